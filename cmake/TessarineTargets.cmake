@@ -1,0 +1,40 @@
+# tessarine_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# One static library per layer folder; the folder itself is the include root
+# of its headers, so code includes "<folder>/<Header>.h" from the repository
+# root.
+function(tessarine_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A layer that has no code yet still exists as a target, so the layers
+    # above can already name it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# tessarine_add_test(<name> SOURCES ... DEPS ... [X11] [LABELS ...])
+# A GoogleTest executable run through CTest. Every test gets a private HOME and
+# XDG folders and stub openers from tess_test_support's main(); X11 tests also
+# get their own Xvfb, window manager and D-Bus session bus.
+function(tessarine_add_test name)
+  cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tess_test_support GTest::gtest GTest::gmock)
+  if(ARG_X11)
+    target_compile_definitions(${name} PRIVATE TESSARINE_TEST_X11=1)
+    set(labels x11 ${ARG_LABELS})
+  else()
+    set(labels unit ${ARG_LABELS})
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds and runs every benchmark; pass a filter regex to run some of them.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="${TESSARINE_BUILD_DIR:-$top/build}"
+cmake --build "$build"
+for bench in "$build"/bench/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    "$bench" --benchmark_filter="${1:-.}"
+done

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test Tessarine on Debian 12.
+#   ./tessarine.sh run    install what is missing, build, start the application
+#   ./tessarine.sh test   install what is missing, build, run every test
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="${TESSARINE_BUILD_DIR:-$top/build}"
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^#' "$top/scripts/debian-packages.txt" | tr -s ' \n' '\n' | sed '/^$/d')
+    for package in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$build"
+}
+
+run_app() {
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "Tessarine needs an X11 display: DISPLAY is not set." >&2
+        echo "Run this command from a terminal inside an X11 desktop session." >&2
+        exit 1
+    fi
+    if [ "${XDG_SESSION_TYPE:-}" = "wayland" ]; then
+        echo "This is a Wayland session; Tessarine works in X11 sessions only." >&2
+        echo "Log out and choose an X11 (Xorg) session at the login screen." >&2
+        exit 1
+    fi
+    exec "$build/bin/Tessarine"
+}
+
+run_tests() {
+    local results="$build/test-results"
+    rm -rf "$results"
+    mkdir -p "$results"
+    local status=0
+    GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
+        --timeout 900 || status=$?
+    local cases
+    cases=$(cat "$results"/*.xml 2>/dev/null | grep -c '<testcase ' || true)
+    echo "Test cases run: $cases (in $(ls "$results"/*.xml 2>/dev/null | wc -l) test programs)"
+    return $status
+}
+
+case "${1:-}" in
+    run)  install_packages; build_all; run_app ;;
+    test) install_packages; build_all; run_tests ;;
+    *)    echo "usage: $0 run|test" >&2; exit 2 ;;
+esac

@@ -1,0 +1,215 @@
+#include "TestSession.h"
+
+#include "ChildProcess.h"
+#include "X11Probe.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void setEnv(const char* name, const QString& value)
+{
+    ::setenv(name, value.toLocal8Bit().constData(), 1);
+}
+
+template <typename Predicate> bool waitUntil(Predicate predicate, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (predicate())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return predicate();
+}
+
+} // namespace
+
+TestSession& TestSession::instance()
+{
+    static TestSession session;
+    return session;
+}
+
+TestSession::TestSession() = default;
+
+TestSession::~TestSession()
+{
+    tearDown();
+}
+
+void TestSession::setUpPrivateEnvironment()
+{
+    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/tessarine-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    m_root = QString::fromLocal8Bit(pattern);
+    for (const QString& dir : QStringList{home(), configHome(), dataHome(), cacheHome(),
+                                          runtimeDir(), m_root + QStringLiteral("/bin")})
+        QDir().mkpath(dir);
+    ::chmod(runtimeDir().toLocal8Bit().constData(), 0700);
+
+    setEnv("HOME", home());
+    setEnv("XDG_CONFIG_HOME", configHome());
+    setEnv("XDG_DATA_HOME", dataHome());
+    setEnv("XDG_CACHE_HOME", cacheHome());
+    setEnv("XDG_RUNTIME_DIR", runtimeDir());
+    setEnv("TMPDIR", m_root);
+    ::unsetenv("XDG_CURRENT_DESKTOP");
+    ::unsetenv("DESKTOP_SESSION");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("SESSION_MANAGER");
+    ::unsetenv("PULSE_SERVER");
+
+    setEnv("TESSARINE_TEST_OPENED_LOG", m_root + QStringLiteral("/opened.log"));
+    for (const char* name : {"xdg-open", "xdg-email", "x-www-browser", "sensible-browser",
+                             "www-browser", "firefox", "chromium", "kde-open", "gnome-open"})
+        writeStub(QString::fromLatin1(name));
+    setEnv("BROWSER", m_root + QStringLiteral("/bin/x-www-browser"));
+    setEnv("PATH", m_root + QStringLiteral("/bin:") + qEnvironmentVariable("PATH"));
+    setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+}
+
+void TestSession::writeStub(const QString& name)
+{
+    QFile stub(m_root + QStringLiteral("/bin/") + name);
+    stub.open(QIODevice::WriteOnly);
+    stub.write(
+        "#!/bin/sh\n"
+        "printf '%s\\t%s\\n' \"$(basename \"$0\")\" \"$*\" >> \"$TESSARINE_TEST_OPENED_LOG\"\n");
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList TestSession::openedRequests() const
+{
+    QFile log(m_root + QStringLiteral("/opened.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TestSession::clearOpenedRequests()
+{
+    QFile::remove(m_root + QStringLiteral("/opened.log"));
+}
+
+bool TestSession::startX11()
+{
+    if (!m_display.isEmpty())
+        return true;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    m_xserver = std::make_unique<ChildProcess>();
+    const std::string displayFd = std::to_string(fds[1]);
+    const bool started = m_xserver->start(
+        {"Xvfb", "-displayfd", displayFd, "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+         "+extension", "RECORD", "+extension", "XTEST", "+extension", "XFIXES", "-noreset"},
+        fds[1]);
+    ::close(fds[1]);
+    const std::string number = started ? readLineFrom(fds[0], 15000) : std::string();
+    ::close(fds[0]);
+    if (number.empty()) {
+        std::fprintf(stderr, "test session: Xvfb did not start\n");
+        return false;
+    }
+    m_display = QStringLiteral(":") + QString::fromStdString(number);
+    setEnv("DISPLAY", m_display);
+    setEnv("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+    if (!ensureSessionBus())
+        return false;
+
+    m_windowManager = std::make_unique<ChildProcess>();
+    if (!m_windowManager->start({"openbox", "--sm-disable"}) ||
+        !waitUntil([] { return X11Probe::windowManagerRunning(); }, 15000)) {
+        std::fprintf(stderr, "test session: openbox did not start\n");
+        return false;
+    }
+    return true;
+}
+
+bool TestSession::ensureSessionBus()
+{
+    if (m_bus)
+        return true;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    m_bus = std::make_unique<ChildProcess>();
+    const bool started = m_bus->start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                       "--print-address=" + std::to_string(fds[1])},
+                                      fds[1]);
+    ::close(fds[1]);
+    const std::string address = started ? readLineFrom(fds[0], 15000) : std::string();
+    ::close(fds[0]);
+    if (address.empty()) {
+        std::fprintf(stderr, "test session: dbus-daemon did not start\n");
+        m_bus.reset();
+        return false;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return true;
+}
+
+bool TestSession::ensurePulseAudio()
+{
+    if (m_sound)
+        return true;
+    const QString socket = runtimeDir() + QStringLiteral("/pulse/native");
+    QDir().mkpath(runtimeDir() + QStringLiteral("/pulse"));
+    m_sound = std::make_unique<ChildProcess>();
+    const std::string native =
+        "module-native-protocol-unix auth-anonymous=1 socket=" + socket.toStdString();
+    if (!m_sound->start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                         "--use-pid-file=no", "--disable-shm=yes", "--load=" + native,
+                         "--load=module-null-sink sink_name=tessarine_test_sink",
+                         "--load=module-always-sink"})) {
+        m_sound.reset();
+        return false;
+    }
+    setEnv("PULSE_SERVER", QStringLiteral("unix:") + socket);
+    if (!waitUntil([&] { return QFile::exists(socket); }, 15000)) {
+        std::fprintf(stderr, "test session: pulseaudio did not start\n");
+        return false;
+    }
+    return true;
+}
+
+bool TestSession::startTrayHost()
+{
+    if (m_tray)
+        return true;
+    m_tray = std::make_unique<ChildProcess>();
+    if (!m_tray->start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                        "--height", "24", "--SetDockType", "true", "--expand", "true"}) ||
+        !waitUntil([] { return X11Probe::trayHostRunning(); }, 15000)) {
+        std::fprintf(stderr, "test session: trayer did not start\n");
+        return false;
+    }
+    return true;
+}
+
+void TestSession::tearDown()
+{
+    m_tray.reset();
+    m_sound.reset();
+    m_windowManager.reset();
+    m_xserver.reset();
+    m_bus.reset();
+    if (!m_root.isEmpty() && !qEnvironmentVariableIsSet("TESSARINE_KEEP_TEST_ROOT"))
+        QDir(m_root).removeRecursively();
+    m_root.clear();
+}

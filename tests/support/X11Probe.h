@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+// Looks at the test X server from the outside, on a connection of its own.
+namespace X11Probe {
+
+bool windowManagerRunning();
+bool trayHostRunning();
+
+struct Window {
+    uint32_t id = 0;
+    QRect geometry; // in root coordinates
+    QString wmClass;
+};
+
+// Windows embedded in the tray host whose client has the given process id.
+QVector<Window> trayIconsOf(qint64 pid);
+
+} // namespace X11Probe
