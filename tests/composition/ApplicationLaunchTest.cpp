@@ -65,14 +65,31 @@ TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)
     const auto icons = waitForTrayIcon();
     ASSERT_FALSE(icons.isEmpty());
     const QPoint centre = icons.first().geometry.center();
-    runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-    // The menu opens at the icon; its last item quits.
-    waitFor([] { return false; }, 700);
-    runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
-    ASSERT_TRUE(m_app->waitForFinished(10000));
+    // The icon can be mapped a moment before the application listens to it:
+    // click until the menu shows.
+    QVector<X11Probe::Window> menus;
+    for (int attempt = 0; attempt < 5 && menus.isEmpty(); ++attempt) {
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        waitFor(
+            [&] {
+                menus = X11Probe::visibleWindowsOf(m_app->processId());
+                return !menus.isEmpty();
+            },
+            2000);
+    }
+    ASSERT_FALSE(menus.isEmpty()) << "the tray menu did not open";
+    // The menu's last item quits.
+    const QRect menu = menus.first().geometry;
+    const QPoint quitItem(menu.center().x(), menu.bottom() - 12);
+    for (int attempt = 0; attempt < 5 && m_app->state() != QProcess::NotRunning; ++attempt) {
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(quitItem.x()),
+                 QString::number(quitItem.y()), QStringLiteral("click"), QStringLiteral("1")});
+        m_app->waitForFinished(2000);
+    }
+    ASSERT_EQ(m_app->state(), QProcess::NotRunning);
     EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_app->exitCode(), 0);
 }

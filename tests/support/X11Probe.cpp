@@ -136,4 +136,24 @@ QVector<Window> trayIconsOf(qint64 pid)
     return found;
 }
 
+QVector<Window> visibleWindowsOf(qint64 pid)
+{
+    QVector<Window> found;
+    Connection x;
+    if (!x.ok())
+        return found;
+    QVector<Window> all;
+    collect(x, x.screen()->root, x.atom("_NET_WM_PID"), pid, all);
+    for (const Window& window : all) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            x.c, xcb_get_window_attributes(x.c, window.id), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (viewable && window.geometry.width() > 1 && window.geometry.height() > 1 &&
+            !trayIconsOf(pid).contains(window))
+            found.push_back(window);
+    }
+    return found;
+}
+
 } // namespace X11Probe

@@ -16,9 +16,14 @@ struct Window {
     uint32_t id = 0;
     QRect geometry; // in root coordinates
     QString wmClass;
+    bool operator==(const Window& other) const { return id == other.id; }
 };
 
 // Windows embedded in the tray host whose client has the given process id.
 QVector<Window> trayIconsOf(qint64 pid);
+
+// Mapped top-level windows (menus, dialogs, windows) of that process, outside
+// the tray host.
+QVector<Window> visibleWindowsOf(qint64 pid);
 
 } // namespace X11Probe
