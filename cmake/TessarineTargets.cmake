@@ -4,15 +4,14 @@
 # root.
 function(tessarine_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    # A layer that has no code yet still exists as a target, so the layers
-    # above can already name it.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS})
-    return()
+  # Every layer is a real static library from the start, so its subfolders can
+  # add their sources with target_sources() whether or not the folder itself
+  # has any.
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}_anchor.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// Keeps the ${name} library non-empty.\n")
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} STATIC ${ARG_SOURCES} ${anchor})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)

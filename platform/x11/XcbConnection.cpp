@@ -1,0 +1,166 @@
+#include "platform/x11/XcbConnection.h"
+
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+XcbConnection::XcbConnection(const char* displayName)
+{
+    int screenNumber = 0;
+    m_connection = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    m_screen = it.data;
+}
+
+XcbConnection::~XcbConnection()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool XcbConnection::isValid() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection) && m_screen;
+}
+
+int XcbConnection::fileDescriptor() const
+{
+    return xcb_get_file_descriptor(m_connection);
+}
+
+xcb_window_t XcbConnection::root() const
+{
+    return m_screen ? m_screen->root : XCB_WINDOW_NONE;
+}
+
+xcb_atom_t XcbConnection::atom(const QByteArray& name) const
+{
+    {
+        QMutexLocker lock(&m_atomLock);
+        const auto found = m_atoms.constFind(name);
+        if (found != m_atoms.constEnd())
+            return *found;
+    }
+    if (!isValid())
+        return XCB_ATOM_NONE;
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    if (value != XCB_ATOM_NONE) {
+        QMutexLocker lock(&m_atomLock);
+        m_atoms.insert(name, value);
+    }
+    return value;
+}
+
+QByteArray XcbConnection::atomName(xcb_atom_t atom) const
+{
+    if (!isValid() || atom == XCB_ATOM_NONE)
+        return {};
+    Reply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
+    if (!reply)
+        return {};
+    return QByteArray(xcb_get_atom_name_name(reply.get()),
+                      xcb_get_atom_name_name_length(reply.get()));
+}
+
+bool XcbConnection::hasExtension(const char* name) const
+{
+    if (!isValid())
+        return false;
+    Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, std::strlen(name), name), nullptr));
+    return reply && reply->present;
+}
+
+QByteArray XcbConnection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+{
+    QByteArray value;
+    if (!isValid() || window == XCB_WINDOW_NONE)
+        return value;
+    uint32_t offset = 0; // in 32-bit units
+    for (;;) {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, property, type, offset, 1 << 16), nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return value;
+        const int length = xcb_get_property_value_length(reply.get());
+        value.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        if (reply->bytes_after == 0 || length == 0)
+            return value;
+        offset += static_cast<uint32_t>(length) / 4;
+    }
+}
+
+std::optional<uint32_t> XcbConnection::cardinalProperty(xcb_window_t window,
+                                                        xcb_atom_t property) const
+{
+    const QByteArray value = this->property(window, property, XCB_ATOM_CARDINAL);
+    if (value.size() < 4)
+        return std::nullopt;
+    uint32_t result = 0;
+    std::memcpy(&result, value.constData(), 4);
+    return result;
+}
+
+std::optional<xcb_window_t> XcbConnection::windowProperty(xcb_window_t window,
+                                                          xcb_atom_t property) const
+{
+    const QByteArray value = this->property(window, property, XCB_ATOM_WINDOW);
+    if (value.size() < 4)
+        return std::nullopt;
+    xcb_window_t result = XCB_WINDOW_NONE;
+    std::memcpy(&result, value.constData(), 4);
+    if (result == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return result;
+}
+
+void XcbConnection::flush() const
+{
+    if (m_connection)
+        xcb_flush(m_connection);
+}
+
+namespace X11Windows {
+
+std::optional<xcb_window_t> activeWindow(const XcbConnection& x)
+{
+    return x.windowProperty(x.root(), x.atom("_NET_ACTIVE_WINDOW"));
+}
+
+std::optional<uint32_t> processId(const XcbConnection& x, xcb_window_t window)
+{
+    return x.cardinalProperty(window, x.atom("_NET_WM_PID"));
+}
+
+ClassHint classHint(const XcbConnection& x, xcb_window_t window)
+{
+    const QByteArray value = x.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    const QList<QByteArray> parts = value.split('\0');
+    ClassHint hint;
+    if (!parts.isEmpty())
+        hint.instance = QString::fromLocal8Bit(parts.at(0));
+    if (parts.size() > 1)
+        hint.className = QString::fromLocal8Bit(parts.at(1));
+    return hint;
+}
+
+} // namespace X11Windows

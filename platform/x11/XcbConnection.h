@@ -1,0 +1,64 @@
+#pragma once
+
+// Internal to the platform layer: a connection to the X server of our own,
+// with the small property and atom helpers the X11 backends share. Code above
+// platform/ never includes this header.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+class XcbConnection {
+public:
+    // Opens its own connection to $DISPLAY (or the given display).
+    explicit XcbConnection(const char* displayName = nullptr);
+    XcbConnection(const XcbConnection&) = delete;
+    XcbConnection& operator=(const XcbConnection&) = delete;
+    ~XcbConnection();
+
+    bool isValid() const;
+    xcb_connection_t* get() const { return m_connection; }
+    int fileDescriptor() const;
+    xcb_screen_t* screen() const { return m_screen; }
+    xcb_window_t root() const;
+
+    // Interned once and cached; safe from any thread.
+    xcb_atom_t atom(const QByteArray& name) const;
+    QByteArray atomName(xcb_atom_t atom) const;
+    bool hasExtension(const char* name) const;
+
+    // The whole value of a window property (empty when absent).
+    QByteArray property(xcb_window_t window, xcb_atom_t property,
+                        xcb_atom_t type = XCB_ATOM_ANY) const;
+    std::optional<uint32_t> cardinalProperty(xcb_window_t window, xcb_atom_t property) const;
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const;
+
+    void flush() const;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_screen_t* m_screen = nullptr;
+    mutable QMutex m_atomLock;
+    mutable QHash<QByteArray, xcb_atom_t> m_atoms;
+};
+
+// Facts about top-level windows that several services read.
+namespace X11Windows {
+
+// The window manager's active window (_NET_ACTIVE_WINDOW), if any.
+std::optional<xcb_window_t> activeWindow(const XcbConnection& x);
+// _NET_WM_PID of the window, if it sets one.
+std::optional<uint32_t> processId(const XcbConnection& x, xcb_window_t window);
+// WM_CLASS: instance and class names (either may be empty).
+struct ClassHint {
+    QString instance;
+    QString className;
+};
+ClassHint classHint(const XcbConnection& x, xcb_window_t window);
+
+} // namespace X11Windows
