@@ -1,0 +1,36 @@
+#pragma once
+
+// Titles of the preferences window per pane, and menu item titles.
+
+#include <QLatin1StringView>
+#include <QString>
+
+namespace PrefsTitle {
+inline constexpr QLatin1StringView System{"Tessarine Preferences - System"};
+inline constexpr QLatin1StringView General{"Tessarine Preferences - General"};
+inline constexpr QLatin1StringView HotKeys{"Tessarine Preferences - HotKeys"};
+inline constexpr QLatin1StringView Exclude{"Tessarine Preferences - Exclude"};
+inline constexpr QLatin1StringView Sync{"Tessarine Preferences - Sync"};
+inline constexpr QLatin1StringView Advanced{"Tessarine Preferences - Advanced"};
+inline constexpr QLatin1StringView Share{"Tessarine Preferences - Share"};
+inline constexpr QLatin1StringView About{"Tessarine Preferences - About"};
+inline constexpr QLatin1StringView Stats{"Tessarine Preferences - Stats"};
+inline constexpr QLatin1StringView ScriptTools{"Tessarine Preferences - Script Tools"};
+} // namespace PrefsTitle
+
+namespace MenuTitle {
+inline constexpr QLatin1StringView NewClipSet{"New Clip Set"};
+inline constexpr QLatin1StringView NewClip{"New Clip"};
+inline constexpr QLatin1StringView Delete{"Delete"};
+inline constexpr QLatin1StringView Import{"Import"};
+inline constexpr QLatin1StringView Rename{"Rename"};
+inline constexpr QLatin1StringView Export{"Export"};
+inline constexpr QLatin1StringView GrabOCRText{"Grab/OCR Text"};
+inline constexpr QLatin1StringView PasteAsPlainText{"Paste as Plain Text"};
+inline constexpr QLatin1StringView SaveToICloud{"Save to iCloud"};
+inline constexpr QLatin1StringView Other{"Other..."};
+inline constexpr QLatin1StringView MoveToClipSet{"Move To Clip Set"};
+// The emoji item: U+1F642, a blank, "Emoji" and three full stops (not Latin-1,
+// hence a function).
+QString emoji();
+} // namespace MenuTitle
