@@ -1,0 +1,20 @@
+#include "platform/keyboard/HotKeyCenter.h"
+
+const char* hotKeyResultText(HotKeyCenter::Result result)
+{
+    switch (result) {
+    case HotKeyCenter::Result::Registered:
+        return "registered";
+    case HotKeyCenter::Result::DuplicateIdentifier:
+        return "the identifier is already registered";
+    case HotKeyCenter::Result::InvalidCombination:
+        return "no key for this combination";
+    case HotKeyCenter::Result::TakenByAnotherProgram:
+        return "the combination belongs to another program";
+    case HotKeyCenter::Result::TakenByAnotherHotKey:
+        return "the combination belongs to another hot key";
+    case HotKeyCenter::Result::Unavailable:
+        return "no X display";
+    }
+    return "unknown";
+}

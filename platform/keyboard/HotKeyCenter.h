@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/keyboard/KeyCombo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Global hot keys: a key combination pressed while any application is in
+// front runs an action on the GUI thread. Hot keys are identified by a string;
+// the action runs after the key press has been handled, so it may open menus,
+// run modal dialogs or unregister its own hot key.
+class HotKeyCenter {
+public:
+    enum class Result {
+        Registered,
+        DuplicateIdentifier,   // the identifier is registered; the earlier one stays
+        InvalidCombination,    // no key for it on this keyboard, or a double tap
+        TakenByAnotherProgram, // another X client holds the combination
+        TakenByAnotherHotKey,  // one of our own hot keys has the combination
+        Unavailable,           // no X display
+    };
+
+    virtual ~HotKeyCenter() = default;
+
+    virtual Result registerHotKey(const QString& identifier, const KeyCombo& combo,
+                                  std::function<void()> action) = 0;
+    // Unregistering an identifier that is not registered does nothing.
+    virtual void unregisterHotKey(const QString& identifier) = 0;
+    virtual bool isRegistered(const QString& identifier) const = 0;
+    virtual std::optional<KeyCombo> keyCombo(const QString& identifier) const = 0;
+    virtual QStringList identifiers() const = 0;
+};
+
+// For console lines: "registered", "taken by another program", ...
+const char* hotKeyResultText(HotKeyCenter::Result result);

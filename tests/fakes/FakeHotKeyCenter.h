@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/keyboard/HotKeyCenter.h"
+
+#include <QList>
+#include <QMap>
+
+// Hot keys kept in memory, with the same refusals as the real center: a
+// duplicate identifier, a double tap, a combination another hot key has, and
+// combinations the test marks as taken by another program.
+class FakeHotKeyCenter : public HotKeyCenter {
+public:
+    Result registerHotKey(const QString& identifier, const KeyCombo& combo,
+                          std::function<void()> action) override;
+    void unregisterHotKey(const QString& identifier) override;
+    bool isRegistered(const QString& identifier) const override;
+    std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
+    QStringList identifiers() const override;
+
+    // Runs the action of the identifier as a key press would; false when it
+    // is not registered.
+    bool press(const QString& identifier);
+    // Runs the action of whichever hot key has the combination.
+    bool press(const KeyCombo& combo);
+    void markTakenByAnotherProgram(const KeyCombo& combo) { m_taken << combo; }
+    void setAvailable(bool available) { m_available = available; }
+
+    // "register <id>", "unregister <id>" and "refused <id>" lines, in order.
+    QStringList log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+
+private:
+    struct Entry {
+        KeyCombo combo;
+        std::function<void()> action;
+    };
+    QMap<QString, Entry> m_entries;
+    QList<KeyCombo> m_taken;
+    QStringList m_log;
+    bool m_available = true;
+};

@@ -1,0 +1,33 @@
+#include "FakeKeySender.h"
+
+bool FakeKeySender::sendPaste()
+{
+    return record(QStringLiteral("paste"));
+}
+
+bool FakeKeySender::sendCopy()
+{
+    return record(QStringLiteral("copy"));
+}
+
+bool FakeKeySender::sendBackspaces(int count)
+{
+    if (count < 1)
+        return false;
+    return record(QStringLiteral("backspace %1").arg(count));
+}
+
+bool FakeKeySender::sendShiftSpace()
+{
+    return record(QStringLiteral("shift+space"));
+}
+
+bool FakeKeySender::record(const QString& entry)
+{
+    if (!m_available)
+        return false;
+    m_sent << entry;
+    if (m_observer)
+        m_observer(entry);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/keyboard/KeySender.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Records what would have been typed: "paste", "copy", "backspace 3",
+// "shift+space", in order.
+class FakeKeySender : public KeySender {
+public:
+    bool sendPaste() override;
+    bool sendCopy() override;
+    bool sendBackspaces(int count) override;
+    bool sendShiftSpace() override;
+
+    QStringList sent() const { return m_sent; }
+    void clear() { m_sent.clear(); }
+    // With false every call sends nothing and returns false.
+    void setAvailable(bool available) { m_available = available; }
+    // Called with each entry as it is sent (for tests that watch the order of
+    // keys and other effects).
+    void setObserver(std::function<void(const QString&)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
+private:
+    bool record(const QString& entry);
+
+    QStringList m_sent;
+    bool m_available = true;
+    std::function<void(const QString&)> m_observer;
+};
