@@ -1,0 +1,35 @@
+#include "platform/core/Alert.h"
+
+#include "platform/core/UserDefaults.h"
+
+Alert::Alert(AlertPresenter* presenter, UserDefaults* defaults)
+    : m_presenter(presenter), m_defaults(defaults)
+{}
+
+int Alert::run(const AlertRequest& request)
+{
+    const bool suppressible = !request.suppressionKey.isEmpty() && m_defaults;
+    if (suppressible && m_defaults->boolForKey(request.suppressionKey))
+        return kSuppressed;
+    if (!m_presenter) {
+        qWarning("Alert (no presenter): %s %s", qPrintable(request.messageText),
+                 qPrintable(request.informativeText));
+        return 0;
+    }
+    const AlertAnswer answer = m_presenter->present(request);
+    if (suppressible && answer.suppressionChecked) {
+        m_defaults->setBool(request.suppressionKey, true);
+        m_defaults->synchronize();
+    }
+    return answer.button;
+}
+
+void Alert::showWarning(const QString& messageText, const QString& informativeText)
+{
+    run(AlertRequest{messageText, informativeText, {}, AlertStyle::Warning, {}});
+}
+
+void Alert::showInformation(const QString& messageText, const QString& informativeText)
+{
+    run(AlertRequest{messageText, informativeText, {}, AlertStyle::Informational, {}});
+}

@@ -1,0 +1,335 @@
+#include "platform/plist/KeyedArchive.h"
+
+#include "platform/plist/BinaryPlistCheck.h"
+#include "platform/plist/PlistNode.h"
+#include "platform/plist/XmlPlistCheck.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+constexpr uint64_t kArchiveVersion = 100000;
+const char kArchiverName[] = "NSKeyedArchiver";
+
+// A keyed archive nests at most four levels (top dictionary, $objects, an
+// object, its reference arrays); a little slack for $classes.
+constexpr int kArchiveMaxDepth = 8;
+
+plist_t newClassDescription(const char* className, const char* superclass)
+{
+    plist_t classes = plist_new_array();
+    plist_array_append_item(classes, plist_new_string(className));
+    if (superclass)
+        plist_array_append_item(classes, plist_new_string(superclass));
+    plist_array_append_item(classes, plist_new_string("NSObject"));
+    plist_t description = plist_new_dict();
+    plist_dict_set_item(description, "$classes", classes);
+    plist_dict_set_item(description, "$classname", plist_new_string(className));
+    return description;
+}
+
+QByteArray finishArchive(plist_t objects, uint64_t rootReference)
+{
+    PlistNodePtr top(plist_new_dict());
+    plist_dict_set_item(top.get(), "$version", plist_new_uint(kArchiveVersion));
+    plist_dict_set_item(top.get(), "$archiver", plist_new_string(kArchiverName));
+    plist_t rootEntry = plist_new_dict();
+    plist_dict_set_item(rootEntry, "root", plist_new_uid(rootReference));
+    plist_dict_set_item(top.get(), "$top", rootEntry);
+    plist_dict_set_item(top.get(), "$objects", objects);
+    return plistNodeToBinary(top.get());
+}
+
+// A reference is a UID node, or its XML spelling {"CF$UID": n}.
+bool referenceOf(plist_t node, uint64_t* reference)
+{
+    if (!node)
+        return false;
+    if (plist_get_node_type(node) == PLIST_UID) {
+        plist_get_uid_val(node, reference);
+        return true;
+    }
+    if (plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1) {
+        plist_t value = plist_dict_get_item(node, "CF$UID");
+        if (value && plist_get_node_type(value) == PLIST_UINT) {
+            plist_get_uint_val(value, reference);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString stringOf(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return {};
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
+}
+
+class Unarchiver {
+public:
+    Unarchiver(plist_t top, const KeyedArchive::Limits& limits) : m_top(top), m_limits(limits) {}
+    KeyedArchive::Result run();
+
+private:
+    QString fail(const QString& message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+        return {};
+    }
+    plist_t object(uint64_t reference)
+    {
+        return reference < m_objectCount ? plist_array_get_item(m_objects, uint32_t(reference))
+                                         : nullptr;
+    }
+    // The class name of an object dictionary, or an empty string.
+    QString classNameOf(plist_t objectNode);
+    QString keyAt(uint64_t reference);
+    bool dataAt(uint64_t reference, QByteArray* data);
+
+    plist_t m_top;
+    const KeyedArchive::Limits& m_limits;
+    plist_t m_objects = nullptr;
+    uint64_t m_objectCount = 0;
+    QString m_error;
+    QHash<uint64_t, QByteArray> m_dataCache;
+};
+
+QString Unarchiver::classNameOf(plist_t objectNode)
+{
+    if (!objectNode || plist_get_node_type(objectNode) != PLIST_DICT)
+        return {};
+    uint64_t classReference = 0;
+    if (!referenceOf(plist_dict_get_item(objectNode, "$class"), &classReference))
+        return {};
+    plist_t description = object(classReference);
+    if (!description || plist_get_node_type(description) != PLIST_DICT)
+        return {};
+    return stringOf(plist_dict_get_item(description, "$classname"));
+}
+
+QString Unarchiver::keyAt(uint64_t reference)
+{
+    plist_t node = object(reference);
+    if (!node || reference == 0)
+        return fail(QStringLiteral("a key refers to no object"));
+    if (plist_get_node_type(node) == PLIST_STRING)
+        return stringOf(node);
+    const QString className = classNameOf(node);
+    if (className == QLatin1String("NSString") || className == QLatin1String("NSMutableString")) {
+        plist_t text = plist_dict_get_item(node, "NS.string");
+        if (text && plist_get_node_type(text) == PLIST_STRING)
+            return stringOf(text);
+        return fail(QStringLiteral("a key of class %1 holds no string").arg(className));
+    }
+    return fail(QStringLiteral("a key is an object of class \"%1\", not a string")
+                    .arg(className.isEmpty() ? QStringLiteral("unknown") : className));
+}
+
+bool Unarchiver::dataAt(uint64_t reference, QByteArray* data)
+{
+    const auto cached = m_dataCache.constFind(reference);
+    if (cached != m_dataCache.cend()) {
+        *data = cached.value();
+        return true;
+    }
+    plist_t node = object(reference);
+    if (!node || reference == 0) {
+        fail(QStringLiteral("a value refers to no object"));
+        return false;
+    }
+    plist_t bytesNode = nullptr;
+    if (plist_get_node_type(node) == PLIST_DATA) {
+        bytesNode = node;
+    } else {
+        const QString className = classNameOf(node);
+        if (className != QLatin1String("NSData") && className != QLatin1String("NSMutableData")) {
+            fail(QStringLiteral("a value is an object of class \"%1\", not data")
+                     .arg(className.isEmpty() ? QStringLiteral("unknown") : className));
+            return false;
+        }
+        bytesNode = plist_dict_get_item(node, "NS.data");
+        if (!bytesNode || plist_get_node_type(bytesNode) != PLIST_DATA) {
+            fail(QStringLiteral("a value of class %1 holds no bytes").arg(className));
+            return false;
+        }
+    }
+    uint64_t length = 0;
+    const char* bytes = plist_get_data_ptr(bytesNode, &length);
+    *data = (bytes && length) ? QByteArray(bytes, qsizetype(length)) : QByteArray("");
+    m_dataCache.insert(reference, *data);
+    return true;
+}
+
+KeyedArchive::Result Unarchiver::run()
+{
+    KeyedArchive::Result result;
+    auto invalid = [&](const QString& message) {
+        result.status = KeyedArchive::Result::Status::Invalid;
+        result.error = message;
+        result.dictionary.clear();
+        return result;
+    };
+    if (plist_get_node_type(m_top) != PLIST_DICT)
+        return invalid(QStringLiteral("the archive's root is not a dictionary"));
+    if (stringOf(plist_dict_get_item(m_top, "$archiver")) != QLatin1String(kArchiverName))
+        return invalid(QStringLiteral("the archive was not made by a keyed archiver"));
+    plist_t version = plist_dict_get_item(m_top, "$version");
+    uint64_t versionNumber = 0;
+    if (!version || plist_get_node_type(version) != PLIST_UINT)
+        return invalid(QStringLiteral("the archive has no version"));
+    plist_get_uint_val(version, &versionNumber);
+    if (versionNumber != kArchiveVersion)
+        return invalid(QStringLiteral("the archive has the unsupported version %1")
+                           .arg(qint64(versionNumber)));
+    m_objects = plist_dict_get_item(m_top, "$objects");
+    if (!m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
+        return invalid(QStringLiteral("the archive has no object table"));
+    m_objectCount = plist_array_get_size(m_objects);
+    if (m_objectCount == 0 || stringOf(object(0)) != QLatin1String("$null"))
+        return invalid(QStringLiteral("the archive's object table does not start with $null"));
+    plist_t topEntries = plist_dict_get_item(m_top, "$top");
+    uint64_t rootReference = 0;
+    if (!topEntries || plist_get_node_type(topEntries) != PLIST_DICT ||
+        !referenceOf(plist_dict_get_item(topEntries, "root"), &rootReference))
+        return invalid(QStringLiteral("the archive names no root object"));
+    if (rootReference == 0) {
+        result.status = KeyedArchive::Result::Status::Null;
+        return result;
+    }
+    plist_t root = object(rootReference);
+    if (!root)
+        return invalid(QStringLiteral("the archive's root refers to no object"));
+    const QString className = classNameOf(root);
+    if (className == QLatin1String("NSNull")) {
+        result.status = KeyedArchive::Result::Status::Null;
+        return result;
+    }
+    if (className != QLatin1String("NSDictionary") &&
+        className != QLatin1String("NSMutableDictionary"))
+        return invalid(QStringLiteral("the archive's root is an object of class \"%1\", not a "
+                                      "dictionary")
+                           .arg(className.isEmpty() ? QStringLiteral("unknown") : className));
+
+    plist_t keys = plist_dict_get_item(root, "NS.keys");
+    plist_t values = plist_dict_get_item(root, "NS.objects");
+    if (!keys && !values) {
+        result.status = KeyedArchive::Result::Status::Dictionary;
+        return result;
+    }
+    if (!keys || !values || plist_get_node_type(keys) != PLIST_ARRAY ||
+        plist_get_node_type(values) != PLIST_ARRAY)
+        return invalid(QStringLiteral("the dictionary's keys or values are missing"));
+    const uint32_t count = plist_array_get_size(keys);
+    if (count != plist_array_get_size(values))
+        return invalid(QStringLiteral("the dictionary has %1 keys but %2 values")
+                           .arg(count)
+                           .arg(plist_array_get_size(values)));
+    if (qint64(count) > m_limits.maxEntries)
+        return invalid(
+            QStringLiteral("the dictionary has more than %1 entries").arg(m_limits.maxEntries));
+
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t keyReference = 0;
+        uint64_t valueReference = 0;
+        if (!referenceOf(plist_array_get_item(keys, i), &keyReference) ||
+            !referenceOf(plist_array_get_item(values, i), &valueReference))
+            return invalid(QStringLiteral("entry %1 of the dictionary is not a reference").arg(i));
+        if (keyReference == rootReference || valueReference == rootReference)
+            return invalid(QStringLiteral("the dictionary contains itself"));
+        const QString key = keyAt(keyReference);
+        if (!m_error.isEmpty())
+            return invalid(m_error);
+        QByteArray data;
+        if (!dataAt(valueReference, &data))
+            return invalid(m_error);
+        if (result.dictionary.contains(key))
+            return invalid(QStringLiteral("the key \"%1\" appears twice").arg(key));
+        result.dictionary.insert(key, data);
+    }
+    result.status = KeyedArchive::Result::Status::Dictionary;
+    return result;
+}
+
+} // namespace
+
+QByteArray KeyedArchive::archiveDictionary(const DataDictionary& dictionary)
+{
+    // $objects: $null, the dictionary, its keys, its values, its class.
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    const uint64_t count = uint64_t(dictionary.size());
+    const uint64_t firstKey = 2;
+    const uint64_t firstValue = firstKey + count;
+    const uint64_t classReference = firstValue + count;
+
+    plist_t keys = plist_new_array();
+    plist_t values = plist_new_array();
+    for (uint64_t i = 0; i < count; ++i) {
+        plist_array_append_item(keys, plist_new_uid(firstKey + i));
+        plist_array_append_item(values, plist_new_uid(firstValue + i));
+    }
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "NS.keys", keys);
+    plist_dict_set_item(root, "NS.objects", values);
+    plist_dict_set_item(root, "$class", plist_new_uid(classReference));
+    plist_array_append_item(objects, root);
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        plist_array_append_item(objects, plist_new_string(it.key().toUtf8().constData()));
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        plist_array_append_item(
+            objects, plist_new_data(it.value().constData(), uint64_t(it.value().size())));
+    plist_array_append_item(objects, newClassDescription("NSDictionary", nullptr));
+    return finishArchive(objects, 1);
+}
+
+QByteArray KeyedArchive::archiveNull()
+{
+    plist_t objects = plist_new_array();
+    plist_array_append_item(objects, plist_new_string("$null"));
+    plist_t null = plist_new_dict();
+    plist_dict_set_item(null, "$class", plist_new_uid(2));
+    plist_array_append_item(objects, null);
+    plist_array_append_item(objects, newClassDescription("NSNull", nullptr));
+    return finishArchive(objects, 1);
+}
+
+KeyedArchive::Result KeyedArchive::unarchiveDictionary(const QByteArray& archive,
+                                                       const Limits& limits)
+{
+    Result result;
+    if (archive.isEmpty()) {
+        result.error = QStringLiteral("the archive is empty");
+        return result;
+    }
+    PropertyListLimits plistLimits;
+    plistLimits.maxInputBytes = limits.maxArchiveBytes;
+    plistLimits.maxDepth = kArchiveMaxDepth;
+    // Each entry needs a key, a value and two references, plus a handful of
+    // fixed objects.
+    plistLimits.maxObjects = 4 * limits.maxEntries + 64;
+    plistLimits.maxExpandedBytes = 2 * archive.size() + 96 * plistLimits.maxObjects;
+
+    const bool binary = archive.startsWith("bplist");
+    const QString problem = binary ? checkBinaryPropertyList(archive, plistLimits)
+                                   : checkXmlPropertyList(archive, plistLimits);
+    if (!problem.isEmpty()) {
+        result.error = problem;
+        return result;
+    }
+    plist_t top = nullptr;
+    if (binary)
+        plist_from_bin(archive.constData(), uint32_t(archive.size()), &top);
+    else
+        plist_from_xml(archive.constData(), uint32_t(archive.size()), &top);
+    PlistNodePtr owner(top);
+    if (!top) {
+        result.error = QStringLiteral("the archive is not a property list");
+        return result;
+    }
+    return Unarchiver(top, limits).run();
+}
