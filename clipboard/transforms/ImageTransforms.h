@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QSizeF>
+
+// The image given the requested size in pixels (rounded), drawn over the
+// whole new image. A null image when the size is not positive or too large to
+// allocate.
+QImage resizedImage(const QImage& image, QSizeF size);
+
+// The image as TIFF and as PNG bytes, the two representations an image result
+// is offered in; an encoding that fails is left out.
+QByteArray tiffData(const QImage& image);
+QByteArray pngData(const QImage& image);

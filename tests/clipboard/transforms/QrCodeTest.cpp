@@ -1,0 +1,83 @@
+#include "clipboard/transforms/QrCode.h"
+#include "clipboard/transforms/ImageTransforms.h"
+
+#include "Tools.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// zbarimg wants a few pixels per module; the code itself has one.
+QString decodeWithZbar(const QImage& code, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/code.png");
+    const QImage scaled = code.scaled(code.size() * 6, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (!scaled.save(path, "PNG"))
+        return QStringLiteral("<not saved>");
+    const ToolResult result =
+        runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    return QString::fromUtf8(result.out).trimmed();
+}
+
+TEST(QrCode, DecodesBackToItsText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& text : {QStringLiteral("https://example.org/path?query=1&x=y"),
+                                QStringLiteral("Hello, World"), QString::fromUtf8("caf\xC3\xA9")}) {
+        const QImage code = qrCodeImage(text);
+        ASSERT_FALSE(code.isNull()) << text.toStdString();
+        EXPECT_EQ(decodeWithZbar(code, folder.path()), text);
+    }
+}
+
+TEST(QrCode, OnePixelPerModuleGrowingWithTheText)
+{
+    const QImage small = qrCodeImage(QStringLiteral("a"));
+    ASSERT_FALSE(small.isNull());
+    EXPECT_EQ(small.size(), QSize(21 + 8, 21 + 8)); // version 1 and the quiet zone
+    const QImage large = qrCodeImage(QString(200, u'x'));
+    ASSERT_FALSE(large.isNull());
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_EQ(large.width(), large.height());
+}
+
+TEST(QrCode, RefusesTextOutsideLatin1)
+{
+    EXPECT_TRUE(qrCodeImage(QString::fromUtf8("\xE2\x82\xAC"
+                                              "5"))
+                    .isNull());
+    EXPECT_TRUE(qrCodeImage(QString::fromUtf8("😀")).isNull());
+    EXPECT_TRUE(qrCodeImage(QString(4000, u'x')).isNull()); // too long for any version
+}
+
+TEST(ImageTransforms, ResizeGivesTheRequestedPixelSize)
+{
+    QImage source(40, 20, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    const QImage resized = resizedImage(source, QSizeF(200, 100));
+    ASSERT_FALSE(resized.isNull());
+    EXPECT_EQ(resized.size(), QSize(200, 100));
+    EXPECT_EQ(QColor(resized.pixel(199, 99)), QColor(Qt::red));
+    EXPECT_EQ(resizedImage(source, QSizeF(10.4, 10.6)).size(), QSize(10, 11));
+    EXPECT_TRUE(resizedImage(source, QSizeF(0, 10)).isNull());
+    EXPECT_TRUE(resizedImage(source, QSizeF(-5, 10)).isNull());
+    EXPECT_TRUE(resizedImage(source, QSizeF(1e9, 10)).isNull());
+}
+
+TEST(ImageTransforms, EncodesTiffAndPng)
+{
+    QImage source(7, 5, QImage::Format_ARGB32);
+    source.fill(Qt::blue);
+    for (const QByteArray& data : {tiffData(source), pngData(source)}) {
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(data));
+        EXPECT_EQ(back.size(), source.size());
+    }
+    EXPECT_TRUE(pngData(source).startsWith("\x89PNG"));
+    EXPECT_TRUE(tiffData(source).startsWith("II*") || tiffData(source).startsWith("MM"));
+}
+
+} // namespace
