@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A notification that came from another process over the session bus, with
+// what the bus knows of its sender. The pid, uid and executable are looked up
+// when the notification arrives; they stay unknown (-1, empty) when the
+// sender had already left the bus by then.
+struct DistributedNotification {
+    QString name;
+    QString object;        // null when the signal carried no string
+    QString senderBusName; // the sender's unique bus name, e.g. ":1.42"
+    qint64 senderPid = -1;
+    qint64 senderUid = -1;
+    QString senderExecutable; // resolved /proc/<pid>/exe
+    bool hasObject() const { return !object.isNull(); }
+    bool senderKnown() const { return senderPid > 0; }
+};
+
+// Notifications between processes on the D-Bus session bus. A channel named
+// "a.b.c" is the signal "c" of the interface "a.b" on the object path
+// /com/corvalstone/Tessarine; its one argument is the notification's string
+// object (a notification without object has no argument). The session bus
+// admits only the user's own processes; receivers that act on a notification
+// can further check the sender's executable.
+class DistributedNotificationCenter : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const DistributedNotification&)>;
+
+    static constexpr const char* kObjectPath = "/com/corvalstone/Tessarine";
+
+    // Uses the session bus of the environment.
+    explicit DistributedNotificationCenter(QObject* parent = nullptr);
+    // Uses the bus at `address` (tests run several "processes" in one).
+    DistributedNotificationCenter(const QString& busAddress, QObject* parent);
+    ~DistributedNotificationCenter() override;
+
+    bool isConnected() const;
+    // This process's unique name on the bus ("" when not connected).
+    QString uniqueName() const;
+
+    // Splits "a.b.c" into the interface "a.b" and the member "c"; false when
+    // the name is not a valid channel of that form.
+    static bool splitChannel(const QString& name, QString* interfaceName, QString* member);
+
+    // Sends the notification to every process observing it. False (with one
+    // console line) when the name is not a valid channel or the bus is
+    // unreachable.
+    bool post(const QString& name, const QString& object = QString());
+
+    // Observes a channel; the handler runs on this object's thread while the
+    // owner lives. False when the name is invalid or the bus unreachable.
+    bool addObserver(const QString& name, QObject* owner, Handler handler);
+    void removeObservers(QObject* owner);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
