@@ -1,0 +1,24 @@
+#pragma once
+
+// Text helpers that count "characters" as users see them: grapheme clusters
+// (an emoji with its skin tone or joiners, a letter with its combining marks,
+// a flag, CR LF) count as one.
+
+#include <QString>
+#include <QStringView>
+
+// The number of grapheme clusters of text.
+qsizetype characterCount(QStringView text);
+
+// The first / last count grapheme clusters of text (all of it when it is
+// shorter; nothing for a count of 0 or less).
+QString leadingCharacters(QStringView text, qsizetype count);
+QString trailingCharacters(QStringView text, qsizetype count);
+
+// Shortens a long text while keeping both ends: a text of at most maximum
+// characters comes back unchanged; a longer one becomes its first
+// (maximum / 3) * 2 + 1 characters, "..." and its last maximum / 3 + 1
+// characters (integer division). The result may be up to five characters
+// longer than maximum, and for a text only slightly longer than maximum the
+// two ends may overlap ("abcd" with a maximum of 3 gives "abc...cd").
+QString truncatingMiddle(const QString& text, qsizetype maximum);

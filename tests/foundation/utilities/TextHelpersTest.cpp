@@ -1,0 +1,125 @@
+#include "foundation/utilities/TextHelpers.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// ICU's own grapheme segmentation, the reference the helpers must agree with.
+qsizetype icuCharacterCount(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return -1;
+    const icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.utf16()),
+                                     int32_t(text.size()));
+    it->setText(unicode);
+    qsizetype count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Texts where code units, code points and user-perceived characters differ.
+const char* const kSamples[] = {
+    "",
+    "abc",
+    "e\xCC\x81",                        // e + combining acute
+    "a\xCC\x88\xCC\xB1",                // two combining marks
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", // thumbs up + skin tone
+    "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", // family (ZWJ)
+    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",         // two flags
+    "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88",                 // rainbow flag
+    "line\r\nbreak",
+    "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", // Hangul jamo syllable
+    "\xE0\xB8\x81\xE0\xB8\xB3",             // Thai with SARA AM
+    "caf\xC3\xA9 \xF0\x9F\x98\x80!",
+};
+
+} // namespace
+
+TEST(TextHelpersTest, CharacterCountAgreesWithIcu)
+{
+    for (const char* sample : kSamples) {
+        const QString text = u8(sample);
+        EXPECT_EQ(characterCount(text), icuCharacterCount(text)) << sample;
+    }
+    EXPECT_EQ(characterCount(u8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F"
+                                "\x91\xA7")),
+              1);
+    EXPECT_EQ(characterCount(u8("e\xCC\x81")), 1);
+}
+
+TEST(TextHelpersTest, TruncatingMiddleKeepsShortTextsAndCutsLongOnes)
+{
+    struct Case {
+        const char* text;
+        qsizetype maximum;
+        const char* expected;
+    } cases[] = {
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghijk", 10, "abcdefg...hijk"},
+        {"abcd", 3, "abc...cd"},
+        {"abc", 3, "abc"},
+        {"", 0, ""},
+        {"ab", 1, "a...b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(truncatingMiddle(u8(c.text), c.maximum), u8(c.expected))
+            << c.text << " " << c.maximum;
+}
+
+TEST(TextHelpersTest, TruncatingMiddleSizes)
+{
+    const QString long40 = QString(200, u'x');
+    // n = 40: 27 characters, "...", 14 characters.
+    EXPECT_EQ(truncatingMiddle(long40, 40).size(), 27 + 3 + 14);
+    EXPECT_EQ(truncatingMiddle(long40, 30).size(), 35);
+    EXPECT_EQ(truncatingMiddle(QString(3000, u'y'), 1500).size(), 1505);
+    EXPECT_EQ(truncatingMiddle(QString(300, u'z'), 150).size(), 101 + 3 + 51);
+}
+
+TEST(TextHelpersTest, TruncatingMiddleNeverSplitsACharacter)
+{
+    const QString family =
+        u8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString accented = u8("e\xCC\x81");
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += (i % 2 ? family : accented);
+    // 12 characters, maximum 10: 7 from the front, "...", 4 from the back.
+    const QString cut = truncatingMiddle(text, 10);
+    QString expected;
+    for (int i = 0; i < 7; ++i)
+        expected += (i % 2 ? family : accented);
+    expected += QStringLiteral("...");
+    for (int i = 8; i < 12; ++i)
+        expected += (i % 2 ? family : accented);
+    EXPECT_EQ(cut, expected);
+    EXPECT_EQ(characterCount(cut), 14);
+    // Exactly at the limit nothing changes, however many code units it takes.
+    EXPECT_EQ(truncatingMiddle(text, 12), text);
+}
+
+TEST(TextHelpersTest, LeadingAndTrailingCharacters)
+{
+    const QString flags = u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
+    EXPECT_EQ(leadingCharacters(flags, 1), flags.left(4));
+    EXPECT_EQ(trailingCharacters(flags, 1), flags.mid(4));
+    EXPECT_EQ(leadingCharacters(u"abc", 5), QStringLiteral("abc"));
+    EXPECT_EQ(trailingCharacters(u"abc", 2), QStringLiteral("bc"));
+    EXPECT_EQ(leadingCharacters(u"abc", 0), QString());
+    EXPECT_EQ(trailingCharacters(u"", 3), QString());
+}
