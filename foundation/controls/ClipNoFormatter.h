@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QValidator>
+
+// Lets a field hold only a whole number from 0 to 500, or nothing. Anything
+// else is refused and leaves the field's text as it was.
+class ClipNoFormatter : public QValidator {
+    Q_OBJECT
+public:
+    explicit ClipNoFormatter(QObject* parent = nullptr);
+
+    // Empty, or an optional "+"/"-" and decimal digits only, within the 64-bit
+    // range, with a value from 0 to 500 ("+7" and "-0" pass; " 7", "1.5",
+    // "12a", "501" and "-1" do not).
+    static bool isPartialStringValid(const QString& partial);
+
+    State validate(QString& input, int& position) const override;
+};

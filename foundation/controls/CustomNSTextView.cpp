@@ -1,0 +1,40 @@
+#include "foundation/controls/CustomNSTextView.h"
+
+#include "foundation/controls/ZiriTextField.h"
+
+#include <QKeyEvent>
+
+CustomNSTextView::CustomNSTextView(ZiriTextField* field) : QPlainTextEdit(field), m_field(field)
+{
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(0);
+    setViewportMargins(0, 0, 0, 0);
+}
+
+void CustomNSTextView::keyPressEvent(QKeyEvent* event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && !(event->modifiers() & Qt::ShiftModifier)) {
+        event->accept();
+        m_field->commit();
+        return;
+    }
+    if (isReturn) {
+        // Shift+Return: a plain line break.
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CustomNSTextView::focusInEvent(QFocusEvent* event)
+{
+    m_field->textViewFocused();
+    selectAll();
+    QPlainTextEdit::focusInEvent(event);
+}

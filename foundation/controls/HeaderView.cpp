@@ -1,0 +1,3 @@
+#include "foundation/controls/HeaderView.h"
+
+HeaderView::HeaderView(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,75 @@
+#include "foundation/controls/QzSearchField.h"
+
+#include "foundation/controls/QzSearchFieldCell.h"
+
+#include <QPainter>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+QzSearchField::QzSearchField(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colours);
+    m_cell = new QzSearchFieldCell(this);
+    setTextMargins(kCollapsedWidth - 2, 0, 0, 0);
+    setFixedWidth(kCollapsedWidth);
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kAnimationMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) { setFixedWidth(width.toInt()); });
+    placeSearchButton();
+}
+
+QzSearchField::~QzSearchField() = default;
+
+bool QzSearchField::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+void QzSearchField::toggleCollapse()
+{
+    m_isCollapsed = !m_isCollapsed;
+    // End any editing in the window first.
+    if (QWidget* focused = window()->focusWidget())
+        focused->clearFocus();
+
+    m_animation->stop();
+    m_animation->setStartValue(width());
+    if (m_isCollapsed) {
+        clearFocus();
+        m_animation->setEndValue(kCollapsedWidth);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+        m_animation->setEndValue(kExpandedWidth);
+    }
+    update();
+    m_animation->start();
+}
+
+void QzSearchField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_cell->drawBackground(painter, rect());
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void QzSearchField::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    placeSearchButton();
+}
+
+void QzSearchField::placeSearchButton()
+{
+    const int side = std::min(kCollapsedWidth, height());
+    m_cell->searchButton()->setGeometry(0, (height() - side) / 2, kCollapsedWidth, side);
+    m_cell->searchButton()->setIconSize(QSize(side - 8, side - 8));
+}

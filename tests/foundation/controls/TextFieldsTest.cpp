@@ -1,0 +1,130 @@
+#include "foundation/controls/ClipNoFormatter.h"
+#include "foundation/controls/CustomTextField.h"
+#include "foundation/controls/CustomTextFieldCell.h"
+#include "foundation/controls/SecureCustomTextField.h"
+
+#include "Tools.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(TextFieldsTest, EditingShortcutsWorkAheadOfApplicationShortcuts)
+{
+    QWidget window;
+    auto* field = new CustomTextField(&window);
+    // An application shortcut on the same keys must not steal them.
+    auto* stealer = new QAction(&window);
+    stealer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    window.addAction(stealer);
+    QSignalSpy stolen(stealer, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
+
+    QTest::keyClicks(field, QStringLiteral("hello"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("hello"));
+    EXPECT_EQ(stolen.count(), 0);
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(field->text(), QStringLiteral("hello"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("hello"));
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("hellohello"));
+}
+
+TEST(TextFieldsTest, ExtraModifiersAreNotTheShortcut)
+{
+    QWidget window;
+    auto* field = new CustomTextField(&window);
+    auto* other = new QAction(&window);
+    other->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    window.addAction(other);
+    QSignalSpy triggered(other, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
+    field->setText(QStringLiteral("abc"));
+    field->deselect();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(field->selectedText().isEmpty());
+    EXPECT_EQ(triggered.count(), 1);
+}
+
+TEST(TextFieldsTest, SecureFieldMasksAndHandlesShortcuts)
+{
+    QWidget window;
+    auto* field = new SecureCustomTextField(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(field, QStringLiteral("secret"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectionLength(), 6);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(field->text(), QStringLiteral("secret"));
+}
+
+TEST(TextFieldsTest, ClipNoFormatterAcceptsWholeNumbersUpTo500)
+{
+    const char* accepted[] = {"", "0", "500", "+7", "-0", "499", "007"};
+    const char* refused[] = {"501", "-1", "12a", "1.5",     " 7", "7 ", "99999999999999999999",
+                             "+",   "-",  "1e3", "\xD9\xA3"};
+    for (const char* text : accepted)
+        EXPECT_TRUE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
+    for (const char* text : refused)
+        EXPECT_FALSE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
+}
+
+TEST(TextFieldsTest, ClipNoFormatterLeavesTheFieldUnchangedOnRefusal)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    field->setValidator(new ClipNoFormatter(field));
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
+    QTest::keyClicks(field, QStringLiteral("50"));
+    QTest::keyClick(field, Qt::Key_1);
+    EXPECT_EQ(field->text(), QStringLiteral("50"));
+    QTest::keyClick(field, Qt::Key_0);
+    EXPECT_EQ(field->text(), QStringLiteral("500"));
+    QTest::keyClick(field, Qt::Key_0);
+    EXPECT_EQ(field->text(), QStringLiteral("500"));
+    QTest::keyClick(field, Qt::Key_Period);
+    EXPECT_EQ(field->text(), QStringLiteral("500"));
+}
+
+TEST(TextFieldsTest, CellCentresItsTextVertically)
+{
+    CustomTextFieldCell cell(QStringLiteral("42"));
+    QFont font = cell.font();
+    font.setPixelSize(14);
+    cell.setFont(font);
+    const QRectF bounds(0, 0, 80, 40);
+    const QRectF title = cell.titleRectForBounds(bounds);
+    const qreal textHeight =
+        QFontMetricsF(font).size(Qt::TextSingleLine, QStringLiteral("42")).height();
+    EXPECT_NEAR(title.y(), (40 - textHeight) / 2, 0.01);
+    EXPECT_DOUBLE_EQ(title.x(), 0);
+    EXPECT_DOUBLE_EQ(title.width(), 80);
+    // Taller text than frame: the offset goes negative.
+    const QRectF small = cell.titleRectForBounds(QRectF(0, 10, 80, 4));
+    EXPECT_LT(small.y(), 10);
+}
