@@ -174,6 +174,10 @@ inline constexpr QLatin1StringView favorites_goal{"favorites_goal"};
 inline constexpr QLatin1StringView SwitchState{"SwitchState"};
 inline constexpr QLatin1StringView quickPasteTitle{"quickPasteTitle"};
 
+// Web services: the base address of the URL shortener (its "/api.php" takes
+// the long URL in the query key "longurl").
+inline constexpr QLatin1StringView URLShortenerAddress{"URLShortenerAddress"};
+
 } // namespace DefaultsKey
 
 // The values of DefaultsKey::CursorAgainstSide.
