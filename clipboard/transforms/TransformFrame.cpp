@@ -1,0 +1,55 @@
+#include "clipboard/transforms/TransformFrame.h"
+
+#include "clipboard/transforms/ImageTransforms.h"
+#include "clipboard/transforms/TransformHost.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/pasteboard/PasteboardContent.h"
+
+#include <QImage>
+
+bool TransformFrame::passesGates(AccessibilityFailure failure)
+{
+    if (!m_host.passesAccessibilityGate(failure == AccessibilityFailure::ReturnQuietly))
+        return false;
+    return !m_host.isFrontmostAppExcluded();
+}
+
+void TransformFrame::run(const QString& text, const std::function<QString(const QString&)>& compute,
+                         AccessibilityFailure failure)
+{
+    if (!passesGates(failure))
+        return;
+    writeText(compute(text));
+}
+
+void TransformFrame::writeText(const QString& result, ChangeCount changeCount)
+{
+    PasteboardContent content;
+    content.setString(PasteboardType::String, result);
+    write(content);
+    if (changeCount == ChangeCount::Adopt)
+        m_host.adoptChangeCount();
+    m_host.playPasteSound();
+}
+
+bool TransformFrame::writeImage(const QImage& image)
+{
+    const QByteArray tiff = tiffData(image);
+    const QByteArray png = pngData(image);
+    if (tiff.isEmpty() && png.isEmpty())
+        return false;
+    PasteboardContent content;
+    if (!tiff.isEmpty())
+        content.setData(PasteboardType::TIFF, tiff);
+    if (!png.isEmpty())
+        content.setData(PasteboardType::PNG, png);
+    write(content);
+    m_host.playPasteSound();
+    return true;
+}
+
+void TransformFrame::write(const PasteboardContent& content)
+{
+    m_host.pasteboard().writeContent(content);
+}
