@@ -8,7 +8,6 @@
 #include "clipboard/transforms/QrCode.h"
 #include "clipboard/transforms/TransformHost.h"
 #include "clipboard/transforms/UrlShortener.h"
-#include "foundation/utilities/LinkDetector.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -91,16 +90,6 @@ void ClipboardTransforms::nutCaseText(const QString& text)
 void ClipboardTransforms::extractEmailAddresses(const QString& text)
 {
     m_frame.run(text, &extractedEmailAddresses);
-}
-
-void ClipboardTransforms::extractURLs(const QString& text)
-{
-    m_frame.run(text, [](const QString& t) {
-        QString result;
-        for (const QUrl& url : detectedURLs(t))
-            result += url.toString(QUrl::FullyEncoded) + QStringLiteral(" \n");
-        return result;
-    });
 }
 
 void ClipboardTransforms::shortenURL(const QString& text)

@@ -48,7 +48,6 @@ public:
 
     // Extraction, conversion and statistics.
     void extractEmailAddresses(const QString& text);
-    void extractURLs(const QString& text);
     // Asynchronous: the short link is written when the service's answer
     // arrives; a failure is shown to the user and writes nothing.
     void shortenURL(const QString& text);

@@ -1,0 +1,122 @@
+#include "clipboard/text/StartLineEndLineWindowController.h"
+
+#include "clipboard/text/StartLineEndLine.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
+                                                                   QWidget* parent)
+    : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText))
+{
+    setWindowTitle(tr("Start of Line / End of Line"));
+    setObjectName(QStringLiteral("StartLineEndLineWindowController"));
+
+    ClipTxt = new QPlainTextEdit(this);
+    ClipTxt->setObjectName(QStringLiteral("ClipTxt"));
+    // The text sits in a rounded, dark grey frame.
+    ClipTxt->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid #808080; border-radius: 10px; }"));
+    ClipTxt->setMinimumSize(420, 220);
+
+    startLineTextField = new QLineEdit(this);
+    startLineTextField->setObjectName(QStringLiteral("startLineTextField"));
+    endLineTextField = new QLineEdit(this);
+    endLineTextField->setObjectName(QStringLiteral("endLineTextField"));
+
+    addRadioButton = new QRadioButton(tr("Add"), this);
+    addRadioButton->setObjectName(QStringLiteral("addRadioButton"));
+    deleteRadioButton = new QRadioButton(tr("Delete"), this);
+    deleteRadioButton->setObjectName(QStringLiteral("deleteRadioButton"));
+    // Each button sets its own state and clears the other's.
+    addRadioButton->setAutoExclusive(false);
+    deleteRadioButton->setAutoExclusive(false);
+    addRadioButton->setChecked(true);
+    connect(addRadioButton, &QRadioButton::clicked, this, [this] { addPressed(); });
+    connect(deleteRadioButton, &QRadioButton::clicked, this, [this] { deletePressed(); });
+
+    auto* fields = new QFormLayout;
+    fields->addRow(tr("Start of line:"), startLineTextField);
+    fields->addRow(tr("End of line:"), endLineTextField);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(addRadioButton);
+    modes->addWidget(deleteRadioButton);
+    modes->addStretch();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
+            [this] { okPressed(); });
+    connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
+            [this] { cancelPressed(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ClipTxt, 1);
+    layout->addLayout(fields);
+    layout->addLayout(modes);
+    layout->addWidget(buttons);
+}
+
+void StartLineEndLineWindowController::showWindow()
+{
+    startLineTextField->clear();
+    endLineTextField->clear();
+    show();
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    raise();
+    activateWindow();
+}
+
+void StartLineEndLineWindowController::setClipText(const QString& text)
+{
+    ClipTxt->setPlainText(text);
+}
+
+void StartLineEndLineWindowController::addPressed()
+{
+    addRadioButton->setChecked(true);
+    deleteRadioButton->setChecked(false);
+}
+
+void StartLineEndLineWindowController::deletePressed()
+{
+    deleteRadioButton->setChecked(true);
+    addRadioButton->setChecked(false);
+}
+
+void StartLineEndLineWindowController::cancelPressed()
+{
+    close();
+}
+
+void StartLineEndLineWindowController::okPressed()
+{
+    const QString text = ClipTxt->toPlainText();
+    const QString start = startLineTextField->text();
+    const QString end = endLineTextField->text();
+    LineEditMode mode;
+    if (deleteRadioButton->isChecked())
+        mode = LineEditMode::Delete;
+    else if (addRadioButton->isChecked())
+        mode = LineEditMode::Add;
+    else
+        return;
+    if (start.isEmpty() && end.isEmpty())
+        return;
+    const QString result = startLineEndLineResult(text, start, end, mode);
+    if (!m_pasteText || !m_pasteText(result))
+        return;
+    close();
+}

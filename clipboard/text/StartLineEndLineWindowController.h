@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+// The start-of-line/end-of-line tool: adds a text to the start and/or end of
+// every line of a clip's text, or removes it from the lines that carry it,
+// then pastes the result into the frontmost application. One window serves
+// the whole run; closing it only hides it.
+class StartLineEndLineWindowController : public QWidget {
+    Q_OBJECT
+public:
+    // Pastes a text into the frontmost application; false when there is no
+    // engine to paste with (the window then stays open).
+    using PasteText = std::function<bool(const QString&)>;
+
+    explicit StartLineEndLineWindowController(PasteText pasteText, QWidget* parent = nullptr);
+
+    // Empties the start and end fields (the mode stays as last chosen), then
+    // shows the window centred and in front.
+    void showWindow();
+    // The text to work on; set after showWindow() by the opener.
+    void setClipText(const QString& text);
+
+    void addPressed();
+    void deletePressed();
+    void cancelPressed();
+    // Applies the mode to every line and pastes the result. Does nothing while
+    // no mode is chosen or both fields are empty.
+    void okPressed();
+
+    QPlainTextEdit* ClipTxt = nullptr;
+    QLineEdit* startLineTextField = nullptr;
+    QLineEdit* endLineTextField = nullptr;
+    QRadioButton* addRadioButton = nullptr;
+    QRadioButton* deleteRadioButton = nullptr;
+
+private:
+    PasteText m_pasteText;
+};

@@ -1,0 +1,82 @@
+#include "clipboard/text/StartLineEndLineWindowController.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    Window()
+        : controller([this](const QString& text) {
+              pasted.append(text);
+              return pasteAvailable;
+          })
+    {}
+    QStringList pasted;
+    bool pasteAvailable = true;
+    StartLineEndLineWindowController controller;
+};
+
+TEST(StartLineEndLineWindow, AddModePastesAndCloses)
+{
+    Window w;
+    w.controller.showWindow();
+    w.controller.setClipText(QStringLiteral("a\n\nb"));
+    ASSERT_TRUE(w.controller.isVisible());
+    w.controller.startLineTextField->setText(QStringLiteral("- "));
+    w.controller.endLineTextField->setText(QStringLiteral(";"));
+    w.controller.okPressed();
+    EXPECT_EQ(w.pasted, QStringList{QStringLiteral("- a;\n\n- b;\n")});
+    EXPECT_FALSE(w.controller.isVisible());
+}
+
+TEST(StartLineEndLineWindow, DeleteModeWinsAndModeIsKeptBetweenOpenings)
+{
+    Window w;
+    w.controller.showWindow();
+    w.controller.deleteRadioButton->click();
+    EXPECT_TRUE(w.controller.deleteRadioButton->isChecked());
+    EXPECT_FALSE(w.controller.addRadioButton->isChecked());
+    w.controller.setClipText(QStringLiteral("// x\ny"));
+    w.controller.startLineTextField->setText(QStringLiteral("// "));
+    w.controller.okPressed();
+    EXPECT_EQ(w.pasted, QStringList{QStringLiteral("x\ny\n")});
+
+    // A new opening empties the fields and keeps the mode.
+    w.controller.endLineTextField->setText(QStringLiteral("left over"));
+    w.controller.showWindow();
+    EXPECT_TRUE(w.controller.startLineTextField->text().isEmpty());
+    EXPECT_TRUE(w.controller.endLineTextField->text().isEmpty());
+    EXPECT_TRUE(w.controller.deleteRadioButton->isChecked());
+}
+
+TEST(StartLineEndLineWindow, NothingHappensWithoutTextsModeOrEngine)
+{
+    Window w;
+    w.controller.showWindow();
+    w.controller.setClipText(QStringLiteral("a"));
+    w.controller.okPressed(); // both fields empty
+    EXPECT_TRUE(w.pasted.isEmpty());
+    EXPECT_TRUE(w.controller.isVisible());
+
+    w.controller.startLineTextField->setText(QStringLiteral(">"));
+    w.controller.addRadioButton->setChecked(false);
+    w.controller.deleteRadioButton->setChecked(false);
+    w.controller.okPressed(); // no mode
+    EXPECT_TRUE(w.pasted.isEmpty());
+    EXPECT_TRUE(w.controller.isVisible());
+
+    w.controller.addPressed();
+    w.pasteAvailable = false;
+    w.controller.okPressed(); // no engine to paste with
+    EXPECT_EQ(w.pasted.size(), 1);
+    EXPECT_TRUE(w.controller.isVisible());
+
+    w.controller.cancelPressed();
+    EXPECT_FALSE(w.controller.isVisible());
+}
+
+} // namespace
