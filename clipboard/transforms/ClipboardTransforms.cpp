@@ -8,11 +8,13 @@
 #include "clipboard/transforms/QrCode.h"
 #include "clipboard/transforms/TransformHost.h"
 #include "clipboard/transforms/UrlShortener.h"
+#include "foundation/utilities/LinkDetector.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/pasteboard/PasteboardContent.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -34,6 +36,9 @@ QString ClipboardTransforms::transformSourceText(const PasteboardContent& clip)
 {
     if (clip.hasType(PasteboardType::String))
         return clip.string(PasteboardType::String).value_or(QString());
+    // RTF is read for its characters: its control words are never text.
+    if (const std::optional<QByteArray> rtf = clip.data(PasteboardType::RTF))
+        return Rtf::plainText(*rtf).value_or(QString());
     return {};
 }
 
@@ -92,6 +97,16 @@ void ClipboardTransforms::extractEmailAddresses(const QString& text)
     m_frame.run(text, &extractedEmailAddresses);
 }
 
+void ClipboardTransforms::extractURLs(const QString& text)
+{
+    m_frame.run(text, [](const QString& t) {
+        QString result;
+        for (const QUrl& url : detectedURLs(t))
+            result += url.toString(QUrl::FullyEncoded) + QStringLiteral(" \n");
+        return result;
+    });
+}
+
 void ClipboardTransforms::shortenURL(const QString& text)
 {
     if (!m_frame.passesGates())
@@ -142,23 +157,25 @@ void ClipboardTransforms::wordCountAndFrequency(const QString& text)
 
 void ClipboardTransforms::insertDate(const QString&)
 {
-    copyDateStamp(DateStampStyle::Medium, DateStampStyle::None);
+    copyDateStamp(DateFormatter::Style::Medium, DateFormatter::Style::None);
 }
 
 void ClipboardTransforms::insertTime(const QString&)
 {
-    copyDateStamp(DateStampStyle::None, DateStampStyle::Medium);
+    copyDateStamp(DateFormatter::Style::None, DateFormatter::Style::Medium);
 }
 
 void ClipboardTransforms::insertDateAndTime(const QString&)
 {
-    copyDateStamp(DateStampStyle::Medium, DateStampStyle::Medium);
+    copyDateStamp(DateFormatter::Style::Medium, DateFormatter::Style::Medium);
 }
 
-void ClipboardTransforms::copyDateStamp(DateStampStyle dateStyle, DateStampStyle timeStyle)
+void ClipboardTransforms::copyDateStamp(DateFormatter::Style dateStyle,
+                                        DateFormatter::Style timeStyle)
 {
+    // The user's locale and time zone, read afresh on every use.
     m_frame.run(QString(), [dateStyle, timeStyle](const QString&) {
-        return dateStamp(dateStyle, timeStyle, QDateTime::currentDateTime());
+        return DateFormatter(dateStyle, timeStyle).format(QDateTime::currentDateTime());
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clipboard/transforms/DateStamp.h"
 #include "clipboard/transforms/LineTransforms.h"
 #include "clipboard/transforms/TransformFrame.h"
+#include "platform/dates/DateFormatter.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -48,6 +48,7 @@ public:
 
     // Extraction, conversion and statistics.
     void extractEmailAddresses(const QString& text);
+    void extractURLs(const QString& text);
     // Asynchronous: the short link is written when the service's answer
     // arrives; a failure is shown to the user and writes nothing.
     void shortenURL(const QString& text);
@@ -56,7 +57,7 @@ public:
     void insertDate(const QString& text);
     void insertTime(const QString& text);
     void insertDateAndTime(const QString& text);
-    void copyDateStamp(DateStampStyle dateStyle, DateStampStyle timeStyle);
+    void copyDateStamp(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle);
     void cleanAndUnwrapText(const QString& text);
     // The image at the requested size in pixels, offered as TIFF and PNG.
     void resizeImage(const QImage& image, QSizeF size);

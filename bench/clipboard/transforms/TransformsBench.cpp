@@ -5,9 +5,11 @@
 #include "clipboard/transforms/ExtractionTransforms.h"
 #include "clipboard/transforms/LineTransforms.h"
 #include "clipboard/transforms/QrCode.h"
+#include "foundation/utilities/LinkDetector.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,12 @@ TRANSFORM_BENCHMARK(SentenceCase, sentenceCasedText(text));
 TRANSFORM_BENCHMARK(TitleCase, titleCasedText(text));
 TRANSFORM_BENCHMARK(NutCase, nutCasedText(text));
 TRANSFORM_BENCHMARK(EmailAddresses, extractedEmailAddresses(text));
+TRANSFORM_BENCHMARK(ExtractURLs, [&text] {
+    QString result;
+    for (const QUrl& url : detectedURLs(text))
+        result += url.toString(QUrl::FullyEncoded) + QStringLiteral(" \n");
+    return result;
+}());
 TRANSFORM_BENCHMARK(WordFrequency, wordFrequencyReport(text));
 TRANSFORM_BENCHMARK(SortLinesAscending, sortedLines(text, SortOrder::Ascending));
 TRANSFORM_BENCHMARK(SortLinesDescending, sortedLines(text, SortOrder::Descending));

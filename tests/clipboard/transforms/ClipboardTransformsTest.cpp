@@ -2,12 +2,13 @@
 #include "FakeTransformHost.h"
 #include "Tools.h"
 #include "clipboard/transforms/CaseTransforms.h"
-#include "clipboard/transforms/DateStamp.h"
 #include "clipboard/transforms/UrlShortener.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/dates/DateFormatter.h"
+#include "platform/rtf/Rtf.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,10 @@ const TextCase textCases[] = {
     {"title case", &ClipboardTransforms::titleCaseText, "helloWorld", "Hello World"},
     {"e-mail addresses", &ClipboardTransforms::extractEmailAddresses, "b@x.org a@x.org",
      "a@x.org \nb@x.org \n"},
+    {"links", &ClipboardTransforms::extractURLs,
+     "see https://example.org/a and www.example.com\r\n😀 https://example.org/a",
+     "https://example.org/a \nhttp://www.example.com \nhttps://example.org/a \n"},
+    {"no links", &ClipboardTransforms::extractURLs, "nothing here", ""},
     {"word frequency", &ClipboardTransforms::wordCountAndFrequency, "a a",
      "a\t2\nunique words\t1\ntotal words\t2\ntotal sentences\t0\ntotal letters\t3\n"},
     {"sort ascending", &ClipboardTransforms::sortLinesAscending, "item10\nitem9\nItem1",
@@ -162,36 +167,24 @@ TEST_F(ClipboardTransformsTest, DateAndTimeUseTheLocaleMediumStyles)
 {
     const struct {
         Method method;
-        DateStampStyle date;
-        DateStampStyle time;
-    } cases[] = {
-        {&ClipboardTransforms::insertDate, DateStampStyle::Medium, DateStampStyle::None},
-        {&ClipboardTransforms::insertTime, DateStampStyle::None, DateStampStyle::Medium},
-        {&ClipboardTransforms::insertDateAndTime, DateStampStyle::Medium, DateStampStyle::Medium}};
+        DateFormatter::Style date;
+        DateFormatter::Style time;
+    } cases[] = {{&ClipboardTransforms::insertDate, DateFormatter::Style::Medium,
+                  DateFormatter::Style::None},
+                 {&ClipboardTransforms::insertTime, DateFormatter::Style::None,
+                  DateFormatter::Style::Medium},
+                 {&ClipboardTransforms::insertDateAndTime, DateFormatter::Style::Medium,
+                  DateFormatter::Style::Medium}};
     for (const auto& c : cases) {
         host.board.clearWrites();
-        const QString before = dateStamp(c.date, c.time, QDateTime::currentDateTime());
+        const DateFormatter formatter(c.date, c.time);
+        const QString before = formatter.format(QDateTime::currentDateTime());
         (transforms.get()->*c.method)(QStringLiteral("anything"));
-        const QString after = dateStamp(c.date, c.time, QDateTime::currentDateTime());
+        const QString after = formatter.format(QDateTime::currentDateTime());
         const QString written = writtenText();
         EXPECT_FALSE(written.isEmpty());
         EXPECT_TRUE(written == before || written == after) << written.toStdString();
     }
-}
-
-TEST(DateStamp, FollowsTheLocale)
-{
-    const QDateTime when(QDate(2024, 3, 9), QTime(14, 5, 7));
-    EXPECT_EQ(
-        dateStamp(DateStampStyle::Medium, DateStampStyle::None, when, QStringLiteral("en_US")),
-        QStringLiteral("Mar 9, 2024"));
-    EXPECT_EQ(
-        dateStamp(DateStampStyle::Medium, DateStampStyle::None, when, QStringLiteral("de_DE")),
-        QStringLiteral("09.03.2024"));
-    EXPECT_EQ(
-        dateStamp(DateStampStyle::None, DateStampStyle::Medium, when, QStringLiteral("de_DE")),
-        QStringLiteral("14:05:07"));
-    EXPECT_TRUE(dateStamp(DateStampStyle::None, DateStampStyle::None, when).isEmpty());
 }
 
 TEST_F(ClipboardTransformsTest, QrCodeIsOfferedAsTiffAndPngAndDecodes)
@@ -243,17 +236,27 @@ TEST_F(ClipboardTransformsTest, ResizeGivesTheRequestedSizeAndRestoresTheSystemC
     EXPECT_EQ(host.restores.size(), 1);
 }
 
-TEST_F(ClipboardTransformsTest, SourceTextIsThePlainText)
+TEST_F(ClipboardTransformsTest, SourceTextIsThePlainTextOrTheTextOfRtf)
 {
     PasteboardContent clip;
     clip.setString(PasteboardType::String, QStringLiteral("plain"));
+    clip.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("rich")));
     EXPECT_EQ(ClipboardTransforms::transformSourceText(clip), QStringLiteral("plain"));
+
+    PasteboardContent rtfOnly;
+    rtfOnly.setData(PasteboardType::RTF,
+                    QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\b Bold\\b0  "
+                                      "text\\par}"));
+    const QString text = ClipboardTransforms::transformSourceText(rtfOnly);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Bold text"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'\\'));
     EXPECT_TRUE(ClipboardTransforms::transformSourceText(PasteboardContent()).isEmpty());
 
     // The menu's clip reaches the transform as that text; an empty one runs
     // nothing.
-    EXPECT_TRUE(transforms->runTextTransform(clip, &ClipboardTransforms::uppercaseText));
-    EXPECT_EQ(writtenText(), QStringLiteral("PLAIN"));
+    EXPECT_TRUE(transforms->runTextTransform(rtfOnly, &ClipboardTransforms::uppercaseText));
+    EXPECT_TRUE(writtenText().startsWith(QStringLiteral("BOLD TEXT")))
+        << writtenText().toStdString();
     host.board.clearWrites();
     EXPECT_FALSE(
         transforms->runTextTransform(PasteboardContent(), &ClipboardTransforms::uppercaseText));
