@@ -7,6 +7,7 @@
 
 #include <unicode/rbnf.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -166,7 +167,12 @@ QString numbersToWords(const QString& text, const QString& localeName)
     if (last < text.size())
         pieces.push_back({text.sliced(last), false});
 
-    std::vector<size_t> live; // earlier runs that still hold digits
+    std::vector<size_t> live; // earlier runs that still hold digits, in order
+    // For digits searched before: no live run below this piece holds them.
+    // Replacements only take digits away, so that stays true (unless a
+    // spelled-out number brought digits in), and a text with many long runs
+    // that can't be spelled out is not scanned again for every repeated number.
+    QHash<QString, size_t> absentBelow;
     for (size_t runIndex : runs) {
         const QString digits = pieces[runIndex].text; // untouched so far
         const std::optional<qint64> value = parseDigits(digits);
@@ -181,25 +187,32 @@ QString numbersToWords(const QString& text, const QString& localeName)
             continue;
         }
         const QString replacement = u' ' + words + u' ';
+        const bool bringsDigits = holdsDigit(replacement);
         bool replacedEarlier = false;
-        for (auto it = live.begin(); it != live.end(); ++it) {
+        auto it = std::lower_bound(live.begin(), live.end(), absentBelow.value(digits, 0));
+        for (; it != live.end(); ++it) {
             QString& earlier = pieces[*it].text;
             const qsizetype at = earlier.indexOf(digits);
             if (at < 0)
                 continue;
+            absentBelow.insert(digits, *it);
             earlier.replace(at, digits.size(), replacement);
             if (!holdsDigit(earlier))
                 live.erase(it);
             replacedEarlier = true;
             break;
         }
+        if (!replacedEarlier)
+            absentBelow.insert(digits, runIndex);
+        if (bringsDigits)
+            absentBelow.clear();
         if (replacedEarlier) {
             live.push_back(runIndex);
         } else {
             pieces[runIndex].text = replacement;
             // Beyond its range a spell-out rule writes digits ("1,000,...");
             // later runs may then find their digits in it.
-            if (holdsDigit(replacement))
+            if (bringsDigits)
                 live.push_back(runIndex);
         }
     }

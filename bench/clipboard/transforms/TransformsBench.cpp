@@ -132,6 +132,18 @@ TRANSFORM_BENCHMARK(StartLineEndLineDelete,
                     startLineEndLineResult(text, QStringLiteral("> "), QStringLiteral("?"),
                                            LineEditMode::Delete));
 
+// Runs too long to spell out, each followed by a small number that is then
+// searched for in the working text from its start.
+void BM_NumbersToWordsSkippedRuns(benchmark::State& state)
+{
+    QString text;
+    while (text.size() < 1000000)
+        text += QStringLiteral("99999999999999999999 1 ");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(numbersToWords(text, QStringLiteral("en_US")));
+}
+BENCHMARK(BM_NumbersToWordsSkippedRuns)->Unit(benchmark::kMillisecond);
+
 // A QR code holds at most 1273 bytes at level H: the longest text that fits.
 void BM_QrCodeLongest(benchmark::State& state)
 {
