@@ -7,5 +7,8 @@ cmake --build "$build"
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench" --benchmark_filter="${1:-.}"
+    case "$bench" in
+    *_x11) "$bench" --x11 --benchmark_filter="${1:-.}" ;;
+    *) "$bench" --benchmark_filter="${1:-.}" ;;
+    esac
 done

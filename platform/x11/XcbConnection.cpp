@@ -68,6 +68,36 @@ xcb_atom_t XcbConnection::atom(const QByteArray& name) const
     return value;
 }
 
+QList<xcb_atom_t> XcbConnection::atoms(const QList<QByteArray>& names) const
+{
+    QList<xcb_atom_t> result(names.size(), XCB_ATOM_NONE);
+    QList<std::pair<qsizetype, xcb_intern_atom_cookie_t>> pending;
+    {
+        QMutexLocker lock(&m_atomLock);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto found = m_atoms.constFind(names.at(i));
+            if (found != m_atoms.constEnd())
+                result[i] = *found;
+        }
+    }
+    if (!isValid())
+        return result;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (result.at(i) == XCB_ATOM_NONE)
+            pending.append(
+                {i, xcb_intern_atom(m_connection, 0, names.at(i).size(), names.at(i).constData())});
+    }
+    for (const auto& [index, cookie] : pending) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+        if (!reply || reply->atom == XCB_ATOM_NONE)
+            continue;
+        result[index] = reply->atom;
+        QMutexLocker lock(&m_atomLock);
+        m_atoms.insert(names.at(index), reply->atom);
+    }
+    return result;
+}
+
 QByteArray XcbConnection::atomName(xcb_atom_t atom) const
 {
     if (!isValid() || atom == XCB_ATOM_NONE)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
 
     // Interned once and cached; safe from any thread.
     xcb_atom_t atom(const QByteArray& name) const;
+    // Several at once, in one round trip for those not cached yet.
+    QList<xcb_atom_t> atoms(const QList<QByteArray>& names) const;
     QByteArray atomName(xcb_atom_t atom) const;
     bool hasExtension(const char* name) const;
 

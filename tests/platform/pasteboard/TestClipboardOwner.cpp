@@ -1,0 +1,212 @@
+// A clipboard owner for the tests, with behaviours real programs show now and
+// then: it can stall on a format (never answer), log what it is asked for,
+// and exit in the middle of a transfer in parts.
+//
+//   pasteboard_test_owner [--data TARGET=FILE]... [--text TARGET=VALUE]...
+//                         [--stall TARGET|*] [--log FILE] [--exit-mid-transfer]
+//                         [--exit-after-ms N] [--clear-after-ms N]
+//
+// Prints "ready" once it owns CLIPBOARD.
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+xcb_connection_t* c = nullptr;
+
+xcb_atom_t atom(const std::string& name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : 0;
+    std::free(reply);
+    return value;
+}
+
+std::string atomName(xcb_atom_t value)
+{
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, value), nullptr);
+    std::string name;
+    if (reply)
+        name.assign(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    return name;
+}
+
+struct Transfer {
+    xcb_window_t requestor;
+    xcb_atom_t property;
+    xcb_atom_t type;
+    std::string data;
+    size_t offset;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> formats; // target -> data, in name order
+    std::vector<std::string> order;
+    std::set<std::string> stalled;
+    std::string logPath;
+    bool exitMidTransfer = false;
+    long exitAfterMs = -1;
+    long clearAfterMs = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+        if (arg == "--data" || arg == "--text") {
+            ++i;
+            const size_t equals = value.find('=');
+            const std::string target = value.substr(0, equals);
+            std::string data = value.substr(equals + 1);
+            if (arg == "--data") {
+                std::ifstream file(data, std::ios::binary);
+                data.assign(std::istreambuf_iterator<char>(file), {});
+            }
+            formats[target] = data;
+            order.push_back(target);
+        } else if (arg == "--stall") {
+            stalled.insert(value);
+            ++i;
+        } else if (arg == "--log") {
+            logPath = value;
+            ++i;
+        } else if (arg == "--exit-mid-transfer") {
+            exitMidTransfer = true;
+        } else if (arg == "--exit-after-ms") {
+            exitAfterMs = std::atol(value.c_str());
+            ++i;
+        } else if (arg == "--clear-after-ms") {
+            clearAfterMs = std::atol(value.c_str());
+            ++i;
+        }
+    }
+
+    c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 2;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const xcb_atom_t targetsAtom = atom("TARGETS");
+    const xcb_atom_t incr = atom("INCR");
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    if (!owner || owner->owner != window)
+        return 3;
+    std::free(owner);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    const size_t chunk = 64 * 1024;
+    std::vector<Transfer> transfers;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (exitAfterMs >= 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(exitAfterMs))
+            return 0;
+        if (clearAfterMs >= 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(clearAfterMs)) {
+            // A deliberate clear: the clipboard is left without an owner.
+            xcb_set_selection_owner(c, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            clearAfterMs = -1;
+            std::printf("cleared\n");
+            std::fflush(stdout);
+        }
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                return 0;
+            pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&descriptor, 1, 20);
+            continue;
+        }
+        const int type = event->response_type & ~0x80;
+        if (type == XCB_SELECTION_CLEAR) {
+            return 0;
+        } else if (type == XCB_SELECTION_REQUEST) {
+            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            const std::string target = atomName(request->target);
+            if (!logPath.empty()) {
+                std::ofstream log(logPath, std::ios::app);
+                log << target << "\n";
+            }
+            if (stalled.count("*") || stalled.count(target)) {
+                std::free(event);
+                continue; // never answers
+            }
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = XCB_ATOM_NONE;
+            if (request->target == targetsAtom) {
+                std::vector<xcb_atom_t> atoms{targetsAtom};
+                for (const std::string& name : order)
+                    atoms.push_back(atom(name));
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                    XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+                notify.property = request->property;
+            } else if (formats.count(target)) {
+                const std::string& data = formats[target];
+                if (data.size() > chunk) {
+                    const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+                    xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, events);
+                    const uint32_t size = uint32_t(data.size());
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor,
+                                        request->property, incr, 32, 1, &size);
+                    transfers.push_back(
+                        {request->requestor, request->property, request->target, data, 0});
+                } else {
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor,
+                                        request->property, request->target, 8,
+                                        uint32_t(data.size()), data.data());
+                }
+                notify.property = request->property;
+            }
+            xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            for (size_t i = 0; i < transfers.size(); ++i) {
+                Transfer& transfer = transfers[i];
+                if (notify->state != XCB_PROPERTY_DELETE || notify->window != transfer.requestor ||
+                    notify->atom != transfer.property)
+                    continue;
+                if (exitMidTransfer && transfer.offset > 0)
+                    return 0; // vanishes with the transfer half done
+                const size_t length = std::min(chunk, transfer.data.size() - transfer.offset);
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property,
+                                    transfer.type, 8, uint32_t(length),
+                                    transfer.data.data() + transfer.offset);
+                xcb_flush(c);
+                transfer.offset += length;
+                if (length == 0)
+                    transfers.erase(transfers.begin() + long(i));
+                break;
+            }
+        }
+        std::free(event);
+    }
+}
