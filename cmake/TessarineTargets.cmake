@@ -12,6 +12,12 @@ function(tessarine_add_library name)
     file(WRITE ${anchor} "// Keeps the ${name} library non-empty.\n")
   endif()
   add_library(${name} STATIC ${ARG_SOURCES} ${anchor})
+  # The anchor also lists the sources the subfolders add. With Ninja the moc
+  # step only reruns when a file it read last time changes; the anchor is one
+  # of them, so a new Q_OBJECT class in a subfolder is noticed without a clean
+  # build. (file(GENERATE) rewrites it only when the list changes.)
+  file(GENERATE OUTPUT ${anchor} CONTENT
+       "// Keeps the ${name} library non-empty.\n// $<JOIN:$<TARGET_PROPERTY:${name},SOURCES>, >\n")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
