@@ -1,0 +1,101 @@
+#include "foundation/utilities/AppFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString dataHomeFromEnvironment()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty())
+        return xdg;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+} // namespace
+
+AppFolders::AppFolders(Roots roots) : m_roots(std::move(roots)) {}
+
+AppFolders::Roots AppFolders::standardRoots(const QString& driveContainer)
+{
+    Roots roots;
+    roots.dataHome = dataHomeFromEnvironment();
+    roots.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    roots.tempDir = QDir::tempPath();
+    roots.driveContainer = driveContainer;
+    return roots;
+}
+
+QString AppFolders::appSupportFolder() const
+{
+    const QString path = QDir(m_roots.dataHome).filePath(QString::fromLatin1(kFolderName));
+    if (QFileInfo(path).isDir()) {
+        qInfo("exist application support: %s", qPrintable(path));
+        return path;
+    }
+    if (!QDir().mkpath(path)) {
+        qWarning("An error occured: cannot create %s", qPrintable(path));
+        return QString();
+    }
+    qInfo("application support: %s", qPrintable(path));
+    return path;
+}
+
+QString AppFolders::driveDocumentsFolder() const
+{
+    if (m_roots.driveContainer.isEmpty())
+        return QString();
+    return QDir(m_roots.driveContainer).filePath(QStringLiteral("Documents"));
+}
+
+bool AppFolders::iCloudDocumentsFolder() const
+{
+    const QString documents = driveDocumentsFolder();
+    if (documents.isEmpty() || QFileInfo::exists(documents))
+        return true;
+    if (QDir().mkpath(documents))
+        return true;
+    qWarning("Error in creating doc");
+    return false;
+}
+
+QString AppFolders::privateTemporaryFolder() const
+{
+    const QString base = m_roots.runtimeDir.isEmpty() || !QFileInfo(m_roots.runtimeDir).isDir()
+                             ? m_roots.tempDir
+                             : m_roots.runtimeDir;
+    // Under a shared temporary folder the name carries the user id, so users
+    // never meet in one folder.
+    const QString name =
+        base == m_roots.runtimeDir
+            ? QString::fromLatin1(kFolderName)
+            : QStringLiteral("%1-%2").arg(QLatin1StringView(kFolderName)).arg(getuid());
+    const QString path = QDir(base).filePath(name);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        qWarning("Temporary folder refused: %s is a symbolic link", qPrintable(path));
+        return QString();
+    }
+    if (!info.exists()) {
+        // Created private from the first moment, not narrowed afterwards.
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+            qWarning("Cannot create the temporary folder %s", qPrintable(path));
+            return QString();
+        }
+    } else if (!info.isDir() || info.ownerId() != getuid()) {
+        qWarning("Temporary folder refused: %s is not a folder of this user", qPrintable(path));
+        return QString();
+    }
+    const auto privateMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QFile::setPermissions(path, privateMode)) {
+        qWarning("Cannot make the temporary folder %s private", qPrintable(path));
+        return QString();
+    }
+    return path;
+}

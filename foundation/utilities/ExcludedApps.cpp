@@ -1,0 +1,70 @@
+#include "foundation/utilities/ExcludedApps.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/Workspace.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kLargestImageMB = 200.0;
+
+bool isImageType(const QString& type)
+{
+    static const QStringList imageTypes = {
+        PasteboardType::PDF,
+        PasteboardType::PNG,
+        PasteboardType::RTFD,
+        PasteboardType::TIFF,
+        QStringLiteral("public.jpeg"),
+        QStringLiteral("com.compuserve.gif"),
+        QStringLiteral("com.microsoft.bmp"),
+        QStringLiteral("org.webmproject.webp"),
+        QStringLiteral("public.heic"),
+        QStringLiteral("public.heif"),
+        QStringLiteral("com.microsoft.ico"),
+        PasteboardType::SVG,
+        QStringLiteral("public.image"),
+    };
+    return imageTypes.contains(type) || type.startsWith(u"image/");
+}
+
+} // namespace
+
+bool isAppNameExcluded(const QString& name, const UserDefaults& defaults)
+{
+    if (name.isEmpty())
+        return false;
+    const QVariant stored = defaults.object(DefaultsKey::ExcludedAppsList);
+    if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList)
+        return false;
+    const QString wanted = name.normalized(QString::NormalizationForm_C);
+    const QVariantList entries = stored.toList();
+    return std::any_of(entries.begin(), entries.end(), [&](const QVariant& entry) {
+        return entry.typeId() == QMetaType::QString &&
+               entry.toString().normalized(QString::NormalizationForm_C) == wanted;
+    });
+}
+
+bool isFrontmostAppExcluded(const Workspace& workspace, const UserDefaults& defaults)
+{
+    const std::optional<RunningApplication> front = workspace.frontmostApplication();
+    if (!front)
+        return false;
+    return isAppNameExcluded(front->application.name, defaults);
+}
+
+double clipImageSizeMB(const QMap<QString, QByteArray>& clipDictionary)
+{
+    double smallest = kLargestImageMB;
+    for (auto it = clipDictionary.cbegin(); it != clipDictionary.cend(); ++it) {
+        if (!isImageType(it.key()))
+            continue;
+        smallest = std::min(smallest, double(it.value().size()) / 1024 / 1024);
+    }
+    return smallest;
+}

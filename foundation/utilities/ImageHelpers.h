@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// Writes the image as PNG to path, replacing the file atomically. False, after
+// one console line, when there is no image or it could not be encoded or
+// written.
+bool writePNG(const QImage& image, const QString& path);
+
+// A copy drawn at exactly the given size (not keeping the aspect ratio); none
+// for an empty image or size.
+std::optional<QImage> resized(const QImage& image, const QSize& size);
+// The icon's best picture for that size, drawn at exactly that size; none when
+// the icon has nothing to draw.
+std::optional<QImage> resized(const QIcon& icon, const QSize& size);
+
+// The application's icon as an image of the given size; a null image when the
+// application has none.
+QImage applicationIconImage(const QSize& size = QSize(512, 512));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QTimer;
+class UserDefaults;
+
+// Deletes shared files when their public link expires. Each shared file has
+// an entry {"URL": its absolute URL string, "ExpirationDate": a date} in the
+// setting "QzSharedLink"; the sharing code appends it, this class removes it
+// together with the file.
+//
+// Deletion is confined to the shared-files folder: a URL that is not a local
+// file inside that folder (after resolving "..", and without following a
+// symbolic link at the file itself) is refused and nothing is removed.
+// The object lives as long as the application: its scheduled runs use it from
+// worker threads. The
+// read, filter and write-back of the list happen under one lock, so two
+// deletions running at once never write back an entry the other removed.
+class SharedLinkExpiry : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const QString& result)>;
+
+    SharedLinkExpiry(UserDefaults& defaults, QString sharedFilesFolder, QObject* parent = nullptr);
+    ~SharedLinkExpiry() override;
+
+    // Schedules the deletion of the file every `seconds` seconds (repeating,
+    // the first time after one interval), under an activity named by the
+    // file's name; a later schedule for the same name replaces the earlier
+    // one. Each run happens on a worker thread.
+    void scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seconds);
+
+    // Removes the file (a file already gone is fine) and every "QzSharedLink"
+    // entry whose "URL" string equals the URL's absolute string, writes the
+    // list back, synchronises the settings and calls completion("finished").
+    // When the file cannot be removed, or lies outside the shared-files
+    // folder, it prints "error in remove file:" with the reason and stops: the
+    // list stays as it was and completion is not called. Any thread.
+    void deleteSharedFile(const QUrl& fileUrl, const Completion& completion = {});
+
+    // Scheduled activities, by name.
+    QStringList scheduledActivities() const { return m_activities.keys(); }
+
+    static constexpr const char* kFinished = "finished";
+
+private:
+    bool isDeletablePath(const QString& path, QString* reason) const;
+
+    UserDefaults& m_defaults;
+    const QString m_sharedFilesFolder;
+    QMutex m_listLock;
+    QHash<QString, QTimer*> m_activities;
+};

@@ -1,0 +1,94 @@
+#include "foundation/utilities/ExcludedApps.h"
+
+#include "TestSession.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct ExcludedFixture {
+    QString path = TestSession::instance().root() + QStringLiteral("/excluded-settings.plist");
+    std::unique_ptr<UserDefaults> defaults;
+    FakeWorkspace workspace;
+
+    ExcludedFixture()
+    {
+        QFile::remove(path);
+        defaults = std::make_unique<UserDefaults>(path);
+    }
+    void list(const QVariantList& entries)
+    {
+        defaults->setArray(DefaultsKey::ExcludedAppsList, entries);
+    }
+};
+
+} // namespace
+
+TEST(ExcludedAppsTest, AbsentOrEmptyListExcludesNothing)
+{
+    ExcludedFixture f;
+    f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    f.list({});
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    f.defaults->setString(DefaultsKey::ExcludedAppsList, QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+}
+
+TEST(ExcludedAppsTest, NamesMatchExactlyAndCaseSensitively)
+{
+    ExcludedFixture f;
+    f.list({QStringLiteral("notes"), QStringLiteral("My App"), 42});
+    f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    f.workspace.setFrontmostApplicationNamed(QStringLiteral("My App"));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    f.workspace.setFrontmostApplicationNamed(QStringLiteral("My"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    f.workspace.setFrontmostApplication(std::nullopt);
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+}
+
+TEST(ExcludedAppsTest, CanonicallyEquivalentNamesMatch)
+{
+    ExcludedFixture f;
+    // "Café" written with a combining accent in the list, precomposed in front.
+    f.list({QString::fromUtf8("Cafe\xCC\x81")});
+    f.workspace.setFrontmostApplicationNamed(QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    // The list changes take effect at the next call.
+    f.list({QStringLiteral("Other")});
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+}
+
+TEST(ExcludedAppsTest, ClipImageSizeTakesTheSmallestImageRepresentation)
+{
+    const qsizetype mib = 1024 * 1024;
+    using Dictionary = QMap<QString, QByteArray>;
+    EXPECT_DOUBLE_EQ(clipImageSizeMB({}), 200.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::PNG, QByteArray()}}), 0.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::TIFF, QByteArray(3 * mib, 'x')}}),
+                     3.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::TIFF, QByteArray(10 * mib, 'x')},
+                                                {PasteboardType::PNG, QByteArray(2 * mib, 'x')}}),
+                     2.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::String, QByteArray(1 * mib, 'x')},
+                                                {PasteboardType::FileURL, QByteArray(16, 'x')}}),
+                     200.0);
+    // A picture held only as JPEG is measured by its size, not taken as huge.
+    EXPECT_DOUBLE_EQ(
+        clipImageSizeMB(Dictionary{{QStringLiteral("public.jpeg"), QByteArray(5 * mib, 'x')}}),
+        5.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{
+                         {QStringLiteral("image/x-portable-pixmap"), QByteArray(mib / 2, 'x')}}),
+                     0.5);
+}
