@@ -1,0 +1,196 @@
+#include "platform/keyboard/X11HotKeyCenter.h"
+
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+
+#include <QtDebug>
+
+namespace {
+// How often a key that fired is checked for being released; until then its
+// auto-repeat does not fire again.
+constexpr int kHeldKeyPollMs = 25;
+} // namespace
+
+X11HotKeyCenter::X11HotKeyCenter(std::shared_ptr<X11Keyboard> keyboard, QObject* parent)
+    : QObject(parent), m_keyboard(std::move(keyboard))
+{
+    m_heldKeyTimer.setInterval(kHeldKeyPollMs);
+    connect(&m_heldKeyTimer, &QTimer::timeout, this, &X11HotKeyCenter::watchHeldKeys);
+    if (m_keyboard) {
+        connect(m_keyboard.get(), &X11Keyboard::keymapChanged, this, &X11HotKeyCenter::placeAgain);
+        connect(m_keyboard.get(), &X11Keyboard::groupChanged, this, &X11HotKeyCenter::placeAgain);
+        connect(m_keyboard.get(), &X11Keyboard::grabbedKeyPressed, this,
+                &X11HotKeyCenter::keyPressed);
+    }
+}
+
+X11HotKeyCenter::~X11HotKeyCenter()
+{
+    for (const Registration& registration : std::as_const(m_registrations))
+        ungrab(registration);
+}
+
+HotKeyCenter::Result X11HotKeyCenter::registerHotKey(const QString& identifier,
+                                                     const KeyCombo& combo,
+                                                     std::function<void()> action)
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return Result::Unavailable;
+    if (m_registrations.contains(identifier))
+        return Result::DuplicateIdentifier;
+    if (combo.doubledModifiers())
+        return Result::InvalidCombination;
+    for (const Registration& registration : std::as_const(m_registrations))
+        if (registration.combo == combo)
+            return Result::TakenByAnotherHotKey;
+    m_keyboard->refresh();
+    const Placement placement = placementOf(combo);
+    if (placement.keycodes.isEmpty())
+        return Result::InvalidCombination;
+    if (!grab(placement))
+        return Result::TakenByAnotherProgram;
+    m_registrations.insert(identifier, Registration{combo, std::move(action), placement.keycodes,
+                                                    placement.modifiers});
+    return Result::Registered;
+}
+
+void X11HotKeyCenter::unregisterHotKey(const QString& identifier)
+{
+    const auto found = m_registrations.find(identifier);
+    if (found == m_registrations.end())
+        return;
+    ungrab(*found);
+    m_registrations.erase(found);
+}
+
+bool X11HotKeyCenter::isRegistered(const QString& identifier) const
+{
+    return m_registrations.contains(identifier);
+}
+
+std::optional<KeyCombo> X11HotKeyCenter::keyCombo(const QString& identifier) const
+{
+    const auto found = m_registrations.constFind(identifier);
+    if (found == m_registrations.constEnd())
+        return std::nullopt;
+    return found->combo;
+}
+
+QStringList X11HotKeyCenter::identifiers() const
+{
+    return m_registrations.keys();
+}
+
+X11HotKeyCenter::Placement X11HotKeyCenter::placementOf(const KeyCombo& combo) const
+{
+    Placement placement;
+    const XkbKeymapIndex* keymap = m_keyboard->keymap();
+    if (!keymap)
+        return placement;
+    placement.keycodes = keymap->keycodesForMacKey(combo.keyCode(), m_keyboard->reportedGroup(),
+                                                   m_keyboard->temporaryKeys());
+    const X11Keyboard::ModifierMasks masks = m_keyboard->masks();
+    const quint32 flags = combo.modifiers();
+    if (flags & CarbonCommandKey)
+        placement.modifiers |= masks.control;
+    if (flags & CarbonShiftKey)
+        placement.modifiers |= masks.shift;
+    if (flags & CarbonOptionKey)
+        placement.modifiers |= masks.alt;
+    if (flags & CarbonControlKey)
+        placement.modifiers |= masks.super;
+    return placement;
+}
+
+bool X11HotKeyCenter::grab(const Placement& placement)
+{
+    QVector<quint32> grabbed;
+    for (quint32 keycode : placement.keycodes) {
+        if (!m_keyboard->grabKey(keycode, placement.modifiers)) {
+            for (quint32 done : std::as_const(grabbed))
+                m_keyboard->ungrabKey(done, placement.modifiers);
+            return false;
+        }
+        grabbed << keycode;
+    }
+    m_keyboard->flush();
+    return true;
+}
+
+void X11HotKeyCenter::ungrab(const Registration& registration)
+{
+    if (!m_keyboard)
+        return;
+    for (quint32 keycode : registration.keycodes)
+        m_keyboard->ungrabKey(keycode, registration.modifiers);
+}
+
+void X11HotKeyCenter::placeAgain()
+{
+    // The keymap, the modifier map or the layout group changed: the same
+    // combination may now be other keys, or other modifier bits.
+    for (auto it = m_registrations.begin(); it != m_registrations.end(); ++it) {
+        const Placement placement = placementOf(it->combo);
+        if (placement.keycodes == it->keycodes && placement.modifiers == it->modifiers)
+            continue;
+        ungrab(*it);
+        it->keycodes.clear();
+        if (placement.keycodes.isEmpty()) {
+            qWarning("Hot key %s: the keyboard has no key for %s any more", qPrintable(it.key()),
+                     qPrintable(it->combo.displayString()));
+        } else if (!grab(placement)) {
+            qWarning("Hot key %s: %s now belongs to another program", qPrintable(it.key()),
+                     qPrintable(it->combo.displayString()));
+        } else {
+            it->keycodes = placement.keycodes;
+        }
+        it->modifiers = placement.modifiers;
+    }
+    m_keyboard->flush();
+}
+
+void X11HotKeyCenter::keyPressed(quint32 keycode, quint16 modifiers)
+{
+    // A key passes a grab once per press; its auto-repeat would pass it again
+    // while it is held.
+    if (m_heldKeys.contains(keycode)) {
+        // Still down: its auto-repeat. Up by now: a new press, handled late.
+        if (m_keyboard->pressedKeys().contains(keycode))
+            return;
+        m_heldKeys.remove(keycode);
+    }
+    auto match = m_registrations.cbegin();
+    while (match != m_registrations.cend() &&
+           !(match->modifiers == modifiers && match->keycodes.contains(keycode)))
+        ++match;
+    if (match == m_registrations.cend())
+        return;
+    const QString identifier = match.key();
+    const KeyCombo combo = match->combo;
+    // Free the keyboard at once, so that a menu the action opens can take it.
+    m_keyboard->releaseKeyboard();
+    m_heldKeys.insert(keycode);
+    m_heldKeyTimer.start();
+    // The action runs on its own turn of the event loop: it may run a modal
+    // dialog or unregister hot keys, including its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, identifier, combo] {
+            const auto found = m_registrations.constFind(identifier);
+            if (found == m_registrations.constEnd() || found->combo != combo)
+                return;
+            const std::function<void()> action = found->action;
+            if (action)
+                action();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11HotKeyCenter::watchHeldKeys()
+{
+    const QVector<quint32> pressed = m_keyboard->pressedKeys();
+    for (auto it = m_heldKeys.begin(); it != m_heldKeys.end();)
+        it = pressed.contains(*it) ? std::next(it) : m_heldKeys.erase(it);
+    if (m_heldKeys.isEmpty())
+        m_heldKeyTimer.stop();
+}

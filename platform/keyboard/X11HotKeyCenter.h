@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/keyboard/HotKeyCenter.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class X11Keyboard;
+
+// Global hot keys as passive key grabs on the root window, one for every
+// combination of Caps Lock, Num Lock and Scroll Lock so that the locks do not
+// matter. The keys are worked out from the current layout and taken again
+// whenever the keymap or the layout group changes.
+class X11HotKeyCenter : public QObject, public HotKeyCenter {
+    Q_OBJECT
+public:
+    explicit X11HotKeyCenter(std::shared_ptr<X11Keyboard> keyboard, QObject* parent = nullptr);
+    ~X11HotKeyCenter() override;
+
+    Result registerHotKey(const QString& identifier, const KeyCombo& combo,
+                          std::function<void()> action) override;
+    void unregisterHotKey(const QString& identifier) override;
+    bool isRegistered(const QString& identifier) const override;
+    std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
+    QStringList identifiers() const override;
+
+private:
+    struct Registration {
+        KeyCombo combo;
+        std::function<void()> action;
+        QVector<quint32> keycodes; // grabbed now
+        quint16 modifiers = 0;
+    };
+    struct Placement {
+        QVector<quint32> keycodes;
+        quint16 modifiers = 0;
+    };
+
+    Placement placementOf(const KeyCombo& combo) const;
+    bool grab(const Placement& placement);
+    void ungrab(const Registration& registration);
+    void placeAgain();
+    void keyPressed(quint32 keycode, quint16 modifiers);
+    void watchHeldKeys();
+
+    std::shared_ptr<X11Keyboard> m_keyboard;
+    QMap<QString, Registration> m_registrations;
+    QSet<quint32> m_heldKeys;
+    QTimer m_heldKeyTimer;
+};

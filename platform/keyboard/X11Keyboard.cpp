@@ -1,0 +1,507 @@
+#include "platform/keyboard/X11Keyboard.h"
+
+#include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+#include "platform/x11/XcbConnection.h"
+
+#include <QHash>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtDebug>
+
+#include <xcb/xcb.h>
+// xkb.h names a field "explicit"; it is never used here.
+#define explicit explicit_field
+#include <xcb/xkb.h>
+#undef explicit
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A temporary key stays bound this long after its last use: the application
+// that gets the key reads the new mapping only when it handles the key, and
+// it must still find the keysym there.
+constexpr int kTemporaryKeyLifetimeMs = 3000;
+// Core key events carry keycodes up to 255.
+constexpr quint32 kHighestCoreKeycode = 255;
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+quint32 grabKeyOf(quint32 keycode, quint16 modifiers)
+{
+    return (keycode << 16) | modifiers;
+}
+
+} // namespace
+
+struct X11Keyboard::Impl {
+    XcbConnection x;
+    bool valid = false;
+    xkb_context* context = nullptr;
+    int32_t deviceId = -1;
+    uint8_t xkbEventBase = 0;
+    std::unique_ptr<XkbKeymapIndex> keymap;
+    ModifierMasks masks;
+    QHash<quint32, quint16> modifierOfKey;
+    QVector<quint32> modifierRows[8];
+    QVector<quint32> lockKeys;
+    int group = 0;
+    bool keymapDirty = false;
+    bool reading = false;
+    bool readScheduled = false;
+
+    struct Grab {
+        int count = 0;
+        QVector<quint16> variants;
+    };
+    QHash<quint32, Grab> grabs;
+
+    std::shared_ptr<SyntheticKeyJournal> journal = std::make_shared<SyntheticKeyJournal>();
+    QHash<quint32, quint32> temporaryKeys; // keysym -> keycode
+    QTimer temporaryKeyTimer;
+    QSocketNotifier* notifier = nullptr;
+
+    xcb_connection_t* c() const { return x.get(); }
+};
+
+X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    if (!d->x.isValid()) {
+        qWarning("Keyboard: cannot connect to the X display");
+        return;
+    }
+    if (!d->x.hasExtension("XTEST")) {
+        qWarning("Keyboard: the X server has no XTEST extension");
+        return;
+    }
+    uint16_t major = 0, minor = 0;
+    uint8_t errorBase = 0;
+    if (!xkb_x11_setup_xkb_extension(
+            d->c(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &d->xkbEventBase, &errorBase)) {
+        qWarning("Keyboard: the X server has no usable XKB extension");
+        return;
+    }
+    d->deviceId = xkb_x11_get_core_keyboard_device_id(d->c());
+    d->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (d->deviceId < 0 || !d->context) {
+        qWarning("Keyboard: no core keyboard");
+        return;
+    }
+
+    const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                            XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                              XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                              XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                              XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details = {};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+    details.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+    xcb_xkb_select_events_aux(d->c(), d->deviceId, events, 0, 0, mapParts, mapParts, &details);
+
+    reloadKeymap();
+    if (!d->keymap) {
+        qWarning("Keyboard: cannot read the keymap");
+        return;
+    }
+    currentGroup();
+
+    d->temporaryKeyTimer.setSingleShot(true);
+    d->temporaryKeyTimer.setInterval(kTemporaryKeyLifetimeMs);
+    connect(&d->temporaryKeyTimer, &QTimer::timeout, this, &X11Keyboard::restoreTemporaryKeys);
+
+    d->notifier = new QSocketNotifier(d->x.fileDescriptor(), QSocketNotifier::Read, this);
+    connect(d->notifier, &QSocketNotifier::activated, this, &X11Keyboard::readEvents);
+    d->valid = true;
+    d->x.flush();
+}
+
+X11Keyboard::~X11Keyboard()
+{
+    if (d->valid) {
+        restoreTemporaryKeys();
+        d->x.flush();
+    }
+    d->keymap.reset();
+    if (d->context)
+        xkb_context_unref(d->context);
+}
+
+bool X11Keyboard::isValid() const
+{
+    return d->valid && d->x.isValid();
+}
+
+std::shared_ptr<SyntheticKeyJournal> X11Keyboard::journal() const
+{
+    return d->journal;
+}
+
+void X11Keyboard::refresh()
+{
+    if (!d->reading)
+        readEvents();
+}
+
+const XkbKeymapIndex* X11Keyboard::keymap() const
+{
+    return d->keymap.get();
+}
+
+int X11Keyboard::currentGroup()
+{
+    Reply<xcb_xkb_get_state_reply_t> state(
+        xcb_xkb_get_state_reply(d->c(), xcb_xkb_get_state(d->c(), d->deviceId), nullptr));
+    if (state)
+        d->group = state->group;
+    return d->group;
+}
+
+int X11Keyboard::reportedGroup() const
+{
+    return d->group;
+}
+
+X11Keyboard::ModifierMasks X11Keyboard::masks() const
+{
+    return d->masks;
+}
+
+quint16 X11Keyboard::significantModifiers() const
+{
+    const quint16 all = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
+                        XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+    return all & ~(d->masks.numLock | d->masks.scrollLock);
+}
+
+QVector<quint16> X11Keyboard::lockVariants() const
+{
+    QVector<quint16> locks{XCB_MOD_MASK_LOCK};
+    if (d->masks.numLock)
+        locks << d->masks.numLock;
+    if (d->masks.scrollLock && d->masks.scrollLock != d->masks.numLock)
+        locks << d->masks.scrollLock;
+    QVector<quint16> variants;
+    for (int subset = 0; subset < (1 << locks.size()); ++subset) {
+        quint16 mask = 0;
+        for (int i = 0; i < locks.size(); ++i)
+            if (subset & (1 << i))
+                mask |= locks[i];
+        variants << mask;
+    }
+    return variants;
+}
+
+quint16 X11Keyboard::modifierOfKey(quint32 keycode) const
+{
+    return d->modifierOfKey.value(keycode);
+}
+
+bool X11Keyboard::isLockKey(quint32 keycode) const
+{
+    return d->lockKeys.contains(keycode);
+}
+
+std::optional<quint32> X11Keyboard::keyOfModifier(quint16 mask) const
+{
+    for (int row = 0; row < 8; ++row)
+        if (mask == (1 << row) && !d->modifierRows[row].isEmpty())
+            return d->modifierRows[row].first();
+    return std::nullopt;
+}
+
+QVector<quint32> X11Keyboard::pressedKeys()
+{
+    QVector<quint32> pressed;
+    Reply<xcb_query_keymap_reply_t> reply(
+        xcb_query_keymap_reply(d->c(), xcb_query_keymap(d->c()), nullptr));
+    if (!reply)
+        return pressed;
+    for (quint32 keycode = 0; keycode < 256; ++keycode)
+        if (reply->keys[keycode / 8] & (1 << (keycode % 8)))
+            pressed << keycode;
+    return pressed;
+}
+
+bool X11Keyboard::grabKey(quint32 keycode, quint16 modifiers)
+{
+    if (!isValid())
+        return false;
+    const quint32 key = grabKeyOf(keycode, modifiers);
+    if (auto found = d->grabs.find(key); found != d->grabs.end()) {
+        ++found->count;
+        return true;
+    }
+    const QVector<quint16> variants = lockVariants();
+    QVector<xcb_void_cookie_t> cookies;
+    for (quint16 variant : variants)
+        cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(), modifiers | variant, keycode,
+                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    bool refused = false;
+    for (const xcb_void_cookie_t& cookie : cookies)
+        if (Reply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
+            refused = true;
+    if (refused) {
+        for (quint16 variant : variants)
+            xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant);
+        d->x.flush();
+        return false;
+    }
+    d->grabs.insert(key, Impl::Grab{1, variants});
+    return true;
+}
+
+void X11Keyboard::ungrabKey(quint32 keycode, quint16 modifiers)
+{
+    const auto found = d->grabs.find(grabKeyOf(keycode, modifiers));
+    if (found == d->grabs.end())
+        return;
+    if (--found->count > 0)
+        return;
+    for (quint16 variant : std::as_const(found->variants))
+        xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant);
+    d->grabs.erase(found);
+    d->x.flush();
+}
+
+bool X11Keyboard::isGrabbed(quint32 keycode, quint16 modifiers) const
+{
+    return d->grabs.contains(grabKeyOf(keycode, modifiers));
+}
+
+void X11Keyboard::releaseKeyboard()
+{
+    xcb_ungrab_keyboard(d->c(), XCB_CURRENT_TIME);
+    d->x.flush();
+}
+
+void X11Keyboard::sendKey(quint32 keycode, bool press)
+{
+    d->journal->recordSent(keycode, press);
+    xcb_test_fake_input(d->c(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+void X11Keyboard::suspendGrab(quint32 keycode, quint16 modifiers)
+{
+    const auto found = d->grabs.constFind(grabKeyOf(keycode, modifiers));
+    if (found == d->grabs.constEnd())
+        return;
+    for (quint16 variant : found->variants)
+        xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant);
+}
+
+void X11Keyboard::resumeGrab(quint32 keycode, quint16 modifiers)
+{
+    const auto found = d->grabs.constFind(grabKeyOf(keycode, modifiers));
+    if (found == d->grabs.constEnd())
+        return;
+    QVector<xcb_void_cookie_t> cookies;
+    for (quint16 variant : found->variants)
+        cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(), modifiers | variant, keycode,
+                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    for (const xcb_void_cookie_t& cookie : cookies)
+        if (Reply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
+            qWarning("Keyboard: key %u with modifiers 0x%x was taken while a synthetic key "
+                     "passed; its hot key no longer fires",
+                     keycode, modifiers);
+}
+
+std::optional<quint32> X11Keyboard::temporaryKeyFor(quint32 keysym)
+{
+    if (!isValid() || !d->keymap)
+        return std::nullopt;
+    if (const auto found = d->temporaryKeys.constFind(keysym); found != d->temporaryKeys.cend()) {
+        d->temporaryKeyTimer.start();
+        return *found;
+    }
+    QVector<quint32> taken = temporaryKeys();
+    for (auto it = d->modifierOfKey.cbegin(); it != d->modifierOfKey.cend(); ++it)
+        taken << it.key();
+    const quint32 highest = std::min<quint32>(d->keymap->maxKeycode(), kHighestCoreKeycode);
+    const std::optional<quint32> spare =
+        d->keymap->spareKeycode(d->keymap->minKeycode(), highest, taken);
+    if (!spare)
+        return std::nullopt;
+    const xcb_keysym_t keysyms[2] = {keysym, xkb_keysym_to_upper(keysym)};
+    Reply<xcb_generic_error_t> error{
+        xcb_request_check(d->c(), xcb_change_keyboard_mapping_checked(
+                                      d->c(), 1, static_cast<xcb_keycode_t>(*spare), 2, keysyms))};
+    if (error)
+        return std::nullopt;
+    d->temporaryKeys.insert(keysym, *spare);
+    d->temporaryKeyTimer.start();
+    return spare;
+}
+
+QVector<quint32> X11Keyboard::temporaryKeys() const
+{
+    return d->temporaryKeys.values().toVector();
+}
+
+void X11Keyboard::restoreTemporaryKeys()
+{
+    if (d->temporaryKeys.isEmpty())
+        return;
+    const xcb_keysym_t none = XKB_KEY_NoSymbol;
+    for (quint32 keycode : std::as_const(d->temporaryKeys))
+        xcb_change_keyboard_mapping(d->c(), 1, static_cast<xcb_keycode_t>(keycode), 1, &none);
+    d->temporaryKeys.clear();
+    d->temporaryKeyTimer.stop();
+    d->x.flush();
+}
+
+void X11Keyboard::flush()
+{
+    d->x.flush();
+    // A round trip may have moved events into the connection's queue, where
+    // the socket notifier does not see them.
+    if (!d->readScheduled) {
+        d->readScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            d->readScheduled = false;
+            refresh();
+        });
+    }
+}
+
+QStringList X11Keyboard::activeWindowClass()
+{
+    const std::optional<xcb_window_t> active = X11Windows::activeWindow(d->x);
+    if (!active)
+        return {};
+    const X11Windows::ClassHint hint = X11Windows::classHint(d->x, *active);
+    return {hint.instance, hint.className};
+}
+
+void X11Keyboard::readEvents()
+{
+    if (!d->valid || d->reading)
+        return;
+    d->reading = true;
+    bool groupMoved = false;
+    QVector<std::pair<quint32, quint16>> pressed;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
+        Reply<xcb_generic_event_t> event(raw);
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == 0) {
+            const auto* error = reinterpret_cast<xcb_generic_error_t*>(event.get());
+            qWarning("Keyboard: X error %u on request %u.%u", error->error_code, error->major_code,
+                     error->minor_code);
+        } else if (type == XCB_KEY_PRESS) {
+            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.get());
+            pressed.append({key->detail, quint16(key->state & significantModifiers())});
+        } else if (type == XCB_MAPPING_NOTIFY) {
+            d->keymapDirty = true;
+        } else if (type == d->xkbEventBase) {
+            const uint8_t xkbType = reinterpret_cast<const uint8_t*>(event.get())[1];
+            if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
+                d->keymapDirty = true;
+            } else if (xkbType == XCB_XKB_STATE_NOTIFY) {
+                const auto* state = reinterpret_cast<xcb_xkb_state_notify_event_t*>(event.get());
+                if (state->group != d->group) {
+                    d->group = state->group;
+                    groupMoved = true;
+                }
+            }
+        }
+    }
+    if (xcb_connection_has_error(d->c()) && d->notifier) {
+        qWarning("Keyboard: the connection to the X display is lost");
+        d->notifier->setEnabled(false);
+        d->valid = false;
+    }
+    const bool keymapMoved = d->keymapDirty;
+    if (keymapMoved)
+        reloadKeymap();
+    d->reading = false;
+
+    if (keymapMoved)
+        Q_EMIT keymapChanged();
+    else if (groupMoved)
+        Q_EMIT groupChanged();
+    for (const auto& [keycode, modifiers] : pressed)
+        Q_EMIT grabbedKeyPressed(keycode, modifiers);
+}
+
+void X11Keyboard::reloadKeymap()
+{
+    d->keymapDirty = false;
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(d->context, d->c(), d->deviceId,
+                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) {
+        qWarning("Keyboard: cannot read the new keymap; keeping the previous one");
+        return;
+    }
+    d->keymap = std::make_unique<XkbKeymapIndex>(keymap);
+    xkb_keymap_unref(keymap);
+
+    ModifierMasks masks;
+    masks.alt = 0;
+    masks.super = 0;
+    d->modifierOfKey.clear();
+    d->lockKeys.clear();
+    for (QVector<quint32>& row : d->modifierRows)
+        row.clear();
+    Reply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(d->c(), xcb_get_modifier_mapping(d->c()), nullptr));
+    if (mapping) {
+        const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
+        const int perRow = mapping->keycodes_per_modifier;
+        for (int row = 0; row < 8; ++row) {
+            const quint16 mask = quint16(1 << row);
+            for (int i = 0; i < perRow; ++i) {
+                const quint32 keycode = keycodes[row * perRow + i];
+                if (keycode == 0)
+                    continue;
+                d->modifierRows[row] << keycode;
+                d->modifierOfKey[keycode] |= mask;
+                const quint32 keysym = d->keymap->keysym(keycode, 0, 0);
+                switch (keysym) {
+                case XKB_KEY_Num_Lock:
+                    masks.numLock |= mask;
+                    d->lockKeys << keycode;
+                    break;
+                case XKB_KEY_Scroll_Lock:
+                    masks.scrollLock |= mask;
+                    d->lockKeys << keycode;
+                    break;
+                case XKB_KEY_Caps_Lock:
+                case XKB_KEY_Shift_Lock:
+                    d->lockKeys << keycode;
+                    break;
+                case XKB_KEY_Alt_L:
+                case XKB_KEY_Alt_R:
+                case XKB_KEY_Meta_L:
+                case XKB_KEY_Meta_R:
+                    if (row >= 3)
+                        masks.alt |= mask;
+                    break;
+                case XKB_KEY_Super_L:
+                case XKB_KEY_Super_R:
+                    if (row >= 3)
+                        masks.super |= mask;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    if (!masks.alt)
+        masks.alt = XCB_MOD_MASK_1;
+    if (!masks.super)
+        masks.super = XCB_MOD_MASK_4;
+    d->masks = masks;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class SyntheticKeyJournal;
+class XkbKeymapIndex;
+
+// The keyboard as our hot keys and synthetic keys see it: one X connection of
+// their own, the current XKB keymap and modifier map, the passive grabs we
+// hold and the synthetic key events we send. Grabs, their release around a
+// synthetic chord and the chord itself all go over this one connection, so
+// the server handles them in the order we send them. GUI thread only.
+class X11Keyboard : public QObject {
+    Q_OBJECT
+public:
+    // Connects to $DISPLAY; isValid() tells whether that worked and the
+    // server has XKB and XTEST.
+    explicit X11Keyboard(QObject* parent = nullptr);
+    ~X11Keyboard() override;
+
+    bool isValid() const;
+    std::shared_ptr<SyntheticKeyJournal> journal() const;
+
+    // The rest serves the backends of this folder.
+
+    // Handles what the server has reported meanwhile (a new keymap, another
+    // layout group), so the answers below are current.
+    void refresh();
+    const XkbKeymapIndex* keymap() const;
+    // The layout group the user types in now, asked of the server.
+    int currentGroup();
+    // The group as last reported; follows the server without a round trip.
+    int reportedGroup() const;
+
+    struct ModifierMasks {
+        quint16 shift = 0x1;
+        quint16 lock = 0x2;
+        quint16 control = 0x4;
+        quint16 alt = 0x8;    // Mod1 unless the modifier map says otherwise
+        quint16 super = 0x40; // Mod4 likewise
+        quint16 numLock = 0;
+        quint16 scrollLock = 0;
+    };
+    ModifierMasks masks() const;
+    // The modifiers a grab is made for, without the lock bits.
+    quint16 significantModifiers() const;
+    // Every combination of Caps Lock, Num Lock and Scroll Lock.
+    QVector<quint16> lockVariants() const;
+    quint16 modifierOfKey(quint32 keycode) const;
+    bool isLockKey(quint32 keycode) const;
+    // A key that sets the modifier (the first of its row in the modifier map).
+    std::optional<quint32> keyOfModifier(quint16 mask) const;
+    QVector<quint32> pressedKeys();
+
+    // Grabs the key with the modifiers and every lock variant on the root
+    // window; false, with nothing grabbed, when another client holds any of
+    // them. Grabs are counted: a second grab of the same key and modifiers
+    // only counts, and the last ungrab releases it.
+    bool grabKey(quint32 keycode, quint16 modifiers);
+    void ungrabKey(quint32 keycode, quint16 modifiers);
+    // Our grabs with exactly these modifiers on the key.
+    bool isGrabbed(quint32 keycode, quint16 modifiers) const;
+    // Lets go of the keyboard that a grabbed key press took, so that a menu
+    // the hot key opens can take it.
+    void releaseKeyboard();
+
+    // Sends one key event through XTEST, noted in the journal first.
+    void sendKey(quint32 keycode, bool press);
+    // Releases our grabs of the key with these modifiers, for a synthetic
+    // chord to pass, and takes them again afterwards.
+    void suspendGrab(quint32 keycode, quint16 modifiers);
+    void resumeGrab(quint32 keycode, quint16 modifiers);
+    // A spare key bound to the keysym for a few seconds, for keysyms the
+    // layout does not have; none when no key is free.
+    std::optional<quint32> temporaryKeyFor(quint32 keysym);
+    QVector<quint32> temporaryKeys() const;
+    void flush();
+
+    // WM_CLASS instance and class of the active window (empty when none).
+    QStringList activeWindowClass();
+
+Q_SIGNALS:
+    void keymapChanged();
+    void groupChanged();
+    // A grabbed key went down; the modifiers are those of significantModifiers().
+    void grabbedKeyPressed(quint32 keycode, quint16 modifiers);
+
+private:
+    void readEvents();
+    void reloadKeymap();
+    void restoreTemporaryKeys();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// Helpers of the keyboard tests that drive the test X server from outside.
+
+#include <QString>
+#include <QStringList>
+
+// xdotool with its arguments; true when it ran and succeeded.
+bool xdotool(const QStringList& arguments);
+// setxkbmap with a layout (and variant); true when it succeeded.
+bool setLayout(const QString& layout, const QString& variant = QString());
+// The core modifier state of the keyboard (Lock 0x2, Num Lock usually 0x10).
+unsigned modifierState();
+// Turns Caps Lock and Num Lock on or off with real key presses.
+bool setLocks(bool capsLock, bool numLock);

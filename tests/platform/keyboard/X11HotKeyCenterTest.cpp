@@ -1,0 +1,207 @@
+#include "platform/keyboard/X11HotKeyCenter.h"
+#include "KeyboardTestSupport.h"
+#include "Tools.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+#include "platform/x11/XcbConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using Result = HotKeyCenter::Result;
+
+namespace {
+
+constexpr quint32 AC04 = 41, AC06 = 43, AD06 = 29;
+
+class X11HotKeyCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setLayout("us"));
+        ASSERT_TRUE(setLocks(false, false));
+        keyboard = std::make_shared<X11Keyboard>();
+        ASSERT_TRUE(keyboard->isValid());
+        center = std::make_unique<X11HotKeyCenter>(keyboard);
+    }
+    void TearDown() override
+    {
+        center.reset();
+        keyboard.reset();
+        setLocks(false, false);
+        setLayout("us");
+    }
+
+    // Presses the keys, then a marker hot key after them; everything the
+    // first keys fired has arrived once the marker has.
+    int firesOf(const QString& keys)
+    {
+        const int before = fired;
+        const int markerBefore = markers;
+        if (!xdotool(QStringList{"key"} + keys.split(' ')) || !xdotool({"key", "super+F12"}))
+            return -1;
+        if (!waitFor([&] { return markers > markerBefore; }, 10000))
+            return -1;
+        return fired - before;
+    }
+    void registerMarker()
+    {
+        ASSERT_EQ(center->registerHotKey("Marker", *KeyCombo::make(111, CarbonControlKey),
+                                         [&] { ++markers; }),
+                  Result::Registered);
+    }
+
+    std::shared_ptr<X11Keyboard> keyboard;
+    std::unique_ptr<X11HotKeyCenter> center;
+    int fired = 0;
+    int markers = 0;
+};
+
+} // namespace
+
+TEST_F(X11HotKeyCenterTest, FiresWhateverTheLocksButNotTheBareKey)
+{
+    registerMarker();
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey",
+                                     *KeyCombo::make(4, CarbonControlKey), [&] { ++fired; }),
+              Result::Registered);
+    struct Locks {
+        bool caps;
+        bool num;
+    };
+    for (const Locks locks :
+         {Locks{false, false}, Locks{false, true}, Locks{true, false}, Locks{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "caps " << locks.caps << " num " << locks.num);
+        ASSERT_TRUE(setLocks(locks.caps, locks.num));
+        EXPECT_EQ(firesOf("super+h"), 1);
+        EXPECT_EQ(firesOf("h"), 0);
+        EXPECT_EQ(firesOf("super+shift+h"), 0);
+        EXPECT_EQ(firesOf("ctrl+h"), 0);
+    }
+}
+
+TEST_F(X11HotKeyCenterTest, CommandOptionAndShiftBecomeCtrlAltAndShift)
+{
+    registerMarker();
+    ASSERT_EQ(center->registerHotKey("ClipAppend", *KeyCombo::make(8, 0x900), [&] { ++fired; }),
+              Result::Registered);
+    ASSERT_EQ(
+        center->registerHotKey("CMDShiftVHotKey", *KeyCombo::make(9, 0x300), [&] { fired += 10; }),
+        Result::Registered);
+    ASSERT_EQ(center->registerHotKey("Clipset0ForCopy", *KeyCombo::make(29, 0x1900),
+                                     [&] { fired += 100; }),
+              Result::Registered);
+    EXPECT_EQ(firesOf("ctrl+alt+c"), 1);
+    EXPECT_EQ(firesOf("ctrl+shift+v"), 10);
+    EXPECT_EQ(firesOf("ctrl+alt+super+0"), 100);
+    EXPECT_EQ(firesOf("ctrl+c ctrl+v alt+c"), 0);
+}
+
+TEST_F(X11HotKeyCenterTest, ADuplicateIdentifierIsRefusedAndTheFirstStays)
+{
+    registerMarker();
+    ASSERT_EQ(center->registerHotKey("ClipBrowser", *KeyCombo::make(11, CarbonControlKey),
+                                     [&] { ++fired; }),
+              Result::Registered);
+    EXPECT_EQ(center->registerHotKey("ClipBrowser", *KeyCombo::make(3, CarbonControlKey),
+                                     [&] { fired += 10; }),
+              Result::DuplicateIdentifier);
+    EXPECT_EQ(center->registerHotKey("Other", *KeyCombo::make(11, CarbonControlKey), [] {}),
+              Result::TakenByAnotherHotKey);
+    EXPECT_EQ(center->registerHotKey("Tap", *KeyCombo::doubleTap(EventModifierShift), [] {}),
+              Result::InvalidCombination);
+    EXPECT_EQ(*center->keyCombo("ClipBrowser"), *KeyCombo::make(11, CarbonControlKey));
+    EXPECT_EQ(firesOf("super+b"), 1);
+    EXPECT_EQ(firesOf("super+f"), 0);
+    EXPECT_EQ(center->identifiers(), (QStringList{"ClipBrowser", "Marker"}));
+}
+
+TEST_F(X11HotKeyCenterTest, AGrabOfAnotherProgramIsReportedNotFatal)
+{
+    registerMarker();
+    // Another X client holds Super+F.
+    XcbConnection other;
+    ASSERT_TRUE(other.isValid());
+    xcb_generic_error_t* error = xcb_request_check(
+        other.get(), xcb_grab_key_checked(other.get(), 1, other.root(), XCB_MOD_MASK_4, AC04,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+    const KeyCombo controlF = *KeyCombo::make(3, CarbonControlKey);
+    EXPECT_EQ(center->registerHotKey("TessarineOpenArchMenuLocKey", controlF, [&] { ++fired; }),
+              Result::TakenByAnotherProgram);
+    EXPECT_FALSE(center->isRegistered("TessarineOpenArchMenuLocKey"));
+    // Nothing of ours is left behind: once the other program lets go, the
+    // same combination can be had.
+    xcb_ungrab_key(other.get(), AC04, other.root(), XCB_MOD_MASK_4);
+    other.flush();
+    xcb_get_input_focus_reply_t* sync =
+        xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr);
+    std::free(sync);
+    EXPECT_EQ(center->registerHotKey("TessarineOpenArchMenuLocKey", controlF, [&] { ++fired; }),
+              Result::Registered);
+    EXPECT_EQ(firesOf("super+f"), 1);
+}
+
+TEST_F(X11HotKeyCenterTest, AnActionMayUnregisterItsOwnHotKey)
+{
+    registerMarker();
+    const KeyCombo controlH = *KeyCombo::make(4, CarbonControlKey);
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey", controlH,
+                                     [&] {
+                                         ++fired;
+                                         center->unregisterHotKey("TessarineOpenMenuLocKey");
+                                     }),
+              Result::Registered);
+    EXPECT_EQ(firesOf("super+h"), 1);
+    EXPECT_FALSE(center->isRegistered("TessarineOpenMenuLocKey"));
+    EXPECT_EQ(firesOf("super+h"), 0);
+    center->unregisterHotKey("TessarineOpenMenuLocKey"); // not registered: nothing
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey", controlH, [&] { ++fired; }),
+              Result::Registered);
+    EXPECT_EQ(firesOf("super+h"), 1);
+}
+
+TEST_F(X11HotKeyCenterTest, FollowsTheLayoutWhenTheKeymapChanges)
+{
+    registerMarker();
+    ASSERT_EQ(
+        center->registerHotKey("Undo", *KeyCombo::make(6, CarbonControlKey), [&] { ++fired; }),
+        Result::Registered);
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey",
+                                     *KeyCombo::make(4, CarbonControlKey), [&] { fired += 10; }),
+              Result::Registered);
+    EXPECT_EQ(firesOf("super+z"), 1);
+
+    // German: Z sits where the US layout has Y.
+    ASSERT_TRUE(setLayout("de"));
+    ASSERT_TRUE(waitFor(
+        [&] { return keyboard->keymap()->keycodesForMacKey(6, 0) == QVector<quint32>{AD06}; }));
+    EXPECT_EQ(firesOf("super+z"), 1);
+    EXPECT_EQ(firesOf("super+y"), 0);
+
+    // Russian has no H: the hot key stays on the key where US keyboards have it.
+    ASSERT_TRUE(setLayout("ru"));
+    ASSERT_TRUE(waitFor([&] {
+        return keyboard->keymap()->keycodesForMacKey(4, 0) == QVector<quint32>{AC06} &&
+               keyboard->keymap()->layoutCount() == 1 &&
+               keyboard->keymap()->text(AC06, 0, 0) == QString::fromUtf8("р");
+    }));
+    EXPECT_EQ(firesOf("super+Cyrillic_er"), 10);
+}
+
+TEST_F(X11HotKeyCenterTest, AHeldHotKeyFiresOnce)
+{
+    registerMarker();
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey",
+                                     *KeyCombo::make(4, CarbonControlKey), [&] { ++fired; }),
+              Result::Registered);
+    ASSERT_TRUE(xdotool({"keydown", "super+h"}));
+    ASSERT_TRUE(waitFor([&] { return fired == 1; }));
+    // Held well past the auto-repeat delay: the repeats do not fire.
+    EXPECT_FALSE(waitFor([&] { return fired > 1; }, 1500));
+    ASSERT_TRUE(xdotool({"keyup", "h"}));
+    EXPECT_EQ(firesOf("super+h"), 1);
+    ASSERT_TRUE(xdotool({"keyup", "super"}));
+    EXPECT_EQ(fired, 2);
+}
