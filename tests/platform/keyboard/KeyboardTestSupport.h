@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
 // xdotool with its arguments; true when it ran and succeeded.
 bool xdotool(const QStringList& arguments);
 // setxkbmap with a layout (and variant); true when it succeeded.
@@ -13,3 +15,9 @@ bool setLayout(const QString& layout, const QString& variant = QString());
 unsigned modifierState();
 // Turns Caps Lock and Num Lock on or off with real key presses.
 bool setLocks(bool capsLock, bool numLock);
+
+// Readable strings in test failures.
+inline void PrintTo(const QString& string, std::ostream* out)
+{
+    *out << '"' << string.toStdString() << '"';
+}

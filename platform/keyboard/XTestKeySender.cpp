@@ -1,0 +1,118 @@
+#include "platform/keyboard/XTestKeySender.h"
+
+#include "platform/keyboard/ApplicationChords.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+
+#include <QStringList>
+#include <QtDebug>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace {
+constexpr quint16 kShiftMask = 0x1;
+constexpr quint16 kControlMask = 0x4;
+// Far more than any trigger; a larger count is a caller's mistake.
+constexpr int kMaximumBackspaces = 1000;
+} // namespace
+
+XTestKeySender::XTestKeySender(std::shared_ptr<X11Keyboard> keyboard)
+    : m_keyboard(std::move(keyboard))
+{}
+
+bool XTestKeySender::sendPaste()
+{
+    return sendClipboardChord(XKB_KEY_v);
+}
+
+bool XTestKeySender::sendCopy()
+{
+    return sendClipboardChord(XKB_KEY_c);
+}
+
+bool XTestKeySender::sendBackspaces(int count)
+{
+    if (count < 1)
+        return false;
+    return send(Chord{0, XKB_KEY_BackSpace, std::min(count, kMaximumBackspaces)});
+}
+
+bool XTestKeySender::sendShiftSpace()
+{
+    return send(Chord{kShiftMask, XKB_KEY_space, 1});
+}
+
+bool XTestKeySender::sendClipboardChord(quint32 keysym)
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return false;
+    const QStringList windowClass = m_keyboard->activeWindowClass();
+    const bool terminal =
+        windowClass.size() == 2 && usesTerminalChords(windowClass.at(0), windowClass.at(1));
+    return send(Chord{quint16(kControlMask | (terminal ? kShiftMask : 0)), keysym, 1});
+}
+
+bool XTestKeySender::send(const Chord& chord)
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return false;
+    m_keyboard->refresh();
+    const XkbKeymapIndex* keymap = m_keyboard->keymap();
+    if (!keymap)
+        return false;
+
+    // The key, as the layout and group the user types in now have it; a
+    // keysym no group has is bound to a spare key for the moment.
+    std::optional<quint32> key = keymap->keycodeToType(chord.keysym, m_keyboard->currentGroup(),
+                                                       m_keyboard->temporaryKeys());
+    if (!key)
+        key = m_keyboard->temporaryKeyFor(chord.keysym);
+    if (!key) {
+        qWarning("Keyboard: no key can type keysym 0x%x", chord.keysym);
+        return false;
+    }
+    QVector<quint32> modifierKeys;
+    for (quint16 mask : {kControlMask, kShiftMask}) {
+        if (!(chord.modifiers & mask))
+            continue;
+        const std::optional<quint32> modifierKey = m_keyboard->keyOfModifier(mask);
+        if (!modifierKey) {
+            qWarning("Keyboard: no key sets modifier 0x%x", mask);
+            return false;
+        }
+        modifierKeys << *modifierKey;
+    }
+
+    // Keys the user still holds (a Shift, an Alt, the Super of a hot key)
+    // would change the chord: they go up first and down again afterwards.
+    // Lock keys stay as they are; pressing them again would toggle them.
+    QVector<quint32> held;
+    for (quint32 keycode : m_keyboard->pressedKeys())
+        if (m_keyboard->modifierOfKey(keycode) && !m_keyboard->isLockKey(keycode))
+            held << keycode;
+
+    // One of our own hot keys on the same chord would catch the key: it is
+    // let go for the moment and taken again right after, on this connection,
+    // so the server sees ungrab, keys, grab in that order.
+    const bool grabbed = m_keyboard->isGrabbed(*key, chord.modifiers);
+    if (grabbed)
+        m_keyboard->suspendGrab(*key, chord.modifiers);
+
+    for (quint32 keycode : std::as_const(held))
+        m_keyboard->sendKey(keycode, false);
+    for (quint32 keycode : std::as_const(modifierKeys))
+        m_keyboard->sendKey(keycode, true);
+    for (int i = 0; i < chord.repeat; ++i) {
+        m_keyboard->sendKey(*key, true);
+        m_keyboard->sendKey(*key, false);
+    }
+    for (auto it = modifierKeys.crbegin(); it != modifierKeys.crend(); ++it)
+        m_keyboard->sendKey(*it, false);
+    for (quint32 keycode : std::as_const(held))
+        m_keyboard->sendKey(keycode, true);
+
+    if (grabbed)
+        m_keyboard->resumeGrab(*key, chord.modifiers);
+    m_keyboard->flush();
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/keyboard/KeySender.h"
+
+#include <QVector>
+
+#include <memory>
+
+class X11Keyboard;
+
+// Synthetic keys through XTEST on the keyboard's own connection. The keys are
+// looked up in the current layout and group, so the chord arrives as Ctrl+V
+// whether the user types in a US, German, Dvorak or Russian layout; a keysym
+// the layout lacks altogether is bound to a spare key for a moment.
+class XTestKeySender : public KeySender {
+public:
+    explicit XTestKeySender(std::shared_ptr<X11Keyboard> keyboard);
+
+    bool sendPaste() override;
+    bool sendCopy() override;
+    bool sendBackspaces(int count) override;
+    bool sendShiftSpace() override;
+
+private:
+    struct Chord {
+        quint16 modifiers = 0; // X modifier bits to hold: Control, Shift
+        quint32 keysym = 0;
+        int repeat = 1;
+    };
+    bool sendClipboardChord(quint32 keysym);
+    bool send(const Chord& chord);
+
+    std::shared_ptr<X11Keyboard> m_keyboard;
+};

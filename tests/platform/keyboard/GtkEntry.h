@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A real GTK 3 entry in its own process (gtk_entry.py), with the keyboard
+// focus, that tells its text and the key presses it received.
+class GtkEntry {
+public:
+    explicit GtkEntry(const QString& className = QStringLiteral("tessarine-entry"),
+                      const QString& initialText = QString());
+    ~GtkEntry();
+
+    // True once the window is shown and has the focus.
+    bool waitUntilReady(int timeoutMs = 20000);
+    QString text();
+    // "v ctrl", "v ctrl+shift", ... one entry per key press, oldest first.
+    QStringList keys();
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QJsonObject ask(const QByteArray& command);
+    QJsonObject readReply(int timeoutMs);
+
+    QProcess m_process;
+};

@@ -1,0 +1,214 @@
+#include "platform/keyboard/XTestKeySender.h"
+#include "GtkEntry.h"
+#include "KeyboardTestSupport.h"
+#include "Tools.h"
+#include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/X11HotKeyCenter.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A foreign clipboard owner: xclip serving the text until it is ended.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const QString& text)
+        : m_process(startTool(QStringLiteral("xclip"),
+                              {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                               QStringLiteral("-quiet"), QStringLiteral("-i")},
+                              text.toUtf8()))
+    {
+        m_owned = waitFor(
+            [&] {
+                const ToolResult read = runTool(QStringLiteral("xclip"),
+                                                {QStringLiteral("-selection"),
+                                                 QStringLiteral("clipboard"), QStringLiteral("-o")},
+                                                {}, 3000);
+                return read.exitCode == 0 && QString::fromUtf8(read.out) == text;
+            },
+            10000);
+    }
+    ~ClipboardOwner()
+    {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+    bool owned() const { return m_owned; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_owned = false;
+};
+
+class XTestKeySenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setLayout("us"));
+        keyboard = std::make_shared<X11Keyboard>();
+        ASSERT_TRUE(keyboard->isValid());
+        sender = std::make_unique<XTestKeySender>(keyboard);
+    }
+    void TearDown() override
+    {
+        sender.reset();
+        keyboard.reset();
+        setLayout("us");
+    }
+
+    // Waits until the entry's text is the expected one.
+    static bool entryShows(GtkEntry& entry, const QString& expected)
+    {
+        return waitFor([&] { return entry.text() == expected; }, 15000);
+    }
+
+    std::shared_ptr<X11Keyboard> keyboard;
+    std::unique_ptr<XTestKeySender> sender;
+};
+
+} // namespace
+
+TEST_F(XTestKeySenderTest, PasteArrivesUnderEveryLayout)
+{
+    struct Layout {
+        const char* layout;
+        const char* variant;
+    };
+    const Layout layouts[] = {{"us", ""}, {"de", ""}, {"us", "dvorak"}, {"ru,us", ""}, {"ru", ""}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << layout.layout << " " << layout.variant);
+        ASSERT_TRUE(setLayout(layout.layout, layout.variant));
+        const QString text =
+            QStringLiteral("pasted under %1 %2").arg(layout.layout, layout.variant);
+        ClipboardOwner owner(text);
+        ASSERT_TRUE(owner.owned());
+        GtkEntry entry;
+        ASSERT_TRUE(entry.waitUntilReady());
+        ASSERT_TRUE(sender->sendPaste());
+        EXPECT_TRUE(entryShows(entry, text)) << qPrintable(entry.text());
+        EXPECT_EQ(entry.keys().filter(QStringLiteral("ctrl")).size(), 1)
+            << qPrintable(entry.keys().join(", "));
+    }
+}
+
+TEST_F(XTestKeySenderTest, ASpareKeyIsBoundOnlyForAMoment)
+{
+    ASSERT_TRUE(setLayout("ru"));
+    keyboard->refresh();
+    ASSERT_TRUE(waitFor([&] {
+        return keyboard->keymap()->layoutCount() == 1 && !keyboard->keymap()->keycodeToType('v', 0);
+    }));
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(sender->sendPaste());
+    ASSERT_EQ(keyboard->temporaryKeys().size(), 1);
+    const quint32 spare = keyboard->temporaryKeys().first();
+    // The binding is the server's: another client reads it from the keymap.
+    EXPECT_TRUE(waitFor([&] {
+        keyboard->refresh();
+        return keyboard->keymap()->keysym(spare, 0, 0) == 'v';
+    }));
+    // A second chord soon after uses the same key.
+    ASSERT_TRUE(sender->sendCopy());
+    EXPECT_EQ(keyboard->temporaryKeys().size(), 2);
+    // A few seconds later the keymap is as it was.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            keyboard->refresh();
+            return keyboard->temporaryKeys().isEmpty() &&
+                   keyboard->keymap()->keysym(spare, 0, 0) == 0 &&
+                   !keyboard->keymap()->keycodeToType('v', 0);
+        },
+        15000));
+}
+
+TEST_F(XTestKeySenderTest, TerminalsGetCtrlShiftChords)
+{
+    GtkEntry terminal(QStringLiteral("gnome-terminal"));
+    ASSERT_TRUE(terminal.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] {
+        return keyboard->activeWindowClass().value(0) == QStringLiteral("gnome-terminal");
+    }));
+    ASSERT_TRUE(sender->sendPaste());
+    ASSERT_TRUE(sender->sendCopy());
+    EXPECT_TRUE(waitFor([&] { return terminal.keys().size() >= 2; }));
+    EXPECT_EQ(terminal.keys().filter(QStringLiteral(" ctrl")),
+              (QStringList{"v ctrl+shift", "c ctrl+shift"}));
+
+    GtkEntry editor(QStringLiteral("gedit"));
+    ASSERT_TRUE(editor.waitUntilReady());
+    ASSERT_TRUE(
+        waitFor([&] { return keyboard->activeWindowClass().value(0) == QStringLiteral("gedit"); }));
+    ASSERT_TRUE(sender->sendCopy());
+    EXPECT_TRUE(waitFor([&] { return editor.keys().filter(QStringLiteral("c ")).size() == 1; }));
+    EXPECT_EQ(editor.keys().filter(QStringLiteral(" ctrl")), (QStringList{"c ctrl"}));
+}
+
+TEST_F(XTestKeySenderTest, KeysTheUserHoldsAreLiftedAndPressedAgain)
+{
+    ClipboardOwner owner(QStringLiteral("plain"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(xdotool({"keydown", "shift"}));
+    ASSERT_TRUE(waitFor([] { return modifierState() & 0x1; }));
+    ASSERT_TRUE(sender->sendPaste());
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("plain")));
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("v ")), QStringList{"v ctrl"});
+    // Shift is down again, as the user still holds it.
+    EXPECT_TRUE(modifierState() & 0x1);
+    ASSERT_TRUE(xdotool({"keyup", "shift"}));
+    EXPECT_TRUE(waitFor([] { return !(modifierState() & 0x1); }));
+}
+
+TEST_F(XTestKeySenderTest, BackspacesAndShiftSpace)
+{
+    GtkEntry entry(QStringLiteral("tessarine-entry"), QStringLiteral("say ;tsr"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(sender->sendBackspaces(4));
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("say ")));
+    ASSERT_TRUE(sender->sendShiftSpace());
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("say  ")));
+    EXPECT_FALSE(sender->sendBackspaces(0));
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("space")), QStringList{"space shift"});
+}
+
+TEST_F(XTestKeySenderTest, OurOwnHotKeyOnTheChordStepsAside)
+{
+    X11HotKeyCenter center(keyboard);
+    int fired = 0;
+    ASSERT_EQ(center.registerHotKey("CMDShiftVHotKey", *KeyCombo::make(9, 0x300), [&] { ++fired; }),
+              HotKeyCenter::Result::Registered);
+    ASSERT_EQ(center.registerHotKey("TessarinePasteHotKey", *KeyCombo::make(9, 0x100),
+                                    [&] { fired += 10; }),
+              HotKeyCenter::Result::Registered);
+    GtkEntry terminal(QStringLiteral("gnome-terminal"));
+    ASSERT_TRUE(terminal.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] {
+        return keyboard->activeWindowClass().value(0) == QStringLiteral("gnome-terminal");
+    }));
+    ASSERT_TRUE(sender->sendPaste());
+    EXPECT_TRUE(waitFor([&] { return terminal.keys().contains(QStringLiteral("v ctrl+shift")); }));
+    // The grab is back: the user's own Ctrl+Shift+V fires the hot key.
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+v"}));
+    EXPECT_TRUE(waitFor([&] { return fired == 1; }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    EXPECT_TRUE(waitFor([&] { return fired == 11; }));
+    EXPECT_EQ(terminal.keys().filter(QStringLiteral("v ")), QStringList{"v ctrl+shift"});
+}
+
+TEST_F(XTestKeySenderTest, CountsItsOwnEvents)
+{
+    const quint64 before = keyboard->journal()->sentCount();
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(sender->sendBackspaces(3));
+    // Three presses and three releases.
+    EXPECT_EQ(keyboard->journal()->sentCount() - before, 6u);
+}
