@@ -1,23 +1,90 @@
 #include "foundation/utilities/TextHelpers.h"
 
-#include <QTextBoundaryFinder>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
 
-#include <algorithm>
-#include <vector>
+#include <QtGlobal>
+
+#include <memory>
 
 namespace {
 
-// Offsets (in UTF-16 units) of every grapheme boundary after the start,
-// ending with the text's length.
-std::vector<qsizetype> graphemeEnds(QStringView text)
+// ICU's grapheme iterator over the text in place (no copy). It walks from
+// either end without looking at the rest of the text, so the ends of a long
+// text cost no more than those of a short one.
+class GraphemeWalker {
+public:
+    explicit GraphemeWalker(QStringView text)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_text = utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.utf16()),
+                                  text.size(), &status);
+        m_iterator = iterator();
+        if (U_SUCCESS(status) && m_iterator)
+            m_iterator->setText(m_text, status);
+        m_ok = U_SUCCESS(status) && m_iterator;
+    }
+    ~GraphemeWalker() { utext_close(m_text); }
+    GraphemeWalker(const GraphemeWalker&) = delete;
+    GraphemeWalker& operator=(const GraphemeWalker&) = delete;
+
+    bool ok() const { return m_ok; }
+    icu::BreakIterator& operator*() { return *m_iterator; }
+
+private:
+    // One iterator per thread, made once: making one reads ICU's rules.
+    static icu::BreakIterator* iterator()
+    {
+        thread_local std::unique_ptr<icu::BreakIterator> cached = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> made(
+                icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            if (U_FAILURE(status))
+                made.reset();
+            return made;
+        }();
+        return cached.get();
+    }
+
+    UText* m_text = nullptr;
+    icu::BreakIterator* m_iterator = nullptr;
+    bool m_ok = false;
+};
+
+// The offset just after the first `count` clusters; -1 when there are fewer.
+qsizetype offsetAfterLeading(QStringView text, qsizetype count)
 {
-    std::vector<qsizetype> ends;
-    if (text.isEmpty())
-        return ends;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
-        ends.push_back(at);
-    return ends;
+    GraphemeWalker walker(text);
+    if (!walker.ok())
+        return count <= text.size() ? count : -1;
+    icu::BreakIterator& it = *walker;
+    it.first();
+    qsizetype end = 0;
+    for (qsizetype found = 0; found < count; ++found) {
+        const int32_t next = it.next();
+        if (next == icu::BreakIterator::DONE)
+            return -1;
+        end = next;
+    }
+    return end;
+}
+
+// The offset where the last `count` clusters begin; -1 when there are fewer.
+qsizetype offsetOfTrailing(QStringView text, qsizetype count)
+{
+    GraphemeWalker walker(text);
+    if (!walker.ok())
+        return count <= text.size() ? text.size() - count : -1;
+    icu::BreakIterator& it = *walker;
+    it.last();
+    qsizetype start = text.size();
+    for (qsizetype found = 0; found < count; ++found) {
+        const int32_t previous = it.previous();
+        if (previous == icu::BreakIterator::DONE)
+            return -1;
+        start = previous;
+    }
+    return start;
 }
 
 } // namespace
@@ -26,9 +93,13 @@ qsizetype characterCount(QStringView text)
 {
     if (text.isEmpty())
         return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    GraphemeWalker walker(text);
+    if (!walker.ok())
+        return text.size();
+    icu::BreakIterator& it = *walker;
+    it.first();
     qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
+    while (it.next() != icu::BreakIterator::DONE)
         ++count;
     return count;
 }
@@ -37,46 +108,24 @@ QString leadingCharacters(QStringView text, qsizetype count)
 {
     if (count <= 0)
         return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            break;
-        end = next;
-    }
-    return text.left(end).toString();
+    const qsizetype end = offsetAfterLeading(text, count);
+    return (end < 0 ? text : text.left(end)).toString();
 }
 
 QString trailingCharacters(QStringView text, qsizetype count)
 {
     if (count <= 0)
         return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    finder.toEnd();
-    qsizetype start = text.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous == -1)
-            break;
-        start = previous;
-    }
-    return text.mid(start).toString();
+    const qsizetype start = offsetOfTrailing(text, count);
+    return (start < 0 ? text : text.mid(start)).toString();
 }
 
 QString truncatingMiddle(const QString& text, qsizetype maximum)
 {
-    const std::vector<qsizetype> ends = graphemeEnds(text);
-    const auto count = qsizetype(ends.size());
-    if (count <= maximum)
+    // A text of at most `maximum` clusters has none after the first `maximum`.
+    if (maximum >= 0 && offsetAfterLeading(text, maximum + 1) < 0)
         return text;
     const qsizetype third = maximum / 3;
-    const qsizetype headCount = 2 * third + 1;
-    const qsizetype tailCount = third + 1;
-    // A negative maximum still takes at least nothing from either end.
-    const qsizetype headEnd =
-        (headCount <= 0 || count == 0) ? 0 : ends[std::min(headCount, count) - 1];
-    const qsizetype tailStart =
-        tailCount <= 0 ? text.size() : (tailCount >= count ? 0 : ends[count - tailCount - 1]);
-    return text.left(headEnd) + QStringLiteral("...") + text.mid(tailStart);
+    return leadingCharacters(text, 2 * third + 1) + QStringLiteral("...") +
+           trailingCharacters(text, third + 1);
 }

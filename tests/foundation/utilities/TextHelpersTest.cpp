@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +33,24 @@ qsizetype icuCharacterCount(const QString& text)
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// ICU's clusters of the whole text, as strings.
+QStringList icuClusters(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.utf16()),
+                                     int32_t(text.size()));
+    it->setText(unicode);
+    QStringList clusters;
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
+        clusters.append(text.mid(start, end - start));
+        start = end;
+    }
+    return clusters;
 }
 
 // Texts where code units, code points and user-perceived characters differ.
@@ -122,4 +143,59 @@ TEST(TextHelpersTest, LeadingAndTrailingCharacters)
     EXPECT_EQ(trailingCharacters(u"abc", 2), QStringLiteral("bc"));
     EXPECT_EQ(leadingCharacters(u"abc", 0), QString());
     EXPECT_EQ(trailingCharacters(u"", 3), QString());
+}
+
+TEST(TextHelpersTest, EndsOfLongMixedTextsMatchWholeTextSegmentation)
+{
+    // Runs of flags (pairs of regional indicators) and joined emoji are where
+    // a walk from the end could pair the wrong halves.
+    const QString pieces[] = {
+        u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"), // flag
+        u8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+        u8("a\xCC\x88\xCC\xB1"),
+        u8("x"),
+        u8("\r\n"),
+        u8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = int(next() % 60);
+        for (int i = 0; i < length; ++i) {
+            // Long runs of one piece now and then.
+            const QString& piece = pieces[next() % 6];
+            const int repeat = next() % 4 == 0 ? int(next() % 9) + 1 : 1;
+            for (int r = 0; r < repeat; ++r)
+                text += piece;
+        }
+        const QStringList clusters = icuClusters(text);
+        ASSERT_EQ(characterCount(text), clusters.size());
+        const qsizetype maximum = qsizetype(next() % 40);
+        QString expected = text;
+        if (clusters.size() > maximum) {
+            const qsizetype third = maximum / 3;
+            expected = clusters.mid(0, 2 * third + 1).join(QString()) + QStringLiteral("...") +
+                       clusters.mid(clusters.size() - (third + 1)).join(QString());
+        }
+        ASSERT_EQ(truncatingMiddle(text, maximum), expected) << round;
+        const qsizetype count = qsizetype(next() % 20);
+        ASSERT_EQ(leadingCharacters(text, count), clusters.mid(0, count).join(QString()));
+        ASSERT_EQ(trailingCharacters(text, count),
+                  clusters.mid(std::max<qsizetype>(0, clusters.size() - count)).join(QString()));
+    }
+}
+
+TEST(TextHelpersTest, TrailingFlagsStayWhole)
+{
+    const QString flag = u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += flag;
+    EXPECT_EQ(trailingCharacters(text, 4), text.right(4 * 4));
+    EXPECT_EQ(truncatingMiddle(text, 10),
+              text.left(7 * 4) + QStringLiteral("...") + text.right(16));
 }
