@@ -147,11 +147,13 @@ inline constexpr QLatin1StringView OpenAtLogin{"OpenAtLogin"};
 inline constexpr QLatin1StringView ShowInDock{"ShowInDock"};
 inline constexpr QLatin1StringView SaveClips{"SaveClips"};
 inline constexpr QLatin1StringView ExcludedAppsList{"ExcludedAppsList"};
-// Seconds between automatic update checks (first value one week), whether
-// automatic checks are on, and the feed they read.
-inline constexpr QLatin1StringView UpdateCheckInterval{"UpdateCheckInterval"};
-inline constexpr QLatin1StringView AutomaticUpdateChecks{"AutomaticUpdateChecks"};
-inline constexpr QLatin1StringView UpdateFeedURL{"UpdateFeedURL"};
+// The software updater's own keys (its platform backend reads them under
+// these names): seconds between automatic checks (first value one week),
+// whether automatic checks are on, the feed it reads, and its last check.
+inline constexpr QLatin1StringView UpdateCheckInterval{"SUScheduledCheckInterval"};
+inline constexpr QLatin1StringView AutomaticUpdateChecks{"SUEnableAutomaticChecks"};
+inline constexpr QLatin1StringView UpdateFeedURL{"SUFeedURL"};
+inline constexpr QLatin1StringView UpdateLastCheckTime{"SULastCheckTime"};
 
 // Sync and sharing.
 inline constexpr QLatin1StringView iCloudStatus{"iCloudStatus"};
