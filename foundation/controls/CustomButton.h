@@ -22,6 +22,7 @@ class QVariantAnimation;
 class CustomButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(int state READ state WRITE setState)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor activeTextColor READ activeTextColor WRITE setActiveTextColor)
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius)
