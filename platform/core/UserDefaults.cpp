@@ -148,7 +148,10 @@ void UserDefaults::load()
 {
     if (!QFileInfo::exists(m_filePath))
         return;
-    const PropertyList::ReadResult result = PropertyList::readDictionaryFile(m_filePath);
+    // Settings are a few kilobytes; a file far larger is not ours to load.
+    PropertyListLimits limits;
+    limits.maxInputBytes = 64 << 20;
+    const PropertyList::ReadResult result = PropertyList::readDictionaryFile(m_filePath, limits);
     if (!result.ok()) {
         const QString aside = m_filePath + QStringLiteral(".damaged");
         QFile::remove(aside);

@@ -51,9 +51,20 @@ private:
         qint64 payloadEnd = 0; // first byte after the object's own bytes
         qint64 refsStart = 0;  // where the references of a container start
         qint64 payloadBytes = 0;
+        bool hasNul = false; // a string holding the character U+0000
     };
 
     QString describeObject(quint64 index, Object* object) const;
+    // Keys must be strings, and free of U+0000 (libplist stops with an
+    // assertion on such a key).
+    static QString checkKey(const Object& key)
+    {
+        if (key.type != 0x5 && key.type != 0x6)
+            return QStringLiteral("a dictionary key is not a string");
+        if (key.hasNul)
+            return QStringLiteral("a dictionary key contains a NUL character");
+        return {};
+    }
     quint64 referenceAt(qint64 position) const
     {
         return readBigEndian(m_data + position, m_refSize);
@@ -146,6 +157,8 @@ QString Checker::describeObject(quint64 index, Object* object) const
                 .arg(index)
                 .arg(count);
         object->payloadBytes = qint64(count);
+        if (type == 0x5)
+            object->hasNul = std::memchr(m_data + position, 0, size_t(count)) != nullptr;
         break;
     case 0x6: // UTF-16 string
         if (count > quint64(available) / 2)
@@ -153,6 +166,8 @@ QString Checker::describeObject(quint64 index, Object* object) const
                 .arg(index)
                 .arg(count);
         object->payloadBytes = qint64(count) * 3; // as UTF-8
+        for (quint64 i = 0; i < count && !object->hasNul; ++i)
+            object->hasNul = m_data[position + 2 * i] == 0 && m_data[position + 2 * i + 1] == 0;
         count *= 2;
         break;
     case 0xA: // array of references
@@ -253,17 +268,20 @@ QString Checker::run()
                 push(child, &error);
                 if (!error.isEmpty())
                     return error;
-                const int childType = stack.last().object.type;
-                if (isKey && childType != 0x5 && childType != 0x6)
-                    return QStringLiteral("a dictionary key is not a string");
+                if (isKey) {
+                    const QString keyProblem = checkKey(stack.last().object);
+                    if (!keyProblem.isEmpty())
+                        return keyProblem;
+                }
                 continue;
             }
-            // A child seen before: only its type must still be checked.
+            // A child seen before: only its use as a key must still be checked.
             if (isKey) {
                 Object keyObject;
                 describeObject(child, &keyObject);
-                if (keyObject.type != 0x5 && keyObject.type != 0x6)
-                    return QStringLiteral("a dictionary key is not a string");
+                const QString keyProblem = checkKey(keyObject);
+                if (!keyProblem.isEmpty())
+                    return keyProblem;
             }
             continue;
         }

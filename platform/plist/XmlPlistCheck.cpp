@@ -3,6 +3,38 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+namespace {
+
+// Text in property lists may hold characters that XML 1.0 forbids (control
+// characters such as a form feed in a copied text, U+FFFE): the platform's
+// writers put them in raw and its readers (and libplist) take them back. The
+// strict reader used for the structural check would stop at them, so it reads
+// a copy in which they are blanked out; they can't be part of the markup.
+QByteArray withForbiddenCharactersBlanked(const QByteArray& document)
+{
+    QByteArray copy = document;
+    char* bytes = copy.data();
+    const qsizetype size = copy.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar byte = uchar(bytes[i]);
+        if (byte != 0 && byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            bytes[i] = ' ';
+        } else if (byte == 0xEF && i + 2 < size && uchar(bytes[i + 1]) == 0xBF &&
+                   (uchar(bytes[i + 2]) == 0xBE || uchar(bytes[i + 2]) == 0xBF)) {
+            bytes[i + 2] = char(0xBD); // U+FFFE, U+FFFF -> U+FFFD
+        } else if (byte == 0xED && i + 1 < size && uchar(bytes[i + 1]) >= 0xA0) {
+            // A UTF-16 surrogate encoded on its own.
+            bytes[i] = ' ';
+            bytes[i + 1] = ' ';
+            if (i + 2 < size)
+                bytes[i + 2] = ' ';
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
 QString checkXmlPropertyList(const QByteArray& document, const PropertyListLimits& limits)
 {
     if (document.size() > limits.maxInputBytes)
@@ -13,7 +45,12 @@ QString checkXmlPropertyList(const QByteArray& document, const PropertyListLimit
                                           QStringLiteral("integer"), QStringLiteral("real"),
                                           QStringLiteral("true"),    QStringLiteral("false")};
 
-    QXmlStreamReader reader(document);
+    // No writer puts a NUL byte into a property list (libplist's own cuts
+    // strings there), and libplist's reader mishandles one.
+    if (document.contains('\0'))
+        return QStringLiteral("the document contains a NUL byte");
+    const QByteArray checked = withForbiddenCharactersBlanked(document);
+    QXmlStreamReader reader(checked);
     int depth = 0;
     qint64 objects = 0;
     bool sawRoot = false;

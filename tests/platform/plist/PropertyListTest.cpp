@@ -47,6 +47,19 @@ TEST(PropertyListTest, XmlRoundTripsEveryType)
     EXPECT_EQ(back.value.toMap(), value);
 }
 
+TEST(PropertyListTest, TextWithCharactersXmlForbidsSurvivesTheXmlForm)
+{
+    // Copied text may hold form feeds, vertical tabs, escape characters or
+    // noncharacters; a clip file holding them must read back.
+    const QString text = QString::fromUtf8("page\x0c"
+                                           "break\x0b\x1b[0m\x01 end ") +
+                         QChar(0xFFFE) + QChar(0xFFFF);
+    const QVariantMap value{{"clipText", text}, {"title\x02", QStringLiteral("x")}};
+    const PropertyList::ReadResult back = PropertyList::read(PropertyList::toXml(value));
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    EXPECT_EQ(back.value.toMap(), value);
+}
+
 TEST(PropertyListTest, AnIndependentReaderReadsOurXml)
 {
     const QByteArray xml = PropertyList::toXml(sampleClipFile());
@@ -152,6 +165,39 @@ TEST(PropertyListTest, MalformedXmlIsRefusedWithAReason)
         EXPECT_TRUE(result.error.contains(QLatin1String(row.expected)))
             << row.what << ": " << result.error.toStdString();
     }
+}
+
+TEST(PropertyListTest, KeysWithANulCharacterAreRefused)
+{
+    // libplist stops the whole program with an assertion when it meets such
+    // a key; the reader must refuse the document before.
+    BinaryPlistWriter ascii;
+    const int key = ascii.addString(QByteArray("a\0b", 3));
+    const int value = ascii.addString("v");
+    const int dict = ascii.addDictionary({key}, {value});
+    PropertyList::ReadResult result = PropertyList::read(ascii.finish(dict));
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.contains("NUL")) << result.error.toStdString();
+
+    BinaryPlistWriter utf16;
+    const int wideKey = utf16.addRaw(QByteArray("\x62\x00\x61\x00\x00\x00\x62", 7));
+    const int wideValue = utf16.addString("v");
+    const int wideDict = utf16.addDictionary({wideKey}, {wideValue});
+    result = PropertyList::read(utf16.finish(wideDict));
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.contains("NUL")) << result.error.toStdString();
+
+    result = PropertyList::read(QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a\0b</key>"
+                                           "<string>v</string></dict></plist>",
+                                           68));
+    EXPECT_FALSE(result.ok());
+    // A NUL inside a string value (not a key) of a binary list reads (libplist
+    // ends the string there).
+    BinaryPlistWriter valueNul;
+    const int text = valueNul.addString(QByteArray("a\0b", 3));
+    result = PropertyList::read(valueNul.finish(text));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.value.toString().startsWith('a'));
 }
 
 TEST(PropertyListTest, ObjectCountsAreLimited)
