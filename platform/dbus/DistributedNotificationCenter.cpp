@@ -274,6 +274,24 @@ bool DistributedNotificationCenter::post(const QString& name, const QString& obj
     return true;
 }
 
+bool DistributedNotificationCenter::flush(int timeoutMs)
+{
+    if (!d->connection.isConnected())
+        return false;
+    // The bus handles a connection's messages in order, so its answer to this
+    // call means every earlier signal has been routed.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    const QDBusMessage reply = d->connection.call(ping, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qWarning("The session bus did not confirm the notifications: %s",
+                 qPrintable(reply.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
 bool DistributedNotificationCenter::addObserver(const QString& name, QObject* owner,
                                                 Handler handler)
 {

@@ -53,6 +53,13 @@ public:
     // unreachable.
     bool post(const QString& name, const QString& object = QString());
 
+    // Waits until the bus has taken every notification posted so far and
+    // routed it to its observers (one round trip to the bus). A program that
+    // posts and then exits calls this first, or its last notifications may
+    // be lost; staying on the bus a little longer after it also lets the
+    // receivers learn who sent them.
+    bool flush(int timeoutMs = 5000);
+
     // Observes a channel; the handler runs on this object's thread while the
     // owner lives. False when the name is invalid or the bus unreachable.
     bool addObserver(const QString& name, QObject* owner, Handler handler);

@@ -146,6 +146,38 @@ TEST_F(DistributedNotificationTest, TheReceiverLearnsWhoSentIt)
     EXPECT_TRUE(n.senderKnown());
 }
 
+TEST_F(DistributedNotificationTest, AHelperThatPostsFlushesAndExitsIsNeverLost)
+{
+    DistributedNotificationCenter center;
+    QObject owner;
+    QList<DistributedNotification> received;
+    ASSERT_TRUE(center.addObserver(kChannel, &owner,
+                                   [&](const DistributedNotification& n) { received << n; }));
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("x.y"));
+    for (int i = 0; i < 5; ++i) {
+        const ToolResult posted = runTool(builtProgram(QStringLiteral("distributed_post_probe")),
+                                          {kChannel, QStringLiteral("file:///tmp/%1").arg(i)});
+        ASSERT_EQ(posted.exitCode, 0) << posted.err.constData();
+    }
+    ASSERT_TRUE(waitFor([&] { return received.size() == 5; }, 10000)) << received.size();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(received.at(i).object, QStringLiteral("file:///tmp/%1").arg(i));
+
+    // A helper that stays on the bus a moment after flushing is identified.
+    std::unique_ptr<QProcess> lingering(
+        startTool(builtProgram(QStringLiteral("distributed_post_probe")),
+                  {kChannel, QStringLiteral("file:///tmp/identified"), QStringLiteral("3000")}));
+    ASSERT_TRUE(waitFor([&] { return lingering->canReadLine(); }, 10000));
+    const qint64 pid = QString::fromUtf8(lingering->readLine()).trimmed().toLongLong();
+    ASSERT_TRUE(waitFor([&] { return received.size() == 6; }, 10000));
+    EXPECT_EQ(received.last().senderPid, pid);
+    EXPECT_TRUE(
+        received.last().senderExecutable.endsWith(QStringLiteral("/distributed_post_probe")))
+        << received.last().senderExecutable.toStdString();
+    lingering->kill();
+    lingering->waitForFinished();
+}
+
 TEST_F(DistributedNotificationTest, TwoCentersTalkInOrderAndObserversDieWithTheirOwner)
 {
     const QString address = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
