@@ -1,0 +1,237 @@
+// Taking clips out of the store: one clip, the clips of a fixed set, the
+// clips beyond a limit, everything.
+
+#include "store/controller/ClipsDBController.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "store/controller/StoreChange.h"
+#include "store/controller/StoreSync.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+
+// How one clip leaves the store (inside an open change):
+//  - a clip that never had a record on the server is simply deleted;
+//  - while the sync condition holds, the sync object's clip-set cache
+//    deletes the record and then the row (the capture deletes the row at
+//    once and lets the cache delete the record);
+//  - otherwise the row is deleted and its record name queued, so the next
+//    push deletes the record on the server.
+// With the sync condition holding but no clip-set cache yet, only the
+// capture deletes; the other rules leave the clip where it is.
+bool ClipsDBController::removeClip(StoreChange& change, const ClipsDB& clip, Removal rule)
+{
+    if (clip.isVolatile()) {
+        change.afterCommit([this] { m_volatileClip.reset(); });
+        return true;
+    }
+    const auto deleteRow = [&] {
+        QString error;
+        if (!ClipRows::deleteClip(change.connection(), clip.id(), &error))
+            change.fail(error);
+    };
+    const bool neverSynced = !clip.syncStatus && clip.recordName.isNull();
+    if (rule == Removal::singleClip && neverSynced) {
+        deleteRow();
+        return true;
+    }
+    const bool sync = syncConditionHolds();
+    ClipsetSyncCache* cache = sync ? cloudKitSync->clipsetCache() : nullptr;
+    if (rule == Removal::capture) {
+        deleteRow();
+        if (cache)
+            change.afterCommit([cache, clip] { cache->deleteClip(clip); });
+        else if (!clip.recordName.isNull())
+            change.queueOfflineClip(clip.recordName);
+        return true;
+    }
+    if (sync) {
+        if (cache)
+            change.afterCommit([cache, clip] { cache->deleteClip(clip); });
+        return false;
+    }
+    if (!clip.recordName.isNull())
+        change.queueOfflineClip(clip.recordName);
+    deleteRow();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// One clip
+
+void ClipsDBController::deleteClip(qint64 clipId, bool refreshMenu)
+{
+    StoreConnection* connection = db("deleteClip");
+    if (!connection)
+        return;
+    const std::optional<ClipsDB> clip = lookUp(clipId);
+    if (!clip)
+        return;
+    StoreChange change(*connection, m_defaults);
+    removeClip(change, *clip, Removal::singleClip);
+    if (!change.commit()) {
+        qWarning() << "Error in deleting clip";
+        return;
+    }
+    postClipsChanged(refreshMenu);
+}
+
+void ClipsDBController::deleteClip(const QDateTime& createdDate, bool refreshMenu)
+{
+    if (const std::optional<ClipsDB> clip = lookUp(createdDate, QString()))
+        deleteClip(clip->id(), refreshMenu);
+}
+
+std::optional<ClipsDB> ClipsDBController::clipWithHash(qint64 hashKey, const QString& clipsetName,
+                                                       bool* failed)
+{
+    *failed = false;
+    QString error;
+    const std::optional<Clipsets> clipset = firstClipsetNamed(clipsetName, &error);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+        *failed = true;
+        return std::nullopt;
+    }
+    if (!clipset)
+        return std::nullopt;
+    // The clip shown as clip 0 comes first.
+    if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
+        m_volatileClip->hashKey == hashKey)
+        return m_volatileClip;
+    auto clips = selectClips(
+        TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
+                         "ORDER BY c.id LIMIT 1",
+        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, hashKey); }, &error);
+    if (!clips) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+        *failed = true;
+        return std::nullopt;
+    }
+    if (clips->empty())
+        return std::nullopt;
+    return clips->front();
+}
+
+void ClipsDBController::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
+{
+    StoreConnection* connection = db("deleteClipByHashKey");
+    if (!connection)
+        return;
+    bool failed = false;
+    const std::optional<ClipsDB> clip = clipWithHash(hashKey, clipsetName, &failed);
+    if (!clip)
+        return;
+    StoreChange change(*connection, m_defaults);
+    removeClip(change, *clip, Removal::singleClip);
+    if (!change.commit())
+        qWarning() << "Error in deleting clip";
+}
+
+void ClipsDBController::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
+{
+    StoreConnection* connection = db("removeClipByHashKey");
+    if (!connection)
+        return;
+    bool failed = false;
+    const std::optional<ClipsDB> clip = clipWithHash(hashKey, clipsetName, &failed);
+    if (failed)
+        return;
+    if (!clip) {
+        qWarning() << "did not find clip";
+        return;
+    }
+    StoreChange change(*connection, m_defaults);
+    removeClip(change, *clip, Removal::singleClip);
+    if (!change.commit()) {
+        qWarning() << "Error in deleting clip";
+        return;
+    }
+    post(NotificationName::UpdateGUI, UpdateGUIMessage::DeleteClip);
+    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
+    post(NotificationName::refreshMainMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Purges
+
+void ClipsDBController::removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine)
+{
+    StoreConnection* connection = db("removeAllClips");
+    if (!connection)
+        return;
+    QString error;
+    const std::optional<Clipsets> clipset = firstClipsetNamed(clipsetName, &error);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << QLatin1String(failureLine) + error;
+        return;
+    }
+    if (!clipset)
+        return;
+    StoreChange change(*connection, m_defaults);
+    for (const ClipsDB& clip : cliplist(*clipset))
+        removeClip(change, clip, Removal::purge);
+    if (!change.commit()) {
+        qWarning().noquote() << QLatin1String(failureLine) + change.error();
+        return;
+    }
+    postClipsChanged(true);
+}
+
+void ClipsDBController::removeAllHistoryClips()
+{
+    removeAllClipsOf(ClipSetName::History, "Error in removing all history clips: ");
+}
+
+void ClipsDBController::removeAllFavoriteClips()
+{
+    removeAllClipsOf(ClipSetName::Favorites, "Error in removing all favorite clips: ");
+}
+
+void ClipsDBController::removeClipsExceedingLimit(int limit)
+{
+    const QString failure = QStringLiteral("Error in removing clips exceeding limit: ");
+    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipsets)
+        return;
+    StoreConnection* connection = db("removeClipsExceedingLimit");
+    if (!connection)
+        return;
+    limit = std::max(limit, 0);
+    for (const Clipsets& clipset : *clipsets) {
+        // Only the clips in the file count; the one kept in memory stays.
+        std::vector<ClipsDB> clips = cliplist(clipset, ClipOrder::newestFirst);
+        std::erase_if(clips, [](const ClipsDB& clip) { return clip.isVolatile(); });
+        if (qsizetype(clips.size()) <= limit)
+            continue;
+        StoreChange change(*connection, m_defaults);
+        for (auto it = clips.begin() + limit; it != clips.end(); ++it)
+            removeClip(change, *it, Removal::purge);
+        if (!change.commit()) {
+            qWarning().noquote() << failure + change.error();
+            return;
+        }
+    }
+}
+
+void ClipsDBController::removeAllData()
+{
+    StoreConnection* connection = db("removeAllData");
+    if (!connection)
+        return;
+    StoreChange change(*connection, m_defaults);
+    if (change.isOpen() &&
+        !connection->execute("DELETE FROM clips; DELETE FROM clipsets;", nullptr))
+        change.fail(connection->lastError());
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Error in removing all data: ") + change.error();
+        return;
+    }
+    m_volatileClip.reset();
+    historyClipset.reset();
+    importedClipset.reset();
+    post(NotificationName::refreshMainMenu);
+    ensureDefaultClipsets();
+}

@@ -1,0 +1,206 @@
+// One clip read from a clip file (a backup, an export, a dropped folder or
+// the previous generation's records) into the clip set chosen for the import.
+
+#include "store/controller/ClipsDBController.h"
+
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/StoreChange.h"
+#include "store/controller/StoreSync.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/CustomObject.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+
+namespace {
+
+// A value of the file: present with the expected type, present with another
+// type, or missing.
+enum class Presence { Missing, WrongType, Present };
+
+Presence stringIn(const QVariantMap& dictionary, const QString& key, QString* value)
+{
+    const auto found = dictionary.constFind(key);
+    if (found == dictionary.cend())
+        return Presence::Missing;
+    if (found->typeId() != QMetaType::QString)
+        return Presence::WrongType;
+    *value = found->toString();
+    return Presence::Present;
+}
+
+Presence dateIn(const QVariantMap& dictionary, const QString& key, QDateTime* value)
+{
+    const auto found = dictionary.constFind(key);
+    if (found == dictionary.cend())
+        return Presence::Missing;
+    if (found->typeId() != QMetaType::QDateTime || !found->toDateTime().isValid())
+        return Presence::WrongType;
+    *value = found->toDateTime();
+    return Presence::Present;
+}
+
+std::optional<qint64> numberIn(const QVariantMap& dictionary, const QString& key)
+{
+    const auto found = dictionary.constFind(key);
+    if (found == dictionary.cend())
+        return std::nullopt;
+    switch (found->typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return found->toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+bool boolIn(const QVariantMap& dictionary, const QString& key, bool fallback)
+{
+    const auto found = dictionary.constFind(key);
+    if (found == dictionary.cend())
+        return fallback;
+    switch (found->typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return found->toBool();
+    default:
+        return fallback;
+    }
+}
+
+// A string whose absence in the file stores "" and whose wrong type stores
+// nothing.
+QString stringOrEmpty(const QVariantMap& dictionary, const QString& key)
+{
+    QString value;
+    switch (stringIn(dictionary, key, &value)) {
+    case Presence::Missing:
+        return QStringLiteral("");
+    case Presence::WrongType:
+        return QString();
+    case Presence::Present:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+void ClipsDBController::importClip(const QVariantMap& dictionary)
+{
+    StoreConnection* connection = db("importClip");
+    if (!connection)
+        return;
+    // The target set must still exist.
+    std::optional<Clipsets> target;
+    if (importedClipset) {
+        QString error;
+        auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipsets)
+            return;
+        for (const Clipsets& candidate : *clipsets) {
+            if (candidate.id() == importedClipset->id())
+                target = candidate;
+        }
+    }
+    if (!target) {
+        qWarning() << "Error no clip set is selected for the import; the clip is not imported";
+        return;
+    }
+    // Only a clip with readable data enters the store; its hash is computed
+    // afresh from that data (a file's own "hashKey" may be stale or forged).
+    const QVariant archiveValue = dictionary.value(QStringLiteral("dataDictionary"));
+    if (archiveValue.typeId() != QMetaType::QByteArray) {
+        qWarning() << "Error the clip file has no data dictionary; the clip is not imported";
+        return;
+    }
+    const QByteArray archive = archiveValue.toByteArray();
+    const ClipArchive::Decoded decoded = ClipArchive::unarchive(archive);
+    if (decoded.damaged() || !decoded.dictionary || decoded.dictionary->isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Error the clip's data dictionary can't be read (%1);"
+                                    " the clip is not imported")
+                                    .arg(decoded.damaged() ? decoded.error
+                                                           : QStringLiteral("it holds no data"));
+        return;
+    }
+    const qint64 hash = CustomObject::clipboardHash(*decoded.dictionary);
+
+    // The limit is tested before anything is removed.
+    const int count = clipsCount(*target) -
+                      (m_volatileClip && m_volatileClip->clipsetId() == target->id() ? 1 : 0);
+    qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+    if (count >= kMaxClipsPerSetOnImport) {
+        if (limit < kMaxClipsPerSetOnImport) {
+            m_defaults.setInteger(DefaultsKey::ClipsLimit, kMaxClipsPerSetOnImport);
+            m_defaults.synchronize();
+        }
+        return;
+    }
+
+    StoreChange change(*connection, m_defaults);
+    int countAfter = count;
+    if (m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips) && count > 0) {
+        if (const std::optional<ClipsDB> duplicate = oldestClipWithHash(*target, hash, &change)) {
+            if (removeClip(change, *duplicate, Removal::capture))
+                --countAfter;
+        }
+    }
+
+    ClipsDB clip;
+    clip.osType = numberIn(dictionary, QStringLiteral("osType")).value_or(1);
+    stringIn(dictionary, QStringLiteral("title"), &clip.title);
+    stringIn(dictionary, QStringLiteral("tags"), &clip.tags);
+    Presence created = Presence::Missing;
+    if (dictionary.contains(QStringLiteral("createdDate")))
+        created = dateIn(dictionary, QStringLiteral("createdDate"), &clip.createdDate);
+    else
+        created = dateIn(dictionary, QStringLiteral("creationDate"), &clip.createdDate);
+    if (created == Presence::Missing)
+        clip.createdDate = freshDate();
+    if (dateIn(dictionary, QStringLiteral("updatedDate"), &clip.updatedDate) == Presence::Missing)
+        clip.updatedDate = clip.createdDate;
+    if (dateIn(dictionary, QStringLiteral("dragSortOrder"), &clip.dragSortOrder) ==
+        Presence::Missing)
+        clip.dragSortOrder = clip.createdDate;
+    stringIn(dictionary, QStringLiteral("category"), &clip.category);
+    clip.type = target->name;
+    clip.clipText = stringOrEmpty(dictionary, QStringLiteral("clipText"));
+    clip.isSystemClip = false;
+    clip.hashKey = hash;
+    stringIn(dictionary, QStringLiteral("appName"), &clip.appName);
+    clip.appURL = stringOrEmpty(dictionary, QStringLiteral("appURL"));
+    clip.syncStatus = false;
+    clip.triggerTitle = stringOrEmpty(dictionary, QStringLiteral("triggerTitle"));
+    clip.trigger = stringOrEmpty(dictionary, QStringLiteral("trigger"));
+    clip.triggerStatus = boolIn(dictionary, QStringLiteral("status"), false);
+    clip.triggerSpace = boolIn(dictionary, QStringLiteral("space"), true);
+    clip.triggerFormat = boolIn(dictionary, QStringLiteral("format"), false);
+
+    QString error;
+    const qint64 id = change.failed() || !change.isOpen()
+                          ? 0
+                          : ClipRows::insertClip(*connection, clip, target->id(), archive, &error);
+    if (id == 0)
+        change.fail(error);
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Error ") + change.error();
+        return;
+    }
+    if (countAfter + 1 >= limit) {
+        m_defaults.setInteger(DefaultsKey::ClipsLimit,
+                              std::min<qint64>(limit + 50, kMaxClipsPerSetOnImport));
+        m_defaults.synchronize();
+    }
+    ClipRows::setIdentity(clip, id, target->id(), target->name);
+    post(NotificationName::refreshMainMenu);
+    if (ClipsetSyncCache* cache = syncCache())
+        cache->saveClip(clip);
+}

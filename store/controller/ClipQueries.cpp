@@ -1,0 +1,326 @@
+// Reading clips: the clips of a set, every clip, the trigger lookup, the
+// system clip (clip 0 of "History") and the clip an announcement concerns.
+
+#include "store/controller/ClipsDBController.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "store/model/ClipArchive.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const char* orderedClipsOfSet(ClipOrder order)
+{
+    switch (order) {
+    case ClipOrder::newestFirst:
+        return TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 ORDER BY c.created_date DESC, c.id DESC "
+                                "LIMIT ?2 OFFSET ?3";
+    case ClipOrder::oldestFirst:
+        return TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 "
+                                "ORDER BY c.created_date IS NULL, c.created_date, c.id "
+                                "LIMIT ?2 OFFSET ?3";
+    case ClipOrder::storeOrder:
+        break;
+    }
+    return TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 ORDER BY c.id LIMIT ?2 OFFSET ?3";
+}
+
+bool goesBefore(ClipOrder order, const ClipsDB& a, const ClipsDB& b)
+{
+    switch (order) {
+    case ClipOrder::newestFirst:
+        return newestFirst(a, b);
+    case ClipOrder::oldestFirst:
+        return oldestFirst(a, b);
+    case ClipOrder::storeOrder:
+        break;
+    }
+    return false; // the clip kept in memory is the last one made
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Clips of a set
+
+std::vector<ClipsDB> ClipsDBController::cliplist(const Clipsets& clipset, ClipOrder order)
+{
+    return fetchClips(clipset, order, -1, 0);
+}
+
+std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, ClipOrder order,
+                                                   int limit, int offset)
+{
+    if (!clipset.isStored())
+        return {};
+    offset = std::max(offset, 0);
+    const bool withVolatile = m_volatileClip && m_volatileClip->clipsetId() == clipset.id();
+    QString error;
+    std::optional<std::vector<ClipsDB>> clips;
+    if (!withVolatile) {
+        clips = selectClips(
+            orderedClipsOfSet(order),
+            [&](StoreStatement& s) {
+                s.bind(1, clipset.id()).bind(2, qint64(limit)).bind(3, offset);
+            },
+            &error);
+    } else {
+        // Merge the clip kept in memory into the page at its place.
+        std::optional<std::vector<ClipsDB>> all = selectClips(
+            orderedClipsOfSet(order),
+            [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, -1).bind(3, 0); }, &error);
+        if (all) {
+            auto place = std::find_if(all->begin(), all->end(), [&](const ClipsDB& stored) {
+                return goesBefore(order, *m_volatileClip, stored);
+            });
+            all->insert(place, *m_volatileClip);
+            const auto first = all->begin() + std::min<qsizetype>(offset, qsizetype(all->size()));
+            const auto last =
+                limit < 0 ? all->end() : first + std::min<qsizetype>(limit, all->end() - first);
+            clips = std::vector<ClipsDB>(first, last);
+        }
+    }
+    if (!clips) {
+        qWarning().noquote()
+            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipset.name, error);
+        return {};
+    }
+    return *clips;
+}
+
+int ClipsDBController::clipsCount(const Clipsets& clipset)
+{
+    StoreConnection* connection = db("clipsCount");
+    if (!connection || !clipset.isStored())
+        return 0;
+    StoreStatement count = connection->prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
+    count.bind(1, clipset.id());
+    if (!count.next()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + count.error();
+        return 0;
+    }
+    const bool withVolatile = m_volatileClip && m_volatileClip->clipsetId() == clipset.id();
+    return int(count.integer(0)) + (withVolatile ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Every clip
+
+std::vector<ClipsDB> ClipsDBController::fetchAllClips()
+{
+    QString error;
+    auto clips = selectClips(TESS_CLIP_SELECT "ORDER BY c.id", {}, &error);
+    if (!clips) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+        return {};
+    }
+    return *clips;
+}
+
+int ClipsDBController::clipsCount()
+{
+    StoreConnection* connection = db("clipsCount");
+    if (!connection)
+        return 0;
+    StoreStatement count = connection->prepare("SELECT count(*) FROM clips");
+    if (!count.next()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + count.error();
+        return 0;
+    }
+    return int(count.integer(0));
+}
+
+// ---------------------------------------------------------------------------
+// Triggers
+
+bool ClipsDBController::pasteTriggerClip(const QString& typedText, int eraseCount)
+{
+    if (typedText.isEmpty())
+        return false;
+    QString error;
+    // Only switched-on triggers expand; the index on the lower-cased trigger
+    // answers without a scan.
+    const auto clips = selectClips(
+        TESS_CLIP_SELECT "WHERE c.trigger_key = ?1 AND "
+                         "c.trigger_status = 1 ORDER BY c.id LIMIT 1",
+        [&](StoreStatement& s) { s.bind(1, typedText.toLower()); }, &error);
+    if (!clips) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+        return false;
+    }
+    if (clips->empty())
+        return false;
+    const ClipsDB& clip = clips->front();
+    if (!clip.hasDataDictionary())
+        return false;
+    const ClipArchive::Decoded decoded = ClipArchive::unarchive(clip.dataDictionary());
+    if (decoded.damaged() || !decoded.dictionary) {
+        qWarning().noquote() << QStringLiteral("Clip %1: its data dictionary can't be read (%2); "
+                                               "the trigger is not expanded")
+                                    .arg(clip.id())
+                                    .arg(decoded.damaged() ? decoded.error
+                                                           : QStringLiteral("no dictionary"));
+        return false;
+    }
+    if (m_triggerPaster)
+        m_triggerPaster(*decoded.dictionary,
+                        clip.category.isNull() ? QString(ClipKind::Text) : clip.category,
+                        eraseCount, clip.triggerFormat, clip.triggerSpace);
+    return true;
+}
+
+bool ClipsDBController::isTriggerAvailable(const QString& trigger, qint64 ownClipId)
+{
+    StoreConnection* connection = db("isTriggerAvailable");
+    if (!connection)
+        return false;
+    StoreStatement taken =
+        connection->prepare("SELECT 1 FROM clips WHERE trigger_key = ?1 AND id != ?2 LIMIT 1");
+    taken.bind(1, trigger.toLower()).bind(2, ownClipId);
+    const bool found = taken.next();
+    if (taken.failed()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + taken.error();
+        return false;
+    }
+    return !found;
+}
+
+bool ClipsDBController::isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger)
+{
+    QString error;
+    const std::optional<ClipsDB> own = findClipByDate(ownCreatedDate, QString(), &error);
+    return isTriggerAvailable(trigger, own ? own->id() : 0);
+}
+
+// ---------------------------------------------------------------------------
+// The system clip
+
+std::optional<ClipsDB> ClipsDBController::newestClipOf(const Clipsets& clipset, QString* error)
+{
+    std::optional<ClipsDB> newest;
+    if (clipset.isStored()) {
+        auto clips = selectClips(
+            orderedClipsOfSet(ClipOrder::newestFirst),
+            [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, 1).bind(3, 0); }, error);
+        if (!clips)
+            return std::nullopt;
+        if (!clips->empty())
+            newest = clips->front();
+    }
+    if (m_volatileClip && m_volatileClip->clipsetId() == clipset.id() &&
+        (!newest || newestFirst(*m_volatileClip, *newest)))
+        newest = m_volatileClip;
+    return newest;
+}
+
+ClipDictionary ClipsDBController::getSystemClipDictionary()
+{
+    QString error;
+    const auto history = firstClipsetNamed(ClipSetName::History, &error);
+    if (!error.isEmpty()) {
+        qWarning() << "error cannot get system clip";
+        return {};
+    }
+    if (!history)
+        return {};
+    const std::optional<ClipsDB> newest = newestClipOf(*history, &error);
+    if (!error.isEmpty())
+        qWarning() << "error cannot get system clip";
+    if (!newest || !newest->hasDataDictionary())
+        return {};
+    return newest->clipDictionary();
+}
+
+ClipsDB ClipsDBController::getSystemClip()
+{
+    const Clipsets history = getHistoryClipset();
+    QString error;
+    const std::optional<ClipsDB> newest = newestClipOf(history, &error);
+    if (!error.isEmpty())
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+    // A clip without data is no system clip; the empty clip handed back
+    // instead belongs to no store.
+    if (!newest || !newest->hasDataDictionary())
+        return ClipsDB();
+    return *newest;
+}
+
+ClipViewData ClipsDBController::getSystemClipView()
+{
+    ClipViewData view;
+    std::optional<ClipsDB> flagged;
+    if (m_volatileClip && m_volatileClip->isSystemClip) {
+        flagged = m_volatileClip;
+    } else {
+        QString error;
+        auto clips = selectClips(
+            TESS_CLIP_SELECT "WHERE c.is_system_clip = 1 ORDER BY c.id LIMIT 1", {}, &error);
+        if (!clips) {
+            qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+            return view;
+        }
+        if (!clips->empty())
+            flagged = clips->front();
+    }
+    if (!flagged)
+        return view;
+    if (flagged->hasDataDictionary()) {
+        const ClipArchive::Decoded decoded = ClipArchive::unarchive(flagged->dataDictionary());
+        if (decoded.damaged())
+            qWarning().noquote() << QStringLiteral("Clip %1: its data dictionary is damaged (%2)")
+                                        .arg(flagged->id())
+                                        .arg(decoded.error);
+        view.clipDict = decoded.dictionary;
+    }
+    view.clipId = flagged->id();
+    view.clipsetName =
+        flagged->clipsetName().isNull() ? QString(ClipSetName::History) : flagged->clipsetName();
+    view.createdDate = flagged->createdDate;
+    view.category = flagged->category;
+    view.isSystemClip = flagged->isSystemClip;
+    view.hashKey = flagged->hashKey.value_or(0);
+    return view;
+}
+
+ClipsDB ClipsDBController::getNotifiedClip()
+{
+    QString error;
+    const std::optional<Clipsets> clipset = firstClipsetNamed(notifiedClipsetName, &error);
+    if (!error.isEmpty())
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
+    if (!clipset)
+        return ClipsDB();
+    if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
+        m_volatileClip->hashKey == notifiedClipHashKey)
+        return *m_volatileClip;
+    auto clips = selectClips(
+        TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
+                         "ORDER BY c.id LIMIT 1",
+        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, notifiedClipHashKey); }, &error);
+    if (!clips || clips->empty())
+        return ClipsDB();
+    return clips->front();
+}
+
+std::optional<Clipsets> ClipsDBController::firstClipsetNamed(const QString& name, QString* error)
+{
+    StoreConnection* connection = db("fetch clip set");
+    if (!connection) {
+        *error = QStringLiteral("the store is not available");
+        return std::nullopt;
+    }
+    StoreStatement select = connection->prepare(
+        TESS_CLIPSET_SELECT "WHERE name = ?1 ORDER BY created_date IS NULL, created_date, id "
+                            "LIMIT 1");
+    select.bind(1, name);
+    if (select.next())
+        return ClipRows::readClipset(select);
+    if (select.failed() || !select.isValid())
+        *error = select.error();
+    return std::nullopt;
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "store/model/ClipData.h"
+#include "store/model/ClipDictionary.h"
+#include "store/model/ClipOrdering.h"
+#include "store/model/ClipsDB.h"
+#include "store/model/Clipsets.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Alert;
+class CoreDataStack;
+class NotificationCenter;
+class QThread;
+class StoreChange;
+class StoreConnection;
+class StoreStatement;
+class StoreSync;
+class ClipsetSyncCache;
+class UserDefaults;
+class Workspace;
+
+// What the editors' clip view is filled from (the system clip) and gives
+// back when an edited clip is written.
+struct ClipViewData {
+    qint64 clipId = 0;
+    std::optional<ClipDictionary> clipDict;
+    QString clipsetName = QStringLiteral("History");
+    QDateTime createdDate;
+    QString category;
+    bool isSystemClip = false;
+    qint64 hashKey = 0;
+};
+
+// The one programming interface of the clip store: every read and change of
+// clips and clip sets goes through it.
+//
+// Threads: the controller lives on the GUI thread and every write happens
+// there; a write asked from another thread is refused with one console
+// line. Workers read through their own ClipStoreReader
+// (CoreDataStack::openReader()) and hand changes back to the GUI thread.
+//
+// Each operation is one transaction: it commits, or, on a failure, prints
+// one console line and leaves the store as it was. After a committed change
+// the operation posts its notifications. A change goes to the sync object's
+// clip-set cache after the commit while the sync condition holds; a
+// synchronised record deleted while it does not is queued for deletion on
+// the server ("OfflineDeletedClips", "OfflineDeletedClipsets").
+//
+// Clips are named by their id; the entries that take a creation date act on
+// the first clip of that date (within the named clip set where one is named).
+//
+// A concealed, transient or auto-generated copy (while its "Show…" setting
+// is off), and any copy made while an excluded application is in front, is
+// kept in memory only, as clip 0 of "History": it is never written to the
+// file, never handed to sync and never backed up, and the next copy replaces it.
+class ClipsDBController {
+public:
+    static constexpr int kMaxClipsets = 250;
+    static constexpr int kMaxClipsPerSetOnImport = 500;
+
+    ClipsDBController(CoreDataStack& stack, UserDefaults& defaults,
+                      NotificationCenter& notifications, Alert& alert, Workspace& workspace);
+    ~ClipsDBController();
+    ClipsDBController(const ClipsDBController&) = delete;
+    ClipsDBController& operator=(const ClipsDBController&) = delete;
+
+    // The controller the composition root set up (null before).
+    static ClipsDBController* shared();
+    static void setShared(ClipsDBController* controller);
+
+    CoreDataStack& coreDataStack() const { return m_stack; }
+
+    // --- State -------------------------------------------------------------
+    std::optional<Clipsets> historyClipset;
+    std::shared_ptr<StoreSync> cloudKitSync;
+    bool internetStatus = false;
+    std::optional<Clipsets> importedClipset;
+    bool isFirstCopy = false;
+    // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
+    qint64 notifiedClipHashKey = 0;
+    QString notifiedClipsetName = QStringLiteral("History");
+
+    // The clipboard engine's trigger paste: data dictionary, category,
+    // number of characters to erase, paste formatted, add a space.
+    using TriggerPaster =
+        std::function<void(const ClipDictionary&, const QString&, int, bool, bool)>;
+    void setTriggerPaster(TriggerPaster paster) { m_triggerPaster = std::move(paster); }
+
+    bool syncConditionHolds() const;
+
+    // --- Clip sets -----------------------------------------------------------
+    void fetchHistoryClipset();
+    void ensureDefaultClipsets();
+    std::vector<Clipsets> fetchAllClipsets();
+    int clipsetsCount();
+    std::vector<Clipsets> fetchClipsets(int limit);
+    Clipsets getHistoryClipset();
+    void repairDefaultClipsets();
+    void selectOldHistoryClipset();
+    bool selectImportClipset(const QString& name);
+    Clipsets clipset(const QString& name);
+
+    void createHistoryClipset();
+    void createFavoritesClipset();
+    void createOldHistoryClipset();
+    bool createOldArchiveClipset(const QString& folderName);
+    // 0: saving failed; 1: a set of that name exists now; 2: 250 sets exist.
+    int importClipset(const QVariantMap& dictionary);
+    bool addClipset(const QString& name);
+    void renameClipset(const QString& oldName, const QString& newName);
+    bool deleteClipset(const QString& name);
+    void removeAllClipsets();
+
+    // --- Clips of a set (metadata; archives are read when asked for) --------
+    std::vector<ClipsDB> cliplist(const Clipsets& clipset, ClipOrder order = ClipOrder::storeOrder);
+    // A page of a set's clips in the given order.
+    std::vector<ClipsDB> fetchClips(const Clipsets& clipset, ClipOrder order, int limit,
+                                    int offset = 0);
+    int clipsCount(const Clipsets& clipset);
+    std::optional<ClipsDB> clip(qint64 clipId);
+
+    // --- Queries -------------------------------------------------------------
+    std::vector<ClipsDB> fetchAllClips();
+    int clipsCount();
+    bool pasteTriggerClip(const QString& typedText, int eraseCount);
+    ClipDictionary getSystemClipDictionary();
+    ClipsDB getSystemClip();
+    ClipViewData getSystemClipView();
+    ClipsDB getNotifiedClip();
+
+    // --- New clips -------------------------------------------------------------
+    void addClip(const ClipData& record);
+    void addClipToClipset(const ClipData& record);
+    void importClip(const QVariantMap& dictionary);
+    void moveClipToFavorites(qint64 clipId);
+    void moveClipToFavorites(const QDateTime& createdDate);
+    void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+                    const QString& clipText);
+
+    // --- Edits and moves -------------------------------------------------------
+    bool isTriggerAvailable(const QString& trigger, qint64 ownClipId = 0);
+    bool isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger);
+    void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger, bool status,
+                           bool format, bool space);
+    void updateClipTrigger(const QDateTime& createdDate, const QString& title,
+                           const QString& trigger, bool status, bool format, bool space);
+    void updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
+                           const QString& clipText);
+    void updateClipContent(const QDateTime& createdDate, const ClipDictionary& dictionary,
+                           const QString& clipText);
+    void updateClipData(const ClipViewData& view);
+    void updateDragSortOrder(qint64 clipId, const QDateTime& order);
+    void updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
+                             const QString& clipsetName);
+    void moveClip(qint64 clipId, const QString& targetClipset);
+    void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                  const QString& targetClipset);
+
+    // --- Deletions -------------------------------------------------------------
+    void deleteClip(qint64 clipId, bool refreshMenu);
+    void deleteClip(const QDateTime& createdDate, bool refreshMenu);
+    void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName);
+    void removeClipByHashKey(qint64 hashKey, const QString& clipsetName);
+    void removeAllData();
+    void removeClipsExceedingLimit(int limit);
+    void removeAllHistoryClips();
+    void removeAllFavoriteClips();
+
+    // --- The previous system clip ------------------------------------------
+    // Whether the previous newest clip of "History" stays when a new copy
+    // arrives; sets its type to "History" when it gets past the marker test.
+    bool shouldKeepClip(ClipsDB& clip);
+
+    // --- Answers of the sync object (GUI thread) -----------------------------
+    void setClipSyncState(qint64 clipId, bool synced, const QString& recordName);
+    void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName);
+    // Deletes a row once the server has deleted its record.
+    void removeSyncedClip(qint64 clipId);
+    void removeSyncedClipset(qint64 clipsetId);
+
+private:
+    enum class Removal { singleClip, purge, capture };
+
+    StoreConnection* db(const char* operation);
+    bool onOwnerThread(const char* operation) const;
+    ClipsetSyncCache* syncCache() const;
+    void post(QLatin1StringView channel, QLatin1StringView object = {});
+    void postClipsChanged(bool refreshMenu);
+    // A creation instant later than every one handed out before.
+    QDateTime freshDate();
+
+    // Reads that let the caller abort on failure (one console line).
+    std::optional<std::vector<Clipsets>> fetchClipsetsOrFail(const QString& failureLine);
+    std::optional<Clipsets> firstClipsetNamed(const QString& name, QString* error);
+    std::optional<std::vector<ClipsDB>>
+    selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind, QString* error);
+    std::optional<ClipsDB> findClip(qint64 clipId, QString* error);
+    std::optional<ClipsDB> findClipByDate(const QDateTime& createdDate, const QString& clipsetName,
+                                          QString* error);
+    std::optional<ClipsDB> lookUp(qint64 clipId);
+    std::optional<ClipsDB> lookUp(const QDateTime& createdDate, const QString& clipsetName);
+    std::optional<ClipsDB> newestClipOf(const Clipsets& clipset, QString* error);
+    std::optional<ClipsDB> oldestClipWithHash(const Clipsets& clipset, qint64 hash,
+                                              StoreChange* change);
+    std::optional<ClipsDB> clipWithHash(qint64 hashKey, const QString& clipsetName, bool* failed);
+    std::optional<Clipsets> validHistoryClipset();
+
+    Clipsets newClipsetNamed(const QString& name);
+    bool insertClipset(const Clipsets& clipset, const QString& failureLine, bool withError,
+                       Clipsets* created = nullptr);
+    bool createDefaultClipset(QLatin1StringView name, const char* failureLine);
+    void ensureDefaultClipsets(int depth);
+    void repairDefaultClipsets(int depth);
+
+    bool writeClip(const ClipsDB& clip, const QByteArray* archive, const QString& failureLine,
+                   bool withError);
+    // Takes one clip out of the store by the given rule, inside the change;
+    // true when the row leaves the store now.
+    bool removeClip(StoreChange& change, const ClipsDB& clip, Removal rule);
+    void removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine);
+
+    bool markerSettingOff(const ClipDictionary& dictionary) const;
+    bool keepsCopyInMemory(const ClipData& record) const;
+    void countCapture(const ClipData& record);
+    // The frontmost application's name and location, the source of a copy.
+    std::pair<QString, QString> sourceApplication() const;
+    ClipsDB capturedClip(const ClipData& record, qint64 hash);
+    void captureIntoHistory(const ClipData& record, bool replacesRoutedClip, bool inMemory);
+    void announceNewClip(const QString& clipsetName, qint64 hash);
+
+    CoreDataStack& m_stack;
+    UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
+    Alert& m_alert;
+    Workspace& m_workspace;
+    QThread* m_ownerThread;
+    TriggerPaster m_triggerPaster;
+    // The newest clip of "History" when it is kept in memory only.
+    std::optional<ClipsDB> m_volatileClip;
+    qint64 m_nextVolatileId = -1;
+    qint64 m_lastFreshMs = 0;
+};

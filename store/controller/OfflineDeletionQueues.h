@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class UserDefaults;
+
+// The record names of synchronised clip sets and clips deleted while the
+// cloud could not be used, kept in the settings ("OfflineDeletedClipsets",
+// "OfflineDeletedClips") in the order of deletion until the next push has
+// deleted each record on the server. An absent key, or a value that is not
+// an array of strings, reads as an empty list. Each read-change-write is
+// serialised, so appends on the GUI thread and removals from sync
+// completions never lose a name; every change is written through at once.
+
+QStringList getOfflineDeletedClipsets(UserDefaults& defaults);
+QStringList getOfflineDeletedClips(UserDefaults& defaults);
+
+// Removes the first occurrence of the name; writes nothing when it is absent.
+void removeOfflineDeletedClipsets(UserDefaults& defaults, const QString& recordName);
+void removeOfflineDeletedClips(UserDefaults& defaults, const QString& recordName);
+
+// Appends the name (no test for one already listed).
+void addOfflineDeletedClipset(UserDefaults& defaults, const QString& recordName);
+void addOfflineDeletedClip(UserDefaults& defaults, const QString& recordName);
+// Several names at once, with one write.
+void addOfflineDeletedClipsets(UserDefaults& defaults, const QStringList& recordNames);
+void addOfflineDeletedClips(UserDefaults& defaults, const QStringList& recordNames);

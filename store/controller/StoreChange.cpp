@@ -1,0 +1,63 @@
+#include "store/controller/StoreChange.h"
+
+#include "store/controller/OfflineDeletionQueues.h"
+#include "store/persistence/StoreConnection.h"
+
+StoreChange::StoreChange(StoreConnection& connection, UserDefaults& defaults)
+    : m_connection(connection), m_defaults(defaults)
+{
+    m_open = m_connection.execute("BEGIN IMMEDIATE", &m_error);
+}
+
+StoreChange::~StoreChange()
+{
+    if (m_open && m_connection.inTransaction())
+        m_connection.execute("ROLLBACK");
+}
+
+void StoreChange::fail(const QString& error)
+{
+    if (m_error.isEmpty())
+        m_error = error.isEmpty() ? QStringLiteral("unknown error") : error;
+}
+
+void StoreChange::queueOfflineClip(const QString& recordName)
+{
+    m_offlineClips.append(recordName);
+}
+
+void StoreChange::queueOfflineClipset(const QString& recordName)
+{
+    m_offlineClipsets.append(recordName);
+}
+
+void StoreChange::afterCommit(std::function<void()> effect)
+{
+    m_effects.push_back(std::move(effect));
+}
+
+bool StoreChange::commit()
+{
+    if (!m_open || failed()) {
+        if (m_open && m_connection.inTransaction())
+            m_connection.execute("ROLLBACK");
+        m_open = false;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the change was not open");
+        return false;
+    }
+    QString error;
+    if (!m_connection.execute("COMMIT", &error)) {
+        if (m_connection.inTransaction())
+            m_connection.execute("ROLLBACK");
+        m_open = false;
+        fail(error);
+        return false;
+    }
+    m_open = false;
+    addOfflineDeletedClipsets(m_defaults, m_offlineClipsets);
+    addOfflineDeletedClips(m_defaults, m_offlineClips);
+    for (const auto& effect : m_effects)
+        effect();
+    return true;
+}

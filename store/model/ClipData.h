@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/model/ClipDictionary.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The record of one new copy on its way into the store: built by whatever
+// produces a clip (the capture, the Services entry, editors) and handed to
+// ClipsDBController::addClip once.
+struct ClipData {
+    std::optional<ClipDictionary> clipDict;
+    QDateTime date;
+    qint16 os = 1;
+    QString type;     // the clip set the copy is meant for ("History" by default)
+    QString category; // the clip kind
+    bool isSystemClip = false;
+    QString clipText;
+};

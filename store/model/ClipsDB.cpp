@@ -1,0 +1,200 @@
+#include "store/model/ClipsDB.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/model/ClipArchive.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace {
+
+constexpr QLatin1StringView kJpeg{"public.jpeg"};
+constexpr QLatin1StringView kHeic{"public.heic"};
+
+QStringList typeList(std::initializer_list<QLatin1StringView> types)
+{
+    QStringList list;
+    for (QLatin1StringView type : types)
+        list.append(type);
+    return list;
+}
+
+// Plain text of rich text, through the text engine's reader for the format.
+// The text engine never fetches resources named by the markup.
+QString plainTextOfHtml(const QByteArray& html)
+{
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(html));
+    return document.toPlainText();
+}
+
+} // namespace
+
+QByteArray ClipsDB::dataDictionary() const
+{
+    if (m_archive)
+        return *m_archive;
+    if (!m_hasArchive || m_id <= 0)
+        return {};
+    const std::shared_ptr<StoreConnection> source = m_source.lock();
+    if (!source)
+        return {};
+    QString error;
+    QByteArray archive = source->readBlob("clip_archives", "archive", m_id, &error);
+    if (!error.isEmpty())
+        qWarning().noquote() << QStringLiteral("Clip %1: its data dictionary can't be read: %2")
+                                    .arg(m_id)
+                                    .arg(error);
+    m_archive = archive;
+    return archive;
+}
+
+ClipDictionary ClipsDB::clipDictionary() const
+{
+    const QByteArray archive = dataDictionary();
+    if (archive.isNull())
+        return {};
+    ClipArchive::Decoded decoded = ClipArchive::unarchive(archive);
+    if (decoded.damaged() && !m_damageReported) {
+        m_damageReported = true;
+        qWarning().noquote() << QStringLiteral("Clip %1: its data dictionary is damaged (%2); "
+                                               "it reads as empty")
+                                    .arg(m_id)
+                                    .arg(decoded.error);
+    }
+    return decoded.dictionary.value_or(ClipDictionary());
+}
+
+QStringList ClipsDB::filePasteboardTypes()
+{
+    return typeList({PasteboardType::FileURL});
+}
+
+QStringList ClipsDB::textPasteboardTypes()
+{
+    return typeList({PasteboardType::String});
+}
+
+QStringList ClipsDB::rtfPasteboardTypes()
+{
+    return typeList({PasteboardType::RTF});
+}
+
+QStringList ClipsDB::htmlPasteboardTypes()
+{
+    return typeList({PasteboardType::HTML});
+}
+
+QStringList ClipsDB::imagePasteboardTypes()
+{
+    return typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg});
+}
+
+std::optional<QByteArray> ClipsDB::data(const QStringList& types) const
+{
+    const ClipDictionary dictionary = clipDictionary();
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        if (types.contains(it.key()))
+            return it.value();
+    }
+    return std::nullopt;
+}
+
+QList<QPair<QString, QByteArray>> ClipsDB::pasteboardItems() const
+{
+    QList<QPair<QString, QByteArray>> items;
+    const ClipDictionary dictionary = clipDictionary();
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        items.append({it.key(), it.value()});
+    return items;
+}
+
+bool ClipsDB::isFromRemoteClipboard() const
+{
+    if (!data(typeList({PasteboardType::RemoteClipboard})))
+        return false;
+    const QStringList contentTypes = htmlPasteboardTypes() + imagePasteboardTypes() +
+                                     rtfPasteboardTypes() + textPasteboardTypes();
+    return data(contentTypes).has_value();
+}
+
+QList<QUrl> ClipsDB::fileURLs() const
+{
+    QList<QUrl> urls;
+    if (isFromRemoteClipboard())
+        return urls;
+    const QStringList fileTypes = filePasteboardTypes();
+    for (const auto& [type, bytes] : pasteboardItems()) {
+        if (!fileTypes.contains(type))
+            continue;
+        // A multi-file copy keeps the whole URI list: one URL a line,
+        // comment lines skipped.
+        const QStringList lines = QString::fromUtf8(bytes).split(
+            QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const QUrl url(line.trimmed(), QUrl::StrictMode);
+            if (url.isValid() && !url.isRelative())
+                urls.append(url);
+        }
+    }
+    return urls;
+}
+
+QImage ClipsDB::image() const
+{
+    const std::optional<QByteArray> bytes =
+        data(typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
+    if (!bytes)
+        return {};
+    return QImage::fromData(*bytes);
+}
+
+QString ClipsDB::displayText() const
+{
+    // An image wins over any text; reading its header is enough to know.
+    if (const std::optional<QByteArray> bytes =
+            data(typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}))) {
+        QByteArray copy = *bytes;
+        QBuffer buffer(&copy);
+        QImageReader reader(&buffer);
+        if (reader.canRead() && reader.size().isValid())
+            return QString();
+    }
+    QStringList fileLines;
+    for (const QUrl& url : fileURLs()) {
+        const QString decoded =
+            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
+        if (!decoded.isEmpty())
+            fileLines.append(decoded);
+    }
+    const QString fileText = fileLines.join(QLatin1Char('\n'));
+
+    QString text;
+    const std::optional<QByteArray> plain = data(textPasteboardTypes());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decodedPlain = plain ? utf8.decode(*plain) : QString();
+    if (plain && !utf8.hasError()) {
+        text = decodedPlain;
+    } else if (!fileText.isEmpty()) {
+        text = fileText;
+    } else {
+        if (const std::optional<QByteArray> html = data(htmlPasteboardTypes()))
+            text = plainTextOfHtml(*html);
+    }
+    text = text.trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+QString ClipsDB::truncatedDisplayText() const
+{
+    return truncatingMiddle(displayText(), 150);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "store/model/ClipDictionary.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class StoreConnection;
+
+// One clip as read from the store: every attribute of the stored row, the
+// clip set it belongs to, and its archived data dictionary, which is read
+// from the store only when first asked for (a listing of a large clip set
+// keeps no image bytes in memory).
+//
+// A clip made with the plain constructor belongs to no store (id 0). A
+// negative id marks the clip the store keeps in memory only: a concealed,
+// transient or auto-generated copy, or one made in an excluded application,
+// while it is the newest clip.
+class ClipsDB {
+public:
+    ClipsDB() = default;
+
+    qint64 id() const { return m_id; }
+    bool isStored() const { return m_id > 0; }
+    bool isVolatile() const { return m_id < 0; }
+
+    bool syncStatus = false;
+    QString appName;
+    QString category;
+    QString clipText;
+    QDateTime createdDate;
+    QDateTime dragSortOrder;
+    std::optional<qint64> hashKey;
+    bool isSystemClip = false;
+    std::optional<qint64> osType;
+    QString tags;
+    QString title;
+    QString type;
+    QDateTime updatedDate;
+    QString recordName;
+    QString triggerTitle;
+    QString trigger;
+    bool triggerFormat = false;
+    bool triggerStatus = false;
+    bool triggerSpace = false;
+    QString appURL;
+
+    // The clip set that holds the clip (0 and a null name: none).
+    qint64 clipsetId() const { return m_clipsetId; }
+    QString clipsetName() const { return m_clipsetName; }
+
+    bool hasDataDictionary() const { return m_hasArchive; }
+    // The keyed archive of the clip data dictionary; a null array when the
+    // clip has none or it can no longer be read.
+    QByteArray dataDictionary() const;
+    // The decoded data dictionary; empty when there is none or the archive
+    // is damaged (one console line names the clip).
+    ClipDictionary clipDictionary() const;
+
+    // The fixed pasteboard-type lists of every clip.
+    static QStringList filePasteboardTypes();
+    static QStringList textPasteboardTypes();
+    static QStringList rtfPasteboardTypes();
+    static QStringList htmlPasteboardTypes();
+    static QStringList imagePasteboardTypes();
+
+    // The bytes stored under the first key of the dictionary that is one
+    // of the given types; nothing when none is present.
+    std::optional<QByteArray> data(const QStringList& types) const;
+    QList<QPair<QString, QByteArray>> pasteboardItems() const;
+    bool isFromRemoteClipboard() const;
+    QList<QUrl> fileURLs() const;
+    QImage image() const;
+    QString displayText() const;
+    QString truncatedDisplayText() const;
+
+private:
+    friend class ClipRows;
+    friend class ClipsDBController;
+
+    qint64 m_id = 0;
+    qint64 m_clipsetId = 0;
+    QString m_clipsetName;
+    bool m_hasArchive = false;
+    mutable std::optional<QByteArray> m_archive;
+    mutable bool m_damageReported = false;
+    std::weak_ptr<StoreConnection> m_source;
+};

@@ -1,0 +1,240 @@
+#include "store/persistence/ClipRows.h"
+
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+
+namespace {
+
+QString triggerKey(const QString& trigger)
+{
+    return trigger.isNull() ? QString() : trigger.toLower();
+}
+
+void reportMismatch(const StoreStatement& statement, const char* what, qint64 id)
+{
+    if (!statement.typeMismatch().isEmpty())
+        qWarning().noquote() << QStringLiteral("%1 %2 holds values of the wrong type in %3; "
+                                               "they read as absent")
+                                    .arg(QLatin1String(what))
+                                    .arg(id)
+                                    .arg(statement.typeMismatch());
+}
+
+// Binds the attributes in the column order of the INSERT and UPDATE below.
+void bindAttributes(StoreStatement& statement, const ClipsDB& clip, qint64 clipsetId,
+                    const QByteArray& archive, bool hasArchive)
+{
+    if (clipsetId > 0)
+        statement.bind(1, clipsetId);
+    else
+        statement.bindNull(1);
+    statement.bind(2, clip.syncStatus)
+        .bind(3, clip.appName)
+        .bind(4, clip.category)
+        .bind(5, clip.clipText)
+        .bind(6, clip.createdDate)
+        .bind(7, clip.dragSortOrder)
+        .bind(8, clip.hashKey)
+        .bind(9, clip.isSystemClip)
+        .bind(10, clip.osType)
+        .bind(11, clip.tags)
+        .bind(12, clip.title)
+        .bind(13, clip.type)
+        .bind(14, clip.updatedDate)
+        .bind(15, clip.recordName)
+        .bind(16, clip.triggerTitle)
+        .bind(17, clip.trigger)
+        .bind(18, triggerKey(clip.trigger))
+        .bind(19, clip.triggerFormat)
+        .bind(20, clip.triggerStatus)
+        .bind(21, clip.triggerSpace)
+        .bind(22, clip.appURL);
+    if (hasArchive)
+        statement.bind(23, qint64(archive.size()));
+    else
+        statement.bindNull(23);
+}
+
+} // namespace
+
+ClipsDB ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnection>& source)
+{
+    ClipsDB clip;
+    clip.m_id = row.integer(0);
+    clip.m_clipsetId = row.optionalInteger(1).value_or(0);
+    clip.m_clipsetName = row.text(2);
+    clip.syncStatus = row.boolean(3);
+    clip.appName = row.text(4);
+    clip.category = row.text(5);
+    clip.clipText = row.text(6);
+    clip.createdDate = row.date(7);
+    clip.dragSortOrder = row.date(8);
+    clip.hashKey = row.optionalInteger(9);
+    clip.isSystemClip = row.boolean(10);
+    clip.osType = row.optionalInteger(11);
+    clip.tags = row.text(12);
+    clip.title = row.text(13);
+    clip.type = row.text(14);
+    clip.updatedDate = row.date(15);
+    clip.recordName = row.text(16);
+    clip.triggerTitle = row.text(17);
+    clip.trigger = row.text(18);
+    clip.triggerFormat = row.boolean(19);
+    clip.triggerStatus = row.boolean(20);
+    clip.triggerSpace = row.boolean(21);
+    clip.appURL = row.text(22);
+    clip.m_hasArchive = row.optionalInteger(23).has_value();
+    clip.m_source = source;
+    reportMismatch(row, "Clip", clip.m_id);
+    return clip;
+}
+
+Clipsets ClipRows::readClipset(StoreStatement& row)
+{
+    Clipsets clipset;
+    clipset.m_id = row.integer(0);
+    clipset.name = row.text(1);
+    clipset.createdDate = row.date(2);
+    clipset.updatedDate = row.date(3);
+    clipset.syncStatus = row.boolean(4);
+    clipset.recordName = row.text(5);
+    reportMismatch(row, "Clip set", clipset.m_id);
+    return clipset;
+}
+
+qint64 ClipRows::insertClip(StoreConnection& connection, const ClipsDB& clip, qint64 clipsetId,
+                            const QByteArray& archive, QString* error)
+{
+    StoreStatement insert = connection.prepare(
+        "INSERT INTO clips (clipset_id, sync_status, app_name, category, clip_text, "
+        "created_date, drag_sort_order, hash_key, is_system_clip, os_type, tags, title, type, "
+        "updated_date, record_name, trigger_title, trigger_text, trigger_key, trigger_format, "
+        "trigger_status, trigger_space, app_url, archive_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+        "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    bindAttributes(insert, clip, clipsetId, archive, !archive.isNull());
+    if (!insert.run()) {
+        *error = insert.error();
+        return 0;
+    }
+    const qint64 id = connection.lastInsertId();
+    if (!archive.isNull() && !writeArchive(connection, id, archive, error))
+        return 0;
+    return id;
+}
+
+bool ClipRows::updateClip(StoreConnection& connection, const ClipsDB& clip, QString* error)
+{
+    StoreStatement update = connection.prepare(
+        "UPDATE clips SET clipset_id = ?1, sync_status = ?2, app_name = ?3, category = ?4, "
+        "clip_text = ?5, created_date = ?6, drag_sort_order = ?7, hash_key = ?8, "
+        "is_system_clip = ?9, os_type = ?10, tags = ?11, title = ?12, type = ?13, "
+        "updated_date = ?14, record_name = ?15, trigger_title = ?16, trigger_text = ?17, "
+        "trigger_key = ?18, trigger_format = ?19, trigger_status = ?20, trigger_space = ?21, "
+        "app_url = ?22 WHERE id = ?24");
+    bindAttributes(update, clip, clip.m_clipsetId, {}, false);
+    update.bind(24, clip.m_id);
+    if (!update.run()) {
+        *error = update.error();
+        return false;
+    }
+    return true;
+}
+
+bool ClipRows::writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
+                            QString* error)
+{
+    if (archive.isNull()) {
+        StoreStatement remove = connection.prepare("DELETE FROM clip_archives WHERE clip_id = ?1");
+        StoreStatement size = connection.prepare("UPDATE clips SET archive_size = NULL "
+                                                 "WHERE id = ?1");
+        if (!remove.bind(1, clipId).run() || !size.bind(1, clipId).run()) {
+            *error = remove.failed() ? remove.error() : size.error();
+            return false;
+        }
+        return true;
+    }
+    StoreStatement write =
+        connection.prepare("INSERT INTO clip_archives (clip_id, archive) VALUES (?1, ?2) "
+                           "ON CONFLICT(clip_id) DO UPDATE SET archive = excluded.archive");
+    StoreStatement size = connection.prepare("UPDATE clips SET archive_size = ?2 WHERE id = ?1");
+    if (!write.bind(1, clipId).bind(2, archive).run() ||
+        !size.bind(1, clipId).bind(2, qint64(archive.size())).run()) {
+        *error = write.failed() ? write.error() : size.error();
+        return false;
+    }
+    return true;
+}
+
+bool ClipRows::deleteClip(StoreConnection& connection, qint64 clipId, QString* error)
+{
+    StoreStatement remove = connection.prepare("DELETE FROM clips WHERE id = ?1");
+    if (!remove.bind(1, clipId).run()) {
+        *error = remove.error();
+        return false;
+    }
+    return true;
+}
+
+qint64 ClipRows::insertClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
+{
+    StoreStatement insert = connection.prepare(
+        "INSERT INTO clipsets (name, created_date, updated_date, sync_status, record_name) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, clipset.name)
+        .bind(2, clipset.createdDate)
+        .bind(3, clipset.updatedDate)
+        .bind(4, clipset.syncStatus)
+        .bind(5, clipset.recordName);
+    if (!insert.run()) {
+        *error = insert.error();
+        return 0;
+    }
+    return connection.lastInsertId();
+}
+
+bool ClipRows::updateClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
+{
+    StoreStatement update = connection.prepare(
+        "UPDATE clipsets SET name = ?1, created_date = ?2, updated_date = ?3, sync_status = ?4, "
+        "record_name = ?5 WHERE id = ?6");
+    update.bind(1, clipset.name)
+        .bind(2, clipset.createdDate)
+        .bind(3, clipset.updatedDate)
+        .bind(4, clipset.syncStatus)
+        .bind(5, clipset.recordName)
+        .bind(6, clipset.id());
+    if (!update.run()) {
+        *error = update.error();
+        return false;
+    }
+    return true;
+}
+
+bool ClipRows::deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error)
+{
+    StoreStatement remove = connection.prepare("DELETE FROM clipsets WHERE id = ?1");
+    if (!remove.bind(1, clipsetId).run()) {
+        *error = remove.error();
+        return false;
+    }
+    return true;
+}
+
+void ClipRows::setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName)
+{
+    clip.m_id = id;
+    clip.m_clipsetId = clipsetId;
+    clip.m_clipsetName = setName;
+}
+
+void ClipRows::setIdentity(Clipsets& clipset, qint64 id)
+{
+    clipset.m_id = id;
+}
+
+void ClipRows::setArchive(ClipsDB& clip, const QByteArray& archive)
+{
+    clip.m_hasArchive = !archive.isNull();
+    clip.m_archive = archive;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/model/ClipsDB.h"
+#include "store/model/Clipsets.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class StoreConnection;
+class StoreStatement;
+
+// The SELECT that every clip query starts with: the clip's columns in the
+// order ClipRows::readClip() reads them, and the name of its clip set.
+#define TESS_CLIP_SELECT                                                                           \
+    "SELECT c.id, c.clipset_id, s.name, c.sync_status, c.app_name, c.category, c.clip_text, "      \
+    "c.created_date, c.drag_sort_order, c.hash_key, c.is_system_clip, c.os_type, c.tags, "         \
+    "c.title, c.type, c.updated_date, c.record_name, c.trigger_title, c.trigger_text, "            \
+    "c.trigger_format, c.trigger_status, c.trigger_space, c.app_url, c.archive_size "              \
+    "FROM clips c LEFT JOIN clipsets s ON s.id = c.clipset_id "
+
+#define TESS_CLIPSET_SELECT                                                                        \
+    "SELECT id, name, created_date, updated_date, sync_status, record_name FROM clipsets "
+
+// Turns rows into ClipsDB and Clipsets objects and back. Values of the
+// wrong type in a row (a damaged or hand-edited file) read as absent, with
+// one console line naming the row.
+class ClipRows {
+public:
+    static ClipsDB readClip(StoreStatement& statement,
+                            const std::shared_ptr<StoreConnection>& source);
+    static Clipsets readClipset(StoreStatement& statement);
+
+    // Inserts the clip into the given clip set (0: none) with its archive
+    // (a null archive: none); returns the new id, 0 on failure.
+    static qint64 insertClip(StoreConnection& connection, const ClipsDB& clip, qint64 clipsetId,
+                             const QByteArray& archive, QString* error);
+    // Writes every attribute and the clip set of a stored clip back.
+    static bool updateClip(StoreConnection& connection, const ClipsDB& clip, QString* error);
+    // Replaces the archive of a stored clip (a null archive removes it).
+    static bool writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
+                             QString* error);
+    static bool deleteClip(StoreConnection& connection, qint64 clipId, QString* error);
+
+    static qint64 insertClipset(StoreConnection& connection, const Clipsets& clipset,
+                                QString* error);
+    static bool updateClipset(StoreConnection& connection, const Clipsets& clipset, QString* error);
+    static bool deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error);
+
+    // Gives a clip read elsewhere (or made in memory) the identity of a row.
+    static void setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName);
+    static void setIdentity(Clipsets& clipset, qint64 id);
+    static void setArchive(ClipsDB& clip, const QByteArray& archive);
+};

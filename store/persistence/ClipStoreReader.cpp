@@ -1,0 +1,99 @@
+#include "store/persistence/ClipStoreReader.h"
+
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreSchema.h"
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+ClipStoreReader::ClipStoreReader(std::shared_ptr<StoreConnection> connection)
+    : m_connection(std::move(connection))
+{}
+
+ClipStoreReader::~ClipStoreReader() = default;
+
+std::unique_ptr<ClipStoreReader> ClipStoreReader::open(const QString& storeFile, QString* error)
+{
+    QString reason;
+    std::shared_ptr<StoreConnection> connection =
+        StoreConnection::open(storeFile, StoreConnection::Mode::ReadOnly, &reason);
+    if (!connection || !prepareReadOnlyConnection(*connection, &reason)) {
+        setError(error, reason);
+        return nullptr;
+    }
+    return std::unique_ptr<ClipStoreReader>(new ClipStoreReader(std::move(connection)));
+}
+
+std::vector<Clipsets> ClipStoreReader::fetchAllClipsets(QString* error)
+{
+    std::vector<Clipsets> clipsets;
+    StoreStatement select = m_connection->prepare(
+        TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
+    while (select.next())
+        clipsets.push_back(ClipRows::readClipset(select));
+    if (select.failed()) {
+        setError(error, select.error());
+        return {};
+    }
+    return clipsets;
+}
+
+int ClipStoreReader::clipsCount(qint64 clipsetId, QString* error)
+{
+    StoreStatement count =
+        m_connection->prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
+    count.bind(1, clipsetId);
+    if (!count.next()) {
+        setError(error, count.error());
+        return -1;
+    }
+    return int(count.integer(0));
+}
+
+bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
+                                  const std::function<bool(const ClipsDB&)>& visit, QString* error)
+{
+    QString reason;
+    if (!m_connection->execute("BEGIN", &reason)) {
+        setError(error, reason);
+        return false;
+    }
+    const char* sql = nullptr;
+    switch (order) {
+    case ClipOrder::newestFirst:
+        sql = TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 ORDER BY c.created_date DESC, c.id DESC";
+        break;
+    case ClipOrder::oldestFirst:
+        sql = TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 "
+                               "ORDER BY c.created_date IS NULL, c.created_date, c.id";
+        break;
+    case ClipOrder::storeOrder:
+        sql = TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 ORDER BY c.id";
+        break;
+    }
+    bool ok = true;
+    {
+        StoreStatement select = m_connection->prepare(sql);
+        select.bind(1, clipsetId);
+        while (select.next()) {
+            if (!visit(ClipRows::readClip(select, m_connection)))
+                break;
+        }
+        if (select.failed() || !select.isValid()) {
+            reason = select.error();
+            ok = false;
+        }
+    }
+    m_connection->execute("COMMIT");
+    if (!ok)
+        setError(error, reason);
+    return ok;
+}

@@ -1,0 +1,134 @@
+#include "store/persistence/StoreSchema.h"
+
+#include "store/persistence/StoreConnection.h"
+
+namespace {
+
+// Dates are milliseconds since 1970 (UTC); Booleans 0 or 1; the clip hash a
+// signed 64-bit integer. A clip set's clips go with it (ON DELETE CASCADE),
+// and a clip's archive with the clip.
+constexpr const char* kCreateTables = R"SQL(
+CREATE TABLE IF NOT EXISTS clipsets (
+    id INTEGER PRIMARY KEY,
+    name TEXT,
+    created_date INTEGER,
+    updated_date INTEGER,
+    sync_status INTEGER NOT NULL DEFAULT 0,
+    record_name TEXT
+);
+CREATE TABLE IF NOT EXISTS clips (
+    id INTEGER PRIMARY KEY,
+    clipset_id INTEGER REFERENCES clipsets(id) ON DELETE CASCADE,
+    sync_status INTEGER NOT NULL DEFAULT 0,
+    app_name TEXT,
+    category TEXT,
+    clip_text TEXT,
+    created_date INTEGER,
+    drag_sort_order INTEGER,
+    hash_key INTEGER,
+    is_system_clip INTEGER NOT NULL DEFAULT 0,
+    os_type INTEGER,
+    tags TEXT,
+    title TEXT,
+    type TEXT,
+    updated_date INTEGER,
+    record_name TEXT,
+    trigger_title TEXT,
+    trigger_text TEXT,
+    trigger_key TEXT,
+    trigger_format INTEGER NOT NULL DEFAULT 0,
+    trigger_status INTEGER NOT NULL DEFAULT 0,
+    trigger_space INTEGER NOT NULL DEFAULT 0,
+    app_url TEXT,
+    archive_size INTEGER
+);
+CREATE TABLE IF NOT EXISTS clip_archives (
+    clip_id INTEGER PRIMARY KEY REFERENCES clips(id) ON DELETE CASCADE,
+    archive BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS clipsets_by_name ON clipsets(name);
+CREATE INDEX IF NOT EXISTS clipsets_by_date ON clipsets(created_date);
+CREATE INDEX IF NOT EXISTS clips_by_set_date ON clips(clipset_id, created_date);
+CREATE INDEX IF NOT EXISTS clips_by_set_hash ON clips(clipset_id, hash_key);
+CREATE INDEX IF NOT EXISTS clips_by_hash ON clips(hash_key);
+CREATE INDEX IF NOT EXISTS clips_by_date ON clips(created_date);
+CREATE INDEX IF NOT EXISTS clips_by_trigger ON clips(trigger_key, trigger_status)
+    WHERE trigger_key IS NOT NULL;
+CREATE INDEX IF NOT EXISTS clips_marked ON clips(clipset_id) WHERE is_system_clip = 1;
+)SQL";
+
+bool readVersion(StoreConnection& connection, int* version, QString* error)
+{
+    StoreStatement statement = connection.prepare("PRAGMA user_version");
+    if (!statement.isValid()) {
+        *error = statement.error();
+        return false;
+    }
+    if (!statement.next()) {
+        *error = statement.failed() ? statement.error() : QStringLiteral("no schema version");
+        return false;
+    }
+    *version = int(statement.integer(0));
+    return true;
+}
+
+} // namespace
+
+bool prepareStoreSchema(StoreConnection& connection, QString* error)
+{
+    // Only this connection writes; readers never block it (write-ahead log),
+    // so a short wait covers a checkpoint in progress.
+    if (!connection.execute("PRAGMA busy_timeout=1000", error))
+        return false;
+    // The first statement reads the file header: a file that is not SQLite
+    // fails here.
+    int version = 0;
+    if (!readVersion(connection, &version, error))
+        return false;
+    if (version > kStoreSchemaVersion) {
+        *error =
+            QStringLiteral("the store was written by a later version (schema %1)").arg(version);
+        return false;
+    }
+    {
+        StoreStatement journal = connection.prepare("PRAGMA journal_mode=WAL");
+        if (!journal.next() || journal.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive)) {
+            *error = journal.failed() ? journal.error()
+                                      : QStringLiteral("the write-ahead log can't be used");
+            return false;
+        }
+    }
+    if (!connection.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error))
+        return false;
+    StoreTransaction transaction(connection);
+    if (!transaction.isOpen()) {
+        *error = transaction.error();
+        return false;
+    }
+    if (!connection.execute(kCreateTables, error))
+        return false;
+    const QByteArray setVersion = "PRAGMA user_version=" + QByteArray::number(kStoreSchemaVersion);
+    if (version < kStoreSchemaVersion && !connection.execute(setVersion.constData(), error))
+        return false;
+    if (!transaction.commit()) {
+        *error = transaction.error();
+        return false;
+    }
+    return true;
+}
+
+bool prepareReadOnlyConnection(StoreConnection& connection, QString* error)
+{
+    if (!connection.execute("PRAGMA busy_timeout=1000", error))
+        return false;
+    int version = 0;
+    if (!readVersion(connection, &version, error))
+        return false;
+    if (version != kStoreSchemaVersion) {
+        *error = QStringLiteral("not a store of schema %1 (found %2)")
+                     .arg(kStoreSchemaVersion)
+                     .arg(version);
+        return false;
+    }
+    return connection.execute("PRAGMA foreign_keys=ON; PRAGMA query_only=ON;", error);
+}

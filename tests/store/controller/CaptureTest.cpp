@@ -1,0 +1,356 @@
+#include "StoreTestFixture.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "store/controller/OfflineDeletionQueues.h"
+#include "store/model/CustomObject.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QThread>
+
+namespace {
+
+class Capture : public StoreTestFixture {
+protected:
+    ClipData concealedCopy(const QString& text)
+    {
+        ClipData record = textCopy(text);
+        record.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+        return record;
+    }
+    int clipsInFile()
+    {
+        auto reader = stack->openReader();
+        int count = 0;
+        for (const Clipsets& clipset : reader->fetchAllClipsets())
+            count += reader->clipsCount(clipset.id());
+        return count;
+    }
+    std::vector<ClipsDB> marked()
+    {
+        std::vector<ClipsDB> result;
+        for (const ClipsDB& clip : clipsOf(QStringLiteral("History")))
+            if (clip.isSystemClip)
+                result.push_back(clip);
+        return result;
+    }
+};
+
+TEST_F(Capture, FirstCaptureIntoEmptyHistory)
+{
+    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
+    store->addClip(textCopy(QStringLiteral("hello")));
+    const auto clips = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(clips.size(), 1u);
+    const ClipsDB& clip = clips[0];
+    EXPECT_TRUE(clip.isSystemClip);
+    EXPECT_TRUE(clip.createdDate.isValid());
+    EXPECT_EQ(clip.dragSortOrder, clip.createdDate);
+    EXPECT_EQ(clip.updatedDate, clip.createdDate);
+    EXPECT_EQ(clip.osType, 1);
+    EXPECT_TRUE(clip.triggerSpace);
+    EXPECT_FALSE(clip.triggerStatus);
+    EXPECT_FALSE(clip.syncStatus);
+    EXPECT_TRUE(clip.recordName.isNull());
+    EXPECT_EQ(clip.type, QStringLiteral("History"));
+    EXPECT_EQ(clip.category, QStringLiteral("Text"));
+    EXPECT_EQ(clip.appName, QStringLiteral("org.gnome.TextEditor"));
+    EXPECT_FALSE(clip.appURL.isEmpty());
+    EXPECT_EQ(clip.hashKey, CustomObject::clipboardHash(textDictionary(QStringLiteral("hello"))));
+    EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
+    EXPECT_EQ(takePosted(), (QStringList{"UpdateStatsGUI", "UpdateGUI:AddNewClip",
+                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(store->notifiedClipsetName, QStringLiteral("History"));
+    EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
+}
+
+TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)
+{
+    store->addClip(textCopy(QStringLiteral("same")));
+    store->addClip(textCopy(QStringLiteral("same")));
+    ASSERT_EQ(clipsOf(QStringLiteral("History")).size(), 2u);
+    EXPECT_EQ(marked().size(), 1u);
+    EXPECT_EQ(marked().front().id(), clipsOf(QStringLiteral("History")).front().id());
+
+    defaults->setBool(DefaultsKey::DeleteDuplicateClips, true);
+    store->addClip(textCopy(QStringLiteral("same")));
+    const auto clips = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(clips.size(), 2u); // the oldest copy went
+    EXPECT_TRUE(clips[0].isSystemClip);
+}
+
+TEST_F(Capture, MoveLastPastedToZeroMovesTheDataToTheTop)
+{
+    defaults->setBool(DefaultsKey::MoveLastPastedToZero, true);
+    store->addClip(textCopy(QStringLiteral("old")));
+    store->addClip(textCopy(QStringLiteral("middle")));
+    store->addClip(textCopy(QStringLiteral("old")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"old", "middle"}));
+}
+
+TEST_F(Capture, LimitTrimsOneOldestClip)
+{
+    defaults->setInteger(DefaultsKey::ClipsLimit, 3);
+    for (const QString text :
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+        store->addClip(textCopy(text));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"4", "3", "2"}));
+    defaults->setInteger(DefaultsKey::ClipsLimit, 0);
+    store->addClip(textCopy(QStringLiteral("5")));
+    EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), 4u);
+}
+
+TEST_F(Capture, RejectedPreviousClipIsDeletedAndItsRecordQueued)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
+    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    store->addClip(textCopy(QStringLiteral("second")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(getOfflineDeletedClips(*defaults), QStringList{QStringLiteral("rec-first")});
+}
+
+TEST_F(Capture, KeptPreviousClipLosesItsMark)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    runSql(QStringLiteral("UPDATE clips SET type = 'Elsewhere'"));
+    store->addClip(textCopy(QStringLiteral("second")));
+    const auto clips = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_TRUE(clips[0].isSystemClip);
+    EXPECT_FALSE(clips[1].isSystemClip);
+    EXPECT_EQ(clips[1].type, QStringLiteral("History"));
+}
+
+TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
+{
+    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    store->addClip(textCopy(QStringLiteral("before")));
+    takePosted();
+    // The user picks W as copy target while History is the target.
+    store->isFirstCopy = true;
+    QStringList notifiedDuringPosts;
+    notifications.addObserver(
+        QStringLiteral("UpdateGUI"), &observerOwner, [&](const Notification& n) {
+            if (n.object == QStringLiteral("AddNewClip"))
+                notifiedDuringPosts << store->notifiedClipsetName + QLatin1Char('/') +
+                                           store->getNotifiedClip().clipText;
+        });
+    store->addClip(textCopy(QStringLiteral("A"), QStringLiteral("W")));
+    EXPECT_EQ(textsOf(QStringLiteral("W")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"A", "before"}));
+    EXPECT_FALSE(clipsOf(QStringLiteral("W")).front().isSystemClip);
+    EXPECT_EQ(clipsOf(QStringLiteral("W")).front().type, QStringLiteral("W"));
+    store->addClip(textCopy(QStringLiteral("B"), QStringLiteral("W")));
+    EXPECT_EQ(textsOf(QStringLiteral("W")), (QStringList{"B", "A"}));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"B", "before"}));
+    EXPECT_TRUE(clipsOf(QStringLiteral("History")).front().isSystemClip);
+    EXPECT_EQ(notifiedDuringPosts, (QStringList{"W/A", "History/A", "W/B", "History/B"}));
+    EXPECT_EQ(takePosted().count(QStringLiteral("UpdateGUI:AddNewClip")), 4);
+}
+
+TEST_F(Capture, CopyTargetThatNoLongerExists)
+{
+    store->addClip(textCopy(QStringLiteral("one"), QStringLiteral("Gone")));
+    store->addClip(textCopy(QStringLiteral("two"), QStringLiteral("Gone")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("two")});
+    EXPECT_EQ(store->clipsCount(), 1);
+}
+
+TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
+{
+    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
+    store->addClip(textCopy(QStringLiteral("normal")));
+    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
+    workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
+    goOnline();
+    goOffline();
+    store->addClip(textCopy(QStringLiteral("secret one")));
+    store->addClip(textCopy(QStringLiteral("secret two")));
+    // Clip 0 is the latest secret; the clip before the password manager
+    // stays, still marked; nothing secret is in the file.
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"secret two", "normal"}));
+    EXPECT_EQ(store->getSystemClipDictionary(), textDictionary(QStringLiteral("secret two")));
+    EXPECT_TRUE(store->getSystemClip().isVolatile());
+    EXPECT_EQ(store->getNotifiedClip().clipText, QStringLiteral("secret two"));
+    EXPECT_EQ(clipsInFile(), 1);
+    EXPECT_EQ(store->clipsCount(), 1);
+    // The next ordinary copy replaces it.
+    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
+    store->internetStatus = true;
+    store->addClip(textCopy(QStringLiteral("after")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"after", "normal"}));
+    EXPECT_EQ(clipsInFile(), 2);
+    for (const ClipsDB& saved : sync->cache.savedClips)
+        EXPECT_FALSE(saved.clipText.startsWith(QStringLiteral("secret")));
+}
+
+TEST_F(Capture, ExcludedCopyDeletesAnEarlierClipOfTheSameApplication)
+{
+    workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
+    store->addClip(textCopy(QStringLiteral("copied before it was excluded")));
+    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
+    store->addClip(textCopy(QStringLiteral("secret")));
+    EXPECT_EQ(clipsInFile(), 0);
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("secret")});
+}
+
+TEST_F(Capture, ConcealedCopiesFollowTheirSetting)
+{
+    store->addClip(concealedCopy(QStringLiteral("hunter2")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("hunter2")});
+    EXPECT_EQ(clipsInFile(), 0);
+    // A copy target never receives it either.
+    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ClipData routed = concealedCopy(QStringLiteral("hunter3"));
+    routed.type = QStringLiteral("W");
+    store->addClip(routed);
+    EXPECT_TRUE(textsOf(QStringLiteral("W")).isEmpty());
+    EXPECT_EQ(clipsInFile(), 0);
+    store->addClip(textCopy(QStringLiteral("plain")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("plain")});
+
+    // With the setting on, the user keeps such copies.
+    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    store->addClip(concealedCopy(QStringLiteral("kept")));
+    EXPECT_EQ(clipsInFile(), 2);
+    // Switched off later, the stored concealed clip goes with the next copy.
+    defaults->setBool(DefaultsKey::ShowPasswordClip, false);
+    store->addClip(textCopy(QStringLiteral("next")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"next", "plain"}));
+}
+
+TEST_F(Capture, TransientAndAutoGeneratedMarkers)
+{
+    ClipData transient = textCopy(QStringLiteral("t"));
+    transient.clipDict->insert(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
+    store->addClip(transient);
+    EXPECT_EQ(clipsInFile(), 0);
+    // Only the first marker found decides: concealed (allowed) before
+    // transient (not allowed) keeps the copy.
+    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    ClipData both = textCopy(QStringLiteral("both"));
+    both.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+    both.clipDict->insert(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
+    store->addClip(both);
+    EXPECT_EQ(clipsInFile(), 1);
+}
+
+TEST_F(Capture, ImageClipsCountAndStoreNoText)
+{
+    ClipData image = imageCopy(100);
+    image.clipText = QStringLiteral("e\u0301!"); // a letter with a combining accent and "!"
+    store->addClip(image);
+    const auto clips = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(clips[0].clipText.isNull());
+    EXPECT_EQ(defaults->integerForKey(StatsKey::PicturesClipCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 2);
+}
+
+TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
+{
+    const int mebibyte = 1024 * 1024;
+    store->addClip(imageCopy(int(1.9 * mebibyte)));
+    store->addClip(textCopy(QStringLiteral("after small image")));
+    EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), 2u);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    store->addClip(imageCopy(2 * mebibyte, 'j'));
+    store->addClip(textCopy(QStringLiteral("after large image")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{"after large image", "after small image", ""}));
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(alerts.requests[0].informativeText.startsWith(
+        QStringLiteral("The large (2.00 MB) image in clip 0 was just replaced")));
+    EXPECT_FALSE(alerts.requests[0].suppressionKey.isEmpty());
+}
+
+TEST_F(Capture, KindsThatStayOrGo)
+{
+    struct Case {
+        QString category;
+        bool stays;
+    } cases[] = {{"SVG", true}, {"Pdf", true}, {"CSV", true}, {"Unknown", false}, {"", false}};
+    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    for (const Case& c : cases) {
+        store->removeAllHistoryClips();
+        ClipData record = textCopy(QStringLiteral("kind"));
+        record.category = c.category;
+        store->addClip(record);
+        store->addClip(imageCopy(10));
+        EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), c.stays ? 2u : 1u)
+            << c.category.toStdString();
+    }
+    EXPECT_TRUE(printed(QStringLiteral("default is called")));
+}
+
+TEST_F(Capture, OnlineCaptureGoesToSync)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    goOnline();
+    store->addClip(textCopy(QStringLiteral("second")));
+    const qint64 first = clipsOf(QStringLiteral("History"))[1].id();
+    const qint64 second = clipsOf(QStringLiteral("History"))[0].id();
+    EXPECT_EQ(sync->cache.calls, (QStringList{QStringLiteral("updateSystemClip %1").arg(first),
+                                              QStringLiteral("saveClip %1").arg(second)}));
+    // The answer of the server comes back through the store.
+    store->setClipSyncState(second, true, QStringLiteral("rec-2"));
+    EXPECT_EQ(clipsOf(QStringLiteral("History"))[0].recordName, QStringLiteral("rec-2"));
+    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    store->addClip(textCopy(QStringLiteral("third")));
+    EXPECT_TRUE(sync->cache.calls.contains(QStringLiteral("deleteClip %1").arg(second)));
+    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+}
+
+TEST_F(Capture, DeletionWhileSyncHasOnlyItsZoneCacheIsQueued)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
+    goOnline(false);
+    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    store->addClip(textCopy(QStringLiteral("second")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(getOfflineDeletedClips(*defaults), QStringList{QStringLiteral("rec-first")});
+}
+
+TEST_F(Capture, FailedCaptureLeavesTheStoreAsItWas)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
+    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    takePosted();
+    injectFailure(QStringLiteral("clips"), QStringLiteral("INSERT"));
+    store->addClip(textCopy(QStringLiteral("second")));
+    EXPECT_TRUE(printed(QStringLiteral("Error ")));
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("UpdateStatsGUI")});
+    clearInjectedFailures();
+    // The previous clip was not deleted and its record not queued.
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first")});
+    EXPECT_TRUE(marked().size() == 1);
+    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+}
+
+TEST_F(Capture, CopyWithoutDataIsRefused)
+{
+    ClipData empty;
+    empty.type = QStringLiteral("History");
+    store->addClip(empty);
+    empty.clipDict = ClipDictionary();
+    store->addClip(empty);
+    EXPECT_EQ(store->clipsCount(), 0);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 0);
+}
+
+TEST_F(Capture, WriteFromAWorkerThreadIsRefused)
+{
+    QThread* worker = QThread::create([this] { store->addClip(textCopy(QStringLiteral("x"))); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(store->clipsCount(), 0);
+    EXPECT_TRUE(printed(QStringLiteral("GUI thread")));
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "StoreTestFixture.h"
+
+#include "store/model/CustomObject.h"
+
+namespace {
+
+class Edits : public StoreTestFixture {
+protected:
+    ClipsDB newest(const QString& set) { return clipsOf(set).front(); }
+};
+
+TEST_F(Edits, TriggerSettings)
+{
+    store->addClip(textCopy(QStringLiteral("x")));
+    takePosted();
+    store->updateClipTrigger(QDateTime::fromMSecsSinceEpoch(5), QStringLiteral("t"),
+                             QStringLiteral("sig"), true, true, true);
+    EXPECT_TRUE(takePosted().isEmpty());
+    const ClipsDB clip = newest(QStringLiteral("History"));
+    store->updateClipTrigger(clip.createdDate, QStringLiteral("Signature"), QStringLiteral("sig"),
+                             true, false, true);
+    const ClipsDB changed = newest(QStringLiteral("History"));
+    EXPECT_EQ(changed.triggerTitle, QStringLiteral("Signature"));
+    EXPECT_EQ(changed.trigger, QStringLiteral("sig"));
+    EXPECT_TRUE(changed.triggerStatus);
+    EXPECT_FALSE(changed.triggerFormat);
+    EXPECT_TRUE(changed.triggerSpace);
+    EXPECT_EQ(changed.updatedDate, clip.updatedDate);
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    goOnline();
+    store->updateClipTrigger(clip.id(), QString(), QStringLiteral("s2"), true, false, false);
+    EXPECT_EQ(sync->cache.calls,
+              QStringList{QStringLiteral("updateClipContent %1").arg(clip.id())});
+}
+
+TEST_F(Edits, ContentUpdateRehashesAndKeepsThePlace)
+{
+    store->addClip(textCopy(QStringLiteral("before")));
+    const ClipsDB clip = newest(QStringLiteral("History"));
+    takePosted();
+    store->updateClipContent(clip.createdDate, textDictionary(QStringLiteral("after")),
+                             QStringLiteral("after"));
+    const ClipsDB changed = newest(QStringLiteral("History"));
+    EXPECT_EQ(changed.id(), clip.id());
+    EXPECT_EQ(changed.createdDate, clip.createdDate);
+    EXPECT_EQ(changed.clipText, QStringLiteral("after"));
+    EXPECT_EQ(changed.hashKey,
+              CustomObject::clipboardHash(textDictionary(QStringLiteral("after"))));
+    EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("after")));
+    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
+                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    // The duplicate test sees the new content.
+    defaults->setBool(QStringLiteral("DeleteDuplicateClips"), true);
+    store->addClip(textCopy(QStringLiteral("after")));
+    EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), 1u);
+}
+
+TEST_F(Edits, EditedClipDataIsRehashed)
+{
+    store->addClip(textCopy(QStringLiteral("before")));
+    ClipViewData view = store->getSystemClipView();
+    view.clipDict = textDictionary(QStringLiteral("edited"));
+    store->updateClipData(view);
+    const ClipsDB changed = newest(QStringLiteral("History"));
+    EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("edited")));
+    EXPECT_EQ(changed.hashKey,
+              CustomObject::clipboardHash(textDictionary(QStringLiteral("edited"))));
+    EXPECT_EQ(changed.clipText, QStringLiteral("before"));
+    view.clipDict.reset();
+    store->updateClipData(view);
+    EXPECT_EQ(newest(QStringLiteral("History")).clipDictionary(),
+              textDictionary(QStringLiteral("edited")));
+}
+
+TEST_F(Edits, DragSortOrderIsFoundByExactSetName)
+{
+    store->addClip(textCopy(QStringLiteral("x")));
+    const ClipsDB clip = newest(QStringLiteral("History"));
+    const QDateTime order = QDateTime::fromMSecsSinceEpoch(42, Qt::UTC);
+    store->updateDragSortOrder(clip.createdDate, order, QStringLiteral("history"));
+    EXPECT_EQ(newest(QStringLiteral("History")).dragSortOrder, clip.dragSortOrder);
+    store->updateDragSortOrder(clip.createdDate, order, QStringLiteral("History"));
+    EXPECT_EQ(newest(QStringLiteral("History")).dragSortOrder, order);
+}
+
+TEST_F(Edits, MoveActsOnTheClipOfTheNamedSourceSet)
+{
+    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    store->addClip(textCopy(QStringLiteral("in history")));
+    store->addNewClip(QStringLiteral("Work"), textDictionary(QStringLiteral("in work")),
+                      QStringLiteral("in work"));
+    // Both clips share one creation date.
+    runSql(QStringLiteral("UPDATE clips SET created_date = 777"));
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(777, Qt::UTC);
+    store->moveClip(date, QStringLiteral("Work"), QStringLiteral("Favorites"));
+    EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("in work")});
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("in history")});
+    const ClipsDB moved = newest(QStringLiteral("Favorites"));
+    EXPECT_EQ(moved.type, QStringLiteral("Favorites"));
+    EXPECT_FALSE(moved.syncStatus);
+    takePosted();
+    store->moveClip(date, QStringLiteral("History"), QStringLiteral("Nowhere"));
+    EXPECT_TRUE(takePosted().isEmpty());
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("in history")});
+}
+
+TEST_F(Edits, MoveToFavoritesIsAMove)
+{
+    store->addClip(textCopy(QStringLiteral("keep me")));
+    runSql(QStringLiteral("UPDATE clips SET sync_status = 1, record_name = 'rec'"));
+    goOnline();
+    takePosted();
+    const ClipsDB clip = newest(QStringLiteral("History"));
+    store->moveClipToFavorites(clip.createdDate);
+    const ClipsDB moved = newest(QStringLiteral("Favorites"));
+    EXPECT_EQ(moved.id(), clip.id());
+    EXPECT_FALSE(moved.isSystemClip);
+    EXPECT_FALSE(moved.syncStatus);
+    EXPECT_EQ(moved.type, QStringLiteral("Favorites"));
+    EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
+    EXPECT_TRUE(sync->cache.calls.contains(QStringLiteral("moveClip History -> Favorites")));
+    EXPECT_EQ(takePosted(), (QStringList{"browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    // A clip of another set is not moved by date.
+    store->moveClipToFavorites(moved.createdDate);
+    EXPECT_EQ(textsOf(QStringLiteral("Favorites")).size(), 1);
+}
+
+TEST_F(Edits, MovedSecretIsStoredAtTheUsersRequest)
+{
+    ClipData secret = textCopy(QStringLiteral("secret"));
+    secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+    store->addClip(secret);
+    EXPECT_EQ(store->clipsCount(), 0);
+    store->moveClipToFavorites(newest(QStringLiteral("History")).id());
+    EXPECT_EQ(store->clipsCount(), 1);
+    EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("secret")});
+    EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
+}
+
+TEST_F(Edits, NewClipOfTheClipList)
+{
+    store->addNewClip(QStringLiteral("favorites"), textDictionary(QStringLiteral("x")),
+                      QStringLiteral("x"));
+    EXPECT_EQ(store->clipsCount(), 0);
+    store->addNewClip(QStringLiteral("Favorites"), textDictionary(QStringLiteral("x")),
+                      QStringLiteral("x"));
+    const ClipsDB clip = newest(QStringLiteral("Favorites"));
+    EXPECT_EQ(clip.category, QStringLiteral("Text"));
+    EXPECT_EQ(clip.appName, QStringLiteral("Tessarine"));
+    EXPECT_TRUE(clip.appURL.isEmpty() && !clip.appURL.isNull());
+    EXPECT_EQ(clip.type, QStringLiteral("Favorites"));
+    EXPECT_FALSE(clip.isSystemClip);
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    injectFailure(QStringLiteral("clips"), QStringLiteral("INSERT"));
+    store->addNewClip(QStringLiteral("Favorites"), textDictionary(QStringLiteral("y")),
+                      QStringLiteral("y"));
+    EXPECT_TRUE(printed(QStringLiteral("Error")));
+    EXPECT_TRUE(takePosted().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "StoreTestFixture.h"
+
+namespace {
+
+class Queries : public StoreTestFixture {
+protected:
+    struct Pasted {
+        ClipDictionary dictionary;
+        QString category;
+        int eraseCount = 0;
+        bool format = false;
+        bool space = false;
+    };
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        store->setTriggerPaster([this](const ClipDictionary& dictionary, const QString& category,
+                                       int eraseCount, bool format, bool space) {
+            pasted.push_back({dictionary, category, eraseCount, format, space});
+        });
+    }
+    qint64 addWithTrigger(const QString& text, const QString& trigger, bool enabled)
+    {
+        store->addNewClip(QStringLiteral("Favorites"), textDictionary(text), text);
+        const qint64 id = clipsOf(QStringLiteral("Favorites")).front().id();
+        store->updateClipTrigger(id, QStringLiteral("title"), trigger, enabled, true, false);
+        return id;
+    }
+    std::vector<Pasted> pasted;
+};
+
+TEST_F(Queries, EmptyStore)
+{
+    EXPECT_TRUE(store->fetchAllClips().empty());
+    EXPECT_EQ(store->clipsCount(), 0);
+    EXPECT_FALSE(store->pasteTriggerClip(QStringLiteral("sig"), 4));
+    EXPECT_TRUE(store->getSystemClipDictionary().isEmpty());
+    // The empty clip handed back is never stored.
+    const ClipsDB system = store->getSystemClip();
+    EXPECT_FALSE(system.isStored());
+    EXPECT_EQ(store->clipsCount(), 0);
+    const ClipViewData view = store->getSystemClipView();
+    EXPECT_EQ(view.clipsetName, QStringLiteral("History"));
+    EXPECT_FALSE(view.clipDict.has_value());
+    EXPECT_FALSE(store->getNotifiedClip().isStored());
+    EXPECT_EQ(store->clipsCount(), 0);
+}
+
+TEST_F(Queries, TriggerLookupIgnoresCaseAndWholeWordOnly)
+{
+    addWithTrigger(QStringLiteral("Best regards"), QStringLiteral("sig"), true);
+    EXPECT_TRUE(store->pasteTriggerClip(QStringLiteral("SIG"), 4));
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].dictionary, textDictionary(QStringLiteral("Best regards")));
+    EXPECT_EQ(pasted[0].category, QStringLiteral("Text"));
+    EXPECT_EQ(pasted[0].eraseCount, 4);
+    EXPECT_TRUE(pasted[0].format);
+    EXPECT_FALSE(pasted[0].space);
+    EXPECT_FALSE(store->pasteTriggerClip(QStringLiteral("si"), 2));
+    EXPECT_EQ(pasted.size(), 1u);
+}
+
+TEST_F(Queries, OnlySwitchedOnTriggersExpand)
+{
+    addWithTrigger(QStringLiteral("off"), QStringLiteral("sig"), false);
+    EXPECT_FALSE(store->pasteTriggerClip(QStringLiteral("sig"), 3));
+    addWithTrigger(QStringLiteral("on"), QStringLiteral("Sig"), true);
+    EXPECT_TRUE(store->pasteTriggerClip(QStringLiteral("sig"), 3));
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].dictionary, textDictionary(QStringLiteral("on")));
+}
+
+TEST_F(Queries, TriggerWithoutCategoryPastesAsText)
+{
+    addWithTrigger(QStringLiteral("x"), QStringLiteral("xx"), true);
+    runSql(QStringLiteral("UPDATE clips SET category = NULL"));
+    EXPECT_TRUE(store->pasteTriggerClip(QStringLiteral("xx"), 2));
+    EXPECT_EQ(pasted.at(0).category, QStringLiteral("Text"));
+}
+
+TEST_F(Queries, TriggerAvailability)
+{
+    EXPECT_TRUE(store->isTriggerAvailable(QStringLiteral("sig")));
+    const qint64 own = addWithTrigger(QStringLiteral("a"), QStringLiteral("sig"), false);
+    EXPECT_FALSE(store->isTriggerAvailable(QStringLiteral("SIG")));
+    // The clip's own trigger does not block a change of its letter case.
+    EXPECT_TRUE(store->isTriggerAvailable(QStringLiteral("SIG"), own));
+    const QDateTime ownDate = clipsOf(QStringLiteral("Favorites")).front().createdDate;
+    EXPECT_TRUE(store->isTriggerAvailable(ownDate, QStringLiteral("Sig")));
+    addWithTrigger(QStringLiteral("b"), QStringLiteral("other"), true);
+    EXPECT_FALSE(store->isTriggerAvailable(QStringLiteral("sig"),
+                                           clipsOf(QStringLiteral("Favorites")).front().id()));
+}
+
+TEST_F(Queries, SystemClipIsTheNewestOfTheOldestHistory)
+{
+    store->addClip(textCopy(QStringLiteral("10:00")));
+    store->addClip(textCopy(QStringLiteral("10:05")));
+    // Stored out of order: the dates decide, not the rows.
+    runSql(QStringLiteral("UPDATE clips SET created_date = 1000 WHERE clip_text = '10:05'; "
+                          "UPDATE clips SET created_date = 2000 WHERE clip_text = '10:00'"));
+    EXPECT_EQ(store->getSystemClipDictionary(), textDictionary(QStringLiteral("10:00")));
+    EXPECT_EQ(store->getSystemClip().clipText, QStringLiteral("10:00"));
+    // A newer "History" set is not read.
+    runSql(QStringLiteral("INSERT INTO clipsets (name, created_date) VALUES ('History', "
+                          "9999999999999)"));
+    EXPECT_EQ(store->getSystemClip().clipText, QStringLiteral("10:00"));
+}
+
+TEST_F(Queries, NewestClipWithoutDataIsNoSystemClip)
+{
+    store->addClip(textCopy(QStringLiteral("data")));
+    runSql(QStringLiteral("DELETE FROM clip_archives; UPDATE clips SET archive_size = NULL"));
+    EXPECT_FALSE(store->getSystemClip().isStored());
+    EXPECT_TRUE(store->getSystemClipDictionary().isEmpty());
+    EXPECT_EQ(store->clipsCount(), 1);
+}
+
+TEST_F(Queries, SystemClipViewOfTheFlaggedClip)
+{
+    store->addClip(textCopy(QStringLiteral("flagged")));
+    const ClipViewData view = store->getSystemClipView();
+    ASSERT_TRUE(view.clipDict.has_value());
+    EXPECT_EQ(*view.clipDict, textDictionary(QStringLiteral("flagged")));
+    EXPECT_EQ(view.clipsetName, QStringLiteral("History"));
+    EXPECT_TRUE(view.isSystemClip);
+    EXPECT_EQ(view.category, QStringLiteral("Text"));
+    EXPECT_NE(view.hashKey, 0);
+    runSql(QStringLiteral("UPDATE clips SET clipset_id = NULL"));
+    EXPECT_EQ(store->getSystemClipView().clipsetName, QStringLiteral("History"));
+}
+
+TEST_F(Queries, NotifiedClipOfAMissingSetIsEmpty)
+{
+    store->addClip(textCopy(QStringLiteral("x")));
+    store->notifiedClipsetName = QStringLiteral("Nowhere");
+    EXPECT_FALSE(store->getNotifiedClip().isStored());
+    EXPECT_EQ(store->clipsCount(), 1);
+}
+
+TEST_F(Queries, PagesOfASet)
+{
+    for (int i = 0; i < 12; ++i)
+        store->addClip(textCopy(QString::number(i)));
+    const Clipsets history = setNamed(QStringLiteral("History"));
+    QStringList page;
+    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 5, 5))
+        page << clip.clipText;
+    EXPECT_EQ(page, (QStringList{"6", "5", "4", "3", "2"}));
+    EXPECT_EQ(store->clipsCount(history), 12);
+    // A clip kept in memory takes its place at the top.
+    ClipData secret = textCopy(QStringLiteral("secret"));
+    secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+    store->addClip(secret);
+    page.clear();
+    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 3, 0))
+        page << clip.clipText;
+    EXPECT_EQ(page, (QStringList{"secret", "11", "10"}));
+    page.clear();
+    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 2, 1))
+        page << clip.clipText;
+    EXPECT_EQ(page, (QStringList{"11", "10"}));
+    EXPECT_EQ(store->clipsCount(history), 13);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "FakeStoreSync.h"
+
+void FakeClipsetCache::saveClipset(const Clipsets& clipset)
+{
+    calls << QStringLiteral("saveClipset %1").arg(clipset.name);
+    savedClipsets.push_back(clipset);
+}
+
+void FakeClipsetCache::updateClipset(const Clipsets& clipset, const QString& oldName)
+{
+    calls << QStringLiteral("updateClipset %1 -> %2").arg(oldName, clipset.name);
+}
+
+void FakeClipsetCache::deleteClipset(const Clipsets& clipset)
+{
+    calls << QStringLiteral("deleteClipset %1").arg(clipset.name);
+    deletedClipsets.push_back(clipset);
+}
+
+void FakeClipsetCache::saveClip(const ClipsDB& clip)
+{
+    calls << QStringLiteral("saveClip %1").arg(clip.id());
+    savedClips.push_back(clip);
+}
+
+void FakeClipsetCache::deleteClip(const ClipsDB& clip)
+{
+    calls << QStringLiteral("deleteClip %1").arg(clip.id());
+    deletedClips.push_back(clip);
+}
+
+void FakeClipsetCache::updateClipContent(const ClipsDB& clip)
+{
+    calls << QStringLiteral("updateClipContent %1").arg(clip.id());
+}
+
+void FakeClipsetCache::updateSystemClip(const ClipsDB& clip)
+{
+    calls << QStringLiteral("updateSystemClip %1").arg(clip.id());
+}
+
+void FakeClipsetCache::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                                const QString& targetClipset)
+{
+    Q_UNUSED(createdDate);
+    calls << QStringLiteral("moveClip %1 -> %2").arg(sourceClipset, targetClipset);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/controller/StoreSync.h"
+#include "store/model/ClipsDB.h"
+#include "store/model/Clipsets.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// A sync object whose clip-set cache records what the store hands it.
+class FakeClipsetCache : public ClipsetSyncCache {
+public:
+    void saveClipset(const Clipsets& clipset) override;
+    void updateClipset(const Clipsets& clipset, const QString& oldName) override;
+    void deleteClipset(const Clipsets& clipset) override;
+    void saveClip(const ClipsDB& clip) override;
+    void deleteClip(const ClipsDB& clip) override;
+    void updateClipContent(const ClipsDB& clip) override;
+    void updateSystemClip(const ClipsDB& clip) override;
+    void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                  const QString& targetClipset) override;
+
+    // One line per call: "saveClip <id>", "moveClip <source> -> <target>", …
+    QStringList calls;
+    std::vector<ClipsDB> savedClips;
+    std::vector<ClipsDB> deletedClips;
+    std::vector<Clipsets> savedClipsets;
+    std::vector<Clipsets> deletedClipsets;
+};
+
+class FakeStoreSync : public StoreSync {
+public:
+    bool hasZoneCache() const override { return zoneCache; }
+    ClipsetSyncCache* clipsetCache() const override
+    {
+        return withClipsetCache ? const_cast<FakeClipsetCache*>(&cache) : nullptr;
+    }
+
+    bool zoneCache = true;
+    bool withClipsetCache = true;
+    FakeClipsetCache cache;
+};
