@@ -2,12 +2,25 @@
 
 #include "platform/core/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 Alert::Alert(AlertPresenter* presenter, UserDefaults* defaults)
     : m_presenter(presenter), m_defaults(defaults)
 {}
 
 int Alert::run(const AlertRequest& request)
 {
+    // Alerts are shown by the GUI thread; a worker that asks waits for the
+    // answer there.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        int answer = 0;
+        QMetaObject::invokeMethod(
+            app, [this, &request, &answer] { answer = run(request); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
     const bool suppressible = !request.suppressionKey.isEmpty() && m_defaults;
     if (suppressible && m_defaults->boolForKey(request.suppressionKey))
         return kSuppressed;

@@ -17,7 +17,8 @@ public:
     Alert(AlertPresenter* presenter, UserDefaults* defaults);
 
     // Shows the alert and returns the index of the button pressed (0 = the
-    // first), or kSuppressed.
+    // first), or kSuppressed. Called from a worker thread, it shows the alert
+    // on the GUI thread and blocks until it is answered.
     int run(const AlertRequest& request);
 
     // Shortcuts: one "OK" button.

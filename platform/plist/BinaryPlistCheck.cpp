@@ -237,6 +237,10 @@ QString Checker::run()
         *error = describeObject(index, &frame.object);
         if (!error->isEmpty())
             return;
+        if (frame.object.hasNul && m_limits.refuseNulInStrings) {
+            *error = QStringLiteral("string object %1 contains a NUL character").arg(index);
+            return;
+        }
         if (frame.object.type == 0xA)
             frame.childCount = frame.object.count;
         else if (frame.object.type == 0xD)

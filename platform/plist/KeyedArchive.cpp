@@ -117,13 +117,18 @@ QString Unarchiver::keyAt(uint64_t reference)
     plist_t node = object(reference);
     if (!node || reference == 0)
         return fail(QStringLiteral("a key refers to no object"));
+    // Type identifiers never hold U+0000, and such a key could not be
+    // archived again unchanged.
+    auto checked = [this](const QString& key) {
+        return key.contains(QChar(0)) ? fail(QStringLiteral("a key holds a NUL character")) : key;
+    };
     if (plist_get_node_type(node) == PLIST_STRING)
-        return stringOf(node);
+        return checked(stringOf(node));
     const QString className = classNameOf(node);
     if (className == QLatin1String("NSString") || className == QLatin1String("NSMutableString")) {
         plist_t text = plist_dict_get_item(node, "NS.string");
         if (text && plist_get_node_type(text) == PLIST_STRING)
-            return stringOf(text);
+            return checked(stringOf(text));
         return fail(QStringLiteral("a key of class %1 holds no string").arg(className));
     }
     return fail(QStringLiteral("a key is an object of class \"%1\", not a string")
@@ -257,8 +262,18 @@ KeyedArchive::Result Unarchiver::run()
 
 } // namespace
 
-QByteArray KeyedArchive::archiveDictionary(const DataDictionary& dictionary)
+QByteArray KeyedArchive::archiveDictionary(const DataDictionary& source)
 {
+    // libplist ends a string at U+0000; a key holding one can't be archived
+    // as it is (type identifiers never do).
+    DataDictionary dictionary = source;
+    dictionary.removeIf([](const auto& entry) {
+        if (!entry.key().contains(QChar(0)))
+            return false;
+        qWarning("Not archived: the pasteboard type \"%s\" holds a NUL character",
+                 qPrintable(QString(entry.key()).replace(QChar(0), QLatin1Char('?'))));
+        return true;
+    });
     // $objects: $null, the dictionary, its keys, its values, its class.
     plist_t objects = plist_new_array();
     plist_array_append_item(objects, plist_new_string("$null"));
@@ -309,6 +324,7 @@ KeyedArchive::Result KeyedArchive::unarchiveDictionary(const QByteArray& archive
     PropertyListLimits plistLimits;
     plistLimits.maxInputBytes = limits.maxArchiveBytes;
     plistLimits.maxDepth = kArchiveMaxDepth;
+    plistLimits.refuseNulInStrings = true;
     // Each entry needs a key, a value and two references, plus a handful of
     // fixed objects.
     plistLimits.maxObjects = 4 * limits.maxEntries + 64;

@@ -17,4 +17,7 @@ struct PropertyListLimits {
     // Most bytes the parsed tree may hold (strings, data and per-object
     // overhead), counting every reference to a shared object again.
     qint64 maxExpandedBytes = qint64(2) << 30;
+    // Refuse strings holding U+0000 anywhere (libplist would cut them short
+    // or keep them, depending on the encoding). Keys are always checked.
+    bool refuseNulInStrings = false;
 };

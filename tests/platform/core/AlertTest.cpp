@@ -8,11 +8,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include "Tools.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -54,6 +58,27 @@ TEST_F(AlertTest, DontShowAgainIsStoredAndLaterAlertsAreSkipped)
     EXPECT_EQ(m_presenter.requests.size(), 2);
     // Stored for good, not only in memory.
     EXPECT_TRUE(UserDefaults(m_defaults.filePath()).boolForKey(QStringLiteral("Tessarine-1.2")));
+}
+
+TEST_F(AlertTest, AWorkerWaitsForTheAnswerGivenOnTheGuiThread)
+{
+    QThread* presentedOn = nullptr;
+    m_presenter.responder = [&](const AlertRequest&) {
+        presentedOn = QThread::currentThread();
+        return AlertAnswer{1, false};
+    };
+    int answer = -5;
+    std::thread worker([&] {
+        answer = m_alert.run({QStringLiteral("Error"),
+                              QStringLiteral("Cannot import"),
+                              {QStringLiteral("A"), QStringLiteral("B")},
+                              AlertStyle::Warning,
+                              {}});
+    });
+    ASSERT_TRUE(waitFor([&] { return presentedOn != nullptr; }));
+    worker.join();
+    EXPECT_EQ(presentedOn, qApp->thread());
+    EXPECT_EQ(answer, 1);
 }
 
 // Answers the next modal message box from inside its event loop.

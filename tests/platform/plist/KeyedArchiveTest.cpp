@@ -290,6 +290,20 @@ TEST(KeyedArchiveTest, RefusesWrongShapesWithAClearError)
     }
 }
 
+TEST(KeyedArchiveTest, KeysHoldingNulAreRefusedBothWays)
+{
+    const QByteArray archive = archiveFromPython(QStringLiteral(
+        "a['$objects']=['$null',{'NS.keys':[U(2)],'NS.objects':[U(3)],'$class':U(4)},"
+        "'public.utf8\\x00text',b'v',cls('NSDictionary')]"));
+    EXPECT_TRUE(errorOf(archive).contains("NUL"));
+
+    const QString bad = QStringLiteral("public.") + QChar(0) + QStringLiteral("text");
+    const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(
+        KeyedArchive::archiveDictionary({{bad, QByteArray("x")}, {"public.html", "<b>"}}));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.dictionary, (DataDictionary{{"public.html", "<b>"}}));
+}
+
 TEST(KeyedArchiveTest, ARootReferenceToNullIsANullArchive)
 {
     const QByteArray archive =
