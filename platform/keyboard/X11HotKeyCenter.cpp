@@ -1,6 +1,7 @@
 #include "platform/keyboard/X11HotKeyCenter.h"
 
 #include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
 #include <QtDebug>
@@ -89,7 +90,7 @@ X11HotKeyCenter::Placement X11HotKeyCenter::placementOf(const KeyCombo& combo) c
         return placement;
     placement.keycodes = keymap->keycodesForMacKey(combo.keyCode(), m_keyboard->reportedGroup(),
                                                    m_keyboard->temporaryKeys());
-    const X11Keyboard::ModifierMasks masks = m_keyboard->masks();
+    const X11ModifierMap& masks = m_keyboard->modifierMap();
     const quint32 flags = combo.modifiers();
     if (flags & CarbonCommandKey)
         placement.modifiers |= masks.control;
@@ -149,11 +150,13 @@ void X11HotKeyCenter::placeAgain()
     m_keyboard->flush();
 }
 
-void X11HotKeyCenter::keyPressed(quint32 keycode, quint16 modifiers)
+void X11HotKeyCenter::keyPressed(quint32 keycode, quint16 modifiers, bool repeat)
 {
     // A key passes a grab once per press; its auto-repeat would pass it again
     // while it is held.
-    if (m_heldKeys.contains(keycode)) {
+    if (repeat)
+        return;
+    if (!m_keyboard->tellsRepeats() && m_heldKeys.contains(keycode)) {
         // Still down: its auto-repeat. Up by now: a new press, handled late.
         if (m_keyboard->pressedKeys().contains(keycode))
             return;
@@ -169,8 +172,10 @@ void X11HotKeyCenter::keyPressed(quint32 keycode, quint16 modifiers)
     const KeyCombo combo = match->combo;
     // Free the keyboard at once, so that a menu the action opens can take it.
     m_keyboard->releaseKeyboard();
-    m_heldKeys.insert(keycode);
-    m_heldKeyTimer.start();
+    if (!m_keyboard->tellsRepeats()) {
+        m_heldKeys.insert(keycode);
+        m_heldKeyTimer.start();
+    }
     // The action runs on its own turn of the event loop: it may run a modal
     // dialog or unregister hot keys, including its own.
     QMetaObject::invokeMethod(

@@ -44,11 +44,12 @@ private:
     bool grab(const Placement& placement);
     void ungrab(const Registration& registration);
     void placeAgain();
-    void keyPressed(quint32 keycode, quint16 modifiers);
+    void keyPressed(quint32 keycode, quint16 modifiers, bool repeat);
     void watchHeldKeys();
 
     std::shared_ptr<X11Keyboard> m_keyboard;
     QMap<QString, Registration> m_registrations;
+    // Without XInput 2: keys that fired and are still down, polled until up.
     QSet<quint32> m_heldKeys;
     QTimer m_heldKeyTimer;
 };

@@ -1,15 +1,18 @@
 #include "platform/keyboard/X11Keyboard.h"
 
 #include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 #include "platform/x11/XcbConnection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtDebug>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 // xkb.h names a field "explicit"; it is never used here.
 #define explicit explicit_field
 #include <xcb/xkb.h>
@@ -49,11 +52,10 @@ struct X11Keyboard::Impl {
     int32_t deviceId = -1;
     uint8_t xkbEventBase = 0;
     std::unique_ptr<XkbKeymapIndex> keymap;
-    ModifierMasks masks;
-    QHash<quint32, quint16> modifierOfKey;
-    QVector<quint32> modifierRows[8];
-    QVector<quint32> lockKeys;
+    X11ModifierMap modifiers;
     int group = 0;
+    uint8_t inputOpcode = 0; // of XInput 2, whose raw key events tell new presses
+    QSet<quint32> freshKeys; // pressed and not yet seen through a grab
     bool keymapDirty = false;
     bool reading = false;
     bool readScheduled = false;
@@ -110,6 +112,7 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
     details.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
     xcb_xkb_select_events_aux(d->c(), d->deviceId, events, 0, 0, mapParts, mapParts, &details);
 
+    selectRawKeys();
     reloadKeymap();
     if (!d->keymap) {
         qWarning("Keyboard: cannot read the keymap");
@@ -173,25 +176,25 @@ int X11Keyboard::reportedGroup() const
     return d->group;
 }
 
-X11Keyboard::ModifierMasks X11Keyboard::masks() const
+const X11ModifierMap& X11Keyboard::modifierMap() const
 {
-    return d->masks;
+    return d->modifiers;
 }
 
 quint16 X11Keyboard::significantModifiers() const
 {
     const quint16 all = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
                         XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
-    return all & ~(d->masks.numLock | d->masks.scrollLock);
+    return all & ~(d->modifiers.numLock | d->modifiers.scrollLock);
 }
 
 QVector<quint16> X11Keyboard::lockVariants() const
 {
     QVector<quint16> locks{XCB_MOD_MASK_LOCK};
-    if (d->masks.numLock)
-        locks << d->masks.numLock;
-    if (d->masks.scrollLock && d->masks.scrollLock != d->masks.numLock)
-        locks << d->masks.scrollLock;
+    if (d->modifiers.numLock)
+        locks << d->modifiers.numLock;
+    if (d->modifiers.scrollLock && d->modifiers.scrollLock != d->modifiers.numLock)
+        locks << d->modifiers.scrollLock;
     QVector<quint16> variants;
     for (int subset = 0; subset < (1 << locks.size()); ++subset) {
         quint16 mask = 0;
@@ -201,24 +204,6 @@ QVector<quint16> X11Keyboard::lockVariants() const
         variants << mask;
     }
     return variants;
-}
-
-quint16 X11Keyboard::modifierOfKey(quint32 keycode) const
-{
-    return d->modifierOfKey.value(keycode);
-}
-
-bool X11Keyboard::isLockKey(quint32 keycode) const
-{
-    return d->lockKeys.contains(keycode);
-}
-
-std::optional<quint32> X11Keyboard::keyOfModifier(quint16 mask) const
-{
-    for (int row = 0; row < 8; ++row)
-        if (mask == (1 << row) && !d->modifierRows[row].isEmpty())
-            return d->modifierRows[row].first();
-    return std::nullopt;
 }
 
 QVector<quint32> X11Keyboard::pressedKeys()
@@ -327,8 +312,7 @@ std::optional<quint32> X11Keyboard::temporaryKeyFor(quint32 keysym)
         return *found;
     }
     QVector<quint32> taken = temporaryKeys();
-    for (auto it = d->modifierOfKey.cbegin(); it != d->modifierOfKey.cend(); ++it)
-        taken << it.key();
+    taken << d->modifiers.modifierKeys();
     const quint32 highest = std::min<quint32>(d->keymap->maxKeycode(), kHighestCoreKeycode);
     const std::optional<quint32> spare =
         d->keymap->spareKeycode(d->keymap->minKeycode(), highest, taken);
@@ -391,7 +375,12 @@ void X11Keyboard::readEvents()
         return;
     d->reading = true;
     bool groupMoved = false;
-    QVector<std::pair<quint32, quint16>> pressed;
+    struct Press {
+        quint32 keycode;
+        quint16 modifiers;
+        bool repeat;
+    };
+    QVector<Press> pressed;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
         Reply<xcb_generic_event_t> event(raw);
         const uint8_t type = event->response_type & 0x7f;
@@ -400,8 +389,20 @@ void X11Keyboard::readEvents()
             qWarning("Keyboard: X error %u on request %u.%u", error->error_code, error->major_code,
                      error->minor_code);
         } else if (type == XCB_KEY_PRESS) {
+            // A grab sees the first press of a key and then its auto-repeat;
+            // only a key pressed anew since (a raw press) is a new press.
             const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.get());
-            pressed.append({key->detail, quint16(key->state & significantModifiers())});
+            const bool repeat = d->inputOpcode && !d->freshKeys.remove(key->detail);
+            pressed.append({key->detail, quint16(key->state & significantModifiers()), repeat});
+        } else if (type == XCB_GE_GENERIC) {
+            const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event.get());
+            if (d->inputOpcode && generic->extension == d->inputOpcode) {
+                const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event.get());
+                if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+                    d->freshKeys.insert(raw->detail);
+                else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)
+                    d->freshKeys.remove(raw->detail);
+            }
         } else if (type == XCB_MAPPING_NOTIFY) {
             d->keymapDirty = true;
         } else if (type == d->xkbEventBase) {
@@ -431,8 +432,33 @@ void X11Keyboard::readEvents()
         Q_EMIT keymapChanged();
     else if (groupMoved)
         Q_EMIT groupChanged();
-    for (const auto& [keycode, modifiers] : pressed)
-        Q_EMIT grabbedKeyPressed(keycode, modifiers);
+    for (const Press& press : pressed)
+        Q_EMIT grabbedKeyPressed(press.keycode, press.modifiers, press.repeat);
+}
+
+bool X11Keyboard::tellsRepeats() const
+{
+    return d->inputOpcode != 0;
+}
+
+void X11Keyboard::selectRawKeys()
+{
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(d->c(), &xcb_input_id);
+    if (!input || !input->present)
+        return;
+    Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        d->c(), xcb_input_xi_query_version(d->c(), 2, 2), nullptr));
+    if (!version || (version->major_version < 2))
+        return;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+    if (Reply<xcb_generic_error_t> error{xcb_request_check(
+            d->c(), xcb_input_xi_select_events_checked(d->c(), d->x.root(), 1, &mask.head))})
+        return;
+    d->inputOpcode = input->major_opcode;
 }
 
 void X11Keyboard::reloadKeymap()
@@ -447,61 +473,5 @@ void X11Keyboard::reloadKeymap()
     d->keymap = std::make_unique<XkbKeymapIndex>(keymap);
     xkb_keymap_unref(keymap);
 
-    ModifierMasks masks;
-    masks.alt = 0;
-    masks.super = 0;
-    d->modifierOfKey.clear();
-    d->lockKeys.clear();
-    for (QVector<quint32>& row : d->modifierRows)
-        row.clear();
-    Reply<xcb_get_modifier_mapping_reply_t> mapping(
-        xcb_get_modifier_mapping_reply(d->c(), xcb_get_modifier_mapping(d->c()), nullptr));
-    if (mapping) {
-        const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
-        const int perRow = mapping->keycodes_per_modifier;
-        for (int row = 0; row < 8; ++row) {
-            const quint16 mask = quint16(1 << row);
-            for (int i = 0; i < perRow; ++i) {
-                const quint32 keycode = keycodes[row * perRow + i];
-                if (keycode == 0)
-                    continue;
-                d->modifierRows[row] << keycode;
-                d->modifierOfKey[keycode] |= mask;
-                const quint32 keysym = d->keymap->keysym(keycode, 0, 0);
-                switch (keysym) {
-                case XKB_KEY_Num_Lock:
-                    masks.numLock |= mask;
-                    d->lockKeys << keycode;
-                    break;
-                case XKB_KEY_Scroll_Lock:
-                    masks.scrollLock |= mask;
-                    d->lockKeys << keycode;
-                    break;
-                case XKB_KEY_Caps_Lock:
-                case XKB_KEY_Shift_Lock:
-                    d->lockKeys << keycode;
-                    break;
-                case XKB_KEY_Alt_L:
-                case XKB_KEY_Alt_R:
-                case XKB_KEY_Meta_L:
-                case XKB_KEY_Meta_R:
-                    if (row >= 3)
-                        masks.alt |= mask;
-                    break;
-                case XKB_KEY_Super_L:
-                case XKB_KEY_Super_R:
-                    if (row >= 3)
-                        masks.super |= mask;
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-    }
-    if (!masks.alt)
-        masks.alt = XCB_MOD_MASK_1;
-    if (!masks.super)
-        masks.super = XCB_MOD_MASK_4;
-    d->masks = masks;
+    d->modifiers = X11ModifierMap::read(d->c(), *d->keymap);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class SyntheticKeyJournal;
+class X11ModifierMap;
 class XkbKeymapIndex;
 
 // The keyboard as our hot keys and synthetic keys see it: one X connection of
@@ -37,24 +38,11 @@ public:
     // The group as last reported; follows the server without a round trip.
     int reportedGroup() const;
 
-    struct ModifierMasks {
-        quint16 shift = 0x1;
-        quint16 lock = 0x2;
-        quint16 control = 0x4;
-        quint16 alt = 0x8;    // Mod1 unless the modifier map says otherwise
-        quint16 super = 0x40; // Mod4 likewise
-        quint16 numLock = 0;
-        quint16 scrollLock = 0;
-    };
-    ModifierMasks masks() const;
+    const X11ModifierMap& modifierMap() const;
     // The modifiers a grab is made for, without the lock bits.
     quint16 significantModifiers() const;
     // Every combination of Caps Lock, Num Lock and Scroll Lock.
     QVector<quint16> lockVariants() const;
-    quint16 modifierOfKey(quint32 keycode) const;
-    bool isLockKey(quint32 keycode) const;
-    // A key that sets the modifier (the first of its row in the modifier map).
-    std::optional<quint32> keyOfModifier(quint16 mask) const;
     QVector<quint32> pressedKeys();
 
     // Grabs the key with the modifiers and every lock variant on the root
@@ -68,6 +56,9 @@ public:
     // Lets go of the keyboard that a grabbed key press took, so that a menu
     // the hot key opens can take it.
     void releaseKeyboard();
+    // Whether grabbedKeyPressed() tells auto-repeat from a new press (the
+    // server has XInput 2).
+    bool tellsRepeats() const;
 
     // Sends one key event through XTEST, noted in the journal first.
     void sendKey(quint32 keycode, bool press);
@@ -88,10 +79,13 @@ Q_SIGNALS:
     void keymapChanged();
     void groupChanged();
     // A grabbed key went down; the modifiers are those of significantModifiers().
-    void grabbedKeyPressed(quint32 keycode, quint16 modifiers);
+    // A repeat is the auto-repeat of a key held down since an earlier press
+    // (known only where tellsRepeats()).
+    void grabbedKeyPressed(quint32 keycode, quint16 modifiers, bool repeat);
 
 private:
     void readEvents();
+    void selectRawKeys();
     void reloadKeymap();
     void restoreTemporaryKeys();
 

@@ -2,6 +2,7 @@
 
 #include "platform/keyboard/ApplicationChords.h"
 #include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
 #include <QStringList>
@@ -75,7 +76,7 @@ bool XTestKeySender::send(const Chord& chord)
     for (quint16 mask : {kControlMask, kShiftMask}) {
         if (!(chord.modifiers & mask))
             continue;
-        const std::optional<quint32> modifierKey = m_keyboard->keyOfModifier(mask);
+        const std::optional<quint32> modifierKey = m_keyboard->modifierMap().keyOf(mask);
         if (!modifierKey) {
             qWarning("Keyboard: no key sets modifier 0x%x", mask);
             return false;
@@ -88,7 +89,8 @@ bool XTestKeySender::send(const Chord& chord)
     // Lock keys stay as they are; pressing them again would toggle them.
     QVector<quint32> held;
     for (quint32 keycode : m_keyboard->pressedKeys())
-        if (m_keyboard->modifierOfKey(keycode) && !m_keyboard->isLockKey(keycode))
+        if (m_keyboard->modifierMap().isModifierKey(keycode) &&
+            !m_keyboard->modifierMap().isLockKey(keycode))
             held << keycode;
 
     // One of our own hot keys on the same chord would catch the key: it is

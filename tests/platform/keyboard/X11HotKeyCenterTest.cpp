@@ -192,6 +192,8 @@ TEST_F(X11HotKeyCenterTest, FollowsTheLayoutWhenTheKeymapChanges)
 
 TEST_F(X11HotKeyCenterTest, AHeldHotKeyFiresOnce)
 {
+    // The server tells a new press from auto-repeat (XInput 2 raw keys).
+    EXPECT_TRUE(keyboard->tellsRepeats());
     registerMarker();
     ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey",
                                      *KeyCombo::make(4, CarbonControlKey), [&] { ++fired; }),
