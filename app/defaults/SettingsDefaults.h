@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class UserDefaults;
+
+// The first value of every setting, written on the first run and again by
+// the preferences' reset. The writes run in a fixed order; two steps of the
+// application delegate run in between: the login item right after
+// "OpenAtLogin" is written, and the default hot keys after the last plain
+// setting that precedes the hot-key combinations. The store is synchronised
+// after the last write.
+struct SettingsDefaultsSteps {
+    std::function<void()> afterOpenAtLogin;
+    std::function<void()> hotKeys;
+};
+
+struct SettingsDefaultsContext {
+    // The program's short version; it names the large-image notice key.
+    QString shortVersion;
+    // The backup folder's first value: a file URL string of the user's
+    // Documents folder, ending in a slash.
+    QString documentsFolderUrl;
+    // Seconds since 1970 stored as the last backup date.
+    double now = 0;
+};
+
+void writeSettingsDefaults(UserDefaults& defaults, const SettingsDefaultsContext& context,
+                           const SettingsDefaultsSteps& steps = {});
+
+// The file URL string of a folder, as the backup setting keeps it.
+QString folderUrlString(const QString& folderPath);

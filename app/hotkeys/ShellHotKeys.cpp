@@ -1,0 +1,348 @@
+#include "app/hotkeys/ShellHotKeys.h"
+
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QDebug>
+
+#include <array>
+
+namespace {
+
+struct RecordedRow {
+    ShellHotKeys::Recorded which;
+    QLatin1StringView identifier;
+    int keyCode;
+    quint32 modifiers;
+    // Missing at start-up (a settings store older than the hot key): the
+    // default combination is stored and armed.
+    bool defaultWhenAbsent;
+};
+
+// In the order of the first-run writes.
+constexpr std::array<RecordedRow, 7> kRecorded{{
+    {ShellHotKeys::Recorded::clearHistory, HotKeyID::TessarineClearHotKey, 51, CarbonControlKey,
+     false},
+    {ShellHotKeys::Recorded::openHistoryMenu, HotKeyID::TessarineOpenMenuLocKey, 4,
+     CarbonControlKey, false},
+    {ShellHotKeys::Recorded::openArchiveMenu, HotKeyID::TessarineOpenArchMenuLocKey, 3,
+     CarbonControlKey, false},
+    {ShellHotKeys::Recorded::ocr, HotKeyID::TessarineOCRHotKey, 31, CarbonControlKey, false},
+    {ShellHotKeys::Recorded::emoji, HotKeyID::TessarineEmojiHotKey, 14, CarbonControlKey, false},
+    {ShellHotKeys::Recorded::clipBrowser, HotKeyID::ClipBrowser, 11, CarbonControlKey, true},
+    {ShellHotKeys::Recorded::ai, HotKeyID::TessarineAIHotKey, 0, CarbonControlKey, true},
+}};
+
+const RecordedRow& rowOf(ShellHotKeys::Recorded which)
+{
+    for (const RecordedRow& row : kRecorded)
+        if (row.which == which)
+            return row;
+    return kRecorded.front();
+}
+
+// Key codes of the digits 1 to 9 and 0 (not in numeric order).
+constexpr std::array<int, 10> kDigitKeyCodes{18, 19, 20, 21, 23, 22, 26, 28, 25, 29};
+
+constexpr quint32 kControlOption = CarbonControlKey | CarbonOptionKey;
+constexpr quint32 kCommandOptionControl = CarbonCommandKey | CarbonOptionKey | CarbonControlKey;
+
+} // namespace
+
+ShellHotKeys::ShellHotKeys(HotKeyCenter& center, UserDefaults& defaults, ShellHotKeyActions actions)
+    : m_center(center), m_defaults(defaults), m_actions(std::move(actions))
+{}
+
+QString ShellHotKeys::identifier(Recorded which)
+{
+    return rowOf(which).identifier;
+}
+
+std::optional<KeyCombo> ShellHotKeys::combination(Recorded which) const
+{
+    const auto found = m_combinations.constFind(int(which));
+    if (found == m_combinations.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::function<void()> ShellHotKeys::recordedAction(Recorded which) const
+{
+    switch (which) {
+    case Recorded::clearHistory:
+        return m_actions.clearAllHistoryClips;
+    case Recorded::openHistoryMenu:
+        return m_actions.openHistoryClipsMenu;
+    case Recorded::openArchiveMenu:
+        return m_actions.openArchiveClipsMenu;
+    case Recorded::ocr:
+        return m_actions.openOCR;
+    case Recorded::emoji:
+        return m_actions.openEmoji;
+    case Recorded::ai:
+        return m_actions.openTessarineAI;
+    case Recorded::clipBrowser:
+        return m_actions.openClipBrowser;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+bool ShellHotKeys::registerHotKey(const QString& identifier, const KeyCombo& combo,
+                                  const std::function<void()>& action)
+{
+    const HotKeyCenter::Result result = m_center.registerHotKey(
+        identifier, combo, action ? action : [] {});
+    if (result == HotKeyCenter::Result::Registered) {
+        m_armed.insert(identifier);
+        m_problems.remove(identifier);
+        return true;
+    }
+    m_problems.insert(identifier, result);
+    qWarning().noquote() << QStringLiteral("The hot key %1 (%2) is not available: %3")
+                                .arg(identifier, combo.displayString(),
+                                     QString::fromLatin1(hotKeyResultText(result)));
+    return false;
+}
+
+bool ShellHotKeys::registerHotKey(const QString& identifier, int keyCode, quint32 modifiers,
+                                  const std::function<void()>& action)
+{
+    const std::optional<KeyCombo> combo = KeyCombo::make(keyCode, modifiers);
+    if (!combo)
+        return false;
+    return registerHotKey(identifier, *combo, action);
+}
+
+void ShellHotKeys::unregisterHotKey(const QString& identifier)
+{
+    m_center.unregisterHotKey(identifier);
+    m_armed.remove(identifier);
+}
+
+void ShellHotKeys::unregisterAll()
+{
+    const QSet<QString> armed = m_armed;
+    for (const QString& identifier : armed)
+        unregisterHotKey(identifier);
+}
+
+// ---------------------------------------------------------------------------
+// Recorded hot keys
+
+ShellHotKeys::Stored ShellHotKeys::loadStored(Recorded which, std::optional<KeyCombo>* combo) const
+{
+    const QString key = identifier(which);
+    const QVariant value = m_defaults.object(key);
+    if (!value.isValid())
+        return Stored::absent;
+    if (value.typeId() != QMetaType::QByteArray) {
+        qWarning() << "setDefaultHotKeys error";
+        return Stored::unreadable;
+    }
+    const QByteArray data = value.toByteArray();
+    if (data.isEmpty())
+        return Stored::cleared;
+    const UnarchivedKeyCombo read = KeyCombo::unarchive(data);
+    switch (read.status) {
+    case UnarchivedKeyCombo::Status::Combination:
+        *combo = read.combo;
+        return Stored::combination;
+    case UnarchivedKeyCombo::Status::Damaged:
+        qWarning() << "setDefaultHotKeys error";
+        return Stored::unreadable;
+    case UnarchivedKeyCombo::Status::NotACombination:
+        return Stored::unreadable;
+    }
+    return Stored::unreadable;
+}
+
+void ShellHotKeys::storeAndArm(Recorded which, const KeyCombo& combo)
+{
+    m_combinations.insert(int(which), combo);
+    m_defaults.setData(identifier(which), combo.archived());
+    registerHotKey(identifier(which), combo, recordedAction(which));
+}
+
+void ShellHotKeys::armRecorded(Recorded which, bool installDefaultWhenAbsent)
+{
+    std::optional<KeyCombo> combo;
+    switch (loadStored(which, &combo)) {
+    case Stored::combination:
+        m_combinations.insert(int(which), *combo);
+        unregisterHotKey(identifier(which));
+        registerHotKey(identifier(which), *combo, recordedAction(which));
+        return;
+    case Stored::absent:
+        if (installDefaultWhenAbsent && rowOf(which).defaultWhenAbsent) {
+            if (const auto fallback = KeyCombo::make(rowOf(which).keyCode, rowOf(which).modifiers))
+                storeAndArm(which, *fallback);
+        }
+        return;
+    case Stored::cleared:
+    case Stored::unreadable:
+        // Only this hot key stays unarmed.
+        return;
+    }
+}
+
+void ShellHotKeys::registerOpenHistoryMenuHotKey()
+{
+    armRecorded(Recorded::openHistoryMenu, false);
+}
+
+void ShellHotKeys::registerOpenArchiveMenuHotKey()
+{
+    armRecorded(Recorded::openArchiveMenu, false);
+}
+
+bool ShellHotKeys::recordHotKey(Recorded which, const KeyCombo& combo)
+{
+    unregisterHotKey(identifier(which));
+    m_combinations.insert(int(which), combo);
+    m_defaults.setData(identifier(which), combo.archived());
+    return registerHotKey(identifier(which), combo, recordedAction(which));
+}
+
+void ShellHotKeys::clearRecordedHotKey(Recorded which)
+{
+    unregisterHotKey(identifier(which));
+    m_combinations.remove(int(which));
+    // An empty value, not a missing one: a missing combination of the AI and
+    // browser hot keys would come back with its default at the next start.
+    m_defaults.setData(identifier(which), QByteArray(""));
+    m_problems.remove(identifier(which));
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and first run
+
+void ShellHotKeys::setDefaultHotKeys()
+{
+    armRecorded(Recorded::clearHistory, true);
+    armRecorded(Recorded::openHistoryMenu, true);
+    armRecorded(Recorded::openArchiveMenu, true);
+    armRecorded(Recorded::ocr, true);
+    armRecorded(Recorded::emoji, true);
+    armRecorded(Recorded::ai, true);
+    registerClipsetHotKeys();
+    if (m_defaults.boolForKey(DefaultsKey::ClipAppend))
+        setClipAppendArmed(true);
+    armRecorded(Recorded::clipBrowser, true);
+    armMenuGroup(MenuGroup::copy);
+    armMenuGroup(MenuGroup::paste);
+}
+
+void ShellHotKeys::registerDefaultHotKeys()
+{
+    unregisterAll();
+    for (const RecordedRow& row : kRecorded) {
+        const std::optional<KeyCombo> combo = KeyCombo::make(row.keyCode, row.modifiers);
+        if (!combo)
+            continue;
+        storeAndArm(row.which, *combo);
+    }
+    armMenuGroup(MenuGroup::copy);
+    armMenuGroup(MenuGroup::paste);
+}
+
+void ShellHotKeys::registerClipsetHotKeys()
+{
+    for (int digit = 1; digit <= 9; ++digit) {
+        const QString id = QStringLiteral("Clilpet%1Test").arg(digit);
+        unregisterHotKey(id);
+        registerHotKey(id, kDigitKeyCodes[digit - 1], kControlOption, [this, digit] {
+            if (m_actions.copytoClipset)
+                m_actions.copytoClipset(digit);
+        });
+    }
+    for (int index = 0; index < 10; ++index) {
+        const int digit = (index + 1) % 10;
+        const QString id = QStringLiteral("Clipset%1ForCopy").arg(digit);
+        unregisterHotKey(id);
+        registerHotKey(id, kDigitKeyCodes[index], kCommandOptionControl, [this, digit] {
+            if (m_actions.selClipsetForCopy)
+                m_actions.selClipsetForCopy(digit);
+        });
+    }
+}
+
+void ShellHotKeys::setClipAppendArmed(bool armed)
+{
+    unregisterHotKey(HotKeyID::ClipAppend);
+    if (armed)
+        registerHotKey(HotKeyID::ClipAppend, 8, CarbonCommandKey | CarbonOptionKey,
+                       m_actions.copyHotKey);
+}
+
+// ---------------------------------------------------------------------------
+// Menu groups
+
+std::optional<ShellHotKeys::GroupRow> ShellHotKeys::activeGroupRow(MenuGroup group) const
+{
+    if (group == MenuGroup::copy) {
+        if (m_defaults.boolForKey(DefaultsKey::ShowCopyOffAllKey))
+            return std::nullopt;
+        if (m_defaults.boolForKey(DefaultsKey::ShowCMDCCMenu))
+            return GroupRow{HotKeyID::CopyHOTKEY, 8, CarbonCommandKey,
+                            m_actions.copyHotKeyActionMenu};
+        if (m_defaults.boolForKey(DefaultsKey::ShowCTRLOptionCMenu))
+            return GroupRow{HotKeyID::CtrlOptionCHOTKEY, 8, kControlOption,
+                            m_actions.openTextSelectionClipsetMenu};
+        if (m_defaults.boolForKey(DefaultsKey::ShowCMDControlCMenu))
+            return GroupRow{HotKeyID::CmdCtrlCHOTKEY, 8, CarbonCommandKey | CarbonControlKey,
+                            m_actions.openTextSelectionClipsetMenu};
+        return GroupRow{HotKeyID::CtrlShiftCHotKey, 8, CarbonControlKey | CarbonShiftKey,
+                        m_actions.openTextSelectionClipsetMenu};
+    }
+    if (m_defaults.boolForKey(DefaultsKey::ShowPasteOffAllKey))
+        return std::nullopt;
+    if (m_defaults.boolForKey(DefaultsKey::ShowCMDVVMenu))
+        return GroupRow{HotKeyID::TessarinePasteHotKey, 9, CarbonCommandKey,
+                        m_actions.pasteHotKeyActionMenu};
+    if (m_defaults.boolForKey(DefaultsKey::ShowCMDShiftVMenu))
+        return GroupRow{HotKeyID::CMDShiftVHotKey, 9, CarbonCommandKey | CarbonShiftKey,
+                        m_actions.openPasteSelectionClipsetMenu};
+    if (m_defaults.boolForKey(DefaultsKey::ShowCMDControlVMenu))
+        return GroupRow{HotKeyID::CmdCtrlVHOTKEY, 9, CarbonCommandKey | CarbonControlKey,
+                        m_actions.openPasteSelectionClipsetMenu};
+    return GroupRow{HotKeyID::CtrlShiftVHotKey, 9, CarbonControlKey | CarbonShiftKey,
+                    m_actions.openPasteSelectionClipsetMenu};
+}
+
+QStringList ShellHotKeys::groupIdentifiers(MenuGroup group) const
+{
+    if (group == MenuGroup::copy)
+        return {HotKeyID::CopyHOTKEY, HotKeyID::CtrlOptionCHOTKEY, HotKeyID::CmdCtrlCHOTKEY,
+                HotKeyID::CtrlShiftCHotKey};
+    return {HotKeyID::TessarinePasteHotKey, HotKeyID::CMDShiftVHotKey, HotKeyID::CmdCtrlVHOTKEY,
+            HotKeyID::CtrlShiftVHotKey};
+}
+
+void ShellHotKeys::armMenuGroup(MenuGroup group)
+{
+    const std::optional<GroupRow> row = activeGroupRow(group);
+    if (!row)
+        return;
+    // Armed already (a second registration would be refused).
+    if (m_center.isRegistered(row->identifier))
+        return;
+    registerHotKey(row->identifier, row->keyCode, row->modifiers, row->action);
+}
+
+void ShellHotKeys::disarmMenuGroup(MenuGroup group)
+{
+    const std::optional<GroupRow> row = activeGroupRow(group);
+    if (row)
+        unregisterHotKey(row->identifier);
+}
+
+void ShellHotKeys::rearmMenuGroup(MenuGroup group)
+{
+    for (const QString& id : groupIdentifiers(group))
+        unregisterHotKey(id);
+    armMenuGroup(group);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/keyboard/HotKeyCenter.h"
+#include "platform/keyboard/KeyCombo.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class UserDefaults;
+
+// What each global hot key does; set by the application delegate.
+struct ShellHotKeyActions {
+    std::function<void()> clearAllHistoryClips;
+    std::function<void()> openHistoryClipsMenu;
+    std::function<void()> openArchiveClipsMenu;
+    std::function<void()> openOCR;
+    std::function<void()> openEmoji;
+    std::function<void()> openTessarineAI;
+    std::function<void()> openClipBrowser;
+    std::function<void()> copyHotKey;
+    std::function<void()> copyHotKeyActionMenu;
+    std::function<void()> pasteHotKeyActionMenu;
+    std::function<void()> openTextSelectionClipsetMenu;
+    std::function<void()> openPasteSelectionClipsetMenu;
+    std::function<void(int)> copytoClipset;     // 1 ... 9
+    std::function<void(int)> selClipsetForCopy; // 0 ... 9
+};
+
+// The program's global hot keys: which exist, where their combinations come
+// from, and when each is armed. The seven recorded hot keys keep their
+// combination archived in the setting named by their identifier; the others
+// have fixed combinations. Combinations are macOS key codes with Carbon
+// modifier flags (Control is Super on this system).
+//
+// A stored combination that can't be read skips that one hot key; a
+// registration the system refuses (another program holds the combination) is
+// reported on the console and remembered in registrationProblems(), never
+// fatal. A recorded hot key the user cleared keeps an empty value under its
+// identifier and stays cleared at every later start.
+class ShellHotKeys {
+public:
+    // The two menu groups: at most one hot key of each is armed.
+    enum class MenuGroup { copy, paste };
+
+    // The seven recorded hot keys.
+    enum class Recorded {
+        clearHistory,
+        openHistoryMenu,
+        openArchiveMenu,
+        ocr,
+        emoji,
+        ai,
+        clipBrowser,
+    };
+
+    ShellHotKeys(HotKeyCenter& center, UserDefaults& defaults, ShellHotKeyActions actions);
+
+    // Start-up of every run after the first: arms the hot keys from the
+    // stored combinations and the settings.
+    void setDefaultHotKeys();
+    // The first-run (and reset) part: stores the default combination of each
+    // recorded hot key and arms it, then arms the two default group keys.
+    // Hot keys armed before are unregistered first.
+    void registerDefaultHotKeys();
+    // Control-Option-1...9 and Command-Option-Control-1...9, 0.
+    void registerClipsetHotKeys();
+    // Re-arm the history or favourites menu hot key after its menu closed.
+    void registerOpenHistoryMenuHotKey();
+    void registerOpenArchiveMenuHotKey();
+
+    // The identifier, combination and action of the group's active row, as
+    // the settings choose it now; none when the group has no hot key.
+    struct GroupRow {
+        QString identifier;
+        int keyCode = 0;
+        quint32 modifiers = 0;
+        std::function<void()> action;
+    };
+    std::optional<GroupRow> activeGroupRow(MenuGroup group) const;
+    void armMenuGroup(MenuGroup group);
+    void disarmMenuGroup(MenuGroup group);
+    // After the user picked another row: every hot key of the group is
+    // unregistered, then the active row is armed.
+    void rearmMenuGroup(MenuGroup group);
+    // Command-Option-C while "ClipAppend" is on.
+    void setClipAppendArmed(bool armed);
+
+    // For the hot-key recorders: a new combination is stored and armed in
+    // place of the old one; clearing unregisters it and keeps it cleared.
+    bool recordHotKey(Recorded which, const KeyCombo& combo);
+    void clearRecordedHotKey(Recorded which);
+
+    // Unregisters every hot key armed through this object.
+    void unregisterAll();
+
+    // The combination last armed for a recorded hot key.
+    std::optional<KeyCombo> combination(Recorded which) const;
+    static QString identifier(Recorded which);
+
+    // Hot keys whose registration was refused, with the reason.
+    QHash<QString, HotKeyCenter::Result> registrationProblems() const { return m_problems; }
+
+    HotKeyCenter& center() const { return m_center; }
+
+private:
+    enum class Stored { absent, cleared, unreadable, combination };
+    Stored loadStored(Recorded which, std::optional<KeyCombo>* combo) const;
+    void armRecorded(Recorded which, bool installDefaultWhenAbsent);
+    void storeAndArm(Recorded which, const KeyCombo& combo);
+    bool registerHotKey(const QString& identifier, const KeyCombo& combo,
+                        const std::function<void()>& action);
+    bool registerHotKey(const QString& identifier, int keyCode, quint32 modifiers,
+                        const std::function<void()>& action);
+    void unregisterHotKey(const QString& identifier);
+    std::function<void()> recordedAction(Recorded which) const;
+    QStringList groupIdentifiers(MenuGroup group) const;
+
+    HotKeyCenter& m_center;
+    UserDefaults& m_defaults;
+    ShellHotKeyActions m_actions;
+    QHash<int, KeyCombo> m_combinations; // by Recorded
+    QSet<QString> m_armed;
+    QHash<QString, HotKeyCenter::Result> m_problems;
+};

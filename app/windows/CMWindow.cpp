@@ -1,0 +1,77 @@
+#include "app/windows/CMWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QToolBar>
+
+namespace {
+
+QIcon themedIcon(const char* name, const char* fallback)
+{
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QString::fromLatin1(fallback));
+    return icon;
+}
+
+} // namespace
+
+CMWindow::CMWindow(const QSize& contentSize, QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(kTitle));
+    QToolBar* toolbar = addToolBar(QString::fromLatin1(kToolbarIdentifier));
+    toolbar->setObjectName(QString::fromLatin1(kToolbarIdentifier));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setMovable(false);
+
+    m_sidebar = toolbar->addAction(themedIcon("view-sidetree", "view-list-details"),
+                                   QStringLiteral("Sidebar"));
+    m_sidebar->setObjectName(QStringLiteral("Sidebar"));
+    m_sidebar->setToolTip(QStringLiteral("Show Clipsets"));
+    connect(m_sidebar, &QAction::triggered, this, [this] { Q_EMIT sidebarTriggered(this); });
+
+    m_dictation = toolbar->addAction(QStringLiteral("Dictation"));
+    m_dictation->setObjectName(QStringLiteral("ClipTranscription"));
+    m_dictation->setToolTip(QStringLiteral("Transcribe speech to text"));
+    setDictationRunning(false);
+    connect(m_dictation, &QAction::triggered, this, [this] { Q_EMIT dictationTriggered(this); });
+
+    setCentralWidget(new QWidget(this));
+    resize(contentSize.width(), contentSize.height() + toolbar->sizeHint().height());
+}
+
+CMWindow::~CMWindow() = default;
+
+void CMWindow::setDictationRunning(bool running)
+{
+    m_dictation->setIcon(running ? themedIcon("media-record", "audio-input-microphone")
+                                 : themedIcon("audio-input-microphone", "media-record"));
+    // The image names of the two states, for whoever looks at the button.
+    m_dictation->setProperty("imageName", running ? QStringLiteral("mic_recognition_on")
+                                                  : QStringLiteral("mic_recognition_off"));
+}
+
+void CMWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The key that types "w" without Shift, with Ctrl held (other modifiers
+    // don't matter): Ctrl+Shift+W is passed on.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->key() == Qt::Key_W && (modifiers & Qt::ControlModifier) &&
+        !(modifiers & Qt::ShiftModifier)) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        Q_EMIT windowWillClose(this);
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+
+// A clip manager window: the clip manager's content under a toolbar with the
+// sidebar and dictation buttons. Ctrl+W (and Ctrl+Alt+W) closes it.
+class CMWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* kTitle = "Clip Manager";
+    static constexpr const char* kToolbarIdentifier = "SidebarToolbar";
+
+    explicit CMWindow(const QSize& contentSize, QWidget* parent = nullptr);
+    ~CMWindow() override;
+
+    QAction* sidebarAction() const { return m_sidebar; }
+    QAction* dictationAction() const { return m_dictation; }
+    // Shows the dictation button as idle or recording.
+    void setDictationRunning(bool running);
+
+Q_SIGNALS:
+    // The window is closing (by its close button, Ctrl+W or the program).
+    void windowWillClose(CMWindow* window);
+    void sidebarTriggered(CMWindow* window);
+    void dictationTriggered(CMWindow* window);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* m_sidebar = nullptr;
+    QAction* m_dictation = nullptr;
+    bool m_closing = false;
+};

@@ -1,0 +1,146 @@
+#include "app/windows/ClipManagerWindows.h"
+
+#include "app/windows/CMWindow.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+ClipManagerWindows::ClipManagerWindows(NotificationCenter& notifications,
+                                       const ShellWindows& windows, QObject* parent)
+    : QObject(parent), m_notifications(notifications), m_windows(windows)
+{}
+
+ClipManagerWindows::~ClipManagerWindows()
+{
+    for (const QPointer<CMWindow>& window : std::as_const(m_collection))
+        if (window) {
+            window->disconnect(this);
+            delete window.data();
+        }
+}
+
+QList<CMWindow*> ClipManagerWindows::cmCollection() const
+{
+    QList<CMWindow*> windows;
+    for (const QPointer<CMWindow>& window : m_collection)
+        if (window)
+            windows << window.data();
+    return windows;
+}
+
+void ClipManagerWindows::bringToFront(CMWindow* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+CMWindow* ClipManagerWindows::open(const ClipManagerContent& content, bool closeOthers)
+{
+    if (closeOthers && !cmCollection().isEmpty())
+        closeAllCMWindow();
+
+    auto* window = new CMWindow(m_contentSize);
+    QWidget* view = m_windows.clipManagerContent ? m_windows.clipManagerContent(content) : nullptr;
+    if (view)
+        window->setCentralWidget(view);
+    else
+        ShellWindows::unavailable("The clip manager's content");
+    connect(window, &CMWindow::windowWillClose, this, [this](CMWindow* closing) {
+        if (windowWillClose)
+            windowWillClose(closing);
+        else
+            closeSelectedCMWindow(closing->windowTitle());
+    });
+    connect(window, &CMWindow::sidebarTriggered, this, [this](CMWindow* w) {
+        if (sidebarTriggered)
+            sidebarTriggered(w);
+    });
+    connect(window, &CMWindow::dictationTriggered, this, [this](CMWindow* w) {
+        if (dictationTriggered)
+            dictationTriggered(w);
+    });
+
+    // Centred on the screen, then moved right and down.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft() + QPoint(kOffsetX, kOffsetDown));
+    }
+    bringToFront(window);
+    m_collection << window;
+    return window;
+}
+
+void ClipManagerWindows::createNewCMAction()
+{
+    const QList<CMWindow*> open = cmCollection();
+    if (!open.isEmpty()) {
+        bringToFront(open.first());
+        return;
+    }
+    this->open(ClipManagerContent{}, false);
+}
+
+void ClipManagerWindows::createNewCMWithClip(const QString& clipsetName,
+                                             const QDateTime& createdDate)
+{
+    open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
+}
+
+void ClipManagerWindows::createNewCMWithClipSetName()
+{
+    open({ClipManagerContent::Kind::newClipSet, QString(), QDateTime()}, true);
+    Dispatch::mainAfter(kNewClipSetDelay, this, [this] { delayTimer(); });
+}
+
+void ClipManagerWindows::delayTimer()
+{
+    m_notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::NewClipSet);
+}
+
+void ClipManagerWindows::createNewClipManagWithSelClip(const QString& clipsetName,
+                                                       const QDateTime& createdDate)
+{
+    open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
+}
+
+void ClipManagerWindows::createNewClipManagWithSelMenuItem(const QString& clipsetName,
+                                                           const QDateTime& createdDate)
+{
+    open({ClipManagerContent::Kind::showingClip, clipsetName,
+          createdDate.isValid() ? createdDate : QDateTime::currentDateTime()},
+         true);
+}
+
+void ClipManagerWindows::closeSelectedCMWindow(const QString& title)
+{
+    for (qsizetype i = 0; i < m_collection.size(); ++i) {
+        if (m_collection[i] && m_collection[i]->windowTitle() == title) {
+            m_collection.removeAt(i);
+            break;
+        }
+    }
+    m_collection.removeAll(QPointer<CMWindow>());
+    if (m_collection.isEmpty() && collectionEmptied)
+        collectionEmptied();
+}
+
+void ClipManagerWindows::closeAllCMWindow()
+{
+    // Every window leaves the list, the hidden (minimised) ones as well.
+    while (!m_collection.isEmpty()) {
+        QPointer<CMWindow> window = m_collection.takeLast();
+        if (!window)
+            continue;
+        m_collection << window;
+        window->close();
+        m_collection.removeAll(window);
+    }
+    if (collectionEmptied)
+        collectionEmptied();
+}

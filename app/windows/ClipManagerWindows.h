@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/windows/ShellWindows.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <functional>
+
+class CMWindow;
+class NotificationCenter;
+
+// The open clip manager windows and the ways to open and close them. At most
+// one is open: the plain opening brings an open window to the front, every
+// other opening closes the open ones first.
+class ClipManagerWindows : public QObject {
+    Q_OBJECT
+public:
+    ClipManagerWindows(NotificationCenter& notifications, const ShellWindows& windows,
+                       QObject* parent = nullptr);
+    ~ClipManagerWindows() override;
+
+    // The content size of every new window.
+    void setContentSize(const QSize& size) { m_contentSize = size; }
+    QSize contentSize() const { return m_contentSize; }
+
+    // The window delegate's handler of a closing window, and the toolbar's.
+    std::function<void(CMWindow*)> windowWillClose;
+    std::function<void(CMWindow*)> sidebarTriggered;
+    std::function<void(CMWindow*)> dictationTriggered;
+    // The list became empty.
+    std::function<void()> collectionEmptied;
+
+    void createNewCMAction();
+    void createNewCMWithClip(const QString& clipsetName, const QDateTime& createdDate);
+    void createNewCMWithClipSetName();
+    void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
+    // A row of the pop-up paste menu; a row without a date selects now.
+    void createNewClipManagWithSelMenuItem(const QString& clipsetName,
+                                           const QDateTime& createdDate);
+    void closeSelectedCMWindow(const QString& title);
+    void closeAllCMWindow();
+    void delayTimer();
+
+    QList<CMWindow*> cmCollection() const;
+    bool isEmpty() const { return cmCollection().isEmpty(); }
+
+    // Offset of a new window from the centre of the screen.
+    static constexpr int kOffsetX = 25;
+    static constexpr int kOffsetDown = 40;
+    static constexpr double kNewClipSetDelay = 0.8;
+
+private:
+    CMWindow* open(const ClipManagerContent& content, bool closeOthers);
+    void bringToFront(CMWindow* window);
+
+    NotificationCenter& m_notifications;
+    const ShellWindows& m_windows;
+    QSize m_contentSize{680, 450};
+    QList<QPointer<CMWindow>> m_collection;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What a new clip manager window shows.
+struct ClipManagerContent {
+    enum class Kind {
+        plain,       // the clip manager as it opens from the menu
+        newClipSet,  // ready to create a clip set
+        showingClip, // a clip set with one clip selected
+    };
+    Kind kind = Kind::plain;
+    QString clipsetName;
+    QDateTime createdDate;
+};
+
+// The windows of the other subsystems that the shell opens: the clip
+// manager's content, the note, the screen-text capture, the emoji picker,
+// the preferences, the AI window, the clip browser, the pop-up clip-set
+// menus, the service status and the file-sharing window. Each subsystem plugs
+// its own in through the composition root; one that is not there yet prints
+// one console line when asked for (ShellWindows::unavailable), never fails.
+struct ShellWindows {
+    // The content view of a clip manager window; null: an empty window.
+    std::function<QWidget*(const ClipManagerContent&)> clipManagerContent;
+    // Toggles the clip manager's sidebar (left) or its right-hand pane.
+    std::function<void(QWidget* content)> toggleSidebar;
+
+    std::function<void()> openNoteWindow;
+    std::function<void()> captureScreenText;
+    // Closes the emoji picker when it is visible, else shows it.
+    std::function<void()> toggleEmojiPicker;
+    std::function<void()> showPreferences;
+    std::function<void()> showPreferencesAdvanced;
+    std::function<void()> showAIWindow;
+    // Closes the AI window when it is visible, else shows it.
+    std::function<void()> toggleAIWindow;
+    // Closes the service-status window when visible, then shows it.
+    std::function<void()> showServiceStatus;
+
+    // A new clip browser along a side ("Left", "Right", "Top/Center",
+    // "Bottom"; empty: where its layout puts it).
+    std::function<void(const QString& side)> openClipBrowser;
+    std::function<void()> closeClipBrowser;
+    std::function<bool()> isClipBrowserOpen;
+
+    // The pop-up copy-to-set (true) or paste-from-set (false) menu at the
+    // mouse; onClosed runs when it ends.
+    std::function<void(bool copyMenu, std::function<void()> onClosed)> openClipsetMenu;
+    std::function<void()> closeClipsetMenu;
+
+    // Whether files can be shared (tells the user itself when not).
+    std::function<bool()> checkDriveEnabled;
+    // The file-sharing window for a file; nothing is published before the
+    // user confirms there.
+    std::function<void(const QString& path)> shareFile;
+
+    // Dictation into the clip manager: starts (true) or stops (false).
+    std::function<void(bool start)> setDictation;
+
+    // One console line, once per feature, for a window not yet available.
+    static void unavailable(const char* what);
+};
+
+// Runs the hook, or says once that the feature is not available yet.
+inline bool runOrSay(const std::function<void()>& hook, const char* what)
+{
+    if (hook) {
+        hook();
+        return true;
+    }
+    ShellWindows::unavailable(what);
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "app/windows/SidebarToggle.h"
+
+int& sidebarToggleCount()
+{
+    static int count = 1;
+    return count;
+}

@@ -1,0 +1,257 @@
+#include "app/hotkeys/ShellHotKeys.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/fakes/FakeHotKeyCenter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellHotKeysTest : public ::testing::Test {
+protected:
+    ShellHotKeysTest()
+    {
+        m_actions.clearAllHistoryClips = [this] { m_fired << QStringLiteral("clear"); };
+        m_actions.openHistoryClipsMenu = [this] { m_fired << QStringLiteral("history"); };
+        m_actions.openArchiveClipsMenu = [this] { m_fired << QStringLiteral("archive"); };
+        m_actions.openOCR = [this] { m_fired << QStringLiteral("ocr"); };
+        m_actions.openEmoji = [this] { m_fired << QStringLiteral("emoji"); };
+        m_actions.openTessarineAI = [this] { m_fired << QStringLiteral("ai"); };
+        m_actions.openClipBrowser = [this] { m_fired << QStringLiteral("browser"); };
+        m_actions.copyHotKey = [this] { m_fired << QStringLiteral("append"); };
+        m_actions.copyHotKeyActionMenu = [this] { m_fired << QStringLiteral("copyMenuKey"); };
+        m_actions.pasteHotKeyActionMenu = [this] { m_fired << QStringLiteral("pasteMenuKey"); };
+        m_actions.openTextSelectionClipsetMenu = [this] { m_fired << QStringLiteral("copyMenu"); };
+        m_actions.openPasteSelectionClipsetMenu = [this] {
+            m_fired << QStringLiteral("pasteMenu");
+        };
+        m_actions.copytoClipset = [this](int n) { m_fired << QStringLiteral("copyTo%1").arg(n); };
+        m_actions.selClipsetForCopy = [this](int n) {
+            m_fired << QStringLiteral("select%1").arg(n);
+        };
+    }
+
+    ShellHotKeys& hotKeys()
+    {
+        if (!m_hotKeys)
+            m_hotKeys = std::make_unique<ShellHotKeys>(m_center, m_defaults, m_actions);
+        return *m_hotKeys;
+    }
+
+    void store(const QString& id, int keyCode, quint32 modifiers)
+    {
+        m_defaults.setData(id, KeyCombo::make(keyCode, modifiers)->archived());
+    }
+    void storeRecordedRowsOneToFive()
+    {
+        store(QStringLiteral("TessarineClearHotKey"), 51, CarbonControlKey);
+        store(QStringLiteral("TessarineOpenMenuLocKey"), 4, CarbonControlKey);
+        store(QStringLiteral("TessarineOpenArchMenuLocKey"), 3, CarbonControlKey);
+        store(QStringLiteral("TessarineOCRHotKey"), 31, CarbonControlKey);
+        store(QStringLiteral("TessarineEmojiHotKey"), 14, CarbonControlKey);
+    }
+
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    FakeHotKeyCenter m_center;
+    ShellHotKeyActions m_actions;
+    std::unique_ptr<ShellHotKeys> m_hotKeys;
+    QStringList m_fired;
+};
+
+KeyCombo combo(int keyCode, quint32 modifiers)
+{
+    return *KeyCombo::make(keyCode, modifiers);
+}
+
+TEST_F(ShellHotKeysTest, AnOlderStoreGetsTheAiAndBrowserKeysStoredAndArmed)
+{
+    storeRecordedRowsOneToFive();
+    hotKeys().setDefaultHotKeys();
+
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineAIHotKey")), combo(0, CarbonControlKey));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipBrowser")), combo(11, CarbonControlKey));
+    EXPECT_EQ(KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("ClipBrowser"))).combo,
+              combo(11, CarbonControlKey));
+    EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::ai), combo(0, CarbonControlKey));
+    for (const char* id :
+         {"TessarineClearHotKey", "TessarineOpenMenuLocKey", "TessarineOpenArchMenuLocKey",
+          "TessarineOCRHotKey", "TessarineEmojiHotKey", "CtrlShiftCHotKey", "CtrlShiftVHotKey"})
+        EXPECT_TRUE(m_center.isRegistered(QString::fromLatin1(id))) << id;
+    // The nineteen clip-set keys, with the digits' own key codes.
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("Clilpet5Test")),
+              combo(23, CarbonControlKey | CarbonOptionKey));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("Clilpet6Test")),
+              combo(22, CarbonControlKey | CarbonOptionKey));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("Clipset0ForCopy")),
+              combo(29, CarbonCommandKey | CarbonOptionKey | CarbonControlKey));
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("ClipAppend")));
+
+    ASSERT_TRUE(m_center.press(QStringLiteral("Clilpet3Test")));
+    ASSERT_TRUE(m_center.press(QStringLiteral("Clipset0ForCopy")));
+    ASSERT_TRUE(m_center.press(QStringLiteral("TessarineClearHotKey")));
+    EXPECT_EQ(m_fired, QStringList({"copyTo3", "select0", "clear"}));
+}
+
+TEST_F(ShellHotKeysTest, AMissingRecordedKeyOfTheFirstFiveStaysUnarmed)
+{
+    storeRecordedRowsOneToFive();
+    m_defaults.removeObject(QStringLiteral("TessarineOCRHotKey"));
+    hotKeys().setDefaultHotKeys();
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineOCRHotKey")));
+    EXPECT_FALSE(m_defaults.contains(QStringLiteral("TessarineOCRHotKey")));
+}
+
+TEST_F(ShellHotKeysTest, ADamagedCombinationSkipsOnlyThatHotKey)
+{
+    storeRecordedRowsOneToFive();
+    m_defaults.setData(QStringLiteral("TessarineClearHotKey"), QByteArray("not an archive"));
+    hotKeys().setDefaultHotKeys();
+
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineClearHotKey")));
+    for (const char* id :
+         {"TessarineOpenMenuLocKey", "TessarineAIHotKey", "ClipBrowser", "Clilpet1Test",
+          "Clipset9ForCopy", "CtrlShiftCHotKey", "CtrlShiftVHotKey"})
+        EXPECT_TRUE(m_center.isRegistered(QString::fromLatin1(id))) << id;
+    // The damaged value is left for the user to record again.
+    EXPECT_EQ(m_defaults.dataForKey(QStringLiteral("TessarineClearHotKey")), "not an archive");
+}
+
+TEST_F(ShellHotKeysTest, AClearedHotKeyStaysClearedAtTheNextStart)
+{
+    storeRecordedRowsOneToFive();
+    hotKeys().setDefaultHotKeys();
+    hotKeys().clearRecordedHotKey(ShellHotKeys::Recorded::clipBrowser);
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("ClipBrowser")));
+
+    // The next start.
+    FakeHotKeyCenter nextCenter;
+    ShellHotKeys next(nextCenter, m_defaults, m_actions);
+    next.setDefaultHotKeys();
+    EXPECT_FALSE(nextCenter.isRegistered(QStringLiteral("ClipBrowser")));
+    EXPECT_TRUE(nextCenter.isRegistered(QStringLiteral("TessarineAIHotKey")));
+}
+
+TEST_F(ShellHotKeysTest, AGrabHeldByAnotherProgramIsReportedAndTheRestIsArmed)
+{
+    storeRecordedRowsOneToFive();
+    m_center.markTakenByAnotherProgram(combo(4, CarbonControlKey));
+    hotKeys().setDefaultHotKeys();
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(hotKeys().registrationProblems().value(QStringLiteral("TessarineOpenMenuLocKey")),
+              HotKeyCenter::Result::TakenByAnotherProgram);
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+}
+
+TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)
+{
+    struct Case {
+        QStringList trueSettings;
+        QString copyKey; // empty: none
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("CtrlShiftCHotKey")},
+        {{QStringLiteral("ShowCMDCCMenu")}, QStringLiteral("CopyHOTKEY")},
+        {{QStringLiteral("ShowCTRLOptionCMenu")}, QStringLiteral("CtrlOptionCHOTKEY")},
+        {{QStringLiteral("ShowCMDControlCMenu")}, QStringLiteral("CmdCtrlCHOTKEY")},
+        {{QStringLiteral("ShowCopyOffAllKey"), QStringLiteral("ShowCMDCCMenu")}, QString()},
+        {{QStringLiteral("ShowCTRLOptionCMenu"), QStringLiteral("ShowCMDCCMenu")},
+         QStringLiteral("CopyHOTKEY")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("s.plist")));
+        for (const QString& key : c.trueSettings)
+            defaults.setBool(key, true);
+        FakeHotKeyCenter center;
+        ShellHotKeys keys(center, defaults, m_actions);
+        keys.setDefaultHotKeys();
+        QStringList copyKeys;
+        for (const char* id :
+             {"CopyHOTKEY", "CtrlOptionCHOTKEY", "CmdCtrlCHOTKEY", "CtrlShiftCHotKey"})
+            if (center.isRegistered(QString::fromLatin1(id)))
+                copyKeys << QString::fromLatin1(id);
+        EXPECT_EQ(copyKeys, c.copyKey.isEmpty() ? QStringList() : QStringList{c.copyKey})
+            << c.trueSettings.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST_F(ShellHotKeysTest, TheAppendKeyFollowsItsSetting)
+{
+    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    hotKeys().setDefaultHotKeys();
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipAppend")),
+              combo(8, CarbonCommandKey | CarbonOptionKey));
+    hotKeys().setClipAppendArmed(false);
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("ClipAppend")));
+}
+
+TEST_F(ShellHotKeysTest, MenuHotKeysAreReArmedFromTheirStoredCombination)
+{
+    storeRecordedRowsOneToFive();
+    hotKeys().setDefaultHotKeys();
+    m_center.unregisterHotKey(QStringLiteral("TessarineOpenMenuLocKey"));
+    hotKeys().registerOpenHistoryMenuHotKey();
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
+              combo(4, CarbonControlKey));
+    ASSERT_TRUE(m_center.press(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(m_fired.last(), "history");
+}
+
+TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
+{
+    // A user who recorded Super+J for the history menu and chose double Ctrl+V.
+    store(QStringLiteral("TessarineOpenMenuLocKey"), 38, CarbonControlKey);
+    m_defaults.setBool(DefaultsKey::ShowCMDVVMenu, true);
+    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    hotKeys().setDefaultHotKeys();
+    ASSERT_TRUE(m_center.isRegistered(QStringLiteral("TessarinePasteHotKey")));
+
+    // The reset writes the first values, then arms the defaults.
+    m_defaults.setBool(DefaultsKey::ShowCMDVVMenu, false);
+    m_defaults.setBool(DefaultsKey::ClipAppend, false);
+    hotKeys().registerDefaultHotKeys();
+    hotKeys().registerClipsetHotKeys();
+
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
+              combo(4, CarbonControlKey));
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarinePasteHotKey")));
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("ClipAppend")));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("Clilpet9Test")));
+    EXPECT_TRUE(hotKeys().registrationProblems().isEmpty());
+    EXPECT_FALSE(m_center.log().contains(QStringLiteral("refused TessarineOpenMenuLocKey")));
+}
+
+TEST_F(ShellHotKeysTest, RecordingAKeyReplacesItsRegistration)
+{
+    hotKeys().registerDefaultHotKeys();
+    ASSERT_TRUE(hotKeys().recordHotKey(ShellHotKeys::Recorded::emoji,
+                                       combo(14, CarbonCommandKey | CarbonShiftKey)));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineEmojiHotKey")),
+              combo(14, CarbonCommandKey | CarbonShiftKey));
+    EXPECT_EQ(
+        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
+        combo(14, CarbonCommandKey | CarbonShiftKey));
+}
+
+TEST_F(ShellHotKeysTest, DisarmingAndArmingAGroupFollowsTheActiveRow)
+{
+    hotKeys().setDefaultHotKeys();
+    hotKeys().disarmMenuGroup(ShellHotKeys::MenuGroup::paste);
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+    hotKeys().armMenuGroup(ShellHotKeys::MenuGroup::paste);
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+
+    m_defaults.setBool(DefaultsKey::ShowCMDShiftVMenu, true);
+    hotKeys().rearmMenuGroup(ShellHotKeys::MenuGroup::paste);
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("CMDShiftVHotKey")),
+              combo(9, CarbonCommandKey | CarbonShiftKey));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/CMWindow.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "tests/support/Tools.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClipManagerWindowsTest : public ::testing::Test {
+protected:
+    ClipManagerWindowsTest()
+    {
+        m_hooks.clipManagerContent = [this](const ClipManagerContent& content) {
+            m_requests << content;
+            return new QLabel(QStringLiteral("content"));
+        };
+        m_windows.windowWillClose = [this](CMWindow* window) {
+            m_windows.closeSelectedCMWindow(window->windowTitle());
+        };
+        m_windows.collectionEmptied = [this] { ++m_emptied; };
+        m_notifications.addObserver(NotificationName::SelectClipSet, &m_owner,
+                                    [this](const Notification& n) { m_posted << n.object; });
+    }
+
+    NotificationCenter m_notifications;
+    ShellWindows m_hooks;
+    ClipManagerWindows m_windows{m_notifications, m_hooks};
+    QObject m_owner;
+    QList<ClipManagerContent> m_requests;
+    QStringList m_posted;
+    int m_emptied = 0;
+};
+
+TEST_F(ClipManagerWindowsTest, ThePlainOpeningReusesTheOpenWindow)
+{
+    m_windows.setContentSize(QSize(700, 460));
+    m_windows.createNewCMAction();
+    m_windows.createNewCMAction();
+    ASSERT_EQ(m_windows.cmCollection().size(), 1);
+    CMWindow* window = m_windows.cmCollection().first();
+    EXPECT_EQ(window->windowTitle(), "Clip Manager");
+    EXPECT_TRUE(window->isVisible());
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("SidebarToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->actions().size(), 2);
+    EXPECT_GE(window->centralWidget()->width(), 700);
+    ASSERT_EQ(m_requests.size(), 1);
+    EXPECT_EQ(m_requests.first().kind, ClipManagerContent::Kind::plain);
+}
+
+TEST_F(ClipManagerWindowsTest, OpeningOnAClipReplacesTheOpenWindow)
+{
+    m_windows.createNewCMAction();
+    QPointer<CMWindow> first = m_windows.cmCollection().first();
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
+    m_windows.createNewClipManagWithSelClip(QStringLiteral("Work"), date);
+    ASSERT_EQ(m_windows.cmCollection().size(), 1);
+    EXPECT_NE(m_windows.cmCollection().first(), first.data());
+    EXPECT_TRUE(!first || !first->isVisible());
+    ASSERT_EQ(m_requests.size(), 2);
+    EXPECT_EQ(m_requests.last().kind, ClipManagerContent::Kind::showingClip);
+    EXPECT_EQ(m_requests.last().clipsetName, "Work");
+    EXPECT_EQ(m_requests.last().createdDate, date);
+}
+
+TEST_F(ClipManagerWindowsTest, ARowWithoutADateSelectsNow)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    m_windows.createNewClipManagWithSelMenuItem(QStringLiteral("History"), QDateTime());
+    ASSERT_EQ(m_requests.size(), 1);
+    EXPECT_GE(m_requests.first().createdDate, before.addSecs(-1));
+}
+
+TEST_F(ClipManagerWindowsTest, TheNewClipSetWindowAsksForASetAfterAMoment)
+{
+    m_windows.createNewCMWithClipSetName();
+    EXPECT_TRUE(m_posted.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !m_posted.isEmpty(); }, 3000));
+    EXPECT_EQ(m_posted, QStringList({"New Clip Set"}));
+    EXPECT_EQ(m_requests.first().kind, ClipManagerContent::Kind::newClipSet);
+}
+
+TEST_F(ClipManagerWindowsTest, ClosingTheLastWindowEmptiesTheList)
+{
+    m_windows.createNewCMAction();
+    m_windows.cmCollection().first()->close();
+    EXPECT_TRUE(m_windows.cmCollection().isEmpty());
+    EXPECT_EQ(m_emptied, 1);
+}
+
+TEST_F(ClipManagerWindowsTest, CloseAllEndsWithAnEmptyListEvenForAHiddenWindow)
+{
+    m_windows.createNewCMAction();
+    m_windows.cmCollection().first()->hide();
+    m_windows.closeAllCMWindow();
+    EXPECT_TRUE(m_windows.cmCollection().isEmpty());
+    EXPECT_GE(m_emptied, 1);
+}
+
+TEST_F(ClipManagerWindowsTest, CtrlWClosesButCtrlShiftWDoesNot)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, true},
+        {Qt::ControlModifier | Qt::AltModifier, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        m_windows.createNewCMAction();
+        QPointer<CMWindow> window = m_windows.cmCollection().first();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_W, c.modifiers,
+                        c.modifiers & Qt::ShiftModifier ? QStringLiteral("W")
+                                                        : QStringLiteral("w"));
+        QApplication::sendEvent(window, &press);
+        EXPECT_EQ(m_windows.cmCollection().isEmpty(), c.closes);
+        m_windows.closeAllCMWindow();
+    }
+}
+
+} // namespace
