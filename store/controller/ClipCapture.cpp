@@ -131,7 +131,8 @@ void ClipsDBController::countCapture(const ClipData& record)
     if (record.category == ClipKind::Image)
         m_defaults.setInteger(StatsKey::PicturesClipCount,
                               m_defaults.integerForKey(StatsKey::PicturesClipCount) + 1);
-    m_defaults.synchronize();
+    // The settings store writes the counters within moments by itself; a
+    // forced write (and its disk sync) has no place on every copy.
     post(NotificationName::UpdateStatsGUI);
 }
 

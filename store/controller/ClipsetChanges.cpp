@@ -255,8 +255,10 @@ bool ClipsDBController::deleteClipset(const QString& name)
         // The sync object deletes the set's record (and with it the clips'
         // records) and then the row; until then the set stays.
         if (ClipsetSyncCache* cache = cloudKitSync->clipsetCache()) {
-            for (const ClipsDB& clip : cliplist(*target))
-                cache->deleteClip(clip);
+            for (const ClipsDB& clip : cliplist(*target)) {
+                if (!clip.isVolatile())
+                    cache->deleteClip(clip);
+            }
             cache->deleteClipset(*target);
         }
         return true;

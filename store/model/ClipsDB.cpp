@@ -2,6 +2,7 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/rtf/Rtf.h"
 #include "store/model/ClipArchive.h"
 #include "store/persistence/StoreConnection.h"
 
@@ -186,8 +187,14 @@ QString ClipsDB::displayText() const
     } else if (!fileText.isEmpty()) {
         text = fileText;
     } else {
-        if (const std::optional<QByteArray> html = data(htmlPasteboardTypes()))
-            text = plainTextOfHtml(*html);
+        std::optional<QString> rich;
+        if (const std::optional<QByteArray> rtf = data(rtfPasteboardTypes()))
+            rich = Rtf::plainText(*rtf);
+        if (!rich) {
+            if (const std::optional<QByteArray> html = data(htmlPasteboardTypes()))
+                rich = plainTextOfHtml(*html);
+        }
+        text = rich.value_or(QString());
     }
     text = text.trimmed();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -82,6 +82,18 @@ TEST(ClipModel, BrokenUtf8FallsBackToRichText)
     EXPECT_EQ(clip.displayText(), QStringLiteral("bold text"));
 }
 
+TEST(ClipModel, RichTextWhenThereIsNoPlainText)
+{
+    const ClipsDB rtf =
+        clipWith({{QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
+                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+    EXPECT_EQ(rtf.displayText(), QStringLiteral("Hello world"));
+    const ClipsDB brokenRtf =
+        clipWith({{QString(PasteboardType::RTF), QByteArray("not rtf")},
+                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+    EXPECT_EQ(brokenRtf.displayText(), QStringLiteral("html"));
+}
+
 TEST(ClipModel, RemoteClipboardHidesFileURLs)
 {
     const ClipsDB remote = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},

@@ -1,0 +1,128 @@
+#include "FullStoreBuilder.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/CustomObject.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace FullStoreBuilder {
+namespace {
+
+constexpr qint64 kStartMs = 1577836800000; // 2020-01-01
+
+QByteArray randomBytes(std::mt19937_64& random, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    auto* words = reinterpret_cast<quint64*>(bytes.data());
+    for (int i = 0; i < size / 8; ++i)
+        words[i] = random();
+    return bytes;
+}
+
+bool build(const QString& storeFolder)
+{
+    CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
+    StoreConnection* connection = stack.persistentContainer();
+    if (!connection)
+        return false;
+    QString error;
+    std::mt19937_64 random(20240601);
+    const QString words = QStringLiteral(
+        "the quick brown fox jumps over the lazy dog while a clipboard keeps every copy ");
+    QElapsedTimer timer;
+    timer.start();
+    qint64 clipNumber = 0;
+    for (int s = 0; s < kClipsets; ++s) {
+        if (!connection->execute("BEGIN", &error))
+            return false;
+        Clipsets clipset;
+        clipset.name = s == 0   ? QStringLiteral("History")
+                       : s == 1 ? QStringLiteral("Favorites")
+                                : QStringLiteral("Set %1").arg(s + 1);
+        clipset.createdDate = QDateTime::fromMSecsSinceEpoch(kStartMs + s, Qt::UTC);
+        clipset.updatedDate = clipset.createdDate;
+        const qint64 setId = ClipRows::insertClipset(*connection, clipset, &error);
+        if (setId == 0)
+            return false;
+        for (int c = 0; c < kClipsPerSet; ++c, ++clipNumber) {
+            ClipsDB clip;
+            ClipDictionary dictionary;
+            if (clipNumber % 10 == 0) {
+                dictionary.insert(QString(PasteboardType::PNG),
+                                  randomBytes(random, kImageBytes - 512 + int(random() % 1024)));
+                clip.category = QStringLiteral("Image");
+            } else {
+                const QString text = QStringLiteral("Clip %1: ").arg(clipNumber) +
+                                     words.repeated(1 + int(random() % 4));
+                dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+                clip.category = QStringLiteral("Text");
+                clip.clipText = text;
+                if (clipNumber % 50 == 1) {
+                    clip.trigger = QStringLiteral("t%1").arg(clipNumber);
+                    clip.triggerTitle = QStringLiteral("Trigger %1").arg(clipNumber);
+                    clip.triggerStatus = true;
+                }
+            }
+            clip.createdDate =
+                QDateTime::fromMSecsSinceEpoch(kStartMs + 1000 + clipNumber * 1000, Qt::UTC);
+            clip.updatedDate = clip.createdDate;
+            clip.dragSortOrder = clip.createdDate;
+            clip.osType = 1;
+            clip.type = clipset.name;
+            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            clip.appName = QStringLiteral("org.gnome.TextEditor");
+            clip.appURL = QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop");
+            clip.triggerSpace = true;
+            clip.isSystemClip = s == 0 && c == kClipsPerSet - 1;
+            if (ClipRows::insertClip(*connection, clip, setId, ClipArchive::archive(dictionary),
+                                     &error) == 0)
+                return false;
+        }
+        if (!connection->execute("COMMIT", &error))
+            return false;
+        if (s % 25 == 24)
+            std::fprintf(stderr, "  %d clip sets written (%.0f s)\n", s + 1,
+                         timer.elapsed() / 1000.0);
+    }
+    return connection->execute("PRAGMA wal_checkpoint(TRUNCATE)", &error);
+}
+
+} // namespace
+
+QString ensureBuilt(const QString& folder)
+{
+    const QString storeFolder = folder + QStringLiteral("/Store");
+    const QString marker = folder + QStringLiteral("/complete");
+    if (QFile::exists(marker))
+        return storeFolder;
+    std::fprintf(stderr, "Building the full store in %s (once; this takes a while)\n",
+                 qPrintable(folder));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(build(storeFolder) ? 0 : 1);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "The full store could not be built\n");
+        return {};
+    }
+    QFile complete(marker);
+    complete.open(QIODevice::WriteOnly);
+    return storeFolder;
+}
+
+} // namespace FullStoreBuilder

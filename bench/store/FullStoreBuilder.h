@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The store at the largest size the program allows: 250 clip sets of 500
+// clips each, one clip in ten an image of about 500 KB (each different), the
+// rest texts, one text in fifty with a switched-on trigger ("t<number>").
+// Built once into the folder (the builder runs in a child process so the
+// benchmarks' own memory figures stay clean) and reused afterwards.
+namespace FullStoreBuilder {
+
+inline constexpr int kClipsets = 250;
+inline constexpr int kClipsPerSet = 500;
+inline constexpr int kImageBytes = 500 * 1024;
+
+// The store folder (holding Tessarine.sqlite); empty when it can't be built.
+QString ensureBuilt(const QString& folder);
+
+} // namespace FullStoreBuilder
