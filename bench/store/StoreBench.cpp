@@ -21,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <memory>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +127,40 @@ BENCHMARK(BM_OpenFullStoreAndEnsureDefaultSets)->Unit(benchmark::kMillisecond);
 
 // One opened store for the remaining benchmarks, kept open across their
 // runs (as the application keeps it).
+// The same after the store file has left the page cache (as after a
+// reboot): its pages are dropped before every open.
+void dropFromPageCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void BM_OpenFullStoreColdCache(benchmark::State& state)
+{
+    if (storeFolder().isEmpty()) {
+        state.SkipWithError("no full store");
+        return;
+    }
+    const QString file = storeFolder() + QStringLiteral("/Tessarine.sqlite");
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropFromPageCache(file);
+        dropFromPageCache(file + QStringLiteral("-wal"));
+        state.ResumeTiming();
+        auto opened = std::make_unique<OpenedStore>();
+        launch(*opened);
+        benchmark::DoNotOptimize(opened->store.historyClipset);
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFullStoreColdCache)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 class FullStore : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override

@@ -129,6 +129,8 @@ public:
     std::optional<ClipsDB> clip(qint64 clipId);
 
     // --- Queries -------------------------------------------------------------
+    // The clips in the file, in store order (the clip kept in memory is not
+    // among them: it is never handed on).
     std::vector<ClipsDB> fetchAllClips();
     int clipsCount();
     bool pasteTriggerClip(const QString& typedText, int eraseCount);
@@ -140,6 +142,8 @@ public:
     // --- New clips -------------------------------------------------------------
     void addClip(const ClipData& record);
     void addClipToClipset(const ClipData& record);
+    // One clip file's dictionary into importedClipset. An import worker
+    // reads the files and hands each dictionary to the GUI thread.
     void importClip(const QVariantMap& dictionary);
     void moveClipToFavorites(qint64 clipId);
     void moveClipToFavorites(const QDateTime& createdDate);

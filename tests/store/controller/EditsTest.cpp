@@ -159,3 +159,40 @@ TEST_F(Edits, NewClipOfTheClipList)
 }
 
 } // namespace
+
+namespace {
+
+class EditsOfTheClipInMemory : public StoreTestFixture {};
+
+TEST_F(EditsOfTheClipInMemory, AppendedContentStaysInMemory)
+{
+    ClipData secret = textCopy(QStringLiteral("one"));
+    secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+    store->addClip(secret);
+    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    ClipDictionary appended = textDictionary(QStringLiteral("one\rtwo"));
+    store->updateClipContent(clip.id(), appended, QStringLiteral("one\rtwo"));
+    EXPECT_EQ(store->getSystemClipDictionary(), appended);
+    EXPECT_EQ(store->clipsCount(), 0);
+    const ClipViewData view = store->getSystemClipView();
+    EXPECT_EQ(view.clipId, clip.id());
+    EXPECT_EQ(view.clipDict, std::optional<ClipDictionary>(appended));
+    store->deleteClip(clip.id(), true);
+    EXPECT_TRUE(clipsOf(QStringLiteral("History")).empty());
+}
+
+TEST_F(EditsOfTheClipInMemory, NewClipAndPurgesOnlineGoThroughSync)
+{
+    goOnline();
+    store->addNewClip(QStringLiteral("Favorites"), textDictionary(QStringLiteral("x")),
+                      QStringLiteral("x"));
+    const qint64 id = clipsOf(QStringLiteral("Favorites")).front().id();
+    EXPECT_EQ(sync->cache.calls, QStringList{QStringLiteral("saveClip %1").arg(id)});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    store->removeClipsExceedingLimit(0);
+    EXPECT_EQ(sync->cache.calls.last(), QStringLiteral("deleteClip %1").arg(id));
+    // The row stays until the sync object has deleted the record.
+    EXPECT_EQ(store->clipsCount(), 1);
+}
+
+} // namespace
