@@ -98,7 +98,12 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
             return false;
         }
     }
-    if (!connection.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error))
+    // A committed transaction survives the process being killed at any
+    // moment (write-ahead log, synced at checkpoints); after a large purge
+    // the log shrinks back to a few megabytes.
+    if (!connection.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                            "PRAGMA journal_size_limit=8388608;",
+                            error))
         return false;
     StoreTransaction transaction(connection);
     if (!transaction.isOpen()) {
