@@ -43,10 +43,11 @@ struct ClipViewData {
 // The one programming interface of the clip store: every read and change of
 // clips and clip sets goes through it.
 //
-// Threads: the controller lives on the GUI thread and every write happens
-// there; a write asked from another thread is refused with one console
-// line. Workers read through their own ClipStoreReader
-// (CoreDataStack::openReader()) and hand changes back to the GUI thread.
+// Threads: the controller lives on the GUI thread and is used there only;
+// a call from another thread is refused with one console line, so every
+// write happens on the GUI thread. Workers read through their own
+// ClipStoreReader (CoreDataStack::openReader()) and hand changes back to the
+// GUI thread with a queued call.
 //
 // Each operation is one transaction: it commits, or, on a failure, prints
 // one console line and leaves the store as it was. After a committed change

@@ -85,7 +85,6 @@ public:
 
 private:
     friend class ClipRows;
-    friend class ClipsDBController;
 
     qint64 m_id = 0;
     qint64 m_clipsetId = 0;
