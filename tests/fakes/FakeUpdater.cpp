@@ -1,0 +1,3 @@
+#include "tests/fakes/FakeUpdater.h"
+
+// Everything is inline; this file gives the class its meta-object.
