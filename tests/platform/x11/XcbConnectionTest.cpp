@@ -2,6 +2,7 @@
 #include "Tools.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QWidget>
 
@@ -23,14 +24,24 @@ TEST(XcbConnection, ReadsPropertiesOfARealWindow)
     std::unique_ptr<QProcess> xmessage(startTool(
         QStringLiteral("xmessage"),
         {QStringLiteral("-name"), QStringLiteral("probe-instance"), QStringLiteral("hello")}));
-    // xmessage sets no _NET_WM_PID; it is found by its class.
+    // xmessage sets no _NET_WM_PID; it is found by its class. On a busy
+    // machine the window manager may not focus it by itself, so ask for it.
     std::optional<xcb_window_t> active;
+    QElapsedTimer sinceAsked;
     ASSERT_TRUE(waitFor(
         [&] {
             active = X11Windows::activeWindow(x);
-            return active && X11Windows::classHint(x, *active).instance == "probe-instance";
+            if (active && X11Windows::classHint(x, *active).instance == "probe-instance")
+                return true;
+            if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+                runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--classname"),
+                         QStringLiteral("probe-instance"), QStringLiteral("windowactivate")});
+                sinceAsked.start();
+            }
+            return false;
         },
-        10000));
+        20000));
     const X11Windows::ClassHint hint = X11Windows::classHint(x, *active);
     EXPECT_EQ(hint.instance, QStringLiteral("probe-instance"));
     EXPECT_EQ(hint.className, QStringLiteral("Xmessage"));
@@ -44,13 +55,19 @@ TEST(XcbConnection, FindsTheProcessOfTheActiveWindow)
     QWidget window;
     window.resize(200, 100);
     window.show();
-    window.activateWindow();
     std::optional<xcb_window_t> active;
+    QElapsedTimer sinceAsked;
     ASSERT_TRUE(waitFor(
         [&] {
             active = X11Windows::activeWindow(x);
-            return active && X11Windows::processId(x, *active) ==
-                                 uint32_t(QCoreApplication::applicationPid());
+            if (active &&
+                X11Windows::processId(x, *active) == uint32_t(QCoreApplication::applicationPid()))
+                return true;
+            if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+                window.activateWindow();
+                sinceAsked.start();
+            }
+            return false;
         },
-        10000));
+        20000));
 }
