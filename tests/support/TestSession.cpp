@@ -138,6 +138,12 @@ bool TestSession::startX11()
         std::fprintf(stderr, "test session: openbox did not start\n");
         return false;
     }
+    // Openbox announces itself before it handles windows; one mapped in
+    // between is never managed. Wait until a window of ours is.
+    if (!waitUntil([] { return X11Probe::windowManagerManagesNewWindows(1000); }, 20000)) {
+        std::fprintf(stderr, "test session: openbox does not manage windows\n");
+        return false;
+    }
     return true;
 }
 

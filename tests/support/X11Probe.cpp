@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +84,31 @@ bool windowManagerRunning()
     const QByteArray check =
         property(x, x.screen()->root, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
     return check.size() == 4;
+}
+
+bool windowManagerManagesNewWindows(int timeoutMs)
+{
+    Connection x;
+    if (!x.ok())
+        return false;
+    const xcb_window_t window = xcb_generate_id(x.c);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, window, x.screen()->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(x.c, window);
+    xcb_flush(x.c);
+    const xcb_atom_t clientList = x.atom("_NET_CLIENT_LIST");
+    bool managed = false;
+    for (int waited = 0; !managed && waited <= timeoutMs; waited += 20) {
+        const QByteArray clients = property(x, x.screen()->root, clientList, XCB_ATOM_WINDOW);
+        const auto* ids = reinterpret_cast<const uint32_t*>(clients.constData());
+        for (int i = 0; i < clients.size() / 4; ++i)
+            managed = managed || ids[i] == window;
+        if (!managed)
+            usleep(20000);
+    }
+    xcb_destroy_window(x.c, window);
+    xcb_flush(x.c);
+    return managed;
 }
 
 bool trayHostRunning()

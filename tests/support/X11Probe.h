@@ -10,6 +10,9 @@
 namespace X11Probe {
 
 bool windowManagerRunning();
+// Maps a window of its own and sees whether the window manager takes it on
+// (at start-up a window manager may miss windows mapped too early).
+bool windowManagerManagesNewWindows(int timeoutMs);
 bool trayHostRunning();
 
 struct Window {
