@@ -18,6 +18,7 @@ public:
     virtual QString problem() = 0;
 
     // Runs the test on a worker thread and hands the answer to the handler on
-    // the context object's thread (never synchronously inside this call).
+    // the context object's thread (never synchronously inside this call). This
+    // object must outlive the check; it lives as long as the application.
     void checkTrust(QObject* context, std::function<void(bool trusted)> handler);
 };
