@@ -88,18 +88,25 @@ std::optional<QUrl> toUrl(QStringView candidate, QStringView prefix)
     return url;
 }
 
-std::optional<QUrl> urlFromMatch(const QRegularExpressionMatch& match)
+// The link of a match and the text it was made from.
+std::optional<QUrl> urlFromMatch(const QRegularExpressionMatch& match,
+                                 QStringView* linkText = nullptr)
 {
+    const auto make = [linkText](QStringView candidate, QStringView prefix) {
+        if (linkText)
+            *linkText = candidate;
+        return toUrl(candidate, prefix);
+    };
     if (!match.capturedView(u"scheme").isEmpty())
-        return toUrl(trimTrailing(match.capturedView(u"scheme")), u"");
+        return make(trimTrailing(match.capturedView(u"scheme")), u"");
     if (!match.capturedView(u"mailto").isEmpty())
-        return toUrl(trimTrailing(match.capturedView(u"mailto")), u"");
+        return make(trimTrailing(match.capturedView(u"mailto")), u"");
     if (!match.capturedView(u"email").isEmpty())
-        return toUrl(match.capturedView(u"email"), u"mailto:");
+        return make(match.capturedView(u"email"), u"mailto:");
     if (!match.capturedView(u"www").isEmpty())
-        return toUrl(trimTrailing(match.capturedView(u"www")), u"http://");
+        return make(trimTrailing(match.capturedView(u"www")), u"http://");
     if (!match.capturedView(u"bare").isEmpty())
-        return toUrl(trimTrailing(match.capturedView(u"bare")), u"http://");
+        return make(trimTrailing(match.capturedView(u"bare")), u"http://");
     return std::nullopt;
 }
 
@@ -122,6 +129,17 @@ std::optional<QUrl> firstDetectedURL(QStringView text)
     while (matches.hasNext()) {
         if (std::optional<QUrl> url = urlFromMatch(matches.next()))
             return url;
+    }
+    return std::nullopt;
+}
+
+std::optional<DetectedLink> firstDetectedLink(QStringView text)
+{
+    auto matches = linkPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        QStringView linkText;
+        if (std::optional<QUrl> url = urlFromMatch(matches.next(), &linkText))
+            return DetectedLink{*url, qsizetype(linkText.data() - text.data()), linkText.size()};
     }
     return std::nullopt;
 }

@@ -30,3 +30,13 @@ QList<QUrl> detectedURLs(QStringView text);
 
 // The first link of text, or none.
 std::optional<QUrl> firstDetectedURL(QStringView text);
+
+// A link with the part of the text it was found in (UTF-16 positions).
+struct DetectedLink {
+    QUrl url;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The first link of text with its place, or none.
+std::optional<DetectedLink> firstDetectedLink(QStringView text);

@@ -7,6 +7,8 @@
 
 #include <QLatin1StringView>
 
+#include <array>
+
 namespace PasteboardType {
 
 // The standard representations.
@@ -40,6 +42,30 @@ inline constexpr QLatin1StringView Transient{"org.nspasteboard.TransientType"};
 inline constexpr QLatin1StringView SVG{"public.svg-image"};
 // Marks a copy that came from another device.
 inline constexpr QLatin1StringView RemoteClipboard{"com.apple.is-remote-clipboard"};
+
+// The contents of a file, as one representation.
+inline constexpr QLatin1StringView FileContents{"NSFileContentsPboardType"};
+// Web archives and the older names of rich text and HTML.
+inline constexpr QLatin1StringView WebArchive{"com.apple.webarchive"};
+inline constexpr QLatin1StringView LegacyRTF{"NeXT Rich Text Format v1.0 pasteboard type"};
+inline constexpr QLatin1StringView LegacyHTML{"Apple HTML pasteboard type"};
+inline constexpr QLatin1StringView LegacyWebArchive{"Apple Web Archive pasteboard type"};
+// The prefix of dynamic type identifiers, which name no format of their own.
+inline constexpr QLatin1StringView DynamicPrefix{"dyn."};
+
+// Flavour types of older programs: they repeat what the standard
+// representations hold, so they are never kept.
+inline constexpr std::array<QLatin1StringView, 9> kLegacyFlavourTypes{
+    QLatin1StringView{"CorePasteboardFlavorType 0x4C4B5344"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x4F4A4C4B"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x484C4E4B"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x4F424A44"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x454D4253"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x4F465343"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x44534947"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x444F424A"},
+    QLatin1StringView{"CorePasteboardFlavorType 0x4C4E4B53"},
+};
 
 } // namespace PasteboardType
 

@@ -71,3 +71,19 @@ TEST(LinkDetectorTest, LongTextWithoutLinksIsQuick)
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->host(), QStringLiteral("end.example.com"));
 }
+
+TEST(LinkDetectorTest, FirstLinkTellsWhereItStands)
+{
+    const QString text = QStringLiteral("see (https://example.org/a_(b)). or www.example.com");
+    const std::optional<DetectedLink> link = firstDetectedLink(text);
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->url, QUrl(QStringLiteral("https://example.org/a_(b)")));
+    EXPECT_EQ(text.mid(link->start, link->length), QStringLiteral("https://example.org/a_(b)"));
+
+    const std::optional<DetectedLink> bare = firstDetectedLink(u"example.com");
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->start, 0);
+    EXPECT_EQ(bare->length, 11);
+    EXPECT_EQ(bare->url, QUrl(QStringLiteral("http://example.com")));
+    EXPECT_FALSE(firstDetectedLink(u"no links here").has_value());
+}

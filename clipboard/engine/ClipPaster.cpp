@@ -1,0 +1,325 @@
+#include "clipboard/engine/ClipPaster.h"
+
+#include "clipboard/engine/ClipText.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/engine/ClipboardEnvironment.h"
+#include "clipboard/engine/ClipboardShell.h"
+#include "clipboard/engine/PasteboardWrites.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/keyboard/HotKeyCenter.h"
+#include "platform/keyboard/KeyCombo.h"
+#include "platform/keyboard/KeySender.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/pasteboard/PasteboardContent.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+// The macOS key codes of V and C, with Command (Ctrl here).
+constexpr int kKeyCodeV = 9;
+constexpr int kKeyCodeC = 8;
+constexpr double kPasteHotKeyReturn = 0.5;
+constexpr double kCopyHotKeyReturn = 0.4;
+constexpr double kCopyTextDelay = 0.3;
+
+} // namespace
+
+ClipPaster::ClipPaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
+
+bool ClipPaster::passesAccessibilityGate()
+{
+    return m_clipboard.services().environment.passesAccessibilityGate();
+}
+
+bool ClipPaster::passesGates()
+{
+    ClipboardEnvironment& environment = m_clipboard.services().environment;
+    return environment.passesAccessibilityGate() && !environment.isFrontmostAppExcluded();
+}
+
+std::optional<ClipPaster::ClipWrite> ClipPaster::writeClip(const ClipDictionary& dictionary,
+                                                           const QString& kind, bool plainText)
+{
+    Pasteboard& pasteboard = m_clipboard.pasteboard();
+    if (plainText && kind != ClipKind::Image) {
+        const std::optional<QString> text = clipPlainText(dictionary);
+        if (!text)
+            return std::nullopt;
+        return ClipWrite{writeText(pasteboard, *text), characterCount(*text)};
+    }
+    const qsizetype characters = kind == ClipKind::Image ? 0 : clipTextCharacterCount(dictionary);
+    return ClipWrite{writeFullClip(pasteboard, dictionary), characters};
+}
+
+void ClipPaster::applyOwnWriteRule(qint64 changeCount)
+{
+    if (!m_clipboard.def().boolForKey(DefaultsKey::MoveLastPastedToZero))
+        m_clipboard.adoptChangeCount(changeCount);
+}
+
+void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind,
+                           double keystrokeDelay)
+{
+    if (!passesGates())
+        return;
+    const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
+    const std::optional<ClipWrite> write = writeClip(dictionary, kind, plainText);
+    if (!write)
+        return;
+    applyOwnWriteRule(write->changeCount);
+    if (keystrokeDelay <= 0) {
+        finishPaste(write->changeCount, write->characters);
+        return;
+    }
+    Dispatch::mainAfter(keystrokeDelay, this, [this, write = *write] {
+        // Another copy or paste replaced the clip in the meantime: sending
+        // Ctrl+V now would paste something else.
+        if (m_clipboard.pasteboard().changeCount() != write.changeCount)
+            return;
+        finishPaste(write.changeCount, write.characters);
+    });
+}
+
+void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters)
+{
+    sendPasteKeystroke(characters);
+    m_clipboard.services().environment.playPasteSound();
+    scheduleRestoreAfterPaste(writeChangeCount);
+}
+
+void ClipPaster::pasteText(const QString& text)
+{
+    if (!passesGates())
+        return;
+    const qint64 count = writeText(m_clipboard.pasteboard(), text);
+    // The count is left: the pasted text also becomes a clip.
+    finishPaste(count, characterCount(text));
+}
+
+void ClipPaster::pastePlainText(const QString& text)
+{
+    if (!passesGates())
+        return;
+    const qint64 count = writeText(m_clipboard.pasteboard(), text);
+    applyOwnWriteRule(count);
+    finishPaste(count, characterCount(text));
+}
+
+void ClipPaster::pasteEmoji(const QString& emoji)
+{
+    if (!passesGates())
+        return;
+    const qint64 count = writeText(m_clipboard.pasteboard(), emoji);
+    UserDefaults& def = m_clipboard.def();
+    if (!def.boolForKey(DefaultsKey::EmojiClipImmediately)) {
+        // Only put on the clipboard, where the next tick makes it a clip;
+        // nothing is pasted, so nothing is counted as a paste.
+        m_clipboard.services().environment.playPasteSound();
+        Dispatch::mainAfter(kRestoreDelay, this, [this, count] {
+            if (m_clipboard.pasteboard().changeCount() == count)
+                restoreSystemClip();
+        });
+        return;
+    }
+    def.setInteger(StatsKey::EmojisPastedCount, def.integerForKey(StatsKey::EmojisPastedCount) + 1);
+    def.synchronize();
+    m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
+    applyOwnWriteRule(count);
+    finishPaste(count, characterCount(emoji));
+}
+
+void ClipPaster::toggleClipBoard()
+{
+    if (!passesGates())
+        return;
+    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
+    if (dictionary.isEmpty())
+        return;
+    const std::optional<ClipWrite> write = writeClip(dictionary, QString(), true);
+    if (!write)
+        return;
+    m_clipboard.adoptChangeCount(write->changeCount);
+    finishPaste(write->changeCount, write->characters);
+}
+
+void ClipPaster::sendPasteKeystroke(qsizetype pastedCharacters)
+{
+    Dispatch::mainAsync(this, [this, pastedCharacters] {
+        postPasteKeystroke(pastedCharacters, kPasteHotKeyReturn);
+    });
+}
+
+bool ClipPaster::shouldStepAside(QLatin1StringView settingKey) const
+{
+    return m_clipboard.services().hotKeys && m_clipboard.shell() &&
+           m_clipboard.def().boolForKey(settingKey);
+}
+
+bool ClipPaster::postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay)
+{
+    const bool stepAside = shouldStepAside(DefaultsKey::ShowCMDVVMenu);
+    if (stepAside)
+        m_clipboard.services().hotKeys->unregisterHotKey(HotKeyID::TessarinePasteHotKey);
+    const bool sent = m_clipboard.services().keySender.sendPaste();
+    if (sent)
+        m_clipboard.countPaste(pastedCharacters);
+    else
+        std::fprintf(stderr, "The paste key could not be sent\n");
+    if (stepAside)
+        Dispatch::mainAfter(reRegisterDelay, this, [this] { registerPasteHotKey(); });
+    return sent;
+}
+
+qsizetype ClipPaster::currentTextCharacters() const
+{
+    const std::optional<QString> text = m_clipboard.pasteboard().string(PasteboardType::String);
+    return text ? characterCount(*text) : 0;
+}
+
+void ClipPaster::registerPasteHotKey()
+{
+    HotKeyCenter* hotKeys = m_clipboard.services().hotKeys;
+    const std::optional<KeyCombo> combo = KeyCombo::make(kKeyCodeV, CarbonCommandKey);
+    if (!hotKeys || !combo || !m_clipboard.def().boolForKey(DefaultsKey::ShowCMDVVMenu))
+        return;
+    QPointer<Clipboard> clipboard(&m_clipboard);
+    hotKeys->registerHotKey(HotKeyID::TessarinePasteHotKey, *combo, [clipboard] {
+        if (clipboard && clipboard->shell())
+            clipboard->shell()->pasteHotKeyActionMenu();
+    });
+}
+
+void ClipPaster::sendCopyKeystroke()
+{
+    Dispatch::mainAsync(this, [this] {
+        const bool stepAside = shouldStepAside(DefaultsKey::ShowCMDCCMenu);
+        if (stepAside)
+            m_clipboard.services().hotKeys->unregisterHotKey(HotKeyID::CopyHOTKEY);
+        if (!m_clipboard.services().keySender.sendCopy())
+            std::fprintf(stderr, "The copy key could not be sent\n");
+        if (stepAside)
+            Dispatch::mainAfter(kCopyHotKeyReturn, this, [this] { registerCopyHotKey(); });
+    });
+}
+
+void ClipPaster::registerCopyHotKey()
+{
+    HotKeyCenter* hotKeys = m_clipboard.services().hotKeys;
+    const std::optional<KeyCombo> combo = KeyCombo::make(kKeyCodeC, CarbonCommandKey);
+    if (!hotKeys || !combo || !m_clipboard.def().boolForKey(DefaultsKey::ShowCMDCCMenu))
+        return;
+    QPointer<Clipboard> clipboard(&m_clipboard);
+    hotKeys->registerHotKey(HotKeyID::CopyHOTKEY, *combo, [clipboard] {
+        if (clipboard && clipboard->shell())
+            clipboard->shell()->copyHotKeyActionMenu();
+    });
+}
+
+void ClipPaster::restoreSystemClip()
+{
+    if (m_clipboard.services().environment.isFrontmostAppExcluded())
+        return;
+    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
+    if (dictionary.isEmpty())
+        return;
+    const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
+    std::optional<qint64> count;
+    if (plainText)
+        count = writePlainTextOfClip(m_clipboard.pasteboard(), dictionary);
+    else
+        count = writeFullClip(m_clipboard.pasteboard(), dictionary);
+    if (count)
+        m_clipboard.adoptChangeCount(*count);
+}
+
+void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
+                                   std::function<void(bool stillCurrent)> work)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    m_clipboard.pasteboard().notifyWhenFetched(
+        writeChangeCount, kFetchTimeoutMs, this,
+        [this, writeChangeCount, leastDelay, since, work = std::move(work)](bool) mutable {
+            const double remaining = leastDelay - double(since->elapsed()) / 1000.0;
+            Dispatch::mainAfter(remaining, this, [this, writeChangeCount, work] {
+                work(m_clipboard.pasteboard().changeCount() == writeChangeCount);
+            });
+        });
+}
+
+void ClipPaster::scheduleRestoreAfterPaste(qint64 writeChangeCount)
+{
+    afterPasteFetched(writeChangeCount, kRestoreDelay, [this](bool stillCurrent) {
+        if (stillCurrent)
+            restoreSystemClip();
+    });
+}
+
+void ClipPaster::setPasteboardToSystemClip(bool forceSync)
+{
+    if (m_clipboard.services().environment.isFrontmostAppExcluded())
+        return;
+    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
+    if (dictionary.isEmpty())
+        return;
+    std::optional<qint64> count;
+    if (m_clipboard.def().boolForKey(DefaultsKey::PastePlainText))
+        count = writePlainTextOfClip(m_clipboard.pasteboard(), dictionary);
+    else
+        count = writeFullClip(m_clipboard.pasteboard(), dictionary);
+    if (count && (forceSync || !m_clipboard.def().boolForKey(DefaultsKey::MoveLastPastedToZero)))
+        m_clipboard.adoptChangeCount(*count);
+}
+
+void ClipPaster::writeClipData(const ClipDictionary& dictionary)
+{
+    if (!passesGates())
+        return;
+    m_clipboard.adoptChangeCount(writeFullClip(m_clipboard.pasteboard(), dictionary));
+}
+
+void ClipPaster::copyText(const QString& text)
+{
+    if (!passesGates())
+        return;
+    m_clipboard.adoptChangeCount(m_clipboard.pasteboard().changeCount());
+    writeText(m_clipboard.pasteboard(), text);
+}
+
+void ClipPaster::copyTextAfterDelay(const QString& text)
+{
+    Dispatch::mainAfter(kCopyTextDelay, this, [this, text] {
+        if (passesGates())
+            writeText(m_clipboard.pasteboard(), text);
+    });
+}
+
+void ClipPaster::copyURL(const QUrl& url)
+{
+    writeText(m_clipboard.pasteboard(), url.toString(QUrl::FullyEncoded));
+}
+
+void ClipPaster::openInTextEdit(const QString& text)
+{
+    if (!passesGates())
+        return;
+    ClipboardEnvironment& environment = m_clipboard.services().environment;
+    const QString path = environment.writeTemporaryTextFile(text);
+    if (path.isEmpty())
+        return;
+    if (!environment.openFile(path))
+        std::fprintf(stderr, "The text file could not be opened in the default editor\n");
+}

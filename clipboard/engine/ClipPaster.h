@@ -1,0 +1,89 @@
+#pragma once
+
+#include "store/model/ClipDictionary.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Clipboard;
+
+// The paste side of the engine: the gates, the writes, the own-write rule,
+// the synthetic Ctrl+V and Ctrl+C, the paste sound and the restore of the
+// system clip (the newest clip of "History") after a paste.
+//
+// The restore waits until the application in front has fetched what was
+// pasted (at least half a second, at most a couple of seconds when nothing
+// fetches it), and never replaces a newer content: when the user copied
+// something, or another paste wrote in the meantime, that content stays.
+class ClipPaster : public QObject {
+    Q_OBJECT
+public:
+    // The least time between a paste's write and its restore, in seconds.
+    static constexpr double kRestoreDelay = 0.5;
+    // How long the restore waits at most for the target to fetch the data.
+    static constexpr int kFetchTimeoutMs = 2000;
+
+    explicit ClipPaster(Clipboard& clipboard);
+
+    // The accessibility gate, then the excluded-application gate.
+    bool passesGates();
+    bool passesAccessibilityGate();
+
+    // The write of a clip paste: only the text when "PastePlainText" is on
+    // and the clip is not an image, else every representation. Returns the
+    // change count after the write and the number of characters written;
+    // none when there was nothing to write.
+    struct ClipWrite {
+        qint64 changeCount = 0;
+        qsizetype characters = 0;
+    };
+    std::optional<ClipWrite> writeClip(const ClipDictionary& dictionary, const QString& kind,
+                                       bool plainText);
+    // Adopts the change count unless "MoveLastPastedToZero" asks for the
+    // pasted content to be captured again.
+    void applyOwnWriteRule(qint64 changeCount);
+
+    void pasteClip(const ClipDictionary& dictionary, const QString& kind, double keystrokeDelay);
+    void pasteText(const QString& text);
+    void pastePlainText(const QString& text);
+    void pasteEmoji(const QString& emoji);
+    void toggleClipBoard();
+
+    // Queues the Ctrl+V for the next turn of the event loop; it counts as a
+    // paste of that many characters once it has been sent.
+    void sendPasteKeystroke(qsizetype pastedCharacters);
+    // Sends the Ctrl+V now; the program's own Ctrl+V hot key steps aside and
+    // comes back after the delay. True when the key was sent.
+    bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);
+    void sendCopyKeystroke();
+    // The characters of the text now on the clipboard (0 without text).
+    qsizetype currentTextCharacters() const;
+
+    void restoreSystemClip();
+    // Restores the system clip once the content written at that change count
+    // has been fetched (or the wait is over), unless it was replaced.
+    void scheduleRestoreAfterPaste(qint64 writeChangeCount);
+    // Runs the work when the content written at that change count has been
+    // fetched, or the wait is over, but not before the least delay; passes
+    // whether the content is still on the clipboard.
+    void afterPasteFetched(qint64 writeChangeCount, double leastDelay,
+                           std::function<void(bool stillCurrent)> work);
+    void setPasteboardToSystemClip(bool forceSync);
+    void writeClipData(const ClipDictionary& dictionary);
+    void copyText(const QString& text);
+    void copyTextAfterDelay(const QString& text);
+    void copyURL(const QUrl& url);
+    void openInTextEdit(const QString& text);
+
+private:
+    void finishPaste(qint64 writeChangeCount, qsizetype characters);
+    void registerPasteHotKey();
+    void registerCopyHotKey();
+    bool shouldStepAside(QLatin1StringView settingKey) const;
+
+    Clipboard& m_clipboard;
+};

@@ -1,0 +1,39 @@
+#include "clipboard/engine/ClipText.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QStringList>
+#include <QUrl>
+
+std::optional<QString> clipPlainText(const ClipDictionary& dictionary)
+{
+    if (const auto text = dictionary.constFind(PasteboardType::String);
+        text != dictionary.constEnd()) {
+        if (!isValidUtf8(*text))
+            return std::nullopt;
+        return QString::fromUtf8(*text);
+    }
+    if (const auto rtf = dictionary.constFind(PasteboardType::RTF); rtf != dictionary.constEnd())
+        return Rtf::plainText(*rtf);
+    if (const auto files = dictionary.constFind(PasteboardType::FileURL);
+        files != dictionary.constEnd()) {
+        const QList<QUrl> urls = fileUrlsFromPasteboardData(*files);
+        if (urls.isEmpty())
+            return std::nullopt;
+        QStringList lines;
+        for (const QUrl& url : urls)
+            lines.append(QUrl::fromPercentEncoding(url.toEncoded()));
+        return lines.join(u'\n');
+    }
+    return std::nullopt;
+}
+
+qsizetype clipTextCharacterCount(const ClipDictionary& dictionary)
+{
+    const std::optional<QString> text = clipPlainText(dictionary);
+    return text ? characterCount(*text) : 0;
+}

@@ -1,0 +1,380 @@
+#include "clipboard/engine/Clipboard.h"
+
+#include "clipboard/engine/ClipAppend.h"
+#include "clipboard/engine/ClipPaster.h"
+#include "clipboard/engine/ClipboardEnvironment.h"
+#include "clipboard/engine/ClipboardShell.h"
+#include "clipboard/engine/CopyReader.h"
+#include "clipboard/engine/EngineTransformHost.h"
+#include "clipboard/engine/MultiplePaster.h"
+#include "clipboard/engine/PasteboardWrites.h"
+#include "clipboard/engine/ScreenEdgeTrigger.h"
+#include "clipboard/engine/TriggerPaster.h"
+#include "clipboard/transforms/ClipboardTransforms.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QTimer>
+
+namespace {
+
+// Every sixth capture into another clip set asks whether to go back to
+// "History".
+constexpr int kReminderInterval = 6;
+
+} // namespace
+
+Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
+    : QObject(parent), m_services(services),
+      m_edgeTrigger(std::make_unique<ScreenEdgeTrigger>(*this)),
+      m_paster(std::make_unique<ClipPaster>(*this)),
+      m_multiplePaster(std::make_unique<MultiplePaster>(*this)),
+      m_triggerPaster(std::make_unique<TriggerPaster>(*this)),
+      m_transformHost(std::make_unique<EngineTransformHost>(*this)),
+      m_transforms(std::make_unique<ClipboardTransforms>(*m_transformHost, services.defaults,
+                                                         &services.alert))
+{
+    copiedCliset = ClipSetName::History;
+    // A concealed copy (a password) is read like any other: the store keeps
+    // it in memory only, so that it can still be pasted and restored.
+    m_services.pasteboard.setConcealedDataFetched(true);
+    m_services.store.setTriggerPaster([this](const ClipDictionary& dictionary, const QString& kind,
+                                             int eraseCount, bool triggerFormat,
+                                             bool triggerSpace) {
+        pasteTrigger(dictionary, kind, eraseCount, triggerFormat, triggerSpace);
+    });
+    // Whatever is on the clipboard now counts as seen.
+    changeCount = m_services.pasteboard.changeCount();
+}
+
+Clipboard::~Clipboard()
+{
+    m_services.store.setTriggerPaster({});
+}
+
+// ---------------------------------------------------------------------------
+// Polling
+
+void Clipboard::startPolling()
+{
+    if (m_timer)
+        return;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(int(timerInterval * 1000));
+    connect(m_timer, &QTimer::timeout, this, &Clipboard::checkForChangesInPasteboard);
+    // The clipboard may announce a change from inside one of our own writes:
+    // the tick runs on the next turn of the event loop, after the writer has
+    // adopted the new count.
+    connect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick,
+            Qt::QueuedConnection);
+    m_timer->start();
+}
+
+void Clipboard::stopPolling()
+{
+    if (!m_timer)
+        return;
+    disconnect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick);
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+bool Clipboard::isPolling() const
+{
+    return m_timer != nullptr;
+}
+
+void Clipboard::scheduleTick()
+{
+    if (m_tickScheduled)
+        return;
+    m_tickScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_tickScheduled = false;
+            checkForChangesInPasteboard();
+        },
+        Qt::QueuedConnection);
+}
+
+void Clipboard::checkForChangesInPasteboard()
+{
+    // A tick that arrives while a copy is being committed (or a modal alert
+    // opened there is up) does nothing; one more tick follows.
+    if (m_busy) {
+        m_tickAfterBusy = true;
+        return;
+    }
+    m_edgeTrigger->check();
+    if (m_readInFlight || m_services.pasteboard.changeCount() == changeCount)
+        return;
+    m_readInFlight = true;
+    m_services.pasteboard.readContents(this, [this](const PasteboardSnapshot& snapshot) {
+        // Handled on a turn of its own: the content may arrive from inside
+        // one of our own writes, before the writer has adopted its count.
+        QMetaObject::invokeMethod(
+            this,
+            [this, snapshot] {
+                m_readInFlight = false;
+                contentArrived(snapshot);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Clipboard::adoptChangeCount(qint64 count)
+{
+    changeCount = count;
+}
+
+void Clipboard::contentArrived(const PasteboardSnapshot& snapshot)
+{
+    // Already seen: one of our own writes that must not become a clip came
+    // after the change that started this read.
+    if (snapshot.changeCount <= changeCount) {
+        if (m_services.pasteboard.changeCount() != changeCount)
+            scheduleTick();
+        return;
+    }
+    m_busy = true;
+    if (snapshot.content.isEmpty()) {
+        // The clipboard was emptied, or its owner went away before giving
+        // its content: nothing to keep.
+        changeCount = snapshot.changeCount;
+    } else if (clipAppend) {
+        clipAppend = false;
+        if (appendToLastClip(snapshot)) {
+            changeCount = snapshot.changeCount;
+            Q_EMIT copyCommitted(snapshot.changeCount);
+        }
+    } else {
+        changeCount = snapshot.changeCount;
+        captureNewClip(snapshot);
+    }
+    m_busy = false;
+    if (m_tickAfterBusy || m_services.pasteboard.changeCount() != changeCount) {
+        m_tickAfterBusy = false;
+        scheduleTick();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Capture
+
+void Clipboard::captureNewClip(const PasteboardSnapshot& snapshot)
+{
+    const CapturedCopy copy = readCopy(snapshot.content);
+    ClipData record;
+    record.clipDict = copy.dictionary;
+    record.date = QDateTime::currentDateTime();
+    record.os = 1;
+    record.type = copiedCliset;
+    record.category = rawValue(copy.kind);
+    record.isSystemClip = true;
+    if (!copy.title.isEmpty())
+        record.clipText = copy.title;
+
+    bool remind = false;
+    if (copiedCliset != ClipSetName::History && ++copyCounter >= kReminderInterval) {
+        copyCounter = 0;
+        remind = true;
+    }
+
+    // The clip is committed before anything else happens with it.
+    m_services.store.addClip(record);
+    Q_EMIT copyCommitted(snapshot.changeCount);
+    const QList<NewCopyHook> hooks = onNewCopyHooks;
+    for (const NewCopyHook& hook : hooks)
+        hook(record);
+    if (remind)
+        remindOfCopyTarget(record.type);
+}
+
+void Clipboard::remindOfCopyTarget(const QString& target)
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("Switch saving clips from\n'") + target +
+                          QStringLiteral("' back to Clip History?");
+    request.buttons = {QStringLiteral("Yes"), QStringLiteral("Not Yet")};
+    request.style = AlertStyle::Informational;
+    if (m_services.alert.run(request) != 0)
+        return;
+    copyCounter = 0;
+    copiedCliset = ClipSetName::History;
+}
+
+// ---------------------------------------------------------------------------
+// Append mode and the screen-edge trigger
+
+bool Clipboard::appendToLastClip(const PasteboardSnapshot& copy)
+{
+    ClipsDBController& store = m_services.store;
+    const ClipsDB newest = store.getSystemClip();
+    if (!newest.hasDataDictionary())
+        return false;
+    const ClipAppendResult result = appendCopyToClip(newest.clipDictionary(), copy.content);
+    if (result.filePaths) {
+        // Files are never merged: their paths go on the clipboard as text,
+        // and the next tick keeps them as a new clip.
+        writeText(m_services.pasteboard, result.filePaths->join(u'\n'));
+        return false;
+    }
+    if (!result.dictionary)
+        return false;
+
+    UserDefaults& defaults = def();
+    defaults.setInteger(StatsKey::ClipCopiesCount,
+                        defaults.integerForKey(StatsKey::ClipCopiesCount) + 1);
+    defaults.setInteger(StatsKey::ClipCopiedCharsCount,
+                        defaults.integerForKey(StatsKey::ClipCopiedCharsCount) +
+                            result.textCharacters);
+    if (newest.category == ClipKind::Image) {
+        defaults.setInteger(StatsKey::PicturesClipCount,
+                            defaults.integerForKey(StatsKey::PicturesClipCount) + 1);
+    }
+    defaults.synchronize();
+
+    store.updateClipContent(newest.id(), *result.dictionary, result.text);
+    if (m_shell)
+        m_shell->showCopyFeedback();
+    const qint64 seen = copy.changeCount;
+    Dispatch::mainAfter(ClipPaster::kRestoreDelay, this, [this, seen] {
+        // A newer copy stays where it is.
+        if (m_services.pasteboard.changeCount() == seen)
+            restoreSystemClip();
+    });
+    return true;
+}
+
+void Clipboard::checkScreenEdgeTrigger()
+{
+    m_edgeTrigger->check();
+}
+
+bool Clipboard::shouldSkipEdgeTrigger()
+{
+    return m_edgeTrigger->shouldSkip();
+}
+
+// ---------------------------------------------------------------------------
+// Counting
+
+void Clipboard::countPaste(qsizetype pastedCharacters)
+{
+    UserDefaults& defaults = def();
+    defaults.setInteger(StatsKey::ClipPastesCount,
+                        defaults.integerForKey(StatsKey::ClipPastesCount) + 1);
+    defaults.setInteger(StatsKey::ClipPastedCharsCount,
+                        defaults.integerForKey(StatsKey::ClipPastedCharsCount) + pastedCharacters);
+    defaults.synchronize();
+    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+}
+
+// ---------------------------------------------------------------------------
+// The paste side
+
+void Clipboard::sendPasteKeystroke()
+{
+    m_paster->sendPasteKeystroke(m_paster->currentTextCharacters());
+}
+
+void Clipboard::sendCopyKeystroke()
+{
+    m_paster->sendCopyKeystroke();
+}
+
+void Clipboard::restoreSystemClip()
+{
+    m_paster->restoreSystemClip();
+}
+
+void Clipboard::setPasteboardToSystemClip(bool forceSync)
+{
+    m_paster->setPasteboardToSystemClip(forceSync);
+}
+
+void Clipboard::writeClipData(const ClipDictionary& dictionary)
+{
+    m_paster->writeClipData(dictionary);
+}
+
+void Clipboard::copyText(const QString& text)
+{
+    m_paster->copyText(text);
+}
+
+void Clipboard::copyTextAfterDelay(const QString& text)
+{
+    m_paster->copyTextAfterDelay(text);
+}
+
+void Clipboard::copyURL(const QUrl& url)
+{
+    m_paster->copyURL(url);
+}
+
+void Clipboard::openInTextEdit(const QString& text)
+{
+    m_paster->openInTextEdit(text);
+}
+
+void Clipboard::pasteClip(const ClipDictionary& dictionary, const QString& kind)
+{
+    m_paster->pasteClip(dictionary, kind, 0);
+}
+
+void Clipboard::pasteQueuedClip()
+{
+    m_paster->pasteClip(queClipDict, queCategory, 0);
+}
+
+void Clipboard::pasteClipFromMenu(const ClipDictionary& dictionary, const QString& kind)
+{
+    // The menu needs a moment to give the focus back to the application.
+    constexpr double kMenuCloseDelay = 0.4;
+    m_paster->pasteClip(dictionary, kind, kMenuCloseDelay);
+}
+
+void Clipboard::pasteText(const QString& text)
+{
+    m_paster->pasteText(text);
+}
+
+void Clipboard::pastePlainText(const QString& text)
+{
+    m_paster->pastePlainText(text);
+}
+
+void Clipboard::pasteEmoji(const QString& emoji)
+{
+    m_paster->pasteEmoji(emoji);
+}
+
+void Clipboard::toggleClipBoard()
+{
+    m_paster->toggleClipBoard();
+}
+
+void Clipboard::pasteMultiple()
+{
+    m_multiplePaster->pasteMultiple();
+}
+
+void Clipboard::pasteTrigger(const ClipDictionary& dictionary, const QString& kind, int eraseCount,
+                             bool triggerFormat, bool triggerSpace)
+{
+    m_triggerPaster->pasteTrigger(dictionary, kind, eraseCount, triggerFormat, triggerSpace);
+}
+
+void Clipboard::typeShiftSpace()
+{
+    m_triggerPaster->typeShiftSpace();
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "store/model/ClipData.h"
+#include "store/model/ClipDictionary.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class Alert;
+class ClipPaster;
+class ClipboardEnvironment;
+class ClipboardTransforms;
+class EngineTransformHost;
+class ClipboardShell;
+class ClipsDBController;
+class HotKeyCenter;
+class KeySender;
+class MultiplePaster;
+class NotificationCenter;
+class Pasteboard;
+class QTimer;
+class ScreenEdgeTrigger;
+class TriggerPaster;
+class UserDefaults;
+struct PasteboardSnapshot;
+
+// The services the engine works with; none is owned, all outlive it.
+struct ClipboardServices {
+    Pasteboard& pasteboard; // the desktop's clipboard
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    KeySender& keySender;
+    HotKeyCenter* hotKeys; // may be null: no hot key steps aside
+    ClipsDBController& store;
+    ClipboardEnvironment& environment;
+    Alert& alert;
+};
+
+// The clipboard engine: notices every copy made in any application and turns
+// it into a clip, appends copies to the newest clip, and pastes clips, texts
+// and emoji into the application in front.
+//
+// A copy is noticed by the tick, checkForChangesInPasteboard(): it runs every
+// 0.1 s and at once whenever the clipboard reports a change, so copies made
+// in quick succession each become a clip. The content of a copy is read
+// without blocking; once it has arrived it is committed to the store at once,
+// and only then do the copy hooks and any notice run. While that work (or a
+// modal alert opened inside it) is under way, ticks do nothing; one more tick
+// follows when it ends.
+//
+// Everything runs on the GUI thread.
+class Clipboard : public QObject {
+    Q_OBJECT
+public:
+    using NewCopyHook = std::function<void(const ClipData&)>;
+
+    explicit Clipboard(const ClipboardServices& services, QObject* parent = nullptr);
+    ~Clipboard() override;
+
+    Pasteboard& pasteboard() const { return m_services.pasteboard; }
+    UserDefaults& def() const { return m_services.defaults; }
+    const ClipboardServices& services() const { return m_services; }
+
+    // The shell's side of the clip browser, copy feedback, hot keys and file
+    // sharing; null until the shell plugs itself in.
+    void setShell(ClipboardShell* shell) { m_shell = shell; }
+    ClipboardShell* shell() const { return m_shell; }
+
+    // --- State shared with the shell, the menus and the key monitor -------
+    // True while Control is held (set by the key monitor and the clip
+    // browser); the screen-edge trigger acts only then.
+    bool keyIsDown = false;
+    // The polling period in seconds.
+    double timerInterval = 0.1;
+    // The clip data dictionaries of a multiple paste, in paste order.
+    QList<ClipDictionary> arrMuliplePaste;
+    // The clipboard change count last seen: a different one is a new copy.
+    // A writer whose write must not become a clip stores the clipboard's
+    // count after its write here.
+    qint64 changeCount = 0;
+    // Called in order with the record of each captured clip, after the store
+    // has taken it.
+    QList<NewCopyHook> onNewCopyHooks;
+    QList<std::function<void()>> onRemovedCopyHooks;
+    // One-shot: the next copy is appended to the newest clip.
+    bool clipAppend = false;
+    // The clip set that receives captured clips, and the number of captures
+    // into another set than "History" since the last reminder.
+    QString copiedCliset;
+    int copyCounter = 0;
+    // The paste queued by a click on a row of a status-item clip menu.
+    bool shouldPaste = false;
+    ClipDictionary queClipDict;
+    QString queCategory;
+
+    // --- Polling ------------------------------------------------------------
+    // Starts the 0.1 s timer and the immediate tick on every change the
+    // clipboard reports.
+    void startPolling();
+    void stopPolling();
+    bool isPolling() const;
+    void checkForChangesInPasteboard();
+
+    // Counts one paste of that many characters ("ClipPastesCount",
+    // "ClipPastedCharsCount").
+    void countPaste(qsizetype pastedCharacters);
+
+    // --- Append mode and the screen-edge trigger -------------------------
+    // Appends the copy to the newest clip of "History"; true when that clip
+    // was changed and saved.
+    bool appendToLastClip(const PasteboardSnapshot& copy);
+    void checkScreenEdgeTrigger();
+    bool shouldSkipEdgeTrigger();
+
+    // --- Writes, keystrokes and the restore of the system clip ------------
+    void sendPasteKeystroke();
+    void sendCopyKeystroke();
+    void restoreSystemClip();
+    void setPasteboardToSystemClip(bool forceSync);
+    void writeClipData(const ClipDictionary& dictionary);
+    void copyText(const QString& text);
+    void copyTextAfterDelay(const QString& text);
+    void copyURL(const QUrl& url);
+    void openInTextEdit(const QString& text);
+
+    // --- Pastes ------------------------------------------------------------
+    void pasteClip(const ClipDictionary& dictionary, const QString& kind);
+    void pasteQueuedClip();
+    void pasteClipFromMenu(const ClipDictionary& dictionary, const QString& kind);
+    void pasteText(const QString& text);
+    void pastePlainText(const QString& text);
+    void pasteEmoji(const QString& emoji);
+    void toggleClipBoard();
+    // Pastes the clips of arrMuliplePaste one after another; a new run
+    // cancels the one in progress.
+    void pasteMultiple();
+    // Replaces a typed trigger by its clip.
+    void pasteTrigger(const ClipDictionary& dictionary, const QString& kind, int eraseCount,
+                      bool triggerFormat, bool triggerSpace);
+    void typeShiftSpace();
+
+    // --- Text transforms of a clip ----------------------------------------
+    ClipboardTransforms& transforms() const { return *m_transforms; }
+
+Q_SIGNALS:
+    // A capture or an append has been committed (for tests and tools).
+    void copyCommitted(qint64 changeCount);
+
+private:
+    friend class ClipPaster;
+    friend class MultiplePaster;
+    friend class TriggerPaster;
+
+    void contentArrived(const PasteboardSnapshot& snapshot);
+    void captureNewClip(const PasteboardSnapshot& snapshot);
+    void remindOfCopyTarget(const QString& target);
+    void scheduleTick();
+    void adoptChangeCount(qint64 count);
+
+    ClipboardServices m_services;
+    ClipboardShell* m_shell = nullptr;
+    std::unique_ptr<ScreenEdgeTrigger> m_edgeTrigger;
+    std::unique_ptr<ClipPaster> m_paster;
+    std::unique_ptr<MultiplePaster> m_multiplePaster;
+    std::unique_ptr<TriggerPaster> m_triggerPaster;
+    std::unique_ptr<EngineTransformHost> m_transformHost;
+    std::unique_ptr<ClipboardTransforms> m_transforms;
+    QTimer* m_timer = nullptr;
+    bool m_readInFlight = false;
+    bool m_busy = false;
+    bool m_tickAfterBusy = false;
+    bool m_tickScheduled = false;
+};

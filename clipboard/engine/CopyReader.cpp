@@ -1,0 +1,183 @@
+#include "clipboard/engine/CopyReader.h"
+
+#include "clipboard/engine/CaptureTypes.h"
+#include "foundation/utilities/LinkDetector.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// How much of an ".svg" file is read to see that it is text.
+constexpr qint64 kSvgProbeBytes = 64 * 1024;
+
+bool isBlankPlainText(const PasteboardContent& content)
+{
+    const std::optional<QString> text = content.string(PasteboardType::String);
+    return !text || text->trimmed().isEmpty();
+}
+
+bool endsWithSvg(const QString& text)
+{
+    return text.toLower().endsWith(u".svg");
+}
+
+// Whether the file reads as text. Only regular files are opened, so a copied
+// pipe or device never blocks the capture.
+bool readsAsText(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("The file \"%1\" doesn't exist.").arg(path);
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = QStringLiteral("\"%1\" is not a regular file.").arg(path);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(kSvgProbeBytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(head);
+    Q_UNUSED(decoded);
+    if (decoder.hasError()) {
+        *error = QStringLiteral("The file \"%1\" is not UTF-8 text.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// The file test of a copy that offers file URLs: an ".svg" file that reads
+// as text makes an SVG clip; a failed read keeps the kind. Returns the kind
+// to use, or none to keep the current one.
+std::optional<ClipConstant> kindOfCopiedFile(const PasteboardContent& content)
+{
+    const std::optional<QByteArray> data = content.data(PasteboardType::FileURL);
+    const QList<QUrl> urls = data ? fileUrlsFromPasteboardData(*data) : QList<QUrl>{};
+    if (urls.isEmpty())
+        return ClipConstant::Text;
+    const QUrl& url = urls.first();
+    if (QFileInfo(url.path()).suffix().toLower() != u"svg")
+        return ClipConstant::Text;
+    QString error;
+    if (url.isLocalFile() && readsAsText(url.toLocalFile(), &error))
+        return ClipConstant::SVG;
+    if (!url.isLocalFile())
+        error = QStringLiteral("\"%1\" is not a local file.").arg(url.toString());
+    std::fprintf(stderr, "Failed to read SVG file: %s\n", qPrintable(error));
+    return std::nullopt;
+}
+
+// Whether the whole text is one link and nothing else.
+bool isSingleLink(const QString& text)
+{
+    const std::optional<DetectedLink> link = firstDetectedLink(text);
+    return link && link->start == 0 && link->length == text.size();
+}
+
+void storeAllTypes(const PasteboardContent& content, ClipDictionary& dictionary)
+{
+    for (const PasteboardContent::Entry& entry : content.entries())
+        dictionary.insert(entry.first, entry.second);
+}
+
+} // namespace
+
+ClipConstant kindOfTypes(const PasteboardContent& content)
+{
+    const QSet<QString>& supported = CaptureTypes::supportedTypes();
+    const auto has = [&](QLatin1StringView type) {
+        return supported.contains(type) && content.hasType(type);
+    };
+    if (has(PasteboardType::FileURL))
+        return ClipConstant::Text;
+    if (has(PasteboardType::PNG) || has(PasteboardType::TIFF))
+        return ClipConstant::Image;
+    if (has(PasteboardType::PDF))
+        return ClipConstant::Pdf;
+    if (has(PasteboardType::String))
+        return ClipConstant::Text;
+    if (has(PasteboardType::URL))
+        return ClipConstant::URL;
+    if (has(PasteboardType::SVG))
+        return ClipConstant::SVG;
+    return ClipConstant::Unknown;
+}
+
+bool hasRichText(const PasteboardContent& content)
+{
+    if (const std::optional<QByteArray> rtf = content.data(PasteboardType::RTF)) {
+        if (const std::optional<QString> text = Rtf::plainText(*rtf))
+            return !text->isEmpty();
+    }
+    if (const std::optional<QByteArray> html = content.data(PasteboardType::HTML)) {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(*html);
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Utf8);
+        const QString source = decoder.decode(*html);
+        if (!decoder.hasError())
+            return !QTextDocumentFragment::fromHtml(source).toPlainText().isEmpty();
+    }
+    return false;
+}
+
+CapturedCopy readCopy(const PasteboardContent& content)
+{
+    CapturedCopy copy;
+    copy.kind = kindOfTypes(content);
+
+    const bool hasString = content.hasType(PasteboardType::String);
+    if (hasString && isBlankPlainText(content) && !hasRichText(content))
+        return copy;
+
+    if (hasString) {
+        const std::optional<QString> text = content.string(PasteboardType::String);
+        if (!text)
+            return copy;
+        const QString lowered = text->trimmed().toLower();
+        if (lowered.startsWith(u"<svg") && lowered.endsWith(u"</svg>")) {
+            copy.kind = ClipConstant::SVG;
+        } else if (lowered.endsWith(u".pdf")) {
+            copy.kind = ClipConstant::Pdf;
+        } else if (lowered.endsWith(u".csv")) {
+            copy.kind = ClipConstant::CSV;
+        } else {
+            // A text of up to 2000 characters is the title whole; a longer
+            // one gives its first 2001.
+            const QString title = leadingCharacters(*text, kTitleCharacterLimit + 1);
+            if (isSingleLink(title)) {
+                copy.kind = ClipConstant::URL;
+            } else if (content.hasType(PasteboardType::FileURL)) {
+                if (const std::optional<ClipConstant> kind = kindOfCopiedFile(content))
+                    copy.kind = *kind;
+            } else {
+                copy.kind = ClipConstant::Text;
+            }
+            copy.title = title;
+        }
+    }
+
+    if (content.hasType(PasteboardType::URL)) {
+        const std::optional<QString> link = content.string(PasteboardType::URL);
+        if (link && endsWithSvg(*link))
+            copy.kind = ClipConstant::SVG;
+        copy.title = link.value_or(QString());
+    }
+
+    storeAllTypes(content, copy.dictionary);
+    return copy;
+}

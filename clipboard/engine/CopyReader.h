@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "store/model/ClipDictionary.h"
+
+#include <QString>
+
+class PasteboardContent;
+
+// What a copy becomes: its representations under their type identifiers, the
+// kind of clip it makes and the title taken from its text or link.
+struct CapturedCopy {
+    ClipDictionary dictionary;
+    ClipConstant kind = ClipConstant::Unknown;
+    QString title;
+};
+
+// The longest title taken whole; a longer text keeps one character more.
+inline constexpr qsizetype kTitleCharacterLimit = 2000;
+
+// Reads one copy of the clipboard. The desktop's clipboard holds one item per
+// copy, so every representation of the copy (all files of a multi-file copy
+// among them) lands in the dictionary. The kind is chosen from the supported
+// types first and then refined from the text: one link alone makes a "URL"
+// clip; SVG source, or a text or file ending in ".svg", an "SVG" clip; a text
+// ending in ".pdf" or ".csv" a "Pdf" or "CSV" clip.
+//
+// A copy whose text is blank and carries no rich text, whose text is not
+// UTF-8, or that names a text it does not deliver and offers no link, gives
+// an empty dictionary and no title.
+CapturedCopy readCopy(const PasteboardContent& content);
+
+// The kind the supported types of a copy give before its text is looked at.
+ClipConstant kindOfTypes(const PasteboardContent& content);
+
+// Whether the copy carries rich text with characters: decided by its RTF when
+// that reads, else by its HTML when that reads; false when neither does.
+bool hasRichText(const PasteboardContent& content);

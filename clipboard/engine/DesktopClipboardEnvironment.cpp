@@ -1,0 +1,67 @@
+#include "clipboard/engine/DesktopClipboardEnvironment.h"
+
+#include "foundation/utilities/ExcludedApps.h"
+#include "foundation/utilities/MainQueue.h"
+#include "foundation/utilities/PasteSounds.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "platform/media/Sound.h"
+
+#include <QCursor>
+#include <QProcess>
+#include <QScreen>
+
+DesktopClipboardEnvironment::DesktopClipboardEnvironment(const Workspace& workspace,
+                                                         const UserDefaults& defaults, Sound& sound,
+                                                         TemporaryFiles& temporaryFiles, Gate gate)
+    : m_workspace(workspace), m_defaults(defaults), m_sound(sound),
+      m_temporaryFiles(temporaryFiles), m_gate(std::move(gate))
+{}
+
+bool DesktopClipboardEnvironment::passesAccessibilityGate()
+{
+    return m_gate.passes ? m_gate.passes() : true;
+}
+
+bool DesktopClipboardEnvironment::isAccessibilityTrusted() const
+{
+    return m_gate.trusted ? m_gate.trusted() : true;
+}
+
+bool DesktopClipboardEnvironment::isFrontmostAppExcluded()
+{
+    return ::isFrontmostAppExcluded(m_workspace, m_defaults);
+}
+
+void DesktopClipboardEnvironment::playPasteSound()
+{
+    ::playPasteSound(m_defaults, m_sound);
+}
+
+void DesktopClipboardEnvironment::playMultiplePasteSound()
+{
+    ::playMultiplePasteSound(m_defaults, m_sound);
+}
+
+void DesktopClipboardEnvironment::playSound(const QString& name, float volume)
+{
+    m_sound.play(name, volume);
+}
+
+std::optional<QRect> DesktopClipboardEnvironment::screenWithMouse(QPoint* mouse) const
+{
+    const QScreen* screen = ::screenWithMouse();
+    if (!screen)
+        return std::nullopt;
+    *mouse = QCursor::pos();
+    return screen->geometry();
+}
+
+bool DesktopClipboardEnvironment::openFile(const QString& path)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+}
+
+QString DesktopClipboardEnvironment::writeTemporaryTextFile(const QString& text)
+{
+    return m_temporaryFiles.writeTempTextFile(text);
+}

@@ -1,0 +1,38 @@
+#include "clipboard/engine/EngineTransformHost.h"
+
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/engine/ClipboardEnvironment.h"
+#include "platform/core/Dispatch.h"
+#include "platform/pasteboard/Pasteboard.h"
+
+bool EngineTransformHost::passesAccessibilityGate(bool quiet)
+{
+    ClipboardEnvironment& environment = m_clipboard.services().environment;
+    return quiet ? environment.isAccessibilityTrusted() : environment.passesAccessibilityGate();
+}
+
+bool EngineTransformHost::isFrontmostAppExcluded()
+{
+    return m_clipboard.services().environment.isFrontmostAppExcluded();
+}
+
+Pasteboard& EngineTransformHost::pasteboard()
+{
+    return m_clipboard.pasteboard();
+}
+
+void EngineTransformHost::adoptChangeCount()
+{
+    m_clipboard.changeCount = m_clipboard.pasteboard().changeCount();
+}
+
+void EngineTransformHost::playPasteSound()
+{
+    m_clipboard.services().environment.playPasteSound();
+}
+
+void EngineTransformHost::restoreSystemClipAfter(int milliseconds)
+{
+    Dispatch::mainAfter(milliseconds / 1000.0, &m_clipboard,
+                        [clipboard = &m_clipboard] { clipboard->restoreSystemClip(); });
+}

@@ -1,0 +1,92 @@
+#include "clipboard/engine/MultiplePaster.h"
+
+#include "clipboard/engine/ClipPaster.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/engine/ClipboardEnvironment.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/pasteboard/Pasteboard.h"
+
+MultiplePaster::MultiplePaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
+
+void MultiplePaster::pasteMultiple()
+{
+    const quint64 run = ++m_run;
+    m_running = false;
+    m_pastedInRun = false;
+    if (!m_clipboard.m_paster->passesAccessibilityGate())
+        return;
+    if (m_clipboard.arrMuliplePaste.isEmpty())
+        return;
+    m_running = true;
+    Dispatch::mainAsync(this, [this, run] { pasteFirstQueuedClip(run); });
+}
+
+void MultiplePaster::pasteFirstQueuedClip(quint64 run)
+{
+    if (run != m_run)
+        return;
+    ClipPaster& paster = *m_clipboard.m_paster;
+    const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
+    while (!m_clipboard.arrMuliplePaste.isEmpty()) {
+        if (!paster.passesGates()) {
+            // The run stops; what is left stays queued until the next run.
+            m_running = false;
+            return;
+        }
+        const ClipDictionary entry = m_clipboard.arrMuliplePaste.first();
+        // The queue holds no kinds: in plain-text mode every entry is
+        // pasted as its text, and one without text is dropped at once.
+        const std::optional<ClipPaster::ClipWrite> write =
+            paster.writeClip(entry, QString(), plainText);
+        if (!write) {
+            m_clipboard.arrMuliplePaste.removeFirst();
+            continue;
+        }
+        paster.applyOwnWriteRule(write->changeCount);
+        paster.sendPasteKeystroke(write->characters);
+        m_clipboard.services().environment.playMultiplePasteSound();
+        m_pastedInRun = true;
+        m_lastWrite = write->changeCount;
+        paster.afterPasteFetched(write->changeCount, kStepDelay, [this, run](bool stillCurrent) {
+            continueMultiplePaste(run, stillCurrent);
+        });
+        return;
+    }
+    finish(run);
+}
+
+void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)
+{
+    if (run != m_run)
+        return;
+    if (!stillCurrent) {
+        // Something else took the clipboard (a copy of the user's): the run
+        // ends and that content stays.
+        m_running = false;
+        return;
+    }
+    if (!m_clipboard.arrMuliplePaste.isEmpty())
+        m_clipboard.arrMuliplePaste.removeFirst();
+    if (!m_clipboard.arrMuliplePaste.isEmpty()) {
+        if (!m_clipboard.m_paster->passesAccessibilityGate()) {
+            m_running = false;
+            return;
+        }
+        pasteFirstQueuedClip(run);
+        return;
+    }
+    finish(run);
+}
+
+void MultiplePaster::finish(quint64 run)
+{
+    m_running = false;
+    if (!m_pastedInRun)
+        return;
+    Dispatch::mainAfter(ClipPaster::kRestoreDelay, this, [this, run] {
+        if (run == m_run && m_clipboard.pasteboard().changeCount() == m_lastWrite)
+            m_clipboard.m_paster->restoreSystemClip();
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class Clipboard;
+
+// Pastes the clips queued in Clipboard::arrMuliplePaste one after another,
+// each once the application in front has fetched the previous one (at least
+// half a second apart), with the multiple-paste sound, and puts the system
+// clip back at the end. Both gates are passed before every step. A new run
+// cancels the one in progress; a copy made during a run ends it.
+class MultiplePaster : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kStepDelay = 0.5;
+
+    explicit MultiplePaster(Clipboard& clipboard);
+
+    // Starts a run over the clips now queued.
+    void pasteMultiple();
+    bool isRunning() const { return m_running; }
+
+private:
+    void pasteFirstQueuedClip(quint64 run);
+    void continueMultiplePaste(quint64 run, bool stillCurrent);
+    void finish(quint64 run);
+
+    Clipboard& m_clipboard;
+    quint64 m_run = 0;
+    bool m_running = false;
+    bool m_pastedInRun = false;
+    qint64 m_lastWrite = -1;
+};

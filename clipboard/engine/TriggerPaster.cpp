@@ -1,0 +1,103 @@
+#include "clipboard/engine/TriggerPaster.h"
+
+#include "clipboard/engine/ClipPaster.h"
+#include "clipboard/engine/ClipText.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/engine/ClipboardEnvironment.h"
+#include "clipboard/engine/DatePlaceholders.h"
+#include "clipboard/engine/PasteboardWrites.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/dates/DateFormatter.h"
+#include "platform/keyboard/KeySender.h"
+
+#include <cstdio>
+
+namespace {
+
+const QLatin1StringView kNoSound{"None"};
+
+} // namespace
+
+TriggerPaster::TriggerPaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
+
+void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString& kind,
+                                 int eraseCount, bool triggerFormat, bool triggerSpace)
+{
+    ClipPaster& paster = *m_clipboard.m_paster;
+    if (!paster.passesGates())
+        return;
+    const bool image = kind == ClipKind::Image;
+    const bool formatted = image || triggerFormat;
+
+    // Decide what will be pasted before anything is erased: a clip without
+    // text leaves the typed trigger where it is.
+    QString text;
+    qsizetype characters = 0;
+    if (formatted) {
+        if (dictionary.isEmpty())
+            return;
+        characters = image ? 0 : clipTextCharacterCount(dictionary);
+    } else {
+        const std::optional<QString> clipText = clipPlainText(dictionary);
+        if (!clipText)
+            return;
+        // One moment for every placeholder of the text.
+        const QDateTime now = QDateTime::currentDateTime();
+        text = fillDatePlaceholders(*clipText, [&now](const QString& pattern) {
+            return DateFormatter(pattern).format(now);
+        });
+        characters = characterCount(text);
+    }
+
+    KeySender& keys = m_clipboard.services().keySender;
+    if (!keys.sendBackspaces(eraseCount))
+        std::fprintf(stderr, "The typed trigger could not be erased\n");
+
+    const qint64 count = formatted ? writeFullClip(m_clipboard.pasteboard(), dictionary)
+                                   : writeText(m_clipboard.pasteboard(), text);
+    // The expansion is never captured as a new clip.
+    m_clipboard.adoptChangeCount(count);
+    countExpansion(image, characters);
+
+    paster.postPasteKeystroke(characters, kSpaceDelay);
+    if (triggerSpace)
+        Dispatch::mainAfter(kSpaceDelay, this, [this] { typeShiftSpace(); });
+    playTriggerSound();
+    paster.scheduleRestoreAfterPaste(count);
+}
+
+void TriggerPaster::typeShiftSpace()
+{
+    if (!m_clipboard.services().keySender.sendShiftSpace())
+        std::fprintf(stderr, "The space after the trigger could not be sent\n");
+}
+
+void TriggerPaster::countExpansion(bool image, qsizetype characters)
+{
+    UserDefaults& def = m_clipboard.def();
+    def.setInteger(StatsKey::TriggersCount, def.integerForKey(StatsKey::TriggersCount) + 1);
+    if (!image) {
+        def.setInteger(StatsKey::TriggerCharCount,
+                       def.integerForKey(StatsKey::TriggerCharCount) + characters);
+    }
+    def.synchronize();
+    m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
+}
+
+void TriggerPaster::playTriggerSound()
+{
+    UserDefaults& def = m_clipboard.def();
+    if (!def.contains(DefaultsKey::TrigrSoundName))
+        return;
+    const QString name = def.stringForKey(DefaultsKey::TrigrSoundName);
+    if (name.isEmpty() || name == kNoSound)
+        return;
+    const float volume = float(def.doubleForKey(DefaultsKey::TrigrSoundVolume));
+    m_clipboard.services().environment.playSound(name, volume);
+}

@@ -1,0 +1,167 @@
+#include "EngineTestFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QUrl>
+
+class AppendMode : public EngineTestFixture {
+protected:
+    void SetUp() override
+    {
+        EngineTestFixture::SetUp();
+        createEngine();
+        clipboard->startPolling();
+    }
+
+    void copyAndWait(const QString& text)
+    {
+        const int before = clipCount(QStringLiteral("History"));
+        pasteboard.simulateCopyText(text);
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == before + 1; }));
+    }
+};
+
+TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
+{
+    copyAndWait(QStringLiteral("abc"));
+    const qint64 copiedChars = defaults->integerForKey(StatsKey::ClipCopiedCharsCount);
+    pasteboard.clearWrites();
+    clipboard->clipAppend = true;
+    pasteboard.simulateCopyText(QStringLiteral("def"));
+    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("abc\rdef")});
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), copiedChars + 7);
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("feedback")});
+    // The merged clip goes back on the clipboard, and is not captured.
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 1; }, 1000));
+    EXPECT_EQ(writtenTexts().first(), QStringLiteral("abc\rdef"));
+    spin(200);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+}
+
+TEST_F(AppendMode, WithNothingToJoinTheCopyBecomesANewClip)
+{
+    clipboard->clipAppend = true;
+    pasteboard.simulateCopyText(QStringLiteral("first ever"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    EXPECT_FALSE(clipboard->clipAppend);
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first ever")});
+}
+
+TEST_F(AppendMode, CopiedFilesBecomeTheirPathsAsANewClip)
+{
+    copyAndWait(QStringLiteral("abc"));
+    clipboard->clipAppend = true;
+    PasteboardContent files;
+    files.setData(
+        PasteboardType::FileURL,
+        pasteboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
+    pasteboard.simulateCopy(files);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{QStringLiteral("/tmp/a b.txt"), QStringLiteral("abc")}));
+}
+
+TEST_F(AppendMode, RichTextIsJoinedAndWebFormsDropped)
+{
+    PasteboardContent first;
+    first.setString(PasteboardType::String, QStringLiteral("one"));
+    first.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("one")));
+    first.setData(PasteboardType::HTML, "<p>one</p>");
+    pasteboard.simulateCopy(first);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    clipboard->clipAppend = true;
+    PasteboardContent second;
+    second.setString(PasteboardType::String, QStringLiteral("two"));
+    second.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("two")));
+    pasteboard.simulateCopy(second);
+    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    const ClipDictionary merged = newestClip().clipDictionary();
+    EXPECT_EQ(merged.value(PasteboardType::String), "one\rtwo");
+    EXPECT_EQ(Rtf::plainText(merged.value(PasteboardType::RTF)), QStringLiteral("one\ntwo"));
+    EXPECT_FALSE(merged.contains(PasteboardType::HTML));
+}
+
+class EdgeTrigger : public EngineTestFixture {
+protected:
+    void SetUp() override
+    {
+        EngineTestFixture::SetUp();
+        defaults->setBool(DefaultsKey::CursorTouchSide, true);
+        defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Right"));
+        // Two monitors side by side; the second is taller and starts at x 1440.
+        environment.screens = {QRect(0, 0, 1440, 900), QRect(1440, -200, 1920, 1200)};
+        createEngine();
+        clipboard->keyIsDown = true;
+    }
+
+    void moveTo(int x, int y)
+    {
+        environment.mouse = QPoint(x, y);
+        clipboard->checkForChangesInPasteboard();
+    }
+};
+
+TEST_F(EdgeTrigger, OpensOnceClosesOnReturnAndOpensAgain)
+{
+    moveTo(1435, 300);
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Right")});
+    for (int i = 0; i < 5; ++i)
+        moveTo(1436, 300);
+    EXPECT_EQ(shell.calls.size(), 1);
+    moveTo(700, 300);
+    moveTo(1439, 300);
+    EXPECT_EQ(shell.calls.last(), QStringLiteral("close"));
+    moveTo(700, 300);
+    moveTo(1439, 300);
+    EXPECT_EQ(shell.calls, (QStringList{QStringLiteral("open Right"), QStringLiteral("close"),
+                                        QStringLiteral("open Right")}));
+}
+
+TEST_F(EdgeTrigger, WorksOnEveryMonitorInItsOwnCoordinates)
+{
+    defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
+    // The middle of the second monitor's top edge (its top is at y -200).
+    moveTo(1440 + 960, -195);
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Top/Center")});
+    shell.browserOpen = false;
+    moveTo(1440 + 960, 400);
+    defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Bottom"));
+    moveTo(1500, 995);
+    EXPECT_EQ(shell.calls.last(), QStringLiteral("open Bottom"));
+}
+
+TEST_F(EdgeTrigger, ControlUpOrSettingOffChangesNothing)
+{
+    clipboard->keyIsDown = false;
+    moveTo(1439, 300);
+    defaults->setBool(DefaultsKey::CursorTouchSide, false);
+    clipboard->keyIsDown = true;
+    moveTo(1439, 300);
+    EXPECT_TRUE(shell.calls.isEmpty());
+
+    // Releasing Control at the edge and pressing it again does not fire twice.
+    defaults->setBool(DefaultsKey::CursorTouchSide, true);
+    moveTo(1439, 300);
+    clipboard->keyIsDown = false;
+    moveTo(600, 300);
+    clipboard->keyIsDown = true;
+    moveTo(1439, 300);
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Right")});
+}
+
+TEST_F(EdgeTrigger, WithoutAShellItOnlySaysWhereTheBrowserWouldOpen)
+{
+    clipboard->setShell(nullptr);
+    testing::internal::CaptureStdout();
+    moveTo(1439, 300);
+    moveTo(1439, 300);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Right"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+}

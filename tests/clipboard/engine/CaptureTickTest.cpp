@@ -1,0 +1,173 @@
+#include "EngineTestFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+
+using CaptureTick = EngineTestFixture;
+
+TEST_F(CaptureTick, WhatIsOnTheClipboardAtStartIsNotCaptured)
+{
+    pasteboard.simulateCopyText(QStringLiteral("before"));
+    createEngine();
+    clipboard->startPolling();
+    spin(250);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
+
+    pasteboard.simulateCopyText(QStringLiteral("after"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("after")});
+    EXPECT_EQ(clipboard->changeCount, pasteboard.changeCount());
+}
+
+TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
+{
+    createEngine();
+    clipboard->startPolling();
+    // Copies far closer together than the 0.1 s period.
+    for (int i = 0; i < 10; ++i) {
+        pasteboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == i + 1; }, 40))
+            << "copy " << i;
+    }
+    spin(250);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 10);
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("copy 9"));
+}
+
+TEST_F(CaptureTick, ClipIsCommittedBeforeTheHooksRun)
+{
+    createEngine();
+    QStringList seenInStore;
+    clipboard->onNewCopyHooks.append([&](const ClipData& record) {
+        seenInStore = textsOf(QStringLiteral("History"));
+        EXPECT_EQ(record.clipText, QStringLiteral("hooked"));
+        EXPECT_EQ(record.category, ClipKind::Text);
+        EXPECT_TRUE(record.isSystemClip);
+    });
+    pasteboard.simulateCopyText(QStringLiteral("hooked"));
+    clipboard->checkForChangesInPasteboard();
+    ASSERT_TRUE(waitFor([&] { return !seenInStore.isEmpty(); }));
+    EXPECT_EQ(seenInStore, QStringList{QStringLiteral("hooked")});
+}
+
+TEST_F(CaptureTick, EmptiedClipboardAndVanishedOwnerGiveNoClip)
+{
+    createEngine();
+    clipboard->startPolling();
+    pasteboard.simulateClear();
+    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == pasteboard.changeCount(); }));
+
+    pasteboard.setNextReadIncomplete(true);
+    pasteboard.simulateCopyText(QStringLiteral("owner died while we read"));
+    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == pasteboard.changeCount(); }));
+    spin(150);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
+}
+
+TEST_F(CaptureTick, NothingIsReadUntilTheCountMoves)
+{
+    createEngine();
+    pasteboard.simulateCopyText(QStringLiteral("x"));
+    clipboard->checkForChangesInPasteboard();
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    for (int i = 0; i < 5; ++i)
+        clipboard->checkForChangesInPasteboard();
+    EXPECT_EQ(pasteboard.pendingReadCount(), 0);
+    spin(50);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+}
+
+TEST_F(CaptureTick, OwnWriteDuringASlowReadIsNotCaptured)
+{
+    createEngine();
+    pasteboard.setReadsDeferred(true);
+    pasteboard.simulateCopyText(QStringLiteral("slow owner"));
+    clipboard->checkForChangesInPasteboard();
+    // A paste writes and adopts its count while the read is under way.
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, "pasted");
+    clipboard->pasteClip(clip, ClipKind::Text);
+    pasteboard.finishReading();
+    spin(150);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
+}
+
+TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
+{
+    createEngine();
+    store->addClipset(QStringLiteral("Work"));
+    clipboard->copiedCliset = QStringLiteral("Work");
+    QList<ClipData> records;
+    clipboard->onNewCopyHooks.append([&](const ClipData& record) { records << record; });
+    PasteboardContent copy;
+    copy.setString(PasteboardType::String, QStringLiteral("https://example.org/x"));
+    copy.setData(QStringLiteral("text/x-moz-url-priv"), "private");
+    pasteboard.simulateCopy(copy);
+    clipboard->checkForChangesInPasteboard();
+    ASSERT_TRUE(waitFor([&] { return records.size() == 1; }));
+    EXPECT_EQ(records.first().type, QStringLiteral("Work"));
+    EXPECT_EQ(records.first().category, ClipKind::URL);
+    EXPECT_EQ(records.first().clipText, QStringLiteral("https://example.org/x"));
+    ASSERT_TRUE(records.first().clipDict.has_value());
+    EXPECT_EQ(records.first().clipDict->size(), 2);
+    EXPECT_EQ(textsOf(QStringLiteral("Work")),
+              QStringList{QStringLiteral("https://example.org/x")});
+}
+
+TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
+{
+    createEngine();
+    clipboard->startPolling();
+    store->addClipset(QStringLiteral("Work"));
+    clipboard->copiedCliset = QStringLiteral("Work");
+    clipboard->copyCounter = 5;
+    int clipsWhileAsking = -1;
+    alerts.responder = [&](const AlertRequest& request) {
+        EXPECT_EQ(request.messageText,
+                  QStringLiteral("Switch saving clips from\n'Work' back to Clip History?"));
+        EXPECT_EQ(request.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("Not Yet")}));
+        clipsWhileAsking = clipCount(QStringLiteral("Work"));
+        // The alert is modal: the timer keeps firing under it.
+        spin(350);
+        return AlertAnswer{0, false};
+    };
+    pasteboard.simulateCopyText(QStringLiteral("sixth"));
+    ASSERT_TRUE(waitFor([&] { return alerts.requests.size() == 1; }));
+    spin(250);
+    // The copy was stored once, before the question, and the ticks under
+    // the open alert did not store it again.
+    EXPECT_EQ(clipsWhileAsking, 1);
+    EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("sixth")});
+    // "Yes": the next copies go to History.
+    EXPECT_EQ(clipboard->copiedCliset, QStringLiteral("History"));
+    EXPECT_EQ(clipboard->copyCounter, 0);
+    pasteboard.simulateCopyText(QStringLiteral("seventh"));
+    ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "seventh"; }));
+    EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("sixth")});
+}
+
+TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
+{
+    createEngine();
+    store->addClipset(QStringLiteral("Work"));
+    clipboard->copiedCliset = QStringLiteral("Work");
+    alerts.defaultAnswer = AlertAnswer{1, false};
+    clipboard->startPolling();
+    for (int i = 0; i < 12; ++i) {
+        pasteboard.simulateCopyText(QStringLiteral("c%1").arg(i));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i + 1; }));
+    }
+    EXPECT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(clipboard->copiedCliset, QStringLiteral("Work"));
+}
+
+TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
+{
+    createEngine();
+    clipboard->countPaste(3);
+    clipboard->countPaste(5);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 2);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 8);
+}

@@ -1,0 +1,224 @@
+#include "clipboard/engine/CopyReader.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+PasteboardContent textCopy(const QString& text)
+{
+    PasteboardContent content;
+    content.setString(PasteboardType::String, text);
+    return content;
+}
+
+QByteArray fileUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return pasteboardDataFromFileUrls(urls);
+}
+
+struct KindCase {
+    const char* name;
+    QString text;
+    ClipConstant kind;
+    bool titled;
+};
+
+} // namespace
+
+class CopyReaderKind : public testing::TestWithParam<KindCase> {};
+
+TEST_P(CopyReaderKind, TextDecidesKindAndTitle)
+{
+    const KindCase& c = GetParam();
+    const CapturedCopy copy = readCopy(textCopy(c.text));
+    EXPECT_EQ(copy.kind, c.kind);
+    EXPECT_EQ(copy.title, c.titled ? c.text : QString());
+    EXPECT_EQ(copy.dictionary.value(PasteboardType::String), c.text.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CopyReaderKind,
+    testing::Values(KindCase{"Word", QStringLiteral("hello"), ClipConstant::Text, true},
+                    KindCase{"OneLink", QStringLiteral("https://example.org/a?b=1"),
+                             ClipConstant::URL, true},
+                    KindCase{"BareHost", QStringLiteral("example.com"), ClipConstant::URL, true},
+                    KindCase{"WordBeforeLink", QStringLiteral("see https://example.org"),
+                             ClipConstant::Text, true},
+                    KindCase{"LinkWithSpaceAround", QStringLiteral(" https://example.org "),
+                             ClipConstant::Text, true},
+                    KindCase{"PdfName", QStringLiteral("Report.PDF"), ClipConstant::Pdf, false},
+                    KindCase{"CsvName", QStringLiteral("table.csv\n"), ClipConstant::CSV, false},
+                    KindCase{"SvgSource", QStringLiteral("  <SVG width=\"1\"><rect/></svg>\n"),
+                             ClipConstant::SVG, false}),
+    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(CopyReader, LongTextKeepsAllDataAndTitlesWith2001Characters)
+{
+    const QString text(5000, u'x');
+    const CapturedCopy copy = readCopy(textCopy(text));
+    EXPECT_EQ(copy.kind, ClipConstant::Text);
+    EXPECT_EQ(copy.title.size(), 2001);
+    EXPECT_EQ(copy.dictionary.value(PasteboardType::String).size(), 5000);
+}
+
+TEST(CopyReader, TitleCountsCharactersNotCodeUnits)
+{
+    // A family emoji is one character of five UTF-16 units.
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");
+    QString text;
+    for (int i = 0; i < 2001; ++i)
+        text += family;
+    EXPECT_EQ(readCopy(textCopy(text)).title, text);
+    EXPECT_EQ(readCopy(textCopy(text + family)).title, text);
+}
+
+TEST(CopyReader, BlankTextWithoutRichTextStoresNothing)
+{
+    const CapturedCopy copy = readCopy(textCopy(QStringLiteral(" \n\t ")));
+    EXPECT_TRUE(copy.dictionary.isEmpty());
+    EXPECT_TRUE(copy.title.isEmpty());
+}
+
+TEST(CopyReader, BlankTextWithRichTextIsKept)
+{
+    PasteboardContent content = textCopy(QStringLiteral(" "));
+    content.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("bold words")));
+    const CapturedCopy copy = readCopy(content);
+    EXPECT_EQ(copy.dictionary.size(), 2);
+    EXPECT_EQ(copy.kind, ClipConstant::Text);
+
+    PasteboardContent html = textCopy(QString());
+    html.setData(PasteboardType::HTML, "<p>an <b>image</b> caption</p>");
+    EXPECT_EQ(readCopy(html).dictionary.size(), 2);
+
+    PasteboardContent emptyHtml = textCopy(QString());
+    emptyHtml.setData(PasteboardType::HTML, "<p></p>");
+    EXPECT_TRUE(readCopy(emptyHtml).dictionary.isEmpty());
+}
+
+TEST(CopyReader, TextThatIsNotUtf8StoresNothing)
+{
+    PasteboardContent content;
+    content.setData(PasteboardType::String, QByteArray("\xff\xfe\x41", 3));
+    content.setData(PasteboardType::HTML, "<b>x</b>");
+    EXPECT_TRUE(readCopy(content).dictionary.isEmpty());
+}
+
+TEST(CopyReader, ImageWithoutTextIsAnImageClip)
+{
+    for (QLatin1StringView type : {PasteboardType::PNG, PasteboardType::TIFF}) {
+        PasteboardContent content;
+        content.setData(type, QByteArray(64, '\x01'));
+        const CapturedCopy copy = readCopy(content);
+        EXPECT_EQ(copy.kind, ClipConstant::Image);
+        EXPECT_TRUE(copy.title.isEmpty());
+        EXPECT_EQ(copy.dictionary.keys(), QStringList{QString(type)});
+    }
+}
+
+TEST(CopyReader, EveryRepresentationIsKeptUnderItsType)
+{
+    PasteboardContent content = textCopy(QStringLiteral("caption"));
+    content.setData(PasteboardType::PNG, "png");
+    content.setData(QStringLiteral("chromium/x-web-custom-data"), "private");
+    content.setData(PasteboardType::Transient, {});
+    const CapturedCopy copy = readCopy(content);
+    // A text beside the image decides the kind.
+    EXPECT_EQ(copy.kind, ClipConstant::Text);
+    EXPECT_EQ(copy.title, QStringLiteral("caption"));
+    EXPECT_EQ(copy.dictionary.size(), 4);
+    EXPECT_EQ(copy.dictionary.value(QStringLiteral("chromium/x-web-custom-data")), "private");
+    EXPECT_TRUE(copy.dictionary.contains(PasteboardType::Transient));
+}
+
+TEST(CopyReader, MultiFileCopyKeepsEveryFile)
+{
+    PasteboardContent content;
+    content.setData(PasteboardType::FileURL,
+                    fileUrls({QStringLiteral("/tmp/a one.txt"), QStringLiteral("/tmp/b.txt"),
+                              QStringLiteral("/tmp/c.txt")}));
+    content.setString(PasteboardType::String,
+                      QStringLiteral("/tmp/a one.txt\n/tmp/b.txt\n/tmp/c.txt"));
+    const CapturedCopy copy = readCopy(content);
+    EXPECT_EQ(copy.kind, ClipConstant::Text);
+    EXPECT_EQ(fileUrlsFromPasteboardData(copy.dictionary.value(PasteboardType::FileURL)).size(), 3);
+    EXPECT_EQ(copy.title, QStringLiteral("/tmp/a one.txt\n/tmp/b.txt\n/tmp/c.txt"));
+}
+
+TEST(CopyReader, FileNamesDecideTheKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString svg = dir.filePath(QStringLiteral("drawing.svg"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    file.close();
+
+    PasteboardContent pdf;
+    pdf.setData(PasteboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("x.pdf"))}));
+    pdf.setString(PasteboardType::String, dir.filePath(QStringLiteral("x.pdf")));
+    EXPECT_EQ(readCopy(pdf).kind, ClipConstant::Pdf);
+    EXPECT_TRUE(readCopy(pdf).title.isEmpty());
+
+    PasteboardContent svgFile;
+    svgFile.setData(PasteboardType::FileURL, fileUrls({svg}));
+    svgFile.setString(PasteboardType::String, QStringLiteral("drawing"));
+    const CapturedCopy copy = readCopy(svgFile);
+    EXPECT_EQ(copy.kind, ClipConstant::SVG);
+    EXPECT_EQ(copy.title, QStringLiteral("drawing"));
+
+    PasteboardContent missing;
+    missing.setData(PasteboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("gone.svg"))}));
+    missing.setString(PasteboardType::String, QStringLiteral("gone"));
+    EXPECT_EQ(readCopy(missing).kind, ClipConstant::Text);
+}
+
+TEST(CopyReader, CopiedPipeNamedSvgIsNeverOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("trap.svg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    PasteboardContent content;
+    content.setData(PasteboardType::FileURL, fileUrls({fifo}));
+    content.setString(PasteboardType::String, QStringLiteral("trap"));
+    // Opening the pipe would block the capture for good.
+    EXPECT_EQ(readCopy(content).kind, ClipConstant::Text);
+}
+
+TEST(CopyReader, LinkTypeGivesTitleAndSvgKind)
+{
+    PasteboardContent content;
+    content.setString(PasteboardType::URL, QStringLiteral("https://example.org/logo.SVG"));
+    const CapturedCopy copy = readCopy(content);
+    EXPECT_EQ(copy.kind, ClipConstant::SVG);
+    EXPECT_EQ(copy.title, QStringLiteral("https://example.org/logo.SVG"));
+
+    PasteboardContent page;
+    page.setString(PasteboardType::URL, QStringLiteral("https://example.org/"));
+    EXPECT_EQ(readCopy(page).kind, ClipConstant::URL);
+}
+
+TEST(CopyReader, UnknownContentIsUnknownKind)
+{
+    PasteboardContent content;
+    content.setData(QStringLiteral("application/x-private"), "data");
+    const CapturedCopy copy = readCopy(content);
+    EXPECT_EQ(copy.kind, ClipConstant::Unknown);
+    EXPECT_EQ(copy.dictionary.size(), 1);
+}

@@ -1,0 +1,196 @@
+#include "EngineTestFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+
+namespace {
+
+ClipDictionary textClip(const QString& text)
+{
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, text.toUtf8());
+    return clip;
+}
+
+ClipDictionary imageClip()
+{
+    ClipDictionary clip;
+    clip.insert(PasteboardType::PNG, "png");
+    return clip;
+}
+
+} // namespace
+
+class PasteRun : public EngineTestFixture {
+protected:
+    void SetUp() override
+    {
+        EngineTestFixture::SetUp();
+        createEngine();
+        clipboard->startPolling();
+        pasteboard.simulateCopyText(QStringLiteral("system clip"));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+        pasteboard.clearWrites();
+        // The target fetches every paste at once.
+        keys.setObserver([&](const QString& key) {
+            if (key == QLatin1String("paste"))
+                QMetaObject::invokeMethod(
+                    &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+        });
+    }
+};
+
+TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
+{
+    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two")),
+                                  textClip(QStringLiteral("three"))};
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> times;
+    keys.setObserver([&](const QString&) {
+        times << clock.elapsed();
+        QMetaObject::invokeMethod(
+            &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+    });
+    clipboard->pasteMultiple();
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 4; }, 4000));
+    EXPECT_EQ(writtenTexts(),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                           QStringLiteral("system clip")}));
+    ASSERT_EQ(times.size(), 3);
+    EXPECT_GE(times[1] - times[0], 450);
+    EXPECT_GE(times[2] - times[1], 450);
+    EXPECT_EQ(environment.sounds, (QStringList{QStringLiteral("Purr"), QStringLiteral("Purr"),
+                                               QStringLiteral("Purr")}));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 3);
+    EXPECT_TRUE(clipboard->arrMuliplePaste.isEmpty());
+    spin(150);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+}
+
+TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
+{
+    defaults->setBool(DefaultsKey::PastePlainText, true);
+    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), imageClip(),
+                                  textClip(QStringLiteral("two"))};
+    clipboard->pasteMultiple();
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 3; }, 3000));
+    EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                           QStringLiteral("system clip")}));
+    EXPECT_EQ(keys.sent().size(), 2);
+}
+
+TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
+{
+    clipboard->arrMuliplePaste = {textClip(QStringLiteral("a1")), textClip(QStringLiteral("a2")),
+                                  textClip(QStringLiteral("a3"))};
+    clipboard->pasteMultiple();
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    clipboard->arrMuliplePaste = {textClip(QStringLiteral("b1"))};
+    clipboard->pasteMultiple();
+    ASSERT_TRUE(
+        waitFor([&] { return writtenTexts().contains(QStringLiteral("system clip")); }, 3000));
+    spin(1200);
+    EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("a1"), QStringLiteral("b1"),
+                                           QStringLiteral("system clip")}));
+}
+
+TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
+{
+    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))};
+    clipboard->pasteMultiple();
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    environment.excluded = true;
+    spin(1300);
+    EXPECT_EQ(writtenTexts(), QStringList{QStringLiteral("one")});
+    EXPECT_EQ(keys.sent().size(), 1);
+}
+
+TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) {
+        order << key + QLatin1Char('@') + QString::number(pasteboard.writes().size());
+        if (key == QLatin1String("paste"))
+            QMetaObject::invokeMethod(
+                &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+    });
+    defaults->setString(DefaultsKey::TrigrSoundName, QStringLiteral("Glass"));
+    defaults->setDouble(DefaultsKey::TrigrSoundVolume, 0.5);
+    clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 5, false,
+                            true);
+    // Backspaces and Ctrl+V before the call returns, around the write.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("backspace 5@0"), QStringLiteral("paste@1")}));
+    EXPECT_EQ(writtenTexts(), QStringList{QStringLiteral("Best regards")});
+    EXPECT_EQ(environment.sounds, QStringList{QStringLiteral("Glass@0.5")});
+    ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 1000));
+    EXPECT_EQ(order.last(), QStringLiteral("shift+space@1"));
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 1500));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 12);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
+    spin(150);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+}
+
+TEST_F(PasteRun, TriggerWithNothingToPasteStaysInTheDocument)
+{
+    clipboard->pasteTrigger(imageClip(), ClipKind::Text, 4, false, false);
+    ClipDictionary badText;
+    badText.insert(PasteboardType::String, QByteArray("\xc3", 1));
+    clipboard->pasteTrigger(badText, ClipKind::Text, 4, false, false);
+    clipboard->pasteTrigger(ClipDictionary(), ClipKind::Text, 4, true, false);
+    spin(50);
+    EXPECT_TRUE(keys.sent().isEmpty());
+    EXPECT_TRUE(pasteboard.writes().isEmpty());
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 0);
+}
+
+TEST_F(PasteRun, FormattedAndImageTriggersPasteEveryRepresentation)
+{
+    ClipDictionary clip = textClip(QStringLiteral("%yyyy stays"));
+    clip.insert(PasteboardType::HTML, "<i>%yyyy stays</i>");
+    clipboard->pasteTrigger(clip, ClipKind::Text, 2, true, false);
+    EXPECT_EQ(pasteboard.writes().last().content.size(), 2);
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("%yyyy stays"));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 11);
+
+    ClipDictionary image = imageClip();
+    clipboard->pasteTrigger(image, ClipKind::Image, 2, false, false);
+    EXPECT_EQ(pasteboard.writes().last().content.types(), QStringList{PasteboardType::PNG});
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 2);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 11);
+}
+
+TEST_F(PasteRun, PlainTriggerFillsDatePlaceholdersAndReadsRichText)
+{
+    clipboard->pasteTrigger(textClip(QStringLiteral("Year %yyyy")), ClipKind::Text, 1, false,
+                            false);
+    EXPECT_EQ(writtenTexts().last(),
+              QStringLiteral("Year ") + QString::number(QDate::currentDate().year()));
+
+    ClipDictionary rich;
+    rich.insert(PasteboardType::RTF, "{\\rtf1\\ansi {\\b Signed} %yy}");
+    clipboard->pasteTrigger(rich, ClipKind::Text, 1, false, false);
+    EXPECT_EQ(writtenTexts().last(),
+              QStringLiteral("Signed ") +
+                  QString::number(QDate::currentDate().year() % 100).rightJustified(2, u'0'));
+}
+
+TEST_F(PasteRun, StoreHandsTypedTriggersToTheEngine)
+{
+    store->addNewClip(QStringLiteral("History"), textClip(QStringLiteral("expanded")),
+                      QStringLiteral("expanded"));
+    const ClipsDB clip = store->getSystemClip();
+    store->updateClipTrigger(clip.id(), QStringLiteral("sig"), QStringLiteral(";sig"), true, false,
+                             false);
+    EXPECT_TRUE(store->pasteTriggerClip(QStringLiteral(";SIG"), 5));
+    EXPECT_EQ(keys.sent().first(), QStringLiteral("backspace 5"));
+    EXPECT_EQ(writtenTexts().first(), QStringLiteral("expanded"));
+}

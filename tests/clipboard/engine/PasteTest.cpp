@@ -1,0 +1,302 @@
+#include "EngineTestFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QFile>
+
+namespace {
+
+ClipDictionary textClip(const QString& text)
+{
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, text.toUtf8());
+    return clip;
+}
+
+} // namespace
+
+class Paste : public EngineTestFixture {
+protected:
+    void SetUp() override
+    {
+        EngineTestFixture::SetUp();
+        createEngine();
+        clipboard->startPolling();
+        // The newest clip of History, which every paste puts back.
+        pasteboard.simulateCopyText(QStringLiteral("system clip"));
+        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+        pasteboard.clearWrites();
+    }
+};
+
+TEST_F(Paste, ClipIsWrittenWholePastedAndTheSystemClipComesBackOnceFetched)
+{
+    ClipDictionary clip = textClip(QStringLiteral("pasted"));
+    clip.insert(PasteboardType::HTML, "<b>pasted</b>");
+    QStringList order;
+    keys.setObserver([&](const QString& key) {
+        order << key + QLatin1Char(' ') + QString::number(pasteboard.writes().size());
+    });
+    clipboard->pasteClip(clip, ClipKind::Text);
+    // Written at once; the key on a later turn, after the sound.
+    ASSERT_EQ(pasteboard.writes().size(), 1);
+    EXPECT_EQ(pasteboard.writes().first().content.types(),
+              (QStringList{PasteboardType::String, PasteboardType::HTML}));
+    EXPECT_TRUE(keys.sent().isEmpty());
+    EXPECT_EQ(environment.sounds, QStringList{QStringLiteral("Morse")});
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    EXPECT_EQ(order, QStringList{QStringLiteral("paste 1")});
+
+    // Not back before the target fetched it (and not before half a second).
+    spin(700);
+    EXPECT_EQ(pasteboard.writes().size(), 1);
+    pasteboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+    spin(250);
+    // Neither write became a clip.
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 6);
+}
+
+TEST_F(Paste, RestoreWaitsAtLeastHalfASecondAfterAQuickFetch)
+{
+    clipboard->pasteClip(textClip(QStringLiteral("quick")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    pasteboard.simulateFetch();
+    spin(300);
+    EXPECT_EQ(pasteboard.writes().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 1000));
+}
+
+TEST_F(Paste, NothingFetchesItTheRestoreStillComes)
+{
+    clipboard->pasteClip(textClip(QStringLiteral("ignored")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 4000));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
+}
+
+TEST_F(Paste, ACopyMadeBeforeTheRestoreStays)
+{
+    clipboard->pasteClip(textClip(QStringLiteral("pasted")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    pasteboard.simulateCopyText(QStringLiteral("the user's new copy"));
+    pasteboard.simulateFetch();
+    spin(900);
+    EXPECT_EQ(pasteboard.writes().size(), 1);
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("the user's new copy"));
+}
+
+TEST_F(Paste, PlainTextModePastesTheCharactersOfRichText)
+{
+    defaults->setBool(DefaultsKey::PastePlainText, true);
+    ClipDictionary rich;
+    rich.insert(PasteboardType::RTF, "{\\rtf1\\ansi {\\b bold} text}");
+    clipboard->pasteClip(rich, ClipKind::Text);
+    ASSERT_EQ(pasteboard.writes().size(), 1);
+    EXPECT_EQ(pasteboard.writes().first().content.types(), QStringList{PasteboardType::String});
+    EXPECT_EQ(writtenTexts().first(), QStringLiteral("bold text"));
+
+    // An image is always pasted whole.
+    ClipDictionary image;
+    image.insert(PasteboardType::PNG, "png");
+    image.insert(PasteboardType::String, "caption");
+    clipboard->pasteClip(image, ClipKind::Image);
+    EXPECT_EQ(pasteboard.writes().last().content.size(), 2);
+
+    // No text: nothing at all.
+    pasteboard.clearWrites();
+    ClipDictionary picture;
+    picture.insert(PasteboardType::PNG, "png");
+    clipboard->pasteClip(picture, ClipKind::Text);
+    spin(50);
+    EXPECT_TRUE(pasteboard.writes().isEmpty());
+    EXPECT_EQ(keys.sent().size(), 2);
+}
+
+TEST_F(Paste, GatesStopEveryPasteEntryPoint)
+{
+    const auto pastes = std::vector<std::function<void()>>{
+        [&] { clipboard->pasteClip(textClip(QStringLiteral("a")), ClipKind::Text); },
+        [&] {
+            clipboard->queClipDict = textClip(QStringLiteral("a"));
+            clipboard->queCategory = ClipKind::Text;
+            clipboard->pasteQueuedClip();
+        },
+        [&] { clipboard->pasteClipFromMenu(textClip(QStringLiteral("a")), ClipKind::Text); },
+        [&] { clipboard->pasteText(QStringLiteral("a")); },
+        [&] { clipboard->pastePlainText(QStringLiteral("a")); },
+        [&] { clipboard->pasteEmoji(QStringLiteral("a")); },
+        [&] { clipboard->toggleClipBoard(); },
+        [&] {
+            clipboard->arrMuliplePaste = {textClip(QStringLiteral("a"))};
+            clipboard->pasteMultiple();
+        },
+        [&] {
+            clipboard->pasteTrigger(textClip(QStringLiteral("a")), ClipKind::Text, 3, false, false);
+        },
+    };
+    for (bool excluded : {true, false}) {
+        environment.excluded = excluded;
+        environment.trusted = excluded;
+        for (std::size_t i = 0; i < pastes.size(); ++i) {
+            pastes[i]();
+            spin(30);
+            EXPECT_TRUE(pasteboard.writes().isEmpty()) << "paste " << i << " excluded " << excluded;
+            EXPECT_TRUE(keys.sent().isEmpty()) << "paste " << i << " excluded " << excluded;
+        }
+    }
+}
+
+TEST_F(Paste, OwnWriteRuleFollowsMoveLastPastedToZero)
+{
+    defaults->setBool(DefaultsKey::MoveLastPastedToZero, true);
+    clipboard->pasteClip(textClip(QStringLiteral("again")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("again"));
+
+    defaults->setBool(DefaultsKey::MoveLastPastedToZero, false);
+    clipboard->pastePlainText(QStringLiteral("not again"));
+    clipboard->toggleClipBoard();
+    spin(250);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
+}
+
+TEST_F(Paste, PasteTextIsAlsoCapturedAsAClip)
+{
+    clipboard->pasteText(QStringLiteral("translated"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("translated"));
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+}
+
+TEST_F(Paste, MenuPasteWaitsForTheMenuAndGivesUpWhenTheClipboardMoved)
+{
+    clipboard->pasteClipFromMenu(textClip(QStringLiteral("from menu")), ClipKind::Text);
+    spin(250);
+    EXPECT_TRUE(keys.sent().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }, 1000));
+
+    clipboard->pasteClipFromMenu(textClip(QStringLiteral("too late")), ClipKind::Text);
+    pasteboard.simulateCopyText(QStringLiteral("copied meanwhile"));
+    spin(600);
+    EXPECT_EQ(keys.sent().size(), 1);
+}
+
+TEST_F(Paste, ToggleClipBoardPastesTheNewestClipAsPlainText)
+{
+    clipboard->toggleClipBoard();
+    ASSERT_EQ(pasteboard.writes().size(), 1);
+    EXPECT_EQ(writtenTexts().first(), QStringLiteral("system clip"));
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+}
+
+TEST_F(Paste, EmojiIsPastedOrOnlyPutOnTheClipboard)
+{
+    clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x99\x82"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
+    spin(100);
+    EXPECT_TRUE(keys.sent().isEmpty());
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 0);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 0);
+
+    defaults->setBool(DefaultsKey::EmojiClipImmediately, true);
+    clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 1);
+    spin(200);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
+}
+
+TEST_F(Paste, PasteHotKeyStepsAsideForTheSyntheticKey)
+{
+    defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
+    ASSERT_EQ(hotKeys.registerHotKey(HotKeyID::TessarinePasteHotKey,
+                                     *KeyCombo::make(9, CarbonCommandKey), [] {}),
+              HotKeyCenter::Result::Registered);
+    hotKeys.clearLog();
+    bool registeredWhileSending = true;
+    keys.setObserver([&](const QString&) {
+        registeredWhileSending = hotKeys.isRegistered(HotKeyID::TessarinePasteHotKey);
+    });
+    clipboard->pasteClip(textClip(QStringLiteral("x")), ClipKind::Text);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+    EXPECT_FALSE(registeredWhileSending);
+    spin(300);
+    EXPECT_FALSE(hotKeys.isRegistered(HotKeyID::TessarinePasteHotKey));
+    ASSERT_TRUE(
+        waitFor([&] { return hotKeys.isRegistered(HotKeyID::TessarinePasteHotKey); }, 1000));
+    // The hot key came back with the shell's action.
+    hotKeys.press(QString(HotKeyID::TessarinePasteHotKey));
+    EXPECT_EQ(shell.calls.last(), QStringLiteral("paste hot key"));
+
+    // With the setting off, no hot key is touched.
+    defaults->setBool(DefaultsKey::ShowCMDVVMenu, false);
+    hotKeys.clearLog();
+    clipboard->sendPasteKeystroke();
+    ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 2; }));
+    spin(600);
+    EXPECT_TRUE(hotKeys.log().isEmpty());
+}
+
+TEST_F(Paste, CopyKeystrokeStepsTheCopyHotKeyAside)
+{
+    defaults->setBool(DefaultsKey::ShowCMDCCMenu, true);
+    hotKeys.registerHotKey(HotKeyID::CopyHOTKEY, *KeyCombo::make(8, CarbonCommandKey), [] {});
+    hotKeys.clearLog();
+    clipboard->sendCopyKeystroke();
+    EXPECT_TRUE(keys.sent().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return keys.sent() == QStringList{QStringLiteral("copy")}; }));
+    ASSERT_TRUE(waitFor([&] { return hotKeys.isRegistered(HotKeyID::CopyHOTKEY); }, 1000));
+    EXPECT_EQ(hotKeys.log(), (QStringList{QStringLiteral("unregister CopyHOTKEY"),
+                                          QStringLiteral("register CopyHOTKEY")}));
+    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 0);
+}
+
+TEST_F(Paste, WritesThatBecomeClipsAndWritesThatDoNot)
+{
+    clipboard->writeClipData(textClip(QStringLiteral("stored by the caller")));
+    spin(200);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+
+    clipboard->copyText(QStringLiteral("note"));
+    ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "note"; }));
+
+    clipboard->copyURL(QUrl(QStringLiteral("https://example.org/a b")));
+    ASSERT_TRUE(waitFor(
+        [&] { return textsOf(QStringLiteral("History")).first() == "https://example.org/a%20b"; }));
+
+    clipboard->copyTextAfterDelay(QStringLiteral("later"));
+    spin(150);
+    EXPECT_NE(textsOf(QStringLiteral("History")).first(), QStringLiteral("later"));
+    ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "later"; }));
+    EXPECT_TRUE(keys.sent().isEmpty());
+}
+
+TEST_F(Paste, StartUpPutsTheNewestClipBackWithoutCapturingIt)
+{
+    clipboard->setPasteboardToSystemClip(true);
+    EXPECT_EQ(writtenTexts(), QStringList{QStringLiteral("system clip")});
+    spin(200);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
+}
+
+TEST_F(Paste, OpenInTextEditUsesAPrivateFileAndTheDefaultEditor)
+{
+    clipboard->openInTextEdit(QStringLiteral("edit me"));
+    clipboard->openInTextEdit(QStringLiteral("and me"));
+    ASSERT_EQ(environment.opened.size(), 2);
+    EXPECT_NE(environment.opened.at(0), environment.opened.at(1));
+    QFile file(environment.opened.at(1));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "and me");
+    EXPECT_TRUE(pasteboard.writes().isEmpty());
+}
