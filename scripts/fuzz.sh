@@ -1,17 +1,18 @@
 #!/bin/sh
-# Builds the fuzz targets of the property-list and keyed-archive readers with
+# Builds the fuzz targets of the property-list, keyed-archive and RTF readers with
 # clang's libFuzzer, AddressSanitizer and UBSan, and runs each for a while.
 # Not part of the build or the tests.
 #
 #   scripts/fuzz.sh [seconds per target, default 300] [target...]
 #
 # Inputs that crash or fail a target land in build-fuzz/findings/<target>/;
-# copy them to tests/platform/plist/corpus/ so the unit tests keep them.
+# copy them to tests/platform/plist/corpus/ (tests/platform/rtf/corpus/ for
+# the RTF reader) so the unit tests keep them.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
-targets=${*:-"fuzz_keyed_archive fuzz_property_list"}
+targets=${*:-"fuzz_keyed_archive fuzz_property_list fuzz_rtf_reader"}
 
 if ! command -v clang++ >/dev/null 2>&1 || \
    ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
@@ -26,7 +27,13 @@ for target in $targets; do
   corpus=build-fuzz/corpus/$target
   findings=build-fuzz/findings/$target
   mkdir -p "$corpus" "$findings"
-  cp -n tests/platform/plist/corpus/* "$corpus"/ 2>/dev/null || true
+  case $target in
+    fuzz_rtf_reader)
+      cp -n tests/platform/rtf/data/sources/*.rtf tests/platform/rtf/data/libreoffice/*.rtf \
+        tests/platform/rtf/corpus/* "$corpus"/ 2>/dev/null || true ;;
+    *)
+      cp -n tests/platform/plist/corpus/* "$corpus"/ 2>/dev/null || true ;;
+  esac
   echo "== $target for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
   UBSAN_OPTIONS=print_stacktrace=1 \

@@ -10,6 +10,16 @@
 
 namespace {
 
+// Paragraph and line separators are line ends in plain text; the writer
+// leaves out object replacement characters.
+QString comparable(QString text)
+{
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 QByteArray nested(int depth, const QByteArray& inner)
 {
     return QByteArray("{\\rtf1 ") + QByteArray(depth - 1, '{') + inner + QByteArray(depth, '}');
@@ -133,10 +143,15 @@ TEST(RtfHostileInput, MangledDocumentsNeverCrash)
             }
         }
         const std::optional<QString> text = Rtf::plainText(rtf);
-        if (text)
-            EXPECT_LE(text->size(), rtf.size());
         QTextDocument document;
-        Rtf::read(rtf, &document);
+        ASSERT_EQ(Rtf::read(rtf, &document), text.has_value());
+        if (!text)
+            continue;
+        EXPECT_LE(text->size(), rtf.size());
+        // What we write of the document reads as the same characters.
+        const std::optional<QString> again = Rtf::plainText(Rtf::write(document));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(comparable(*again), comparable(*text));
     }
 }
 
