@@ -1,4 +1,4 @@
-#include "EngineTestFixture.h"
+#include "tests/clipboard/engine/EngineTestFixture.h"
 
 #include "Tools.h"
 #include "clipboard/services/ServiceProvider.h"

@@ -1,0 +1,184 @@
+#include "tests/clipboard/engine/EngineTestSupport.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+// Another X11Pasteboard of this process has a connection of its own, so its
+// writes reach the engine's clipboard as another program's copies.
+
+namespace {
+
+QByteArray noisePng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool spinUntil(const std::function<bool()>& predicate, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+struct Engine {
+    QTemporaryDir folder;
+    std::unique_ptr<RealEngine> engine;
+    int commits = 0;
+
+    Engine()
+    {
+        engine = std::make_unique<RealEngine>(folder.filePath(QStringLiteral("Store")),
+                                              folder.filePath(QStringLiteral("settings.plist")));
+        QObject::connect(engine->clipboard.get(), &Clipboard::copyCommitted,
+                         [this](qint64) { ++commits; });
+    }
+};
+
+// From another program's copy (its ownership reaching the X server) to the
+// clip committed in the store.
+void copyToCommit(benchmark::State& state, const std::function<PasteboardContent(int)>& copyOf)
+{
+    Engine engine;
+    X11Pasteboard other;
+    if (!engine.engine->isValid() || !other.isValid()) {
+        state.SkipWithError("no X11 display (run with --x11)");
+        return;
+    }
+    engine.engine->clipboard->startPolling();
+    int serial = 0;
+    for (auto _ : state) {
+        const PasteboardContent content = copyOf(++serial);
+        const int before = engine.commits;
+        other.writeContent(content);
+        QElapsedTimer clock;
+        clock.start();
+        if (!spinUntil([&] { return engine.commits > before; })) {
+            state.SkipWithError("the copy was not committed");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces): utime is the
+    // 14th field of the line, stime the 15th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+} // namespace
+
+// The tick ten times a second when nothing was copied.
+static void BM_IdleTick(benchmark::State& state)
+{
+    Engine engine;
+    if (!engine.engine->isValid()) {
+        state.SkipWithError("no X11 display (run with --x11)");
+        return;
+    }
+    Clipboard& clipboard = *engine.engine->clipboard;
+    for (auto _ : state)
+        clipboard.checkForChangesInPasteboard();
+}
+BENCHMARK(BM_IdleTick);
+
+static void BM_CopyToCommit_Text1KB(benchmark::State& state)
+{
+    copyToCommit(state, [](int serial) {
+        PasteboardContent content;
+        content.setString(PasteboardType::String,
+                          QStringLiteral("%1 ").arg(serial) + QString(1024, u'x'));
+        return content;
+    });
+}
+BENCHMARK(BM_CopyToCommit_Text1KB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+
+static void BM_CopyToCommit_Png5MB(benchmark::State& state)
+{
+    const QByteArray png = noisePng(1295, 1295);
+    state.counters["png_bytes"] = double(png.size());
+    copyToCommit(state, [&png](int serial) {
+        PasteboardContent content;
+        QByteArray data = png;
+        // A distinct image each time (the last bytes are the end chunk's
+        // checksum, which nobody checks before the store).
+        data[data.size() - 1] = char(serial);
+        content.setData(PasteboardType::PNG, data);
+        return content;
+    });
+}
+BENCHMARK(BM_CopyToCommit_Png5MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The CPU an idle engine takes: the probe (the engine as the application
+// runs it) left alone for twenty seconds.
+static void BM_IdleCpu(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(builtProgram(QStringLiteral("clipboard_engine_probe")),
+                    {folder.filePath(QStringLiteral("Store")),
+                     folder.filePath(QStringLiteral("settings.plist"))});
+        if (!probe.waitForReadyRead(15000)) {
+            state.SkipWithError("the probe did not start");
+            return;
+        }
+        spinUntil([] { return false; }, 1000);
+        const qint64 start = cpuTicks(probe.processId());
+        QElapsedTimer clock;
+        clock.start();
+        spinUntil([] { return false; }, 20000);
+        const qint64 ticks = cpuTicks(probe.processId()) - start;
+        const double seconds = double(clock.elapsed()) / 1000.0;
+        state.counters["cpu_percent"] =
+            100.0 * double(ticks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+        probe.kill();
+        probe.waitForFinished(3000);
+    }
+}
+BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);

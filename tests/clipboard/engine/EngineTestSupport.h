@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tests/clipboard/engine/EngineTestFixture.h"
+
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XTestKeySender.h"
+#include "platform/pasteboard/X11Pasteboard.h"
+
+#include <memory>
+
+// The engine on the real X11 clipboard and keyboard, over a store in the
+// given folder; the gates pass and the sounds are only recorded.
+class RealEngine {
+public:
+    RealEngine(const QString& storeFolder, const QString& settingsFile);
+    ~RealEngine();
+
+    bool isValid() const { return pasteboard.isValid() && keyboard->isValid(); }
+
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<Alert> alert;
+    FakeWorkspace workspace;
+    std::unique_ptr<CoreDataStack> stack;
+    std::unique_ptr<ClipsDBController> store;
+    X11Pasteboard pasteboard;
+    std::shared_ptr<X11Keyboard> keyboard;
+    std::unique_ptr<XTestKeySender> keys;
+    FakeClipboardEnvironment environment;
+    std::unique_ptr<Clipboard> clipboard;
+};

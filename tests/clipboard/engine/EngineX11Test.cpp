@@ -1,0 +1,155 @@
+#include "tests/clipboard/engine/EngineTestSupport.h"
+
+#include "ClipboardTestSupport.h"
+#include "GtkEntry.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+class EngineX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        engine = std::make_unique<RealEngine>(folder.filePath(QStringLiteral("Store")),
+                                              folder.filePath(QStringLiteral("settings.plist")));
+        ASSERT_TRUE(engine->isValid());
+    }
+    void TearDown() override { engine.reset(); }
+
+    QStringList historyTexts()
+    {
+        QStringList texts;
+        for (const ClipsDB& clip : engine->store->cliplist(
+                 engine->store->clipset(QStringLiteral("History")), ClipOrder::newestFirst))
+            texts << clip.clipText;
+        return texts;
+    }
+
+    // Another program copies the text and keeps serving it until the next
+    // copy replaces it.
+    QProcess* copyWithXclip(const QString& text)
+    {
+        QProcess* process = startTool(QStringLiteral("xclip"),
+                                      {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                       QStringLiteral("clipboard"), QStringLiteral("-i")},
+                                      text.toUtf8());
+        owners.emplace_back(process);
+        return process;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<RealEngine> engine;
+    std::vector<std::unique_ptr<QProcess>> owners;
+};
+
+} // namespace
+
+TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
+{
+    engine->clipboard->startPolling();
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer since;
+        since.start();
+        const qint64 before = engine->pasteboard.changeCount();
+        copyWithXclip(QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
+        // The next copy follows 50 ms after this one took the clipboard.
+        ASSERT_TRUE(waitFor([&] { return engine->pasteboard.changeCount() > before; }, 5000))
+            << "copy " << i;
+        waitFor([&] { return since.elapsed() >= 50; }, 1000);
+    }
+    ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 50; }, 10000))
+        << historyTexts().size() << " clips";
+    const QStringList texts = historyTexts();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(texts.at(49 - i), QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
+}
+
+TEST_F(EngineX11, OwnerThatExitsOrClearsLeavesNoExtraClip)
+{
+    engine->clipboard->startPolling();
+    QProcess* owner = copyWithXclip(QStringLiteral("served then gone"));
+    ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 1; }, 10000));
+    owner->kill();
+    owner->waitForFinished(3000);
+    runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                      QStringLiteral("-i"), QStringLiteral("/dev/null")});
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("served then gone")});
+}
+
+TEST_F(EngineX11, KillingTheProgramRightAfterACopyKeepsTheClip)
+{
+    engine.reset();
+    std::unique_ptr<QProcess> probe(
+        startTool(builtProgram(QStringLiteral("clipboard_engine_probe")),
+                  {folder.filePath(QStringLiteral("Store")),
+                   folder.filePath(QStringLiteral("settings.plist"))}));
+    ASSERT_TRUE(waitFor([&] { return probe->canReadLine(); }, 15000));
+    ASSERT_EQ(probe->readLine().trimmed(), QByteArray("ready"));
+    copyWithXclip(QStringLiteral("keep me"));
+    ASSERT_TRUE(waitFor([&] { return probe->canReadLine(); }, 10000));
+    EXPECT_TRUE(probe->readLine().startsWith("committed"));
+    ::kill(pid_t(probe->processId()), SIGKILL);
+    probe->waitForFinished(5000);
+
+    engine = std::make_unique<RealEngine>(folder.filePath(QStringLiteral("Store")),
+                                          folder.filePath(QStringLiteral("settings.plist")));
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("keep me")});
+}
+
+TEST_F(EngineX11, TriggerExpansionLandsInARealEntry)
+{
+    GtkEntry entry(QStringLiteral("tessarine-trigger-entry"), QStringLiteral("Regards ;sig "));
+    ASSERT_TRUE(entry.waitUntilReady());
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, "Best regards %yyyy");
+    // ";sig" and the space that ended it.
+    engine->clipboard->pasteTrigger(clip, ClipKind::Text, 5, false, true);
+    const QString expected =
+        QStringLiteral("Regards Best regards %1 ").arg(QDate::currentDate().year());
+    EXPECT_TRUE(waitFor([&] { return entry.text() == expected; }, 15000))
+        << entry.text().toStdString();
+}
+
+TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
+{
+    GtkEntry entry(QStringLiteral("tessarine-paste-entry"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    const QByteArray png = noisePng(64, 48);
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, "héllo");
+    clip.insert(PasteboardType::HTML, "<b>héllo</b>");
+    clip.insert(PasteboardType::PNG, png);
+    clip.insert(QStringLiteral("application/x-tessarine-test"), QByteArray("\x00\x01private", 9));
+    // "History" is empty: nothing is put back afterwards.
+    engine->clipboard->pasteClip(clip, ClipKind::Text);
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("héllo"); }, 15000))
+        << entry.text().toStdString();
+
+    const ReadBack targets = xclipRead("TARGETS");
+    ASSERT_TRUE(targets.ok);
+    const QList<QByteArray> offered = targets.data.trimmed().split('\n');
+    const QSet<QByteArray> allowed{"TARGETS",      "TIMESTAMP",   "MULTIPLE",
+                                   "SAVE_TARGETS", "UTF8_STRING", "STRING",
+                                   "TEXT",         "text/plain",  "text/plain;charset=utf-8",
+                                   "text/html",    "image/png",   "application/x-tessarine-test"};
+    for (const QByteArray& target : offered)
+        EXPECT_TRUE(allowed.contains(target)) << target.constData();
+    EXPECT_EQ(xclipRead("UTF8_STRING").data, QByteArray("héllo"));
+    EXPECT_EQ(xclipRead("text/html").data, QByteArray("<b>héllo</b>"));
+    EXPECT_EQ(xclipRead("image/png").data, png);
+    EXPECT_EQ(xclipRead("application/x-tessarine-test").data, QByteArray("\x00\x01private", 9));
+    // Our own write did not come back as a clip.
+    EXPECT_TRUE(historyTexts().isEmpty());
+}
