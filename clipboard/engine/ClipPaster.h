@@ -60,6 +60,8 @@ public:
     // comes back after the delay. True when the key was sent.
     bool postPasteKeystroke(qsizetype pastedCharacters, double reRegisterDelay);
     void sendCopyKeystroke();
+    void registerPasteHotKey();
+    void registerCopyHotKey();
     // The characters of the text now on the clipboard (0 without text).
     qsizetype currentTextCharacters() const;
 
@@ -81,8 +83,6 @@ public:
 
 private:
     void finishPaste(qint64 writeChangeCount, qsizetype characters);
-    void registerPasteHotKey();
-    void registerCopyHotKey();
     bool shouldStepAside(QLatin1StringView settingKey) const;
 
     Clipboard& m_clipboard;

@@ -291,6 +291,16 @@ void Clipboard::sendCopyKeystroke()
     m_paster->sendCopyKeystroke();
 }
 
+void Clipboard::registerPasteHotKey()
+{
+    m_paster->registerPasteHotKey();
+}
+
+void Clipboard::registerCopyHotKey()
+{
+    m_paster->registerCopyHotKey();
+}
+
 void Clipboard::restoreSystemClip()
 {
     m_paster->restoreSystemClip();

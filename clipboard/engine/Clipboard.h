@@ -120,6 +120,11 @@ public:
     // --- Writes, keystrokes and the restore of the system clip ------------
     void sendPasteKeystroke();
     void sendCopyKeystroke();
+    // Register the program's Ctrl+V ("TessarinePasteHotKey") and Ctrl+C
+    // ("CopyHOTKEY") hot keys again, while their settings are on, with the
+    // shell's actions.
+    void registerPasteHotKey();
+    void registerCopyHotKey();
     void restoreSystemClip();
     void setPasteboardToSystemClip(bool forceSync);
     void writeClipData(const ClipDictionary& dictionary);
