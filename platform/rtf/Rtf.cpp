@@ -63,6 +63,10 @@ QByteArray Rtf::write(const QTextDocument& document)
 QByteArray Rtf::fromPlainText(const QString& text)
 {
     QTextDocument document;
+    // Text without attributes has RTF's own default size, not the screen's.
+    QFont font = document.defaultFont();
+    font.setPointSize(12);
+    document.setDefaultFont(font);
     document.setPlainText(text);
     return RtfWriter::write(document);
 }

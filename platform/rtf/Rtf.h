@@ -26,6 +26,6 @@ public:
     // The whole document as RTF (no document attributes beyond the font and
     // colour tables).
     static QByteArray write(const QTextDocument& document);
-    // A text without attributes as RTF.
+    // A text without attributes as RTF (12 points, as RTF's default).
     static QByteArray fromPlainText(const QString& text);
 };

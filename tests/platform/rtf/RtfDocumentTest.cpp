@@ -118,6 +118,7 @@ TEST(RtfDocument, WrittenRtfIsPlainAscii)
 
 TEST(RtfDocument, PlainTextRoundTrip)
 {
+    EXPECT_TRUE(Rtf::fromPlainText(QStringLiteral("x")).contains("\\fs24 x"));
     const QString text = QStringLiteral("one\ntwo\n\nfour\twith tab");
     EXPECT_EQ(Rtf::plainText(Rtf::fromPlainText(text)), text);
     EXPECT_EQ(Rtf::plainText(Rtf::fromPlainText(QString())), QString());

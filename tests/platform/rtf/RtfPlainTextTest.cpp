@@ -82,6 +82,14 @@ const Case cases[] = {
     {"leading white space and a BOM", "\xEF\xBB\xBF \n{\\rtf1 a}", u"a"_qs},
     {"control characters are dropped, tabs kept", "{\\rtf1 a\x01\tb}", u"a\tb"_qs},
     {"an escaped line end is a paragraph", "{\\rtf1 a\\\nb}", u"a\nb"_qs},
+    {"as a Mac's text editor writes it",
+     "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2709\n\\cocoatextscaling0\\cocoaplatform0"
+     "{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;\\f1\\fnil\\fcharset0 Menlo-Regular;}\n"
+     "{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
+     "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400\\viewkind0\n"
+     "\\pard\\tx566\\tx1133\\pardirnatural\\partightenfactor0\n\n"
+     "\\f0\\fs24 \\cf0 Caf\\'e9 \\uc0\\u8364  and\\\n{\\f1 code}\\\n\\\nend}",
+     u"Café € and\ncode\n\nend"_qs},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfPlainTextTest, ::testing::ValuesIn(cases));
