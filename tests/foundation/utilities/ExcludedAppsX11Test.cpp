@@ -1,0 +1,124 @@
+#include "foundation/utilities/AccessibilityGate.h"
+#include "foundation/utilities/ExcludedApps.h"
+
+#include "TestSession.h"
+#include "Tools.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/X11Workspace.h"
+#include "platform/x11/X11Accessibility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The excluded-application test against real windows of a real X server: a
+// window in front is named by its window class, or by the desktop
+// entry that claims that class.
+
+namespace {
+
+struct ProcessDeleter {
+    void operator()(QProcess* process) const
+    {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+};
+using Program = std::unique_ptr<QProcess, ProcessDeleter>;
+
+class ExcludedAppsX11Test : public ::testing::Test {
+protected:
+    X11Workspace workspace;
+    std::unique_ptr<UserDefaults> defaults;
+
+    void SetUp() override
+    {
+        const QString path = TestSession::instance().root() + QStringLiteral("/excluded-x11.plist");
+        QFile::remove(path);
+        defaults = std::make_unique<UserDefaults>(path);
+    }
+
+    // A Tk window of the given class in front (Tk names the class after
+    // className, first letter capitalised and the rest in lower case); the window manager is asked
+    // again when it hasn't given the new window the focus.
+    Program showInFront(const QString& windowClass)
+    {
+        const QString script =
+            QStringLiteral("import tkinter\nroot = tkinter.Tk(className='%1')\n"
+                           "root.title('excluded probe')\nroot.geometry('200x80')\n"
+                           "root.mainloop()\n")
+                .arg(windowClass);
+        Program program(
+            startTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}));
+        std::optional<RunningApplication> shown;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                for (const RunningApplication& running : workspace.runningApplications()) {
+                    if (running.wmClass == windowClass)
+                        shown = running;
+                }
+                return shown.has_value();
+            },
+            15000));
+        const auto inFront = [&] {
+            const std::optional<RunningApplication> front = workspace.frontmostApplication();
+            return front && front->wmClass == windowClass;
+        };
+        for (int attempt = 0; attempt < 5 && shown && !waitFor(inFront, 2000); ++attempt)
+            workspace.activateApplication(*shown);
+        EXPECT_TRUE(inFront());
+        return program;
+    }
+};
+
+} // namespace
+
+TEST_F(ExcludedAppsX11Test, WindowClassNamesAnApplicationWithoutDesktopEntry)
+{
+    Program probe = showInFront(QStringLiteral("Tessarineprobe"));
+    ASSERT_TRUE(workspace.frontmostApplication().has_value());
+    EXPECT_EQ(workspace.frontmostApplication()->application.name, QStringLiteral("Tessarineprobe"));
+    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *defaults));
+    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("tessarineprobe")});
+    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *defaults));
+    defaults->setArray(DefaultsKey::ExcludedAppsList,
+                       {QStringLiteral("Other"), QStringLiteral("Tessarineprobe")});
+    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *defaults));
+}
+
+TEST_F(ExcludedAppsX11Test, DesktopEntryNamesTheApplicationItClaims)
+{
+    const QString applications =
+        TestSession::instance().dataHome() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    QFile entry(applications + QStringLiteral("/org.example.ExcludedProbe.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Excluded Probe\nExec=python3\n"
+                "StartupWMClass=Excludedprobe\n");
+    entry.close();
+    runTool(QStringLiteral("update-desktop-database"), {applications});
+
+    Program probe = showInFront(QStringLiteral("Excludedprobe"));
+    ASSERT_TRUE(workspace.frontmostApplication().has_value());
+    const QString name = workspace.frontmostApplication()->application.name;
+    EXPECT_EQ(name, QStringLiteral("org.example.ExcludedProbe"));
+    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("Excludedprobe")});
+    EXPECT_EQ(isFrontmostAppExcluded(workspace, *defaults), name == u"Excludedprobe");
+    defaults->setArray(DefaultsKey::ExcludedAppsList, {name});
+    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *defaults));
+}
+
+TEST_F(ExcludedAppsX11Test, SessionWithTheExtensionsPassesTheGate)
+{
+    X11Accessibility accessibility;
+    int refused = 0;
+    AccessibilityGate gate(accessibility, [&](const QString&) { ++refused; });
+    EXPECT_TRUE(gate.ensureAccessibilityAccess()) << qPrintable(accessibility.problem());
+    EXPECT_EQ(refused, 0);
+}
