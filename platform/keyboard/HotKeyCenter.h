@@ -32,6 +32,14 @@ public:
     virtual bool isRegistered(const QString& identifier) const = 0;
     virtual std::optional<KeyCombo> keyCombo(const QString& identifier) const = 0;
     virtual QStringList identifiers() const = 0;
+
+    // The combination a key press in one of our own windows stands for, from
+    // the event's native key code and modifier state (QKeyEvent's
+    // nativeScanCode() and nativeModifiers()), as the hot-key recorder stores
+    // it: digits by position, other keys by what the layout types there. None
+    // for keys no combination can hold.
+    virtual std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
+                                                        quint32 nativeModifiers) const = 0;
 };
 
 // For console lines: "registered", "taken by another program", ...

@@ -82,6 +82,18 @@ QStringList X11HotKeyCenter::identifiers() const
     return m_registrations.keys();
 }
 
+std::optional<KeyCombo> X11HotKeyCenter::keyComboForKeyPress(quint32 nativeScanCode,
+                                                             quint32 nativeModifiers) const
+{
+    if (!m_keyboard || !m_keyboard->keymap())
+        return std::nullopt;
+    const int group = (nativeModifiers >> 13) & 0x3;
+    const int keyCode = m_keyboard->keymap()->macKeyCodeOf(nativeScanCode, group);
+    const quint64 flags = m_keyboard->modifierMap().eventFlags(nativeModifiers & 0xff);
+    // Caps Lock is a state, not part of a shortcut.
+    return KeyCombo::make(keyCode, carbonFlagsFromEvent(flags & ~quint64(EventModifierCapsLock)));
+}
+
 X11HotKeyCenter::Placement X11HotKeyCenter::placementOf(const KeyCombo& combo) const
 {
     Placement placement;

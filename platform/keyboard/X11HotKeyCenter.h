@@ -27,6 +27,8 @@ public:
     bool isRegistered(const QString& identifier) const override;
     std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
     QStringList identifiers() const override;
+    std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
+                                                quint32 nativeModifiers) const override;
 
 private:
     struct Registration {

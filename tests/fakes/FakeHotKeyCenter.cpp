@@ -69,3 +69,12 @@ bool FakeHotKeyCenter::press(const KeyCombo& combo)
             return press(it.key());
     return false;
 }
+
+std::optional<KeyCombo> FakeHotKeyCenter::keyComboForKeyPress(quint32 nativeScanCode,
+                                                              quint32 nativeModifiers) const
+{
+    const auto found = m_keyPresses.constFind({nativeScanCode, nativeModifiers});
+    if (found == m_keyPresses.constEnd())
+        return std::nullopt;
+    return *found;
+}

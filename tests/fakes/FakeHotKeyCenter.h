@@ -16,6 +16,14 @@ public:
     bool isRegistered(const QString& identifier) const override;
     std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
     QStringList identifiers() const override;
+    std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
+                                                quint32 nativeModifiers) const override;
+    // What keyComboForKeyPress() answers for that key and state.
+    void setKeyComboForKeyPress(quint32 nativeScanCode, quint32 nativeModifiers,
+                                const KeyCombo& combo)
+    {
+        m_keyPresses.insert({nativeScanCode, nativeModifiers}, combo);
+    }
 
     // Runs the action of the identifier as a key press would; false when it
     // is not registered.
@@ -36,6 +44,7 @@ private:
     };
     QMap<QString, Entry> m_entries;
     QList<KeyCombo> m_taken;
+    QMap<std::pair<quint32, quint32>, KeyCombo> m_keyPresses;
     QStringList m_log;
     bool m_available = true;
 };

@@ -207,3 +207,34 @@ TEST_F(X11HotKeyCenterTest, AHeldHotKeyFiresOnce)
     ASSERT_TRUE(xdotool({"keyup", "super"}));
     EXPECT_EQ(fired, 2);
 }
+
+TEST_F(X11HotKeyCenterTest, TellsTheCombinationOfAKeyPress)
+{
+    struct Case {
+        const char* layout;
+        quint32 keycode;
+        quint32 state;
+        int keyCode;
+        quint32 carbon;
+    };
+    const Case cases[] = {
+        {"us", AC06, 0x40, 4, CarbonControlKey},      // Super+H
+        {"us", 10, 0x4 | 0x8 | 0x40, 18, 0x1900},     // Ctrl+Alt+Super+1
+        {"us", 55, 0x4 | 0x1 | 0x2 | 0x10, 9, 0x300}, // Ctrl+Shift+V, locks on
+        {"de", AD06, 0x40, 6, CarbonControlKey},      // the key typing z
+        {"us", 96, 0, 111, 0},                        // F12 alone
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setLayout(c.layout));
+        ASSERT_TRUE(waitFor([&] {
+            keyboard->refresh();
+            return keyboard->keymap()->macKeyCodeOf(AD06, 0) ==
+                   (QString(c.layout) == "de" ? 6 : 16);
+        }));
+        const std::optional<KeyCombo> combo = center->keyComboForKeyPress(c.keycode, c.state);
+        ASSERT_TRUE(combo) << c.layout << " " << c.keycode;
+        EXPECT_EQ(combo->keyCode(), c.keyCode) << c.keycode;
+        EXPECT_EQ(combo->modifiers(), c.carbon) << c.keycode;
+    }
+    EXPECT_FALSE(center->keyComboForKeyPress(50, 0x1)); // Shift_L itself
+}
