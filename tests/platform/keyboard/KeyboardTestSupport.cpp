@@ -12,12 +12,14 @@ bool xdotool(const QStringList& arguments)
     return result.finished && result.exitCode == 0;
 }
 
-bool setLayout(const QString& layout, const QString& variant)
+bool setLayout(const QString& layout, const QString& variant, const QString& options)
 {
     QStringList arguments{QStringLiteral("-layout"), layout};
     arguments << QStringLiteral("-variant") << variant;
-    // Options of the developer's own session must not leak in.
+    // An empty option first drops those set before.
     arguments << QStringLiteral("-option") << QString();
+    if (!options.isEmpty())
+        arguments << QStringLiteral("-option") << options;
     const ToolResult result = runTool(QStringLiteral("setxkbmap"), arguments);
     return result.finished && result.exitCode == 0;
 }

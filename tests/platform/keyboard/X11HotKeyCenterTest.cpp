@@ -238,3 +238,40 @@ TEST_F(X11HotKeyCenterTest, TellsTheCombinationOfAKeyPress)
     }
     EXPECT_FALSE(center->keyComboForKeyPress(50, 0x1)); // Shift_L itself
 }
+
+TEST_F(X11HotKeyCenterTest, FollowsTheLetterIntoAnotherLayoutGroup)
+{
+    registerMarker();
+    ASSERT_TRUE(setLayout("us,de", "", "grp:caps_toggle"));
+    ASSERT_TRUE(waitFor([&] { return keyboard->keymap()->layoutCount() == 2; }));
+    ASSERT_EQ(
+        center->registerHotKey("Undo", *KeyCombo::make(6, CarbonControlKey), [&] { ++fired; }),
+        Result::Registered);
+    // Keys pressed by position from another client: Super, then the key the
+    // US group types z with, or the one the German group does.
+    X11Keyboard typist;
+    const auto press = [&](quint32 keycode) {
+        const int before = fired;
+        const int markerBefore = markers;
+        for (const auto& [key, down] :
+             {std::pair{133u, true}, {keycode, true}, {keycode, false}, {133u, false}})
+            typist.sendKey(key, down);
+        typist.flush();
+        if (!xdotool({"key", "super+F12"}) ||
+            !waitFor([&] { return markers > markerBefore; }, 10000))
+            return -1;
+        return fired - before;
+    };
+    constexpr quint32 AB01 = 52;
+    EXPECT_EQ(press(AB01), 1);
+    EXPECT_EQ(press(AD06), 0);
+    // Caps Lock switches the group in this layout.
+    typist.sendKey(66, true);
+    typist.sendKey(66, false);
+    typist.flush();
+    ASSERT_TRUE(waitFor([&] { return typist.currentGroup() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return keyboard->reportedGroup() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return center->isRegistered("Undo"); }));
+    EXPECT_EQ(press(AD06), 1);
+    EXPECT_EQ(press(AB01), 0);
+}

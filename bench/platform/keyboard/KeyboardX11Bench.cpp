@@ -1,0 +1,162 @@
+#include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/keyboard/X11HotKeyCenter.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XRecordEventMonitor.h"
+#include "platform/keyboard/XTestKeySender.h"
+#include "platform/x11/XcbConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr quint32 kKeyA = 38, kKeyF12 = 96, kSuperL = 133;
+
+// Spins the event loop until the flag is set; false after two seconds.
+bool spinUntil(const bool& flag)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!flag && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return flag;
+}
+
+// A window of another X client with the keyboard focus, as there always is in
+// a session: the server sends the keys there, and only then passes on what it
+// recorded (it does so when some client has output waiting).
+class ForeignFocus {
+public:
+    ForeignFocus()
+    {
+        xcb_connection_t* c = m_x.get();
+        m_window = xcb_generate_id(c);
+        const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x.root(), 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_x.screen()->root_visual,
+                          XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(c, m_window);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    // Its events are read and dropped, so its queue never fills.
+    void drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x.get()))
+            std::free(event);
+    }
+
+private:
+    XcbConnection m_x;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+} // namespace
+
+// A synthetic paste: lookups in the current layout, the active window's
+// class, the held keys, and the key events themselves.
+static void BM_SendPaste(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    XTestKeySender sender(keyboard);
+    ForeignFocus focus;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sender.sendPaste());
+        focus.drain();
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SendPaste)->Unit(benchmark::kMicrosecond);
+
+// From a key going down in the server to the monitor's event on the GUI thread.
+static void BM_MonitorLatency(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    XRecordEventMonitor monitor(keyboard->journal());
+    bool seen = false;
+    QObject::connect(&monitor, &GlobalEventMonitor::eventReceived,
+                     [&](const MonitoredEvent& event) {
+                         if (event.type == MonitoredEvent::Type::KeyDown)
+                             seen = true;
+                     });
+    if (!monitor.start()) {
+        state.SkipWithError("no monitor");
+        return;
+    }
+    ForeignFocus focus;
+    for (auto _ : state) {
+        focus.drain();
+        seen = false;
+        QElapsedTimer clock;
+        clock.start();
+        keyboard->sendKey(kKeyA, true);
+        keyboard->flush();
+        if (!spinUntil(seen)) {
+            state.SkipWithError("the key did not arrive");
+            break;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        keyboard->sendKey(kKeyA, false);
+        keyboard->flush();
+    }
+}
+BENCHMARK(BM_MonitorLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// From a hot key going down to its action running on the GUI thread.
+static void BM_HotKeyLatency(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    X11HotKeyCenter center(keyboard);
+    bool fired = false;
+    if (center.registerHotKey("Bench", *KeyCombo::make(111, CarbonControlKey),
+                              [&] { fired = true; }) != HotKeyCenter::Result::Registered) {
+        state.SkipWithError("no hot key");
+        return;
+    }
+    for (auto _ : state) {
+        fired = false;
+        keyboard->sendKey(kSuperL, true);
+        QElapsedTimer clock;
+        clock.start();
+        keyboard->sendKey(kKeyF12, true);
+        keyboard->flush();
+        const bool arrived = spinUntil(fired);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        keyboard->sendKey(kKeyF12, false);
+        keyboard->sendKey(kSuperL, false);
+        keyboard->flush();
+        if (!arrived) {
+            state.SkipWithError("the hot key did not fire");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_HotKeyLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Registering the 35 hot keys of the application (8 grabs each).
+static void BM_RegisterAllHotKeys(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    X11HotKeyCenter center(keyboard);
+    const int codes[] = {51, 4,  3,  31, 14, 0,  11, 8,  8,  8,  8,  9,  9,  9,  9,  18, 19, 20,
+                         21, 23, 22, 26, 28, 25, 18, 19, 20, 21, 23, 22, 26, 28, 25, 29, 29};
+    const quint32 modifiers[] = {0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000,
+                                 0x900,  0x100,  0x1800, 0x1100, 0x100,  0x300,  0x1100,
+                                 0x1200, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800,
+                                 0x1800, 0x1800, 0x1800, 0x1900, 0x1900, 0x1900, 0x1900,
+                                 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1800};
+    for (auto _ : state) {
+        for (int i = 0; i < 35; ++i)
+            center.registerHotKey(QString::number(i), *KeyCombo::make(codes[i], modifiers[i]),
+                                  [] {});
+        state.PauseTiming();
+        for (int i = 0; i < 35; ++i)
+            center.unregisterHotKey(QString::number(i));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RegisterAllHotKeys)->Unit(benchmark::kMillisecond);
