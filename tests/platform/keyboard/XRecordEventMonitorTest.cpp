@@ -7,6 +7,7 @@
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XTestKeySender.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -96,7 +97,9 @@ TEST_F(XRecordEventMonitorTest, SeesWhatAnotherApplicationIsTyped)
 TEST_F(XRecordEventMonitorTest, ModifiersAreReportedInTheirMacRoles)
 {
     ASSERT_TRUE(xdotool({"key", "ctrl+c", "super+1", "alt+v"}));
-    ASSERT_TRUE(waitFor([&] { return ofType(Type::KeyDown).size() == 3; }));
+    ASSERT_TRUE(waitFor([&] {
+        return ofType(Type::KeyDown).size() == 3 && ofType(Type::FlagsChanged).size() == 6;
+    }));
     const QList<MonitoredEvent> downs = ofType(Type::KeyDown);
     EXPECT_EQ(downs.at(0).keyCode, 8);
     EXPECT_EQ(downs.at(0).charactersIgnoringModifiers, QStringLiteral("c"));
@@ -132,7 +135,9 @@ TEST_F(XRecordEventMonitorTest, FlagsOurOwnSyntheticKeys)
     ASSERT_TRUE(sender.sendBackspaces(2));
     ASSERT_TRUE(xdotool({"key", "BackSpace"}));
     ASSERT_TRUE(sender.sendShiftSpace());
-    ASSERT_TRUE(waitFor([&] { return ofType(Type::KeyDown).size() == 4; }));
+    ASSERT_TRUE(waitFor([&] {
+        return ofType(Type::KeyDown).size() == 4 && ofType(Type::FlagsChanged).size() == 2;
+    }));
     QList<bool> synthetic;
     QList<int> codes;
     for (const MonitoredEvent& event : ofType(Type::KeyDown)) {
@@ -166,9 +171,16 @@ TEST_F(XRecordEventMonitorTest, IgnoresOurOwnWindows)
     ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() != nullptr; }, 10000));
     ASSERT_TRUE(xdotool({"type", "zz"}));
     ASSERT_TRUE(waitFor([&] { return ours.text() == QStringLiteral("zz"); }));
-    const QPoint inside = ours.mapToGlobal(ours.rect().center());
-    ASSERT_TRUE(xdotool(
-        {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
+    // The pointer is over our window once the window manager has placed it
+    // and Qt knows where.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QPoint inside = ours.mapToGlobal(ours.rect().center());
+            xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y())});
+            return QGuiApplication::topLevelAt(QCursor::pos()) == ours.windowHandle();
+        },
+        10000));
+    ASSERT_TRUE(xdotool({"click", "1"}));
     ours.close();
     // Back in the other application, keys are seen again.
     ASSERT_TRUE(waitFor([&] { return switches > 0; }, 10000));
