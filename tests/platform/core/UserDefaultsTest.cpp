@@ -3,6 +3,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -226,6 +227,26 @@ TEST_F(UserDefaultsTest, ChangesReachTheFileWithinAFractionOfASecond)
     // Another store on the same file (another process, in effect) sees it.
     UserDefaults other(path());
     EXPECT_EQ(other.integerForKey(QStringLiteral("ClipCopiesCount")), 7);
+}
+
+TEST_F(UserDefaultsTest, AChangeMadeOnAWorkerIsWrittenPromptlyToo)
+{
+    UserDefaults defaults(path());
+    QStringList changedOn;
+    QObject receiver;
+    QObject::connect(&defaults, &UserDefaults::changed, &receiver, [&](const QString& key) {
+        changedOn << key + (QThread::currentThread() == qApp->thread() ? ":gui" : ":worker");
+    });
+    std::thread worker([&] { defaults.setString(QStringLiteral("LastBackupDir"), "x"); });
+    worker.join();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QFile file(path());
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("LastBackupDir");
+        },
+        2000));
+    // A receiver on the GUI thread hears of it there.
+    EXPECT_EQ(changedOn, QStringList{"LastBackupDir:gui"});
 }
 
 TEST_F(UserDefaultsTest, ValuesWithoutAPropertyListFormAreRefused)
