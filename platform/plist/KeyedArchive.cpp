@@ -83,8 +83,7 @@ private:
     }
     plist_t object(uint64_t reference)
     {
-        return reference < m_objectCount ? plist_array_get_item(m_objects, uint32_t(reference))
-                                         : nullptr;
+        return reference < m_objectCount ? m_objectTable.at(qsizetype(reference)) : nullptr;
     }
     // The class name of an object dictionary, or an empty string.
     QString classNameOf(plist_t objectNode);
@@ -94,6 +93,7 @@ private:
     plist_t m_top;
     const KeyedArchive::Limits& m_limits;
     plist_t m_objects = nullptr;
+    QList<plist_t> m_objectTable;
     uint64_t m_objectCount = 0;
     QString m_error;
     QHash<uint64_t, QByteArray> m_dataCache;
@@ -194,7 +194,8 @@ KeyedArchive::Result Unarchiver::run()
     m_objects = plist_dict_get_item(m_top, "$objects");
     if (!m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
         return invalid(QStringLiteral("the archive has no object table"));
-    m_objectCount = plist_array_get_size(m_objects);
+    m_objectTable = plistArrayItems(m_objects);
+    m_objectCount = uint64_t(m_objectTable.size());
     if (m_objectCount == 0 || stringOf(object(0)) != QLatin1String("$null"))
         return invalid(QStringLiteral("the archive's object table does not start with $null"));
     plist_t topEntries = plist_dict_get_item(m_top, "$top");

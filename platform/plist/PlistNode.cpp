@@ -61,10 +61,10 @@ QVariant convertNode(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            list.append(convertNode(plist_array_get_item(node, i), depth + 1));
+        const QList<plist_t> items = plistArrayItems(node);
+        list.reserve(items.size());
+        for (plist_t item : items)
+            list.append(convertNode(item, depth + 1));
         return list;
     }
     case PLIST_DICT: {
@@ -180,6 +180,25 @@ PlistNodePtr convertValue(const QVariant& value, QString* error, const QString& 
 }
 
 } // namespace
+
+QList<plist_t> plistArrayItems(plist_t array)
+{
+    QList<plist_t> items;
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY)
+        return items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.append(item);
+    }
+    free(iter);
+    return items;
+}
 
 QVariant plistNodeToVariant(plist_t node)
 {

@@ -5,6 +5,7 @@
 
 #include <plist/plist.h>
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,10 @@ QVariant plistNodeToVariant(plist_t node);
 // QVariantMap and QVariantHash. Anything else (or an invalid QVariant) gives
 // nullptr and an error naming the type and where it was found.
 PlistNodePtr variantToPlistNode(const QVariant& value, QString* error);
+
+// The items of an array node, in order, read in one pass (libplist's
+// plist_array_get_item() walks the list from the start on every call).
+QList<plist_t> plistArrayItems(plist_t array);
 
 // Serialises with libplist; an empty array when the tree can't be written.
 QByteArray plistNodeToXml(plist_t node);

@@ -75,4 +75,22 @@ void BM_ClipFileXmlRoundTrip1MB(benchmark::State& state)
 }
 BENCHMARK(BM_ClipFileXmlRoundTrip1MB)->Unit(benchmark::kMicrosecond);
 
+// A property list with one long array (a hostile or merely large file):
+// reading stays linear in its length.
+void BM_PropertyListReadLongArray(benchmark::State& state)
+{
+    QVariantList list;
+    for (int i = 0; i < state.range(0); ++i)
+        list.append(i);
+    const QByteArray binary = PropertyList::toBinary(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PropertyList::read(binary).value);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PropertyListReadLongArray)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 } // namespace
