@@ -74,6 +74,9 @@ void Clipboard::startPolling()
     // adopted the new count.
     connect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick,
             Qt::QueuedConnection);
+    // Every copy the clipboard read in full, also when a newer one followed
+    // while this thread was busy.
+    connect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
     m_timer->start();
 }
 
@@ -82,6 +85,7 @@ void Clipboard::stopPolling()
     if (!m_timer)
         return;
     disconnect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick);
+    disconnect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
     delete m_timer;
     m_timer = nullptr;
 }
@@ -124,7 +128,7 @@ void Clipboard::checkForChangesInPasteboard()
             this,
             [this, snapshot] {
                 m_readInFlight = false;
-                contentArrived(snapshot);
+                copyRead(snapshot);
             },
             Qt::QueuedConnection);
     });
@@ -135,35 +139,59 @@ void Clipboard::adoptChangeCount(qint64 count)
     changeCount = count;
 }
 
-void Clipboard::contentArrived(const PasteboardSnapshot& snapshot)
+void Clipboard::copyRead(const PasteboardSnapshot& snapshot)
 {
-    // Already seen: one of our own writes that must not become a clip came
-    // after the change that started this read.
-    if (snapshot.changeCount <= changeCount) {
-        if (m_services.pasteboard.changeCount() != changeCount)
-            scheduleTick();
+    if (m_busy) {
+        m_waitingCopies.append(snapshot);
         return;
     }
-    m_busy = true;
-    if (snapshot.content.isEmpty()) {
-        // The clipboard was emptied, or its owner went away before giving
-        // its content: nothing to keep.
-        changeCount = snapshot.changeCount;
-    } else if (clipAppend) {
-        clipAppend = false;
-        if (appendToLastClip(snapshot)) {
-            changeCount = snapshot.changeCount;
-            Q_EMIT copyCommitted(snapshot.changeCount);
-        }
-    } else {
-        changeCount = snapshot.changeCount;
-        captureNewClip(snapshot);
+    contentArrived(snapshot);
+}
+
+void Clipboard::contentArrived(const PasteboardSnapshot& first)
+{
+    PasteboardSnapshot snapshot = first;
+    for (;;) {
+        // A content already seen (one of our own writes that must not become
+        // a clip came after it) is passed over.
+        if (snapshot.changeCount > changeCount)
+            commitCopy(snapshot);
+        // Copies that arrived meanwhile, oldest first.
+        if (m_waitingCopies.isEmpty())
+            break;
+        snapshot = m_waitingCopies.takeFirst();
     }
-    m_busy = false;
     if (m_tickAfterBusy || m_services.pasteboard.changeCount() != changeCount) {
         m_tickAfterBusy = false;
         scheduleTick();
     }
+}
+
+void Clipboard::commitCopy(const PasteboardSnapshot& snapshot)
+{
+    m_busy = true;
+    changeCount = snapshot.changeCount;
+    if (snapshot.content.isEmpty()) {
+        // The clipboard was emptied, or its owner went away before giving
+        // its content: nothing to keep.
+    } else if (clipAppend) {
+        clipAppend = false;
+        switch (appendCopy(snapshot)) {
+        case AppendOutcome::Merged:
+            Q_EMIT copyCommitted(snapshot.changeCount);
+            break;
+        case AppendOutcome::NotMerged:
+            // Nothing to join it to: it becomes a clip of its own.
+            captureNewClip(snapshot);
+            break;
+        case AppendOutcome::ReplacedByPaths:
+            // The paths now on the clipboard are the next copy.
+            break;
+        }
+    } else {
+        captureNewClip(snapshot);
+    }
+    m_busy = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -216,19 +244,23 @@ void Clipboard::remindOfCopyTarget(const QString& target)
 
 bool Clipboard::appendToLastClip(const PasteboardSnapshot& copy)
 {
+    return appendCopy(copy) == AppendOutcome::Merged;
+}
+
+Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
+{
     ClipsDBController& store = m_services.store;
     const ClipsDB newest = store.getSystemClip();
-    if (!newest.hasDataDictionary())
-        return false;
-    const ClipAppendResult result = appendCopyToClip(newest.clipDictionary(), copy.content);
+    const ClipAppendResult result = appendCopyToClip(
+        newest.hasDataDictionary() ? newest.clipDictionary() : ClipDictionary(), copy.content);
     if (result.filePaths) {
         // Files are never merged: their paths go on the clipboard as text,
         // and the next tick keeps them as a new clip.
         writeText(m_services.pasteboard, result.filePaths->join(u'\n'));
-        return false;
+        return AppendOutcome::ReplacedByPaths;
     }
-    if (!result.dictionary)
-        return false;
+    if (!newest.hasDataDictionary() || !result.dictionary)
+        return AppendOutcome::NotMerged;
 
     UserDefaults& defaults = def();
     defaults.setInteger(StatsKey::ClipCopiesCount,
@@ -251,7 +283,7 @@ bool Clipboard::appendToLastClip(const PasteboardSnapshot& copy)
         if (m_services.pasteboard.changeCount() == seen)
             restoreSystemClip();
     });
-    return true;
+    return AppendOutcome::Merged;
 }
 
 void Clipboard::checkScreenEdgeTrigger()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pasteboard/PasteboardSnapshot.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
 
@@ -27,7 +28,6 @@ class QTimer;
 class ScreenEdgeTrigger;
 class TriggerPaster;
 class UserDefaults;
-struct PasteboardSnapshot;
 
 // The services the engine works with; none is owned, all outlive it.
 struct ClipboardServices {
@@ -47,11 +47,12 @@ struct ClipboardServices {
 //
 // A copy is noticed by the tick, checkForChangesInPasteboard(): it runs every
 // 0.1 s and at once whenever the clipboard reports a change, so copies made
-// in quick succession each become a clip. The content of a copy is read
-// without blocking; once it has arrived it is committed to the store at once,
-// and only then do the copy hooks and any notice run. While that work (or a
-// modal alert opened inside it) is under way, ticks do nothing; one more tick
-// follows when it ends.
+// in quick succession each become a clip; every copy the clipboard read in
+// full is also handed over directly, so none is lost while this thread is
+// busy. The content of a copy is read without blocking; once it has arrived
+// it is committed to the store at once, and only then do the copy hooks and
+// any notice run. While that work (or a modal alert opened inside it) is
+// under way, ticks do nothing and arriving copies wait their turn.
 //
 // Everything runs on the GUI thread.
 class Clipboard : public QObject {
@@ -161,7 +162,12 @@ private:
     friend class MultiplePaster;
     friend class TriggerPaster;
 
-    void contentArrived(const PasteboardSnapshot& snapshot);
+    enum class AppendOutcome { Merged, NotMerged, ReplacedByPaths };
+
+    void contentArrived(const PasteboardSnapshot& first);
+    void copyRead(const PasteboardSnapshot& snapshot);
+    void commitCopy(const PasteboardSnapshot& snapshot);
+    AppendOutcome appendCopy(const PasteboardSnapshot& copy);
     void captureNewClip(const PasteboardSnapshot& snapshot);
     void remindOfCopyTarget(const QString& target);
     void scheduleTick();
@@ -180,4 +186,6 @@ private:
     bool m_busy = false;
     bool m_tickAfterBusy = false;
     bool m_tickScheduled = false;
+    // Copies read while a commit was under way, waiting their turn.
+    QList<PasteboardSnapshot> m_waitingCopies;
 };

@@ -87,6 +87,9 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
                 // Emptied: nothing to read.
                 d->snapshot = PasteboardSnapshot();
                 d->snapshot.changeCount = count;
+                QMetaObject::invokeMethod(
+                    this, [this, emptied = d->snapshot] { Q_EMIT contentRead(emptied); },
+                    Qt::QueuedConnection);
             }
         }
         if (change == X11SelectionOwner::ForeignChange::Copied)
@@ -135,6 +138,11 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
             PasteboardSnapshot snapshot =
                 reader.read(limits, [this, target] { return d->changeCount != target || d->quit; });
             snapshot.changeCount = target;
+            // Every copy read in full is handed on, in order, even when a
+            // newer one has come meanwhile.
+            if (snapshot.complete)
+                QMetaObject::invokeMethod(
+                    this, [this, snapshot] { Q_EMIT contentRead(snapshot); }, Qt::QueuedConnection);
             {
                 std::lock_guard guard(d->lock);
                 if (d->changeCount != target)

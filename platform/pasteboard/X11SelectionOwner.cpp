@@ -9,6 +9,8 @@
 #include <xcb/xfixes.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -109,6 +111,12 @@ private:
 
     std::mutex m_lock;
     std::deque<Command> m_commands;
+    // Ownership commands handed in and carried out: own() returns once the
+    // X server has made us the owner, so a paste key sent right after it
+    // finds our content.
+    quint64 m_commandsGiven = 0;
+    quint64 m_commandsDone = 0;
+    std::condition_variable m_commandDone;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::thread m_thread;
@@ -190,11 +198,12 @@ void X11SelectionOwner::Thread::own(const PasteboardContent& content, qint64 cha
 {
     if (!m_valid)
         return;
-    {
-        std::lock_guard lock(m_lock);
-        m_commands.push_back(Command{false, content, changeCount});
-    }
+    std::unique_lock lock(m_lock);
+    m_commands.push_back(Command{false, content, changeCount});
+    const quint64 given = ++m_commandsGiven;
     wake();
+    // A bounded wait: a stuck server never freezes the caller for long.
+    m_commandDone.wait_for(lock, std::chrono::seconds(1), [&] { return m_commandsDone >= given; });
 }
 
 void X11SelectionOwner::Thread::wake()
@@ -224,6 +233,11 @@ void X11SelectionOwner::Thread::run()
             if (command.quit)
                 return;
             takeOwnership(command.content, command.changeCount, serverTime());
+            {
+                std::lock_guard lock(m_lock);
+                ++m_commandsDone;
+            }
+            m_commandDone.notify_all();
         }
         expireTransfers();
         xcb_flush(c);

@@ -40,7 +40,9 @@ public:
     // Whether another program owned the clipboard when this started.
     bool foreignOwnerAtStart() const;
     // Takes the clipboard and serves this content (an empty content serves
-    // nothing: a deliberate clear). Thread-safe; returns at once.
+    // nothing: a deliberate clear). Thread-safe; returns once the X server
+    // has made this process the owner (after a second at most), so a paste
+    // key sent next finds the content.
     void own(const PasteboardContent& content, qint64 changeCount);
 
 private:

@@ -75,6 +75,8 @@ void FakePasteboard::finishReading()
     if (m_ready.changeCount == m_changeCount)
         return;
     m_ready = m_reading;
+    if (!m_ready.ownContent && m_ready.complete)
+        Q_EMIT contentRead(m_ready);
     Q_EMIT contentReady(m_changeCount);
     deliverReads();
 }

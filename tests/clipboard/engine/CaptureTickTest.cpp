@@ -171,3 +171,39 @@ TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 2);
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 8);
 }
+
+TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
+{
+    createEngine();
+    clipboard->startPolling();
+    store->addClipset(QStringLiteral("Work"));
+    clipboard->copiedCliset = QStringLiteral("Work");
+    clipboard->copyCounter = 5;
+    alerts.responder = [&](const AlertRequest&) {
+        // Two more copies while the question is up.
+        pasteboard.simulateCopyText(QStringLiteral("second"));
+        spin(20);
+        pasteboard.simulateCopyText(QStringLiteral("third"));
+        spin(150);
+        return AlertAnswer{1, false};
+    };
+    pasteboard.simulateCopyText(QStringLiteral("first"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == 3; }));
+    spin(150);
+    EXPECT_EQ(
+        textsOf(QStringLiteral("Work")),
+        (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
+}
+
+TEST_F(CaptureTick, CopiesReadBeforeTheEngineGetsToThemAreNotLost)
+{
+    createEngine();
+    clipboard->startPolling();
+    // Three copies read while this thread does something else.
+    for (const char* text : {"one", "two", "three"})
+        pasteboard.simulateCopyText(QString::fromLatin1(text));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 3; }));
+    spin(150);
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("one")}));
+}

@@ -135,7 +135,7 @@ TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
     // "History" is empty: nothing is put back afterwards.
     engine->clipboard->pasteClip(clip, ClipKind::Text);
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("héllo"); }, 15000))
-        << entry.text().toStdString();
+        << entry.text().toStdString() << " keys " << entry.keys().join(u',').toStdString();
 
     const ReadBack targets = xclipRead("TARGETS");
     ASSERT_TRUE(targets.ok);
