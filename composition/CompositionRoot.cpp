@@ -1,35 +1,189 @@
 #include "composition/CompositionRoot.h"
 
-#include "platform/StatusItem.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/sharing/SharedFileRequest.h"
+#include "app/status/ScrollingMenuStyle.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/engine/DesktopClipboardEnvironment.h"
+#include "clipboard/services/ServiceProvider.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/utilities/AppFolders.h"
+#include "foundation/utilities/SharedLinkExpiry.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "platform/core/Alert.h"
+#include "platform/core/MessageBoxPresenter.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UnixSignalWatcher.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/SingleInstance.h"
+#include "platform/desktop/AutostartLoginItem.h"
+#include "platform/desktop/FeedUpdater.h"
+#include "platform/desktop/PortalAppearance.h"
+#include "platform/desktop/SystemNetworkPathMonitor.h"
+#include "platform/keyboard/X11HotKeyCenter.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XRecordEventMonitor.h"
+#include "platform/keyboard/XTestKeySender.h"
+#include "platform/media/PulseSound.h"
+#include "platform/pasteboard/X11Pasteboard.h"
+#include "platform/servicesmenu/ServicesEndpoint.h"
+#include "platform/workspace/X11Workspace.h"
+#include "platform/x11/X11Accessibility.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/CoreDataStack.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMenu>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 
-CompositionRoot::CompositionRoot(QObject* parent)
-    : QObject(parent), m_signals(new UnixSignalWatcher(this)), m_statusItem(new StatusItem(this)),
-      m_menu(new QMenu)
+struct CompositionRoot::Parts {
+    // Core services, up before anything can show an alert.
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    MessageBoxPresenter presenter;
+    std::unique_ptr<Alert> alert;
+    std::unique_ptr<DistributedNotificationCenter> distributed;
+    std::unique_ptr<SingleInstance> singleInstance;
+
+    // The desktop.
+    X11Accessibility accessibility;
+    std::shared_ptr<X11Keyboard> keyboard;
+    std::unique_ptr<X11HotKeyCenter> hotKeys;
+    std::unique_ptr<XTestKeySender> keySender;
+    std::unique_ptr<XRecordEventMonitor> eventMonitor;
+    std::unique_ptr<X11Pasteboard> pasteboard;
+    std::unique_ptr<X11Workspace> workspace;
+    std::unique_ptr<PulseSound> sound;
+    std::unique_ptr<PortalAppearance> appearance;
+    std::unique_ptr<AutostartLoginItem> loginItem;
+    std::unique_ptr<FeedUpdater> updater;
+    std::unique_ptr<SystemNetworkPathMonitor> network;
+
+    // Files.
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<TemporaryFiles> temporaryFiles;
+    std::unique_ptr<SharedLinkExpiry> sharedLinks;
+
+    // The store and the engine.
+    std::unique_ptr<CoreDataStack> stack;
+    std::unique_ptr<ClipsDBController> store;
+    std::unique_ptr<DesktopClipboardEnvironment> environment;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<ServiceProvider> services;
+    std::unique_ptr<ServicesEndpoint> servicesEndpoint;
+
+    // The shell, and the windows of the subsystems that plug into it.
+    ShellWindows windows;
+    std::unique_ptr<AppDelegate> delegate;
+
+    ~Parts()
+    {
+        // The shell first; the services it uses after it.
+        delegate.reset();
+        servicesEndpoint.reset();
+        services.reset();
+        clipboard.reset();
+        if (ClipsDBController::shared() == store.get())
+            ClipsDBController::setShared(nullptr);
+        store.reset();
+        if (temporaryFiles)
+            temporaryFiles->removeAll();
+    }
+};
+
+CompositionRoot::CompositionRoot(QObject* parent) : QObject(parent), d(new Parts)
 {
-    connect(m_signals, &UnixSignalWatcher::terminationRequested, qApp, &QCoreApplication::quit);
+    auto* signals = new UnixSignalWatcher(this);
+    connect(signals, &UnixSignalWatcher::terminationRequested, qApp, &QCoreApplication::quit);
 }
 
-CompositionRoot::~CompositionRoot()
-{
-    delete m_menu;
-}
+CompositionRoot::~CompositionRoot() = default;
 
-void CompositionRoot::start()
+int CompositionRoot::start()
 {
-    m_menu->addAction(QObject::tr("Quit Tessarine"), qApp, &QCoreApplication::quit);
-    m_statusItem->setIcon(QIcon(QStringLiteral(":/icons/tessarine.svg")));
-    m_statusItem->setToolTip(QStringLiteral("Tessarine"));
-    connect(m_statusItem, &StatusItem::clicked, this, [this] { m_statusItem->popUpMenu(m_menu); });
-    connect(m_statusItem, &StatusItem::rightClicked, this,
-            [this] { m_statusItem->popUpMenu(m_menu); });
-    m_statusItem->show();
-    if (!StatusItem::isTrayAvailable())
-        std::fprintf(stderr, "Tessarine: no system tray is available on this desktop.\n");
+    Parts& p = *d;
+    p.defaults = std::make_unique<UserDefaults>(UserDefaults::standardFilePath());
+    p.alert = std::make_unique<Alert>(&p.presenter, p.defaults.get());
+    p.distributed = std::make_unique<DistributedNotificationCenter>();
+
+    // A second copy stops before it opens the store or touches the desktop.
+    p.singleInstance = std::make_unique<SingleInstance>();
+    if (p.singleInstance->acquire() == SingleInstance::Outcome::AlreadyRunning) {
+        AppDelegate::refuseSecondInstance(*p.alert);
+        return 1;
+    }
+
+    // Tall menus scroll instead of growing columns.
+    QApplication::setStyle(new ScrollingMenuStyle);
+
+    p.keyboard = std::make_shared<X11Keyboard>();
+    p.hotKeys = std::make_unique<X11HotKeyCenter>(p.keyboard);
+    p.keySender = std::make_unique<XTestKeySender>(p.keyboard);
+    p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
+    p.pasteboard = std::make_unique<X11Pasteboard>();
+    p.workspace = std::make_unique<X11Workspace>();
+    p.sound = std::make_unique<PulseSound>();
+    p.appearance = std::make_unique<PortalAppearance>();
+    p.loginItem = std::make_unique<AutostartLoginItem>();
+    p.updater = std::make_unique<FeedUpdater>(p.defaults.get(), &p.presenter, p.workspace.get());
+    p.network = std::make_unique<SystemNetworkPathMonitor>();
+
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    p.folders = std::make_unique<AppFolders>(
+        AppFolders::standardRoots(QDir(dataHome).filePath(QStringLiteral("Tessarine/Drive"))));
+    p.temporaryFiles = std::make_unique<TemporaryFiles>(*p.folders);
+    p.temporaryFiles->removeAll();
+    p.sharedLinks =
+        std::make_unique<SharedLinkExpiry>(*p.defaults, p.folders->driveDocumentsFolder());
+
+    p.stack = std::make_unique<CoreDataStack>(
+        CoreDataStack::defaultStoreFolder(), QCoreApplication::applicationVersion(), [&p] {
+            showAlert(*p.alert, QStringLiteral("Error"),
+                      QStringLiteral("There is something wrong. Please re-launch the app"));
+            QCoreApplication::exit(1);
+        });
+    p.store = std::make_unique<ClipsDBController>(*p.stack, *p.defaults, p.notifications, *p.alert,
+                                                  *p.workspace);
+    ClipsDBController::setShared(p.store.get());
+
+    DesktopClipboardEnvironment::Gate gate;
+    gate.trusted = [&p] { return p.accessibility.isProcessTrusted(); };
+    gate.passes = [&p] {
+        if (p.accessibility.isProcessTrusted())
+            return true;
+        showAlert(*p.alert, QStringLiteral("Error"), p.accessibility.problem());
+        QCoreApplication::exit(1);
+        return false;
+    };
+    p.environment = std::make_unique<DesktopClipboardEnvironment>(
+        *p.workspace, *p.defaults, *p.sound, *p.temporaryFiles, gate);
+    p.clipboard = std::make_unique<Clipboard>(
+        ClipboardServices{*p.pasteboard, *p.defaults, p.notifications, *p.keySender,
+                          p.hotKeys.get(), *p.store, *p.environment, *p.alert});
+
+    ShellServices services{*p.defaults,     p.notifications, *p.alert,     *p.workspace, *p.hotKeys,
+                           *p.eventMonitor, *p.keySender,    *p.clipboard, *p.store};
+    services.coreDataStack = p.stack.get();
+    services.distributed = p.distributed.get();
+    services.sound = p.sound.get();
+    services.appearance = p.appearance.get();
+    services.loginItem = p.loginItem.get();
+    services.updater = p.updater.get();
+    services.networkMonitor = p.network.get();
+    services.sharedLinks = p.sharedLinks.get();
+    services.temporaryFiles = p.temporaryFiles.get();
+    services.accessibilityProblem = [&p] { return p.accessibility.problem(); };
+    services.shareHelpers = SharedFileRequest::helpersBesideApplication();
+    services.installServices = [&p] {
+        p.services = std::make_unique<ServiceProvider>(*p.clipboard);
+        p.servicesEndpoint = std::make_unique<ServicesEndpoint>(*p.services);
+        p.servicesEndpoint->start();
+    };
+    p.delegate = std::make_unique<AppDelegate>(services, p.windows);
+    p.delegate->applicationDidFinishLaunching();
+    return -1;
 }

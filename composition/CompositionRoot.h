@@ -2,21 +2,21 @@
 
 #include <QObject>
 
-class QMenu;
-class StatusItem;
-class UnixSignalWatcher;
+#include <memory>
 
-// Builds the application's long-lived objects and wires the layers together.
+// Builds the application's long-lived objects and wires the layers together:
+// the platform services, the store, the clipboard engine and the shell.
 class CompositionRoot : public QObject {
     Q_OBJECT
 public:
     explicit CompositionRoot(QObject* parent = nullptr);
     ~CompositionRoot() override;
 
-    void start();
+    // Starts the program. Returns -1 when it runs on (enter the event loop),
+    // else the exit code to end with at once (a second copy of the program).
+    int start();
 
 private:
-    UnixSignalWatcher* m_signals = nullptr;
-    StatusItem* m_statusItem = nullptr;
-    QMenu* m_menu = nullptr;
+    struct Parts;
+    std::unique_ptr<Parts> d;
 };

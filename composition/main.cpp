@@ -24,6 +24,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     CompositionRoot root;
-    root.start();
+    const int exitCode = root.start();
+    if (exitCode >= 0)
+        return exitCode;
     return application.exec();
 }

@@ -234,6 +234,7 @@ void ShellHotKeys::setDefaultHotKeys()
     armRecorded(Recorded::clipBrowser, true);
     armMenuGroup(MenuGroup::copy);
     armMenuGroup(MenuGroup::paste);
+    registerNumberedPasteKeys();
 }
 
 void ShellHotKeys::registerDefaultHotKeys()
@@ -247,6 +248,7 @@ void ShellHotKeys::registerDefaultHotKeys()
     }
     armMenuGroup(MenuGroup::copy);
     armMenuGroup(MenuGroup::paste);
+    registerNumberedPasteKeys();
 }
 
 void ShellHotKeys::registerClipsetHotKeys()
@@ -267,6 +269,21 @@ void ShellHotKeys::registerClipsetHotKeys()
             if (m_actions.selClipsetForCopy)
                 m_actions.selClipsetForCopy(digit);
         });
+    }
+}
+
+void ShellHotKeys::registerNumberedPasteKeys()
+{
+    static constexpr int kKeys[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25, // main row
+                                    82, 83, 84, 85, 86, 87, 88, 89, 91, 92, // keypad
+                                    27, 47};                                // "-" and "."
+    for (int keyCode : kKeys) {
+        const QString id = QStringLiteral("NumberedPasteKey%1").arg(keyCode);
+        const std::optional<KeyCombo> combo = KeyCombo::make(keyCode, CarbonControlKey);
+        if (!combo || m_center.isRegistered(id))
+            continue;
+        if (m_center.registerHotKey(id, *combo, [] {}) == HotKeyCenter::Result::Registered)
+            m_armed.insert(id);
     }
 }
 

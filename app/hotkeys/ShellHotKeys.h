@@ -86,6 +86,12 @@ public:
     // After the user picked another row: every hot key of the group is
     // unregistered, then the active row is armed.
     void rearmMenuGroup(MenuGroup group);
+    // Control (Super) with a digit, "-" or "." types the numbers of a
+    // numbered paste, which the key monitor reads; these keys are taken from
+    // the application in front so that it doesn't type the digits as well.
+    // A key another program holds is left to it, silently: the numbered
+    // paste still works, only the digit reaches the application.
+    void registerNumberedPasteKeys();
     // Command-Option-C while "ClipAppend" is on.
     void setClipAppendArmed(bool armed);
 

@@ -1,3 +1,4 @@
+#include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
@@ -13,7 +14,11 @@ namespace {
 
 class ApplicationLaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(TestSession::instance().startTrayHost()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSession::instance().startTrayHost());
+        forgetEverything();
+    }
 
     void TearDown() override
     {
@@ -61,37 +66,15 @@ TEST_F(ApplicationLaunchTest, ShowsTrayIconAndQuitsOnSigterm)
 
 TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)
 {
-    launch();
-    const auto icons = waitForTrayIcon();
-    ASSERT_FALSE(icons.isEmpty());
-    const QPoint centre = icons.first().geometry.center();
-    // The icon can be mapped a moment before the application listens to it:
-    // click until the menu shows.
-    QVector<X11Probe::Window> menus;
-    for (int attempt = 0; attempt < 5 && menus.isEmpty(); ++attempt) {
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(centre.x()),
-                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        waitFor(
-            [&] {
-                menus = X11Probe::visibleWindowsOf(m_app->processId());
-                return !menus.isEmpty();
-            },
-            2000);
-    }
-    ASSERT_FALSE(menus.isEmpty()) << "the tray menu did not open";
-    // The menu's last item quits.
-    const QRect menu = menus.first().geometry;
-    const QPoint quitItem(menu.center().x(), menu.bottom() - 12);
-    for (int attempt = 0; attempt < 5 && m_app->state() != QProcess::NotRunning; ++attempt) {
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(quitItem.x()),
-                 QString::number(quitItem.y()), QStringLiteral("click"), QStringLiteral("1")});
-        m_app->waitForFinished(2000);
-    }
-    ASSERT_EQ(m_app->state(), QProcess::NotRunning);
-    EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_app->exitCode(), 0);
+    TessarineProcess app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.openStatusMenu()) << "the tray menu did not open";
+    // The first item's submenu ends with "Quit...".
+    for (const char* key : {"Down", "Right", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 TEST(ApplicationWithoutDisplay, SaysWhatIsMissing)

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "app/hotkeys/ShellHotKeys.h"
+#include "app/sync/SyncCoordinator.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/ClipboardShell.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Alert;
+class Appearance;
+class CMWindow;
+class Clipboard;
+class ClipsDBController;
+class CoreDataStack;
+class DayChangeWatcher;
+class DistributedNotificationCenter;
+class EventTap;
+class GlobalEventMonitor;
+class HotKeyCenter;
+class KeySender;
+class LoginItem;
+class NetworkPathMonitor;
+class NotificationCenter;
+class QTimer;
+class SharedLinkExpiry;
+class Sound;
+class Tessarine;
+class TemporaryFiles;
+class Updater;
+class UserDefaults;
+class Workspace;
+struct DistributedNotification;
+struct MonitoredEvent;
+
+// The long-lived services the shell works with; built by the composition
+// root, none owned here. The pointers may be null where the desktop offers
+// no such service.
+struct ShellServices {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Alert& alert;
+    Workspace& workspace;
+    HotKeyCenter& hotKeys;
+    GlobalEventMonitor& eventMonitor;
+    KeySender& keySender;
+    Clipboard& clipboard;
+    ClipsDBController& clipDb;
+    CoreDataStack* coreDataStack = nullptr;
+    DistributedNotificationCenter* distributed = nullptr;
+    Sound* sound = nullptr;
+    Appearance* appearance = nullptr;
+    LoginItem* loginItem = nullptr;
+    Updater* updater = nullptr;
+    NetworkPathMonitor* networkMonitor = nullptr;
+    SharedLinkExpiry* sharedLinks = nullptr;
+    TemporaryFiles* temporaryFiles = nullptr;
+    // Why synthetic keys and the global monitors can't work in this session
+    // (empty: they can). Runs on a worker thread.
+    std::function<QString()> accessibilityProblem;
+    // Starts the backup of every clip set into the folder (returns at once).
+    std::function<void(const QString& folder)> runAutomaticBackup;
+    // Offers the Services entries to other programs.
+    std::function<void()> installServices;
+    // The executables allowed to hand us files to share.
+    QStringList shareHelpers;
+};
+
+// The application delegate: the root of the shell. It starts the program in
+// two stages (launching, then the main set-up once the session passes the
+// accessibility gate), arms the global hot keys and carries out what each
+// asks for, writes the first value of every setting, hooks the network and
+// the sync account to the sync coordinator, receives files from the share
+// helper, runs the daily backup and the update checks, keeps the login item
+// in step with "OpenAtLogin", and serves the clip manager windows' toolbar.
+class AppDelegate : public QObject, public ClipboardShell {
+    Q_OBJECT
+public:
+    AppDelegate(const ShellServices& services, const ShellWindows& windows,
+                const SyncHooks& sync = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // A second copy of the program: tells the user and asks to stop.
+    static void refuseSecondInstance(Alert& alert);
+
+    // --- Fields reached by the other subsystems --------------------------
+    Clipboard& clipboard;
+    ClipsDBController& clipDb;
+    UserDefaults& defaults;
+    Tessarine* tessarine() const { return m_tessarine; }
+    EventTap* tapEvent() const { return m_tapEvent; }
+    ShellHotKeys& hotKeys() { return *m_hotKeys; }
+    QString openWithTextPath;
+    QString openWithImagePath;
+    float cmWidth = 0;
+    float cmHeight = 0;
+    int openedMenuType = 0;
+    std::shared_ptr<SyncCoordinator> cloudKitSync;
+    bool internetStatus = false;
+    int startCounter = 0;
+    // The pop-up clip-set menu is open.
+    bool customMenuOpen = false;
+    bool speechFlag = false;
+    bool showDlgFirstTime = false;
+    bool dictationRunning = false;
+
+    // --- Start-up -----------------------------------------------------------
+    void applicationDidFinishLaunching();
+    void completeLaunch();
+    bool isLaunchComplete() const { return m_launchComplete; }
+    void updateScreenSize();
+    void interfaceModeChanged();
+    void applicationWillResignActive();
+
+    // --- Settings -----------------------------------------------------------
+    void setDefaults();
+    // The preferences' reset: every first value again, "SaveClips" kept.
+    void resetAllSettings();
+    void applyLoginItem();
+
+    // --- Hot keys -------------------------------------------------------
+    void setDefaultHotKeys();
+    void registerOpenHistoryMenuHotKey();
+    void registerOpenArchiveMenuHotKey();
+    void registerClipsetHotKeys();
+
+    // --- Hot-key actions ------------------------------------------------
+    void copytoClipset(int number);
+    void copyHotKey();
+    void toggleClipBoard();
+    void selClipsetForCopy(int number);
+    void clearAllHistoryClips();
+    void openHistoryClipsMenu();
+    void openArchiveClipsMenu();
+    void openOCR();
+    void openEmoji();
+    void openTessarineAI();
+    void openClipBrowser();
+    void copyHotKeyActionMenu() override;
+    void pasteHotKeyActionMenu() override;
+    void showCopyMenu();
+    void showPasteMenu();
+    void openTextSelectionClipsetMenu();
+    void openPasteSelectionClipsetMenu();
+    // A clip-set row of the pop-up copy menu.
+    void copyTextAction(const QString& clipsetName);
+
+    // --- The clipboard engine's side -----------------------------------
+    void openClipBrowserWithPosition(const QString& side) override;
+    bool isClipBrowserOpen() const override;
+    void closeClipBrowser() override;
+    void showCopyFeedback() override;
+    void shareFile(const QString& path) override;
+
+    // --- Network and sync -------------------------------------------------
+    void pathUpdateHandler(bool satisfied);
+    bool startCloudSync();
+    void iCloudStatusDidChange();
+    void handleAccountStatus(bool available);
+    void didReceiveRemoteNotification(const QVariantMap& userInfo);
+
+    // --- Shared files -----------------------------------------------------
+    void pruneSharedLinks();
+    void handleFileShared(const DistributedNotification& notification);
+
+    // --- Backup and updates ----------------------------------------------
+    void automaticBackup();
+    void calendarDayDidChange();
+    void checkForNewUpdates();
+    void checkForUpdatesByUser();
+
+    // --- Clip manager windows -----------------------------------------------
+    void windowWillClose(CMWindow* window);
+    void openCloseSidebarPane(CMWindow* window);
+    void startSpeechRecording(CMWindow* window);
+
+    // Copy targets that return after a single copy, and the copy target a
+    // copy-to-set replaced (for tests).
+    static constexpr double kCopyTargetResetDelay = 0.5;
+    static constexpr double kDoublePressInterval = 0.5;
+
+Q_SIGNALS:
+    void launchCompleted();
+
+private:
+    using MenuGroup = ShellHotKeys::MenuGroup;
+    std::vector<class Clipsets> clipsetsByCreation();
+    void copyIntoClipset(const QString& name);
+    void popStatusMenu(bool history);
+    void statusMenuClosed();
+    void doublePress(QTimer*& timer, void (AppDelegate::*single)(), void (AppDelegate::*twice)());
+    void openClipsetMenu(bool copyMenu);
+    void outsideClick(const MonitoredEvent& event);
+    void tellWhereTheMenusAreWithoutTray();
+    void accessibilityChecked(const QString& problem);
+
+    ShellServices m_services;
+    const ShellWindows& m_windows;
+    SyncHooks m_sync;
+    std::unique_ptr<ShellHotKeys> m_hotKeys;
+    EventTap* m_tapEvent = nullptr;
+    Tessarine* m_tessarine = nullptr;
+    DayChangeWatcher* m_dayChange = nullptr;
+    QTimer* m_updateTimer = nullptr;
+    QTimer* m_copyMenuTimer = nullptr;
+    QTimer* m_pasteMenuTimer = nullptr;
+    bool m_launchComplete = false;
+    bool m_customMenuIsCopy = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QIcon;
+class QMenu;
+class UserDefaults;
+
+// The first item of the status menus: the program's name with the date of
+// the last backup and an icon telling whether the sync account is available,
+// and a submenu of the program's own commands.
+struct ApplicationMenuActions {
+    std::function<void()> openiCloudPrefrencesPane;
+    std::function<void()> openJotletNoteWindow;
+    std::function<void()> shareFile;
+    std::function<void()> onlineHelpAction;
+    std::function<void()> tessarineAIAction;
+    std::function<void()> checkforUpdatesAction;
+    std::function<void()> sendFeedbackAction;
+    std::function<void()> perferences;
+    std::function<void()> quit;
+    // Asks whether the sync account is available; the answer comes later on
+    // the GUI thread. Not set: the account counts as unavailable.
+    std::function<void(std::function<void(bool)>)> accountStatus;
+};
+
+class ApplicationMenuItem {
+public:
+    static constexpr const char* kNoteTitle = "Jotlet Note";
+    static constexpr const char* kShareFileTitle = "Share File\u2026";
+    static constexpr const char* kPreferencesTitle = "Preferences...";
+
+    // A new item (tag -1) with its submenu, owned by parent.
+    static QAction* make(const UserDefaults& defaults, const ApplicationMenuActions& actions,
+                         QMenu* parent);
+    // "Tessarine", then " - last backup MM/dd/yy" once a backup date exists.
+    static QString statusLine(const UserDefaults& defaults);
+    static QIcon accountIcon(bool available);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application's style with menus that scroll when they are taller than
+// the screen (a long clip menu never splits into columns).
+class ScrollingMenuStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+};

@@ -1,0 +1,391 @@
+// Building the status menus from the store.
+
+#include "app/status/ClipMenuRows.h"
+#include "app/status/MenuOrderings.h"
+#include "app/status/MenuTags.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Appearance.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFont>
+#include <QMenu>
+#include <QPalette>
+#include <QThread>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+constexpr int kClipsetRows = 30;
+// The fixed items above the clip rows of the main menu.
+constexpr int kFixedItems = 8;
+// The paging rule looks for more rows only once the menu holds this many.
+constexpr int kPagingThreshold = 106;
+
+constexpr std::array<QRgb, 9> kRowColours{0xFFADAD, 0xFFD6A5, 0xFDFFB6, 0xCAFFBF, 0x9BF6FF,
+                                          0xA0C4FF, 0xBDB2FF, 0xFFC6FF, 0xFFFFFC};
+
+constexpr const char* kClipManagerTitle = "Open Clip Manager";
+constexpr const char* kClipSetsTitle = "Clip Sets";
+constexpr const char* kClip0ActionsTitle = "Clip 0 Actions";
+constexpr const char* kTapHint = "Tap a clip to paste at cursor";
+
+QString rowOrderSetting(const UserDefaults& defaults)
+{
+    return defaults.stringForKey(DefaultsKey::SortMenu);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void Tessarine::redrawMainMenu()
+{
+    if (QThread::currentThread() == thread()) {
+        requestRebuild();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &Tessarine::requestRebuild, Qt::QueuedConnection);
+}
+
+bool Tessarine::isMenuOpen() const
+{
+    return cusInfMenu->isVisible() || favMenu->isVisible();
+}
+
+void Tessarine::requestRebuild()
+{
+    m_rebuildPending = true;
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    // One rebuild at the next turn of the event loop for every request made
+    // until then.
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildScheduled = false;
+        performRebuild();
+    });
+}
+
+void Tessarine::performRebuild()
+{
+    if (!m_rebuildPending || m_rebuilding)
+        return;
+    // The menus are not emptied under the user's pointer: the rebuild runs
+    // when the menu closes.
+    if (isMenuOpen())
+        return;
+    m_rebuildPending = false;
+    m_rebuilding = true;
+    menuState = MenuState::reloading;
+    reloadMenus();
+    menuState = MenuState::initialized;
+    m_rebuilding = false;
+    ++m_rebuildCount;
+    Q_EMIT menusRebuilt();
+    // A request made during the rebuild gets its own.
+    if (m_rebuildPending)
+        requestRebuild();
+}
+
+// ---------------------------------------------------------------------------
+// The rebuild
+
+void Tessarine::resetMenus()
+{
+    for (QMenu* target : {cusInfMenu, favMenu, clipsetSubMenu}) {
+        // The rows and fixed items the menu owns are deleted with clear(); the
+        // submenus it owns go as well.
+        target->clear();
+        for (QMenu* sub : target->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            sub->deleteLater();
+    }
+    loadedItems = 0;
+    allItems.clear();
+}
+
+void Tessarine::reloadMenus()
+{
+    resetMenus();
+    addMenuHeaderItems();
+    clipsetItems = clipsController.fetchAllClipsets();
+    buildMainMenu();
+}
+
+QAction* Tessarine::addFixedItem(QMenu* target, const QString& title, int tag,
+                                 const std::function<void()>& action)
+{
+    auto* item = new QAction(title, target);
+    setMenuTag(item, tag);
+    if (action)
+        connect(item, &QAction::triggered, this, [action] { action(); });
+    target->addAction(item);
+    return item;
+}
+
+void Tessarine::addMenuHeaderItems()
+{
+    const ApplicationMenuActions actions = applicationMenuActions();
+    cusInfMenu->addAction(ApplicationMenuItem::make(defaults, actions, cusInfMenu));
+    setMenuTag(cusInfMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(cusInfMenu);
+    setMenuTag(cusInfMenu->addSeparator(), -4);
+
+    favMenu->addAction(ApplicationMenuItem::make(defaults, actions, favMenu));
+    setMenuTag(favMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(favMenu);
+}
+
+bool Tessarine::isDarkAppearance() const
+{
+    if (m_services.appearance)
+        return m_services.appearance->isDarkMode();
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
+{
+    if (isHistory || isDarkAppearance())
+        return QColor(Qt::transparent);
+    return QColor::fromRgb(kRowColours[size_t(colourIndex) % kRowColours.size()]);
+}
+
+bool Tessarine::isValidForMenu(const ClipsDB& clip)
+{
+    if (!clip.category.isEmpty() && clip.category != ClipKind::Unknown && clip.hasDataDictionary())
+        return true;
+    // Kept in the store: a clip the menus can't show is skipped, never
+    // deleted on their account.
+    if (!m_reportedInvalid.contains(clip.id())) {
+        m_reportedInvalid.insert(clip.id());
+        qWarning().noquote() << QStringLiteral(
+                                    "Clip %1 of \"%2\" is left out of the menus: it has no %3.")
+                                    .arg(clip.id())
+                                    .arg(clip.clipsetName(), clip.hasDataDictionary()
+                                                                 ? QStringLiteral("usable kind")
+                                                                 : QStringLiteral("data"));
+    }
+    return false;
+}
+
+void Tessarine::buildMainMenu()
+{
+    sortClipsetsForMenu(clipsetItems);
+    for (const Clipsets& set : clipsetItems) {
+        if (set.name == currClipset) {
+            allItems = clipsController.cliplist(set, ClipOrder::newestFirst);
+            sortClipsNewestFirst(allItems);
+            break;
+        }
+    }
+
+    addFixedItem(cusInfMenu, QString::fromLatin1(kClipManagerTitle), -5,
+                 [this] { createNewCMAction(); });
+    QAction* clipSetsItem = addFixedItem(cusInfMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
+    QAction* clip0Item = addFixedItem(cusInfMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
+    setMenuTag(cusInfMenu->addSeparator(), -8);
+
+    addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
+                 [this] { createNewCMWithClipSetName(); });
+    setMenuTag(clipsetSubMenu->addSeparator(), -2);
+
+    copyKindFlags();
+
+    int setNumber = 1;
+    int colourIndex = 0;
+    for (const Clipsets& set : clipsetItems) {
+        const bool isHistory = set.name == ClipSetName::History;
+        const int number = isHistory ? 0 : setNumber;
+        auto* setItem =
+            new QAction(isHistory ? set.name : QStringLiteral("%1. %2").arg(number).arg(set.name),
+                        clipsetSubMenu);
+        // The check mark shows the set of the main menu; choosing the item
+        // does nothing (its submenu opens on hover).
+        const bool current = set.name == currClipset;
+        setItem->setCheckable(true);
+        setItem->setChecked(current);
+        connect(setItem, &QAction::triggered, setItem,
+                [setItem, current] { setItem->setChecked(current); });
+        setMenuTag(setItem, 0);
+        clipsetSubMenu->addAction(setItem);
+        const QColor colour = rowColour(colourIndex, isHistory);
+
+        const bool hasClips = isHistory ? !allItems.empty() : clipsController.clipsCount(set) > 0;
+        if (hasClips) {
+            // Filled when it first opens: a copy doesn't rebuild every set's rows.
+            auto* setMenu = new QMenu(clipsetSubMenu);
+            setItem->setMenu(setMenu);
+            const Clipsets setCopy = set;
+            connect(setMenu, &QMenu::aboutToShow, setMenu,
+                    [this, setMenu, setCopy, number, colour] {
+                        if (setMenu->actions().isEmpty())
+                            fillClipsetMenu(setMenu, setCopy, number, colour);
+                    });
+        }
+
+        if (set.name == ClipSetName::Favorites) {
+            // The favourites menu's rows, made now: it may be popped at once.
+            std::vector<ClipsDB> clips =
+                clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2);
+            struct Row {
+                QAction* action;
+                MenuRowKey key;
+            };
+            std::vector<Row> rows;
+            for (const ClipsDB& clip : clips) {
+                if (int(rows.size()) >= kClipsetRows)
+                    break;
+                if (!isValidForMenu(clip))
+                    continue;
+                QAction* row = m_rows->makeRow(clip, int(rows.size()), colour, favMenu);
+                const QDateTime order =
+                    clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
+                row->setProperty("dragSortOrder", order);
+                rows.push_back({row, {m_rows->clipTitle(row), order}});
+            }
+            const QString sort = rowOrderSetting(defaults);
+            if (sort == SortMenuValue::SortAlphabetically)
+                sortMenuItemsAlphabetically(rows, [](const Row& r) { return r.key; });
+            else if (sort == SortMenuValue::SortByPosition)
+                sortMenuItemsByPosition(rows, [](const Row& r) { return r.key; });
+            int tag = 0;
+            for (const Row& row : rows) {
+                setMenuTag(row.action, tag);
+                m_rows->setNumberLabel(row.action, QString::number(tag));
+                favMenu->addAction(row.action);
+                ++tag;
+            }
+        }
+
+        if (isHistory) {
+            colourIndex = 0;
+        } else {
+            ++colourIndex;
+            if (colourIndex > 8)
+                colourIndex = 0;
+            ++setNumber;
+        }
+    }
+
+    clipsetSubMenu->addSeparator();
+    QAction* help =
+        addFixedItem(clipsetSubMenu, QStringLiteral("?"), 0, [this] { clipsetQMarkAction(); });
+    QFont bold = help->font();
+    bold.setBold(true);
+    help->setFont(bold);
+    clipSetsItem->setMenu(clipsetSubMenu);
+
+    loadMoreClipMenuItems();
+
+    // The per-clip actions of clip 0.
+    const QList<QAction*> items = cusInfMenu->actions();
+    QMenu* clip0Actions = nullptr;
+    for (QAction* item : items)
+        if (m_rows->isClipRow(item)) {
+            clip0Actions = m_rows->makeContextSubmenu(item, cusInfMenu);
+            break;
+        }
+    if (clip0Actions)
+        clip0Item->setMenu(clip0Actions);
+    else
+        clip0Item->setEnabled(false);
+}
+
+void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber,
+                                const QColor& colour)
+{
+    const bool isHistory = set.name == ClipSetName::History;
+    struct Row {
+        QAction* action;
+        MenuRowKey key;
+    };
+    std::vector<Row> rows;
+    auto take = [&](const std::vector<ClipsDB>& clips) {
+        for (const ClipsDB& clip : clips) {
+            if (int(rows.size()) >= kClipsetRows)
+                return;
+            if (!isValidForMenu(clip))
+                continue;
+            QAction* row = m_rows->makeRow(clip, int(rows.size()), colour, setMenu);
+            const QDateTime order =
+                clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
+            row->setProperty("dragSortOrder", order);
+            rows.push_back({row, {m_rows->clipTitle(row), order}});
+        }
+    };
+    if (isHistory) {
+        take(allItems);
+    } else {
+        // A page at a time, past clips that can't be shown.
+        int offset = 0;
+        while (int(rows.size()) < kClipsetRows) {
+            const std::vector<ClipsDB> page =
+                clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
+            take(page);
+            if (int(page.size()) < kClipsetRows)
+                break;
+            offset += kClipsetRows;
+        }
+        const QString sort = rowOrderSetting(defaults);
+        if (sort == SortMenuValue::SortAlphabetically)
+            sortMenuItemsAlphabetically(rows, [](const Row& r) { return r.key; });
+        else if (sort == SortMenuValue::SortByPosition)
+            sortMenuItemsByPosition(rows, [](const Row& r) { return r.key; });
+    }
+    int tag = 0;
+    for (const Row& row : rows) {
+        setMenuTag(row.action, tag);
+        m_rows->setNumberLabel(row.action, isHistory
+                                               ? QString::number(tag)
+                                               : QStringLiteral("%1.%2").arg(setNumber).arg(tag));
+        setMenu->addAction(row.action);
+        ++tag;
+    }
+    if (!rows.empty()) {
+        setMenu->addSeparator();
+        QAction* hint = setMenu->addAction(QString::fromLatin1(kTapHint));
+        hint->setEnabled(false);
+    }
+}
+
+void Tessarine::loadMoreClipMenuItems()
+{
+    if (isLoading)
+        return;
+    isLoading = true;
+    const int start = loadedItems;
+    const int end = std::min<int>(start + itemsPerPage, int(allItems.size()));
+    for (int i = start; i < end; ++i) {
+        const ClipsDB& clip = allItems[size_t(i)];
+        if (!isValidForMenu(clip))
+            continue;
+        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
+        m_rows->setNumberLabel(row, QString::number(i));
+        cusInfMenu->addAction(row);
+    }
+    loadedItems = std::max(loadedItems, end);
+    isLoading = false;
+}
+
+void Tessarine::pagingCheck(QAction* highlighted)
+{
+    const QList<QAction*> items = cusInfMenu->actions();
+    if (items.isEmpty() || highlighted != items.last())
+        return;
+    if (items.size() <= kPagingThreshold)
+        return;
+    if (loadedItems >= int(allItems.size()))
+        return;
+    if (openedMenuType && openedMenuType() == 2)
+        return;
+    loadMoreClipMenuItems();
+}

@@ -1,0 +1,208 @@
+#include "app/status/Tessarine.h"
+#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/SidebarToggle.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/dbus/DistributedNotificationCenter.h"
+#include "tests/app/support/ShellFixture.h"
+#include "tests/support/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSyncCoordinator : public SyncCoordinator {
+public:
+    bool hasZoneCache() const override { return zone; }
+    ClipsetSyncCache* clipsetCache() const override { return nullptr; }
+    void reset() override { ++resets; }
+    bool isCacheReady() const override { return ready; }
+    void fetchClipsetChanges() override { ++fetches; }
+    void updateWithNotificationUserInfo(const QVariantMap&) override { ++pushes; }
+
+    bool zone = false;
+    bool ready = false;
+    int resets = 0, fetches = 0, pushes = 0;
+};
+
+class AppDelegateServicesTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        sync.makeSync = [this] {
+            auto made = std::make_shared<FakeSyncCoordinator>();
+            coordinators.push_back(made);
+            return made;
+        };
+    }
+    std::vector<std::shared_ptr<FakeSyncCoordinator>> coordinators;
+};
+
+TEST_F(AppDelegateServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverSwitchesSyncOff)
+{
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    createShell();
+    EXPECT_FALSE(delegate->internetStatus);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    EXPECT_TRUE(store->internetStatus);
+    network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
+    ASSERT_TRUE(waitFor([&] { return !delegate->internetStatus; }, 2000));
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+}
+
+TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
+{
+    createShell();
+    EXPECT_FALSE(delegate->startCloudSync());
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    EXPECT_FALSE(delegate->startCloudSync());
+    delegate->pathUpdateHandler(true);
+    EXPECT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 1u);
+    EXPECT_EQ(store->cloudKitSync.get(), coordinators[0].get());
+
+    // The account goes away: the coordinator is reset and dropped.
+    delegate->handleAccountStatus(false);
+    EXPECT_EQ(coordinators[0]->resets, 1);
+    EXPECT_EQ(delegate->cloudKitSync, nullptr);
+    // Back: a new one.
+    delegate->handleAccountStatus(true);
+    ASSERT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->cloudKitSync.get(), coordinators[1].get());
+    // A push with the caches not ready builds another; with them ready, it goes in.
+    delegate->didReceiveRemoteNotification({});
+    ASSERT_EQ(coordinators.size(), 3u);
+    coordinators[2]->ready = true;
+    delegate->didReceiveRemoteNotification({});
+    EXPECT_EQ(coordinators[2]->pushes, 1);
+}
+
+TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
+{
+    addTextClip(QStringLiteral("History"), QStringLiteral("old"));
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int clipsWhenSyncStarted = -1;
+    sync.makeSync = [&] {
+        clipsWhenSyncStarted = textsOf(QStringLiteral("History")).size();
+        return std::make_shared<FakeSyncCoordinator>();
+    };
+    launch();
+    EXPECT_EQ(clipsWhenSyncStarted, 0);
+}
+
+TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindow)
+{
+    const QString helper = folder.filePath(QStringLiteral("tessarine-share"));
+    QFile(helper).open(QIODevice::WriteOnly);
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.write("x");
+    shared.close();
+    shareHelpers = {helper};
+    createShell();
+
+    DistributedNotification notification;
+    notification.name = QStringLiteral("com.corvalstone.fileShared");
+    notification.object = QUrl::fromLocalFile(shared.fileName()).toString();
+    notification.senderPid = 99;
+    notification.senderExecutable = helper;
+    delegate->handleFileShared(notification);
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Another program may not ask.
+    windowCalls.clear();
+    DistributedNotification foreign = notification;
+    foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
+    delegate->handleFileShared(foreign);
+    EXPECT_TRUE(windowCalls.isEmpty());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Our helper with something that is no file: the user is told.
+    DistributedNotification bad = notification;
+    bad.object = QStringLiteral("https://example.com/x");
+    delegate->handleFileShared(bad);
+    EXPECT_TRUE(windowCalls.isEmpty());
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().messageText, "Error");
+    EXPECT_EQ(alerts.requests.first().informativeText,
+              "The item couldn't be shared. Please try again.");
+}
+
+TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
+{
+    workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
+    createShell();
+    QStringList saves;
+    QObject owner;
+    notifications.addObserver(NotificationName::SaveClip, &owner,
+                              [&](const Notification&) { saves << QStringLiteral("save"); });
+    delegate->showDlgFirstTime = true;
+    delegate->tessarine()->createNewCMAction();
+    delegate->tessarine()->clipManagerWindows().cmCollection().first()->close();
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_TRUE(workspace.requests().contains(QStringLiteral("activate gedit")));
+    EXPECT_FALSE(delegate->showDlgFirstTime);
+    EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
+}
+
+TEST_F(AppDelegateServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
+{
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::SidebarToggle, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    delegate->tessarine()->createNewCMAction();
+    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    sidebarToggleCount() = 1;
+    for (int i = 0; i < 3; ++i)
+        window->sidebarAction()->trigger();
+    EXPECT_EQ(posted, QStringList({"SidebarToggle", "SidebarToggleRight", "SidebarToggle"}));
+    delegate->tessarine()->closeAllCMWindow();
+}
+
+TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)
+{
+    const QString drive = folders->driveDocumentsFolder();
+    ASSERT_TRUE(QDir().mkpath(drive));
+    auto makeFile = [&](const QString& name) {
+        QFile file(QDir(drive).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write("shared");
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl expired = makeFile(QStringLiteral("expired.txt"));
+    const QUrl later = makeFile(QStringLiteral("later.txt"));
+    const QUrl missing = QUrl::fromLocalFile(QDir(drive).filePath(QStringLiteral("gone.txt")));
+    auto entry = [](const QUrl& url, qint64 seconds) {
+        return QVariantMap{
+            {QStringLiteral("URL"), url.toString()},
+            {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
+    };
+    defaults->setArray(DefaultsKey::QzSharedLink,
+                       {entry(expired, -10), entry(later, 3600), entry(missing, 3600),
+                        entry(missing, 7200), QStringLiteral("not an entry")});
+    createShell();
+    delegate->pruneSharedLinks();
+    EXPECT_FALSE(QFile::exists(expired.toLocalFile()));
+    EXPECT_TRUE(QFile::exists(later.toLocalFile()));
+    QStringList urls;
+    for (const QVariant& value : defaults->arrayForKey(DefaultsKey::QzSharedLink))
+        urls << value.toMap().value(QStringLiteral("URL")).toString();
+    EXPECT_EQ(urls, QStringList({later.toString(), QString()}));
+    EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"later.txt"}));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "tests/app/support/ShellFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "store/model/ClipArchive.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+
+void ShellFixture::SetUp()
+{
+    ASSERT_TRUE(folder.isValid());
+    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
+    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
+                                            QStringLiteral("3.1"), [] { FAIL(); });
+    store =
+        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
+    store->ensureDefaultClipsets();
+    loginItem = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/tessarine-test"),
+                                                     folder.filePath(QStringLiteral("autostart")));
+    AppFolders::Roots roots;
+    roots.dataHome = folder.filePath(QStringLiteral("data"));
+    roots.runtimeDir = folder.filePath(QStringLiteral("run"));
+    roots.tempDir = folder.filePath(QStringLiteral("tmp"));
+    roots.driveContainer = folder.filePath(QStringLiteral("drive"));
+    folders = std::make_unique<AppFolders>(roots);
+    temporaryFiles = std::make_unique<TemporaryFiles>(*folders);
+    sharedLinks = std::make_unique<SharedLinkExpiry>(*defaults, folders->driveDocumentsFolder());
+
+    windows.openNoteWindow = [this] { windowCalls << QStringLiteral("note"); };
+    windows.toggleAIWindow = [this] { windowCalls << QStringLiteral("ai"); };
+    windows.shareFile = [this](const QString& path) { windowCalls << "share " + path; };
+}
+
+void ShellFixture::TearDown()
+{
+    delegate.reset();
+    clipboard.reset();
+    store.reset();
+    stack.reset();
+}
+
+void ShellFixture::createShell()
+{
+    const ClipboardServices engineServices{pasteboard, *defaults, notifications, keys,
+                                           &hotKeys,   *store,    environment,   *alert};
+    clipboard = std::make_unique<Clipboard>(engineServices);
+    ShellServices services{*defaults, notifications, *alert,     workspace, hotKeys,
+                           monitor,   keys,          *clipboard, *store};
+    services.coreDataStack = stack.get();
+    services.sound = &sound;
+    services.appearance = &appearance;
+    services.loginItem = loginItem.get();
+    services.updater = &updater;
+    services.networkMonitor = &network;
+    services.sharedLinks = sharedLinks.get();
+    services.temporaryFiles = temporaryFiles.get();
+    services.accessibilityProblem = [this] { return accessibilityProblem; };
+    services.shareHelpers = shareHelpers;
+    services.runAutomaticBackup = [this](const QString& path) { backups << path; };
+    delegate = std::make_unique<AppDelegate>(services, windows, sync);
+}
+
+void ShellFixture::launch()
+{
+    if (!delegate)
+        createShell();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor([&] { return delegate->isLaunchComplete(); }, 5000));
+    // The first menus.
+    ASSERT_TRUE(waitFor(
+        [&] { return delegate->tessarine()->menuState == Tessarine::MenuState::initialized; },
+        5000));
+}
+
+qint64 ShellFixture::addClip(const QString& setName, const ClipSpec& spec)
+{
+    ClipsDB clip;
+    nextDate = nextDate.addSecs(1);
+    clip.createdDate = nextDate;
+    clip.dragSortOrder = spec.dragSortOrder.isValid() ? spec.dragSortOrder : nextDate;
+    clip.updatedDate = nextDate;
+    clip.category = spec.category;
+    clip.clipText = spec.text;
+    clip.type = setName;
+    clip.isSystemClip = spec.isSystemClip;
+    clip.hashKey = qHash(spec.text) + nextDate.toSecsSinceEpoch();
+    ClipDictionary dictionary;
+    dictionary.insert(QString(PasteboardType::String), spec.text.toUtf8());
+    QString error;
+    const qint64 id = ClipRows::insertClip(
+        *stack->persistentContainer(), clip, store->clipset(setName).id(),
+        spec.withData ? ClipArchive::archive(dictionary) : QByteArray(), &error);
+    EXPECT_GT(id, 0) << error.toStdString();
+    return id;
+}
+
+void ShellFixture::addClipset(const QString& name)
+{
+    store->addClipset(name);
+}
+
+bool ShellFixture::copy(const QString& text)
+{
+    const int before = int(store->cliplist(store->clipset(ClipSetName::History)).size());
+    const QString newest = textsOf(ClipSetName::History).value(0);
+    pasteboard.simulateCopyText(text);
+    return waitFor(
+        [&] {
+            const QStringList texts = textsOf(ClipSetName::History);
+            return !texts.isEmpty() && texts.first() == text &&
+                   (texts.size() > before || newest != text);
+        },
+        3000);
+}
+
+QStringList ShellFixture::textsOf(const QString& setName)
+{
+    QStringList texts;
+    for (const ClipsDB& clip : store->cliplist(store->clipset(setName), ClipOrder::newestFirst))
+        texts << clip.clipText;
+    return texts;
+}
+
+void ShellFixture::spin(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitFor([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+QStringList ShellFixture::writtenTexts() const
+{
+    QStringList texts;
+    for (const FakePasteboard::Write& write : pasteboard.writes()) {
+        if (write.clear) {
+            texts << QStringLiteral("<clear>");
+            continue;
+        }
+        const auto data = write.content.data(QString(PasteboardType::String));
+        texts << (data ? QString::fromUtf8(*data) : QString());
+    }
+    return texts;
+}
+
+void ShellFixture::clearHotKeys()
+{
+    for (const QString& id : hotKeys.identifiers())
+        hotKeys.unregisterHotKey(id);
+}
+
+QStringList ShellFixture::titles(const QMenu* menu)
+{
+    QStringList result;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return result;
+}

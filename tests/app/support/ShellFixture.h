@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/utilities/AppFolders.h"
+#include "foundation/utilities/SharedLinkExpiry.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/AutostartLoginItem.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/CoreDataStack.h"
+#include "tests/clipboard/engine/EngineTestFixture.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeAppearance.h"
+#include "tests/fakes/FakeGlobalEventMonitor.h"
+#include "tests/fakes/FakeHotKeyCenter.h"
+#include "tests/fakes/FakeKeySender.h"
+#include "tests/fakes/FakeNetworkPathMonitor.h"
+#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSound.h"
+#include "tests/fakes/FakeUpdater.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The shell on fakes of the desktop (clipboard, keyboard, hot keys, key
+// monitor, workspace, sound, updater, network) over a real store, settings
+// file and clipboard engine, each in a folder of its own. The windows of the
+// later subsystems are recorded hooks.
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the engine and the delegate (the test may set settings first).
+    void createShell();
+    // Runs the start-up up to the running program (gate passed).
+    void launch();
+
+    // A clip of the set stored directly, newer than every clip added before.
+    // Without data it has no archive; an empty category stays empty.
+    struct ClipSpec {
+        QString text;
+        QString category = QStringLiteral("Text");
+        bool withData = true;
+        bool isSystemClip = false;
+        QDateTime dragSortOrder;
+    };
+    qint64 addClip(const QString& setName, const ClipSpec& spec);
+    qint64 addTextClip(const QString& setName, const QString& text)
+    {
+        return addClip(setName, ClipSpec{text});
+    }
+    void addClipset(const QString& name);
+    // Another program copies text; returns once the engine has captured it.
+    bool copy(const QString& text);
+    QStringList textsOf(const QString& setName);
+    static void spin(int milliseconds);
+    // The texts written to the clipboard, in order.
+    QStringList writtenTexts() const;
+    // Unregisters every hot key (a new run of the program).
+    void clearHotKeys();
+    // The titles of a menu's items ("-" for a separator, hidden ones left out).
+    static QStringList titles(const QMenu* menu);
+
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<Alert> alert;
+    FakeWorkspace workspace;
+    std::unique_ptr<CoreDataStack> stack;
+    std::unique_ptr<ClipsDBController> store;
+    FakePasteboard pasteboard;
+    FakeKeySender keys;
+    FakeHotKeyCenter hotKeys;
+    FakeGlobalEventMonitor monitor;
+    FakeClipboardEnvironment environment;
+    FakeSound sound;
+    FakeAppearance appearance;
+    FakeUpdater updater;
+    FakeNetworkPathMonitor network;
+    std::unique_ptr<AutostartLoginItem> loginItem;
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<TemporaryFiles> temporaryFiles;
+    std::unique_ptr<SharedLinkExpiry> sharedLinks;
+    std::unique_ptr<Clipboard> clipboard;
+    ShellWindows windows;
+    SyncHooks sync;
+    QStringList windowCalls;
+    QStringList backups;
+    QString accessibilityProblem;
+    QStringList shareHelpers;
+    std::unique_ptr<AppDelegate> delegate;
+    QDateTime nextDate = QDateTime::currentDateTime().addDays(-1);
+};

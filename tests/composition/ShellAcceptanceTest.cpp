@@ -1,0 +1,267 @@
+// The application as a new user meets it: started for real under Xvfb with a
+// window manager and a tray host, copies made with xclip, keys typed with
+// xdotool into a real GTK text entry.
+
+#include "TessarineProcess.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "X11Probe.h"
+#include "tests/platform/keyboard/GtkEntry.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/ClipStoreReader.h"
+#include "store/persistence/CoreDataStack.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString storeFile()
+{
+    return CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+}
+
+// The texts of the clips of "History", newest first, as the store has them.
+QStringList historyTexts()
+{
+    if (!QFile::exists(storeFile()))
+        return {};
+    QString error;
+    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(storeFile(), &error);
+    if (!reader)
+        return {};
+    QStringList texts;
+    for (const Clipsets& set : reader->fetchAllClipsets()) {
+        if (set.name != ClipSetName::History)
+            continue;
+        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+            texts << clip.displayText();
+            return true;
+        });
+    }
+    return texts;
+}
+
+void writeSettings(const QVariantMap& values)
+{
+    UserDefaults defaults(UserDefaults::standardFilePath());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        defaults.setObject(it.key(), it.value());
+    defaults.synchronize();
+}
+
+// Settings of a user who has run the program before.
+QVariantMap returningUser()
+{
+    return {{QString(MiscKey::IsDefaultKeysSet), true}, {QString(DefaultsKey::SaveClips), true},
+            {QString(DefaultsKey::ShowTextClip), true}, {QString(DefaultsKey::ShowURLClip), true},
+            {QString(DefaultsKey::CopySound), false},   {QString(DefaultsKey::PasteSound), false}};
+}
+
+class ShellAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSession::instance().startTrayHost());
+        forgetEverything();
+        TestSession::instance().clearOpenedRequests();
+    }
+
+    void launch(TessarineProcess& app)
+    {
+        ASSERT_TRUE(app.start());
+        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    }
+};
+
+TEST_F(ShellAcceptanceTest, TheFirstRunWritesTheDefaultsAndOpensTheManual)
+{
+    TessarineProcess app;
+    launch(app);
+    ASSERT_TRUE(waitFor(
+        [] {
+            return UserDefaults(UserDefaults::standardFilePath())
+                .boolForKey(MiscKey::IsDefaultKeysSet);
+        },
+        10000));
+    UserDefaults written(UserDefaults::standardFilePath());
+    EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_TRUE(written.contains(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_TRUE(waitFor(
+        [] {
+            return TestSession::instance()
+                .openedRequests()
+                .join(QLatin1Char('\n'))
+                .contains(QStringLiteral("tessarine-for-mac-manual"));
+        },
+        5000));
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(app.exitCode(), 0);
+
+    // The second run opens no page.
+    TestSession::instance().clearOpenedRequests();
+    TessarineProcess again;
+    launch(again);
+    EXPECT_TRUE(again.terminate());
+    EXPECT_TRUE(TestSession::instance().openedRequests().isEmpty());
+}
+
+TEST_F(ShellAcceptanceTest, ASecondLaunchIsRefusedAndTheFirstRunsOn)
+{
+    TessarineProcess first;
+    launch(first);
+    TessarineProcess second;
+    ASSERT_TRUE(second.start());
+    QVector<X11Probe::Window> alert;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            alert = X11Probe::visibleWindowsOf(second.pid());
+            return !alert.isEmpty();
+        },
+        20000))
+        << "the second copy showed no alert";
+    EXPECT_TRUE(X11Probe::trayIconsOf(second.pid()).isEmpty());
+    for (int attempt = 0; attempt < 5 && second.isRunning(); ++attempt) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(alert.first().id)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        second.waitForFinished(2000);
+    }
+    ASSERT_FALSE(second.isRunning());
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_FALSE(X11Probe::trayIconsOf(first.pid()).isEmpty());
+    EXPECT_TRUE(first.terminate());
+}
+
+TEST_F(ShellAcceptanceTest, ACopyReachesTheStoreAndTheStatusMenu)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+
+    {
+        ClipboardOwner alpha(QStringLiteral("alpha from xclip"));
+        ASSERT_TRUE(alpha.owned());
+        ASSERT_TRUE(waitFor([] { return historyTexts().contains("alpha from xclip"); }, 10000))
+            << historyTexts().join(QLatin1Char('|')).toStdString();
+    }
+    ClipboardOwner beta(QStringLiteral("beta from xclip"));
+    ASSERT_TRUE(beta.owned());
+    ASSERT_TRUE(waitFor(
+        [] {
+            const QStringList texts = historyTexts();
+            return texts.size() >= 2 && texts[0] == "beta from xclip" &&
+                   texts[1] == "alpha from xclip";
+        },
+        10000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+
+    // Row 1 of the status menu is the older copy: choosing it pastes it.
+    ASSERT_TRUE(app.openStatusMenu());
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == "alpha from xclip"; }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShellAcceptanceTest, SuperOnePastesClipOneIntoATextEntry)
+{
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    {
+        ClipboardOwner one(QStringLiteral("number one"));
+        ASSERT_TRUE(waitFor([] { return historyTexts().contains("number one"); }, 10000));
+    }
+    ClipboardOwner two(QStringLiteral("number two"));
+    ASSERT_TRUE(waitFor(
+        [] {
+            const QStringList texts = historyTexts();
+            return texts.size() >= 2 && texts[0] == "number two";
+        },
+        10000));
+    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == "number one"; }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::TriggerClip, true);
+    settings.insert(DefaultsKey::TrigrSpaceKey, true);
+    writeSettings(settings);
+    {
+        UserDefaults defaults(UserDefaults::standardFilePath());
+        NotificationCenter notifications;
+        FakeAlertPresenter presenter;
+        Alert alert(&presenter, &defaults);
+        FakeWorkspace workspace;
+        CoreDataStack stack(CoreDataStack::defaultStoreFolder(), QStringLiteral("test"), [] {});
+        ClipsDBController store(stack, defaults, notifications, alert, workspace);
+        store.ensureDefaultClipsets();
+        ClipData record;
+        record.clipDict =
+            ClipDictionary{{QString(PasteboardType::String), QByteArray("Kind regards")}};
+        record.date = QDateTime::currentDateTime();
+        record.type = ClipSetName::History;
+        record.category = ClipKind::Text;
+        record.clipText = QStringLiteral("Kind regards");
+        store.addClip(record);
+        const std::vector<ClipsDB> clips = store.fetchAllClips();
+        ASSERT_EQ(clips.size(), 1u);
+        store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
+                                QStringLiteral("kr"), true, false, false);
+    }
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+             QStringLiteral("kr ")});
+    EXPECT_TRUE(waitFor([&] { return entry.text().startsWith("Kind regards"); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_FALSE(entry.text().contains(QStringLiteral("kr")));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShellAcceptanceTest, TheAutostartEntryFollowsTheSetting)
+{
+    const QString entryFile = TestSession::instance().configHome() +
+                              QStringLiteral("/autostart/com.corvalstone.Tessarine.desktop");
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::OpenAtLogin, true);
+    writeSettings(settings);
+    {
+        TessarineProcess app;
+        launch(app);
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(entryFile); }, 10000));
+        EXPECT_TRUE(app.terminate());
+    }
+    writeSettings({{QString(DefaultsKey::OpenAtLogin), false}});
+    {
+        TessarineProcess app;
+        launch(app);
+        EXPECT_TRUE(waitFor([&] { return !QFile::exists(entryFile); }, 10000));
+        EXPECT_TRUE(app.terminate());
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "TessarineProcess.h"
+
+#include "TestSession.h"
+#include "Tools.h"
+
+#include <QDir>
+
+#include <csignal>
+
+TessarineProcess::TessarineProcess() = default;
+
+TessarineProcess::~TessarineProcess()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+bool TessarineProcess::start()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process->start(builtProgram(QStringLiteral("Tessarine")), {});
+    return m_process->waitForStarted(10000);
+}
+
+QVector<X11Probe::Window> TessarineProcess::waitForTrayIcon(int timeoutMs)
+{
+    QVector<X11Probe::Window> icons;
+    waitFor(
+        [&] {
+            icons = X11Probe::trayIconsOf(pid());
+            return !icons.isEmpty() || !isRunning();
+        },
+        timeoutMs);
+    return icons;
+}
+
+bool TessarineProcess::openStatusMenu()
+{
+    const QVector<X11Probe::Window> icons = waitForTrayIcon();
+    if (icons.isEmpty())
+        return false;
+    const QPoint centre = icons.first().geometry.center();
+    // The icon can be mapped a moment before the program listens to it.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        if (waitFor([&] { return !X11Probe::visibleWindowsOf(pid()).isEmpty(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+bool TessarineProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+bool TessarineProcess::terminate()
+{
+    if (!isRunning())
+        return false;
+    ::kill(static_cast<pid_t>(m_process->processId()), SIGTERM);
+    return waitForFinished(10000) && m_process->exitStatus() == QProcess::NormalExit;
+}
+
+bool TessarineProcess::waitForFinished(int timeoutMs)
+{
+    return waitFor([&] { return !isRunning(); }, timeoutMs);
+}
+
+int TessarineProcess::exitCode() const
+{
+    return m_process ? m_process->exitCode() : -1;
+}
+
+qint64 TessarineProcess::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+ClipboardOwner::ClipboardOwner(const QString& text)
+    : m_process(startTool(QStringLiteral("xclip"),
+                          {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                           QStringLiteral("-quiet"), QStringLiteral("-i")},
+                          text.toUtf8()))
+{
+    m_owned = waitFor(
+        [&] {
+            const ToolResult read = runTool(
+                QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")},
+                {}, 3000);
+            return read.exitCode == 0 && QString::fromUtf8(read.out) == text;
+        },
+        10000);
+}
+
+ClipboardOwner::~ClipboardOwner()
+{
+    m_process->kill();
+    m_process->waitForFinished(3000);
+}
+
+void forgetEverything()
+{
+    const TestSession& session = TestSession::instance();
+    QDir(session.configHome() + QStringLiteral("/Tessarine")).removeRecursively();
+    QDir(session.dataHome() + QStringLiteral("/Tessarine")).removeRecursively();
+    QFile::remove(session.configHome() +
+                  QStringLiteral("/autostart/com.corvalstone.Tessarine.desktop"));
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return runTool(QStringLiteral("xdotool"), arguments).exitCode == 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+#include "X11Probe.h"
+
+// The real Tessarine program, started by a test in the test's own session.
+class TessarineProcess {
+public:
+    TessarineProcess();
+    ~TessarineProcess();
+
+    bool start();
+    // Waits for the tray icon; empty when none appeared in time.
+    QVector<X11Probe::Window> waitForTrayIcon(int timeoutMs = 20000);
+    // Clicks the tray icon until a menu window shows; false when none did.
+    bool openStatusMenu();
+    bool isRunning() const;
+    // SIGTERM, then waits for the end; true when it ended normally.
+    bool terminate();
+    bool waitForFinished(int timeoutMs);
+    int exitCode() const;
+    qint64 pid() const;
+    QProcess& process() { return *m_process; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// A clipboard owner: xclip serving the text until it is ended or replaced.
+class ClipboardOwner {
+public:
+    explicit ClipboardOwner(const QString& text);
+    ~ClipboardOwner();
+    bool owned() const { return m_owned; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_owned = false;
+};
+
+// Removes the program's settings, store and autostart entry of this session.
+void forgetEverything();
+// xdotool with arguments; true when it ran.
+bool xdotool(const QStringList& arguments);
