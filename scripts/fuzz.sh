@@ -7,7 +7,9 @@
 #
 # Inputs that crash or fail a target land in build-fuzz/findings/<target>/;
 # copy them to tests/platform/plist/corpus/ (tests/platform/rtf/corpus/ for
-# the RTF reader) so the unit tests keep them.
+# the RTF reader) so the unit tests keep them. The plist corpus also keeps a
+# minimised set of inputs the fuzzers found (corpus/keyed-archive/ and
+# corpus/property-list/, made with -merge=1).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -32,7 +34,7 @@ for target in $targets; do
       cp -n tests/platform/rtf/data/sources/*.rtf tests/platform/rtf/data/libreoffice/*.rtf \
         tests/platform/rtf/corpus/* "$corpus"/ 2>/dev/null || true ;;
     *)
-      cp -n tests/platform/plist/corpus/* "$corpus"/ 2>/dev/null || true ;;
+      find tests/platform/plist/corpus -type f -exec cp -n {} "$corpus"/ \; ;;
   esac
   echo "== $target for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \

@@ -5,6 +5,7 @@
 #include "Tools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -425,16 +426,26 @@ TEST(KeyedArchiveTest, TooManyEntriesAreRefused)
 
 TEST(KeyedArchiveTest, SavedFuzzerFindingsAreHandled)
 {
-    const QDir corpus(QStringLiteral(TESSARINE_PLIST_CORPUS));
-    const QStringList files = corpus.entryList(QDir::Files);
-    for (const QString& name : files) {
-        QFile file(corpus.filePath(name));
+    // The saved findings and the minimised corpora of both fuzz targets.
+    QDirIterator files(QStringLiteral(TESSARINE_PLIST_CORPUS), QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString name = files.next();
+        QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(bytes);
+        const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(file.readAll());
         if (!result.ok())
             EXPECT_FALSE(result.error.isEmpty()) << name.toStdString();
+        if (result.status == KeyedArchive::Result::Status::Dictionary)
+            EXPECT_EQ(KeyedArchive::unarchiveDictionary(
+                          KeyedArchive::archiveDictionary(result.dictionary))
+                          .dictionary,
+                      result.dictionary)
+                << name.toStdString();
+        ++count;
     }
+    EXPECT_GT(count, 100);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -223,14 +224,25 @@ TEST(PropertyListTest, EveryTruncationOfABinaryListIsRefused)
 
 TEST(PropertyListTest, SavedFuzzerFindingsAreHandled)
 {
-    const QDir corpus(QStringLiteral(TESSARINE_PLIST_CORPUS));
-    for (const QString& name : corpus.entryList(QDir::Files)) {
-        QFile file(corpus.filePath(name));
+    // The saved findings and the minimised corpora of both fuzz targets.
+    QDirIterator files(QStringLiteral(TESSARINE_PLIST_CORPUS), QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString name = files.next();
+        QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const PropertyList::ReadResult result = PropertyList::read(file.readAll());
-        if (!result.ok())
+        if (!result.ok()) {
             EXPECT_FALSE(result.error.isEmpty()) << name.toStdString();
+        } else {
+            const QByteArray xml = PropertyList::toXml(result.value);
+            if (!xml.isEmpty())
+                EXPECT_TRUE(PropertyList::read(xml).ok()) << name.toStdString();
+        }
+        ++count;
     }
+    EXPECT_GT(count, 100);
 }
 
 } // namespace
