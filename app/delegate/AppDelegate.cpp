@@ -41,8 +41,6 @@
 namespace {
 
 constexpr int kUpdateIntervalMs = 3600 * 1000;
-// The tray host may come up a little after the program at login.
-constexpr double kTrayGrace = 5.0;
 constexpr const char* kNoTrayNoticeKey = "NoTrayNoticeShown";
 
 QString documentsFolder()
@@ -204,7 +202,8 @@ void AppDelegate::completeLaunch()
         clipDb.ensureDefaultClipsets();
 
     m_tessarine->setupStatusItem();
-    Dispatch::mainAfter(kTrayGrace, this, [this] { tellWhereTheMenusAreWithoutTray(); });
+    // The tray host may come up a little after the program at login.
+    Dispatch::mainAfter(trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
 
     if (m_services.temporaryFiles) {
         openWithTextPath = m_services.temporaryFiles->writeTempTextFile(

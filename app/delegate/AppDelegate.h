@@ -110,6 +110,8 @@ public:
     bool speechFlag = false;
     bool showDlgFirstTime = false;
     bool dictationRunning = false;
+    // How long after start-up a missing tray is taken as no tray at all.
+    double trayGraceSeconds = 5.0;
 
     // --- Start-up -----------------------------------------------------------
     void applicationDidFinishLaunching();
