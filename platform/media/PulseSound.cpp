@@ -116,21 +116,25 @@ struct PulseSound::Impl {
 
     void upload(pa_context* context, const QString& name, const std::shared_ptr<const WavFile>& wav)
     {
-        pa_sample_spec spec;
-        spec.format = wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-        spec.rate = uint32_t(wav->sampleRate);
-        spec.channels = uint8_t(wav->channels);
-        pa_stream* stream = pa_stream_new(context, sampleName(name).constData(), &spec, nullptr);
+        pa_sample_spec sampleFormat;
+        sampleFormat.format = wav->bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        sampleFormat.rate = uint32_t(wav->sampleRate);
+        sampleFormat.channels = uint8_t(wav->channels);
+        pa_stream* stream =
+            pa_stream_new(context, sampleName(name).constData(), &sampleFormat, nullptr);
         if (!stream) {
             cache.remove(name);
             warnOnce(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
             return;
         }
-        pa_stream_set_state_callback(stream, &Impl::uploadStateChanged,
-                                     new Upload{this, name, wav, context});
+        auto* upload = new Upload{this, name, wav, context};
+        pa_stream_set_state_callback(stream, &Impl::uploadStateChanged, upload);
         if (pa_stream_connect_upload(stream, size_t(wav->samples.size())) < 0) {
-            // The state callback reports the failure and cleans up.
-            return;
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+            delete upload;
+            cache.remove(name);
+            warnOnce(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         }
     }
 
