@@ -97,6 +97,9 @@ public:
     Tessarine* tessarine() const { return m_tessarine; }
     EventTap* tapEvent() const { return m_tapEvent; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }
+    // The software updater and the login item, for the System pane; may be null.
+    Updater* suUpdater() const { return m_services.updater; }
+    LoginItem* loginItem() const { return m_services.loginItem; }
     QString openWithTextPath;
     QString openWithImagePath;
     float cmWidth = 0;
