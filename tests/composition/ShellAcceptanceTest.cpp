@@ -202,6 +202,24 @@ TEST_F(ShellAcceptanceTest, SuperOnePastesClipOneIntoATextEntry)
     EXPECT_TRUE(app.terminate());
 }
 
+TEST_F(ShellAcceptanceTest, SuperHPopsTheHistoryMenuAgainAndAgain)
+{
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    for (int round = 0; round < 2; ++round) {
+        xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+        ASSERT_TRUE(
+            waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
+            << "round " << round;
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
+            << "round " << round;
+    }
+    EXPECT_TRUE(app.terminate());
+}
+
 TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
 {
     QVariantMap settings = returningUser();
