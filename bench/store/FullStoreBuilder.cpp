@@ -31,7 +31,7 @@ QByteArray randomBytes(std::mt19937_64& random, int size)
     return bytes;
 }
 
-bool build(const QString& storeFolder)
+bool build(const QString& storeFolder, const Shape& shape)
 {
     CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
     StoreConnection* connection = stack.persistentContainer();
@@ -44,7 +44,7 @@ bool build(const QString& storeFolder)
     QElapsedTimer timer;
     timer.start();
     qint64 clipNumber = 0;
-    for (int s = 0; s < kClipsets; ++s) {
+    for (int s = 0; s < shape.clipsets; ++s) {
         if (!connection->execute("BEGIN", &error))
             return false;
         Clipsets clipset;
@@ -56,12 +56,13 @@ bool build(const QString& storeFolder)
         const qint64 setId = ClipRows::insertClipset(*connection, clipset, &error);
         if (setId == 0)
             return false;
-        for (int c = 0; c < kClipsPerSet; ++c, ++clipNumber) {
+        for (int c = 0; c < shape.clipsPerSet; ++c, ++clipNumber) {
             ClipsDB clip;
             ClipDictionary dictionary;
             if (clipNumber % 10 == 0) {
-                dictionary.insert(QString(PasteboardType::PNG),
-                                  randomBytes(random, kImageBytes - 512 + int(random() % 1024)));
+                dictionary.insert(
+                    QString(PasteboardType::PNG),
+                    randomBytes(random, shape.imageBytes - 512 + int(random() % 1024)));
                 clip.category = QStringLiteral("Image");
             } else {
                 const QString text = QStringLiteral("Clip %1: ").arg(clipNumber) +
@@ -85,7 +86,7 @@ bool build(const QString& storeFolder)
             clip.appName = QStringLiteral("org.gnome.TextEditor");
             clip.appURL = QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop");
             clip.triggerSpace = true;
-            clip.isSystemClip = s == 0 && c == kClipsPerSet - 1;
+            clip.isSystemClip = s == 0 && c == shape.clipsPerSet - 1;
             if (ClipRows::insertClip(*connection, clip, setId, ClipArchive::archive(dictionary),
                                      &error) == 0)
                 return false;
@@ -101,7 +102,7 @@ bool build(const QString& storeFolder)
 
 } // namespace
 
-QString ensureBuilt(const QString& folder)
+QString ensureBuilt(const QString& folder, const Shape& shape)
 {
     const QString storeFolder = folder + QStringLiteral("/Store");
     const QString marker = folder + QStringLiteral("/complete");
@@ -113,7 +114,7 @@ QString ensureBuilt(const QString& folder)
     QDir().mkpath(folder);
     const pid_t child = fork();
     if (child == 0)
-        _exit(build(storeFolder) ? 0 : 1);
+        _exit(build(storeFolder, shape) ? 0 : 1);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {

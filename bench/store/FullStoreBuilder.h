@@ -13,7 +13,14 @@ inline constexpr int kClipsets = 250;
 inline constexpr int kClipsPerSet = 500;
 inline constexpr int kImageBytes = 500 * 1024;
 
+// A smaller store of the same make (the folder benchmarks use one).
+struct Shape {
+    int clipsets = kClipsets;
+    int clipsPerSet = kClipsPerSet;
+    int imageBytes = kImageBytes;
+};
+
 // The store folder (holding Tessarine.sqlite); empty when it can't be built.
-QString ensureBuilt(const QString& folder);
+QString ensureBuilt(const QString& folder, const Shape& shape = Shape());
 
 } // namespace FullStoreBuilder

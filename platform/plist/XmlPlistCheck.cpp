@@ -33,6 +33,58 @@ QByteArray withForbiddenCharactersBlanked(const QByteArray& document)
     return copy;
 }
 
+struct Base64Bytes {
+    bool table[256] = {};
+    constexpr Base64Bytes()
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            table[c] = true;
+        for (int c = 'a'; c <= 'z'; ++c)
+            table[c] = true;
+        for (int c = '0'; c <= '9'; ++c)
+            table[c] = true;
+        for (const char c : {'+', '/', '=', ' ', '\t', '\r', '\n'})
+            table[uchar(c)] = true;
+    }
+};
+constexpr Base64Bytes kBase64Bytes;
+
+// The text of a <data> element is Base64, which holds no markup, so the
+// structural check does not need it; left in, it is by far the largest part
+// of a clip file and the strict reader spends almost all its time on it.
+// Element contents made of Base64 characters alone are dropped (their line
+// breaks are kept, so line numbers in messages stay right); anything else is
+// left for the reader to judge.
+void dropDataText(QByteArray& copy)
+{
+    static const QByteArray open = QByteArrayLiteral("<data>");
+    const char* bytes = copy.constData();
+    const qsizetype size = copy.size();
+    qsizetype from = copy.indexOf(open);
+    if (from < 0)
+        return;
+    QByteArray compact;
+    compact.reserve(size);
+    qsizetype copied = 0;
+    while (from >= 0) {
+        const qsizetype textStart = from + open.size();
+        qsizetype textEnd = textStart;
+        while (textEnd < size && kBase64Bytes.table[uchar(bytes[textEnd])])
+            ++textEnd;
+        if (textEnd < size && bytes[textEnd] == '<') {
+            compact.append(bytes + copied, textStart - copied);
+            for (qsizetype i = textStart; i < textEnd; ++i) {
+                if (bytes[i] == '\n')
+                    compact.append('\n');
+            }
+            copied = textEnd;
+        }
+        from = copy.indexOf(open, textEnd);
+    }
+    compact.append(bytes + copied, size - copied);
+    copy = compact;
+}
+
 } // namespace
 
 QString checkXmlPropertyList(const QByteArray& document, const PropertyListLimits& limits)
@@ -49,7 +101,8 @@ QString checkXmlPropertyList(const QByteArray& document, const PropertyListLimit
     // strings there), and libplist's reader mishandles one.
     if (document.contains('\0'))
         return QStringLiteral("the document contains a NUL byte");
-    const QByteArray checked = withForbiddenCharactersBlanked(document);
+    QByteArray checked = withForbiddenCharactersBlanked(document);
+    dropDataText(checked);
     QXmlStreamReader reader(checked);
     int depth = 0;
     qint64 objects = 0;

@@ -93,18 +93,53 @@ QString stringOrEmpty(const QVariantMap& dictionary, const QString& key)
 
 } // namespace
 
-void ClipsDBController::importClip(const QVariantMap& dictionary)
+CheckedClipFile CheckedClipFile::check(const QVariantMap& dictionary)
 {
+    CheckedClipFile checked;
+    checked.dictionary = dictionary;
+    // Only a clip with readable data enters the store; its hash is computed
+    // afresh from that data (a file's own "hashKey" may be stale or forged).
+    const QVariant archiveValue = dictionary.value(QStringLiteral("dataDictionary"));
+    if (archiveValue.typeId() != QMetaType::QByteArray) {
+        checked.problem = QStringLiteral("it has no data dictionary");
+        return checked;
+    }
+    const ClipArchive::Decoded decoded = ClipArchive::unarchive(archiveValue.toByteArray());
+    if (decoded.damaged()) {
+        checked.problem =
+            QStringLiteral("its data dictionary can't be read (%1)").arg(decoded.error);
+        return checked;
+    }
+    if (!decoded.dictionary || decoded.dictionary->isEmpty()) {
+        checked.problem = QStringLiteral("its data dictionary holds no data");
+        return checked;
+    }
+    checked.hash = CustomObject::clipboardHash(*decoded.dictionary);
+    return checked;
+}
+
+bool ClipsDBController::importClip(const QVariantMap& dictionary, QString* refusal)
+{
+    return importClip(CheckedClipFile::check(dictionary), refusal);
+}
+
+bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refusal)
+{
+    auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    const QVariantMap& dictionary = checked.dictionary;
     StoreConnection* connection = db("importClip");
     if (!connection)
-        return;
+        return refuse(QStringLiteral("the store can't be written"));
     // The target set must still exist.
     std::optional<Clipsets> target;
     if (importedClipset) {
-        QString error;
         auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
         if (!clipsets)
-            return;
+            return refuse(QStringLiteral("the clip sets can't be read"));
         for (const Clipsets& candidate : *clipsets) {
             if (candidate.id() == importedClipset->id())
                 target = candidate;
@@ -112,26 +147,15 @@ void ClipsDBController::importClip(const QVariantMap& dictionary)
     }
     if (!target) {
         qWarning() << "Error no clip set is selected for the import; the clip is not imported";
-        return;
+        return refuse(QStringLiteral("its clip set no longer exists"));
     }
-    // Only a clip with readable data enters the store; its hash is computed
-    // afresh from that data (a file's own "hashKey" may be stale or forged).
-    const QVariant archiveValue = dictionary.value(QStringLiteral("dataDictionary"));
-    if (archiveValue.typeId() != QMetaType::QByteArray) {
-        qWarning() << "Error the clip file has no data dictionary; the clip is not imported";
-        return;
+    if (!checked.ok()) {
+        qWarning().noquote() << QStringLiteral("Error the clip is not imported: ") +
+                                    checked.problem;
+        return refuse(checked.problem);
     }
-    const QByteArray archive = archiveValue.toByteArray();
-    const ClipArchive::Decoded decoded = ClipArchive::unarchive(archive);
-    if (decoded.damaged() || !decoded.dictionary || decoded.dictionary->isEmpty()) {
-        qWarning().noquote() << QStringLiteral(
-                                    "Error the clip's data dictionary can't be read (%1);"
-                                    " the clip is not imported")
-                                    .arg(decoded.damaged() ? decoded.error
-                                                           : QStringLiteral("it holds no data"));
-        return;
-    }
-    const qint64 hash = CustomObject::clipboardHash(*decoded.dictionary);
+    const QByteArray archive = dictionary.value(QStringLiteral("dataDictionary")).toByteArray();
+    const qint64 hash = checked.hash;
 
     // The limit is tested before anything is removed.
     const int count = clipsCount(*target) -
@@ -142,7 +166,8 @@ void ClipsDBController::importClip(const QVariantMap& dictionary)
             m_defaults.setInteger(DefaultsKey::ClipsLimit, kMaxClipsPerSetOnImport);
             m_defaults.synchronize();
         }
-        return;
+        return refuse(
+            QStringLiteral("its clip set already holds %1 clips").arg(kMaxClipsPerSetOnImport));
     }
 
     StoreChange change(*connection, m_defaults);
@@ -192,7 +217,7 @@ void ClipsDBController::importClip(const QVariantMap& dictionary)
         change.fail(error);
     if (!change.commit()) {
         qWarning().noquote() << QStringLiteral("Error ") + change.error();
-        return;
+        return refuse(QStringLiteral("the store could not save it (%1)").arg(change.error()));
     }
     if (countAfter + 1 >= limit) {
         m_defaults.setInteger(DefaultsKey::ClipsLimit,
@@ -203,4 +228,5 @@ void ClipsDBController::importClip(const QVariantMap& dictionary)
     post(NotificationName::refreshMainMenu);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
+    return true;
 }

@@ -28,6 +28,18 @@ class ClipsetSyncCache;
 class UserDefaults;
 class Workspace;
 
+// One clip file's dictionary with its data checked: the archive decodes to
+// a dictionary holding data, and hash is the clip hash of that data. The
+// check reads only the dictionary, so an import worker may do it off the
+// GUI thread and hand the result over.
+struct CheckedClipFile {
+    QVariantMap dictionary;
+    qint64 hash = 0;
+    QString problem; // why the clip can't be imported; empty: it can
+    bool ok() const { return problem.isEmpty(); }
+    static CheckedClipFile check(const QVariantMap& dictionary);
+};
+
 // What the editors' clip view is filled from (the system clip) and gives
 // back when an edited clip is written.
 struct ClipViewData {
@@ -144,8 +156,11 @@ public:
     void addClip(const ClipData& record);
     void addClipToClipset(const ClipData& record);
     // One clip file's dictionary into importedClipset. An import worker
-    // reads the files and hands each dictionary to the GUI thread.
-    void importClip(const QVariantMap& dictionary);
+    // reads the files and hands each dictionary to the GUI thread. True when
+    // the clip was stored; otherwise refusal (when given) says why.
+    bool importClip(const QVariantMap& dictionary, QString* refusal = nullptr);
+    // The same with the data check done beforehand (on a worker thread).
+    bool importClip(const CheckedClipFile& clip, QString* refusal = nullptr);
     void moveClipToFavorites(qint64 clipId);
     void moveClipToFavorites(const QDateTime& createdDate);
     void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,

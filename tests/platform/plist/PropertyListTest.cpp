@@ -168,6 +168,35 @@ TEST(PropertyListTest, MalformedXmlIsRefusedWithAReason)
     }
 }
 
+TEST(PropertyListTest, LargeDataIsReadAndItsElementsAreStillChecked)
+{
+    // The text of <data> elements is skipped by the structural check only
+    // when it is Base64; what follows is checked as before, with its lines
+    // counted right.
+    QByteArray bytes(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + 3);
+    const QVariantMap map{{"dataDictionary", bytes}, {"name", QStringLiteral("History")}};
+    const PropertyList::ReadResult read = PropertyList::read(PropertyList::toXml(map));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.value.toMap(), map);
+
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>";
+    const QByteArray afterData =
+        head + "<key>d</key><data>\nAAAA\nBBBB\n</data>\n<key>e</key><blob/></dict></plist>";
+    PropertyList::ReadResult refused = PropertyList::read(afterData);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains("unknown element <blob> on line 6"))
+        << refused.error.toStdString();
+    const QByteArray markupInData =
+        head + "<key>d</key><data>AA<array><array></array></array>AA</data></dict></plist>";
+    PropertyListLimits shallow;
+    shallow.maxDepth = 2;
+    refused = PropertyList::read(markupInData, shallow);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains("nesting deeper")) << refused.error.toStdString();
+}
+
 TEST(PropertyListTest, KeysWithANulCharacterAreRefused)
 {
     // libplist stops the whole program with an assertion when it meets such

@@ -1,0 +1,172 @@
+// Backup, export and import of clip-set folders at the size the targets
+// name: 20 clip sets of 500 clips, one clip in ten an image of ~500 KB
+// (each different), "SaveClips" on, on this machine's disk.
+//
+// Targets: export of all clip sets < 5 s, import of that backup into an
+// empty store < 8 s, peak process memory < 300 MB. The import also reports
+// the longest time the GUI thread's event loop went without a turn.
+
+#include "FullStoreBuilder.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/folders/BackgroundFileWork.h"
+#include "store/folders/ClipSetExport.h"
+#include "store/folders/ClipSetFolderImporter.h"
+#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreConnection.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kBenchFolder = QStringLiteral(TESSARINE_BENCH_FOLDERS_DIR);
+
+QString sourceStore()
+{
+    static const QString folder =
+        FullStoreBuilder::ensureBuilt(kBenchFolder + QStringLiteral("/store-20x500"),
+                                      FullStoreBuilder::Shape{20, 500, 500 * 1024});
+    return folder;
+}
+
+QString exportFolder()
+{
+    return kBenchFolder + QStringLiteral("/export/TessarineBackup_bench");
+}
+
+qint64 statusValueKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+qint64 folderBytes(const QString& folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo& set : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QFileInfo& file : QDir(set.filePath()).entryInfoList(QDir::Files))
+            bytes += file.size();
+    return bytes;
+}
+
+struct OpenedStore {
+    explicit OpenedStore(const QString& storeFolder)
+        : defaults(kBenchFolder + QStringLiteral("/bench-settings.plist")),
+          alert(&presenter, &defaults), stack(storeFolder, QStringLiteral("bench"), [] {}),
+          store(stack, defaults, hub, alert, workspace)
+    {
+        defaults.setBool(DefaultsKey::SaveClips, true);
+        defaults.setBool(DefaultsKey::DeleteDuplicateClips, false);
+        defaults.setInteger(DefaultsKey::ClipsLimit, 50);
+        defaults.setInteger(DefaultsKey::ClipSetLimit, 50);
+        store.ensureDefaultClipsets();
+    }
+    UserDefaults defaults;
+    NotificationCenter hub;
+    FakeAlertPresenter presenter;
+    Alert alert;
+    FakeWorkspace workspace;
+    CoreDataStack stack;
+    ClipsDBController store;
+};
+
+void BM_ExportAllClipsets(benchmark::State& state)
+{
+    if (sourceStore().isEmpty()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    OpenedStore opened(sourceStore());
+    ClipSetFolderWriteReport report;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(exportFolder()).removeRecursively();
+        ::sync();
+        state.ResumeTiming();
+        // As the command runs it: on a worker thread of its own.
+        QThread* worker =
+            QThread::create([&] { report = exportAllClipsets(opened.stack, exportFolder()); });
+        worker->start();
+        worker->wait();
+        delete worker;
+    }
+    if (!report.succeeded())
+        state.SkipWithError(qPrintable(report.failure));
+    state.counters["clips"] = report.clips;
+    state.counters["written_MB"] = double(folderBytes(exportFolder())) / (1 << 20);
+    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_ExportAllClipsets)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportBackupFolder(benchmark::State& state)
+{
+    if (!QFile::exists(exportFolder())) {
+        state.SkipWithError("run BM_ExportAllClipsets first");
+        return;
+    }
+    FolderImportReport report;
+    qint64 longestGapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storeFolder = kBenchFolder + QStringLiteral("/import-store");
+        QDir(storeFolder).removeRecursively();
+        auto opened = std::make_unique<OpenedStore>(storeFolder);
+        if (qEnvironmentVariableIsSet("BIGWAL")) {
+            QString e;
+            opened->stack.persistentContainer()->execute("PRAGMA wal_autocheckpoint=16384", &e);
+        }
+        BackgroundFileWork work;
+        QEventLoop loop;
+        QObject::connect(&work, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);
+        // The GUI thread's responsiveness: the longest wait between two turns.
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+        state.ResumeTiming();
+        sinceTick.start();
+        ticker.start();
+        work.start([&](GuiThreadHandOff& gui) {
+            ClipSetFolderImporter importer(opened->store, opened->alert, gui);
+            report = importer.importBackupFolder(exportFolder());
+        });
+        loop.exec();
+        ticker.stop();
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
+    }
+    if (report.ending != FolderImportReport::Ending::finished || report.refused() > 0)
+        state.SkipWithError("the import did not finish cleanly");
+    state.counters["clips"] = report.clipsImported;
+    state.counters["clipsets"] = report.clipsets;
+    state.counters["gui_longest_gap_ms"] = double(longestGapMs);
+    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_ImportBackupFolder)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "store/folders/ClipSetFolderImporter.h"
+
+#include "foundation/utilities/AlertHelpers.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/folders/BackupTexts.h"
+#include "store/folders/ClipSetFolderReader.h"
+#include "store/folders/GuiThreadHandOff.h"
+
+#include <QDebug>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+QString problemLine(const QString& where, const QString& problem)
+{
+    return QStringLiteral("%1: %2").arg(where, problem);
+}
+
+void refuse(FolderImportReport& report, const QString& where, const QString& problem, bool folder)
+{
+    report.problems.append(problemLine(where, problem));
+    if (folder)
+        ++report.foldersRefused;
+    else
+        ++report.clipsRefused;
+    qWarning().noquote() << QStringLiteral("Not imported: ") + report.problems.constLast();
+}
+
+} // namespace
+
+// What the GUI thread did with the clips handed to it (written there, read
+// by the worker after a drain).
+struct ClipSetFolderImporter::StoreResults {
+    int imported = 0;
+    QStringList refused;
+};
+
+ClipSetFolderImporter::ClipSetFolderImporter(ClipsDBController& store, Alert& alert,
+                                             GuiThreadHandOff& gui)
+    : m_store(store), m_alert(alert), m_gui(gui), m_readers(new QThreadPool),
+      m_results(std::make_shared<StoreResults>())
+{
+    m_readers->setMaxThreadCount(kReaderThreads);
+}
+
+ClipSetFolderImporter::~ClipSetFolderImporter()
+{
+    delete m_readers;
+}
+
+void ClipSetFolderImporter::collectStoreResults(FolderImportReport& report)
+{
+    // Set folders follow each other without waiting for the GUI thread;
+    // their steps run in the order they were handed over.
+    m_gui.drain();
+    report.clipsImported += std::exchange(m_results->imported, 0);
+    for (const QString& line : std::exchange(m_results->refused, {})) {
+        report.problems.append(line);
+        ++report.clipsRefused;
+        qWarning().noquote() << QStringLiteral("Not imported: ") + line;
+    }
+}
+
+FolderImportReport ClipSetFolderImporter::importBackupFolder(const QString& folder)
+{
+    FolderImportReport report;
+    QStringList names;
+    if (!ClipSetFolderReader::listFolder(folder, &names, &report.error)) {
+        qWarning().noquote() << report.error;
+        report.ending = FolderImportReport::Ending::cannotList;
+        return report;
+    }
+    for (const QString& name : std::as_const(names)) {
+        if (m_gui.isCancelled()) {
+            report.ending = FolderImportReport::Ending::cancelled;
+            return report;
+        }
+        if (name.toLower() == QLatin1String(".ds_store"))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const SetResult result = importClipsetFolder(path, false, report);
+        if (result == SetResult::limitReached) {
+            report.ending = FolderImportReport::Ending::clipsetLimit;
+            break;
+        }
+        if (result == SetResult::cancelled) {
+            report.ending = FolderImportReport::Ending::cancelled;
+            break;
+        }
+    }
+    collectStoreResults(report);
+    return report;
+}
+
+FolderDropOutcome ClipSetFolderImporter::importDroppedFolder(const QString& folder,
+                                                             FolderImportReport* report)
+{
+    const SetResult result = importClipsetFolder(folder, true, *report);
+    collectStoreResults(*report);
+    switch (result) {
+    case SetResult::imported:
+        return FolderDropOutcome::imported;
+    case SetResult::notSaved:
+        return FolderDropOutcome::clipsetNotSaved;
+    case SetResult::limitReached:
+        return FolderDropOutcome::noMatchingClipset;
+    case SetResult::cancelled:
+        return FolderDropOutcome::cancelled;
+    case SetResult::skipped:
+        break;
+    }
+    // Skipped: why is in the report.
+    if (report->ending == FolderImportReport::Ending::cannotList)
+        return FolderDropOutcome::cannotList;
+    if (report->foldersRefused > 0)
+        return FolderDropOutcome::clipsetFileRefused;
+    if (!report->clipsetFileName.isEmpty())
+        return FolderDropOutcome::noClipsetFile;
+    return FolderDropOutcome::notAFolder;
+}
+
+ClipSetFolderImporter::SetResult
+ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
+                                           FolderImportReport& report)
+{
+    using Status = ClipSetFolderReader::ClipsetFolderStatus;
+    const ClipSetFolderReader::ClipsetFolder folder = ClipSetFolderReader::readClipsetFolder(path);
+    switch (folder.status) {
+    case Status::notAFolder:
+        return SetResult::skipped;
+    case Status::cannotList:
+        report.error = folder.problem;
+        if (fromDrop)
+            report.ending = FolderImportReport::Ending::cannotList;
+        refuse(report, folder.folderName,
+               QStringLiteral("the folder can't be read: ") + folder.problem, true);
+        return SetResult::skipped;
+    case Status::noClipsetFile:
+        // Not a clip-set folder (any other folder of a backup).
+        report.clipsetFileName = folder.clipsetFileName;
+        qWarning().noquote() << QStringLiteral("Skipped %1: %2").arg(folder.path, folder.problem);
+        return SetResult::skipped;
+    case Status::clipsetFileRefused:
+        report.clipsetFileName = folder.clipsetFileName;
+        report.error = folder.problem;
+        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipsetFileName,
+               folder.problem, true);
+        return SetResult::skipped;
+    case Status::ok:
+        break;
+    }
+    report.clipsetFileName = folder.clipsetFileName;
+
+    // The set is created (or found) under its real name, and the clips go
+    // to the set of that name.
+    int code = 0;
+    std::optional<Clipsets> target;
+    const bool ran = m_gui.call([&] {
+        code = m_store.importClipset(folder.dictionary);
+        if (code == 2 && !fromDrop)
+            return;
+        if (code != 0 && m_store.selectImportClipset(folder.clipsetName))
+            target = m_store.importedClipset;
+    });
+    if (!ran)
+        return SetResult::cancelled;
+    if (code == 0) {
+        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipsetFileName,
+               QStringLiteral("the clip set could not be saved"), true);
+        if (!fromDrop)
+            m_gui.call([&] {
+                showMessageAlert(
+                    m_alert, QString(BackupText::CannotImportClipset).arg(folder.clipsetFileName));
+            });
+        return SetResult::notSaved;
+    }
+    if (code == 2) {
+        report.clipsetLimitReached = true;
+        if (!fromDrop || !target)
+            return SetResult::limitReached;
+    }
+    if (!target)
+        return SetResult::skipped;
+    ++report.clipsets;
+    importClipFiles(folder.path, folder.folderName, folder.clipFiles, *target, report);
+    if (m_gui.isCancelled())
+        return SetResult::cancelled;
+    return SetResult::imported;
+}
+
+void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QString& folderName,
+                                            const QStringList& files, const Clipsets& target,
+                                            FolderImportReport& report)
+{
+    std::shared_ptr<StoreResults> results = m_results;
+    ClipsDBController* store = &m_store;
+    std::deque<QFuture<ClipSetFolderReader::ClipFile>> window;
+    qsizetype next = 0;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        while (next < files.size() && qsizetype(window.size()) < 2 * kReaderThreads) {
+            const QString path = folderPath + QLatin1Char('/') + files.at(next++);
+            window.push_back(QtConcurrent::run(
+                m_readers, [path] { return ClipSetFolderReader::readClipFile(path); }));
+        }
+        QFuture<ClipSetFolderReader::ClipFile> future = window.front();
+        window.pop_front();
+        ClipSetFolderReader::ClipFile clip = future.result();
+        const QString where = folderName + QLatin1Char('/') + files.at(index);
+        if (clip.status != ClipSetFolderReader::ClipFileStatus::ok) {
+            refuse(report, where, clip.problem, false);
+            continue;
+        }
+        const bool queued = m_gui.post(
+            [store, target, results, where, checked = std::move(clip.clip)] {
+                // The target is chosen again for every clip: another import
+                // may have chosen another set in between.
+                store->importedClipset = target;
+                QString refusal;
+                if (store->importClip(checked, &refusal))
+                    ++results->imported;
+                else
+                    results->refused.append(problemLine(where, refusal));
+            },
+            clip.bytes);
+        if (!queued)
+            break;
+    }
+    for (auto& future : window)
+        future.waitForFinished();
+}

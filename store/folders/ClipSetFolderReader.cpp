@@ -1,0 +1,296 @@
+#include "store/folders/ClipSetFolderReader.h"
+
+#include "platform/plist/PropertyList.h"
+#include "store/folders/BackupTexts.h"
+#include "store/folders/ClipSetFolderFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace {
+
+enum class Kind { String, Date, Integer, IntegerOrString, Boolean };
+
+struct KeyKind {
+    const char* key;
+    Kind kind;
+};
+
+// The types the format gives its keys ("dataDictionary", data, is checked on
+// its own). "osType" may also be a string (the
+// previous generation's records say "MacOS"); Booleans may be written as
+// numbers by other tools.
+constexpr KeyKind kClipKeys[] = {
+    {"hashKey", Kind::Integer},     {"osType", Kind::IntegerOrString},
+    {"title", Kind::String},        {"tags", Kind::String},
+    {"createdDate", Kind::Date},    {"creationDate", Kind::Date},
+    {"updatedDate", Kind::Date},    {"dragSortOrder", Kind::Date},
+    {"category", Kind::String},     {"type", Kind::String},
+    {"clipText", Kind::String},     {"isSystemClip", Kind::Boolean},
+    {"appName", Kind::String},      {"appURL", Kind::String},
+    {"recordName", Kind::String},   {"syncStatus", Kind::Boolean},
+    {"triggerTitle", Kind::String}, {"trigger", Kind::String},
+    {"format", Kind::Boolean},      {"status", Kind::Boolean},
+    {"space", Kind::Boolean},       {"name", Kind::String},
+};
+
+constexpr KeyKind kClipsetKeys[] = {
+    {"createdDate", Kind::Date},  {"updatedDate", Kind::Date},   {"name", Kind::String},
+    {"recordName", Kind::String}, {"syncStatus", Kind::Boolean},
+};
+
+bool hasKind(const QVariant& value, Kind kind)
+{
+    const int type = value.typeId();
+    switch (kind) {
+    case Kind::String:
+        return type == QMetaType::QString;
+    case Kind::Date:
+        return type == QMetaType::QDateTime && value.toDateTime().isValid();
+    case Kind::Integer:
+        return type == QMetaType::LongLong;
+    case Kind::IntegerOrString:
+        return type == QMetaType::LongLong || type == QMetaType::QString;
+    case Kind::Boolean:
+        return type == QMetaType::Bool || type == QMetaType::LongLong;
+    }
+    return false;
+}
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::String:
+        return QStringLiteral("a string");
+    case Kind::Date:
+        return QStringLiteral("a date");
+    case Kind::Integer:
+        return QStringLiteral("an integer");
+    case Kind::IntegerOrString:
+        return QStringLiteral("an integer");
+    case Kind::Boolean:
+        return QStringLiteral("a Boolean");
+    }
+    return {};
+}
+
+template <size_t N> QString typeProblem(const QVariantMap& dictionary, const KeyKind (&keys)[N])
+{
+    for (const KeyKind& entry : keys) {
+        const QString key = QLatin1String(entry.key);
+        const auto found = dictionary.constFind(key);
+        if (found != dictionary.cend() && !hasKind(*found, entry.kind))
+            return QStringLiteral("\"%1\" is not %2").arg(key, kindName(entry.kind));
+    }
+    return {};
+}
+
+// Reads a regular file of at most maxBytes as a property list whose root is
+// a dictionary. Devices, pipes and sockets are never opened (a pipe would
+// block, a device would never end).
+PropertyList::ReadResult readFlatDictionary(const QString& path, qint64 maxBytes)
+{
+    PropertyList::ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("the file does not exist");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("it is not a regular file");
+        return result;
+    }
+    if (info.size() > maxBytes) {
+        result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) {
+        result.error =
+            file.isOpen() ? QStringLiteral("it is not a regular file") : file.errorString();
+        return result;
+    }
+    // One byte more than the size seen: a file that grew meanwhile is
+    // noticed without reading more than the limit.
+    const QByteArray bytes = file.read(std::min(info.size(), maxBytes) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (bytes.size() > maxBytes) {
+        result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    PropertyListLimits limits;
+    limits.maxInputBytes = maxBytes;
+    // A clip or clip-set file is one flat dictionary; its data dictionary
+    // is data, read on its own.
+    limits.maxDepth = 4;
+    limits.maxObjects = 4096;
+    limits.maxExpandedBytes = 2 * maxBytes + (1 << 20);
+    return PropertyList::readDictionary(bytes, limits);
+}
+
+// "Clip<n>.qzn" -> n; -1 for any other name.
+qint64 clipNumber(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Clip([0-9]{1,9})\\.qzn$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+namespace ClipSetFolderReader {
+
+QVariantMap readDictionaryFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    const PropertyList::ReadResult read = readFlatDictionary(path, maxBytes);
+    *error = read.error;
+    return read.ok() ? read.value.toMap() : QVariantMap();
+}
+
+bool listFolder(const QString& path, QStringList* names, QString* error)
+{
+    names->clear();
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (!directory) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (!entry) {
+            if (errno != 0) {
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+                ::closedir(directory);
+                return false;
+            }
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        names->append(QFile::decodeName(name));
+    }
+    ::closedir(directory);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+ClipsetFolder readClipsetFolder(const QString& path)
+{
+    ClipsetFolder folder;
+    folder.path = QDir::cleanPath(path);
+    const QFileInfo info(folder.path);
+    folder.folderName = info.fileName();
+    if (!info.exists() || !info.isDir()) {
+        folder.status = ClipsetFolderStatus::notAFolder;
+        folder.problem = QStringLiteral("it is not a folder");
+        return folder;
+    }
+    QStringList names;
+    QString error;
+    if (!listFolder(folder.path, &names, &error)) {
+        folder.status = ClipsetFolderStatus::cannotList;
+        folder.problem = error;
+        return folder;
+    }
+    folder.clipsetFileName = ClipSetFolderFormat::clipsetFileName(folder.folderName);
+    if (!names.contains(folder.clipsetFileName)) {
+        folder.status = ClipsetFolderStatus::noClipsetFile;
+        folder.problem =
+            QStringLiteral("it holds no clip-set file \"%1\"").arg(folder.clipsetFileName);
+        return folder;
+    }
+    const PropertyList::ReadResult read = readFlatDictionary(
+        folder.path + QLatin1Char('/') + folder.clipsetFileName, kMaxClipsetFileBytes);
+    QString problem = read.ok() ? QString() : read.error;
+    if (problem.isEmpty()) {
+        folder.dictionary = read.value.toMap();
+        const QVariant name = folder.dictionary.value(QStringLiteral("name"));
+        if (!folder.dictionary.contains(QStringLiteral("createdDate")))
+            problem = QStringLiteral("it has no \"createdDate\"");
+        else if (!folder.dictionary.contains(QStringLiteral("name")))
+            problem = QStringLiteral("it has no \"name\"");
+        else
+            problem = typeProblem(folder.dictionary, kClipsetKeys);
+        if (problem.isEmpty() && name.toString().isEmpty())
+            problem = QStringLiteral("its \"name\" is empty");
+        if (problem.isEmpty())
+            folder.clipsetName = name.toString();
+    }
+    if (!problem.isEmpty()) {
+        folder.status = ClipsetFolderStatus::clipsetFileRefused;
+        folder.problem = problem;
+        folder.dictionary.clear();
+        return folder;
+    }
+
+    QStringList others;
+    QList<std::pair<qint64, QString>> numbered;
+    const QString suffix = QLatin1Char('.') + BackupName::FileExtension;
+    for (const QString& name : std::as_const(names)) {
+        if (name == folder.clipsetFileName || !name.endsWith(suffix) ||
+            name.size() <= suffix.size())
+            continue;
+        const qint64 number = clipNumber(name);
+        if (number >= 0)
+            numbered.append({number, name});
+        else
+            others.append(name);
+    }
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    folder.clipFiles = others;
+    for (const auto& entry : std::as_const(numbered))
+        folder.clipFiles.append(entry.second);
+    folder.status = ClipsetFolderStatus::ok;
+    return folder;
+}
+
+ClipFile checkClip(QVariantMap dictionary)
+{
+    ClipFile clip;
+    const auto archive = dictionary.constFind(QStringLiteral("dataDictionary"));
+    if (archive == dictionary.cend())
+        clip.problem = QStringLiteral("it has no \"dataDictionary\"");
+    else if (!dictionary.contains(QStringLiteral("hashKey")))
+        clip.problem = QStringLiteral("it has no \"hashKey\"");
+    else if (archive->typeId() != QMetaType::QByteArray)
+        clip.problem = QStringLiteral("\"dataDictionary\" is not data");
+    else
+        clip.problem = typeProblem(dictionary, kClipKeys);
+    if (!clip.problem.isEmpty())
+        return clip;
+    clip.bytes = archive->toByteArray().size() + 4096;
+    clip.clip = CheckedClipFile::check(dictionary);
+    if (!clip.clip.ok()) {
+        clip.problem = clip.clip.problem;
+        clip.clip = CheckedClipFile();
+        return clip;
+    }
+    clip.status = ClipFileStatus::ok;
+    return clip;
+}
+
+ClipFile readClipFile(const QString& path)
+{
+    const PropertyList::ReadResult read = readFlatDictionary(path, kMaxClipFileBytes);
+    if (!read.ok()) {
+        ClipFile clip;
+        clip.problem = read.error;
+        return clip;
+    }
+    return checkClip(read.value.toMap());
+}
+
+} // namespace ClipSetFolderReader

@@ -1,0 +1,54 @@
+#include "store/folders/FolderDropNSView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+FolderDropNSView::FolderDropNSView(QWidget* parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+}
+
+bool FolderDropNSView::carriesFileURL(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void FolderDropNSView::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_offered = Qt::IgnoreAction;
+    if (carriesFileURL(event->mimeData()) && m_delegate)
+        m_offered = m_delegate->draggingEntered(event->mimeData());
+    if (m_offered == Qt::IgnoreAction || !(event->possibleActions() & m_offered)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(m_offered);
+    event->accept();
+}
+
+void FolderDropNSView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_offered == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(m_offered);
+    event->accept();
+}
+
+void FolderDropNSView::dropEvent(QDropEvent* event)
+{
+    const bool accepted = carriesFileURL(event->mimeData()) && m_delegate &&
+                          m_delegate->performDragOperation(event->mimeData());
+    if (!accepted) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

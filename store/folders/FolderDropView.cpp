@@ -1,0 +1,116 @@
+#include "store/folders/FolderDropView.h"
+
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/AlertText.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/folders/BackgroundFileWork.h"
+#include "store/folders/BackupTexts.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+FolderDropViewCoordinator::FolderDropViewCoordinator(ClipsDBController& store,
+                                                     NotificationCenter& notifications,
+                                                     Alert& alert, QObject* parent)
+    : FolderDropDelegate(parent), m_store(store), m_notifications(notifications), m_alert(alert),
+      m_work(new BackgroundFileWork(this))
+{}
+
+FolderDropViewCoordinator::~FolderDropViewCoordinator()
+{
+    m_work->stop();
+}
+
+bool FolderDropViewCoordinator::isImporting() const
+{
+    return m_work->isRunning();
+}
+
+Qt::DropAction FolderDropViewCoordinator::draggingEntered(const QMimeData*)
+{
+    return Qt::CopyAction;
+}
+
+bool FolderDropViewCoordinator::performDragOperation(const QMimeData* data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    return performDrop(urls.value(0));
+}
+
+bool FolderDropViewCoordinator::performDrop(const QUrl& url)
+{
+    // The host learns of every drop, also of one that is refused.
+    m_fileURL = url;
+    Q_EMIT fileURLChanged(url);
+    const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return false;
+    if (m_work->isRunning()) {
+        qWarning() << "A dropped folder is still being imported; the new drop is refused";
+        return false;
+    }
+    return m_work->start([this, path](GuiThreadHandOff& gui) {
+        ClipSetFolderImporter importer(m_store, m_alert, gui);
+        FolderImportReport report;
+        const FolderDropOutcome outcome = importer.importDroppedFolder(path, &report);
+        gui.call([this, outcome, &report] { finish(outcome, report); });
+    });
+}
+
+void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderImportReport& report)
+{
+    switch (outcome) {
+    case FolderDropOutcome::cannotList:
+        showAlert(m_alert, BackupText::Error, report.error);
+        break;
+    case FolderDropOutcome::clipsetFileRefused:
+        showAlert(m_alert, BackupText::Error,
+                  QStringLiteral("\"%1\" can't be imported: %2")
+                      .arg(report.clipsetFileName, report.error));
+        break;
+    case FolderDropOutcome::clipsetNotSaved:
+        showMessageAlert(m_alert,
+                         QString(BackupText::CannotImportClipset).arg(report.clipsetFileName));
+        break;
+    case FolderDropOutcome::imported:
+        m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+        if (report.refused() > 0) {
+            QStringList listed = report.problems.mid(0, 8);
+            if (report.problems.size() > listed.size())
+                listed.append(QStringLiteral("... and %1 more (listed on the console)")
+                                  .arg(report.problems.size() - listed.size()));
+            showAlert(m_alert, BackupText::Warning,
+                      QStringLiteral("%1 clips imported; %2 files could not be imported:\n%3")
+                          .arg(report.clipsImported)
+                          .arg(report.refused())
+                          .arg(listed.join(QLatin1Char('\n'))));
+        }
+        break;
+    case FolderDropOutcome::notAFolder:
+    case FolderDropOutcome::noClipsetFile:
+    case FolderDropOutcome::noMatchingClipset:
+    case FolderDropOutcome::cancelled:
+        break;
+    }
+    if (report.clipsetLimitReached)
+        showMessageAlert(m_alert, AlertText::ClipSetImportLimitReached);
+    Q_EMIT importFinished(outcome, report);
+}
+
+FolderDropView::FolderDropView(ClipsDBController& store, NotificationCenter& notifications,
+                               Alert& alert, QWidget* parent)
+    : QWidget(parent),
+      m_coordinator(new FolderDropViewCoordinator(store, notifications, alert, this)),
+      m_dropView(new FolderDropNSView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_dropView);
+    m_dropView->setDelegate(m_coordinator);
+    connect(m_coordinator, &FolderDropViewCoordinator::fileURLChanged, this,
+            &FolderDropView::fileURLChanged);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "store/folders/ClipSetFolderImporter.h"
+#include "store/folders/FolderDropNSView.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class Alert;
+class BackgroundFileWork;
+class ClipsDBController;
+class NotificationCenter;
+
+// Imports the clip-set folder dropped on a FolderDropView (its delegate).
+// The drop is accepted at once when the first dropped item is a folder; the
+// files are read in the background and the set and its clips are imported,
+// then "UpdateGUI" with "RefreshGUI" is posted. What went wrong is shown:
+// a folder that can't be read, a clip-set file that is refused (and why),
+// a set that could not be saved, the 250-set limit, the clip files refused.
+class FolderDropViewCoordinator : public FolderDropDelegate {
+    Q_OBJECT
+public:
+    FolderDropViewCoordinator(ClipsDBController& store, NotificationCenter& notifications,
+                              Alert& alert, QObject* parent = nullptr);
+    ~FolderDropViewCoordinator() override;
+
+    Qt::DropAction draggingEntered(const QMimeData* data) override;
+    bool performDragOperation(const QMimeData* data) override;
+    // The drop of one URL (performDragOperation's work).
+    bool performDrop(const QUrl& url);
+
+    QUrl fileURL() const { return m_fileURL; }
+    bool isImporting() const;
+
+Q_SIGNALS:
+    void fileURLChanged(const QUrl& url);
+    void importFinished(FolderDropOutcome outcome, const FolderImportReport& report);
+
+private:
+    void finish(FolderDropOutcome outcome, const FolderImportReport& report);
+
+    ClipsDBController& m_store;
+    NotificationCenter& m_notifications;
+    Alert& m_alert;
+    BackgroundFileWork* m_work;
+    QUrl m_fileURL;
+};
+
+// The drop area of the clip manager: fills the area it is given with a
+// FolderDropNSView whose delegate imports the dropped clip-set folder. Its
+// fileURL is the URL of the last drop.
+class FolderDropView : public QWidget {
+    Q_OBJECT
+public:
+    FolderDropView(ClipsDBController& store, NotificationCenter& notifications, Alert& alert,
+                   QWidget* parent = nullptr);
+
+    QUrl fileURL() const { return m_coordinator->fileURL(); }
+    FolderDropViewCoordinator* coordinator() const { return m_coordinator; }
+    FolderDropNSView* dropView() const { return m_dropView; }
+
+Q_SIGNALS:
+    void fileURLChanged(const QUrl& url);
+
+private:
+    FolderDropViewCoordinator* m_coordinator;
+    FolderDropNSView* m_dropView;
+};

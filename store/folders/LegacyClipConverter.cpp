@@ -1,0 +1,171 @@
+#include "store/folders/LegacyClipConverter.h"
+
+#include "foundation/utilities/LinkDetector.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/DateFormats.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/dates/DateFormatter.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/CustomObject.h"
+
+#include <QStringDecoder>
+#include <QTimeZone>
+
+#include <utility>
+
+namespace {
+
+// Older pasteboard type names (the constants' names and the strings they
+// stood for) and the identifiers that replaced them.
+constexpr std::pair<const char*, QLatin1StringView> kLegacyNames[] = {
+    {"NSStringPboardType", PasteboardType::String},
+    {"NeXT plain ascii pasteboard type", PasteboardType::String},
+    {"NSRTFPboardType", PasteboardType::RTF},
+    {"NeXT Rich Text Format v1.0 pasteboard type", PasteboardType::RTF},
+    {"NSRTFDPboardType", PasteboardType::RTFD},
+    {"NeXT RTFD pasteboard type", PasteboardType::RTFD},
+    {"NSHTMLPboardType", PasteboardType::HTML},
+    {"Apple HTML pasteboard type", PasteboardType::HTML},
+    {"NSPDFPboardType", PasteboardType::PDF},
+    {"Apple PDF pasteboard type", PasteboardType::PDF},
+    {"NSTIFFPboardType", PasteboardType::TIFF},
+    {"NeXT TIFF v4.0 pasteboard type", PasteboardType::TIFF},
+    {"Apple PNG pasteboard type", PasteboardType::PNG},
+    {"NSURLPboardType", PasteboardType::URL},
+    {"Apple URL pasteboard type", PasteboardType::URL},
+    {"NSColorPboardType", PasteboardType::Color},
+    {"NSColor pasteboard type", PasteboardType::Color},
+    {"NSFontPboardType", PasteboardType::Font},
+    {"NeXT font pasteboard type", PasteboardType::Font},
+    {"NSRulerPboardType", PasteboardType::Ruler},
+    {"NeXT ruler pasteboard type", PasteboardType::Ruler},
+    {"NSSoundPboardType", PasteboardType::Sound},
+    {"NXSoundPboardType", PasteboardType::Sound},
+    {"NSTabularTextPboardType", PasteboardType::TabularText},
+    {"NeXT tabular text pasteboard type", PasteboardType::TabularText},
+    {"NSMultipleTextSelectionPboardType", PasteboardType::MultipleTextSelection},
+    {"NSFindPanelSearchOptionsPboardType", PasteboardType::TextFinderOptions},
+    {"NXFileContentsPboardType", QLatin1StringView("NSFileContentsPboardType")},
+};
+
+const QString kCreatorKey = QStringLiteral("TessarineClipCreator");
+const QString kTimeKey = QStringLiteral("TessarineClipTime");
+const QStringList kDroppedKeys = {kCreatorKey, kTimeKey, QStringLiteral("TessarineClipHashValue"),
+                                  QStringLiteral("TessarineHotkey"),
+                                  QStringLiteral("TessarineClipIsLocked")};
+
+// Text from UTF-8 bytes; nothing when the value is no data or not UTF-8.
+std::optional<QString> utf8Text(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(value.toByteArray());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+namespace LegacyClipConverter {
+
+const QStringList& keptTypes()
+{
+    static const QStringList types = {
+        PasteboardType::URL,
+        PasteboardType::Color,
+        QStringLiteral("NSFileContentsPboardType"),
+        PasteboardType::FileURL,
+        PasteboardType::TextFinderOptions,
+        PasteboardType::Font,
+        PasteboardType::HTML,
+        PasteboardType::MultipleTextSelection,
+        PasteboardType::PDF,
+        PasteboardType::PNG,
+        PasteboardType::RTF,
+        PasteboardType::RTFD,
+        PasteboardType::Ruler,
+        PasteboardType::Sound,
+        PasteboardType::String,
+        PasteboardType::TabularText,
+        PasteboardType::TIFF,
+    };
+    return types;
+}
+
+QString typeIdentifier(const QString& recordKey)
+{
+    if (keptTypes().contains(recordKey))
+        return recordKey;
+    for (const auto& [legacy, identifier] : kLegacyNames) {
+        if (recordKey == QLatin1String(legacy))
+            return identifier;
+    }
+    return {};
+}
+
+std::optional<QVariantMap> convertLegacyClip(const QVariantMap& record, const QDateTime& now,
+                                             QString* dropReason)
+{
+    auto drop = [dropReason](const QString& why) -> std::optional<QVariantMap> {
+        if (dropReason)
+            *dropReason = why;
+        return std::nullopt;
+    };
+    QVariantMap clip;
+    clip.insert(QStringLiteral("appName"),
+                utf8Text(record.value(kCreatorKey)).value_or(QStringLiteral("Tessarine Pro")));
+    if (const std::optional<QString> time = utf8Text(record.value(kTimeKey))) {
+        // A fixed machine format: parsed with fixed digits, in local time.
+        DateFormatter formatter(DateFormat::LegacyClipTime, DateFormatter::posixLocaleId(),
+                                QTimeZone::systemTimeZone());
+        if (const std::optional<QDateTime> date = formatter.parse(*time))
+            clip.insert(QStringLiteral("creationDate"), *date);
+    } else {
+        clip.insert(QStringLiteral("creationDate"), now);
+    }
+
+    // The representations: one per identifier; a record that holds both an
+    // identifier and an older name for it keeps the identifier's data.
+    ClipDictionary data;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        if (kDroppedKeys.contains(it.key()) || it.value().typeId() != QMetaType::QByteArray)
+            continue;
+        const QString type = typeIdentifier(it.key());
+        if (type.isEmpty() || (data.contains(type) && it.key() != type))
+            continue;
+        data.insert(type, it.value().toByteArray());
+    }
+
+    QString kind;
+    QString text;
+    if (data.contains(PasteboardType::PNG) || data.contains(PasteboardType::TIFF)) {
+        kind = ClipKind::Image;
+    } else if (data.contains(PasteboardType::String)) {
+        const std::optional<QString> string = utf8Text(data.value(PasteboardType::String));
+        if (!string)
+            return drop(QStringLiteral("its text is not UTF-8"));
+        text = leadingCharacters(*string, kMaxClipTextCharacters);
+        kind = firstDetectedURL(text) ? ClipKind::URL : ClipKind::Text;
+    } else if (data.contains(PasteboardType::URL)) {
+        text = utf8Text(data.value(PasteboardType::URL)).value_or(QString());
+        kind = ClipKind::URL;
+    } else {
+        return drop(QStringLiteral("it holds no image, text or link"));
+    }
+
+    if (!text.isEmpty())
+        clip.insert(QStringLiteral("clipText"), text);
+    clip.insert(QStringLiteral("hashKey"), CustomObject::clipboardHash(data));
+    clip.insert(QStringLiteral("osType"), QString(PlatformName::MacOS));
+    clip.insert(QStringLiteral("title"), QStringLiteral(""));
+    clip.insert(QStringLiteral("tags"), QStringLiteral(""));
+    clip.insert(QStringLiteral("dataDictionary"), ClipArchive::archive(data));
+    clip.insert(QStringLiteral("isSystemClip"), qint64(0));
+    clip.insert(QStringLiteral("category"), kind);
+    return clip;
+}
+
+} // namespace LegacyClipConverter

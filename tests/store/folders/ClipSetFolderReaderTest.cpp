@@ -1,0 +1,260 @@
+#include "FolderTestSupport.h"
+
+#include "store/folders/ClipSetFolderReader.h"
+#include "store/model/CustomObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ClipSetFolderReader;
+
+QJsonObject setFile(const QString& name)
+{
+    return QJsonObject{{"name", name},
+                       {"createdDate", jsonDate("2024-01-01T10:00:00Z")},
+                       {"updatedDate", jsonDate("2024-01-02T10:00:00Z")},
+                       {"syncStatus", false}};
+}
+
+QJsonObject clipFile(const QString& text, const QString& format = "binary")
+{
+    return QJsonObject{{"dataDictionary", jsonArchive(QJsonObject{{"public.utf8-plain-text", text}},
+                                                      "NSDictionary", format)},
+                       {"hashKey", 123},
+                       {"createdDate", jsonDate("2024-02-03T04:05:06Z")},
+                       {"clipText", text},
+                       {"category", "Text"},
+                       {"osType", 1},
+                       {"isSystemClip", false},
+                       {"status", true},
+                       {"name", "Work"}};
+}
+
+class ClipSetFolderReaderTest : public FolderTest {
+protected:
+    QString write(const QString& relative, const QJsonObject& dictionary,
+                  const QString& fmt = "xml")
+    {
+        const QString path = scratch(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        pythonWrite(QJsonArray{QJsonObject{{"path", path}, {"dict", dictionary}, {"fmt", fmt}}});
+        return path;
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_F(ClipSetFolderReaderTest, ReadsFoldersThatAnotherToolWroteInEitherForm)
+{
+    write("Work/Work.qzn", setFile("Work"), "binary");
+    write("Work/Clip0.qzn", clipFile("from xml", "xml"), "xml");
+    write("Work/Clip1.qzn", clipFile("from binary"), "binary");
+
+    const ClipsetFolder folder = readClipsetFolder(scratch("Work"));
+    ASSERT_EQ(folder.status, ClipsetFolderStatus::ok) << folder.problem.toStdString();
+    EXPECT_EQ(folder.clipsetName, "Work");
+    EXPECT_EQ(folder.clipsetFileName, "Work.qzn");
+    EXPECT_EQ(folder.dictionary.value("createdDate").toDateTime(), at("2024-01-01T10:00:00Z"));
+    EXPECT_EQ(folder.clipFiles, (QStringList{"Clip1.qzn", "Clip0.qzn"}));
+
+    for (const QString& name : folder.clipFiles) {
+        const ClipFile clip = readClipFile(scratch("Work/") + name);
+        ASSERT_EQ(clip.status, ClipFileStatus::ok) << clip.problem.toStdString();
+        EXPECT_EQ(clip.clip.dictionary.value("createdDate").toDateTime(),
+                  at("2024-02-03T04:05:06Z"));
+        EXPECT_EQ(clip.clip.hash, CustomObject::clipboardHash(textDictionary(
+                                      clip.clip.dictionary.value("clipText").toString())));
+    }
+}
+
+TEST_F(ClipSetFolderReaderTest, ClipFilesComeOldestFirstAndOnlyQznFilesBesidesTheSetFileCount)
+{
+    write("Work/Work.qzn", setFile("Work"));
+    for (const char* name : {"Clip0.qzn", "Clip1.qzn", "Clip2.qzn", "Clip10.qzn", "extra.qzn",
+                             "notes.txt", "Clip3.QZN", "Clip4.qzn.bak"})
+        writeBytes(scratch("Work/") + name, "x");
+    const ClipsetFolder folder = readClipsetFolder(scratch("Work"));
+    ASSERT_EQ(folder.status, ClipsetFolderStatus::ok);
+    EXPECT_EQ(folder.clipFiles,
+              (QStringList{"extra.qzn", "Clip10.qzn", "Clip2.qzn", "Clip1.qzn", "Clip0.qzn"}));
+}
+
+TEST_F(ClipSetFolderReaderTest, SetFoldersAreTakenOnlyWithAGoodClipSetFileNamedAfterThem)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        ClipsetFolderStatus status;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {"a file", [&] { writeBytes(scratch("T/Work"), "x"); }, ClipsetFolderStatus::notAFolder,
+         "not a folder"},
+        {"no set file", [&] { write("T/Work/Clip0.qzn", clipFile("x")); },
+         ClipsetFolderStatus::noClipsetFile, "Work.qzn"},
+        {"set file in another case", [&] { write("T/Work/work.qzn", setFile("Work")); },
+         ClipsetFolderStatus::noClipsetFile, "Work.qzn"},
+        {"no name",
+         [&] {
+             QJsonObject d = setFile("Work");
+             d.remove("name");
+             write("T/Work/Work.qzn", d);
+         },
+         ClipsetFolderStatus::clipsetFileRefused, "no \"name\""},
+        {"no created date",
+         [&] {
+             QJsonObject d = setFile("Work");
+             d.remove("createdDate");
+             write("T/Work/Work.qzn", d);
+         },
+         ClipsetFolderStatus::clipsetFileRefused, "no \"createdDate\""},
+        {"date as text",
+         [&] {
+             QJsonObject d = setFile("Work");
+             d["createdDate"] = "yesterday";
+             write("T/Work/Work.qzn", d);
+         },
+         ClipsetFolderStatus::clipsetFileRefused, "\"createdDate\" is not a date"},
+        {"name as number",
+         [&] {
+             QJsonObject d = setFile("Work");
+             d["name"] = 7;
+             write("T/Work/Work.qzn", d);
+         },
+         ClipsetFolderStatus::clipsetFileRefused, "\"name\" is not a string"},
+        {"empty name", [&] { write("T/Work/Work.qzn", setFile("")); },
+         ClipsetFolderStatus::clipsetFileRefused, "\"name\" is empty"},
+        {"not a property list", [&] { writeBytes(scratch("T/Work/Work.qzn"), "garbage <<<"); },
+         ClipsetFolderStatus::clipsetFileRefused, "malformed XML"},
+        {"an array",
+         [&] {
+             writeBytes(scratch("T/Work/Work.qzn"),
+                        "<?xml version=\"1.0\"?><plist><array/></plist>");
+         },
+         ClipsetFolderStatus::clipsetFileRefused, "not a dictionary"},
+    };
+    for (const Row& row : rows) {
+        QDir(scratch("T")).removeRecursively();
+        row.make();
+        const ClipsetFolder folder = readClipsetFolder(scratch("T/Work"));
+        EXPECT_EQ(folder.status, row.status) << row.what;
+        EXPECT_TRUE(folder.problem.contains(QString::fromUtf8(row.problem)))
+            << row.what << ": " << folder.problem.toStdString();
+        if (row.status != ClipsetFolderStatus::ok)
+            EXPECT_TRUE(folder.clipFiles.isEmpty()) << row.what;
+    }
+}
+
+TEST_F(ClipSetFolderReaderTest, HostileClipFilesAreRefusedWithTheirReason)
+{
+    const QByteArray good = fileBytes(write("good.qzn", clipFile("fine")));
+    struct Row {
+        const char* what;
+        std::function<QString()> make;
+        const char* problem;
+    };
+    auto with = [&](const char* key, const QJsonValue& value) {
+        return [=, this] {
+            QJsonObject d = clipFile("x");
+            if (value.isUndefined())
+                d.remove(QString::fromLatin1(key));
+            else
+                d[QString::fromLatin1(key)] = value;
+            return write("bad.qzn", d);
+        };
+    };
+    const Row rows[] = {
+        {"no data", with("dataDictionary", QJsonValue::Undefined), "no \"dataDictionary\""},
+        {"no hash", with("hashKey", QJsonValue::Undefined), "no \"hashKey\""},
+        {"data as text", with("dataDictionary", "AAAA"), "\"dataDictionary\" is not data"},
+        {"hash as text", with("hashKey", "12"), "\"hashKey\" is not an integer"},
+        {"hash as real", with("hashKey", 1.5), "\"hashKey\" is not an integer"},
+        {"title as number", with("title", 5), "\"title\" is not a string"},
+        {"date as text", with("createdDate", "2024-01-01"), "\"createdDate\" is not a date"},
+        {"flag as text", with("status", "yes"), "\"status\" is not a Boolean"},
+        {"nested value", with("tags", QJsonArray{QJsonArray{QJsonArray{QJsonArray{1}}}}),
+         "nesting deeper"},
+        {"archive of another class",
+         with("dataDictionary", jsonArchive(QJsonObject{{"a", "b"}}, "NSURL")),
+         "class \"NSURL\", not a dictionary"},
+        {"archive that is no archive", with("dataDictionary", jsonData("plain bytes")),
+         "data dictionary can't be read"},
+        {"empty archive", with("dataDictionary", jsonArchive(QJsonObject{})), "holds no data"},
+        {"truncated",
+         [&] {
+             writeBytes(scratch("bad.qzn"), good.left(good.size() / 2));
+             return scratch("bad.qzn");
+         },
+         "malformed XML"},
+        {"binary truncated",
+         [&] {
+             const QByteArray binary = fileBytes(write("bin.qzn", clipFile("b"), "binary"));
+             writeBytes(scratch("bad.qzn"), binary.left(binary.size() - 9));
+             return scratch("bad.qzn");
+         },
+         ""},
+        {"too large",
+         [&] {
+             QFile file(scratch("bad.qzn"));
+             file.open(QIODevice::WriteOnly);
+             file.resize(kMaxClipFileBytes + 1); // sparse: costs no disk
+             return scratch("bad.qzn");
+         },
+         "larger than"},
+        {"a pipe",
+         [&] {
+             QFile::remove(scratch("bad.qzn"));
+             ::mkfifo(QFile::encodeName(scratch("bad.qzn")).constData(), 0600);
+             return scratch("bad.qzn");
+         },
+         "not a regular file"},
+        {"a link to a device",
+         [&] {
+             QFile::remove(scratch("bad.qzn"));
+             QFile::link(QStringLiteral("/dev/zero"), scratch("bad.qzn"));
+             return scratch("bad.qzn");
+         },
+         "not a regular file"},
+        {"a folder",
+         [&] {
+             QDir().mkpath(scratch("dir.qzn"));
+             return scratch("dir.qzn");
+         },
+         "not a regular file"},
+    };
+    for (const Row& row : rows) {
+        QFile::remove(scratch("bad.qzn"));
+        const QString path = row.make();
+        const ClipFile clip = readClipFile(path);
+        EXPECT_EQ(clip.status, ClipFileStatus::refused) << row.what;
+        EXPECT_FALSE(clip.problem.isEmpty()) << row.what;
+        EXPECT_TRUE(clip.problem.contains(QString::fromUtf8(row.problem)))
+            << row.what << ": " << clip.problem.toStdString();
+    }
+    EXPECT_EQ(readClipFile(scratch("good.qzn")).status, ClipFileStatus::ok);
+}
+
+TEST_F(ClipSetFolderReaderTest, AFolderThatCannotBeListedSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser lists every folder";
+    write("Locked/Locked.qzn", setFile("Locked"));
+    ::chmod(QFile::encodeName(scratch("Locked")).constData(), 0);
+    const ClipsetFolder folder = readClipsetFolder(scratch("Locked"));
+    ::chmod(QFile::encodeName(scratch("Locked")).constData(), 0700);
+    EXPECT_EQ(folder.status, ClipsetFolderStatus::cannotList);
+    EXPECT_TRUE(folder.problem.contains("Permission denied")) << folder.problem.toStdString();
+}
+
+} // namespace
