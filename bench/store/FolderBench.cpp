@@ -17,7 +17,6 @@
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderImporter.h"
 #include "store/persistence/CoreDataStack.h"
-#include "store/persistence/StoreConnection.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeWorkspace.h"
 
@@ -134,10 +133,6 @@ void BM_ImportBackupFolder(benchmark::State& state)
         const QString storeFolder = kBenchFolder + QStringLiteral("/import-store");
         QDir(storeFolder).removeRecursively();
         auto opened = std::make_unique<OpenedStore>(storeFolder);
-        if (qEnvironmentVariableIsSet("BIGWAL")) {
-            QString e;
-            opened->stack.persistentContainer()->execute("PRAGMA wal_autocheckpoint=16384", &e);
-        }
         BackgroundFileWork work;
         QEventLoop loop;
         QObject::connect(&work, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);

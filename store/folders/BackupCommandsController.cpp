@@ -18,6 +18,7 @@
 #include "store/folders/ClipSetFolderImporter.h"
 #include "store/folders/FolderChooser.h"
 #include "store/folders/LegacyClipImporter.h"
+#include "store/folders/ReportText.h"
 
 #include <QDebug>
 #include <QDir>
@@ -25,21 +26,13 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace {
+using ReportText::counted;
 
-QString counted(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
+namespace {
 
 QString listedProblems(const QStringList& problems)
 {
-    QString text =
-        problems.mid(0, BackupCommandsController::kListedProblems).join(QLatin1Char('\n'));
-    if (problems.size() > BackupCommandsController::kListedProblems)
-        text += QStringLiteral("\n... and %1 more (listed on the console)")
-                    .arg(problems.size() - BackupCommandsController::kListedProblems);
-    return text;
+    return ReportText::listedProblems(problems, BackupCommandsController::kListedProblems);
 }
 
 // A folder as the file URL string the settings keep ("file:///home/u/Backups/").

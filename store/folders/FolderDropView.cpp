@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupTexts.h"
+#include "store/folders/ReportText.h"
 
 #include <QDebug>
 #include <QDir>
@@ -78,17 +79,12 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
         break;
     case FolderDropOutcome::imported:
         m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
-        if (report.refused() > 0) {
-            QStringList listed = report.problems.mid(0, 8);
-            if (report.problems.size() > listed.size())
-                listed.append(QStringLiteral("... and %1 more (listed on the console)")
-                                  .arg(report.problems.size() - listed.size()));
+        if (report.refused() > 0)
             showAlert(m_alert, BackupText::Warning,
-                      QStringLiteral("%1 clips imported; %2 files could not be imported:\n%3")
-                          .arg(report.clipsImported)
-                          .arg(report.refused())
-                          .arg(listed.join(QLatin1Char('\n'))));
-        }
+                      QStringLiteral("%1 imported; %2 could not be imported:\n%3")
+                          .arg(ReportText::counted(report.clipsImported, "clip", "clips"),
+                               ReportText::counted(report.refused(), "file", "files"),
+                               ReportText::listedProblems(report.problems)));
         break;
     case FolderDropOutcome::notAFolder:
     case FolderDropOutcome::noClipsetFile:
