@@ -32,6 +32,7 @@
 #include "platform/workspace/X11Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/folders/AutomaticBackup.h"
 #include "store/persistence/CoreDataStack.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ struct CompositionRoot::Parts {
     // The store and the engine.
     std::unique_ptr<CoreDataStack> stack;
     std::unique_ptr<ClipsDBController> store;
+    std::unique_ptr<AutomaticBackup> automaticBackup;
     std::unique_ptr<DesktopClipboardEnvironment> environment;
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<ServiceProvider> services;
@@ -89,6 +91,7 @@ struct CompositionRoot::Parts {
         clipboard.reset();
         if (ClipsDBController::shared() == store.get())
             ClipsDBController::setShared(nullptr);
+        automaticBackup.reset();
         store.reset();
         if (temporaryFiles)
             temporaryFiles->removeAll();
@@ -149,6 +152,7 @@ int CompositionRoot::start()
     p.store = std::make_unique<ClipsDBController>(*p.stack, *p.defaults, p.notifications, *p.alert,
                                                   *p.workspace);
     ClipsDBController::setShared(p.store.get());
+    p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.defaults);
 
     DesktopClipboardEnvironment::Gate gate;
     gate.trusted = [&p] { return p.accessibility.isProcessTrusted(); };
@@ -178,6 +182,9 @@ int CompositionRoot::start()
     services.temporaryFiles = p.temporaryFiles.get();
     services.accessibilityProblem = [&p] { return p.accessibility.problem(); };
     services.shareHelpers = SharedFileRequest::helpersBesideApplication();
+    services.runAutomaticBackup = [&p](const QString& folder) {
+        p.automaticBackup->runAutomaticBackup(folder);
+    };
     services.installServices = [&p] {
         p.services = std::make_unique<ServiceProvider>(*p.clipboard);
         p.servicesEndpoint = std::make_unique<ServicesEndpoint>(*p.services);
