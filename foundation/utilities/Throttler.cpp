@@ -53,6 +53,11 @@ void Throttler::throttle(std::function<void()> block)
     });
 }
 
+void Throttler::cancel()
+{
+    m_workItem->cancelled = true;
+}
+
 QDateTime Throttler::previousRun() const
 {
     std::lock_guard lock(m_state->mutex);

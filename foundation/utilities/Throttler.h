@@ -26,6 +26,8 @@ public:
 
     // Cancels the waiting block, if any, and schedules this one. Returns at once.
     void throttle(std::function<void()> block);
+    // Cancels the waiting block, if any (its work item), so it never runs.
+    void cancel();
 
     double minimumDelay() const { return m_minimumDelay; }
     // Applies to the next request.

@@ -99,7 +99,11 @@ QStringList ClipsDB::imagePasteboardTypes()
 
 std::optional<QByteArray> ClipsDB::data(const QStringList& types) const
 {
-    const ClipDictionary dictionary = clipDictionary();
+    return data(clipDictionary(), types);
+}
+
+std::optional<QByteArray> ClipsDB::data(const ClipDictionary& dictionary, const QStringList& types)
+{
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         if (types.contains(it.key()))
             return it.value();
@@ -118,26 +122,37 @@ QList<QPair<QString, QByteArray>> ClipsDB::pasteboardItems() const
 
 bool ClipsDB::isFromRemoteClipboard() const
 {
-    if (!data(typeList({PasteboardType::RemoteClipboard})))
+    return isFromRemoteClipboard(clipDictionary());
+}
+
+bool ClipsDB::isFromRemoteClipboard(const ClipDictionary& dictionary)
+{
+    if (!data(dictionary, typeList({PasteboardType::RemoteClipboard})))
         return false;
     const QStringList contentTypes = htmlPasteboardTypes() + imagePasteboardTypes() +
                                      rtfPasteboardTypes() + textPasteboardTypes();
-    return data(contentTypes).has_value();
+    return data(dictionary, contentTypes).has_value();
 }
 
 QList<QUrl> ClipsDB::fileURLs() const
 {
+    return fileURLs(clipDictionary());
+}
+
+QList<QUrl> ClipsDB::fileURLs(const ClipDictionary& dictionary)
+{
     QList<QUrl> urls;
-    if (isFromRemoteClipboard())
+    if (isFromRemoteClipboard(dictionary))
         return urls;
     const QStringList fileTypes = filePasteboardTypes();
-    for (const auto& [type, bytes] : pasteboardItems()) {
-        if (!fileTypes.contains(type))
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        if (!fileTypes.contains(it.key()))
             continue;
         // A multi-file copy keeps the whole URI list: one URL a line,
         // comment lines skipped.
-        const QStringList lines = QString::fromUtf8(bytes).split(
-            QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(it.value())
+                .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
         for (const QString& line : lines) {
             if (line.startsWith(QLatin1Char('#')))
                 continue;
@@ -151,26 +166,43 @@ QList<QUrl> ClipsDB::fileURLs() const
 
 QImage ClipsDB::image() const
 {
+    return image(clipDictionary());
+}
+
+QImage ClipsDB::image(const ClipDictionary& dictionary)
+{
     const std::optional<QByteArray> bytes =
-        data(typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
+        data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
     if (!bytes)
         return {};
     return QImage::fromData(*bytes);
 }
 
+bool ClipsDB::hasImage(const ClipDictionary& dictionary)
+{
+    // Reading the header is enough to know.
+    const std::optional<QByteArray> bytes =
+        data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
+    if (!bytes)
+        return false;
+    QByteArray copy = *bytes;
+    QBuffer buffer(&copy);
+    QImageReader reader(&buffer);
+    return reader.canRead() && reader.size().isValid();
+}
+
 QString ClipsDB::displayText() const
 {
-    // An image wins over any text; reading its header is enough to know.
-    if (const std::optional<QByteArray> bytes =
-            data(typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}))) {
-        QByteArray copy = *bytes;
-        QBuffer buffer(&copy);
-        QImageReader reader(&buffer);
-        if (reader.canRead() && reader.size().isValid())
-            return QString();
-    }
+    return displayText(clipDictionary());
+}
+
+QString ClipsDB::displayText(const ClipDictionary& dictionary)
+{
+    // An image wins over any text.
+    if (hasImage(dictionary))
+        return QString();
     QStringList fileLines;
-    for (const QUrl& url : fileURLs()) {
+    for (const QUrl& url : fileURLs(dictionary)) {
         const QString decoded =
             QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
         if (!decoded.isEmpty())
@@ -179,7 +211,7 @@ QString ClipsDB::displayText() const
     const QString fileText = fileLines.join(QLatin1Char('\n'));
 
     QString text;
-    const std::optional<QByteArray> plain = data(textPasteboardTypes());
+    const std::optional<QByteArray> plain = data(dictionary, textPasteboardTypes());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decodedPlain = plain ? utf8.decode(*plain) : QString();
     if (plain && !utf8.hasError()) {
@@ -188,10 +220,10 @@ QString ClipsDB::displayText() const
         text = fileText;
     } else {
         std::optional<QString> rich;
-        if (const std::optional<QByteArray> rtf = data(rtfPasteboardTypes()))
+        if (const std::optional<QByteArray> rtf = data(dictionary, rtfPasteboardTypes()))
             rich = Rtf::plainText(*rtf);
         if (!rich) {
-            if (const std::optional<QByteArray> html = data(htmlPasteboardTypes()))
+            if (const std::optional<QByteArray> html = data(dictionary, htmlPasteboardTypes()))
                 rich = plainTextOfHtml(*html);
         }
         text = rich.value_or(QString());
@@ -203,5 +235,10 @@ QString ClipsDB::displayText() const
 
 QString ClipsDB::truncatedDisplayText() const
 {
-    return truncatingMiddle(displayText(), 150);
+    return truncatedDisplayText(clipDictionary());
+}
+
+QString ClipsDB::truncatedDisplayText(const ClipDictionary& dictionary)
+{
+    return truncatingMiddle(displayText(dictionary), 150);
 }

@@ -83,6 +83,20 @@ public:
     QString displayText() const;
     QString truncatedDisplayText() const;
 
+    // The same reads on a data dictionary decoded once, for callers that
+    // ask several of them of one clip (each member above decodes the archive
+    // again) or that hold the dictionary on a worker thread.
+    static std::optional<QByteArray> data(const ClipDictionary& dictionary,
+                                          const QStringList& types);
+    static bool isFromRemoteClipboard(const ClipDictionary& dictionary);
+    static QList<QUrl> fileURLs(const ClipDictionary& dictionary);
+    static QImage image(const ClipDictionary& dictionary);
+    // Whether the dictionary holds image data whose header reads as an
+    // image, without decoding the pixels.
+    static bool hasImage(const ClipDictionary& dictionary);
+    static QString displayText(const ClipDictionary& dictionary);
+    static QString truncatedDisplayText(const ClipDictionary& dictionary);
+
 private:
     friend class ClipRows;
 

@@ -97,3 +97,14 @@ bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
         setError(error, reason);
     return ok;
 }
+
+std::optional<ClipsDB> ClipStoreReader::clip(qint64 clipId, QString* error)
+{
+    StoreStatement select = m_connection->prepare(TESS_CLIP_SELECT "WHERE c.id = ?1");
+    select.bind(1, clipId);
+    if (select.next())
+        return ClipRows::readClip(select, m_connection);
+    if (select.failed() || !select.isValid())
+        setError(error, select.error());
+    return std::nullopt;
+}

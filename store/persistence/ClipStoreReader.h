@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class StoreConnection;
@@ -34,6 +35,11 @@ public:
     // false to stop. False when a read failed.
     bool forEachClip(qint64 clipsetId, ClipOrder order,
                      const std::function<bool(const ClipsDB&)>& visit, QString* error = nullptr);
+
+    // One clip by its id (its archive read from this connection when asked
+    // for); none when there is no such clip or the read failed (the reason
+    // in error).
+    std::optional<ClipsDB> clip(qint64 clipId, QString* error = nullptr);
 
 private:
     explicit ClipStoreReader(std::shared_ptr<StoreConnection> connection);

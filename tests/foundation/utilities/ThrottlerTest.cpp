@@ -111,3 +111,16 @@ TEST(ThrottlerTest, BlocksRunOnTheQueueThread)
     ASSERT_TRUE(waitFor([&] { return ranOn != nullptr; }, 2000));
     EXPECT_EQ(ranOn, qApp->thread());
 }
+
+TEST(ThrottlerTest, CancelledBlockNeverRuns)
+{
+    Throttler throttler(0.1, qApp);
+    bool ran = false;
+    throttler.throttle([&] { ran = true; });
+    throttler.cancel();
+    spin(400);
+    EXPECT_FALSE(ran);
+    // The next request runs as usual.
+    throttler.throttle([&] { ran = true; });
+    EXPECT_TRUE(waitFor([&] { return ran; }, 3000));
+}

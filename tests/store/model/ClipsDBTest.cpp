@@ -148,4 +148,18 @@ TEST(ClipModel, ArchiveRoundTripAndNullRoot)
     EXPECT_FALSE(none.dictionary.has_value());
 }
 
+TEST(ClipModel, DictionaryReadsAgreeWithTheClipsOwn)
+{
+    const ClipDictionary dictionary{{kFileURL, QByteArray("file:///tmp/a%20b.txt")},
+                                    {QString(PasteboardType::RTF), QByteArray("{\\rtf1 rich}")}};
+    const ClipsDB clip = clipWith(dictionary);
+    EXPECT_EQ(ClipsDB::displayText(dictionary), clip.displayText());
+    EXPECT_EQ(ClipsDB::fileURLs(dictionary), clip.fileURLs());
+    EXPECT_FALSE(ClipsDB::hasImage(dictionary));
+    const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes()}};
+    EXPECT_TRUE(ClipsDB::hasImage(picture));
+    EXPECT_EQ(ClipsDB::image(picture).size(), QSize(4, 3));
+    EXPECT_FALSE(ClipsDB::hasImage({{QString(PasteboardType::PNG), QByteArray("not a png")}}));
+}
+
 } // namespace

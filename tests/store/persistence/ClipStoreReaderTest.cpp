@@ -93,4 +93,24 @@ TEST_F(ClipStoreReading, ClipKeptInMemoryIsNotInTheFile)
     EXPECT_EQ(reader->clipsCount(setNamed(QStringLiteral("History")).id()), 0);
 }
 
+TEST_F(ClipStoreReading, LooksAClipUpByItsId)
+{
+    store->addClip(textCopy(QStringLiteral("first")));
+    store->addClip(textCopy(QStringLiteral("second")));
+    const std::vector<ClipsDB> clips = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(clips.size(), 2u);
+    auto reader = stack->openReader();
+    ASSERT_TRUE(reader);
+    for (const ClipsDB& stored : clips) {
+        const std::optional<ClipsDB> read = reader->clip(stored.id());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->clipText, stored.clipText);
+        EXPECT_EQ(read->clipsetName(), QStringLiteral("History"));
+        EXPECT_EQ(read->clipDictionary(), stored.clipDictionary());
+    }
+    QString error;
+    EXPECT_FALSE(reader->clip(987654, &error));
+    EXPECT_TRUE(error.isEmpty());
+}
+
 } // namespace
