@@ -1,0 +1,85 @@
+#pragma once
+
+#include "store/model/ClipDictionary.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Alert;
+class ClipStoreReader;
+class ClipsDBController;
+class LinkPreviewFetcher;
+class NotificationCenter;
+class QMenu;
+class UserDefaults;
+class Workspace;
+
+// The clip of a per-clip action menu, as the rows hand it over.
+struct ClipActionTarget {
+    ClipDictionary clipDict;
+    QString clipAttr; // the clip's text (empty for a picture)
+    QString clipsetName;
+    QDateTime clipCreatedDate;
+    QString clipCategory;
+    QImage mainImage;
+    QString svgURL;
+};
+
+// What the clip menus ask of the application around them: the clipboard
+// engine's pastes, the main controller's clip manager, the hot keys a menu
+// gives back when it closes, and the per-clip action menu. Each hook may be
+// unset; a step that needs an unset hook is skipped, as when the program runs
+// without its delegate.
+struct ClipMenuHooks {
+    // --- The clipboard engine ------------------------------------------
+    // Stores the clip as the paste a closing menu carries out (the engine's
+    // shouldPaste, queClipDict and queCategory).
+    std::function<void(const ClipDictionary&, const QString& category)> queuePaste;
+    std::function<bool()> shouldPaste;
+    // Pastes the queued clip and clears the flag.
+    std::function<void()> pasteQueuedClip;
+    std::function<void(const QString&)> pastePlainText;
+    std::function<void(const ClipDictionary&, const QString& category)> pasteClipFromMenu;
+
+    // --- The main controller -----------------------------------------------
+    std::function<void(const QString& clipsetName, const QDateTime& createdDate)> openClipInManager;
+    // The number of clips the main menu lists (its rows come a page at a time).
+    std::function<int()> mainMenuClipCount;
+    // Fills a clip set's submenu when it has not been filled yet (the filter
+    // looks through every set's rows).
+    std::function<void(QMenu*)> prepareClipsetMenu;
+
+    // --- The hot keys of the clip menus ------------------------------------
+    // 1: the history menu was popped by its hot key, 2: the favourites menu,
+    // 0: neither.
+    std::function<int()> openedMenuType;
+    std::function<void(int)> setOpenedMenuType;
+    std::function<void()> registerOpenHistoryMenuHotKey;
+    std::function<void()> registerOpenArchiveMenuHotKey;
+
+    // --- The per-clip action menu ----------------------------------------
+    // Appends the action items for the clip to the menu; the menu owns what
+    // it adds. Unset: only "Delete" is offered.
+    std::function<void(QMenu*, const ClipActionTarget&)> buildActionMenu;
+};
+
+// The services of the clip menus; none is owned. The composition root makes
+// one for the whole run.
+struct ClipMenuServices {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Workspace& workspace;
+    Alert& alert;
+    // Deletes clips from their rows; null: rows offer no deletion.
+    ClipsDBController* store = nullptr;
+    // A read-only connection for a worker thread (previews read a clip's data
+    // there); unset: previews use the data the clip already holds.
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader;
+    // Link previews and remote pictures; null: none are fetched.
+    LinkPreviewFetcher* linkPreviews = nullptr;
+    ClipMenuHooks hooks;
+};

@@ -1,0 +1,235 @@
+#include "menus/preview/PreviewContent.h"
+
+#include "foundation/utilities/ByteCount.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "menus/common/WebURL.h"
+#include "menus/preview/SafeSvg.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QPdfDocument>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <charconv>
+
+namespace {
+
+constexpr int kMaxCsvRows = 60;
+constexpr qint64 kMaxCsvBytes = 256 * 1024;
+// A PDF page is drawn no larger than this on its longer side.
+constexpr int kMaxPdfSide = 1000;
+
+std::optional<QString> utf8(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString shortest(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void showFileList(PreviewContent& content, const QList<QUrl>& urls)
+{
+    content.imageRemoved = true;
+    content.image = QImage();
+    QStringList lines;
+    for (const QUrl& url : urls) {
+        const QString decoded =
+            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
+        if (!decoded.isEmpty())
+            lines.append(decoded);
+    }
+    content.text = lines.join(QLatin1Char('\n'));
+}
+
+// PDF rendering is not safe from several threads at once.
+QMutex& pdfLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+void showPDFPreview(PreviewContent& content, const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (!QFileInfo::exists(path)) {
+        content.text = QString::fromLatin1(PreviewContent::kMissingFile);
+        content.imageRemoved = true;
+        content.svgShown = false;
+        return;
+    }
+    QMutexLocker locker(&pdfLock());
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return;
+    const QSizeF page = document.pagePointSize(0);
+    if (page.isEmpty())
+        return;
+    QSize size = page.toSize();
+    if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
+        size.scale(kMaxPdfSide, kMaxPdfSide, Qt::KeepAspectRatio);
+    const QImage rendered = document.render(0, size);
+    if (rendered.isNull())
+        return;
+    content.image = rendered;
+    content.imageRemoved = false;
+    content.textRemoved = true;
+    content.text.clear();
+    content.svgShown = false;
+}
+
+void showCSVPreview(PreviewContent& content, const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    QFile file(path);
+    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
+        content.text = QString::fromLatin1(PreviewContent::kMissingCsvFile);
+        return;
+    }
+    const QByteArray head = file.read(kMaxCsvBytes);
+    const QStringList lines = QString::fromUtf8(head).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (content.csvRows.size() >= kMaxCsvRows)
+            break;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        content.csvRows.append(line.split(QLatin1Char(',')));
+    }
+    content.textRemoved = true;
+    content.text.clear();
+    content.charCaption = QStringLiteral("File Type:");
+    content.charValue = QStringLiteral("CSV Document");
+}
+
+void showSVGFile(PreviewContent& content, const QUrl& url)
+{
+    content.svgShown = true;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > SafeSvg::kMaxBytes)
+        return;
+    content.svgImage = PreviewContent::svgPicture(file.readAll());
+}
+
+bool hasExtension(const QUrl& url, QLatin1StringView extension)
+{
+    return QFileInfo(url.path()).suffix().toLower() == extension;
+}
+
+} // namespace
+
+QImage PreviewContent::svgPicture(const QByteArray& svg)
+{
+    return SafeSvg::render(svg, QSize(kSvgSide, kSvgSide));
+}
+
+QString PreviewContent::resolutionText(const QImage& image)
+{
+    return shortest(image.width()) + QStringLiteral(" x ") + shortest(image.height()) +
+           QStringLiteral(" Pixels");
+}
+
+PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& dictionary,
+                                     qint64 archiveSize, bool withoutTrigger, bool showPasswordClip)
+{
+    PreviewContent content;
+    const QString& category = clip.category;
+    const QList<QUrl> files = ClipsDB::fileURLs(dictionary);
+    const std::optional<QString> plain =
+        utf8(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()));
+
+    const bool masked =
+        !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});
+    std::optional<QString> richText;
+    if (masked) {
+        // A password shows nothing of itself while the setting is off.
+        content.imageRemoved = true;
+        content.text = QString::fromLatin1(kConcealedText);
+    } else if (category == ClipKind::SVG) {
+        if (!files.isEmpty()) {
+            showSVGFile(content, files.first());
+            content.imageRemoved = true;
+            content.textRemoved = true;
+        } else if (plain) {
+            if (isWebURL(*plain)) {
+                content.svgShown = true;
+                content.svgAddress = *plain;
+            }
+            content.imageRemoved = true;
+            content.text = *plain;
+        } else {
+            content.imageRemoved = true;
+            content.text = clip.title;
+        }
+    } else if (category == ClipKind::Pdf) {
+        if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("pdf")))
+            showPDFPreview(content, files.first());
+    } else if (category == ClipKind::CSV) {
+        if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("csv")))
+            showCSVPreview(content, files.first());
+    } else if (const QImage picture = ClipsDB::image(dictionary); !picture.isNull()) {
+        content.charCaption = QStringLiteral("Resolution:");
+        content.charValue = resolutionText(picture);
+        content.textRemoved = true;
+        content.image = picture;
+    } else if (!files.isEmpty()) {
+        if (hasExtension(files.first(), QLatin1StringView("pdf")))
+            showPDFPreview(content, files.first());
+        else if (hasExtension(files.first(), QLatin1StringView("csv")))
+            showCSVPreview(content, files.first());
+        else
+            showFileList(content, files);
+    } else if (const std::optional<QByteArray> rtf =
+                   ClipsDB::data(dictionary, ClipsDB::rtfPasteboardTypes());
+               rtf && (richText = Rtf::plainText(*rtf))) {
+        content.imageRemoved = true;
+        content.text = *richText;
+    } else if (const std::optional<QByteArray> html =
+                   ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes())) {
+        content.imageRemoved = true;
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(*html));
+        content.text = document.toPlainText();
+        if (content.text.isEmpty() && withoutTrigger && plain && !plain->isEmpty())
+            content.text = *plain;
+    } else if (plain) {
+        content.imageRemoved = true;
+        content.text = *plain;
+    } else {
+        content.imageRemoved = true;
+        content.text = clip.title;
+    }
+
+    // The information rows.
+    content.application = clip.appName;
+    if (!content.textRemoved && characterCount(content.text) > kMaxTextSize)
+        content.text = truncatingMiddle(content.text, kMaxTextSize);
+    if (content.textRemoved)
+        content.text.clear();
+    content.date = clip.createdDate.isValid() ? clip.createdDate : QDateTime::currentDateTime();
+    if (!content.text.isEmpty() && !masked)
+        content.charValue = QString::number(characterCount(content.text));
+    if (clip.hasDataDictionary() && archiveSize >= 0)
+        content.size = formatByteCount(archiveSize);
+    if (!withoutTrigger)
+        content.trigger = clip.trigger;
+    return content;
+}

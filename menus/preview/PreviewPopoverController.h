@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/utilities/Throttler.h"
+
+#include <memory>
+
+class ClipsMenuItem;
+class PopoverWindow;
+struct ClipMenuServices;
+
+// Shows the preview of the highlighted clip in a popover on the right of its
+// row, once the user rests on the row: the first preview after the menu
+// opened waits 1.5 s, later ones 0.7 s (the menu sets the first delay when it
+// opens). Moving the highlight, filtering or closing the menu closes the
+// popover and cancels one still waiting.
+class PreviewPopoverController {
+public:
+    static constexpr double kFirstDelay = 1.5;
+    static constexpr double kLaterDelay = 0.7;
+
+    explicit PreviewPopoverController(ClipMenuServices* services);
+    ~PreviewPopoverController();
+
+    // The throttle, made on first use (1.5 s on the main queue).
+    Throttler& previewThrottle();
+    PopoverWindow* previewPopover() const { return m_popover.get(); }
+
+    void showPreview(ClipsMenuItem* row);
+    void closePreview();
+
+private:
+    ClipMenuServices* m_services;
+    std::unique_ptr<Throttler> m_throttle;
+    std::unique_ptr<PopoverWindow> m_popover;
+};

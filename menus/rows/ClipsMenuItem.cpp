@@ -1,0 +1,297 @@
+#include "menus/rows/ClipsMenuItem.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuTag.h"
+#include "menus/rows/ClipsMenuItemView.h"
+#include "menus/status/SubMenu.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+constexpr const char* kOwnerProperty = "tessarineContextRow";
+constexpr int kDefaultRowWidth = 290;
+
+int rowWidth(const UserDefaults& defaults)
+{
+    const qint64 width = defaults.integerForKey(DefaultsKey::ClipsMaxWidth);
+    return width > 0 ? int(width) : kDefaultRowWidth;
+}
+
+// The picture is decoded and fitted on a worker; the row shows it when it
+// arrives.
+void decodePicture(ClipsMenuItem* item, std::shared_ptr<ClipsRowContent> content)
+{
+    QPointer<ClipsMenuItem> guard(item);
+    const QByteArray encoded = content->encodedPicture;
+    Dispatch::global([guard, content, encoded] {
+        ClipsRowContent decoded;
+        decoded.encodedPicture = encoded;
+        decoded.decodePictureNow();
+        const QImage picture = decoded.picture;
+        Dispatch::mainAsync([guard, content, picture] {
+            if (!content->pictureDecoded) {
+                content->picture = picture;
+                content->pictureDecoded = true;
+            }
+            if (guard && guard->view())
+                guard->view()->setPicture(content->picture);
+        });
+    });
+}
+
+} // namespace
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, ClipMenuServices& services,
+                             QObject* parent)
+    : ClipsMenuItem(clip, tag, QColor(Qt::transparent), services, parent)
+{}
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+                             ClipMenuServices& services, QObject* parent)
+    : ClipsMenuItem(
+          clip, tag, background,
+          std::make_shared<ClipsRowContent>(ClipsRowContent::read(
+              clip, tag, services.defaults.boolForKey(DefaultsKey::ShowPasswordClip), false)),
+          services, parent)
+{}
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+                             Content content, ClipMenuServices& services, QObject* parent)
+    : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
+      m_content(std::move(content))
+{
+    setClipMenuTag(this, tag);
+    if (clip.dragSortOrder.isValid())
+        dragSortOrder = clip.dragSortOrder;
+    connect(this, &QAction::triggered, this, [] { qDebug().noquote() << "select is called"; });
+    configure();
+}
+
+ClipsMenuItem::~ClipsMenuItem() = default;
+
+int ClipsMenuItem::tag() const
+{
+    return clipMenuTag(this);
+}
+
+void ClipsMenuItem::setTag(int tag, const QString& label)
+{
+    setClipMenuTag(this, tag);
+    if (m_view)
+        m_view->setHotkeyLabel(label);
+}
+
+void ClipsMenuItem::configure()
+{
+    const ClipsRowContent& content = *m_content;
+    const int width = rowWidth(m_services.defaults);
+    const int rowTag = tag();
+    switch (content.kind) {
+    case ClipsRowContent::Kind::Password:
+        m_title = content.itemTitle;
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        clipTitle = content.rowText;
+        break;
+    case ClipsRowContent::Kind::Picture:
+        isImgFlag = true;
+        clipTitle.clear();
+        isShowImgPreview = m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview);
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, QString(), true, &m_services);
+        applyPicture();
+        break;
+    default: {
+        value = content.value;
+        m_title = content.itemTitle;
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        if (const std::optional<TriggerTitle> coloured = previewTitle()) {
+            m_view->setTitle(*coloured);
+            clipTitle = coloured->text;
+        } else {
+            clipTitle = m_view->titleText();
+        }
+        break;
+    }
+    }
+    m_view->bgColor = bgColor;
+    m_view->setItem(this);
+    setDefaultWidget(m_view);
+}
+
+void ClipsMenuItem::applyPicture()
+{
+    if (m_content->pictureDecoded) {
+        m_view->setPicture(m_content->picture);
+        return;
+    }
+    decodePicture(this, m_content);
+}
+
+std::optional<TriggerTitle> ClipsMenuItem::previewTitle() const
+{
+    if (!clipdb)
+        return std::nullopt;
+    return triggerTitle(clipdb->triggerTitle, clipdb->trigger,
+                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTitlePreview),
+                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview),
+                        m_content->rowText);
+}
+
+QString ClipsMenuItem::fullText() const
+{
+    if (!m_content || m_content->isPicture())
+        return QString();
+    return m_content->value.isEmpty() ? m_content->displayText : m_content->value;
+}
+
+bool ClipsMenuItem::fillActionTarget()
+{
+    if (!clipdb || !m_content->hasDictionary)
+        return false;
+    ClipActionTarget& target = menuActionHelper;
+    target = ClipActionTarget();
+    target.clipDict = m_content->dictionary;
+    target.clipsetName =
+        clipdb->clipsetName().isNull() ? QString(ClipSetName::History) : clipdb->clipsetName();
+    target.clipCreatedDate =
+        clipdb->createdDate.isValid() ? clipdb->createdDate : QDateTime::currentDateTime();
+    target.clipCategory = clipdb->category;
+    if (isImgFlag) {
+        target.mainImage = QImage::fromData(m_content->encodedPicture);
+        if (target.mainImage.isNull())
+            target.mainImage = m_content->picture;
+    } else {
+        target.clipAttr = m_content->displayText;
+    }
+    if (clipdb->category == ClipKind::SVG) {
+        target.svgURL = m_content->fileURLs.isEmpty()
+                            ? clipTitle
+                            : m_content->fileURLs.first().toString(QUrl::FullyEncoded);
+    }
+    return true;
+}
+
+void ClipsMenuItem::fillSubmenu(SubMenu* submenu)
+{
+    if (m_services.hooks.buildActionMenu)
+        m_services.hooks.buildActionMenu(submenu, menuActionHelper);
+    QAction* deleteItem = submenu->addAction(QStringLiteral("Delete"));
+    QPointer<ClipsMenuItem> guard(this);
+    connect(deleteItem, &QAction::triggered, this, [guard] {
+        if (guard)
+            guard->deleteClicked();
+    });
+}
+
+SubMenu* ClipsMenuItem::makeContextSubmenu(QWidget* parent)
+{
+    auto* submenu = new SubMenu(QString(), parent);
+    if (fillActionTarget())
+        fillSubmenu(submenu);
+    return submenu;
+}
+
+ClipsMenuItem* ClipsMenuItem::ownerOfSubmenu(const QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    const QVariant owner = menu->property(kOwnerProperty);
+    return qobject_cast<ClipsMenuItem*>(owner.value<QObject*>());
+}
+
+void ClipsMenuItem::showContextMenu()
+{
+    skipNextHighlight = true;
+    if (!fillActionTarget())
+        return;
+    QMenu* parentMenu = nullptr;
+    if (m_view)
+        parentMenu = qobject_cast<QMenu*>(m_view->parentWidget());
+    auto* submenu = new SubMenu(QString(), parentMenu);
+    submenu->setAttribute(Qt::WA_DeleteOnClose);
+    // The row is found again through a guarded pointer when the submenu
+    // closes.
+    submenu->setProperty(kOwnerProperty, QVariant::fromValue<QObject*>(this));
+    fillSubmenu(submenu);
+    QPointer<ClipsMenuItem> guard(this);
+    connect(submenu, &SubMenu::menuDidClose, submenu, [guard, submenu] {
+        if (!guard)
+            return;
+        guard->skipNextHighlight = false;
+        if (guard->menu() == submenu)
+            guard->setMenu(nullptr);
+    });
+    if (!parentMenu) {
+        qDebug().noquote() << "*****************else is called***************";
+        submenu->deleteLater();
+        return;
+    }
+    setMenu(submenu);
+    submenu->popup(QCursor::pos());
+}
+
+QString ClipsMenuItem::fittedTitle() const
+{
+    if (isImgFlag)
+        return QString();
+    if (!m_view) {
+        return clipTitle.size() > 10 ? clipTitle.left(10) : clipTitle;
+    }
+    QString text = m_view->titleText();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QFontMetrics metrics(m_view->font());
+    const int limit = rowWidth(m_services.defaults);
+    QString result;
+    for (const QChar c : std::as_const(text)) {
+        const QString before = result;
+        result.append(c);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return result;
+        if (limit < metrics.horizontalAdvance(result))
+            return before;
+    }
+    return result;
+}
+
+ClipsMenuItem* ClipsMenuItem::copy(QObject* parent) const
+{
+    if (!clipdb)
+        return nullptr;
+    auto* row = new ClipsMenuItem(*clipdb, tag(), bgColor, m_content, m_services, parent);
+    row->setIcon(icon());
+    return row;
+}
+
+void ClipsMenuItem::deleteClicked()
+{
+    if (!clipdb)
+        return;
+    ClipsDBController* store = m_services.store;
+    const qint64 hashKey = clipdb->hashKey.value_or(0);
+    if (store && clipdb->id() != 0) {
+        store->deleteClip(clipdb->id(), true);
+    } else if (store && clipdb->createdDate.isValid()) {
+        store->deleteClip(clipdb->createdDate, true);
+    } else if (store && hashKey != 0) {
+        store->removeClipByHashKey(hashKey, clipdb->clipsetName());
+    } else {
+        m_services.alert.showWarning(QStringLiteral("Error"),
+                                     QStringLiteral("There is something wrong. Cannot delete "
+                                                    "this item."));
+        return;
+    }
+    // The open menu would still list the clip; it closes, and opens again
+    // rebuilt.
+    closeOpenMenus();
+}

@@ -1,0 +1,168 @@
+#include "menus/rows/ClipsRowContent.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/rtf/Rtf.h"
+#include "store/model/ClipsDB.h"
+
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+constexpr QLatin1StringView kJpeg{"public.jpeg"};
+constexpr QLatin1StringView kHeic{"public.heic"};
+
+QStringList pictureTypes()
+{
+    return {QString(PasteboardType::TIFF), QString(PasteboardType::PNG), QString(kJpeg),
+            QString(kHeic)};
+}
+
+std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    // The text engine never fetches what the markup names.
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(*bytes));
+    return document.toPlainText();
+}
+
+QString fileLines(const QList<QUrl>& urls)
+{
+    QStringList lines;
+    for (const QUrl& url : urls) {
+        const QString decoded =
+            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
+        if (!decoded.isEmpty())
+            lines.append(decoded);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QSize ClipsRowContent::fittedPictureSize(QSize size)
+{
+    double width = size.width();
+    double height = size.height();
+    if (width <= 0 || height <= 0)
+        return size;
+    if (width > kImageMaxWidth) {
+        height = height / (width / kImageMaxWidth);
+        width = kImageMaxWidth;
+    }
+    if (height > kImageMaxHeight) {
+        width = width / (height / kImageMaxHeight);
+        height = kImageMaxHeight;
+    }
+    return QSize(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
+}
+
+void ClipsRowContent::decodePictureNow()
+{
+    if (pictureDecoded)
+        return;
+    pictureDecoded = true;
+    const QImage full = QImage::fromData(encodedPicture);
+    if (full.isNull())
+        return;
+    const QSize fitted = fittedPictureSize(full.size());
+    picture = fitted == full.size()
+                  ? full
+                  : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, int tag, bool showPasswordClip,
+                                      bool decodePicture)
+{
+    const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
+    const ClipDictionary dictionary = has ? clip.clipDictionary() : ClipDictionary();
+    return read(clip, dictionary, has && !dictionary.isEmpty(), tag, showPasswordClip,
+                decodePicture);
+}
+
+ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary& dictionary,
+                                      bool hasDictionary, int tag, bool showPasswordClip,
+                                      bool decodePicture)
+{
+    ClipsRowContent content;
+    content.hasDictionary = hasDictionary;
+    content.dictionary = dictionary;
+
+    // A password is masked on every row while its setting is off: only its
+    // title shows, while its content stays for the row's own actions.
+    Q_UNUSED(tag);
+    const bool masked =
+        !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});
+
+    if (!masked && ClipsDB::hasImage(dictionary)) {
+        content.kind = Kind::Picture;
+        content.encodedPicture = ClipsDB::data(dictionary, pictureTypes()).value_or(QByteArray());
+        if (decodePicture)
+            content.decodePictureNow();
+        return content;
+    }
+
+    readText(content, clip, dictionary);
+    if (masked) {
+        content.kind = Kind::Password;
+        content.rowText = QString::fromLatin1(kConcealedTitle);
+        content.itemTitle = content.rowText;
+    }
+    return content;
+}
+
+void ClipsRowContent::readText(ClipsRowContent& content, const ClipsDB& clip,
+                               const ClipDictionary& dictionary)
+{
+    content.displayText = ClipsDB::displayText(dictionary);
+    // The store's menu text: cut in the middle beyond 150 characters.
+    content.rowText = truncatingMiddle(content.displayText, 150);
+    content.fileURLs = ClipsDB::fileURLs(dictionary);
+
+    if (!content.fileURLs.isEmpty()) {
+        content.kind = Kind::Files;
+        content.value = fileLines(content.fileURLs);
+        content.itemTitle = clip.title;
+        return;
+    }
+    if (const std::optional<QString> text =
+            utf8Text(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()))) {
+        content.kind = Kind::Text;
+        content.value = *text;
+        content.itemTitle = clip.title;
+        return;
+    }
+    if (const std::optional<QByteArray> rtf =
+            ClipsDB::data(dictionary, ClipsDB::rtfPasteboardTypes())) {
+        if (const std::optional<QString> text = Rtf::plainText(*rtf)) {
+            content.kind = Kind::RichText;
+            content.value = *text;
+            content.itemTitle = clip.title;
+            return;
+        }
+    }
+    if (const std::optional<QString> text =
+            htmlText(ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes()))) {
+        content.kind = Kind::Html;
+        content.value = *text;
+        content.itemTitle = clip.title;
+        return;
+    }
+    content.kind = Kind::Other;
+}

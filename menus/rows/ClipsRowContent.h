@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/model/ClipDictionary.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+class ClipsDB;
+
+// What one row of the status-item clip menus shows of its clip, read from the
+// clip once: the kind of row, its text, the plain content behind it and, for
+// a picture, the picture fitted to the row. Reading it touches nothing but
+// the clip and its data dictionary, so it can be made on a worker thread
+// from a clip read there.
+struct ClipsRowContent {
+    enum class Kind { Password, Picture, Files, Text, RichText, Html, Other };
+
+    // The widest and tallest picture a row shows, in points.
+    static constexpr int kImageMaxWidth = 340;
+    static constexpr int kImageMaxHeight = 50;
+    static constexpr const char* kConcealedTitle = "** Concealed type **";
+
+    Kind kind = Kind::Other;
+    // The text the row shows before any trigger prefix: the clip's display
+    // text cut in the middle beyond 150 characters; the masked title of a
+    // password; empty for a picture.
+    QString rowText;
+    // The clip's whole display text (the per-clip actions work on it).
+    QString displayText;
+    // The clip's content as plain text: the decoded text, the text of its
+    // rich text or HTML, or its file locations one a line.
+    QString value;
+    // The item's own title: the clip's stored title for text and file rows,
+    // the masked title of a password, empty otherwise.
+    QString itemTitle;
+    QList<QUrl> fileURLs;
+    // The picture of a picture row, fitted into 340 x 50 keeping its shape;
+    // null until it has been decoded (decoding is left to a worker).
+    QImage picture;
+    bool pictureDecoded = false;
+    // The encoded picture (the clip's own data).
+    QByteArray encodedPicture;
+    // Whether the clip's data decodes to a dictionary (the context submenu
+    // needs it).
+    bool hasDictionary = false;
+    ClipDictionary dictionary;
+
+    bool isPicture() const { return kind == Kind::Picture; }
+
+    // Reads the row of a clip at the given row number. showPasswordClip is
+    // the setting "ShowPasswordClip"; a concealed clip is masked on every
+    // row while it is off. With decodePicture false a picture row keeps its
+    // encoded picture for decodePictureNow().
+    static ClipsRowContent read(const ClipsDB& clip, const ClipDictionary& dictionary,
+                                bool hasDictionary, int tag, bool showPasswordClip,
+                                bool decodePicture);
+    static ClipsRowContent read(const ClipsDB& clip, int tag, bool showPasswordClip,
+                                bool decodePicture);
+
+    // Decodes and fits the picture (any thread).
+    void decodePictureNow();
+    // A picture fitted into 340 x 50: wider than 340 becomes 340 wide, then
+    // taller than 50 becomes 50 high, each keeping the shape; smaller
+    // pictures keep their size.
+    static QSize fittedPictureSize(QSize size);
+
+private:
+    static void readText(ClipsRowContent& content, const ClipsDB& clip,
+                         const ClipDictionary& dictionary);
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <QWidgetAction>
+
+class CustomInfiniteMenu;
+class QLabel;
+class QLineEdit;
+
+// The search row near the top of the status-item clip menus: a search field
+// ("Type to find clip or emoji") that filters the menu it is in on every
+// change of its text, with no delay. When the menu opens the field takes the
+// keyboard, so the user types without clicking; Tab gives the keyboard back
+// to the menu.
+class FilterMenuItemView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kPlaceholder = "Type to find clip or emoji";
+
+    explicit FilterMenuItemView(const QRect& frame = QRect(0, 0, 100, 29),
+                                QWidget* parent = nullptr);
+    ~FilterMenuItemView() override;
+
+    QLineEdit* queryField() const { return m_queryField; }
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // Sets the field's text and filters the menu with it, unless the field
+    // holds that text already.
+    void setQuery(const QString& text);
+    // Filters the menu with the field's text.
+    void fireNotification();
+
+    // The menu that holds the row, looked up once on first use.
+    CustomInfiniteMenu* customMenu();
+
+    // True once Tab has given the keyboard back to the menu (until the menu
+    // opens again).
+    bool hasGivenUpFocus() const { return m_gaveUpFocus; }
+    void takeFocus();
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textDidChange(const QString& text);
+
+    QLineEdit* m_queryField;
+    QLabel* m_titleField;
+    QPointer<CustomInfiniteMenu> m_customMenu;
+    bool m_menuLookedUp = false;
+    bool m_gaveUpFocus = false;
+    QString m_filtered;
+    QSize m_frameSize;
+};
+
+// The menu item of the search row: disabled (the menu never highlights it),
+// while its field stays usable.
+class FilterMenuItem : public QWidgetAction {
+    Q_OBJECT
+public:
+    FilterMenuItem(FilterMenuItemView* view, QObject* parent);
+    FilterMenuItemView* view() const { return m_view; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QPointer<FilterMenuItemView> m_view;
+};

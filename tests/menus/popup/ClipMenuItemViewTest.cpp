@@ -1,0 +1,123 @@
+#include "MenuTestKit.h"
+#include "Tools.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/ClipMenuItemView.h"
+#include "menus/preview/PopoverWindow.h"
+#include "menus/status/SubMenu.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PasteMenuRowView : public ::testing::Test {
+protected:
+    MenuTestKit kit;
+    QMenu menu;
+
+    ClipMenuItem* add(const ClipDictionary& dictionary, const QString& category,
+                      const QString& clipText)
+    {
+        ClipsDB clip = makeClip(dictionary);
+        clip.category = category;
+        clip.clipText = clipText;
+        auto* item = new ClipMenuItem(clip, 0, 0, *kit.services, &menu);
+        menu.addAction(item);
+        return item;
+    }
+};
+
+TEST_F(PasteMenuRowView, ClicksByModifier)
+{
+    const QString longText = QString(60, QLatin1Char('l'));
+    ClipMenuItem* item = add(textDictionary(longText), QStringLiteral("Text"), longText);
+    ClipMenuItemView* view = item->menuItemView();
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        QString call;
+    };
+    for (const Case& c :
+         {Case{Qt::NoModifier, QStringLiteral("pasteClipFromMenu Text")},
+          Case{Qt::ShiftModifier | Qt::ControlModifier, QStringLiteral("pasteClipFromMenu Text")},
+          // Shift on a text row pastes.
+          Case{Qt::ShiftModifier, QStringLiteral("pasteClipFromMenu Text")},
+          // Ctrl pastes the whole text, not the 40-character title.
+          Case{Qt::ControlModifier, QStringLiteral("pastePlainText ") + longText},
+          Case{Qt::AltModifier, QStringLiteral("openClipInManager History 2024-05-06T07:08:09")}}) {
+        kit.calls.clear();
+        view->mouseDown(c.modifiers);
+        ASSERT_EQ(kit.calls.size(), 1);
+        EXPECT_EQ(kit.calls.first(), c.call);
+    }
+}
+
+TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
+{
+    ClipMenuItem* web = add({{QString(PasteboardType::URL), "https://example.org/x"}},
+                            QStringLiteral("URL"), QString());
+    web->menuItemView()->mouseDown(Qt::ShiftModifier);
+    EXPECT_EQ(kit.workspace.requests(), QStringList{QStringLiteral("url https://example.org/x")});
+    kit.workspace.clearRequests();
+    ClipMenuItem* local = add({{QString(PasteboardType::URL), "file:///etc/passwd"}},
+                              QStringLiteral("URL"), QString());
+    local->menuItemView()->mouseDown(Qt::ShiftModifier);
+    EXPECT_TRUE(kit.workspace.requests().isEmpty());
+    EXPECT_TRUE(kit.calls.isEmpty());
+}
+
+TEST_F(PasteMenuRowView, PreviewShowsOnlyWhileThePointerRestsOnTheRow)
+{
+    ClipMenuItem* item =
+        add({{QString(PasteboardType::PNG), pngBytes(50, 50)}}, QStringLiteral("Image"), QString());
+    ClipMenuItemView* view = item->menuItemView();
+    view->show();
+    ASSERT_TRUE(view->isShowImgPreview);
+    // Leaving within 0.2 s shows nothing.
+    view->mouseEntered(Qt::ShiftModifier);
+    view->mouseExited();
+    waitFor([] { return false; }, 400);
+    EXPECT_FALSE(view->popover()->isShown());
+    // Without Shift no preview is asked for.
+    view->mouseEntered(Qt::NoModifier);
+    waitFor([] { return false; }, 400);
+    EXPECT_FALSE(view->popover()->isShown());
+}
+
+TEST_F(PasteMenuRowView, ContextSubmenuIsBuiltOnceWhileAttached)
+{
+    int builds = 0;
+    kit.services->hooks.buildActionMenu = [&](QMenu* target, const ClipActionTarget& clip) {
+        ++builds;
+        target->addAction(clip.clipAttr);
+    };
+    ClipMenuItem* item = add(textDictionary(QStringLiteral("hello")), QStringLiteral("Text"),
+                             QStringLiteral("hello"));
+    item->menuItemView()->rightMouseDown();
+    auto* submenu = qobject_cast<SubMenu*>(item->menu());
+    ASSERT_TRUE(submenu);
+    QStringList titles;
+    for (QAction* action : submenu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("hello"), QStringLiteral("Delete")}));
+    item->menuItemView()->rightMouseDown();
+    EXPECT_EQ(builds, 1);
+    // Entering the row plainly detaches it again.
+    item->menuItemView()->mouseEntered(Qt::NoModifier);
+    EXPECT_EQ(item->menu(), nullptr);
+}
+
+TEST_F(PasteMenuRowView, DeleteWithoutAStoreShowsTheError)
+{
+    ClipMenuItem* item =
+        add(textDictionary(QStringLiteral("x")), QStringLiteral("Text"), QStringLiteral("x"));
+    item->menuItemView()->deleteClicked();
+    ASSERT_EQ(kit.alerts.requests.size(), 1);
+    EXPECT_EQ(kit.alerts.requests.first().messageText, QStringLiteral("Error"));
+    EXPECT_EQ(kit.alerts.requests.first().informativeText,
+              QStringLiteral("There is something wrong. Cannot delete this item."));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "MenuTestKit.h"
+#include "Tools.h"
+
+#include "menus/preview/Preview.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PreviewView, HistoryClipsGetTheViewWithoutATriggerRow)
+{
+    MenuTestKit kit;
+    std::unique_ptr<Preview> history(
+        makePreviewFor(makeClip(textDictionary(QStringLiteral("x"))), kit.services.get()));
+    EXPECT_FALSE(history->hasTriggerRow());
+    EXPECT_EQ(history->triggerValueLabel, nullptr);
+    std::unique_ptr<Preview> work(makePreviewFor(
+        makeClip(textDictionary(QStringLiteral("x")), QStringLiteral("Work")), kit.services.get()));
+    EXPECT_TRUE(work->hasTriggerRow());
+    std::unique_ptr<Preview> none(makePreviewFor(std::nullopt, kit.services.get()));
+    EXPECT_TRUE(none->hasTriggerRow());
+}
+
+TEST(PreviewView, ShowsTextAsTextAndFillsItsRows)
+{
+    MenuTestKit kit;
+    ClipsDB clip =
+        makeClip(textDictionary(QStringLiteral("<b>not bold</b> &amp;")), QStringLiteral("Work"));
+    clip.appName = QStringLiteral("kate");
+    clip.trigger = QStringLiteral(";t");
+    Preview preview(kit.services.get());
+    preview.item = clip;
+    preview.viewDidLoad();
+    EXPECT_EQ(preview.applicationValueLabel->text(), QStringLiteral("kate"));
+    ASSERT_TRUE(waitFor([&] { return preview.isContentReady(); }, 3000));
+    EXPECT_EQ(preview.textView->text(), QStringLiteral("<b>not bold</b> &amp;"));
+    EXPECT_EQ(preview.textView->textFormat(), Qt::PlainText);
+    EXPECT_EQ(preview.charValueLabel->text(), QStringLiteral("21"));
+    EXPECT_EQ(preview.triggerValueLabel->text(), QStringLiteral(";t"));
+    EXPECT_FALSE(preview.timeDateValueLabel->text().isEmpty());
+    EXPECT_FALSE(preview.imageView->isVisibleTo(&preview));
+}
+
+TEST(PreviewView, WithoutAClipTheLayoutStaysAsItIs)
+{
+    Preview preview;
+    preview.viewDidLoad();
+    EXPECT_TRUE(preview.isLoaded());
+    EXPECT_FALSE(preview.isContentReady());
+    EXPECT_TRUE(preview.textView->text().isEmpty());
+}
+
+} // namespace

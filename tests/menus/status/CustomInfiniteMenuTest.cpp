@@ -1,0 +1,259 @@
+#include "StatusMenuFixture.h"
+
+#include "menus/preview/Preview.h"
+#include "menus/preview/TooltipPanelController.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QStringList kHead{QStringLiteral("Tessarine"),      QStringLiteral("|"),
+                        QStringLiteral("[filter]"),       QStringLiteral("|"),
+                        QStringLiteral("Clip Manager"),   QStringLiteral("Clip Sets"),
+                        QStringLiteral("Clip 0 Actions"), QStringLiteral("|")};
+
+class StatusMenu : public StatusMenuFixture {};
+
+TEST_F(StatusMenu, RecordsEveryItemItIsGiven)
+{
+    buildMainMenu({QStringLiteral("one"), QStringLiteral("two")});
+    EXPECT_EQ(menu->allItems().size(), 10);
+    EXPECT_EQ(menu->allItems(), menu->actions());
+    EXPECT_EQ(clipMenuTag(menu->allItems().at(2)), -3);
+}
+
+TEST_F(StatusMenu, MainMenuFilterListsMatchesOfEverySetUnderItsName)
+{
+    buildMainMenu({QStringLiteral("history abc"), QStringLiteral("other")});
+    clipSet(QStringLiteral("History"), {QStringLiteral("history ABC"), QStringLiteral("nope")});
+    clipSet(QStringLiteral("1. Favorites"), {QStringLiteral("nothing here")});
+    clipSet(QStringLiteral("2. Work"), {QStringLiteral("xabcx"), QStringLiteral("abc too")});
+    clipSet(QStringLiteral("3. Empty"), {});
+    open();
+    menu->filterItems(QStringLiteral("abc"));
+    QStringList expected = kHead;
+    expected << QStringLiteral("History") << QStringLiteral("|") << QStringLiteral("history ABC")
+             << QStringLiteral("|")
+             // A set whose only survivors are its separator and hint adds a separator.
+             << QStringLiteral("|") << QStringLiteral("2. Work") << QStringLiteral("|")
+             << QStringLiteral("xabcx") << QStringLiteral("abc too") << QStringLiteral("|");
+    EXPECT_EQ(shown(), expected);
+    // The filter made rows of its own; the recorded items are unchanged.
+    EXPECT_EQ(menu->allItems().size(), 10);
+
+    menu->filterItems(QString());
+    EXPECT_EQ(menu->actions(), menu->allItems());
+}
+
+TEST_F(StatusMenu, HeadersAreDisabledAndTaggedMinusOne)
+{
+    buildMainMenu({});
+    clipSet(QStringLiteral("2. Work"), {QStringLiteral("abc")});
+    open();
+    menu->filterItems(QStringLiteral("abc"));
+    QAction* header = menu->actions().at(8);
+    EXPECT_EQ(header->text(), QStringLiteral("2. Work"));
+    EXPECT_FALSE(header->isEnabled());
+    EXPECT_EQ(clipMenuTag(header), -1);
+}
+
+TEST_F(StatusMenu, FavoritesFilterKeepsItsHeadAndMatchingRows)
+{
+    kit.openedMenuType = 2;
+    buildFavoritesMenu(
+        {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("ALPHABET")});
+    open();
+    menu->filterItems(QStringLiteral("alpha"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Tessarine"), QStringLiteral("|"),
+                                    QStringLiteral("[filter]"), QStringLiteral("Alpha"),
+                                    QStringLiteral("ALPHABET")}));
+    menu->filterItems(QStringLiteral("zzz"));
+    EXPECT_EQ(shown().size(), 3);
+    menu->filterItems(QString());
+    EXPECT_EQ(shown().size(), 6);
+}
+
+TEST_F(StatusMenu, FilterRowFiltersOnEveryEditAndClosingRestores)
+{
+    kit.openedMenuType = 2;
+    buildFavoritesMenu({QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("b")});
+    int passes = 0;
+    QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&] { ++passes; });
+    open();
+    QLineEdit* field = menu->filterRow()->queryField();
+    field->setText(QStringLiteral("a"));
+    EXPECT_EQ(shown().size(), 5);
+    field->setText(QStringLiteral("ab"));
+    EXPECT_EQ(shown().size(), 4);
+    field->setText(QStringLiteral("a"));
+    EXPECT_EQ(shown().size(), 5);
+    EXPECT_EQ(passes, 3);
+    menu->hide();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(shown().size(), 6);
+    EXPECT_EQ(passes, 4);
+}
+
+TEST_F(StatusMenu, TypedLettersGoToTheFilterEvenAfterArrowKeys)
+{
+    buildMainMenu({QStringLiteral("apple"), QStringLiteral("banana")});
+    clipSet(QStringLiteral("History"), {QStringLiteral("apple"), QStringLiteral("banana")});
+    open();
+    QLineEdit* field = menu->filterRow()->queryField();
+    auto press = [&](int key, const QString& text = QString()) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : menu.get();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(field->text(), QStringLiteral("b"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("banana")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("apple")));
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(StatusMenu, ClosingAfterARowClickPastesLaterAndGivesBackTheHotKey)
+{
+    buildMainMenu({QStringLiteral("paste me")});
+    kit.openedMenuType = 1;
+    open();
+    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    row->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("registerHistory")));
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("setOpenedMenuType 0")));
+    EXPECT_FALSE(kit.calls.contains(QStringLiteral("pasteQueuedClip")));
+    ASSERT_TRUE(
+        waitFor([&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
+    EXPECT_FALSE(kit.shouldPaste);
+}
+
+TEST_F(StatusMenu, ClosingWithoutAClickPastesNothing)
+{
+    buildMainMenu({QStringLiteral("stay")});
+    kit.openedMenuType = 2;
+    open();
+    menu->hide();
+    waitFor([] { return false; }, 400);
+    EXPECT_FALSE(kit.calls.contains(QStringLiteral("pasteQueuedClip")));
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("registerArchive")));
+    EXPECT_EQ(kit.openedMenuType, 0);
+}
+
+TEST_F(StatusMenu, HighlightingTheLastRowAsksForTheNextPage)
+{
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    int pages = 0;
+    menu->onMenuItemHighlighted.append([&] { ++pages; });
+    kit.mainMenuClipCount = 250;
+    open();
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+    // Every clip has its row: nothing to load.
+    kit.mainMenuClipCount = 100;
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+    // The favourites menu popped by its hot key never pages.
+    kit.mainMenuClipCount = 250;
+    kit.openedMenuType = 2;
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(StatusMenu, FewRowsNeverPage)
+{
+    QStringList rows;
+    for (int i = 0; i < 98; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    int pages = 0;
+    menu->onMenuItemHighlighted.append([&] { ++pages; });
+    kit.mainMenuClipCount = 250;
+    open();
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 0);
+}
+
+TEST_F(StatusMenu, RowsPaintTheHighlightOfTheHighlightedItemOnly)
+{
+    buildMainMenu({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    open();
+    const QList<QAction*> items = menu->actions();
+    menu->setActiveAction(items.at(9));
+    auto viewOf = [&](int index) { return qobject_cast<ClipsMenuItem*>(items.at(index))->view(); };
+    EXPECT_TRUE(waitFor([&] { return viewOf(9)->isHighlighted(); }, 1000));
+    EXPECT_FALSE(viewOf(8)->isHighlighted());
+    EXPECT_FALSE(viewOf(10)->isHighlighted());
+    menu->setActiveAction(items.at(10));
+    EXPECT_TRUE(waitFor([&] { return viewOf(10)->isHighlighted(); }, 1000));
+    EXPECT_FALSE(viewOf(9)->isHighlighted());
+}
+
+TEST_F(StatusMenu, HighlightedRowShowsItsPreviewInThePanel)
+{
+    buildMainMenu({QStringLiteral("previewed text")});
+    open();
+    menu->setActiveAction(menu->actions().last());
+    ASSERT_TRUE(waitFor([&] { return menu->tooltip()->isShown(); }, 2000));
+    auto* preview = qobject_cast<Preview*>(menu->tooltip()->contentViewController());
+    ASSERT_TRUE(preview);
+    // A "History" clip: no trigger row.
+    EXPECT_FALSE(preview->hasTriggerRow());
+    ASSERT_TRUE(waitFor([&] { return preview->isContentReady(); }, 3000));
+    // The panel takes neither the keyboard nor the pointer.
+    QWidget* panel = menu->tooltip()->panel();
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.get());
+    // Filtering hides it.
+    menu->filterItems(QStringLiteral("x"));
+    EXPECT_FALSE(menu->tooltip()->isShown());
+}
+
+TEST_F(StatusMenu, RowWithItsContextSubmenuOpenShowsNoPreview)
+{
+    buildMainMenu({QStringLiteral("a")});
+    open();
+    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    row->skipNextHighlight = true;
+    menu->menuWillHighlightItem(row);
+    EXPECT_FALSE(menu->tooltip()->isShown());
+}
+
+TEST_F(StatusMenu, TallMenuScrollsWithinTheScreen)
+{
+    QStringList rows;
+    for (int i = 0; i < 120; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    clipSet(QStringLiteral("History"), rows.mid(0, 30));
+    open();
+    const QRect screen = menu->screen()->availableGeometry();
+    EXPECT_LE(menu->height(), screen.height());
+    menu->filterItems(QStringLiteral("row 1"));
+    menu->filterItems(QString());
+    EXPECT_LE(menu->height(), screen.height());
+    // One column: the menu is no wider than a row.
+    EXPECT_LT(menu->width(), 2 * 290);
+}
+
+TEST_F(StatusMenu, ReturnOnARowIsAClick)
+{
+    buildMainMenu({QStringLiteral("chosen")});
+    open();
+    menu->setActiveAction(menu->actions().last());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &enter);
+    EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
+    EXPECT_FALSE(menu->isVisible());
+}
+
+} // namespace

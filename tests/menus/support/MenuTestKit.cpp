@@ -1,0 +1,83 @@
+#include "MenuTestKit.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "store/model/ClipArchive.h"
+#include "store/persistence/ClipRows.h"
+
+#include <QBuffer>
+
+MenuTestKit::MenuTestKit()
+{
+    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
+    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    services = std::unique_ptr<ClipMenuServices>(
+        new ClipMenuServices{*defaults, notifications, workspace, *alert});
+    ClipMenuHooks& hooks = services->hooks;
+    hooks.queuePaste = [this](const ClipDictionary& dictionary, const QString& category) {
+        calls << QStringLiteral("queuePaste %1 %2").arg(category, dictionary.keys().join(','));
+        shouldPaste = true;
+    };
+    hooks.shouldPaste = [this] { return shouldPaste; };
+    hooks.pasteQueuedClip = [this] {
+        calls << QStringLiteral("pasteQueuedClip");
+        shouldPaste = false;
+    };
+    hooks.pastePlainText = [this](const QString& text) {
+        calls << QStringLiteral("pastePlainText ") + text;
+    };
+    hooks.pasteClipFromMenu = [this](const ClipDictionary&, const QString& category) {
+        calls << QStringLiteral("pasteClipFromMenu ") + category;
+    };
+    hooks.openClipInManager = [this](const QString& set, const QDateTime& date) {
+        calls << QStringLiteral("openClipInManager %1 %2").arg(set, date.toString(Qt::ISODate));
+    };
+    hooks.mainMenuClipCount = [this] { return mainMenuClipCount; };
+    hooks.openedMenuType = [this] { return openedMenuType; };
+    hooks.setOpenedMenuType = [this](int type) {
+        openedMenuType = type;
+        calls << QStringLiteral("setOpenedMenuType %1").arg(type);
+    };
+    hooks.registerOpenHistoryMenuHotKey = [this] { calls << QStringLiteral("registerHistory"); };
+    hooks.registerOpenArchiveMenuHotKey = [this] { calls << QStringLiteral("registerArchive"); };
+    writeMenuSettings();
+}
+
+MenuTestKit::~MenuTestKit() = default;
+
+void MenuTestKit::writeMenuSettings()
+{
+    defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
+    defaults->setBool(DefaultsKey::ShowPasswordClip, false);
+    defaults->setBool(DefaultsKey::ShowImageClipPreview, true);
+    defaults->setBool(DefaultsKey::ShowTextClipPreview, true);
+    defaults->setBool(DefaultsKey::ShowURLClipPreview, true);
+    defaults->setBool(DefaultsKey::ShowClipTitlePreview, false);
+    defaults->setBool(DefaultsKey::ShowClipTriggerPreview, false);
+}
+
+ClipsDB makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 id)
+{
+    ClipsDB clip;
+    ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
+    ClipRows::setIdentity(clip, id, 1, clipset);
+    clip.createdDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    clip.category = QStringLiteral("Text");
+    return clip;
+}
+
+ClipDictionary textDictionary(const QString& text)
+{
+    return {{QString(PasteboardType::String), text.toUtf8()}};
+}
+
+QByteArray pngBytes(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}

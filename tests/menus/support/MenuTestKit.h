@@ -1,0 +1,51 @@
+#pragma once
+
+#include "menus/common/ClipMenuServices.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/model/ClipsDB.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// What the clip menus' tests need around them: settings in a folder of their
+// own, the notification hub, a fake desktop and alerts, and hooks that record
+// what the menus asked of the application.
+class MenuTestKit {
+public:
+    MenuTestKit();
+    ~MenuTestKit();
+
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    FakeWorkspace workspace;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<Alert> alert;
+    std::unique_ptr<ClipMenuServices> services;
+
+    // What the hooks were asked, oldest first: "queuePaste <category> <types>",
+    // "pastePlainText <text>", "pasteClipFromMenu <category>",
+    // "openClipInManager <set> <date>", "registerHistory", "registerArchive",
+    // "setOpenedMenuType <n>", "pasteQueuedClip", "prepare <menu title>".
+    QStringList calls;
+    int openedMenuType = 0;
+    bool shouldPaste = false;
+    int mainMenuClipCount = 0;
+
+    // Settings as a first run writes the ones the menus read.
+    void writeMenuSettings();
+};
+
+// A clip of the given set (id > 0: stored; the set gets the id 1) holding the
+// dictionary.
+ClipsDB makeClip(const ClipDictionary& dictionary,
+                 const QString& clipset = QStringLiteral("History"), qint64 id = 1);
+ClipDictionary textDictionary(const QString& text);
+QByteArray pngBytes(int width, int height, QColor colour = Qt::red);
