@@ -100,22 +100,35 @@ void BM_ExportAllClipsets(benchmark::State& state)
     }
     OpenedStore opened(sourceStore());
     ClipSetFolderWriteReport report;
+    qint64 longestGapMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(exportFolder()).removeRecursively();
         ::sync();
         state.ResumeTiming();
-        // As the command runs it: on a worker thread of its own.
-        QThread* worker =
-            QThread::create([&] { report = exportAllClipsets(opened.stack, exportFolder()); });
-        worker->start();
-        worker->wait();
-        delete worker;
+        // As the command runs it: on a worker thread, the GUI thread's loop
+        // turning meanwhile.
+        BackgroundFileWork work;
+        QEventLoop loop;
+        QObject::connect(&work, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start();
+        work.start([&](GuiThreadHandOff& gui) {
+            report = exportAllClipsets(opened.stack, exportFolder(), gui.cancelledFlag());
+        });
+        loop.exec();
+        ticker.stop();
     }
     if (!report.succeeded())
         state.SkipWithError(qPrintable(report.failure));
     state.counters["clips"] = report.clips;
     state.counters["written_MB"] = double(folderBytes(exportFolder())) / (1 << 20);
+    state.counters["gui_longest_gap_ms"] = double(longestGapMs);
     state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_ExportAllClipsets)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

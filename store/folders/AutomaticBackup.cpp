@@ -52,19 +52,22 @@ bool AutomaticBackup::runAutomaticBackup(const QString& backupFolder)
         } else {
             report = exportAllClipsets(*stack, runFolder, gui.cancelledFlag());
         }
-        if (report.succeeded()) {
+        // A clip the store can no longer read (a damaged row) can't be in any
+        // backup; it is reported, and the backup counts as complete, or the
+        // daily backup would be retried (and never pruned) forever.
+        if (report.completed && report.clipsRefused > 0)
+            qWarning().noquote()
+                << QStringLiteral("The automatic backup in %1 left out %2 clips the store can't "
+                                  "read")
+                       .arg(runFolder)
+                       .arg(report.clipsRefused);
+        if (report.completed) {
             gui.call([this, started] {
                 m_defaults.setDouble(DefaultsKey::LastBackupDate,
                                      double(started.toMSecsSinceEpoch()) / 1000.0);
                 m_defaults.synchronize();
             });
             pruneAutomaticBackups(parent, runFolder);
-        } else if (report.completed) {
-            qWarning().noquote()
-                << QStringLiteral("The automatic backup in %1 is incomplete: %2 clips could not "
-                                  "be written")
-                       .arg(runFolder)
-                       .arg(report.clipsRefused);
         }
         gui.call([this, report, runFolder] { Q_EMIT finished(report, runFolder); });
     });

@@ -17,7 +17,8 @@ class UserDefaults;
 // then are the older automatic backups removed, keeping the three newest
 // (the new one and the two before it). A failed backup leaves the earlier
 // ones and "LastBackupDate" as they were, so the next day's check tries
-// again. Failures go to the console only.
+// again. Failures go to the console only; so do clips whose data the store
+// can no longer read (they can't be in any backup).
 class AutomaticBackup : public QObject {
     Q_OBJECT
 public:

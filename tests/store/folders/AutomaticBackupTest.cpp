@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace {
@@ -117,6 +118,26 @@ TEST_F(AutomaticBackupTest, AFailedBackupRemovesNothingAndLeavesTheDate)
          {"TessarineBackup_2024-01-01_10.00.00", "TessarineBackup_2024-01-02_10.00.00",
           "TessarineBackup_2024-01-03_10.00.00"})
         EXPECT_TRUE(QFile::exists(parent + "/" + name)) << name;
+}
+
+TEST_F(AutomaticBackupTest, AClipTheStoreCanNoLongerReadIsLeftOutAndReported)
+{
+    const Clipsets damaged = addSet("Damaged", at("2024-01-03T00:00:00Z"));
+    addTextClip(damaged, "older", at("2024-01-04T00:00:00Z"));
+    const ClipsDB lost = addTextClip(damaged, "lost", at("2024-01-05T00:00:00Z"));
+    addTextClip(damaged, "newest", at("2024-01-06T00:00:00Z"));
+    runSql(QStringLiteral("DELETE FROM clip_archives WHERE clip_id = %1").arg(lost.id()));
+    ASSERT_TRUE(runBackup());
+    const ClipSetFolderWriteReport& report = reports.front();
+    EXPECT_TRUE(report.completed);
+    EXPECT_EQ(report.clipsRefused, 1);
+    EXPECT_TRUE(report.problems.front().startsWith("Damaged: a clip of 2024-01-05T00:00:00"))
+        << report.problems.front().toStdString();
+    EXPECT_TRUE(printed("left out 1 clips"));
+    EXPECT_GT(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+    const QString set = runFolders.front() + "/Damaged";
+    EXPECT_EQ(filesIn(set), (QStringList{"Clip0.qzn", "Clip1.qzn", "Damaged.qzn"}));
+    EXPECT_EQ(describe(set + "/Clip1.qzn").value("clipText").toArray().at(1), "older");
 }
 
 TEST_F(AutomaticBackupTest, PruningLeavesTwoEarlierBackupsAlone)
