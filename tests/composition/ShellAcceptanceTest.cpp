@@ -69,6 +69,26 @@ QVariantMap returningUser()
             {QString(DefaultsKey::CopySound), false},   {QString(DefaultsKey::PasteSound), false}};
 }
 
+// Whether the window manager has made a window of that process the active
+// window (what the key monitor goes by when it forgets what was typed).
+bool isActiveWindowOf(qint64 pid)
+{
+    const ToolResult active = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString text = QString::fromUtf8(active.out);
+    const int hash = text.lastIndexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return false;
+    bool ok = false;
+    const uint id = text.mid(hash + 1).trimmed().toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(pid))
+        if (window.id == id)
+            return true;
+    return false;
+}
+
 class ShellAcceptanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -252,6 +272,8 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
     launch(app);
     GtkEntry entry;
     ASSERT_TRUE(entry.waitUntilReady());
+    // Typing begins in the window the user switched to.
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
              QStringLiteral("kr ")});
     EXPECT_TRUE(waitFor([&] { return entry.text().startsWith("Kind regards"); }, 10000))
