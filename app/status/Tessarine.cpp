@@ -54,15 +54,7 @@ Tessarine::Tessarine(const TessarineServices& services, const ShellWindows& wind
     m_statusItem = new StatusItem(this);
     menu = new QMenu;
     clipsetSubMenu = new QMenu;
-    cusInfMenu = new QMenu;
-    favMenu = new QMenu;
-    cusInfMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
-    favMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
-    for (QMenu* clipMenu : {cusInfMenu, favMenu}) {
-        clipMenu->setToolTipsVisible(true);
-        connect(clipMenu, &QMenu::aboutToHide, this, &Tessarine::menuClosed);
-    }
-    connect(cusInfMenu, &QMenu::hovered, this, &Tessarine::pagingCheck);
+    adoptClipMenus(new QMenu, new QMenu);
 
     m_cmWindows = new ClipManagerWindows(services.notifications, windows, this);
     m_rows = std::make_unique<PlainClipMenuRows>(
@@ -78,6 +70,36 @@ Tessarine::~Tessarine()
     delete favMenu;
     delete clipsetSubMenu;
     delete menu;
+}
+
+void Tessarine::adoptClipMenus(QMenu* main, QMenu* favourites)
+{
+    cusInfMenu = main;
+    favMenu = favourites;
+    cusInfMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
+    favMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
+    for (QMenu* clipMenu : {cusInfMenu, favMenu}) {
+        clipMenu->setToolTipsVisible(true);
+        connect(clipMenu, &QMenu::aboutToHide, this, &Tessarine::menuClosed);
+    }
+    if (m_pagingByHover)
+        connect(cusInfMenu, &QMenu::hovered, this, &Tessarine::pagingCheck);
+}
+
+void Tessarine::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose)
+{
+    if (!main || !favourites)
+        return;
+    for (QMenu* old : {cusInfMenu, favMenu}) {
+        old->disconnect(this);
+        old->hide();
+        old->deleteLater();
+    }
+    m_menusPasteOnClose = menusPasteOnClose;
+    m_pagingByHover = !menusPasteOnClose;
+    adoptClipMenus(main, favourites);
+    if (menuState != MenuState::uninitialized)
+        redrawMainMenu();
 }
 
 void Tessarine::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
@@ -232,7 +254,8 @@ void Tessarine::scheduleQueuedPaste()
 
 void Tessarine::menuClosed()
 {
-    scheduleQueuedPaste();
+    if (!m_menusPasteOnClose)
+        scheduleQueuedPaste();
     Dispatch::mainAsync(this, [this] {
         if (m_rebuildPending && !isMenuOpen())
             requestRebuild();

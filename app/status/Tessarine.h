@@ -84,6 +84,11 @@ public:
     const QString currClipset;
     MenuState menuState = MenuState::uninitialized;
 
+    // The clip menus themselves (owned from now on), in place of plain
+    // menus. A menu class that pages its rows and runs the queued paste when
+    // it closes (menusPasteOnClose) leaves both to itself; the shell still
+    // lays out the menus and re-arms the menu hot keys when they close.
+    void setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose);
     // The clip menus' rows; the plain rows until another maker is set.
     void setClipMenuRows(std::unique_ptr<ClipMenuRows> rows);
     ClipMenuRows& rows() const { return *m_rows; }
@@ -161,6 +166,7 @@ Q_SIGNALS:
     void statusMenuClosed();
 
 private:
+    void adoptClipMenus(QMenu* main, QMenu* favourites);
     void requestRebuild();
     void performRebuild();
     void reloadMenus();
@@ -191,6 +197,8 @@ private:
     bool m_rebuildScheduled = false;
     bool m_rebuilding = false;
     bool m_pastePending = false;
+    bool m_menusPasteOnClose = false;
+    bool m_pagingByHover = true;
     int m_rebuildCount = 0;
     QSet<qint64> m_reportedInvalid;
 };

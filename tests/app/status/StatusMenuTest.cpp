@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -313,6 +314,29 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     defaults->setBool(DefaultsKey::ShowPasswordClip, true);
     rebuild();
     EXPECT_TRUE(controller()->cusInfMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
+}
+
+TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
+{
+    addTextClip(ClipSetName::History, QStringLiteral("kept"));
+    build();
+    auto* main = new QMenu;
+    auto* favourites = new QMenu;
+    const int before = controller()->rebuildCount();
+    controller()->setClipMenus(main, favourites, true);
+    ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
+    EXPECT_EQ(controller()->cusInfMenu, main);
+    EXPECT_EQ(rowTitles(main), QStringList({"kept"}));
+    EXPECT_EQ(controller()->favMenu->actions().size(), 3);
+
+    // Such a menu runs the queued paste itself: closing it pastes nothing here.
+    clipboard->shouldPaste = true;
+    clipboard->queClipDict = ClipDictionary{{QString(PasteboardType::String), "x"}};
+    main->popup(QPoint(10, 10));
+    main->hide();
+    spin(400);
+    EXPECT_TRUE(keys.sent().isEmpty());
+    EXPECT_TRUE(clipboard->shouldPaste);
 }
 
 // The clipboard is polled on the GUI thread's event loop, so copies are taken
