@@ -1,0 +1,54 @@
+#include "platform/keyboard/ApplicationChords.h"
+#include "platform/keyboard/SyntheticKeyJournal.h"
+
+#include <gtest/gtest.h>
+
+TEST(SyntheticKeyJournal, ClaimsOurEventsInOrderAndNothingElse)
+{
+    SyntheticKeyJournal journal;
+    journal.recordSent(37, true);
+    journal.recordSent(55, true);
+    journal.recordSent(55, false);
+    journal.recordSent(37, false);
+    EXPECT_EQ(journal.sentCount(), 4u);
+
+    EXPECT_TRUE(journal.claim(37, true));
+    EXPECT_FALSE(journal.claim(38, true)); // the user's own key in between
+    EXPECT_TRUE(journal.claim(55, true));
+    EXPECT_FALSE(journal.claim(55, true)); // claimed once only
+    EXPECT_EQ(journal.pendingCount(), 2);
+    // A later event of ours passes over one the server dropped.
+    EXPECT_TRUE(journal.claim(37, false));
+    EXPECT_EQ(journal.pendingCount(), 0);
+    EXPECT_FALSE(journal.claim(55, false));
+}
+
+TEST(SyntheticKeyJournal, StaysBounded)
+{
+    SyntheticKeyJournal journal;
+    for (int i = 0; i < 5000; ++i)
+        journal.recordSent(22, i % 2 == 0);
+    EXPECT_LE(journal.pendingCount(), 1024);
+    EXPECT_EQ(journal.sentCount(), 5000u);
+}
+
+TEST(ApplicationChords, TerminalsByWindowClass)
+{
+    struct Case {
+        const char* instance;
+        const char* className;
+        bool terminal;
+    };
+    const Case cases[] = {
+        {"gnome-terminal-server", "Gnome-terminal", true},
+        {"konsole", "konsole", true},
+        {"xfce4-terminal", "Xfce4-terminal", true},
+        {"Alacritty", "Alacritty", true},
+        {"kitty", "kitty", true},
+        {"gedit", "Gedit", false},
+        {"navigator", "firefox-esr", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(usesTerminalChords(c.instance, c.className), c.terminal) << c.instance;
+}
