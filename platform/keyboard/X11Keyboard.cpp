@@ -56,6 +56,11 @@ struct X11Keyboard::Impl {
     int group = 0;
     uint8_t inputOpcode = 0; // of XInput 2, whose raw key events tell new presses
     QSet<quint32> freshKeys; // pressed and not yet seen through a grab
+    // Keys we pressed again for the user after a chord. XTEST keeps them down
+    // on its own device until it releases them, and drops a later press of a
+    // key it has down; once the user lets go, they are released there too.
+    QSet<quint32> pressedForUser;
+    bool pressedForUserReleased = false;
     bool keymapDirty = false;
     bool reading = false;
     bool readScheduled = false;
@@ -134,7 +139,10 @@ X11Keyboard::~X11Keyboard()
 {
     if (d->valid) {
         restoreTemporaryKeys();
-        d->x.flush();
+        // Everything sent is handled before the connection goes: a key
+        // release left unread would leave the key down.
+        Reply<xcb_get_input_focus_reply_t> sync(
+            xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
     }
     d->keymap.reset();
     if (d->context)
@@ -278,6 +286,24 @@ void X11Keyboard::sendKey(quint32 keycode, bool press)
                         XCB_WINDOW_NONE, 0, 0, 0);
 }
 
+void X11Keyboard::pressAgainForUser(quint32 keycode)
+{
+    sendKey(keycode, true);
+    d->pressedForUser.insert(keycode);
+}
+
+void X11Keyboard::releaseKeysLetGo(const QVector<quint32>& pressed)
+{
+    for (auto it = d->pressedForUser.begin(); it != d->pressedForUser.end();) {
+        if (pressed.contains(*it)) {
+            ++it;
+            continue;
+        }
+        sendKey(*it, false);
+        it = d->pressedForUser.erase(it);
+    }
+}
+
 void X11Keyboard::suspendGrab(quint32 keycode, quint16 modifiers)
 {
     const auto found = d->grabs.constFind(grabKeyOf(keycode, modifiers));
@@ -400,8 +426,11 @@ void X11Keyboard::readEvents()
                 const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event.get());
                 if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
                     d->freshKeys.insert(raw->detail);
-                else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)
+                else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
                     d->freshKeys.remove(raw->detail);
+                    if (d->pressedForUser.contains(raw->detail))
+                        d->pressedForUserReleased = true;
+                }
             }
         } else if (type == XCB_MAPPING_NOTIFY) {
             d->keymapDirty = true;
@@ -426,6 +455,11 @@ void X11Keyboard::readEvents()
     const bool keymapMoved = d->keymapDirty;
     if (keymapMoved)
         reloadKeymap();
+    if (d->pressedForUserReleased) {
+        d->pressedForUserReleased = false;
+        releaseKeysLetGo(pressedKeys());
+        d->x.flush();
+    }
     d->reading = false;
 
     if (keymapMoved)

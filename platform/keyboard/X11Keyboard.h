@@ -62,6 +62,12 @@ public:
 
     // Sends one key event through XTEST, noted in the journal first.
     void sendKey(quint32 keycode, bool press);
+    // Presses a key the user held before a chord down again; it is released
+    // on XTEST's side once the user lets it go, so that a later synthetic
+    // press of it is not lost.
+    void pressAgainForUser(quint32 keycode);
+    // Releases the keys pressed again for the user that are no longer down.
+    void releaseKeysLetGo(const QVector<quint32>& pressed);
     // Releases our grabs of the key with these modifiers, for a synthetic
     // chord to pass, and takes them again afterwards.
     void suspendGrab(quint32 keycode, quint16 modifiers);

@@ -87,8 +87,10 @@ bool XTestKeySender::send(const Chord& chord)
     // Keys the user still holds (a Shift, an Alt, the Super of a hot key)
     // would change the chord: they go up first and down again afterwards.
     // Lock keys stay as they are; pressing them again would toggle them.
+    const QVector<quint32> pressed = m_keyboard->pressedKeys();
+    m_keyboard->releaseKeysLetGo(pressed);
     QVector<quint32> held;
-    for (quint32 keycode : m_keyboard->pressedKeys())
+    for (quint32 keycode : pressed)
         if (m_keyboard->modifierMap().isModifierKey(keycode) &&
             !m_keyboard->modifierMap().isLockKey(keycode))
             held << keycode;
@@ -111,7 +113,7 @@ bool XTestKeySender::send(const Chord& chord)
     for (auto it = modifierKeys.crbegin(); it != modifierKeys.crend(); ++it)
         m_keyboard->sendKey(*it, false);
     for (quint32 keycode : std::as_const(held))
-        m_keyboard->sendKey(keycode, true);
+        m_keyboard->pressAgainForUser(keycode);
 
     if (grabbed)
         m_keyboard->resumeGrab(*key, chord.modifiers);

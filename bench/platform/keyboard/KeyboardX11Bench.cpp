@@ -16,12 +16,13 @@ namespace {
 
 constexpr quint32 kKeyA = 38, kKeyF12 = 96, kSuperL = 133;
 
-// Spins the event loop until the flag is set; false after two seconds.
+// Spins the event loop until the flag is set; false after ten seconds (the
+// server may still be working through what an earlier benchmark sent).
 bool spinUntil(const bool& flag)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!flag && clock.elapsed() < 2000)
+    while (!flag && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     return flag;
 }
@@ -35,13 +36,15 @@ public:
     {
         xcb_connection_t* c = m_x.get();
         m_window = xcb_generate_id(c);
-        const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        // Override-redirect: mapped at once, without waiting for the window
+        // manager, so the focus can be set on it right away.
+        const uint32_t values[] = {1, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x.root(), 0, 0, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_x.screen()->root_visual,
-                          XCB_CW_EVENT_MASK, &events);
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         xcb_map_window(c, m_window);
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
-        xcb_flush(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     // Its events are read and dropped, so its queue never fills.
     void drain()
@@ -66,6 +69,8 @@ static void BM_SendPaste(benchmark::State& state)
     ForeignFocus focus;
     for (auto _ : state) {
         benchmark::DoNotOptimize(sender.sendPaste());
+        // The GUI thread reads what the server reports, as it does between calls.
+        keyboard->refresh();
         focus.drain();
     }
     QCoreApplication::processEvents();
@@ -117,7 +122,9 @@ static void BM_HotKeyLatency(benchmark::State& state)
         state.SkipWithError("no hot key");
         return;
     }
+    ForeignFocus focus;
     for (auto _ : state) {
+        focus.drain();
         fired = false;
         keyboard->sendKey(kSuperL, true);
         QElapsedTimer clock;

@@ -167,6 +167,29 @@ TEST_F(XTestKeySenderTest, KeysTheUserHoldsAreLiftedAndPressedAgain)
     EXPECT_TRUE(waitFor([] { return !(modifierState() & 0x1); }));
 }
 
+TEST_F(XTestKeySenderTest, AKeyTheUserLetsGoIsNotLeftDown)
+{
+    constexpr unsigned ShiftL = 50;
+    ClipboardOwner owner(QStringLiteral("held"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    // The user holds Shift on the keyboard itself while the paste goes out.
+    ASSERT_TRUE(pressOnKeyboardDevice(ShiftL, true));
+    ASSERT_TRUE(waitFor([] { return modifierState() & 0x1; }));
+    ASSERT_TRUE(sender->sendPaste());
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("held")));
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("v ")), QStringList{"v ctrl"});
+    EXPECT_TRUE(modifierState() & 0x1);
+    ASSERT_TRUE(pressOnKeyboardDevice(ShiftL, false));
+    EXPECT_TRUE(waitFor([] { return !(modifierState() & 0x1); }));
+    // A later Shift+Space still carries its Shift.
+    ASSERT_TRUE(sender->sendShiftSpace());
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("held ")));
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("space")), QStringList{"space shift"});
+    EXPECT_TRUE(waitFor([] { return !(modifierState() & 0x1); }));
+}
+
 TEST_F(XTestKeySenderTest, BackspacesAndShiftSpace)
 {
     GtkEntry entry(QStringLiteral("tessarine-entry"), QStringLiteral("say ;tsr"));
