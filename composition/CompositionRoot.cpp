@@ -11,6 +11,9 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/linkpreview/LinkPreviewFetcher.h"
+#include "menus/status/ClipMenusInShell.h"
 #include "platform/core/Alert.h"
 #include "platform/core/MessageBoxPresenter.h"
 #include "platform/core/NotificationCenter.h"
@@ -33,6 +36,7 @@
 #include "platform/x11/X11Accessibility.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/AutomaticBackup.h"
+#include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/CoreDataStack.h"
 
 #include <QApplication>
@@ -80,6 +84,8 @@ struct CompositionRoot::Parts {
 
     // The shell, and the windows of the subsystems that plug into it.
     ShellWindows windows;
+    std::unique_ptr<LinkPreviewFetcher> linkPreviews;
+    std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<AppDelegate> delegate;
 
     ~Parts()
@@ -191,6 +197,15 @@ int CompositionRoot::start()
         p.servicesEndpoint->start();
     };
     p.delegate = std::make_unique<AppDelegate>(services, p.windows);
+
+    p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
+    p.clipMenus = std::unique_ptr<ClipMenuServices>(
+        new ClipMenuServices{*p.defaults, p.notifications, *p.workspace, *p.alert});
+    p.clipMenus->store = p.store.get();
+    p.clipMenus->linkPreviews = p.linkPreviews.get();
+    p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
+    plugClipMenusIntoShell(*p.delegate, *p.clipMenus);
+
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

@@ -4,6 +4,7 @@
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPointF>
@@ -119,6 +120,9 @@ public:
     void loadMoreClipMenuItems();
     // True while one of the clip menus is on the screen.
     bool isMenuOpen() const;
+    // Fills a clip set's submenu now when it has not been filled yet (the
+    // clip menus' filter looks through every set's rows).
+    void prepareClipsetMenu(QMenu* setMenu);
 
     // --- Numbered paste -----------------------------------------------------
     void pasteClipByNumber(const QString& text);
@@ -201,4 +205,6 @@ private:
     bool m_pagingByHover = true;
     int m_rebuildCount = 0;
     QSet<qint64> m_reportedInvalid;
+    // The fill of each clip set's submenu, until it first opens.
+    QHash<QMenu*, std::function<void()>> m_pendingFills;
 };

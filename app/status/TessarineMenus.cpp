@@ -62,6 +62,13 @@ bool Tessarine::isMenuOpen() const
     return cusInfMenu->isVisible() || favMenu->isVisible();
 }
 
+void Tessarine::prepareClipsetMenu(QMenu* setMenu)
+{
+    const std::function<void()> fill = m_pendingFills.take(setMenu);
+    if (fill)
+        fill();
+}
+
 void Tessarine::requestRebuild()
 {
     m_rebuildPending = true;
@@ -109,6 +116,7 @@ void Tessarine::resetMenus()
         for (QMenu* sub : target->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
             sub->deleteLater();
     }
+    m_pendingFills.clear();
     loadedItems = 0;
     allItems.clear();
 }
@@ -225,11 +233,12 @@ void Tessarine::buildMainMenu()
             auto* setMenu = new QMenu(clipsetSubMenu);
             setItem->setMenu(setMenu);
             const Clipsets setCopy = set;
+            m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
+                if (setMenu->actions().isEmpty())
+                    fillClipsetMenu(setMenu, setCopy, number, colour);
+            });
             connect(setMenu, &QMenu::aboutToShow, setMenu,
-                    [this, setMenu, setCopy, number, colour] {
-                        if (setMenu->actions().isEmpty())
-                            fillClipsetMenu(setMenu, setCopy, number, colour);
-                    });
+                    [this, setMenu] { prepareClipsetMenu(setMenu); });
         }
 
         if (set.name == ClipSetName::Favorites) {

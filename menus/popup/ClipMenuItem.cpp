@@ -1,11 +1,11 @@
 #include "menus/popup/ClipMenuItem.h"
 
+#include "app/status/MenuTags.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/common/ClipMenuTag.h"
 #include "menus/linkpreview/HtmlReader.h"
 #include "menus/popup/ClipMenuItemView.h"
 #include "platform/core/Dispatch.h"
@@ -331,7 +331,7 @@ void ClipMenuItem::finishRow()
 {
     m_view->setHotkeyText(m_numberLabel);
     m_view->setItem(this);
-    setClipMenuTag(this, index);
+    setMenuTag(this, index);
     setDefaultWidget(m_view);
 }
 

@@ -1,9 +1,9 @@
 #include "menus/rows/ClipsMenuItem.h"
 
+#include "app/status/MenuTags.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "menus/common/ClipMenuTag.h"
 #include "menus/rows/ClipsMenuItemView.h"
 #include "menus/status/SubMenu.h"
 #include "platform/core/Alert.h"
@@ -72,7 +72,7 @@ ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& backgro
     : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
       m_content(std::move(content))
 {
-    setClipMenuTag(this, tag);
+    setMenuTag(this, tag);
     if (clip.dragSortOrder.isValid())
         dragSortOrder = clip.dragSortOrder;
     connect(this, &QAction::triggered, this, [] { qDebug().noquote() << "select is called"; });
@@ -83,12 +83,12 @@ ClipsMenuItem::~ClipsMenuItem() = default;
 
 int ClipsMenuItem::tag() const
 {
-    return clipMenuTag(this);
+    return menuTag(this);
 }
 
 void ClipsMenuItem::setTag(int tag, const QString& label)
 {
-    setClipMenuTag(this, tag);
+    setMenuTag(this, tag);
     if (m_view)
         m_view->setHotkeyLabel(label);
 }

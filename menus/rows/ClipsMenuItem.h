@@ -26,7 +26,7 @@ class SubMenu;
 // actions and "Delete") on a right click or when the row is highlighted with
 // Super held.
 //
-// The row number is its tag (clipMenuTag): 0 for the first clip.
+// The row number is its tag (menuTag): 0 for the first clip.
 class ClipsMenuItem : public QWidgetAction {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "menus/status/CustomInfiniteMenu.h"
 
-#include "menus/common/ClipMenuTag.h"
+#include "app/status/MenuTags.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPopoverController.h"
 #include "menus/preview/TooltipPanelController.h"
@@ -48,10 +48,14 @@ bool isPrintable(const QKeyEvent* event)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-bool isEditingKey(int key)
+// Keys that edit the filter's text. The keys that move in the text go to
+// the menu while there is none.
+bool isEditingKey(int key, bool hasText)
 {
-    return key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left ||
-           key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    return hasText && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+                       key == Qt::Key_End);
 }
 
 ClipsMenuItemView* rowViewOf(QAction* item)
@@ -102,7 +106,7 @@ QAction* CustomInfiniteMenu::addFilterItem()
     view->setTitle(title());
     auto* item = new FilterMenuItem(view, this);
     item->setText(title());
-    setClipMenuTag(item, -3);
+    setMenuTag(item, -3);
     addAction(item);
     m_filterItem = item;
     return item;
@@ -250,8 +254,29 @@ bool CustomInfiniteMenu::event(QEvent* event)
 
 void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
 {
+    // Super+Backspace (the Control-Delete of the clip menus) deletes the
+    // clip of the highlighted row.
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::MetaModifier) {
+        event->accept();
+        if (auto* row = qobject_cast<ClipsMenuItem*>(activeAction()); row && menuTag(row) >= 0)
+            row->deleteClicked();
+        return;
+    }
+    // Page Down and Page Up with nothing highlighted go to the last and the
+    // first row.
+    if ((event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) && !activeAction()) {
+        QKeyEvent jump(QEvent::KeyPress,
+                       event->key() == Qt::Key_PageDown ? Qt::Key_End : Qt::Key_Home,
+                       event->modifiers());
+        QMenu::keyPressEvent(&jump);
+        event->accept();
+        syncHighlight();
+        return;
+    }
     FilterMenuItemView* filter = filterRow();
-    if (filter && filter->isVisible() && (isPrintable(event) || isEditingKey(event->key()))) {
+    if (filter && filter->isVisible() &&
+        (isPrintable(event) ||
+         isEditingKey(event->key(), !filter->queryField()->text().isEmpty()))) {
         // Typing is for the filter row, never for the menu's own type-ahead.
         if (!filter->hasGivenUpFocus()) {
             filter->takeFocus();
@@ -333,7 +358,7 @@ void CustomInfiniteMenu::resetHighlight()
 void CustomInfiniteMenu::recolourRows(QAction* highlighted)
 {
     for (QAction* item : actions()) {
-        if (clipMenuTag(item) < 0)
+        if (menuTag(item) < 0)
             continue;
         if (ClipsMenuItemView* view = rowViewOf(item))
             view->setHighlighted(item == highlighted);
@@ -374,7 +399,7 @@ void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
     // Highlighting a row with Super held (the Control key of the clip
     // menus) opens its context submenu instead of a preview.
     if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
-        if (row && clipMenuTag(row) >= 0) {
+        if (row && menuTag(row) >= 0) {
             row->showContextMenu();
             previousHighlightedItem = row;
         }
@@ -397,9 +422,9 @@ void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
         }
     }
 
-    if (row && clipMenuTag(row) >= 0 && row->skipNextHighlight)
+    if (row && menuTag(row) >= 0 && row->skipNextHighlight)
         return;
-    if (row && clipMenuTag(row) >= 0 && row->view() && row->view()->isVisible())
+    if (row && menuTag(row) >= 0 && row->view() && row->view()->isVisible())
         showPreview(row);
 }
 
@@ -487,7 +512,7 @@ bool CustomInfiniteMenu::isInFirstRun(QAction* item) const
 
 bool CustomInfiniteMenu::keepsItem(QAction* item, const QString& query) const
 {
-    if (!item->isEnabled() || item->isSeparator() || clipMenuTag(item) < 0 || isInFirstRun(item))
+    if (!item->isEnabled() || item->isSeparator() || menuTag(item) < 0 || isInFirstRun(item))
         return true;
     if (auto* row = qobject_cast<ClipsMenuItem*>(item))
         return row->clipTitle.toLower().contains(query, Qt::CaseInsensitive);
@@ -578,7 +603,7 @@ void CustomInfiniteMenu::filterMain(const QString& query)
     QMenu* setsMenu = clipSets ? clipSets->menu() : nullptr;
     if (setsMenu) {
         for (QAction* entry : setsMenu->actions()) {
-            if (clipMenuTag(entry) < 0 || !entry->menu())
+            if (menuTag(entry) < 0 || !entry->menu())
                 continue;
             QMenu* setMenu = entry->menu();
             if (m_services.hooks.prepareClipsetMenu)
@@ -598,7 +623,7 @@ void CustomInfiniteMenu::filterMain(const QString& query)
                 if (!headed) {
                     headed = true;
                     auto* header = new QAction(entry->text(), this);
-                    setClipMenuTag(header, -1);
+                    setMenuTag(header, -1);
                     header->setEnabled(false);
                     addAction(header);
                     m_filterItems.append(header);

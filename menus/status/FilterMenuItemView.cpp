@@ -2,6 +2,7 @@
 
 #include "menus/status/CustomInfiniteMenu.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,6 +111,18 @@ bool FilterMenuItemView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_queryField && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Keys for the menu while the field is empty (it has no text to move
+        // in): Home and End go to the first and last row, Left and Right close
+        // and open submenus; Super+Backspace deletes the highlighted row.
+        const bool movesInText = key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                                 key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        const bool forMenu =
+            (movesInText && m_queryField->text().isEmpty()) ||
+            (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::MetaModifier);
+        if (forMenu && parentWidget()) {
+            QApplication::sendEvent(parentWidget(), key);
+            return true;
+        }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             // The keyboard goes back to the menu; nothing is filtered.
             m_gaveUpFocus = true;

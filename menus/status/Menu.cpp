@@ -1,6 +1,6 @@
 #include "menus/status/Menu.h"
 
-#include "menus/common/ClipMenuTag.h"
+#include "app/status/MenuTags.h"
 #include "menus/popup/ClipMenuItemView.h"
 
 #include <QActionEvent>
@@ -10,8 +10,7 @@ QList<QAction*> highlightableItems(const QMenu* menu)
 {
     QList<QAction*> items;
     for (QAction* item : menu->actions()) {
-        if (!item->isSeparator() && item->isEnabled() && item->isVisible() &&
-            clipMenuTag(item) >= 0)
+        if (!item->isSeparator() && item->isEnabled() && item->isVisible() && menuTag(item) >= 0)
             items.append(item);
     }
     return items;

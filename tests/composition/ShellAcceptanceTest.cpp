@@ -189,9 +189,11 @@ TEST_F(ShellAcceptanceTest, ACopyReachesTheStoreAndTheStatusMenu)
         10000))
         << historyTexts().join(QLatin1Char('|')).toStdString();
 
-    // Row 1 of the status menu is the older copy: choosing it pastes it.
+    // Row 1 of the status menu is the older copy: choosing it pastes it. The
+    // arrow keys stop at the application item, "Open Clip Manager", "Clip
+    // Sets", "Clip 0 Actions" (row 0's actions), row 0 and row 1.
     ASSERT_TRUE(app.openStatusMenu());
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitFor([&] { return entry.text() == "alpha from xclip"; }, 10000))

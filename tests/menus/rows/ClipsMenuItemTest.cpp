@@ -1,9 +1,9 @@
 #include "MenuTestKit.h"
 #include "Tools.h"
 
+#include "app/status/MenuTags.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "menus/common/ClipMenuTag.h"
 #include "menus/rows/ClipsMenuItem.h"
 #include "menus/rows/ClipsMenuItemView.h"
 #include "menus/status/SubMenu.h"
@@ -39,7 +39,7 @@ TEST_F(StatusRow, TextRowShowsItsNumberAndText)
     EXPECT_EQ(item->clipTitle, QStringLiteral("some text"));
     EXPECT_EQ(item->title(), QStringLiteral("stored title"));
     EXPECT_EQ(item->value, QStringLiteral("some text"));
-    EXPECT_EQ(clipMenuTag(item), 12);
+    EXPECT_EQ(menuTag(item), 12);
     EXPECT_FALSE(item->isImgFlag);
 }
 

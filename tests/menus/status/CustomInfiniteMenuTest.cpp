@@ -20,7 +20,7 @@ TEST_F(StatusMenu, RecordsEveryItemItIsGiven)
     buildMainMenu({QStringLiteral("one"), QStringLiteral("two")});
     EXPECT_EQ(menu->allItems().size(), 10);
     EXPECT_EQ(menu->allItems(), menu->actions());
-    EXPECT_EQ(clipMenuTag(menu->allItems().at(2)), -3);
+    EXPECT_EQ(menuTag(menu->allItems().at(2)), -3);
 }
 
 TEST_F(StatusMenu, MainMenuFilterListsMatchesOfEverySetUnderItsName)
@@ -55,7 +55,7 @@ TEST_F(StatusMenu, HeadersAreDisabledAndTaggedMinusOne)
     QAction* header = menu->actions().at(8);
     EXPECT_EQ(header->text(), QStringLiteral("2. Work"));
     EXPECT_FALSE(header->isEnabled());
-    EXPECT_EQ(clipMenuTag(header), -1);
+    EXPECT_EQ(menuTag(header), -1);
 }
 
 TEST_F(StatusMenu, FavoritesFilterKeepsItsHeadAndMatchingRows)

@@ -1,7 +1,7 @@
 #include "MenuTestKit.h"
 #include "Tools.h"
 
-#include "menus/common/ClipMenuTag.h"
+#include "app/status/MenuTags.h"
 #include "menus/status/HUDWindow.h"
 #include "menus/status/Menu.h"
 #include "menus/status/SubMenu.h"
@@ -70,7 +70,7 @@ TEST(HighlightableItems, SkipSeparatorsDisabledItemsAndHeads)
     menu.addAction(QStringLiteral("row"));
     menu.addSeparator();
     menu.addAction(QStringLiteral("off"))->setEnabled(false);
-    setClipMenuTag(menu.addAction(QStringLiteral("head")), -5);
+    setMenuTag(menu.addAction(QStringLiteral("head")), -5);
     const QList<QAction*> items = highlightableItems(&menu);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first()->text(), QStringLiteral("row"));

@@ -3,7 +3,7 @@
 #include "MenuTestKit.h"
 #include "Tools.h"
 
-#include "menus/common/ClipMenuTag.h"
+#include "app/status/MenuTags.h"
 #include "menus/rows/ClipsMenuItem.h"
 #include "menus/rows/ClipsMenuItemView.h"
 #include "menus/status/CustomInfiniteMenu.h"
@@ -36,14 +36,14 @@ protected:
     QAction* fixed(QMenu* target, const QString& title, int tag)
     {
         auto* item = new QAction(title, target);
-        setClipMenuTag(item, tag);
+        setMenuTag(item, tag);
         target->addAction(item);
         return item;
     }
     QAction* separator(QMenu* target, int tag)
     {
         QAction* item = target->addSeparator();
-        setClipMenuTag(item, tag);
+        setMenuTag(item, tag);
         return item;
     }
     ClipsMenuItem* clipRow(QMenu* target, const QString& text, int tag,
@@ -57,7 +57,7 @@ protected:
     QMenu* clipSet(const QString& entryTitle, const QStringList& texts)
     {
         auto* entry = new QAction(entryTitle, setsMenu);
-        setClipMenuTag(entry, 0);
+        setMenuTag(entry, 0);
         auto* rows = new QMenu(setsMenu);
         int tag = 0;
         for (const QString& text : texts)

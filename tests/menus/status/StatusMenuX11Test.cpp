@@ -4,6 +4,7 @@
 #include "menus/preview/TooltipPanelController.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -121,4 +122,30 @@ TEST_F(StatusMenuOnX11, ClickingARowQueuesItsPasteAndClosesTheMenu)
     EXPECT_FALSE(menu->tooltip()->isShown());
 }
 
+} // namespace
+
+namespace {
+TEST_F(StatusMenuOnX11, EndReachesTheLastRowAndTheNextPage)
+{
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    kit.mainMenuClipCount = 200;
+    int next = 100;
+    menu->onMenuItemHighlighted.append([&] {
+        for (int i = 0; i < 100; ++i, ++next)
+            clipRow(menu.get(), QStringLiteral("row %1").arg(next), next);
+    });
+    openOnScreen();
+    // Page Down with nothing highlighted goes to the last row, which brings
+    // the next page; End (the filter row is empty) goes to the new last row.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Next")}));
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction() == rowTitled("row 99"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return rowTitled("row 199") != nullptr; }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("End")}));
+    ASSERT_TRUE(waitFor([&] { return menu->activeAction() == rowTitled("row 199"); }, 5000));
+    const QRect screen = menu->screen()->availableGeometry();
+    EXPECT_LE(menu->height(), screen.height());
+}
 } // namespace

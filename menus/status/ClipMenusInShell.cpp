@@ -1,0 +1,57 @@
+#include "menus/status/ClipMenusInShell.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "clipboard/engine/Clipboard.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/status/CustomInfiniteMenu.h"
+#include "menus/status/StatusClipMenuRows.h"
+
+#include <QPointer>
+
+void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
+{
+    Clipboard& clipboard = delegate.clipboard;
+    Tessarine* controller = delegate.tessarine();
+    QPointer<Tessarine> guard(controller);
+    ClipMenuHooks& hooks = services.hooks;
+
+    // A row click leaves the clip with the engine, and the menu pastes it
+    // once it has closed; the main controller gives back the menu's hot key.
+    hooks.queuePaste = [&clipboard](const ClipDictionary& dictionary, const QString& category) {
+        clipboard.queClipDict = dictionary;
+        clipboard.queCategory = category;
+        clipboard.shouldPaste = true;
+    };
+    hooks.shouldPaste = [&clipboard] { return clipboard.shouldPaste; };
+    hooks.pasteQueuedClip = [&clipboard] {
+        clipboard.pasteQueuedClip();
+        clipboard.shouldPaste = false;
+    };
+    hooks.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
+    hooks.pasteClipFromMenu = [&clipboard](const ClipDictionary& dictionary,
+                                           const QString& category) {
+        clipboard.pasteClipFromMenu(dictionary, category);
+    };
+    hooks.openClipInManager = [guard](const QString& clipsetName, const QDateTime& createdDate) {
+        if (guard)
+            guard->createNewClipManagWithSelClip(clipsetName, createdDate);
+    };
+    hooks.mainMenuClipCount = [guard] { return guard ? int(guard->allItems.size()) : 0; };
+    hooks.prepareClipsetMenu = [guard](QMenu* setMenu) {
+        if (guard)
+            guard->prepareClipsetMenu(setMenu);
+    };
+    hooks.openedMenuType = [&delegate] { return delegate.openedMenuType; };
+
+    // The status menus are clip menus; the main menu asks for its next page
+    // when the user reaches its last row.
+    auto* main = new CustomInfiniteMenu(services);
+    auto* favourites = new CustomInfiniteMenu(services);
+    main->onMenuItemHighlighted.append([guard] {
+        if (guard)
+            guard->loadMoreClipMenuItems();
+    });
+    controller->setClipMenus(main, favourites, true);
+    controller->setClipMenuRows(std::make_unique<StatusClipMenuRows>(services));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/status/ClipMenuRows.h"
+
+struct ClipMenuServices;
+
+// The clip menus' rows for the main controller's status menus: the menus are
+// CustomInfiniteMenu, the rows ClipsMenuItem with their own views, previews
+// and context submenus, and the filter row takes typing.
+class StatusClipMenuRows : public ClipMenuRows {
+public:
+    explicit StatusClipMenuRows(ClipMenuServices& services);
+
+    QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override;
+    void setNumberLabel(QAction* row, const QString& label) override;
+    QString clipTitle(const QAction* row) const override;
+    bool isClipRow(const QAction* item) const override;
+    QMenu* makeContextSubmenu(QAction* row, QMenu* parent) override;
+    QAction* makeFilterItem(QMenu* menu) override;
+    QString fittedTitle(const QAction* row) const override;
+    void applyClipsMaxWidth(QMenu* menu, int width) override;
+
+private:
+    ClipMenuServices& m_services;
+};

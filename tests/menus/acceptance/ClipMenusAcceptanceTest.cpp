@@ -1,0 +1,150 @@
+// The clip menus as a user meets them in the running program: the tray menu
+// opens, pages as the user goes down it, filters as the user types, and the
+// chosen clip is pasted into a real GTK text entry.
+
+#include "TestSession.h"
+#include "Tools.h"
+#include "tests/composition/TessarineProcess.h"
+#include "tests/platform/keyboard/GtkEntry.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/CoreDataStack.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kClips = 250;
+
+// The text of the clip that is n-th newest (0 = the newest).
+QString clipText(int newest)
+{
+    return QStringLiteral("clip number %1").arg(newest);
+}
+
+// Settings of a returning user, and a History of 250 clips (so the main menu
+// gets them a page at a time), one of them easy to find.
+void prepareUser(int needleAt)
+{
+    {
+        UserDefaults defaults(UserDefaults::standardFilePath());
+        defaults.setBool(MiscKey::IsDefaultKeysSet, true);
+        defaults.setBool(DefaultsKey::SaveClips, true);
+        defaults.setBool(DefaultsKey::ShowTextClip, true);
+        defaults.setBool(DefaultsKey::CopySound, false);
+        defaults.setBool(DefaultsKey::PasteSound, false);
+        defaults.setInteger(DefaultsKey::ClipsLimit, 500);
+        defaults.synchronize();
+    }
+    UserDefaults defaults(UserDefaults::standardFilePath());
+    NotificationCenter notifications;
+    FakeAlertPresenter presenter;
+    Alert alert(&presenter, &defaults);
+    FakeWorkspace workspace;
+    CoreDataStack stack(CoreDataStack::defaultStoreFolder(), QStringLiteral("test"), [] {});
+    ClipsDBController store(stack, defaults, notifications, alert, workspace);
+    store.ensureDefaultClipsets();
+    // Oldest first, so the last one added is the newest.
+    for (int newest = kClips - 1; newest >= 0; --newest) {
+        const QString text =
+            newest == needleAt ? QStringLiteral("find the needle here") : clipText(newest);
+        ClipData record;
+        record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+        record.date = QDateTime::currentDateTimeUtc();
+        record.type = QStringLiteral("History");
+        record.category = QStringLiteral("Text");
+        record.clipText = text;
+        store.addClip(record);
+    }
+    stack.saveContext();
+}
+
+class ClipMenusAcceptance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSession::instance().startTrayHost());
+        forgetEverything();
+    }
+
+    void launch(TessarineProcess& app)
+    {
+        ASSERT_TRUE(app.start());
+        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    }
+
+    static void keys(const QStringList& names)
+    {
+        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"),
+                              QStringLiteral("120")};
+        arguments << names;
+        xdotool(arguments);
+    }
+};
+
+TEST_F(ClipMenusAcceptance, TheTrayMenuPagesAndPastesAClipFromItsSecondPage)
+{
+    prepareUser(-1);
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+
+    ASSERT_TRUE(app.openStatusMenu());
+    // Page Down goes to the last row of the first page (row 99); reaching it
+    // brings the second page, and End goes to its last row.
+    keys({QStringLiteral("Next")});
+    waitFor([] { return false; }, 600);
+    keys({QStringLiteral("End")});
+    waitFor([] { return false; }, 600);
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == clipText(199); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ClipMenusAcceptance, TypingFiltersTheTrayMenuAndTheChosenClipIsPasted)
+{
+    prepareUser(7);
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+
+    ASSERT_TRUE(app.openStatusMenu());
+    // The filter row has the keyboard: no click.
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("NEEDLE")});
+    waitFor([] { return false; }, 500);
+    // Down past the application item, "Open Clip Manager", "Clip Sets" and
+    // "Clip 0 Actions" to the one match (under its set's name), and choose it.
+    keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(
+        waitFor([&] { return entry.text() == QLatin1String("find the needle here"); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ClipMenusAcceptance, ClosingTheMenuWithoutAChoicePastesNothing)
+{
+    prepareUser(-1);
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(app.openStatusMenu());
+    keys({QStringLiteral("Down"), QStringLiteral("Escape")});
+    waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(entry.text().isEmpty()) << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+} // namespace
