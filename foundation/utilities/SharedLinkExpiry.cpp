@@ -35,6 +35,26 @@ void SharedLinkExpiry::scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seco
     timer->start();
 }
 
+void SharedLinkExpiry::recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate)
+{
+    {
+        QMutexLocker lock(&m_listLock);
+        const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
+        QVariantList entries;
+        if (stored.typeId() == QMetaType::QVariantList)
+            entries = stored.toList();
+        entries.append(QVariantMap{
+            {QStringLiteral("URL"), fileUrl.toString(QUrl::FullyEncoded)},
+            {QStringLiteral("ExpirationDate"), expirationDate},
+        });
+        m_defaults.setArray(DefaultsKey::QzSharedLink, entries);
+        m_defaults.synchronize();
+    }
+    // At least a second: the activity repeats until the file is gone.
+    scheduleSharedFileExpiry(
+        fileUrl, std::max<qint64>(1, QDateTime::currentDateTime().secsTo(expirationDate)));
+}
+
 bool SharedLinkExpiry::isDeletablePath(const QString& path, QString* reason) const
 {
     const QString folder = QFileInfo(m_sharedFilesFolder).canonicalFilePath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -44,6 +45,12 @@ public:
     // folder, it prints "error in remove file:" with the reason and stops: the
     // list stays as it was and completion is not called. Any thread.
     void deleteSharedFile(const QUrl& fileUrl, const Completion& completion = {});
+
+    // Records a file just shared: appends {"URL": its absolute URL string,
+    // "ExpirationDate": expirationDate} to "QzSharedLink" under the same lock
+    // as the deletions, synchronises the settings, and schedules the file's
+    // deletion at that date. GUI thread.
+    void recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate);
 
     // Scheduled activities, by name.
     QStringList scheduledActivities() const { return m_activities.keys(); }

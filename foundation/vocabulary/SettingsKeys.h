@@ -175,6 +175,10 @@ inline constexpr QLatin1StringView favorites_goal{"favorites_goal"};
 // Paste service.
 inline constexpr QLatin1StringView SwitchState{"SwitchState"};
 inline constexpr QLatin1StringView quickPasteTitle{"quickPasteTitle"};
+// The paste service's posting address (HTTPS; plain HTTP only to this
+// machine) and the developer key its API asks for. No key: nothing is posted.
+inline constexpr QLatin1StringView PastebinAPIAddress{"PastebinAPIAddress"};
+inline constexpr QLatin1StringView PastebinDeveloperKey{"PastebinDeveloperKey"};
 
 // Web services: the base address of the URL shortener (its "/api.php" takes
 // the long URL in the query key "longurl").

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -180,4 +181,33 @@ TEST(SharedLinkExpiryTest, ScheduledActivityDeletesTheFileWhenDue)
     // Scheduling the same name again replaces the activity.
     f.expiry->scheduleSharedFileExpiry(url, 100);
     EXPECT_EQ(f.expiry->scheduledActivities().size(), 1);
+}
+
+TEST(SharedLinkExpiryTest, RecordedLinkIsListedAndDeletedWhenItExpires)
+{
+    ExpiryFixture f(QStringLiteral("recorded"));
+    const QUrl kept = f.makeFile(QStringLiteral("2024-03-05_14.07.09/kept.txt"));
+    f.defaults->setArray(DefaultsKey::QzSharedLink,
+                         {ExpiryFixture::entry(kept.toString(QUrl::FullyEncoded))});
+    const QUrl url = f.makeFile(QStringLiteral("2024-03-05_14.07.09/new file.txt"));
+    const QDateTime expiry = QDateTime::currentDateTime().addSecs(1);
+    f.expiry->recordSharedLink(url, expiry);
+
+    const QVariantList list = f.list();
+    ASSERT_EQ(list.size(), 2);
+    const QVariantMap added = list[1].toMap();
+    EXPECT_EQ(added.value(QStringLiteral("URL")).toString(), url.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(added.value(QStringLiteral("ExpirationDate")).toDateTime().toSecsSinceEpoch(),
+              expiry.toSecsSinceEpoch());
+    // Written to the file at once, not only kept in memory.
+    UserDefaults reread(f.defaults->filePath());
+    EXPECT_EQ(reread.arrayForKey(DefaultsKey::QzSharedLink).size(), 2);
+
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(url.toLocalFile()); }, 5000));
+    EXPECT_TRUE(
+        waitFor([&] { return f.urls() == QStringList{kept.toString(QUrl::FullyEncoded)}; }, 3000));
+    EXPECT_TRUE(QFileInfo::exists(kept.toLocalFile()));
+    // The repeating activity ends before the fixture does.
+    f.expiry->scheduleSharedFileExpiry(url, 100);
+    QThreadPool::globalInstance()->waitForDone();
 }

@@ -1,0 +1,25 @@
+#include "menus/actions/ActionUsage.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QVariant>
+
+void incrementActionUsedCount(UserDefaults& defaults)
+{
+    const QVariant stored = defaults.object(StatsKey::ActionUsedCount);
+    bool isNumber = false;
+    qint64 count = 0;
+    switch (stored.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        count = stored.toLongLong(&isNumber);
+        break;
+    default:
+        break;
+    }
+    defaults.setInteger(StatsKey::ActionUsedCount, (isNumber ? count : 0) + 1);
+    defaults.synchronize();
+}

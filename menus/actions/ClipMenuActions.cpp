@@ -1,0 +1,630 @@
+#include "menus/actions/ClipMenuActions.h"
+
+#include "app/windows/ShellWindows.h"
+#include "clipboard/transforms/ClipboardTransforms.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/utilities/ImageHelpers.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "menus/actions/ActionMenuTitles.h"
+#include "menus/actions/ActionUsage.h"
+#include "menus/actions/ClipMenuActionServices.h"
+#include "menus/cloudlink/ClipCloudLink.h"
+#include "menus/openwith/OpenWithApps.h"
+#include "menus/pasteservice/PasteServiceClient.h"
+#include "menus/share/ClipFileFormats.h"
+#include "menus/share/EmailShare.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/workspace/Workspace.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const kWatchedProperty = "tessarineActionMenuWatched";
+
+bool isKind(const std::optional<QString>& category, QLatin1StringView kind)
+{
+    return category && *category == kind;
+}
+
+} // namespace
+
+ClipMenuActions::ClipMenuActions(ClipMenuActionServices& services, QObject* parent)
+    : QObject(parent), m_services(services)
+{}
+
+ClipMenuActions::~ClipMenuActions()
+{
+    callOnceOnly = false;
+    callShareOnceOnly = false;
+}
+
+bool ClipMenuActions::isImageClip() const
+{
+    return isKind(clipCategory, ClipKind::Image);
+}
+
+QString ClipMenuActions::readClipText() const
+{
+    if (!clipDict)
+        return {};
+    PasteboardContent content;
+    for (QLatin1StringView type : {PasteboardType::String, PasteboardType::RTF}) {
+        const auto found = clipDict->constFind(QString(type));
+        if (found != clipDict->constEnd())
+            content.setData(found.key(), found.value());
+    }
+    return ClipboardTransforms::transformSourceText(content);
+}
+
+bool ClipMenuActions::needs(const char* what, bool available) const
+{
+    if (!available)
+        ShellWindows::unavailable(what);
+    return available;
+}
+
+void ClipMenuActions::incrementActionUsedCount()
+{
+    ::incrementActionUsedCount(m_services.defaults);
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+QAction* ClipMenuActions::addItem(QMenu* menu, const QString& title, const char* selector)
+{
+    QAction* action = menu->addAction(menuText(title));
+    if (selector)
+        action->setObjectName(QString::fromLatin1(selector));
+    else
+        action->setEnabled(false);
+    return action;
+}
+
+void ClipMenuActions::buildActionMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    if (callOnceOnly) {
+        callOnceOnly = false;
+        callShareOnceOnly = false;
+    }
+    openWithMenu = menu;
+    if (!menu->property(kWatchedProperty).toBool()) {
+        menu->setProperty(kWatchedProperty, true);
+        QPointer<QMenu> watched(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, watched] {
+            if (watched)
+                menuWillOpen(watched);
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this, watched] {
+            if (watched)
+                Q_EMIT menuDidClose(watched);
+        });
+    }
+
+    auto act = [this](QMenu* into, const QString& title, const char* selector,
+                      void (ClipMenuActions::*slot)()) {
+        QAction* action = addItem(into, title, selector);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    // Head.
+    act(menu, ActionTitle::Pin, "pinToFrontClip:", &ClipMenuActions::pinToFrontClip);
+    act(menu, MenuTitle::GrabOCRText, "GrabOCRAction:", &ClipMenuActions::GrabOCRAction);
+    if (!isImageClip())
+        act(menu, MenuTitle::emoji(), "EmojiAction", &ClipMenuActions::EmojiAction);
+    if (isKind(clipCategory, ClipKind::SVG))
+        act(menu, ActionTitle::SVG, "SVGActionWithSender:", &ClipMenuActions::SVGActionWithSender);
+    shareMenu = menu->addMenu(menuText(ActionTitle::ShareTo));
+    addMoveToClipSet(menu);
+
+    // The kind's own section.
+    if (isImageClip()) {
+        act(menu, ActionTitle::ResizeImage, "resizeImage:", &ClipMenuActions::resizeImage);
+    } else if (isKind(clipCategory, ClipKind::URL)) {
+        act(menu, MenuTitle::PasteAsPlainText,
+            "pastePlainTextClicked:", &ClipMenuActions::pastePlainTextClicked);
+        QMenu* url = menu->addMenu(menuText(ActionTitle::URL));
+        auto transform = [this, url](const QString& title, const char* selector,
+                                     void (ClipboardTransforms::*body)(const QString&)) {
+            connect(addItem(url, title, selector), &QAction::triggered, this,
+                    [this, body] { runTextTransform(body); });
+        };
+        transform(ActionTitle::ShortenURL, "shortenURL:", &ClipboardTransforms::shortenURL);
+        transform(ActionTitle::URLToQRCode, "urlToQrCode:", &ClipboardTransforms::urlToQRCode);
+    } else {
+        addTextSection(menu);
+    }
+
+    // Tail.
+    act(menu, ActionTitle::Symbols, "symbols:", &ClipMenuActions::symbols);
+    act(menu, ActionTitle::iCloudLink(),
+        "saveToiCloudClicked:", &ClipMenuActions::saveToiCloudClicked);
+    act(menu, ActionTitle::AI, "tessarineAIClicked:", &ClipMenuActions::tessarineAIClicked);
+}
+
+void ClipMenuActions::addMoveToClipSet(QMenu* menu)
+{
+    QMenu* move = menu->addMenu(menuText(MenuTitle::MoveToClipSet));
+    if (!m_services.store)
+        return;
+    for (const Clipsets& clipset : m_services.store->fetchAllClipsets()) {
+        if (clipsetName && clipset.name == *clipsetName)
+            continue;
+        QAction* item = addItem(move, clipset.name, "clipsetSelected:");
+        item->setData(clipset.name);
+        connect(item, &QAction::triggered, this, [this, item] { clipsetSelected(item); });
+    }
+}
+
+void ClipMenuActions::addTextSection(QMenu* menu)
+{
+    using T = ClipboardTransforms;
+    auto transform = [this](QMenu* into, const QString& title, const char* selector,
+                            void (T::*body)(const QString&)) {
+        connect(addItem(into, title, selector), &QAction::triggered, this,
+                [this, body] { runTextTransform(body); });
+    };
+    auto act = [this](QMenu* into, const QString& title, const char* selector,
+                      void (ClipMenuActions::*slot)()) {
+        connect(addItem(into, title, selector), &QAction::triggered, this, slot);
+    };
+    auto submenu = [menu](const QString& title) { return menu->addMenu(menuText(title)); };
+
+    act(menu, MenuTitle::PasteAsPlainText,
+        "pastePlainTextClicked:", &ClipMenuActions::pastePlainTextClicked);
+    act(menu, ActionTitle::Translate, "translate:", &ClipMenuActions::translate);
+
+    QMenu* caseMenu = submenu(ActionTitle::Case);
+    transform(caseMenu, ActionTitle::Uppercase, "uppercase:", &T::uppercaseText);
+    transform(caseMenu, ActionTitle::Lowercase, "lowercase:", &T::lowercaseText);
+    transform(caseMenu, ActionTitle::WordCase, "WordCase:", &T::wordCaseText);
+    transform(caseMenu, ActionTitle::SentenceCase, "Sentencecase:", &T::sentenceCaseText);
+    transform(caseMenu, ActionTitle::TitleCase, "TitleCase:", &T::titleCaseText);
+    transform(caseMenu, ActionTitle::NutCase, "NutCase:", &T::nutCaseText);
+
+    QMenu* clean = submenu(ActionTitle::Clean);
+    transform(clean, ActionTitle::CleanAndUnwrap,
+              "cleanAndUnwrapTextClicked:", &T::cleanAndUnwrapText);
+    transform(clean, ActionTitle::RemoveDuplicateLines,
+              "removeDuplicateLines:", &T::removeDuplicateLines);
+    transform(clean, ActionTitle::RemoveEmptyLines, "removeEmptyLines:", &T::removeEmptyLines);
+    transform(clean, ActionTitle::RemoveLineNumbers, "removeLineNumbers:", &T::removeLineNumbers);
+    transform(clean, ActionTitle::RemoveQuotePrefixes,
+              "removeQuotePrefixes:", &T::removeQuotePrefixes);
+    transform(clean, ActionTitle::RemoveWhiteSpaces, "removeWhiteSpaces:", &T::removeWhiteSpaces);
+    addItem(clean, ActionTitle::RemoveLinesContaining, nullptr);
+    transform(clean, ActionTitle::RemoveNumbers,
+              "RemoveNumericCharacters:", &T::removeNumericCharacters);
+    transform(clean, ActionTitle::RemoveNonNumeric,
+              "RemoveNonNumericCharacters:", &T::removeNonNumericCharacters);
+    transform(clean, ActionTitle::RemoveMultipleSpaces,
+              "RemoveMultipleSpaces:", &T::removeMultipleSpaces);
+
+    QMenu* convert = submenu(ActionTitle::Convert);
+    transform(convert, ActionTitle::Emojify, "emojify:", &T::emojify);
+    transform(convert, ActionTitle::NumbersToWords, "numbersToWord:", &T::numbersToWords);
+    addItem(convert, ActionTitle::WordsToNumbers, nullptr);
+    transform(convert, ActionTitle::UpsideDown, "upsideDownText:", &T::upsideDownText);
+    transform(convert, ActionTitle::Reversed, "reverseText:", &T::reverseText);
+    addItem(convert, ActionTitle::Summarize, nullptr);
+
+    QMenu* extract = submenu(ActionTitle::Extract);
+    transform(extract, ActionTitle::EmailAddresses,
+              "extractEmailAddress:", &T::extractEmailAddresses);
+    addItem(extract, ActionTitle::Dates, nullptr);
+    addItem(extract, ActionTitle::PhoneNumbers, nullptr);
+    transform(extract, ActionTitle::URLs, "extractURLs:", &T::extractURLs);
+
+    QMenu* insert = submenu(ActionTitle::Insert);
+    transform(insert, ActionTitle::Date, "date:", &T::insertDate);
+    transform(insert, ActionTitle::Time, "time:", &T::insertTime);
+    transform(insert, ActionTitle::DateAndTime, "dateAndTime:", &T::insertDateAndTime);
+    transform(insert, ActionTitle::HashTag, "hashTag:", &T::hashTagWords);
+    act(insert, ActionTitle::StartLineEndLine,
+        "startLineEndLine:", &ClipMenuActions::startLineEndLine);
+
+    QMenu* sort = submenu(ActionTitle::Sort);
+    transform(sort, ActionTitle::SortAscending, "sortTextByLine:", &T::sortLinesAscending);
+    transform(sort, ActionTitle::SortDescending,
+              "sortTextByLineDescending:", &T::sortLinesDescending);
+
+    QMenu* count = submenu(ActionTitle::Count);
+    transform(count, ActionTitle::WordCount, "wordCountAndFrequency:", &T::wordCountAndFrequency);
+
+    QMenu* quotes = submenu(ActionTitle::Quotes);
+    connect(addItem(quotes, ActionTitle::SingleToDouble, "singleToDouble:"), &QAction::triggered,
+            this, [this] { replaceQuotes(QLatin1Char('\''), QLatin1Char('"')); });
+    connect(addItem(quotes, ActionTitle::DoubleToSingle, "doubleToSingle:"), &QAction::triggered,
+            this, [this] { replaceQuotes(QLatin1Char('"'), QLatin1Char('\'')); });
+}
+
+// ---------------------------------------------------------------------------
+// Opening: "Open With" and "Share To"
+
+void ClipMenuActions::menuWillOpen(QMenu* menu)
+{
+    const QString kind = clipCategory.value_or(QString(ClipKind::Text));
+    QPointer<QMenu> opened(menu);
+    Dispatch::mainAsync(this, [this, opened, kind] {
+        if (opened)
+            loadOpenWithMenu(opened, kind);
+    });
+    if (shareMenu) {
+        Dispatch::mainAsync(this, [this] {
+            if (shareMenu)
+                loadShareMenu(shareMenu);
+        });
+    }
+}
+
+void ClipMenuActions::loadOpenWithMenu(QMenu* menu, const QString& kind)
+{
+    if (callOnceOnly)
+        return;
+    callOnceOnly = true;
+    const std::function<QString()>& sample =
+        kind == ClipKind::Image ? m_services.openWithImagePath : m_services.openWithTextPath;
+    const QString path = sample ? sample() : QString();
+    if (path.isEmpty())
+        return;
+
+    QMenu* list = menu->addMenu(menuText(ActionTitle::OpenWith));
+    QSet<QString> shownTitles;
+    for (const OpenWithApp& app : openWithApps(m_services.workspace, path, true)) {
+        const ApplicationInfo& application = app.application;
+        QString title =
+            application.displayName.isEmpty() ? application.name : application.displayName;
+        // Two entries of one name stay apart by the entry's own name.
+        if (shownTitles.contains(title))
+            title = QStringLiteral("%1 (%2)").arg(title, application.name);
+        shownTitles.insert(title);
+        QAction* item = addItem(list, title, "openWithClicked:");
+        item->setData(application.appId.isEmpty() ? application.url : application.appId);
+        item->setIcon(QIcon(QPixmap::fromImage(
+            app.icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        connect(item, &QAction::triggered, this, [this, item] { openWithClicked(item); });
+        if (app.isDefault)
+            list->addSeparator();
+    }
+    list->addSeparator();
+    connect(addItem(list, MenuTitle::Other, "otherItemClicked:"), &QAction::triggered, this,
+            &ClipMenuActions::otherItemClicked);
+}
+
+void ClipMenuActions::loadShareMenu(QMenu* menu)
+{
+    if (callShareOnceOnly)
+        return;
+    callShareOnceOnly = true;
+    const bool image = isImageClip();
+    const QString text = image ? QString() : readClipText();
+    const bool hasContent = image ? mainImage && !mainImage->isNull() : !text.isEmpty();
+
+    QAction* email = addItem(menu, ActionTitle::email(), "emailClicked:");
+    email->setEnabled(hasContent && m_services.temporaryFiles);
+    connect(email, &QAction::triggered, this, &ClipMenuActions::emailClicked);
+    QAction* save = addItem(menu, ActionTitle::saveToFile(), "saveToFileClicked:");
+    save->setEnabled(!clipFileFormats({clipDict.value_or(ClipDictionary()), text,
+                                       image ? mainImage.value_or(QImage()) : QImage()})
+                          .isEmpty());
+    connect(save, &QAction::triggered, this, &ClipMenuActions::saveToFileClicked);
+    // The paste service takes texts, once it has been given a key.
+    if (!image && !text.isEmpty() && m_services.pasteService &&
+        m_services.pasteService->hasDeveloperKey())
+        connect(addItem(menu, ActionTitle::Pastebin, "postToPastebinClicked:"), &QAction::triggered,
+                this, &ClipMenuActions::postToPastebinClicked);
+}
+
+void ClipMenuActions::openWithClicked(QAction* item)
+{
+    if (!item)
+        return;
+    const QString key = item->data().toString();
+    const std::optional<ApplicationInfo> application = m_services.workspace.application(key);
+    if (!application) {
+        qWarning("Failed to open the clip: the application %s is no longer installed",
+                 qPrintable(key));
+        return;
+    }
+    openClipWith(*application, true);
+}
+
+void ClipMenuActions::openClipWith(const ApplicationInfo& application, bool count)
+{
+    if (!m_services.temporaryFiles) {
+        qWarning("Failed to open the clip: no folder for files handed to other programs");
+        return;
+    }
+    QString path;
+    if (isImageClip()) {
+        if (!mainImage || mainImage->isNull())
+            return;
+        path = m_services.temporaryFiles->writeTempImageFile(*mainImage);
+    } else {
+        const QString text = readClipText();
+        if (text.isEmpty())
+            return;
+        path = m_services.temporaryFiles->writeTempTextFile(text);
+    }
+    if (path.isEmpty())
+        return;
+    if (m_services.workspace.openFileWithApplication(path, application) && count)
+        incrementActionUsedCount();
+}
+
+void ClipMenuActions::otherItemClicked()
+{
+    const std::optional<OtherAppDialog::Choice> choice =
+        m_services.dialogs.chooseApplication
+            ? m_services.dialogs.chooseApplication()
+            : OtherAppDialog::chooseApplication(m_services.workspace);
+    if (!choice || !choice->application.isValid())
+        return;
+    incrementActionUsedCount();
+    if (choice->alwaysOpenWith) {
+        // The default for the type of the file the clip is handed over in.
+        const QString type =
+            isImageClip() ? QString(PasteboardType::PNG) : QStringLiteral("public.plain-text");
+        m_services.workspace.setDefaultApplication(choice->application, type);
+    }
+    openClipWith(choice->application, false);
+}
+
+void ClipMenuActions::defaultSettingsCheckBox()
+{
+    qInfo("default settings check box");
+}
+
+void ClipMenuActions::emailClicked()
+{
+    if (!m_services.temporaryFiles)
+        return;
+    if (isImageClip())
+        shareByEmail(QString(), mainImage.value_or(QImage()), *m_services.temporaryFiles);
+    else
+        shareByEmail(readClipText(), QImage(), *m_services.temporaryFiles);
+}
+
+void ClipMenuActions::saveToFileClicked()
+{
+    const bool image = isImageClip();
+    const ClipFileSource source{clipDict.value_or(ClipDictionary()),
+                                image ? QString() : readClipText(),
+                                image ? mainImage.value_or(QImage()) : QImage()};
+    const QList<ClipFileFormat> formats = clipFileFormats(source);
+    if (formats.isEmpty()) {
+        qWarning("Cannot save the clip: it holds nothing that can be written to a file");
+        return;
+    }
+    QStringList filters;
+    for (const ClipFileFormat& format : formats)
+        filters.append(format.filter);
+    const QString suggested = QStringLiteral("Clip.") + formats.first().suffix;
+
+    std::optional<SaveFileChoice> choice;
+    if (m_services.dialogs.chooseSaveFile) {
+        choice = m_services.dialogs.chooseSaveFile(filters, suggested);
+    } else {
+        QString selected = filters.first();
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = QFileDialog::getSaveFileName(
+            nullptr, ActionTitle::saveToFile(), folder + QLatin1Char('/') + suggested,
+            filters.join(QStringLiteral(";;")), &selected);
+        if (!path.isEmpty())
+            choice = SaveFileChoice{path, int(filters.indexOf(selected))};
+    }
+    if (!choice || choice->path.isEmpty())
+        return;
+    const ClipFileFormat& format = formats.at(
+        choice->formatIndex >= 0 && choice->formatIndex < formats.size() ? choice->formatIndex : 0);
+    const QString path = pathWithSuffix(choice->path, format);
+    const QString error = writeClipFile(source, format, path);
+    if (!error.isEmpty()) {
+        qWarning("Cannot save clip: %s", qPrintable(error));
+        showAlert(m_services.alert, QStringLiteral("Error"),
+                  QStringLiteral("The clip could not be saved to \"%1\": %2").arg(path, error));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The actions
+
+void ClipMenuActions::CreateClipMgrClip()
+{
+    m_services.notifications.post(QString(NotificationName::RefreshClipListColumn),
+                                  QString(RefreshClipListColumnMessage::NewClip));
+}
+
+void ClipMenuActions::DeleteClipMgrClip()
+{
+    m_services.notifications.post(QString(NotificationName::RefreshClipListColumn),
+                                  QString(RefreshClipListColumnMessage::Delete));
+}
+
+void ClipMenuActions::pinToFrontClip()
+{
+    if (isImageClip()) {
+        if (!needs("The pinned clip window", bool(m_services.windows.pinImage)))
+            return;
+        QImage image = mainImage.value_or(QImage());
+        if (image.isNull())
+            image = applicationIconImage();
+        m_services.windows.pinImage(image);
+        return;
+    }
+    if (!clipAttr)
+        return;
+    if (needs("The pinned clip window", bool(m_services.windows.pinText)))
+        m_services.windows.pinText(*clipAttr);
+}
+
+void ClipMenuActions::GrabOCRAction()
+{
+    // The X server lets every client read the screen: there is no
+    // permission to ask for first.
+    if (!needs("Screen text capture", bool(m_services.windows.captureScreenText)))
+        return;
+    m_services.windows.captureScreenText();
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::EmojiAction()
+{
+    if (!needs("The emoji picker", bool(m_services.windows.showEmojiPicker)))
+        return;
+    m_services.windows.showEmojiPicker();
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::SVGActionWithSender()
+{
+    if (needs("The SVG window", bool(m_services.windows.openSVG)))
+        m_services.windows.openSVG(svgURL);
+}
+
+void ClipMenuActions::postToPastebinClicked()
+{
+    const QString text = readClipText();
+    if (text.isEmpty()) {
+        showAlert(m_services.alert, QStringLiteral("Error"),
+                  QStringLiteral("We can only post text to Pastebin"));
+        return;
+    }
+    if (!needs("The paste service", m_services.pasteService != nullptr))
+        return;
+    ClipMenuActionServices* services = &m_services;
+    m_services.pasteService->postToPastebin(
+        text, QString(), QString(), [services](const PasteServiceResult& result) {
+            if (!result.succeeded()) {
+                showAlert(services->alert, QStringLiteral("Error"), result.failure);
+                return;
+            }
+            if (services->pasteboard) {
+                PasteboardContent content;
+                content.setString(QString(PasteboardType::String), result.link);
+                services->pasteboard->writeContent(content);
+            }
+            ::incrementActionUsedCount(services->defaults);
+        });
+}
+
+void ClipMenuActions::clipsetSelected(QAction* item)
+{
+    if (!item || !m_services.store)
+        return;
+    const QString target = item->data().toString();
+    m_services.store->moveClip(clipCreatedDate, clipsetName.value_or(QString(ClipSetName::History)),
+                               target);
+}
+
+void ClipMenuActions::runTextTransform(void (ClipboardTransforms::*transform)(const QString&))
+{
+    const QString text = readClipText();
+    if (text.isEmpty())
+        return;
+    if (!needs("Text transformations", m_services.transforms != nullptr))
+        return;
+    (m_services.transforms->*transform)(text);
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::pastePlainTextClicked()
+{
+    const QString text = readClipText();
+    if (text.isEmpty())
+        return;
+    if (!needs("Pasting", bool(m_services.pastePlainText)))
+        return;
+    m_services.pastePlainText(text);
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::translate()
+{
+    if (!needs("Translation", bool(m_services.windows.translate)))
+        return;
+    m_services.windows.translate(readClipText());
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::startLineEndLine()
+{
+    if (!needs("The start line/end line tool", bool(m_services.windows.startLineEndLine)))
+        return;
+    m_services.windows.startLineEndLine(readClipText());
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::replaceQuotes(QChar from, QChar to)
+{
+    const QString text = readClipText();
+    if (text.isEmpty())
+        return;
+    if (!needs("Text transformations", m_services.transforms != nullptr))
+        return;
+    // The transform frame applies the accessibility and excluded-application
+    // gates, writes the result as plain text and plays the paste sound.
+    m_services.transforms->copyConvertedText(text, [from, to](const QString& source) {
+        QString result = source;
+        return result.replace(from, to);
+    });
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::resizeImage()
+{
+    if (!mainImage || mainImage->isNull())
+        return;
+    if (!needs("Image resizing", bool(m_services.windows.resizeImage)))
+        return;
+    m_services.windows.resizeImage(*mainImage);
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::symbols()
+{
+    m_services.workspace.openUrl(QUrl(QString(WebLink::SymbolCharacters)));
+    incrementActionUsedCount();
+}
+
+void ClipMenuActions::tessarineAIClicked()
+{
+    if (needs("The AI window", bool(m_services.windows.showAIWindow)))
+        m_services.windows.showAIWindow();
+}
+
+void ClipMenuActions::saveToiCloudClicked()
+{
+    if (!needs("Links for clips", m_services.cloudLink != nullptr))
+        return;
+    ClipCloudLink::Content content;
+    content.isImage = isImageClip();
+    if (content.isImage) {
+        content.image = mainImage.value_or(QImage());
+    } else {
+        content.text = readClipText();
+        if (content.text.isEmpty())
+            content.text = clipAttr.value_or(QString());
+    }
+    m_services.cloudLink->saveToiCloud(content);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/workspace/ApplicationInfo.h"
+#include "store/model/ClipDictionary.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class ClipboardTransforms;
+class QAction;
+class QMenu;
+struct ClipMenuActionServices;
+
+// The action menu of one clip: given the clip's data, it fills a menu with
+// the actions for the clip's kind, fills "Share To" and appends "Open With"
+// when the menu opens, and carries out the chosen action. Every clip row of
+// the program (the status-item menus, the pop-up paste menu, the clip
+// manager's list, the clip browser) makes one per clip; the menu it fills
+// does not own it, so it must outlive the menu (parenting it to the menu
+// does that).
+//
+// The actions work on the clip's text (its plain text, else the characters
+// of its rich text) or its picture. Text transformations leave their result
+// on the clipboard, where the next check captures it as a new clip. Actions
+// that open a window of a subsystem that isn't there yet print one console
+// line. Each completed action the user chose adds one to "ActionUsedCount".
+//
+// Every item's object name is its action's selector ("uppercase:"), so the
+// other subsystems and the tests can find it.
+class ClipMenuActions : public QObject {
+    Q_OBJECT
+public:
+    explicit ClipMenuActions(ClipMenuActionServices& services, QObject* parent = nullptr);
+    ~ClipMenuActions() override;
+
+    // --- The clip, set by the caller before buildActionMenu() --------------
+    std::optional<ClipDictionary> clipDict;
+    // The clip's text as the row shows it (the pin shows it).
+    std::optional<QString> clipAttr;
+    QDateTime clipCreatedDate = QDateTime::currentDateTime();
+    std::optional<QString> clipsetName;
+    std::optional<QImage> mainImage;
+    std::optional<QString> clipCategory;
+    // For an SVG clip: where its SVG data is.
+    QString svgURL;
+
+    // --- State -------------------------------------------------------------
+    QPointer<QMenu> openWithMenu;
+    QPointer<QMenu> shareMenu;
+    bool callOnceOnly = false;
+    bool callShareOnceOnly = false;
+
+    // Appends the clip's actions to the menu and watches it open. The
+    // caller may add items of its own and then shows the menu.
+    void buildActionMenu(QMenu* menu);
+
+    // The clip's text: its plain text, else the characters of its rich
+    // text; empty when it has neither.
+    QString readClipText() const;
+
+    // What the menu does when it opens (each at most once per built menu).
+    void menuWillOpen(QMenu* menu);
+    void loadOpenWithMenu(QMenu* menu, const QString& kind);
+    void loadShareMenu(QMenu* menu);
+
+    // --- Actions, by selector ------------------------------------------
+    void CreateClipMgrClip();
+    void DeleteClipMgrClip();
+    void pinToFrontClip();
+    void GrabOCRAction();
+    void EmojiAction();
+    void SVGActionWithSender();
+    void openWithClicked(QAction* item);
+    void otherItemClicked();
+    void defaultSettingsCheckBox();
+    void postToPastebinClicked();
+    void emailClicked();
+    void saveToFileClicked();
+    void clipsetSelected(QAction* item);
+    void pastePlainTextClicked();
+    void translate();
+    void startLineEndLine();
+    void replaceQuotes(QChar from, QChar to);
+    void resizeImage();
+    void symbols();
+    void tessarineAIClicked();
+    void saveToiCloudClicked();
+
+    // Runs one text transformation of the clipboard engine on the clip's
+    // text (the date stamps too: they insert nothing for a clip without
+    // text). Nothing happens, and nothing is counted, without text.
+    void runTextTransform(void (ClipboardTransforms::*transform)(const QString&));
+
+    void incrementActionUsedCount();
+
+Q_SIGNALS:
+    // The menu this object filled has closed.
+    void menuDidClose(QMenu* menu);
+
+private:
+    bool isImageClip() const;
+    QAction* addItem(QMenu* menu, const QString& title, const char* selector);
+    void addTextSection(QMenu* menu);
+    void addMoveToClipSet(QMenu* menu);
+    void openClipWith(const ApplicationInfo& application, bool count);
+    bool needs(const char* what, bool available) const;
+
+    ClipMenuActionServices& m_services;
+};

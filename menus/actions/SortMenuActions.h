@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class NotificationCenter;
+class UserDefaults;
+
+// The three choices of how the clips of a clip set are ordered: each stores
+// its value in "SortMenu", writes the settings at once, then tells the clip
+// manager ("UpdateGUI" with "UpdateSortMenu") and the status-item menus
+// ("refreshMainMenu") to reload, in that order.
+class SortMenuActions : public QObject {
+    Q_OBJECT
+public:
+    SortMenuActions(UserDefaults& defaults, NotificationCenter& notifications,
+                    QObject* parent = nullptr);
+
+    void sortAlphabeticaly();
+    void sortByDate();
+    void sortByPosition();
+    void saveSortMenu(const QString& value);
+
+private:
+    UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
+};

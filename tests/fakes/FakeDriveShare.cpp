@@ -1,0 +1,78 @@
+#include "FakeDriveShare.h"
+
+#include <QDir>
+#include <QFile>
+
+FakeDriveShare::FakeDriveShare(QString folder) : m_folder(std::move(folder))
+{
+    QDir().mkpath(m_folder);
+}
+
+bool FakeDriveShare::isAvailable() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_available;
+}
+
+DriveShare::StoredFile FakeDriveShare::storeFile(const QString& sourcePath,
+                                                 const QString& folderName, const QString& fileName)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(QStringLiteral("store %1/%2").arg(folderName, fileName));
+    if (!m_storeError.isEmpty())
+        return {QUrl(), m_storeError};
+    const QString folder = m_folder + QLatin1Char('/') + folderName;
+    QDir().mkpath(folder);
+    const QString target = folder + QLatin1Char('/') + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(sourcePath, target))
+        return {QUrl(), QStringLiteral("cannot copy %1").arg(sourcePath)};
+    return {QUrl::fromLocalFile(target), QString()};
+}
+
+DriveShare::Link FakeDriveShare::publishLink(const QUrl& storedFile,
+                                             const QDateTime& expirationDate)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(
+        QStringLiteral("link %1 %2")
+            .arg(storedFile.toString(QUrl::FullyEncoded), expirationDate.toString(Qt::ISODate)));
+    if (m_failingLinks > 0) {
+        --m_failingLinks;
+        return {QUrl(), m_linkError};
+    }
+    return {linkFor(storedFile), QString()};
+}
+
+void FakeDriveShare::setAvailable(bool available)
+{
+    QMutexLocker lock(&m_mutex);
+    m_available = available;
+}
+
+void FakeDriveShare::setStoreError(const QString& error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_storeError = error;
+}
+
+void FakeDriveShare::failNextLinks(int n, const QString& error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failingLinks = n;
+    m_linkError = error;
+}
+
+QStringList FakeDriveShare::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+QUrl FakeDriveShare::linkFor(const QUrl& storedFile)
+{
+    const QString path = storedFile.toLocalFile();
+    return QUrl(
+        QStringLiteral("https://drive.example/s/%1/%2")
+            .arg(path.section(QLatin1Char('/'), -2, -2), path.section(QLatin1Char('/'), -1)));
+}

@@ -1,0 +1,41 @@
+#include "menus/actions/SortMenuActions.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
+    NotificationCenter notifications;
+    QStringList posted;
+    QObject owner;
+    for (const char* channel : {"UpdateGUI", "refreshMainMenu"}) {
+        notifications.addObserver(QString::fromLatin1(channel), &owner, [&](const Notification& n) {
+            // Observers read the new value already.
+            posted << n.name + QLatin1Char(':') + n.object + QLatin1Char(':') +
+                          defaults.stringForKey(DefaultsKey::SortMenu);
+        });
+    }
+    SortMenuActions actions(defaults, notifications);
+    actions.sortAlphabeticaly();
+    actions.sortByDate();
+    actions.sortByPosition();
+    actions.sortByPosition();
+    EXPECT_EQ(posted, (QStringList{
+                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortAlphabetically"),
+                          QStringLiteral("refreshMainMenu::SortAlphabetically"),
+                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByDate"),
+                          QStringLiteral("refreshMainMenu::SortByDate"),
+                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByPosition"),
+                          QStringLiteral("refreshMainMenu::SortByPosition"),
+                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByPosition"),
+                          QStringLiteral("refreshMainMenu::SortByPosition"),
+                      }));
+    EXPECT_EQ(UserDefaults(defaults.filePath()).stringForKey(DefaultsKey::SortMenu),
+              QStringLiteral("SortByPosition"));
+}
