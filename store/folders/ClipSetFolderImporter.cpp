@@ -197,8 +197,37 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
                                             const QStringList& files, const Clipsets& target,
                                             FolderImportReport& report)
 {
+    struct Batch {
+        QStringList where;
+        QList<CheckedClipFile> clips;
+        qint64 bytes = 0;
+    };
     std::shared_ptr<StoreResults> results = m_results;
     ClipsDBController* store = &m_store;
+    Batch batch;
+    // Clips go to the GUI thread a few at a time: each hand-over is one short
+    // piece of work there, and the menus refreshed after each turn of its
+    // loop are refreshed per batch, not per clip.
+    auto handOver = [&] {
+        if (batch.clips.isEmpty())
+            return true;
+        const qint64 bytes = batch.bytes;
+        return m_gui.post(
+            [store, target, results, batch = std::exchange(batch, Batch())] {
+                for (qsizetype i = 0; i < batch.clips.size(); ++i) {
+                    // The target is chosen again for every clip: another
+                    // import may have chosen another set in between.
+                    store->importedClipset = target;
+                    QString refusal;
+                    if (store->importClip(batch.clips.at(i), &refusal))
+                        ++results->imported;
+                    else
+                        results->refused.append(problemLine(batch.where.at(i), refusal));
+                }
+            },
+            bytes);
+    };
+
     std::deque<QFuture<ClipSetFolderReader::ClipFile>> window;
     qsizetype next = 0;
     for (qsizetype index = 0; index < files.size(); ++index) {
@@ -215,21 +244,13 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
             refuse(report, where, clip.problem, false);
             continue;
         }
-        const bool queued = m_gui.post(
-            [store, target, results, where, checked = std::move(clip.clip)] {
-                // The target is chosen again for every clip: another import
-                // may have chosen another set in between.
-                store->importedClipset = target;
-                QString refusal;
-                if (store->importClip(checked, &refusal))
-                    ++results->imported;
-                else
-                    results->refused.append(problemLine(where, refusal));
-            },
-            clip.bytes);
-        if (!queued)
+        batch.where.append(where);
+        batch.clips.append(std::move(clip.clip));
+        batch.bytes += clip.bytes;
+        if ((batch.clips.size() >= kBatchClips || batch.bytes >= kBatchBytes) && !handOver())
             break;
     }
+    handOver();
     for (auto& future : window)
         future.waitForFinished();
 }

@@ -68,7 +68,10 @@ public:
     FolderDropOutcome importDroppedFolder(const QString& folder, FolderImportReport* report);
 
     // Threads that read clip files.
-    static constexpr int kReaderThreads = 4;
+    static constexpr int kReaderThreads = 6;
+    // Clips handed to the GUI thread at once, at most.
+    static constexpr int kBatchClips = 32;
+    static constexpr qint64 kBatchBytes = 2 << 20;
 
 private:
     struct StoreResults;

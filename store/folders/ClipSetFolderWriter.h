@@ -37,7 +37,7 @@ public:
     struct Options {
         ClipSetFolderFormat::ClipKeys keys;
         // Threads that write files.
-        int writerThreads = 6;
+        int writerThreads = 12;
         // File contents encoded and not yet written, at most.
         qint64 maxBytesInFlight = 48 << 20;
     };

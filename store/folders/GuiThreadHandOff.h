@@ -21,7 +21,7 @@ class GuiThreadHandOff {
 public:
     struct Budget {
         qint64 maxBytes = 16 << 20; // queued and not yet run
-        int maxSteps = 24;
+        int maxSteps = 3;
     };
 
     explicit GuiThreadHandOff(QObject* guiContext);
