@@ -69,11 +69,13 @@ TEST(X11Accessibility, NoDisplayIsRefused)
 TEST(X11Accessibility, MissingExtensionIsNamed)
 {
     // A second X server without RECORD; it writes its display number on its
-    // standard output.
+    // standard output. Without -noreset it would reset when the check's first
+    // connection closes and refuse the next one while it does.
     QProcess server;
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp"), QStringLiteral("-extension"), QStringLiteral("RECORD")});
+                  QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-extension"),
+                  QStringLiteral("RECORD")});
     ASSERT_TRUE(server.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] { return server.canReadLine(); }, 15000));
     const QByteArray number = server.readLine().trimmed();
