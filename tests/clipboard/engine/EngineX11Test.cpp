@@ -63,13 +63,21 @@ TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
         since.start();
         const qint64 before = engine->pasteboard.changeCount();
         copyWithXclip(QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
-        // The next copy follows 50 ms after this one took the clipboard.
-        ASSERT_TRUE(waitFor([&] { return engine->pasteboard.changeCount() > before; }, 5000))
+        // The next copy follows 50 ms after this one took the clipboard, and
+        // not before this one was read: once the next copy has replaced it,
+        // no reader can fetch it, and on a busy machine a read may take longer
+        // than 50 ms.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const qint64 now = engine->pasteboard.changeCount();
+                return now > before && engine->pasteboard.currentSnapshot().changeCount == now;
+            },
+            10000))
             << "copy " << i;
         waitFor([&] { return since.elapsed() >= 50; }, 1000);
     }
     ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 50; }, 10000))
-        << historyTexts().size() << " clips";
+        << historyTexts().size() << " clips: " << historyTexts().join(u',').toStdString();
     const QStringList texts = historyTexts();
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(texts.at(49 - i), QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
