@@ -1,11 +1,16 @@
 #pragma once
 
+#include "store/model/ClipsDB.h"
+#include "store/model/Clipsets.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <Qt>
 
-class ClipsDB;
+#include <optional>
+#include <vector>
+
 class QAction;
 class QMenu;
 
@@ -36,4 +41,12 @@ public:
     // Gives every clip row of the menu and its submenus with a tag above 0
     // the width.
     virtual void applyClipsMaxWidth(QMenu* menu, int width) = 0;
+    // The newest clips of a clip set when the maker has read them already,
+    // away from the GUI thread (enough for a submenu's rows); none: the main
+    // controller reads them itself.
+    virtual std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset)
+    {
+        Q_UNUSED(clipset);
+        return std::nullopt;
+    }
 };

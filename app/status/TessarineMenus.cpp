@@ -334,9 +334,15 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumb
     if (isHistory) {
         take(allItems);
     } else {
-        // A page at a time, past clips that can't be shown.
+        // A page at a time, past clips that can't be shown; the rows' maker
+        // may have read the first clips already.
         int offset = 0;
-        while (int(rows.size()) < kClipsetRows) {
+        if (const std::optional<std::vector<ClipsDB>> prepared = m_rows->preparedClips(set)) {
+            take(*prepared);
+            // A short list is the whole set.
+            offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
+        }
+        while (offset >= 0 && int(rows.size()) < kClipsetRows) {
             const std::vector<ClipsDB> page =
                 clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
             take(page);

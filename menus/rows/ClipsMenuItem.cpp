@@ -155,20 +155,33 @@ QString ClipsMenuItem::fullText() const
     return m_content->value.isEmpty() ? m_content->displayText : m_content->value;
 }
 
+ClipDictionary ClipsMenuItem::clipDictionary() const
+{
+    if (!clipdb || !m_content->hasDictionary)
+        return {};
+    if (!m_content->dictionaryDropped)
+        return m_content->dictionary;
+    if (m_services.store && clipdb->isStored()) {
+        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipdb->id()))
+            return stored->clipDictionary();
+    }
+    return clipdb->clipDictionary();
+}
+
 bool ClipsMenuItem::fillActionTarget()
 {
     if (!clipdb || !m_content->hasDictionary)
         return false;
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
-    target.clipDict = m_content->dictionary;
+    target.clipDict = clipDictionary();
     target.clipsetName =
         clipdb->clipsetName().isNull() ? QString(ClipSetName::History) : clipdb->clipsetName();
     target.clipCreatedDate =
         clipdb->createdDate.isValid() ? clipdb->createdDate : QDateTime::currentDateTime();
     target.clipCategory = clipdb->category;
     if (isImgFlag) {
-        target.mainImage = QImage::fromData(m_content->encodedPicture);
+        target.mainImage = ClipsDB::image(target.clipDict);
         if (target.mainImage.isNull())
             target.mainImage = m_content->picture;
     } else {

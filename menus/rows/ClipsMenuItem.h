@@ -84,6 +84,9 @@ public:
 
     // The text a Ctrl-click pastes: the clip's whole text.
     QString fullText() const;
+    // The clip's data dictionary: kept with the row, or read again when it
+    // was too large to keep.
+    ClipDictionary clipDictionary() const;
 
 private:
     void configure();

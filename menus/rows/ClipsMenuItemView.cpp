@@ -259,9 +259,7 @@ void ClipsMenuItemView::handleClick(Qt::MouseButton button, Qt::KeyboardModifier
         }
     } else {
         const ClipDictionary dictionary =
-            m_item && m_item->content() && m_item->content()->hasDictionary
-                ? m_item->content()->dictionary
-                : clipdb->clipDictionary();
+            m_item ? m_item->clipDictionary() : clipdb->clipDictionary();
         if (!dictionary.isEmpty() && !clipdb->category.isEmpty() && hooks.queuePaste)
             hooks.queuePaste(dictionary, clipdb->category);
     }

@@ -46,6 +46,9 @@ struct ClipsRowContent {
     // needs it).
     bool hasDictionary = false;
     ClipDictionary dictionary;
+    // The dictionary was too large to keep with the row; it is read again
+    // when it is needed.
+    bool dictionaryDropped = false;
 
     bool isPicture() const { return kind == Kind::Picture; }
 

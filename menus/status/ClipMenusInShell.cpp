@@ -53,5 +53,11 @@ void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
             guard->loadMoreClipMenuItems();
     });
     controller->setClipMenus(main, favourites, true);
-    controller->setClipMenuRows(std::make_unique<StatusClipMenuRows>(services));
+    auto rows = std::make_unique<StatusClipMenuRows>(services);
+    StatusClipMenuRows* maker = rows.get();
+    controller->setClipMenuRows(std::move(rows));
+    // Once the menus are rebuilt, what they will need when open is read on a
+    // worker.
+    QObject::connect(controller, &Tessarine::menusRebuilt, controller,
+                     [maker, controller] { maker->prefetchFor(*controller); });
 }

@@ -1,19 +1,69 @@
 #include "menus/status/StatusClipMenuRows.h"
 
 #include "app/status/MenuTags.h"
+#include "app/status/Tessarine.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
+#include "menus/rows/ClipRowPrefetcher.h"
 #include "menus/rows/ClipsMenuItem.h"
 #include "menus/rows/ClipsMenuItemView.h"
 #include "menus/status/CustomInfiniteMenu.h"
 #include "menus/status/FilterMenuItemView.h"
 #include "menus/status/SubMenu.h"
+#include "platform/core/UserDefaults.h"
 
-StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services) : m_services(services) {}
+namespace {
+// Beyond this many remembered rows the prefetcher starts afresh.
+constexpr int kMostRememberedRows = 5000;
+} // namespace
+
+StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services)
+    : m_services(services), m_prefetcher(std::make_unique<ClipRowPrefetcher>(services.openReader))
+{}
+
+StatusClipMenuRows::~StatusClipMenuRows() = default;
 
 QAction* StatusClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour,
                                      QMenu* menu)
 {
-    return new ClipsMenuItem(clip, tag, colour, m_services, menu);
+    const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
+        return new ClipsMenuItem(clip, tag, colour, content, m_services, menu);
+    auto* row = new ClipsMenuItem(clip, tag, colour, m_services, menu);
+    if (clip.isStored()) {
+        const ClipsMenuItem::Content& content = row->content();
+        // Large data is not kept once the row has what it shows.
+        if (clip.dataDictionary().size() > ClipRowPrefetcher::kMaxKeptArchive) {
+            content->dictionary.clear();
+            content->dictionaryDropped = true;
+        }
+        m_prefetcher->remember(clip, showPassword, content);
+    }
+    return row;
+}
+
+std::optional<std::vector<ClipsDB>> StatusClipMenuRows::preparedClips(const Clipsets& clipset)
+{
+    return m_prefetcher->clipsOf(clipset.id());
+}
+
+void StatusClipMenuRows::prefetchFor(const Tessarine& controller)
+{
+    if (m_prefetcher->cachedRows() > kMostRememberedRows)
+        m_prefetcher->clear();
+    ClipRowPrefetcher::Request request;
+    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    for (size_t i = size_t(std::max(0, controller.loadedItems)); i < controller.allItems.size();
+         ++i) {
+        if (controller.allItems[i].isStored())
+            request.historyClipIds.append(controller.allItems[i].id());
+    }
+    for (const Clipsets& set : controller.clipsetItems) {
+        if (set.name != ClipSetName::History && set.isStored())
+            request.clipsetIds.append(set.id());
+    }
+    m_prefetcher->prefetch(request);
 }
 
 void StatusClipMenuRows::setNumberLabel(QAction* row, const QString& label)

@@ -2,6 +2,10 @@
 
 #include "app/status/ClipMenuRows.h"
 
+#include <memory>
+
+class ClipRowPrefetcher;
+class Tessarine;
 struct ClipMenuServices;
 
 // The clip menus' rows for the main controller's status menus: the menus are
@@ -10,6 +14,7 @@ struct ClipMenuServices;
 class StatusClipMenuRows : public ClipMenuRows {
 public:
     explicit StatusClipMenuRows(ClipMenuServices& services);
+    ~StatusClipMenuRows() override;
 
     QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override;
     void setNumberLabel(QAction* row, const QString& label) override;
@@ -19,7 +24,15 @@ public:
     QAction* makeFilterItem(QMenu* menu) override;
     QString fittedTitle(const QAction* row) const override;
     void applyClipsMaxWidth(QMenu* menu, int width) override;
+    std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset) override;
+
+    // Reads, away from the GUI thread, the rows the menus of the main
+    // controller will need once they are open: the main menu's later pages
+    // and the first rows of every other clip set.
+    void prefetchFor(const Tessarine& controller);
+    ClipRowPrefetcher& prefetcher() const { return *m_prefetcher; }
 
 private:
     ClipMenuServices& m_services;
+    std::unique_ptr<ClipRowPrefetcher> m_prefetcher;
 };

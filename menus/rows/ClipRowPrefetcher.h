@@ -1,0 +1,81 @@
+#pragma once
+
+#include "menus/rows/ClipsRowContent.h"
+#include "store/model/ClipsDB.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClipStoreReader;
+
+// Reads, on a worker thread with a store connection of its own, the rows the
+// status menus will need once they are open: the main menu's later pages and
+// the first rows of every clip set. The rows are then made from what was
+// read, so an open menu that pages or filters reads nothing from the store on
+// the GUI thread. What was read stays until the clip changes.
+class ClipRowPrefetcher : public QObject {
+    Q_OBJECT
+public:
+    using Content = std::shared_ptr<ClipsRowContent>;
+    // Data dictionaries up to this size are kept with their rows (a click
+    // pastes from them); a larger one is read again when its row is clicked.
+    static constexpr qint64 kMaxKeptArchive = 256 * 1024;
+    // How many of a clip set's newest clips are read (its submenu shows 30
+    // rows; the rest covers clips that give no row).
+    static constexpr int kClipsPerSet = 45;
+
+    struct Request {
+        // The main menu's clips not yet made into rows.
+        QList<qint64> historyClipIds;
+        // Every other clip set.
+        QList<qint64> clipsetIds;
+        bool showPasswordClip = false;
+    };
+
+    explicit ClipRowPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
+                               QObject* parent = nullptr);
+    ~ClipRowPrefetcher() override;
+
+    // Starts reading (a read still running is abandoned).
+    void prefetch(const Request& request);
+    bool isBusy() const { return m_busy; }
+
+    // What was read for the clip, while the clip is unchanged.
+    Content content(const ClipsDB& clip, bool showPasswordClip) const;
+    void remember(const ClipsDB& clip, bool showPasswordClip, const Content& content);
+    // The newest clips of a clip set as the worker read them.
+    std::optional<std::vector<ClipsDB>> clipsOf(qint64 clipsetId) const;
+    // Drops everything read.
+    void clear();
+    int cachedRows() const { return int(m_contents.size()); }
+
+Q_SIGNALS:
+    // A read has finished.
+    void prefetched();
+
+private:
+    struct Stamp {
+        QDateTime updated;
+        qint64 hashKey = 0;
+        bool showPasswordClip = false;
+        bool operator==(const Stamp& other) const = default;
+    };
+    struct Entry {
+        Stamp stamp;
+        Content content;
+    };
+    static Stamp stampOf(const ClipsDB& clip, bool showPasswordClip);
+
+    std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
+    QHash<qint64, Entry> m_contents;
+    QHash<qint64, std::vector<ClipsDB>> m_clipsets;
+    std::shared_ptr<std::atomic<quint64>> m_generation;
+    bool m_busy = false;
+};

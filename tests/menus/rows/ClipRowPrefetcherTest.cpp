@@ -1,0 +1,108 @@
+#include "StoreTestFixture.h"
+#include "Tools.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/rows/ClipRowPrefetcher.h"
+#include "menus/rows/ClipsMenuItem.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QMenu>
+
+namespace {
+
+class RowPrefetch : public StoreTestFixture {
+protected:
+    std::unique_ptr<ClipRowPrefetcher> prefetcher;
+
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        prefetcher = std::make_unique<ClipRowPrefetcher>([this] { return stack->openReader(); });
+    }
+    void TearDown() override
+    {
+        prefetcher.reset();
+        StoreTestFixture::TearDown();
+    }
+    void runAndWait(const ClipRowPrefetcher::Request& request)
+    {
+        bool done = false;
+        QObject::connect(prefetcher.get(), &ClipRowPrefetcher::prefetched, [&] { done = true; });
+        prefetcher->prefetch(request);
+        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
+    }
+};
+
+TEST_F(RowPrefetch, ReadsTheLaterRowsAndEveryClipSetsNewestClips)
+{
+    for (int i = 0; i < 5; ++i)
+        store->addClip(textCopy(QStringLiteral("history %1").arg(i)));
+    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    for (int i = 0; i < 60; ++i)
+        store->addClip(textCopy(QStringLiteral("work %1").arg(i), QStringLiteral("Work")));
+    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    ClipRowPrefetcher::Request request;
+    for (const ClipsDB& clip : history)
+        request.historyClipIds << clip.id();
+    request.clipsetIds << setNamed(QStringLiteral("Work")).id();
+    runAndWait(request);
+
+    for (const ClipsDB& clip : history) {
+        const ClipRowPrefetcher::Content content = prefetcher->content(clip, false);
+        ASSERT_TRUE(content);
+        EXPECT_EQ(content->rowText, clip.clipText);
+        EXPECT_TRUE(content->hasDictionary);
+    }
+    const std::optional<std::vector<ClipsDB>> work =
+        prefetcher->clipsOf(setNamed(QStringLiteral("Work")).id());
+    ASSERT_TRUE(work);
+    ASSERT_EQ(int(work->size()), ClipRowPrefetcher::kClipsPerSet);
+    EXPECT_EQ(work->front().clipText, QStringLiteral("work 59"));
+    EXPECT_TRUE(prefetcher->content(work->front(), false));
+}
+
+TEST_F(RowPrefetch, UnchangedClipsAreNotReadAgainAndChangedOnesAre)
+{
+    store->addClip(textCopy(QStringLiteral("before")));
+    ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    ClipRowPrefetcher::Request request;
+    request.historyClipIds << clip.id();
+    runAndWait(request);
+    const ClipRowPrefetcher::Content first = prefetcher->content(clip, false);
+    ASSERT_TRUE(first);
+    runAndWait(request);
+    EXPECT_EQ(prefetcher->content(clip, false), first);
+    // Another value of "ShowPasswordClip" is another row.
+    EXPECT_FALSE(prefetcher->content(clip, true));
+
+    store->updateClipContent(clip.id(), textDictionary(QStringLiteral("after")),
+                             QStringLiteral("after"));
+    clip = clipsOf(QStringLiteral("History")).front();
+    EXPECT_FALSE(prefetcher->content(clip, false));
+    runAndWait(request);
+    ASSERT_TRUE(prefetcher->content(clip, false));
+    EXPECT_EQ(prefetcher->content(clip, false)->rowText, QStringLiteral("after"));
+}
+
+TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
+{
+    ClipData big = textCopy(QString(300 * 1024, QLatin1Char('b')));
+    store->addClip(big);
+    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    ClipRowPrefetcher::Request request;
+    request.historyClipIds << clip.id();
+    runAndWait(request);
+    const ClipRowPrefetcher::Content content = prefetcher->content(clip, false);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->dictionaryDropped);
+    EXPECT_TRUE(content->dictionary.isEmpty());
+
+    ClipMenuServices services{*defaults, notifications, workspace, *alert};
+    services.store = store.get();
+    QMenu menu;
+    ClipsMenuItem row(clip, 0, QColor(Qt::transparent), content, services, &menu);
+    EXPECT_EQ(row.clipDictionary(), clip.clipDictionary());
+}
+
+} // namespace
