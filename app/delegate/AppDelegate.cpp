@@ -475,8 +475,8 @@ void AppDelegate::automaticBackup()
         m_services.runAutomaticBackup(folder);
     else
         ShellWindows::unavailable("The automatic backup");
-    defaults.setDouble(DefaultsKey::LastBackupDate, double(now.toMSecsSinceEpoch()) / 1000.0);
-    defaults.synchronize();
+    // The backup itself records "LastBackupDate", and only once it has
+    // finished without a fault, so a failed day is tried again.
 }
 
 void AppDelegate::calendarDayDidChange()

@@ -141,8 +141,8 @@ TEST_F(AppDelegateLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
     delegate->automaticBackup();
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(backups.first(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    const double stored = defaults->doubleForKey(DefaultsKey::LastBackupDate);
-    EXPECT_NEAR(stored, double(QDateTime::currentSecsSinceEpoch()), 5);
+    // Only a finished backup records its date; starting one does not.
+    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
 
     const QString chosen = folder.filePath(QStringLiteral("backups"));
     defaults->setString(DefaultsKey::BackupDirPath, QUrl::fromLocalFile(chosen + '/').toString());
