@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -162,30 +163,48 @@ QAction* addHead(CustomInfiniteMenu& menu, StatusClipMenuRows& rows)
 }
 
 // The first page of the status menu from a full History: the clips of
-// History read (newest first), then 100 rows made, numbered and added.
-void BM_StatusMenuFirstPage(benchmark::State& state)
+// History read (newest first), then 100 rows made, numbered and added. "cold":
+// nothing read before (the first build after start); "rebuilt": the rows'
+// content remembered from the build before (every build after a copy).
+void firstPage(benchmark::State& state, bool cold)
 {
     BenchStore& bench = benchStore();
-    StatusClipMenuRows rows(*bench.services);
+    auto rows = std::make_unique<StatusClipMenuRows>(*bench.services);
     const Clipsets history = bench.set(QStringLiteral("History"));
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            rows = std::make_unique<StatusClipMenuRows>(*bench.services);
+            state.ResumeTiming();
+        }
         auto menu = std::make_unique<CustomInfiniteMenu>(*bench.services);
-        addHead(*menu, rows);
+        addHead(*menu, *rows);
         const std::vector<ClipsDB> clips = bench.store->cliplist(history, ClipOrder::newestFirst);
         for (int i = 0; i < 100 && i < int(clips.size()); ++i) {
-            QAction* row = rows.makeRow(clips[size_t(i)], i, QColor(Qt::transparent), menu.get());
-            rows.setNumberLabel(row, QString::number(i));
+            QAction* row = rows->makeRow(clips[size_t(i)], i, QColor(Qt::transparent), menu.get());
+            rows->setNumberLabel(row, QString::number(i));
             menu->addAction(row);
         }
         benchmark::DoNotOptimize(menu->actions().size());
         state.PauseTiming();
         menu.reset();
         // The pictures are decoded by workers; let them finish between runs.
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StatusMenuFirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StatusMenuFirstPage(benchmark::State& state)
+{
+    firstPage(state, state.range(0) == 1);
+}
+BENCHMARK(BM_StatusMenuFirstPage)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // One keystroke in the filter row of the open main menu while its clip sets
 // hold 510 rows: the filter, the layout and the repaint.
@@ -226,12 +245,17 @@ void BM_FilterKeystroke(benchmark::State& state)
                              QStringLiteral("clip 1"), QStringLiteral("clip "),
                              QStringLiteral("clip"),   QString()};
     int keystroke = 0;
+    QElapsedTimer filterClock;
+    qint64 filterNs = 0;
     for (auto _ : state) {
+        filterClock.start();
         menu.filterItems(typing[keystroke % typing.size()]);
+        filterNs += filterClock.nsecsElapsed();
         QCoreApplication::processEvents();
         ++keystroke;
     }
     state.counters["clip rows"] = clipRows;
+    state.counters["filter alone ms"] = double(filterNs) / 1e6 / double(std::max(1, keystroke));
     menu.hide();
 }
 BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -106,3 +106,36 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
 }
 
 } // namespace
+
+#include "menus/status/CustomInfiniteMenu.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
+{
+    store->addClip(textCopy(QStringLiteral("keep")));
+    store->addClip(textCopy(QStringLiteral("remove")));
+    ClipMenuServices services{*defaults, notifications, workspace, *alert};
+    services.store = store.get();
+    CustomInfiniteMenu menu(services);
+    int tag = 0;
+    ClipsMenuItem* removed = nullptr;
+    for (const ClipsDB& clip : clipsOf(QStringLiteral("History"))) {
+        auto* row = new ClipsMenuItem(clip, tag++, services, &menu);
+        menu.addAction(row);
+        if (clip.clipText == QLatin1String("remove"))
+            removed = row;
+    }
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
+    menu.setActiveAction(removed);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::MetaModifier);
+    QApplication::sendEvent(&menu, &key);
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("keep")});
+    EXPECT_FALSE(menu.isVisible());
+}
+
+} // namespace
