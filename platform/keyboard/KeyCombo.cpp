@@ -2,6 +2,10 @@
 
 #include "platform/keyboard/MacKeyCodes.h"
 
+#include "platform/plist/BinaryPlistCheck.h"
+#include "platform/plist/PropertyListLimits.h"
+#include "platform/plist/XmlPlistCheck.h"
+
 #include <QStringList>
 
 #include <plist/plist.h>
@@ -165,6 +169,17 @@ UnarchivedKeyCombo KeyCombo::unarchive(const QByteArray& data)
 {
     using Status = UnarchivedKeyCombo::Status;
     if (data.isEmpty() || data.size() > kMaximumArchiveSize)
+        return {Status::Damaged, std::nullopt};
+    // A stored combination is a small archive: refuse anything shaped to make
+    // the parser expand or nest without bound before it sees the bytes.
+    PropertyListLimits limits;
+    limits.maxInputBytes = kMaximumArchiveSize;
+    limits.maxDepth = 8;
+    limits.maxObjects = 256;
+    limits.maxExpandedBytes = 4 * kMaximumArchiveSize;
+    const QString refused = data.startsWith("bplist") ? checkBinaryPropertyList(data, limits)
+                                                      : checkXmlPropertyList(data, limits);
+    if (!refused.isEmpty())
         return {Status::Damaged, std::nullopt};
     plist_t parsed = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &parsed);

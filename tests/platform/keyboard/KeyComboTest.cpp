@@ -144,12 +144,23 @@ TEST(KeyCombo, TellsDamageFromOtherObjects)
     truncated.chop(20);
     plist_t plainDict = plist_new_dict();
     plist_dict_set_item(plainDict, "keyCode", plist_new_uint(4));
+    // A valid combination with a deeply nested extra value: refused before it
+    // is parsed, like any property list shaped to exhaust the reader.
+    plist_t nested = comboObject(4, 0x1000);
+    plist_t inner = plist_new_array();
+    for (int depth = 0; depth < 40; ++depth) {
+        plist_t outer = plist_new_array();
+        plist_array_append_item(outer, inner);
+        inner = outer;
+    }
+    plist_dict_set_item(nested, "extra", inner);
     const Case cases[] = {
         {"empty", QByteArray(), Status::Damaged},
         {"garbage", QByteArray("not a property list at all"), Status::Damaged},
         {"truncated", truncated, Status::Damaged},
         {"plain dictionary", binaryPlist(plainDict), Status::Damaged},
         {"huge", QByteArray(1 << 20, 'x'), Status::Damaged},
+        {"deeply nested", handArchive(nested, "KeyCombo"), Status::Damaged},
         {"null root", handArchive(nullptr, "", true), Status::NotACombination},
         {"other class", handArchive(comboObject(4, 0x1000), "NSColor"), Status::NotACombination},
         {"unknown key", handArchive(comboObject(10, 0x100), "KeyCombo"), Status::NotACombination},
