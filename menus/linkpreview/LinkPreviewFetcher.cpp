@@ -42,9 +42,9 @@ LinkPreviewFetcher::LinkPreviewFetcher(const Limits& limits, QObject* parent)
       m_sweepTimer(new QTimer(this))
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The sweep runs only while the cache holds something.
     m_sweepTimer->setInterval(kSweepSeconds * 1000);
     connect(m_sweepTimer, &QTimer::timeout, this, &LinkPreviewFetcher::sweep);
-    m_sweepTimer->start();
 }
 
 LinkPreviewFetcher::~LinkPreviewFetcher()
@@ -85,6 +85,15 @@ void LinkPreviewFetcher::sweep()
         else
             ++it;
     }
+    if (m_cache.isEmpty())
+        m_sweepTimer->stop();
+}
+
+void LinkPreviewFetcher::store(const QString& key, const CacheEntry& entry)
+{
+    m_cache.insert(key, entry);
+    if (!m_sweepTimer->isActive())
+        m_sweepTimer->start();
 }
 
 void LinkPreviewFetcher::cancel(Handle handle)
@@ -201,8 +210,7 @@ LinkPreviewFetcher::preview(const QString& text, QObject* context,
                        const LinkPreview read = HtmlReader::readPreview(body, finalUrl);
                        Dispatch::mainAsync([self, guard, key, success, read] {
                            if (self)
-                               self->m_cache.insert(
-                                   key, {QDateTime::currentDateTimeUtc(), read, QImage()});
+                               self->store(key, {QDateTime::currentDateTimeUtc(), read, QImage()});
                            if (guard && success)
                                success(read);
                        });
@@ -227,24 +235,24 @@ LinkPreviewFetcher::Handle LinkPreviewFetcher::fetchImage(const QUrl& url, QObje
         return handle;
     }
     QPointer<LinkPreviewFetcher> self(this);
-    return get(url, m_limits.maxImageBytes,
-               [self, guard, key, done](const QByteArray& body, const QUrl&, const QString& error) {
-                   if (!error.isEmpty()) {
-                       if (guard && done)
-                           done(QImage());
-                       return;
-                   }
-                   Dispatch::global([self, guard, key, done, body] {
-                       const QImage image = decodePicture(body);
-                       Dispatch::mainAsync([self, guard, key, done, image] {
-                           if (self && !image.isNull())
-                               self->m_cache.insert(
-                                   key, {QDateTime::currentDateTimeUtc(), std::nullopt, image});
-                           if (guard && done)
-                               done(image);
-                       });
-                   });
-               });
+    return get(
+        url, m_limits.maxImageBytes,
+        [self, guard, key, done](const QByteArray& body, const QUrl&, const QString& error) {
+            if (!error.isEmpty()) {
+                if (guard && done)
+                    done(QImage());
+                return;
+            }
+            Dispatch::global([self, guard, key, done, body] {
+                const QImage image = decodePicture(body);
+                Dispatch::mainAsync([self, guard, key, done, image] {
+                    if (self && !image.isNull())
+                        self->store(key, {QDateTime::currentDateTimeUtc(), std::nullopt, image});
+                    if (guard && done)
+                        done(image);
+                });
+            });
+        });
 }
 
 LinkPreviewFetcher::Handle

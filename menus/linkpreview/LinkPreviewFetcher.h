@@ -77,6 +77,7 @@ private:
 
     Handle get(const QUrl& url, qint64 maxBytes, Done done);
     void sweep();
+    void store(const QString& key, const CacheEntry& entry);
     void finish(Handle handle);
 
     Limits m_limits;

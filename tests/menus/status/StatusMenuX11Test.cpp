@@ -149,3 +149,31 @@ TEST_F(StatusMenuOnX11, EndReachesTheLastRowAndTheNextPage)
     EXPECT_LE(menu->height(), screen.height());
 }
 } // namespace
+
+namespace {
+TEST_F(StatusMenuOnX11, RightClickOpensTheRowsContextSubmenuAndTheMenuStaysOpen)
+{
+    kit.services->hooks.buildActionMenu = [](QMenu* target, const ClipActionTarget&) {
+        target->addAction(QStringLiteral("Uppercase"));
+    };
+    buildMainMenu({QStringLiteral("first"), QStringLiteral("second")});
+    openOnScreen();
+    ClipsMenuItem* row = rowTitled(QStringLiteral("second"));
+    ASSERT_TRUE(row);
+    moveTo(centreOf(row->view()));
+    ASSERT_TRUE(waitFor([&] { return row->view()->isHighlighted(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(waitFor([&] { return row->menu() && row->menu()->isVisible(); }, 5000));
+    QStringList titles;
+    for (QAction* item : row->menu()->actions())
+        titles << item->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Uppercase"), QStringLiteral("Delete")}));
+    EXPECT_TRUE(row->skipNextHighlight);
+    EXPECT_TRUE(kit.calls.isEmpty());
+    // Escape closes the submenu only; the row forgets it.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitFor([&] { return row->menu() == nullptr; }, 5000));
+    EXPECT_FALSE(row->skipNextHighlight);
+    EXPECT_TRUE(menu->isVisible());
+}
+} // namespace
