@@ -11,6 +11,7 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
+#include "menus/actions/ClipActionsInShell.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/status/ClipMenusInShell.h"
@@ -86,6 +87,7 @@ struct CompositionRoot::Parts {
     ShellWindows windows;
     std::unique_ptr<LinkPreviewFetcher> linkPreviews;
     std::unique_ptr<ClipMenuServices> clipMenus;
+    std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AppDelegate> delegate;
 
     ~Parts()
@@ -205,6 +207,13 @@ int CompositionRoot::start()
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.delegate, *p.clipMenus);
+    // No drive for shared files yet: links for clips say sharing isn't set up.
+    ClipActionsDeps actionDeps{*p.defaults, p.notifications, *p.alert,         *p.workspace,
+                               *p.store,    *p.pasteboard,   *p.temporaryFiles};
+    actionDeps.hotKeys = p.hotKeys.get();
+    actionDeps.sharedLinks = p.sharedLinks.get();
+    p.clipActions =
+        std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

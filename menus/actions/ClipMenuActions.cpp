@@ -14,6 +14,7 @@
 #include "menus/actions/ActionUsage.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/cloudlink/ClipCloudLink.h"
+#include "menus/common/ClipMenuServices.h"
 #include "menus/openwith/OpenWithApps.h"
 #include "menus/pasteservice/PasteServiceClient.h"
 #include "menus/share/ClipFileFormats.h"
@@ -53,6 +54,21 @@ ClipMenuActions::~ClipMenuActions()
 {
     callOnceOnly = false;
     callShareOnceOnly = false;
+}
+
+void ClipMenuActions::setClip(const ClipActionTarget& target)
+{
+    auto unlessEmpty = [](const QString& value) {
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    clipDict = target.clipDict;
+    clipAttr = unlessEmpty(target.clipAttr);
+    clipsetName = unlessEmpty(target.clipsetName);
+    if (target.clipCreatedDate.isValid())
+        clipCreatedDate = target.clipCreatedDate;
+    clipCategory = unlessEmpty(target.clipCategory);
+    mainImage = target.mainImage.isNull() ? std::nullopt : std::optional<QImage>(target.mainImage);
+    svgURL = target.svgURL;
 }
 
 bool ClipMenuActions::isImageClip() const

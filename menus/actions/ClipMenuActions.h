@@ -14,6 +14,7 @@
 class ClipboardTransforms;
 class QAction;
 class QMenu;
+struct ClipActionTarget;
 struct ClipMenuActionServices;
 
 // The action menu of one clip: given the clip's data, it fills a menu with
@@ -54,6 +55,9 @@ public:
     QPointer<QMenu> shareMenu;
     bool callOnceOnly = false;
     bool callShareOnceOnly = false;
+
+    // Takes the clip a row hands over; empty values count as not set.
+    void setClip(const ClipActionTarget& target);
 
     // Appends the clip's actions to the menu and watches it open. The
     // caller may add items of its own and then shows the menu.

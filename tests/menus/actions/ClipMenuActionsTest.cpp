@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ActionMenuTitles.h"
+#include "menus/common/ClipMenuServices.h"
 
 #include <QAction>
 #include <QFile>
@@ -313,4 +314,30 @@ TEST_F(ClipMenuActionsTest, FirstUseOfTheCounterStoresOne)
     EXPECT_EQ(defaults->object(StatsKey::ActionUsedCount).toLongLong(), 1);
     actions->incrementActionUsedCount();
     EXPECT_EQ(UserDefaults(defaults->filePath()).integerForKey(StatsKey::ActionUsedCount), 2);
+}
+
+TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
+{
+    menu = std::make_unique<QMenu>();
+    auto* actions = new ClipMenuActions(*services, menu.get());
+    ClipActionTarget picture;
+    picture.clipDict = ClipDictionary{{QString(PasteboardType::PNG), pngOf(testImage(5, 5))}};
+    picture.clipCategory = QStringLiteral("Image");
+    picture.mainImage = testImage(5, 5);
+    picture.clipsetName = QStringLiteral("Favorites");
+    actions->setClip(picture);
+    EXPECT_FALSE(actions->clipAttr);
+    EXPECT_EQ(actions->clipsetName, QStringLiteral("Favorites"));
+    ASSERT_TRUE(actions->mainImage);
+    actions->buildActionMenu(menu.get());
+    EXPECT_TRUE(titles(menu.get()).contains(QString(ActionTitle::ResizeImage)));
+
+    // Empty values are not set: no kind is a text clip, no set is "History".
+    ClipActionTarget bare;
+    bare.clipDict = textDictionary(QStringLiteral("plain"));
+    actions->setClip(bare);
+    EXPECT_FALSE(actions->clipCategory);
+    EXPECT_FALSE(actions->clipsetName);
+    EXPECT_FALSE(actions->mainImage);
+    EXPECT_EQ(actions->readClipText(), QStringLiteral("plain"));
 }

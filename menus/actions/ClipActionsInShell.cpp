@@ -1,0 +1,106 @@
+#include "menus/actions/ClipActionsInShell.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/text/StartLineEndLineWindowController.h"
+#include "menus/actions/ClipMenuActionServices.h"
+#include "menus/actions/ClipMenuActions.h"
+#include "menus/cloudlink/ClipCloudLink.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/custommenu/CustomMenuHost.h"
+#include "menus/pasteservice/PasteServiceClient.h"
+#include "menus/popup/ClipMenuItem.h"
+
+#include <QMenu>
+
+ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate& delegate,
+                                       ClipMenuServices& clipMenus, ShellWindows& windows,
+                                       QObject* parent)
+    : QObject(parent), m_delegate(delegate)
+{
+    Clipboard& clipboard = delegate.clipboard;
+    m_pasteService = std::make_unique<PasteServiceClient>(deps.defaults);
+    m_cloudLinks = std::make_unique<ClipCloudLink>(ClipCloudLinkServices{
+        deps.defaults, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
+
+    m_actionServices = std::make_unique<ClipMenuActionServices>(
+        ClipMenuActionServices{deps.defaults, deps.notifications, deps.alert, deps.workspace});
+    ClipMenuActionServices& actions = *m_actionServices;
+    actions.store = &deps.store;
+    actions.transforms = &clipboard.transforms();
+    actions.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
+    actions.pasteboard = &deps.pasteboard;
+    actions.temporaryFiles = &deps.temporaryFiles;
+    actions.pasteService = m_pasteService.get();
+    actions.cloudLink = m_cloudLinks.get();
+    QPointer<AppDelegate> guard(&delegate);
+    actions.openWithTextPath = [guard] { return guard ? guard->openWithTextPath : QString(); };
+    actions.openWithImagePath = [guard] { return guard ? guard->openWithImagePath : QString(); };
+    // The windows of the subsystems there now; the others say they aren't.
+    if (windows.captureScreenText)
+        actions.windows.captureScreenText = windows.captureScreenText;
+    if (windows.showAIWindow)
+        actions.windows.showAIWindow = windows.showAIWindow;
+    actions.windows.startLineEndLine = [this](const QString& text) { showStartLineEndLine(text); };
+
+    // Every clip row's context menu is the clip's action menu.
+    clipMenus.hooks.buildActionMenu = [this](QMenu* menu, const ClipActionTarget& target) {
+        auto* helper = new ClipMenuActions(*m_actionServices, menu);
+        helper->setClip(target);
+        helper->buildActionMenu(menu);
+    };
+
+    // The pop-up clip-set menus, on the group hot keys.
+    CustomMenuServices menus{deps.defaults, deps.store, deps.workspace, deps.pasteboard};
+    menus.hotKeys = deps.hotKeys;
+    menus.makeClipRow = [&clipMenus](const ClipsDB& clip, int index, int setNumber,
+                                     QObject* parent) -> QAction* {
+        auto* row = new ClipMenuItem(clip, index, setNumber, clipMenus, parent);
+        if (!row->isValidClip) {
+            delete row;
+            return nullptr;
+        }
+        // A row chosen with the keyboard (Return) pastes as a plain click
+        // does; a click is handled by the row's view and chooses no item.
+        ClipMenuServices* services = &clipMenus;
+        row->onSelected.append([services](ClipMenuItem* item) {
+            if (item->clipDict && item->category && services->hooks.pasteClipFromMenu)
+                services->hooks.pasteClipFromMenu(*item->clipDict, *item->category);
+        });
+        return row;
+    };
+    menus.copyTextAction = [guard](const QString& clipsetName) {
+        if (guard)
+            guard->copyTextAction(clipsetName);
+    };
+    menus.createNewCMWithClipSetName = [guard] {
+        if (guard && guard->tessarine())
+            guard->tessarine()->createNewCMWithClipSetName();
+    };
+    m_customMenus = std::make_unique<CustomMenuHost>(menus);
+    windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
+        m_customMenus->openClipsetMenu(copyMenu, std::move(onClosed));
+    };
+    windows.closeClipsetMenu = [this] { m_customMenus->closeClipsetMenu(); };
+}
+
+ClipActionsInShell::~ClipActionsInShell()
+{
+    delete m_startLineEndLine;
+}
+
+void ClipActionsInShell::showStartLineEndLine(const QString& text)
+{
+    if (!m_startLineEndLine) {
+        // One window for the whole run; its result is pasted by the engine.
+        Clipboard& clipboard = m_delegate.clipboard;
+        m_startLineEndLine = new StartLineEndLineWindowController([&clipboard](const QString& t) {
+            clipboard.pasteText(t);
+            return true;
+        });
+    }
+    m_startLineEndLine->showWindow();
+    m_startLineEndLine->setClipText(text);
+}

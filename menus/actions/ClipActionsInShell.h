@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Alert;
+class AppDelegate;
+class ClipCloudLink;
+class ClipsDBController;
+class CustomMenuHost;
+class DriveShare;
+class HotKeyCenter;
+class NotificationCenter;
+class Pasteboard;
+class PasteServiceClient;
+class SharedLinkExpiry;
+class StartLineEndLineWindowController;
+class TemporaryFiles;
+class UserDefaults;
+class Workspace;
+struct ClipMenuActionServices;
+struct ClipMenuServices;
+struct ShellWindows;
+
+// The long-lived services of the per-clip action menus and the pop-up
+// clip-set menus; none is owned. The drive and the expiry may be null.
+struct ClipActionsDeps {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Alert& alert;
+    Workspace& workspace;
+    ClipsDBController& store;
+    Pasteboard& pasteboard;
+    TemporaryFiles& temporaryFiles;
+    HotKeyCenter* hotKeys = nullptr;
+    SharedLinkExpiry* sharedLinks = nullptr;
+    DriveShare* drive = nullptr;
+};
+
+// Plugs the per-clip action menu into every clip row of the clip menus, and
+// the pop-up copy-to-set and paste-from-set menus into the shell's group hot
+// keys, with the services they work with (the paste service, links for
+// clips, the start/end-line window). Lives as long as the delegate's menus.
+class ClipActionsInShell : public QObject {
+    Q_OBJECT
+public:
+    ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate& delegate,
+                       ClipMenuServices& clipMenus, ShellWindows& windows,
+                       QObject* parent = nullptr);
+    ~ClipActionsInShell() override;
+
+    ClipMenuActionServices& actionServices() const { return *m_actionServices; }
+    CustomMenuHost& customMenus() const { return *m_customMenus; }
+
+private:
+    void showStartLineEndLine(const QString& text);
+
+    AppDelegate& m_delegate;
+    std::unique_ptr<PasteServiceClient> m_pasteService;
+    std::unique_ptr<ClipCloudLink> m_cloudLinks;
+    std::unique_ptr<ClipMenuActionServices> m_actionServices;
+    std::unique_ptr<CustomMenuHost> m_customMenus;
+    QPointer<StartLineEndLineWindowController> m_startLineEndLine;
+};

@@ -1,0 +1,171 @@
+// The pop-up clip-set menus of the running program: opened at the mouse by
+// their hot keys (typed with xdotool), closed by the same hot key, Escape, a
+// click elsewhere or a choice, and ready to open again after each.
+
+#include "TestSession.h"
+#include "Tools.h"
+#include "X11Probe.h"
+#include "tests/composition/TessarineProcess.h"
+#include "tests/platform/keyboard/GtkEntry.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/persistence/ClipStoreReader.h"
+#include "store/persistence/CoreDataStack.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList historyTexts()
+{
+    const QString file =
+        CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+    if (!QFile::exists(file))
+        return {};
+    QString error;
+    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(file, &error);
+    if (!reader)
+        return {};
+    QStringList texts;
+    for (const Clipsets& set : reader->fetchAllClipsets()) {
+        if (set.name != ClipSetName::History)
+            continue;
+        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+            texts << clip.displayText();
+            return true;
+        });
+    }
+    return texts;
+}
+
+void writeSettings(const QVariantMap& values)
+{
+    UserDefaults defaults(UserDefaults::standardFilePath());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        defaults.setObject(it.key(), it.value());
+    defaults.synchronize();
+}
+
+class ClipsetMenusAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSession::instance().startTrayHost());
+        forgetEverything();
+        TestSession::instance().clearOpenedRequests();
+    }
+
+    void launch(const QVariantMap& settings)
+    {
+        QVariantMap values{{QString(MiscKey::IsDefaultKeysSet), true},
+                           {QString(DefaultsKey::SaveClips), true},
+                           {QString(DefaultsKey::ShowTextClip), true},
+                           {QString(DefaultsKey::CopySound), false},
+                           {QString(DefaultsKey::PasteSound), false}};
+        values.insert(settings);
+        writeSettings(values);
+        ASSERT_TRUE(app.start());
+        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+    }
+
+    // The program's window whose top-left corner is at the point: the menu.
+    bool menuAt(const QPoint& point)
+    {
+        for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid())) {
+            if ((window.geometry.topLeft() - point).manhattanLength() <= 4 &&
+                window.geometry.height() > 40)
+                return true;
+        }
+        return false;
+    }
+    bool noWindows() { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }
+
+    // Types the hot key with the pointer at the point until the menu shows
+    // there (a key press may be lost on a busy server).
+    bool openWith(const QString& hotKey, const QPoint& at)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xdotool({QStringLiteral("key"), hotKey});
+            if (waitFor([&] { return menuAt(at); }, 5000))
+                return true;
+        }
+        return false;
+    }
+
+    TessarineProcess app;
+};
+
+} // namespace
+
+TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmedAfterEveryClose)
+{
+    launch({});
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    {
+        ClipboardOwner owner(QStringLiteral("pasted from the pop-up menu"));
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor(
+            [] { return historyTexts().contains(QStringLiteral("pasted from the pop-up menu")); },
+            10000));
+    }
+    // Control-Shift-V: Super+Shift+V on this desktop.
+    const QString hotKey = QStringLiteral("super+shift+v");
+
+    // Closed by its own hot key.
+    ASSERT_TRUE(openWith(hotKey, QPoint(300, 200)));
+    xdotool({QStringLiteral("key"), hotKey});
+    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "the hot key did not close it";
+
+    // Closed by Escape.
+    ASSERT_TRUE(openWith(hotKey, QPoint(420, 260))) << "not re-armed after the hot key";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "Escape did not close it";
+
+    // Closed by a click elsewhere.
+    ASSERT_TRUE(openWith(hotKey, QPoint(200, 150))) << "not re-armed after Escape";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("900"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000))
+        << "a click elsewhere did not close it";
+
+    // Closed by a choice: the newest clip of "History" is pasted into the
+    // entry. The arrow keys go to "History", into its submenu and its row 0.
+    ASSERT_TRUE(openWith(hotKey, QPoint(250, 180))) << "not re-armed after a click elsewhere";
+    for (const char* key : {"Down", "Down", "Right"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() >= 2; }, 5000));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000));
+    EXPECT_TRUE(waitFor(
+        [&] { return entry.text() == QLatin1String("pasted from the pop-up menu"); }, 10000))
+        << entry.text().toStdString();
+
+    EXPECT_TRUE(openWith(hotKey, QPoint(300, 300))) << "not re-armed after a choice";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor([&] { return noWindows(); }, 10000));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ClipsetMenusAcceptanceTest, CopyMenuOnItsChosenHotKeyClosesOnItsDoublePress)
+{
+    // The copy group's choice: Command-Control-C (Ctrl+Super+C here).
+    launch({{QString(DefaultsKey::ShowCMDControlCMenu), true},
+            {QString(DefaultsKey::ShowCTRLShiftCMenu), false}});
+    ClipboardOwner owner(QStringLiteral("selected text"));
+    ASSERT_TRUE(owner.owned());
+    ASSERT_TRUE(
+        waitFor([] { return historyTexts().contains(QStringLiteral("selected text")); }, 10000));
+    const QString hotKey = QStringLiteral("ctrl+super+c");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(openWith(hotKey, QPoint(500 + 40 * round, 300))) << "round " << round;
+        xdotool({QStringLiteral("key"), hotKey});
+        ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "round " << round;
+    }
+    EXPECT_TRUE(app.terminate());
+}
