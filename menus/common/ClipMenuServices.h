@@ -44,6 +44,8 @@ struct ClipMenuHooks {
     std::function<void()> pasteQueuedClip;
     std::function<void(const QString&)> pastePlainText;
     std::function<void(const ClipDictionary&, const QString& category)> pasteClipFromMenu;
+    // Opens the text in the default text editor.
+    std::function<void(const QString&)> openInTextEdit;
 
     // --- The main controller -----------------------------------------------
     std::function<void(const QString& clipsetName, const QDateTime& createdDate)> openClipInManager;

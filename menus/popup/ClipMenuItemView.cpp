@@ -394,3 +394,28 @@ void ClipMenuItemView::deleteClicked()
     m_services->notifications.post(QString(NotificationName::UpdateGUI),
                                    QString(UpdateGUIMessage::RefreshGUI));
 }
+
+void ClipMenuItemView::copyToFavoritesClicked()
+{
+    if (!m_services || !m_services->store || !m_item)
+        return;
+    if (m_item->clipId != 0)
+        m_services->store->moveClipToFavorites(m_item->clipId);
+    else if (m_item->createdDate)
+        m_services->store->moveClipToFavorites(*m_item->createdDate);
+}
+
+void ClipMenuItemView::openInTextEditClicked()
+{
+    if (!m_services || !m_item || !m_services->hooks.openInTextEdit)
+        return;
+    const QString text = m_item->clipAttr.value_or(m_title);
+    m_services->hooks.openInTextEdit(text);
+}
+
+void ClipMenuItemView::openInClipManagerClicked()
+{
+    if (!m_services || !m_item || !m_item->createdDate || !m_services->hooks.openClipInManager)
+        return;
+    m_services->hooks.openClipInManager(m_item->clipsetName, *m_item->createdDate);
+}

@@ -77,6 +77,11 @@ public:
     // Builds the context submenu and opens it.
     void rightMouseDown();
     void deleteClicked();
+    // The row's other commands: its clip into "Favorites", its text into the
+    // text editor, the clip opened in the clip manager.
+    void copyToFavoritesClicked();
+    void openInTextEditClicked();
+    void openInClipManagerClicked();
 
     ClipMenuItem* item() const { return m_item; }
     void setItem(ClipMenuItem* item) { m_item = item; }

@@ -20,8 +20,14 @@
 
 namespace {
 
-constexpr const char* kOwnerProperty = "tessarineContextRow";
 constexpr int kDefaultRowWidth = 290;
+
+// Attached to a row's context submenu: finds the row again while it exists.
+class WeakClipsMenuItemRef : public QObject {
+public:
+    WeakClipsMenuItemRef(ClipsMenuItem* row, QObject* submenu) : QObject(submenu), item(row) {}
+    QPointer<ClipsMenuItem> item;
+};
 
 int rowWidth(const UserDefaults& defaults)
 {
@@ -219,8 +225,11 @@ ClipsMenuItem* ClipsMenuItem::ownerOfSubmenu(const QMenu* menu)
 {
     if (!menu)
         return nullptr;
-    const QVariant owner = menu->property(kOwnerProperty);
-    return qobject_cast<ClipsMenuItem*>(owner.value<QObject*>());
+    for (QObject* child : menu->children()) {
+        if (auto* reference = dynamic_cast<WeakClipsMenuItemRef*>(child))
+            return reference->item;
+    }
+    return nullptr;
 }
 
 void ClipsMenuItem::showContextMenu()
@@ -233,9 +242,7 @@ void ClipsMenuItem::showContextMenu()
         parentMenu = qobject_cast<QMenu*>(m_view->parentWidget());
     auto* submenu = new SubMenu(QString(), parentMenu);
     submenu->setAttribute(Qt::WA_DeleteOnClose);
-    // The row is found again through a guarded pointer when the submenu
-    // closes.
-    submenu->setProperty(kOwnerProperty, QVariant::fromValue<QObject*>(this));
+    new WeakClipsMenuItemRef(this, submenu);
     fillSubmenu(submenu);
     QPointer<ClipsMenuItem> guard(this);
     connect(submenu, &SubMenu::menuDidClose, submenu, [guard, submenu] {

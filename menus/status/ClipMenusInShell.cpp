@@ -33,6 +33,7 @@ void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
                                            const QString& category) {
         clipboard.pasteClipFromMenu(dictionary, category);
     };
+    hooks.openInTextEdit = [&clipboard](const QString& text) { clipboard.openInTextEdit(text); };
     hooks.openClipInManager = [guard](const QString& clipsetName, const QDateTime& createdDate) {
         if (guard)
             guard->createNewClipManagWithSelClip(clipsetName, createdDate);

@@ -121,3 +121,19 @@ TEST_F(PasteMenuRowView, DeleteWithoutAStoreShowsTheError)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PasteMenuRowView, OtherCommandsReachTheEditorAndTheClipManager)
+{
+    QStringList edited;
+    kit.services->hooks.openInTextEdit = [&](const QString& text) { edited << text; };
+    ClipMenuItem* item = add(textDictionary(QStringLiteral("whole text")), QStringLiteral("Text"),
+                             QStringLiteral("whole text"));
+    item->menuItemView()->openInTextEditClicked();
+    EXPECT_EQ(edited, QStringList{QStringLiteral("whole text")});
+    item->menuItemView()->openInClipManagerClicked();
+    EXPECT_EQ(kit.calls.last(), QStringLiteral("openClipInManager History 2024-05-06T07:08:09"));
+}
+
+} // namespace

@@ -188,3 +188,24 @@ TEST_F(StatusRow, CopyIsARowOfTheSameClipAndNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StatusRow, ContextSubmenuFindsItsRowOnlyWhileTheRowExists)
+{
+    auto* item =
+        new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
+    menu.addAction(item);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
+    item->showContextMenu();
+    QPointer<QMenu> submenu = item->menu();
+    ASSERT_TRUE(submenu);
+    EXPECT_TRUE(item->skipNextHighlight);
+    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), item);
+    delete item;
+    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), nullptr);
+    menu.hide();
+}
+
+} // namespace
