@@ -244,7 +244,7 @@ void CustomMenu::addChildWindow()
     icon->setPixmap(QPixmap::fromImage(applicationIconImage(QSize(50, 50))));
     icon->setFixedSize(50, 50);
     // Over the middle of the menu's top edge, reaching 22 points into it.
-    icon->move(frame.center().x() - 25, frame.top() - 50 + 22);
+    icon->move(frame.x() + (frame.width() - 50) / 2, frame.top() - 50 + 22);
     icon->show();
     m_icon = icon;
 }

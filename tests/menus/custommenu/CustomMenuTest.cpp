@@ -287,3 +287,16 @@ TEST_F(CustomMenuTest, EveryWayOfClosingEndsTheMenuOnce)
     host.openClipsetMenu(true, [&] { closed << QStringLiteral("nothing"); });
     EXPECT_TRUE(waitFor([&] { return closed.size() == 3; }, 2000));
 }
+
+TEST_F(CustomMenuTest, TheHeadingIconSitsOverTheMenusTopEdgeWhileItIsOpen)
+{
+    auto menu = open(false);
+    ASSERT_TRUE(waitFor([&] { return menu->headingIcon() != nullptr; }, 2000));
+    const QRect frame = menu->clipMenu()->geometry();
+    const QRect icon = menu->headingIcon()->geometry();
+    EXPECT_EQ(icon.size(), QSize(50, 50));
+    EXPECT_LE(std::abs((icon.x() + 25) - (frame.x() + frame.width() / 2)), 1);
+    EXPECT_EQ(icon.bottom() + 1, frame.top() + 22);
+    menu->dismissMenu();
+    EXPECT_TRUE(waitFor([&] { return menu->headingIcon() == nullptr; }, 2000));
+}

@@ -1,0 +1,190 @@
+// The per-clip action menu and the pop-up paste menu as the user meets them:
+// building the action menu of a clip (with 20 clip sets to move it to),
+// listing the applications of "Open With" with their icons from the
+// desktop's real list (60 desktop entries for text), and building the paste
+// menu of 10 clip sets of 50 text clips with the real clip rows.
+
+#include "TestSession.h"
+#include "Tools.h"
+#include "foundation/utilities/AppFolders.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/actions/ClipMenuActionServices.h"
+#include "menus/actions/ClipMenuActions.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/custommenu/CustomMenu.h"
+#include "menus/openwith/OpenWithApps.h"
+#include "menus/popup/ClipMenuItem.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/X11Workspace.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/CoreDataStack.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakePasteboard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kClipsets = 10;
+constexpr int kClipsPerSet = 50;
+constexpr int kMoveTargets = 20;
+constexpr int kDesktopEntries = 60;
+
+struct World {
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<Alert> alert;
+    X11Workspace workspace;
+    std::unique_ptr<CoreDataStack> stack;
+    std::unique_ptr<ClipsDBController> store;
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<TemporaryFiles> files;
+    std::unique_ptr<ClipMenuActionServices> actions;
+    std::unique_ptr<ClipMenuServices> rows;
+    FakePasteboard pasteboard;
+    QString sample;
+
+    World()
+    {
+        const QString applications =
+            TestSession::instance().dataHome() + QStringLiteral("/applications");
+        QDir().mkpath(applications);
+        for (int i = 0; i < kDesktopEntries; ++i) {
+            QFile entry(applications + QStringLiteral("/bench-editor-%1.desktop").arg(i));
+            entry.open(QIODevice::WriteOnly);
+            entry.write("[Desktop Entry]\nType=Application\nName=Bench Editor " +
+                        QByteArray::number(i) +
+                        "\nExec=true %F\nIcon=text-editor\nMimeType=text/plain;\n");
+        }
+        runTool(QStringLiteral("update-desktop-database"), {applications});
+
+        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        defaults->setBool(DefaultsKey::ShowTextClip, true);
+        defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+        alert = std::make_unique<Alert>(&alerts, defaults.get());
+        stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
+                                                QStringLiteral("1"), [] {});
+        store = std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert,
+                                                    workspace);
+        store->ensureDefaultClipsets();
+        for (int set = 0; set < kMoveTargets; ++set)
+            store->addClipset(QStringLiteral("Set %1").arg(set));
+        for (int set = 0; set < kClipsets; ++set) {
+            const QString name =
+                set == 0 ? QStringLiteral("History") : QStringLiteral("Set %1").arg(set);
+            for (int i = 0; i < kClipsPerSet; ++i) {
+                ClipData record;
+                const QString text =
+                    QStringLiteral("Clip %1 of %2: some words to show").arg(i).arg(name);
+                record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+                record.date = QDateTime::currentDateTime();
+                record.type = name;
+                record.category = QStringLiteral("Text");
+                record.clipText = text;
+                if (set == 0)
+                    store->addClip(record);
+                else
+                    store->addClipToClipset(record);
+            }
+        }
+        folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
+        files = std::make_unique<TemporaryFiles>(*folders);
+        sample = files->writeTempTextFile(QStringLiteral("sample"));
+        actions = std::make_unique<ClipMenuActionServices>(
+            ClipMenuActionServices{*defaults, notifications, *alert, workspace});
+        actions->store = store.get();
+        actions->temporaryFiles = files.get();
+        actions->openWithTextPath = [this] { return sample; };
+        rows = std::unique_ptr<ClipMenuServices>(
+            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+        rows->store = store.get();
+    }
+
+    ~World() { files->removeAll(); }
+};
+
+World& world()
+{
+    static World instance;
+    return instance;
+}
+
+void BM_BuildActionMenuOfATextClip(benchmark::State& state)
+{
+    World& w = world();
+    for (auto _ : state) {
+        QMenu menu;
+        auto* actions = new ClipMenuActions(*w.actions, &menu);
+        actions->clipCategory = QStringLiteral("Text");
+        actions->clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray("abc")}};
+        actions->clipsetName = QStringLiteral("History");
+        actions->buildActionMenu(&menu);
+        benchmark::DoNotOptimize(menu.actions().size());
+    }
+}
+BENCHMARK(BM_BuildActionMenuOfATextClip)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenWithListWithIcons(benchmark::State& state)
+{
+    World& w = world();
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const QList<OpenWithApp> apps = openWithApps(w.workspace, w.sample, true);
+        listed = apps.size();
+        benchmark::DoNotOptimize(apps);
+    }
+    state.counters["applications"] = double(listed);
+}
+BENCHMARK(BM_OpenWithListWithIcons)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWithMenuFilledOnOpening(benchmark::State& state)
+{
+    World& w = world();
+    for (auto _ : state) {
+        QMenu menu;
+        auto* actions = new ClipMenuActions(*w.actions, &menu);
+        actions->clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray("abc")}};
+        actions->buildActionMenu(&menu);
+        actions->loadOpenWithMenu(&menu, QStringLiteral("Text"));
+        benchmark::DoNotOptimize(menu.actions().size());
+    }
+}
+BENCHMARK(BM_OpenWithMenuFilledOnOpening)->Unit(benchmark::kMillisecond);
+
+void BM_PastePopupMenuWithRealRows(benchmark::State& state)
+{
+    World& w = world();
+    CustomMenuServices services{*w.defaults, *w.store, w.workspace, w.pasteboard};
+    services.makeClipRow = [&w](const ClipsDB& clip, int index, int setNumber,
+                                QObject* parent) -> QAction* {
+        auto* row = new ClipMenuItem(clip, index, setNumber, *w.rows, parent);
+        if (!row->isValidClip) {
+            delete row;
+            return nullptr;
+        }
+        return row;
+    };
+    for (auto _ : state) {
+        CustomMenu menu(services);
+        menu.menuType = false;
+        menu.showWindow(QPoint(100, 100));
+        benchmark::DoNotOptimize(menu.clipMenu()->actions().size());
+        menu.dismissMenu();
+    }
+}
+BENCHMARK(BM_PastePopupMenuWithRealRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
