@@ -269,16 +269,15 @@ qint64 X11Pasteboard::writeContent(const PasteboardContent& content)
 qint64 X11Pasteboard::replaceContent(const PasteboardContent& content)
 {
     qint64 count = 0;
-    {
+    d->owner->own(content, [this, &content, &count] {
         std::lock_guard guard(d->lock);
         count = ++d->changeCount;
         d->snapshot = PasteboardSnapshot();
         d->snapshot.changeCount = count;
         d->snapshot.content = content;
         d->snapshot.ownContent = true;
-    }
-    if (d->owner)
-        d->owner->own(content, count);
+        return count;
+    });
     // Announced on a later turn: the writer adopts the new count first.
     QMetaObject::invokeMethod(
         this, [this, count] { countChanged(count); }, Qt::QueuedConnection);

@@ -69,7 +69,7 @@ public:
 
     bool isValid() const { return m_valid; }
     bool foreignOwnerAtStart() const { return m_foreignAtStart; }
-    void own(const PasteboardContent& content, qint64 changeCount);
+    void own(const PasteboardContent& content, const std::function<qint64()>& count);
 
 private:
     struct Command {
@@ -85,6 +85,8 @@ private:
     void handleRequest(const xcb_selection_request_event_t* request);
     void handlePropertyNotify(const xcb_property_notify_event_t* event);
     bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    bool ownsClipboardNow();
+    void reportForeignChange(ForeignChange change);
     bool takeOwnership(const PasteboardContent& content, qint64 changeCount, xcb_timestamp_t time);
     xcb_timestamp_t serverTime();
     void finishTransfer(qsizetype index, bool fetched);
@@ -194,12 +196,15 @@ X11SelectionOwner::Thread::~Thread()
     }
 }
 
-void X11SelectionOwner::Thread::own(const PasteboardContent& content, qint64 changeCount)
+void X11SelectionOwner::Thread::own(const PasteboardContent& content,
+                                    const std::function<qint64()>& count)
 {
-    if (!m_valid)
+    if (!m_valid) {
+        count();
         return;
+    }
     std::unique_lock lock(m_lock);
-    m_commands.push_back(Command{false, content, changeCount});
+    m_commands.push_back(Command{false, content, count()});
     const quint64 given = ++m_commandsGiven;
     wake();
     // A bounded wait: a stuck server never freezes the caller for long.
@@ -277,8 +282,9 @@ void X11SelectionOwner::Thread::handle(xcb_generic_event_t* event)
         handleRequest(reinterpret_cast<xcb_selection_request_event_t*>(event));
         break;
     case XCB_SELECTION_CLEAR: {
+        // A loss that came while we took the clipboard again is over already.
         auto* clear = reinterpret_cast<xcb_selection_clear_event_t*>(event);
-        if (clear->selection == m_clipboard && clear->owner == m_window)
+        if (clear->selection == m_clipboard && clear->owner == m_window && !ownsClipboardNow())
             m_owned.reset();
         break;
     }
@@ -294,11 +300,15 @@ void X11SelectionOwner::Thread::handleOwnerChange(const xcb_xfixes_selection_not
 {
     if (event->selection != m_clipboard || event->owner == m_window)
         return; // our own ownership was counted when it was written
+    // A change the server made before we took the clipboard again, seen only
+    // now (it came while we were taking it): overtaken, no change any more.
+    if (m_owned && ownsClipboardNow())
+        return;
     m_owned.reset();
     switch (event->subtype) {
     case XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER:
-        m_callbacks.foreignChange(event->owner != XCB_WINDOW_NONE ? ForeignChange::Copied
-                                                                  : ForeignChange::Cleared);
+        reportForeignChange(event->owner != XCB_WINDOW_NONE ? ForeignChange::Copied
+                                                            : ForeignChange::Cleared);
         break;
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY:
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE: {
@@ -306,12 +316,31 @@ void X11SelectionOwner::Thread::handleOwnerChange(const xcb_xfixes_selection_not
         const std::optional<KeptContent> kept = m_callbacks.contentToKeep();
         if (kept && takeOwnership(kept->content, kept->changeCount, event->timestamp))
             break;
-        m_callbacks.foreignChange(ForeignChange::OwnerExited);
+        reportForeignChange(ForeignChange::OwnerExited);
         break;
     }
     default:
         break;
     }
+}
+
+bool X11SelectionOwner::Thread::ownsClipboardNow()
+{
+    xcb_connection_t* c = m_x.get();
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
+    return owner && owner->owner == m_window;
+}
+
+void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change)
+{
+    // While a write of ours waits to be carried out, the server will make us
+    // the owner after this change: it is overtaken before anyone could read
+    // it. Its count would otherwise come after the one our write was given.
+    std::lock_guard lock(m_lock);
+    if (m_commandsGiven > m_commandsDone)
+        return;
+    m_callbacks.foreignChange(change);
 }
 
 bool X11SelectionOwner::Thread::takeOwnership(const PasteboardContent& content, qint64 changeCount,
@@ -540,7 +569,7 @@ bool X11SelectionOwner::foreignOwnerAtStart() const
     return m_thread->foreignOwnerAtStart();
 }
 
-void X11SelectionOwner::own(const PasteboardContent& content, qint64 changeCount)
+void X11SelectionOwner::own(const PasteboardContent& content, const std::function<qint64()>& count)
 {
-    m_thread->own(content, changeCount);
+    m_thread->own(content, count);
 }

@@ -42,8 +42,11 @@ public:
     // Takes the clipboard and serves this content (an empty content serves
     // nothing: a deliberate clear). Thread-safe; returns once the X server
     // has made this process the owner (after a second at most), so a paste
-    // key sent next finds the content.
-    void own(const PasteboardContent& content, qint64 changeCount);
+    // key sent next finds the content. `count` gives the content its change
+    // count; it is called at once, at a moment when no change of another
+    // program can be reported, so a change the server makes before ours is
+    // never reported after it.
+    void own(const PasteboardContent& content, const std::function<qint64()>& count);
 
 private:
     class Thread;

@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,4 +210,101 @@ TEST_F(X11PasteboardWrite, AnotherPasteboardInThisProcessReadsItAsAForeignCopy)
     const PasteboardSnapshot snapshot = other.currentSnapshot();
     EXPECT_FALSE(snapshot.ownContent);
     EXPECT_EQ(snapshot.content, content);
+}
+
+TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
+{
+    PasteboardContent first;
+    first.setData(Ids::String, "first");
+    pasteboard.writeContent(first);
+    waitUntilServed();
+
+    // Another client takes the clipboard while the server works for it alone;
+    // our next write is then taken right after it. The other client's change
+    // (and our loss of the first content) reach our owner thread while it is
+    // taking the clipboard for the second content, and are handled after.
+    XcbConnection other;
+    xcb_connection_t* c = other.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, other.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = other.atom("CLIPBOARD");
+    auto sync = [c] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    xcb_grab_server(c);
+    sync();
+    std::thread foreign([&] {
+        // Time for our owner thread to start its request, which the server
+        // holds back until the grab ends. (Too little time only makes the
+        // other change come first, in order: the test then passes anyway.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+        sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        xcb_ungrab_server(c);
+        sync();
+    });
+    PasteboardContent second;
+    second.setData(Ids::String, "second");
+    const qint64 count = pasteboard.writeContent(second);
+    foreign.join();
+
+    // The server made us the owner last: we serve the second content, and the
+    // overtaken change is no change of ours.
+    EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
+        << xclipRead("UTF8_STRING").data.constData();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(pasteboard.currentSnapshot().content, second);
+    xcb_destroy_window(c, window);
+    other.flush();
+}
+
+TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
+{
+    PasteboardContent first;
+    first.setData(Ids::String, "first");
+    pasteboard.writeContent(first);
+    waitUntilServed();
+
+    XcbConnection other;
+    xcb_connection_t* c = other.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, other.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = other.atom("CLIPBOARD");
+    const xcb_atom_t pair[] = {other.atom("UTF8_STRING"), other.atom("P1")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, other.atom("PAIRS"),
+                        other.atom("ATOM_PAIR"), 32, 2, pair);
+    auto sync = [c] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    // While the server works for this client alone, our owner thread is held
+    // up answering it (it reads the list of a MULTIPLE request), and this
+    // client takes the clipboard. Our write comes while the owner thread is
+    // still held up: it is counted before the other client's change is seen.
+    xcb_grab_server(c);
+    xcb_convert_selection(c, window, clipboard, other.atom("MULTIPLE"), other.atom("PAIRS"),
+                          XCB_CURRENT_TIME);
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    sync();
+    std::thread foreign([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_ungrab_server(c);
+        sync();
+    });
+    PasteboardContent second;
+    second.setData(Ids::String, "second");
+    std::vector<PasteboardSnapshot> read;
+    QObject::connect(&pasteboard, &Pasteboard::contentRead,
+                     [&](const PasteboardSnapshot& snapshot) { read.push_back(snapshot); });
+    const qint64 count = pasteboard.writeContent(second);
+    foreign.join();
+
+    // Our write came last at the server: the other change was overtaken.
+    EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
+        << xclipRead("UTF8_STRING").data.constData();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
+    EXPECT_TRUE(read.empty()) << "our own content came back as a copy";
+    xcb_destroy_window(c, window);
+    other.flush();
 }
