@@ -2,14 +2,12 @@
 
 #include "Tools.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "tests/platform/pasteboard/ClipboardTestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,22 +18,6 @@
 // writes reach the engine's clipboard as another program's copies.
 
 namespace {
-
-QByteArray noisePng(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 bool spinUntil(const std::function<bool()>& predicate, int timeoutMs = 20000)
 {

@@ -1,11 +1,9 @@
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11Pasteboard.h"
 #include "platform/pasteboard/X11SelectionReader.h"
+#include "tests/platform/pasteboard/ClipboardTestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImage>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
@@ -13,22 +11,6 @@
 // foreign owner to the other: the measurements leave out starting a program.
 
 namespace {
-
-QByteArray noisePng(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 bool spinUntil(const std::function<bool()>& predicate)
 {

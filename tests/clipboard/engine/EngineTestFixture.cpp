@@ -29,29 +29,31 @@ QString FakeClipboardEnvironment::writeTemporaryTextFile(const QString& text)
     return path;
 }
 
+EngineTestFixture::~EngineTestFixture()
+{
+    // The settings are written while their folder is still there.
+    closeAll();
+}
+
 void EngineTestFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
-    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    openSettings(folder.filePath(QStringLiteral("settings.plist")));
     defaults->setBool(DefaultsKey::ShowTextClip, true);
     defaults->setBool(DefaultsKey::ShowImageClip, true);
     defaults->setBool(DefaultsKey::ShowURLClip, true);
     defaults->setInteger(DefaultsKey::ClipsLimit, 200);
     defaults->setInteger(DefaultsKey::ImageSizeLimit, 50);
     defaults->setBool(DefaultsKey::PasteSound, true);
-    stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
-                                            QStringLiteral("3.1"), [] { FAIL(); });
-    store =
-        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
-    store->ensureDefaultClipsets();
+    storeFolder = folder.filePath(QStringLiteral("Store"));
+    onUnrecoverable = [] { FAIL(); };
+    openStore();
 }
 
 void EngineTestFixture::TearDown()
 {
     clipboard.reset();
-    store.reset();
-    stack.reset();
+    closeStore();
 }
 
 void EngineTestFixture::createEngine()
@@ -62,17 +64,25 @@ void EngineTestFixture::createEngine()
     clipboard->setShell(&shell);
 }
 
-QStringList EngineTestFixture::textsOf(const QString& setName)
+void EngineTestFixture::startWithSystemClip()
 {
-    QStringList texts;
-    for (const ClipsDB& clip : store->cliplist(store->clipset(setName), ClipOrder::newestFirst))
-        texts << clip.clipText;
-    return texts;
+    createEngine();
+    clipboard->startPolling();
+    pasteboard.simulateCopyText(QStringLiteral("system clip"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    pasteboard.clearWrites();
+}
+
+ClipDictionary EngineTestFixture::textClip(const QString& text)
+{
+    ClipDictionary clip;
+    clip.insert(PasteboardType::String, text.toUtf8());
+    return clip;
 }
 
 int EngineTestFixture::clipCount(const QString& setName)
 {
-    return int(store->cliplist(store->clipset(setName)).size());
+    return int(clipsOf(setName).size());
 }
 
 ClipsDB EngineTestFixture::newestClip()

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "StoreServices.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/ClipboardEnvironment.h"
 #include "clipboard/engine/ClipboardShell.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeKeySender.h"
 #include "tests/fakes/FakePasteboard.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,7 +74,10 @@ public:
 
 // A clipboard engine on a fake clipboard and keyboard, over a real store in
 // a folder of its own.
-class EngineTestFixture : public ::testing::Test {
+class EngineTestFixture : public ::testing::Test, protected StoreServices {
+public:
+    ~EngineTestFixture() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -88,9 +85,12 @@ protected:
     // Builds the engine (after the test has put something on the clipboard
     // if it wants to).
     void createEngine();
+    // Builds and starts the engine with one copy in "History", the system
+    // clip that every paste puts back; its capture is forgotten by the fake
+    // clipboard's record of writes.
+    void startWithSystemClip();
+    static ClipDictionary textClip(const QString& text);
 
-    // The texts of the clips of a set, newest first.
-    QStringList textsOf(const QString& setName);
     int clipCount(const QString& setName);
     ClipsDB newestClip();
     // Lets queued work run for a while.
@@ -99,13 +99,6 @@ protected:
     QStringList writtenTexts() const;
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
     FakePasteboard pasteboard;
     FakeKeySender keys;
     FakeHotKeyCenter hotKeys;

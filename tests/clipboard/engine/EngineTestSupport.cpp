@@ -5,21 +5,17 @@
 #include <cstdio>
 
 RealEngine::RealEngine(const QString& storeFolder, const QString& settingsFile)
-    : defaults(std::make_unique<UserDefaults>(settingsFile)),
-      alert(std::make_unique<Alert>(&alerts, defaults.get())),
-      keyboard(std::make_shared<X11Keyboard>())
+    : keyboard(std::make_shared<X11Keyboard>())
 {
+    openSettings(settingsFile);
     defaults->setBool(DefaultsKey::ShowTextClip, true);
     defaults->setBool(DefaultsKey::ShowImageClip, true);
     defaults->setBool(DefaultsKey::ShowURLClip, true);
     defaults->setInteger(DefaultsKey::ClipsLimit, 200);
     defaults->setInteger(DefaultsKey::ImageSizeLimit, 50);
-    stack = std::make_unique<CoreDataStack>(storeFolder, QStringLiteral("3.1"), [] {
-        std::fprintf(stderr, "the store could not be opened\n");
-    });
-    store =
-        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
-    store->ensureDefaultClipsets();
+    this->storeFolder = storeFolder;
+    onUnrecoverable = [] { std::fprintf(stderr, "the store could not be opened\n"); };
+    openStore();
     keys = std::make_unique<XTestKeySender>(keyboard);
     const ClipboardServices services{pasteboard, *defaults, notifications, *keys,
                                      nullptr,    *store,    environment,   *alert};
@@ -29,6 +25,5 @@ RealEngine::RealEngine(const QString& storeFolder, const QString& settingsFile)
 RealEngine::~RealEngine()
 {
     clipboard.reset();
-    store.reset();
-    stack.reset();
+    closeAll();
 }

@@ -10,20 +10,13 @@
 
 // The engine on the real X11 clipboard and keyboard, over a store in the
 // given folder; the gates pass and the sounds are only recorded.
-class RealEngine {
+class RealEngine : public StoreServices {
 public:
     RealEngine(const QString& storeFolder, const QString& settingsFile);
     ~RealEngine();
 
     bool isValid() const { return pasteboard.isValid() && keyboard->isValid(); }
 
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
     X11Pasteboard pasteboard;
     std::shared_ptr<X11Keyboard> keyboard;
     std::unique_ptr<XTestKeySender> keys;

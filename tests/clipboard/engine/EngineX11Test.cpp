@@ -27,14 +27,7 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
-    QStringList historyTexts()
-    {
-        QStringList texts;
-        for (const ClipsDB& clip : engine->store->cliplist(
-                 engine->store->clipset(QStringLiteral("History")), ClipOrder::newestFirst))
-            texts << clip.clipText;
-        return texts;
-    }
+    QStringList historyTexts() { return engine->textsOf(QStringLiteral("History")); }
 
     // Another program copies the text and keeps serving it until the next
     // copy replaces it.

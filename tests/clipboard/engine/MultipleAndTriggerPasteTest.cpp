@@ -10,13 +10,6 @@
 
 namespace {
 
-ClipDictionary textClip(const QString& text)
-{
-    ClipDictionary clip;
-    clip.insert(PasteboardType::String, text.toUtf8());
-    return clip;
-}
-
 ClipDictionary imageClip()
 {
     ClipDictionary clip;
@@ -31,11 +24,7 @@ protected:
     void SetUp() override
     {
         EngineTestFixture::SetUp();
-        createEngine();
-        clipboard->startPolling();
-        pasteboard.simulateCopyText(QStringLiteral("system clip"));
-        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-        pasteboard.clearWrites();
+        startWithSystemClip();
         // The target fetches every paste at once.
         keys.setObserver([&](const QString& key) {
             if (key == QLatin1String("paste"))

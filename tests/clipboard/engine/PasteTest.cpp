@@ -9,28 +9,12 @@
 
 #include <QFile>
 
-namespace {
-
-ClipDictionary textClip(const QString& text)
-{
-    ClipDictionary clip;
-    clip.insert(PasteboardType::String, text.toUtf8());
-    return clip;
-}
-
-} // namespace
-
 class Paste : public EngineTestFixture {
 protected:
     void SetUp() override
     {
         EngineTestFixture::SetUp();
-        createEngine();
-        clipboard->startPolling();
-        // The newest clip of History, which every paste puts back.
-        pasteboard.simulateCopyText(QStringLiteral("system clip"));
-        ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-        pasteboard.clearWrites();
+        startWithSystemClip();
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "TestSession.h"
 #include "Tools.h"
+#include "WindowInFront.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/workspace/X11Workspace.h"
@@ -21,16 +22,6 @@
 // entry that claims that class.
 
 namespace {
-
-struct ProcessDeleter {
-    void operator()(QProcess* process) const
-    {
-        process->kill();
-        process->waitForFinished(5000);
-        delete process;
-    }
-};
-using Program = std::unique_ptr<QProcess, ProcessDeleter>;
 
 class ExcludedAppsX11Test : public ::testing::Test {
 protected:
@@ -56,23 +47,9 @@ protected:
                 .arg(windowClass);
         Program program(
             startTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}));
-        std::optional<RunningApplication> shown;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                for (const RunningApplication& running : workspace.runningApplications()) {
-                    if (running.wmClass == windowClass)
-                        shown = running;
-                }
-                return shown.has_value();
-            },
-            15000));
-        const auto inFront = [&] {
-            const std::optional<RunningApplication> front = workspace.frontmostApplication();
-            return front && front->wmClass == windowClass;
-        };
-        for (int attempt = 0; attempt < 5 && shown && !waitFor(inFront, 2000); ++attempt)
-            workspace.activateApplication(*shown);
-        EXPECT_TRUE(inFront());
+        EXPECT_TRUE(bringToFront(workspace, [&](const RunningApplication& running) {
+            return running.wmClass == windowClass;
+        }));
         return program;
     }
 };

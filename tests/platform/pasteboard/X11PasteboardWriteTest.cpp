@@ -26,6 +26,26 @@ QList<QByteArray> targetList()
     return list;
 }
 
+// Another client of the X server, with a window of its own.
+struct OtherClient {
+    OtherClient() : c(x.get()), window(xcb_generate_id(c))
+    {
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~OtherClient()
+    {
+        xcb_destroy_window(c, window);
+        x.flush();
+    }
+    // Returns once the server has carried out every request sent so far.
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    XcbConnection x;
+    xcb_connection_t* c;
+    xcb_window_t window;
+};
+
 class X11PasteboardWrite : public ::testing::Test {
 protected:
     X11Pasteboard pasteboard;
@@ -123,11 +143,10 @@ TEST_F(X11PasteboardWrite, AnswersMultipleAndTimestamp)
     pasteboard.writeContent(content);
     waitUntilServed();
 
-    XcbConnection x;
-    xcb_connection_t* c = x.get();
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    OtherClient other;
+    XcbConnection& x = other.x;
+    xcb_connection_t* c = other.c;
+    const xcb_window_t window = other.window;
     const xcb_atom_t pairs[] = {x.atom("UTF8_STRING"), x.atom("P1"),      x.atom("text/html"),
                                 x.atom("P2"),          x.atom("no/such"), x.atom("P3")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x.atom("PAIRS"), x.atom("ATOM_PAIR"), 32,
@@ -157,7 +176,6 @@ TEST_F(X11PasteboardWrite, AnswersMultipleAndTimestamp)
     const QByteArray time = x.property(window, x.atom("TIME"), XCB_ATOM_INTEGER);
     ASSERT_EQ(time.size(), 4);
     EXPECT_NE(*reinterpret_cast<const quint32*>(time.constData()), 0u);
-    xcb_destroy_window(c, window);
 }
 
 TEST_F(X11PasteboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
@@ -223,25 +241,20 @@ TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
     // our next write is then taken right after it. The other client's change
     // (and our loss of the first content) reach our owner thread while it is
     // taking the clipboard for the second content, and are handled after.
-    XcbConnection other;
-    xcb_connection_t* c = other.get();
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, other.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = other.atom("CLIPBOARD");
-    auto sync = [c] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
-    xcb_grab_server(c);
-    sync();
+    OtherClient other;
+    const xcb_atom_t clipboard = other.x.atom("CLIPBOARD");
+    xcb_grab_server(other.c);
+    other.sync();
     std::thread foreign([&] {
         // Time for our owner thread to start its request, which the server
         // holds back until the grab ends. (Too little time only makes the
         // other change come first, in order: the test then passes anyway.)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
-        sync();
+        xcb_set_selection_owner(other.c, other.window, clipboard, XCB_CURRENT_TIME);
+        other.sync();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        xcb_ungrab_server(c);
-        sync();
+        xcb_ungrab_server(other.c);
+        other.sync();
     });
     PasteboardContent second;
     second.setData(Ids::String, "second");
@@ -255,8 +268,6 @@ TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
     waitFor([] { return false; }, 200);
     EXPECT_EQ(pasteboard.changeCount(), count);
     EXPECT_EQ(pasteboard.currentSnapshot().content, second);
-    xcb_destroy_window(c, window);
-    other.flush();
 }
 
 TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
@@ -266,34 +277,32 @@ TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
     pasteboard.writeContent(first);
     waitUntilServed();
 
-    XcbConnection other;
-    xcb_connection_t* c = other.get();
-    const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, other.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = other.atom("CLIPBOARD");
-    const xcb_atom_t pair[] = {other.atom("UTF8_STRING"), other.atom("P1")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, other.atom("PAIRS"),
-                        other.atom("ATOM_PAIR"), 32, 2, pair);
-    auto sync = [c] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    OtherClient other;
+    XcbConnection& x = other.x;
+    xcb_connection_t* c = other.c;
+    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
+    const xcb_atom_t pair[] = {x.atom("UTF8_STRING"), x.atom("P1")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, other.window, x.atom("PAIRS"),
+                        x.atom("ATOM_PAIR"), 32, 2, pair);
     // While the server works for this client alone, our owner thread is held
     // up answering it (it reads the list of a MULTIPLE request), and this
     // client takes the clipboard. Our write comes while the owner thread is
     // still held up: it is counted before the other client's change is seen.
     xcb_grab_server(c);
-    xcb_convert_selection(c, window, clipboard, other.atom("MULTIPLE"), other.atom("PAIRS"),
+    xcb_convert_selection(c, other.window, clipboard, x.atom("MULTIPLE"), x.atom("PAIRS"),
                           XCB_CURRENT_TIME);
-    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
-    sync();
+    xcb_set_selection_owner(c, other.window, clipboard, XCB_CURRENT_TIME);
+    other.sync();
     std::thread foreign([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         xcb_ungrab_server(c);
-        sync();
+        other.sync();
     });
     PasteboardContent second;
     second.setData(Ids::String, "second");
     std::vector<PasteboardSnapshot> read;
-    QObject::connect(&pasteboard, &Pasteboard::contentRead,
+    QObject context;
+    QObject::connect(&pasteboard, &Pasteboard::contentRead, &context,
                      [&](const PasteboardSnapshot& snapshot) { read.push_back(snapshot); });
     const qint64 count = pasteboard.writeContent(second);
     foreign.join();
@@ -305,6 +314,4 @@ TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
     EXPECT_EQ(pasteboard.changeCount(), count);
     EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
     EXPECT_TRUE(read.empty()) << "our own content came back as a copy";
-    xcb_destroy_window(c, window);
-    other.flush();
 }

@@ -1,6 +1,7 @@
 #include "platform/workspace/X11Workspace.h"
 #include "TestSession.h"
 #include "Tools.h"
+#include "WindowInFront.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,16 +37,6 @@ void writeFile(const QString& path, const QByteArray& data,
     file.close();
     file.setPermissions(permissions);
 }
-
-struct ProcessDeleter {
-    void operator()(QProcess* process) const
-    {
-        process->kill();
-        process->waitForFinished(5000);
-        delete process;
-    }
-};
-using Program = std::unique_ptr<QProcess, ProcessDeleter>;
 
 // The window id xprop reports as the active one.
 quint32 activeWindowByXprop()
@@ -87,29 +78,14 @@ public:
 protected:
     X11Workspace workspace;
 
-    // An xmessage window in front. The window manager doesn't always give a
-    // new window the focus (focus-stealing prevention), so it is asked to.
+    // An xmessage window in front.
     Program startXmessage(const QString& name)
     {
         Program program(startTool(QStringLiteral("xmessage"),
                                   {QStringLiteral("-name"), name, QStringLiteral("probe")}));
-        std::optional<RunningApplication> shown;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                for (const RunningApplication& running : workspace.runningApplications()) {
-                    if (running.wmInstance == name)
-                        shown = running;
-                }
-                return shown.has_value();
-            },
-            15000));
-        auto inFront = [&] {
-            const std::optional<RunningApplication> front = workspace.frontmostApplication();
-            return front && front->wmInstance == name;
-        };
-        for (int attempt = 0; attempt < 5 && shown && !waitFor(inFront, 2000); ++attempt)
-            workspace.activateApplication(*shown);
-        EXPECT_TRUE(inFront());
+        EXPECT_TRUE(bringToFront(workspace, [&](const RunningApplication& running) {
+            return running.wmInstance == name;
+        }));
         return program;
     }
 };

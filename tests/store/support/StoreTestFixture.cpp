@@ -30,8 +30,8 @@ void StoreTestFixture::SetUp()
     consoleLines().clear();
     g_previousHandler = qInstallMessageHandler(recordingHandler);
     storeFolder = folder.filePath(QStringLiteral("Store"));
-    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
-    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    onUnrecoverable = [this] { ++unrecoverableFailures; };
+    openSettings(folder.filePath(QStringLiteral("settings.plist")));
     writeFirstRunSettings();
     for (QLatin1StringView channel :
          {NotificationName::UpdateGUI, NotificationName::browserLayoutDidChange,
@@ -43,6 +43,12 @@ void StoreTestFixture::SetUp()
     openStore();
 }
 
+StoreTestFixture::~StoreTestFixture()
+{
+    // The settings are written while their folder is still there.
+    closeAll();
+}
+
 void StoreTestFixture::TearDown()
 {
     closeStore();
@@ -51,18 +57,8 @@ void StoreTestFixture::TearDown()
 
 void StoreTestFixture::openStore()
 {
-    stack = std::make_unique<CoreDataStack>(storeFolder, QStringLiteral("3.1"),
-                                            [this] { ++unrecoverableFailures; });
-    store =
-        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
-    store->ensureDefaultClipsets();
+    StoreServices::openStore();
     posted.clear();
-}
-
-void StoreTestFixture::closeStore()
-{
-    store.reset();
-    stack.reset();
 }
 
 void StoreTestFixture::reopen()
@@ -117,28 +113,6 @@ ClipData StoreTestFixture::imageCopy(int pngBytes, char fill)
     record.category = QStringLiteral("Image");
     record.isSystemClip = true;
     return record;
-}
-
-Clipsets StoreTestFixture::setNamed(const QString& name)
-{
-    for (const Clipsets& clipset : store->fetchAllClipsets()) {
-        if (clipset.name == name)
-            return clipset;
-    }
-    return Clipsets();
-}
-
-std::vector<ClipsDB> StoreTestFixture::clipsOf(const QString& setName, ClipOrder order)
-{
-    return store->cliplist(setNamed(setName), order);
-}
-
-QStringList StoreTestFixture::textsOf(const QString& setName)
-{
-    QStringList texts;
-    for (const ClipsDB& clip : clipsOf(setName))
-        texts << clip.clipText;
-    return texts;
 }
 
 void StoreTestFixture::runSql(const QString& sql)

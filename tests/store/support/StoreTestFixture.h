@@ -1,13 +1,7 @@
 #pragma once
 
 #include "FakeStoreSync.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "StoreServices.h"
 
 #include <QObject>
 #include <QStringList>
@@ -22,13 +16,15 @@ class StoreConnection;
 // A fresh store in a folder of its own for every test, with the services
 // the controller needs (settings, notification hub, alerts answered by a
 // fake, a fake desktop) and a record of what it posted and printed.
-class StoreTestFixture : public ::testing::Test {
+class StoreTestFixture : public ::testing::Test, protected StoreServices {
 public:
     // Copies as the clipboard engine hands them over.
     static ClipData textCopy(const QString& text,
                              const QString& clipset = QStringLiteral("History"));
     static ClipData imageCopy(int pngBytes, char fill = 'i');
     static ClipDictionary textDictionary(const QString& text);
+
+    ~StoreTestFixture() override;
 
 protected:
     void SetUp() override;
@@ -37,15 +33,11 @@ protected:
     // Closes the controller and the stack and opens them again on the same
     // folder (a restart of the program).
     void reopen();
-    void closeStore();
+    // Opens the store; what opening it posted is forgotten.
     void openStore();
 
     // Settings as a first run writes them.
     void writeFirstRunSettings();
-
-    Clipsets setNamed(const QString& name);
-    std::vector<ClipsDB> clipsOf(const QString& setName, ClipOrder order = ClipOrder::newestFirst);
-    QStringList textsOf(const QString& setName);
 
     // Makes every statement of the given kind ("INSERT", "UPDATE", "DELETE")
     // on the table fail, through a trigger added by a second connection.
@@ -61,14 +53,6 @@ protected:
     bool printed(const QString& fragment) const;
 
     QTemporaryDir folder;
-    QString storeFolder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
     std::shared_ptr<FakeStoreSync> sync;
     int unrecoverableFailures = 0;
 

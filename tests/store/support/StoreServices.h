@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/persistence/CoreDataStack.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A real store and the services its controller needs: settings in a file,
+// a notification hub, alerts answered by a fake and a fake desktop. The
+// fixtures of the store, of the clipboard engine and of the layers above
+// build on it, so a test opens a store the way the program does.
+class StoreServices {
+public:
+    StoreServices();
+    StoreServices(const StoreServices&) = delete;
+    StoreServices& operator=(const StoreServices&) = delete;
+    ~StoreServices();
+
+    // The settings, kept in this file (the store is not open yet).
+    void openSettings(const QString& settingsFile);
+    // Opens the store in `storeFolder` and makes "History" and "Favorites".
+    void openStore();
+    void closeStore();
+    // Closes the store, then the settings (they are written now).
+    void closeAll();
+
+    Clipsets setNamed(const QString& name);
+    std::vector<ClipsDB> clipsOf(const QString& setName, ClipOrder order = ClipOrder::newestFirst);
+    // The texts of the clips of a set, newest first.
+    QStringList textsOf(const QString& setName);
+
+    QString storeFolder;
+    // What a store that can't be opened at all does instead of quitting.
+    std::function<void()> onUnrecoverable = [] {};
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<Alert> alert;
+    FakeWorkspace workspace;
+    std::unique_ptr<CoreDataStack> stack;
+    std::unique_ptr<ClipsDBController> store;
+};
