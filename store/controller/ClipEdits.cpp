@@ -100,20 +100,8 @@ void ClipsDBController::updateClipContent(qint64 clipId, const ClipDictionary& d
     std::optional<ClipsDB> clip = lookUp(clipId);
     if (!clip)
         return;
-    const QByteArray archive = ClipArchive::archive(dictionary);
-    clip->updatedDate = QDateTime::currentDateTimeUtc();
-    clip->hashKey = CustomObject::clipboardHash(dictionary);
     clip->clipText = clipText;
-    ClipRows::setArchive(*clip, archive);
-    if (clip->isVolatile()) {
-        m_volatileClip = clip;
-    } else {
-        if (!writeClip(*clip, &archive, QStringLiteral("Error in updating clip"), false))
-            return;
-        if (ClipsetSyncCache* cache = syncCache())
-            cache->updateClipContent(*clip);
-    }
-    postClipsChanged(true);
+    replaceClipContent(*clip, dictionary);
 }
 
 void ClipsDBController::updateClipContent(const QDateTime& createdDate,
@@ -136,19 +124,24 @@ void ClipsDBController::updateClipData(const ClipViewData& view)
         clip = lookUp(view.createdDate, QString());
     if (!clip)
         return;
+    replaceClipContent(*clip, *view.clipDict);
+}
+
+void ClipsDBController::replaceClipContent(ClipsDB& clip, const ClipDictionary& dictionary)
+{
     // The hash follows the content, so lookups by hash and the duplicate
     // test see the edited clip as it is now.
-    const QByteArray archive = ClipArchive::archive(*view.clipDict);
-    clip->updatedDate = QDateTime::currentDateTimeUtc();
-    clip->hashKey = CustomObject::clipboardHash(*view.clipDict);
-    ClipRows::setArchive(*clip, archive);
-    if (clip->isVolatile()) {
+    const QByteArray archive = ClipArchive::archive(dictionary);
+    clip.updatedDate = QDateTime::currentDateTimeUtc();
+    clip.hashKey = CustomObject::clipboardHash(dictionary);
+    ClipRows::setArchive(clip, archive);
+    if (clip.isVolatile()) {
         m_volatileClip = clip;
     } else {
-        if (!writeClip(*clip, &archive, QStringLiteral("Error in updating clip"), false))
+        if (!writeClip(clip, &archive, QStringLiteral("Error in updating clip"), false))
             return;
         if (ClipsetSyncCache* cache = syncCache())
-            cache->updateClipContent(*clip);
+            cache->updateClipContent(clip);
     }
     postClipsChanged(true);
 }

@@ -243,6 +243,8 @@ private:
 
     bool writeClip(const ClipsDB& clip, const QByteArray* archive, const QString& failureLine,
                    bool withError);
+    // Gives the clip new data (its hash follows), stores it and hands it on.
+    void replaceClipContent(ClipsDB& clip, const ClipDictionary& dictionary);
     // Takes one clip out of the store by the given rule, inside the change;
     // true when the row leaves the store now.
     bool removeClip(StoreChange& change, const ClipsDB& clip, Removal rule);
