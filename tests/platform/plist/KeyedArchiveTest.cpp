@@ -27,18 +27,18 @@ ToolResult python(const QString& script, const QByteArray& input = {})
 // "entries": [[key, hex], ...]}.
 const char* kArchiveMaker = R"PY(
 import json, plistlib, sys
-spec = json.load(sys.stdin)
+description = json.load(sys.stdin)
 UID = plistlib.UID
 objects = ['$null']
 def add(o):
     objects.append(o); return UID(len(objects) - 1)
 root = {}
 rootRef = add(root)
-keys = [add(k) for k, _ in spec['entries']]
+keys = [add(k) for k, _ in description['entries']]
 values = []
-for _, hexdata in spec['entries']:
+for _, hexdata in description['entries']:
     data = bytes.fromhex(hexdata)
-    if spec.get('value') == 'NSMutableData':
+    if description.get('value') == 'NSMutableData':
         holder = {'NS.data': data}
         ref = add(holder)
         holder['$class'] = add({'$classname': 'NSMutableData',
@@ -48,7 +48,7 @@ for _, hexdata in spec['entries']:
         values.append(add(data))
 root['NS.keys'] = keys
 root['NS.objects'] = values
-name = spec.get('root', 'NSDictionary')
+name = description.get('root', 'NSDictionary')
 classes = [name, 'NSDictionary', 'NSObject'] if name != 'NSDictionary' else ['NSDictionary', 'NSObject']
 root['$class'] = add({'$classname': name, '$classes': classes})
 archive = {'$version': 100000, '$archiver': 'NSKeyedArchiver', '$top': {'root': rootRef},
@@ -59,7 +59,7 @@ def spell(o):
     if isinstance(o, dict): return {k: spell(v) for k, v in o.items()}
     if isinstance(o, list): return [spell(v) for v in o]
     return o
-if spec.get('fmt') == 'xml':
+if description.get('fmt') == 'xml':
     sys.stdout.buffer.write(plistlib.dumps(spell(archive), fmt=plistlib.FMT_XML))
 else:
     sys.stdout.buffer.write(plistlib.dumps(archive, fmt=plistlib.FMT_BINARY))
@@ -93,10 +93,10 @@ QByteArray makeArchive(const DataDictionary& entries, const QString& rootClass,
     QVariantList list;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         list.append(QVariant(QVariantList{it.key(), QString::fromLatin1(it.value().toHex())}));
-    const QVariantMap spec{
+    const QVariantMap description{
         {"root", rootClass}, {"value", valueClass}, {"fmt", format}, {"entries", list}};
     const ToolResult result =
-        python(QString::fromUtf8(kArchiveMaker), QJsonDocument::fromVariant(spec).toJson());
+        python(QString::fromUtf8(kArchiveMaker), QJsonDocument::fromVariant(description).toJson());
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     return result.out;
 }
