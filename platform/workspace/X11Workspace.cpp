@@ -282,13 +282,16 @@ QIcon X11Workspace::iconForFile(const QString& path) const
 
 bool X11Workspace::openUrl(const QUrl& url)
 {
+    // A password in a link never reaches the console.
     if (!url.isValid() || url.scheme().isEmpty()) {
-        qWarning("Not opening \"%s\": not a valid link", qPrintable(url.toString()));
+        qWarning("Not opening \"%s\": not a valid link",
+                 qPrintable(url.toString(QUrl::RemoveUserInfo)));
         return false;
     }
     if (!QProcess::startDetached(QStringLiteral("xdg-open"),
                                  {QString::fromUtf8(url.toEncoded())})) {
-        qWarning("Failed to open %s: xdg-open could not be started", url.toEncoded().constData());
+        qWarning("Failed to open %s: xdg-open could not be started",
+                 url.toEncoded(QUrl::RemoveUserInfo).constData());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "WindowInFront.h"
+#include "tests/platform/media/ConsoleCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,6 +215,20 @@ TEST_F(X11WorkspaceTest, OpensLinksAndFilesThroughXdgOpen)
     EXPECT_TRUE(requests.contains(QStringLiteral("xdg-open\thttps://example.org/a%20b?q=1")))
         << requests.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(requests.contains(QStringLiteral("xdg-open\t") + file));
+}
+
+TEST_F(X11WorkspaceTest, ALinkThatCannotBeOpenedIsNamedWithoutItsPassword)
+{
+    ConsoleCapture console;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", TestSession::instance().root().toUtf8() + "/no-programs-here");
+    const bool opened =
+        workspace.openUrl(QUrl(QStringLiteral("https://someone:hunter2@example.org/inbox")));
+    qputenv("PATH", path);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(console.lines().size(), 1) << console.lines().join(u'|').toStdString();
+    EXPECT_TRUE(console.lines().first().contains(QLatin1String("example.org/inbox")));
+    EXPECT_FALSE(console.lines().first().contains(QLatin1String("hunter2")));
 }
 
 TEST_F(X11WorkspaceTest, ApplicationsForAFileAndTheDefaultOne)
