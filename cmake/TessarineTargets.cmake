@@ -21,6 +21,20 @@ function(tessarine_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_precompile_headers(${name} REUSE_FROM tess_layer_pch)
+endfunction()
+
+# One precompiled header of the common Qt headers, shared by every layer.
+function(tessarine_add_layer_pch)
+  set(anchor ${PROJECT_BINARY_DIR}/tess_layer_pch_anchor.cpp)
+  file(WRITE ${anchor} "// Gives the layers' shared precompiled header a target.\n")
+  add_library(tess_layer_pch OBJECT ${anchor})
+  target_link_libraries(tess_layer_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_compile_options(tess_layer_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_precompile_headers(tess_layer_pch PRIVATE
+    <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QMap> <QObject>
+    <QPointer> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QWidget>
+    <functional> <memory> <optional> <vector>)
 endfunction()
 
 # tessarine_add_test(<name> SOURCES ... DEPS ... [X11] [LABELS ...])
@@ -29,14 +43,18 @@ endfunction()
 # get their own Xvfb, window manager and D-Bus session bus.
 function(tessarine_add_test name)
   cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tess_test_support GTest::gtest GTest::gmock)
+  # main() is compiled once per kind of session, and the test headers once
+  # for all test programs.
   if(ARG_X11)
-    target_compile_definitions(${name} PRIVATE TESSARINE_TEST_X11=1)
+    target_link_libraries(${name} PRIVATE tess_test_main_x11)
     set(labels x11 ${ARG_LABELS})
   else()
+    target_link_libraries(${name} PRIVATE tess_test_main_unit)
     set(labels unit ${ARG_LABELS})
   endif()
+  target_precompile_headers(${name} REUSE_FROM tess_test_pch)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
