@@ -39,12 +39,16 @@ QVector<X11Probe::Window> TessarineProcess::waitForTrayIcon(int timeoutMs)
 
 bool TessarineProcess::openStatusMenu()
 {
-    const QVector<X11Probe::Window> icons = waitForTrayIcon();
-    if (icons.isEmpty())
+    if (waitForTrayIcon().isEmpty())
         return false;
-    const QPoint centre = icons.first().geometry.center();
-    // The icon can be mapped a moment before the program listens to it.
+    // The icon can be mapped a moment before the program listens to it, and
+    // the tray host may still be moving it while it lays out its panel: read
+    // its place again before every click.
     for (int attempt = 0; attempt < 5; ++attempt) {
+        const QVector<X11Probe::Window> icons = X11Probe::trayIconsOf(pid());
+        if (icons.isEmpty())
+            return false;
+        const QPoint centre = icons.first().geometry.center();
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
         if (waitFor([&] { return !X11Probe::visibleWindowsOf(pid()).isEmpty(); }, 3000))
