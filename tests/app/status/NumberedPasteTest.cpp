@@ -41,10 +41,10 @@ protected:
         return texts;
     }
     // History: clip 0 (the system clip) "h0" ... newest first.
-    void history(const QList<ClipSpec>& oldestFirst)
+    void history(const QList<StoredClip>& oldestFirst)
     {
-        for (const ClipSpec& spec : oldestFirst)
-            addClip(ClipSetName::History, spec);
+        for (const StoredClip& clip : oldestFirst)
+            addClip(ClipSetName::History, clip);
     }
 };
 

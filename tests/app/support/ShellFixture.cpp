@@ -79,24 +79,24 @@ void ShellFixture::launch()
         5000));
 }
 
-qint64 ShellFixture::addClip(const QString& setName, const ClipSpec& spec)
+qint64 ShellFixture::addClip(const QString& setName, const StoredClip& wanted)
 {
     ClipsDB clip;
     nextDate = nextDate.addSecs(1);
     clip.createdDate = nextDate;
-    clip.dragSortOrder = spec.dragSortOrder.isValid() ? spec.dragSortOrder : nextDate;
+    clip.dragSortOrder = wanted.dragSortOrder.isValid() ? wanted.dragSortOrder : nextDate;
     clip.updatedDate = nextDate;
-    clip.category = spec.category;
-    clip.clipText = spec.text;
+    clip.category = wanted.category;
+    clip.clipText = wanted.text;
     clip.type = setName;
-    clip.isSystemClip = spec.isSystemClip;
-    clip.hashKey = qHash(spec.text) + nextDate.toSecsSinceEpoch();
+    clip.isSystemClip = wanted.isSystemClip;
+    clip.hashKey = qHash(wanted.text) + nextDate.toSecsSinceEpoch();
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::String), spec.text.toUtf8());
+    dictionary.insert(QString(PasteboardType::String), wanted.text.toUtf8());
     QString error;
     const qint64 id = ClipRows::insertClip(
         *stack->persistentContainer(), clip, store->clipset(setName).id(),
-        spec.withData ? ClipArchive::archive(dictionary) : QByteArray(), &error);
+        wanted.withData ? ClipArchive::archive(dictionary) : QByteArray(), &error);
     EXPECT_GT(id, 0) << error.toStdString();
     return id;
 }

@@ -48,17 +48,17 @@ protected:
 
     // A clip of the set stored directly, newer than every clip added before.
     // Without data it has no archive; an empty category stays empty.
-    struct ClipSpec {
+    struct StoredClip {
         QString text;
         QString category = QStringLiteral("Text");
         bool withData = true;
         bool isSystemClip = false;
         QDateTime dragSortOrder;
     };
-    qint64 addClip(const QString& setName, const ClipSpec& spec);
+    qint64 addClip(const QString& setName, const StoredClip& wanted);
     qint64 addTextClip(const QString& setName, const QString& text)
     {
-        return addClip(setName, ClipSpec{text});
+        return addClip(setName, StoredClip{text});
     }
     void addClipset(const QString& name);
     // Another program copies text; returns once the engine has captured it.

@@ -2,9 +2,9 @@
 
 describe FILE          -> JSON of the root dictionary: {key: [type, value]}; the
                           data dictionary's keyed archive is decoded as well.
-write SPEC_JSON        -> writes the files described by the JSON on stdin.
+write FILES_JSON       -> writes the files described by the JSON on stdin.
 
-Values in the JSON spec are plain JSON values, or tagged objects:
+Values in the JSON description are plain JSON values, or tagged objects:
   {"$date": "2024-01-02T03:04:05Z"}, {"$data": "<base64>"},
   {"$archive": {"type": "<text>", ...}, "class": "NSDictionary", "fmt": "binary"}
 """
@@ -101,8 +101,8 @@ def describe(path):
     print(json.dumps(out))
 
 
-def write(spec):
-    for item in spec:
+def write(files):
+    for item in files:
         fmt = plistlib.FMT_BINARY if item.get("fmt") == "binary" else plistlib.FMT_XML
         with open(item["path"], "wb") as f:
             f.write(plistlib.dumps(decode(item["dict"]), fmt=fmt))
