@@ -2,6 +2,7 @@
 // History, the filter row at work on every keystroke, and what the GUI thread
 // reads while the menu is open.
 
+#include "StoreServices.h"
 #include "app/status/MenuTags.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -10,18 +11,11 @@
 #include "menus/rows/ClipsMenuItem.h"
 #include "menus/status/CustomInfiniteMenu.h"
 #include "menus/status/StatusClipMenuRows.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/CustomObject.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/ClipStoreReader.h"
-#include "store/persistence/CoreDataStack.h"
 #include "store/persistence/StoreConnection.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -60,32 +54,27 @@ QByteArray noisePng(std::mt19937& random)
 }
 
 // History of 500 clips (one in ten a picture) and 16 more sets of 30 texts.
-struct BenchStore {
+struct BenchStore : StoreServices {
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter presenter;
-    std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
     std::unique_ptr<ClipMenuServices> services;
 
     BenchStore()
     {
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        openSettings(folder.filePath(QStringLiteral("s.plist")));
         defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
         defaults->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
-        alert = std::make_unique<Alert>(&presenter, defaults.get());
-        stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
-                                                QStringLiteral("bench"), [] {});
+        storeFolder = folder.filePath(QStringLiteral("Store"));
+        openStore();
         write();
-        store = std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert,
-                                                    workspace);
         services = std::unique_ptr<ClipMenuServices>(
             new ClipMenuServices{*defaults, notifications, workspace, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
+    }
+    ~BenchStore()
+    {
+        services.reset();
+        closeAll();
     }
 
     void write()
@@ -95,15 +84,21 @@ struct BenchStore {
         connection->execute("BEGIN", &error);
         std::mt19937 random(7);
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+        // The sets come after "History" and "Favorites", which the store has made.
+        const QDateTime setsMade = QDateTime::currentDateTimeUtc();
         qint64 number = 0;
         for (int s = 0; s < kClipsets; ++s) {
             Clipsets set;
-            set.name =
-                s == 0 ? QStringLiteral("History")
-                       : (s == 1 ? QStringLiteral("Favorites") : QStringLiteral("Set %1").arg(s));
-            set.createdDate = QDateTime::fromMSecsSinceEpoch(1700000000000 + s, Qt::UTC);
-            set.updatedDate = set.createdDate;
-            const qint64 setId = ClipRows::insertClipset(*connection, set, &error);
+            qint64 setId = 0;
+            if (s < 2) {
+                set = setNamed(s == 0 ? QStringLiteral("History") : QStringLiteral("Favorites"));
+                setId = set.id();
+            } else {
+                set.name = QStringLiteral("Set %1").arg(s);
+                set.createdDate = setsMade.addSecs(s);
+                set.updatedDate = set.createdDate;
+                setId = ClipRows::insertClipset(*connection, set, &error);
+            }
             const int clips = s == 0 ? kHistoryClips : kRowsPerSet;
             for (int c = 0; c < clips; ++c, ++number) {
                 ClipsDB clip;
@@ -130,14 +125,6 @@ struct BenchStore {
             }
         }
         connection->execute("COMMIT", &error);
-    }
-
-    Clipsets set(const QString& name)
-    {
-        for (const Clipsets& s : store->fetchAllClipsets())
-            if (s.name == name)
-                return s;
-        return {};
     }
 };
 
@@ -170,7 +157,7 @@ void firstPage(benchmark::State& state, bool cold)
 {
     BenchStore& bench = benchStore();
     auto rows = std::make_unique<StatusClipMenuRows>(*bench.services);
-    const Clipsets history = bench.set(QStringLiteral("History"));
+    const Clipsets history = bench.setNamed(QStringLiteral("History"));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -306,7 +293,7 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         QAction* setsItem = addHead(menu, rows);
         auto* setsMenu = new QMenu(&menu);
         setsItem->setMenu(setsMenu);
-        const Clipsets history = bench.set(QStringLiteral("History"));
+        const Clipsets history = bench.setNamed(QStringLiteral("History"));
         const std::vector<ClipsDB> allItems =
             bench.store->cliplist(history, ClipOrder::newestFirst);
         int loaded = 0;

@@ -2,6 +2,8 @@
 // window manager and a tray host, copies made with xclip, keys typed with
 // xdotool into a real GTK text entry.
 
+#include "ClipboardOwner.h"
+#include "ProgramFiles.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
@@ -11,55 +13,14 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
-#include "store/persistence/ClipStoreReader.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString storeFile()
-{
-    return CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
-}
-
-// The texts of the clips of "History", newest first, as the store has them.
-QStringList historyTexts()
-{
-    if (!QFile::exists(storeFile()))
-        return {};
-    QString error;
-    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(storeFile(), &error);
-    if (!reader)
-        return {};
-    QStringList texts;
-    for (const Clipsets& set : reader->fetchAllClipsets()) {
-        if (set.name != ClipSetName::History)
-            continue;
-        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
-            texts << clip.displayText();
-            return true;
-        });
-    }
-    return texts;
-}
-
-void writeSettings(const QVariantMap& values)
-{
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        defaults.setObject(it.key(), it.value());
-    defaults.synchronize();
-}
 
 // Settings of a user who has run the program before.
 QVariantMap returningUser()
@@ -248,15 +209,7 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
     settings.insert(DefaultsKey::TriggerClip, true);
     settings.insert(DefaultsKey::TrigrSpaceKey, true);
     writeSettings(settings);
-    {
-        UserDefaults defaults(UserDefaults::standardFilePath());
-        NotificationCenter notifications;
-        FakeAlertPresenter presenter;
-        Alert alert(&presenter, &defaults);
-        FakeWorkspace workspace;
-        CoreDataStack stack(CoreDataStack::defaultStoreFolder(), QStringLiteral("test"), [] {});
-        ClipsDBController store(stack, defaults, notifications, alert, workspace);
-        store.ensureDefaultClipsets();
+    changeProgramStore([](ClipsDBController& store) {
         ClipData record;
         record.clipDict =
             ClipDictionary{{QString(PasteboardType::String), QByteArray("Kind regards")}};
@@ -269,7 +222,9 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
         ASSERT_EQ(clips.size(), 1u);
         store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
                                 QStringLiteral("kr"), true, false, false);
-    }
+    });
+    if (HasFatalFailure())
+        return;
     TessarineProcess app;
     launch(app);
     GtkEntry entry;

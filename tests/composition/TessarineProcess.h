@@ -31,18 +31,6 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
-// A clipboard owner: xclip serving the text until it is ended or replaced.
-class ClipboardOwner {
-public:
-    explicit ClipboardOwner(const QString& text);
-    ~ClipboardOwner();
-    bool owned() const { return m_owned; }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    bool m_owned = false;
-};
-
 // Removes the program's settings, store and autostart entry of this session.
 void forgetEverything();
 // xdotool with arguments; true when it ran.

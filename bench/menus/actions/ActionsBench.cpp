@@ -4,6 +4,7 @@
 // desktop's real list (60 desktop entries for text), and building the paste
 // menu of 10 clip sets of 50 text clips with the real clip rows.
 
+#include "StoreServices.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/utilities/AppFolders.h"
@@ -16,13 +17,7 @@
 #include "menus/custommenu/CustomMenu.h"
 #include "menus/openwith/OpenWithApps.h"
 #include "menus/popup/ClipMenuItem.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/workspace/X11Workspace.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakePasteboard.h"
 
 #include <QDir>
@@ -41,15 +36,10 @@ constexpr int kClipsPerSet = 50;
 constexpr int kMoveTargets = 20;
 constexpr int kDesktopEntries = 60;
 
-struct World {
+// A store opened the way the tests open one; the menus on the real desktop.
+struct World : StoreServices {
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    X11Workspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
+    X11Workspace desktop;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
     std::unique_ptr<ClipMenuActionServices> actions;
@@ -71,15 +61,11 @@ struct World {
         }
         runTool(QStringLiteral("update-desktop-database"), {applications});
 
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        openSettings(folder.filePath(QStringLiteral("s.plist")));
         defaults->setBool(DefaultsKey::ShowTextClip, true);
         defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
-        alert = std::make_unique<Alert>(&alerts, defaults.get());
-        stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
-                                                QStringLiteral("1"), [] {});
-        store = std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert,
-                                                    workspace);
-        store->ensureDefaultClipsets();
+        storeFolder = folder.filePath(QStringLiteral("Store"));
+        openStore();
         for (int set = 0; set < kMoveTargets; ++set)
             store->addClipset(QStringLiteral("Set %1").arg(set));
         for (int set = 0; set < kClipsets; ++set) {
@@ -104,16 +90,22 @@ struct World {
         files = std::make_unique<TemporaryFiles>(*folders);
         sample = files->writeTempTextFile(QStringLiteral("sample"));
         actions = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*defaults, notifications, *alert, workspace});
+            ClipMenuActionServices{*defaults, notifications, *alert, desktop});
         actions->store = store.get();
         actions->temporaryFiles = files.get();
         actions->openWithTextPath = [this] { return sample; };
         rows = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+            new ClipMenuServices{*defaults, notifications, desktop, *alert});
         rows->store = store.get();
     }
 
-    ~World() { files->removeAll(); }
+    ~World()
+    {
+        files->removeAll();
+        rows.reset();
+        actions.reset();
+        closeAll();
+    }
 };
 
 World& world()
@@ -142,7 +134,7 @@ void BM_OpenWithListWithIcons(benchmark::State& state)
     World& w = world();
     qsizetype listed = 0;
     for (auto _ : state) {
-        const QList<OpenWithApp> apps = openWithApps(w.workspace, w.sample, true);
+        const QList<OpenWithApp> apps = openWithApps(w.desktop, w.sample, true);
         listed = apps.size();
         benchmark::DoNotOptimize(apps);
     }
@@ -167,7 +159,7 @@ BENCHMARK(BM_OpenWithMenuFilledOnOpening)->Unit(benchmark::kMillisecond);
 void BM_PastePopupMenuWithRealRows(benchmark::State& state)
 {
     World& w = world();
-    CustomMenuServices services{*w.defaults, *w.store, w.workspace, w.pasteboard};
+    CustomMenuServices services{*w.defaults, *w.store, w.desktop, w.pasteboard};
     services.makeClipRow = [&w](const ClipsDB& clip, int index, int setNumber,
                                 QObject* parent) -> QAction* {
         auto* row = new ClipMenuItem(clip, index, setNumber, *w.rows, parent);

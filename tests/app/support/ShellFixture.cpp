@@ -12,16 +12,21 @@
 #include <QElapsedTimer>
 #include <QMenu>
 
+ShellFixture::~ShellFixture()
+{
+    // What uses the settings goes first; the settings are written while
+    // their folder is still there.
+    sharedLinks.reset();
+    closeAll();
+}
+
 void ShellFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
-    alert = std::make_unique<Alert>(&alerts, defaults.get());
-    stack = std::make_unique<CoreDataStack>(folder.filePath(QStringLiteral("Store")),
-                                            QStringLiteral("3.1"), [] { FAIL(); });
-    store =
-        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
-    store->ensureDefaultClipsets();
+    openSettings(folder.filePath(QStringLiteral("settings.plist")));
+    storeFolder = folder.filePath(QStringLiteral("Store"));
+    onUnrecoverable = [] { FAIL(); };
+    openStore();
     loginItem = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/tessarine-test"),
                                                      folder.filePath(QStringLiteral("autostart")));
     AppFolders::Roots roots;
@@ -42,8 +47,7 @@ void ShellFixture::TearDown()
 {
     delegate.reset();
     clipboard.reset();
-    store.reset();
-    stack.reset();
+    closeStore();
 }
 
 void ShellFixture::createShell()
@@ -118,14 +122,6 @@ bool ShellFixture::copy(const QString& text)
                    (texts.size() > before || newest != text);
         },
         3000);
-}
-
-QStringList ShellFixture::textsOf(const QString& setName)
-{
-    QStringList texts;
-    for (const ClipsDB& clip : store->cliplist(store->clipset(setName), ClipOrder::newestFirst))
-        texts << clip.clipText;
-    return texts;
 }
 
 void ShellFixture::spin(int milliseconds)

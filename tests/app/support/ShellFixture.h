@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreServices.h"
 #include "app/delegate/AppDelegate.h"
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
@@ -7,14 +8,8 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/desktop/AutostartLoginItem.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
 #include "tests/clipboard/engine/EngineTestFixture.h"
-#include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeAppearance.h"
 #include "tests/fakes/FakeGlobalEventMonitor.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
@@ -23,7 +18,6 @@
 #include "tests/fakes/FakePasteboard.h"
 #include "tests/fakes/FakeSound.h"
 #include "tests/fakes/FakeUpdater.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,7 +30,10 @@
 // monitor, workspace, sound, updater, network) over a real store, settings
 // file and clipboard engine, each in a folder of its own. The windows of the
 // later subsystems are recorded hooks.
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ::testing::Test, protected StoreServices {
+public:
+    ~ShellFixture() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -63,7 +60,6 @@ protected:
     void addClipset(const QString& name);
     // Another program copies text; returns once the engine has captured it.
     bool copy(const QString& text);
-    QStringList textsOf(const QString& setName);
     static void spin(int milliseconds);
     // The texts written to the clipboard, in order.
     QStringList writtenTexts() const;
@@ -73,13 +69,6 @@ protected:
     static QStringList titles(const QMenu* menu);
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
     FakePasteboard pasteboard;
     FakeKeySender keys;
     FakeHotKeyCenter hotKeys;

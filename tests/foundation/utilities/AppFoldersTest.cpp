@@ -1,5 +1,6 @@
 #include "foundation/utilities/AppFolders.h"
 
+#include "ConsoleCapture.h"
 #include "TestSession.h"
 
 #include <QDir>
@@ -11,13 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QStringList g_messages;
-
-void capture(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
 
 // A fresh folder of the test session with an awkward name: a blank and
 // letters outside ASCII, as a user's folder may have.
@@ -48,17 +42,21 @@ TEST(AppFoldersTest, AppSupportFolderIsCreatedOnceAndSaysSo)
 {
     const QString root = freshRoot(QStringLiteral("support"));
     const AppFolders folders = foldersIn(root);
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(capture);
-    const QString first = folders.appSupportFolder();
-    const QString second = folders.appSupportFolder();
-    qInstallMessageHandler(previous);
+    QString first;
+    QString second;
+    QStringList messages;
+    {
+        ConsoleCapture console;
+        first = folders.appSupportFolder();
+        second = folders.appSupportFolder();
+        messages = console.lines();
+    }
     EXPECT_EQ(first, root + QStringLiteral("/data/Tessarine"));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(QFileInfo(first).isDir());
-    ASSERT_EQ(g_messages.size(), 2);
-    EXPECT_TRUE(g_messages[0].startsWith(QStringLiteral("application support: ")));
-    EXPECT_TRUE(g_messages[1].startsWith(QStringLiteral("exist application support: ")));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("application support: ")));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("exist application support: ")));
 }
 
 TEST(AppFoldersTest, AppSupportFolderThatCannotBeMadeIsEmpty)
@@ -88,11 +86,9 @@ TEST(AppFoldersTest, DriveDocumentsFolder)
     QFile file(root + QStringLiteral("/plainfile"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    ConsoleCapture console;
     EXPECT_FALSE(foldersIn(root, root + QStringLiteral("/plainfile")).iCloudDocumentsFolder());
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_messages.contains(QStringLiteral("Error in creating doc")));
+    EXPECT_TRUE(console.lines().contains(QStringLiteral("Error in creating doc")));
 }
 
 TEST(AppFoldersTest, PrivateTemporaryFolderIsPrivate)

@@ -4,18 +4,14 @@
 
 #include "TestSession.h"
 #include "Tools.h"
+#include "tests/composition/ProgramFiles.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +39,20 @@ void prepareUser(int needleAt)
         defaults.setInteger(DefaultsKey::ClipsLimit, 500);
         defaults.synchronize();
     }
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    NotificationCenter notifications;
-    FakeAlertPresenter presenter;
-    Alert alert(&presenter, &defaults);
-    FakeWorkspace workspace;
-    CoreDataStack stack(CoreDataStack::defaultStoreFolder(), QStringLiteral("test"), [] {});
-    ClipsDBController store(stack, defaults, notifications, alert, workspace);
-    store.ensureDefaultClipsets();
-    // Oldest first, so the last one added is the newest.
-    for (int newest = kClips - 1; newest >= 0; --newest) {
-        const QString text =
-            newest == needleAt ? QStringLiteral("find the needle here") : clipText(newest);
-        ClipData record;
-        record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
-        record.date = QDateTime::currentDateTimeUtc();
-        record.type = QStringLiteral("History");
-        record.category = QStringLiteral("Text");
-        record.clipText = text;
-        store.addClip(record);
-    }
-    stack.saveContext();
+    changeProgramStore([needleAt](ClipsDBController& store) {
+        // Oldest first, so the last one added is the newest.
+        for (int newest = kClips - 1; newest >= 0; --newest) {
+            const QString text =
+                newest == needleAt ? QStringLiteral("find the needle here") : clipText(newest);
+            ClipData record;
+            record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+            record.date = QDateTime::currentDateTimeUtc();
+            record.type = QStringLiteral("History");
+            record.category = QStringLiteral("Text");
+            record.clipText = text;
+            store.addClip(record);
+        }
+    });
 }
 
 class ClipMenusAcceptance : public ::testing::Test {

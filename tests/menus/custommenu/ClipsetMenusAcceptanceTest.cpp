@@ -2,53 +2,19 @@
 // their hot keys (typed with xdotool), closed by the same hot key, Escape, a
 // click elsewhere or a choice, and ready to open again after each.
 
+#include "ClipboardOwner.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
+#include "tests/composition/ProgramFiles.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
-#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/persistence/ClipStoreReader.h"
-#include "store/persistence/CoreDataStack.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList historyTexts()
-{
-    const QString file =
-        CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
-    if (!QFile::exists(file))
-        return {};
-    QString error;
-    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(file, &error);
-    if (!reader)
-        return {};
-    QStringList texts;
-    for (const Clipsets& set : reader->fetchAllClipsets()) {
-        if (set.name != ClipSetName::History)
-            continue;
-        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
-            texts << clip.displayText();
-            return true;
-        });
-    }
-    return texts;
-}
-
-void writeSettings(const QVariantMap& values)
-{
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        defaults.setObject(it.key(), it.value());
-    defaults.synchronize();
-}
 
 class ClipsetMenusAcceptanceTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // "Open With" against the desktop's real application list: desktop entries
 // installed for this session's user, found through GIO as `gio mime` finds
 // them, and a test application that receives the clip.
+#include "StoreServices.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/utilities/AppFolders.h"
@@ -11,11 +12,7 @@
 #include "menus/actions/ActionMenuTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/workspace/X11Workspace.h"
-#include "tests/fakes/FakeAlertPresenter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -74,7 +71,9 @@ GioMime gioMime(const QString& type)
     return mime;
 }
 
-class OpenWithX11Test : public ::testing::Test {
+// The settings and alerts come from the store's test services (no store is
+// opened); the applications are the desktop's real ones.
+class OpenWithX11Test : public ::testing::Test, protected StoreServices {
 public:
     static void SetUpTestSuite()
     {
@@ -104,21 +103,24 @@ protected:
     {
         QFile::remove(receivedLog());
         ASSERT_TRUE(settingsFolder.isValid());
-        defaults =
-            std::make_unique<UserDefaults>(settingsFolder.filePath(QStringLiteral("s.plist")));
-        alert = std::make_unique<Alert>(&alerts, defaults.get());
+        openSettings(settingsFolder.filePath(QStringLiteral("s.plist")));
         folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
         files = std::make_unique<TemporaryFiles>(*folders);
         sampleText =
             files->writeTempTextFile(QStringLiteral("This is tessarine app from Corvalstone."));
         services = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*defaults, notifications, *alert, workspace});
+            ClipMenuActionServices{*defaults, notifications, *alert, desktop});
         services->temporaryFiles = files.get();
         services->openWithTextPath = [this] { return sampleText; };
         services->openWithImagePath = [] { return QString(); };
     }
 
-    void TearDown() override { files->removeAll(); }
+    void TearDown() override
+    {
+        files->removeAll();
+        services.reset();
+        closeAll();
+    }
 
     QMenu* openWithMenu(QMenu& menu, const QString& text)
     {
@@ -156,11 +158,7 @@ protected:
     }
 
     QTemporaryDir settingsFolder;
-    std::unique_ptr<UserDefaults> defaults;
-    NotificationCenter notifications;
-    FakeAlertPresenter alerts;
-    std::unique_ptr<Alert> alert;
-    X11Workspace workspace;
+    X11Workspace desktop;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
     std::unique_ptr<ClipMenuActionServices> services;
@@ -204,7 +202,7 @@ TEST_F(OpenWithX11Test, ListsWhatGioListsForTextAndOpensTheClipInTheChosenApplic
 TEST_F(OpenWithX11Test, AlwaysOpenWithMakesTheChosenApplicationTheRealDefault)
 {
     const std::optional<ApplicationInfo> notes =
-        workspace.application(QStringLiteral("tessarine-test-notes.desktop"));
+        desktop.application(QStringLiteral("tessarine-test-notes.desktop"));
     ASSERT_TRUE(notes);
     services->dialogs.chooseApplication = [&] {
         return std::optional<OtherAppDialog::Choice>(OtherAppDialog::Choice{*notes, true});

@@ -5,7 +5,7 @@
 #include "tests/fakes/FakeUpdater.h"
 #include "tests/fakes/FakeWorkspace.h"
 
-#include "../media/ConsoleCapture.h"
+#include "ConsoleCapture.h"
 #include "TestSession.h"
 #include "Tools.h"
 

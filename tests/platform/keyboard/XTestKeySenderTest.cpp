@@ -1,4 +1,5 @@
 #include "platform/keyboard/XTestKeySender.h"
+#include "ClipboardOwner.h"
 #include "GtkEntry.h"
 #include "KeyboardTestSupport.h"
 #include "Tools.h"
@@ -14,37 +15,6 @@
 #include <memory>
 
 namespace {
-
-// A foreign clipboard owner: xclip serving the text until it is ended.
-class ClipboardOwner {
-public:
-    explicit ClipboardOwner(const QString& text)
-        : m_process(startTool(QStringLiteral("xclip"),
-                              {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                               QStringLiteral("-quiet"), QStringLiteral("-i")},
-                              text.toUtf8()))
-    {
-        m_owned = waitFor(
-            [&] {
-                const ToolResult read = runTool(QStringLiteral("xclip"),
-                                                {QStringLiteral("-selection"),
-                                                 QStringLiteral("clipboard"), QStringLiteral("-o")},
-                                                {}, 3000);
-                return read.exitCode == 0 && QString::fromUtf8(read.out) == text;
-            },
-            10000);
-    }
-    ~ClipboardOwner()
-    {
-        m_process->kill();
-        m_process->waitForFinished(3000);
-    }
-    bool owned() const { return m_owned; }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    bool m_owned = false;
-};
 
 class XTestKeySenderTest : public ::testing::Test {
 protected:

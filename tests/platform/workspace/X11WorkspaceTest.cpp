@@ -1,8 +1,8 @@
 #include "platform/workspace/X11Workspace.h"
+#include "ConsoleCapture.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "WindowInFront.h"
-#include "tests/platform/media/ConsoleCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>

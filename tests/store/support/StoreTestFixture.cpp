@@ -5,30 +5,10 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/persistence/StoreConnection.h"
 
-namespace {
-
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    consoleLines().append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-} // namespace
-
-QStringList& consoleLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
 void StoreTestFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    consoleLines().clear();
-    g_previousHandler = qInstallMessageHandler(recordingHandler);
+    console = std::make_unique<ConsoleCapture>(true);
     storeFolder = folder.filePath(QStringLiteral("Store"));
     onUnrecoverable = [this] { ++unrecoverableFailures; };
     openSettings(folder.filePath(QStringLiteral("settings.plist")));
@@ -52,7 +32,7 @@ StoreTestFixture::~StoreTestFixture()
 void StoreTestFixture::TearDown()
 {
     closeStore();
-    qInstallMessageHandler(g_previousHandler);
+    console.reset();
 }
 
 void StoreTestFixture::openStore()
@@ -159,6 +139,11 @@ QStringList StoreTestFixture::takePosted()
     QStringList taken = posted;
     posted.clear();
     return taken;
+}
+
+QStringList StoreTestFixture::consoleLines() const
+{
+    return console ? console->lines() : QStringList();
 }
 
 bool StoreTestFixture::printed(const QString& fragment) const

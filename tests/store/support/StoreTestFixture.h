@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleCapture.h"
 #include "FakeStoreSync.h"
 #include "StoreServices.h"
 
@@ -50,6 +51,8 @@ protected:
     void goOffline();
 
     QStringList takePosted();
+    // Everything printed through Qt's message handler while the test runs.
+    QStringList consoleLines() const;
     bool printed(const QString& fragment) const;
 
     QTemporaryDir folder;
@@ -59,7 +62,5 @@ protected:
     // "Channel" or "Channel:object", in posting order.
     QStringList posted;
     QObject observerOwner;
+    std::unique_ptr<ConsoleCapture> console;
 };
-
-// Everything printed through Qt's message handler while a test runs.
-QStringList& consoleLines();

@@ -1,0 +1,47 @@
+#include "ProgramFiles.h"
+
+#include "StoreServices.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QFile>
+
+void writeSettings(const QVariantMap& values)
+{
+    UserDefaults defaults(UserDefaults::standardFilePath());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        defaults.setObject(it.key(), it.value());
+    defaults.synchronize();
+}
+
+QStringList historyTexts()
+{
+    const QString file =
+        CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+    if (!QFile::exists(file))
+        return {};
+    QString error;
+    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(file, &error);
+    if (!reader)
+        return {};
+    QStringList texts;
+    for (const Clipsets& set : reader->fetchAllClipsets()) {
+        if (set.name != ClipSetName::History)
+            continue;
+        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+            texts << clip.displayText();
+            return true;
+        });
+    }
+    return texts;
+}
+
+void changeProgramStore(const std::function<void(ClipsDBController& store)>& change)
+{
+    StoreServices program;
+    program.openSettings(UserDefaults::standardFilePath());
+    program.storeFolder = CoreDataStack::defaultStoreFolder();
+    program.openStore();
+    change(*program.store);
+    program.stack->saveContext();
+}

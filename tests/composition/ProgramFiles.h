@@ -1,0 +1,20 @@
+#pragma once
+
+// The running program's settings and store in this test session, as a test
+// prepares them before a launch and reads them afterwards.
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+class ClipsDBController;
+
+// Writes these settings into the program's settings file.
+void writeSettings(const QVariantMap& values);
+// The texts of the clips of "History", newest first, as the program's store
+// has them (none while there is no store).
+QStringList historyTexts();
+// Opens the program's store, with "History" and "Favorites", for `change`
+// (the program must not be running).
+void changeProgramStore(const std::function<void(ClipsDBController& store)>& change);
