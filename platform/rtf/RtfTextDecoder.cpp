@@ -222,3 +222,18 @@ QString RtfTextDecoder::decode(const QByteArray& bytes, int codePage)
     text.truncate(length);
     return text;
 }
+
+QString RtfTextDecoder::decodeText(const QByteArray& bytes, int codePage)
+{
+    bool ascii = true;
+    for (const char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    // The Symbol font and the East Asian double-byte code pages read some
+    // ASCII bytes in their own way.
+    const bool asciiCompatible = codePage != symbolCodePage && codePage != 932 && codePage != 936 &&
+                                 codePage != 949 && codePage != 950 && codePage != 1361;
+    return ascii && asciiCompatible ? QString::fromLatin1(bytes) : decode(bytes, codePage);
+}

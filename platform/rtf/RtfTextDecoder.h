@@ -20,6 +20,9 @@ public:
     ~RtfTextDecoder();
 
     QString decode(const QByteArray& bytes, int codePage);
+    // As decode(), but text all in ASCII, in a code page that keeps ASCII as
+    // it is, is taken as it stands: the common case needs no converter.
+    QString decodeText(const QByteArray& bytes, int codePage);
 
     // The code page of a font's \fcharset; 0 when the charset says "the
     // document's own".
