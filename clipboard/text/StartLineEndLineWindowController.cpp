@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
@@ -81,7 +82,9 @@ void StartLineEndLineWindowController::showWindow()
 
 void StartLineEndLineWindowController::setClipText(const QString& text)
 {
+    m_clipText = text;
     ClipTxt->setPlainText(text);
+    ClipTxt->document()->setModified(false);
 }
 
 void StartLineEndLineWindowController::addPressed()
@@ -103,7 +106,7 @@ void StartLineEndLineWindowController::cancelPressed()
 
 void StartLineEndLineWindowController::okPressed()
 {
-    const QString text = ClipTxt->toPlainText();
+    const QString text = ClipTxt->document()->isModified() ? ClipTxt->toPlainText() : m_clipText;
     const QString start = startLineTextField->text();
     const QString end = endLineTextField->text();
     LineEditMode mode;

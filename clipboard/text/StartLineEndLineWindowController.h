@@ -41,5 +41,9 @@ public:
     QRadioButton* deleteRadioButton = nullptr;
 
 private:
+    // The text as the opener gave it. The text view keeps its own form of
+    // line breaks (a carriage return with a line feed becomes one break), so
+    // the given text is used for as long as the user has not edited it.
+    QString m_clipText;
     PasteText m_pasteText;
 };

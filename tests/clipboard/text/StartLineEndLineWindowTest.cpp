@@ -33,6 +33,29 @@ TEST(StartLineEndLineWindow, AddModePastesAndCloses)
     EXPECT_FALSE(w.controller.isVisible());
 }
 
+TEST(StartLineEndLineWindow, ClipTextKeepsItsLineBreaksUntilEdited)
+{
+    Window w;
+    w.controller.showWindow();
+    w.controller.addRadioButton->click();
+    // Each carriage return with its line feed is two breaks, as the clip
+    // holds them, though the text view shows one.
+    w.controller.setClipText(QStringLiteral("a\r\nb\r\n"));
+    w.controller.startLineTextField->setText(QStringLiteral("<"));
+    w.controller.endLineTextField->setText(QStringLiteral(">"));
+    w.controller.okPressed();
+    EXPECT_EQ(w.pasted, QStringList{QStringLiteral("<a>\n\n<b>\n\n\n")});
+
+    // What the user typed into the view is what is worked on.
+    w.pasted.clear();
+    w.controller.showWindow();
+    w.controller.setClipText(QStringLiteral("a\r\nb"));
+    w.controller.ClipTxt->appendPlainText(QStringLiteral("c"));
+    w.controller.startLineTextField->setText(QStringLiteral("- "));
+    w.controller.okPressed();
+    EXPECT_EQ(w.pasted, QStringList{QStringLiteral("- a\n- b\n- c\n")});
+}
+
 TEST(StartLineEndLineWindow, DeleteModeWinsAndModeIsKeptBetweenOpenings)
 {
     Window w;
