@@ -1,8 +1,10 @@
 // The transforms against independent Unicode implementations: the Unicode
 // Character Database's own break tests, Python's str methods, the regex
-// module's grapheme clusters and num2words' English spell-out.
+// module's grapheme clusters, num2words' English spell-out and natsort's
+// natural order.
 #include "clipboard/transforms/CaseTransforms.h"
 #include "clipboard/transforms/CharacterTransforms.h"
+#include "clipboard/transforms/LineTransforms.h"
 #include "clipboard/transforms/UnicodeText.h"
 
 #include "Tools.h"
@@ -193,6 +195,60 @@ json.dump({'out': out}, sys.stdout)
         EXPECT_EQ(numbersToWords(numbers[i], QStringLiteral("en_US")),
                   u' ' + out[i].toString() + u' ')
             << numbers[i].toStdString();
+}
+
+TEST(UnicodeAgreement, NumericSortAgreesWithNatsort)
+{
+    // Lines of letters in either case and numbers: ordered case-blind, with
+    // runs of digits by their value, equal lines keeping their order.
+    // natsort compares code points, so the table keeps to ASCII letters and
+    // numbers without leading zeros, where that is also the collation's
+    // order.
+    const QString script = QStringLiteral(R"(
+import json, sys
+from natsort import natsorted, ns
+lines = json.load(sys.stdin)['lines']
+json.dump({'up': natsorted(lines, alg=ns.IGNORECASE),
+           'down': natsorted(lines, alg=ns.IGNORECASE, reverse=True)}, sys.stdout)
+)");
+    quint32 state = 12345;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    QStringList lines;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        const quint32 segments = 1 + next(4);
+        bool digits = next(3) == 0;
+        for (quint32 s = 0; s < segments; ++s, digits = !digits) {
+            if (digits) {
+                // From one digit up to twelve, never a leading zero.
+                const quint32 length = 1 + next(12);
+                line += QChar(u'1' + next(9));
+                for (quint32 d = 1; d < length; ++d)
+                    line += QChar(u'0' + next(10));
+            } else {
+                const quint32 length = 1 + next(3);
+                for (quint32 c = 0; c < length; ++c)
+                    line += QChar((next(2) ? u'a' : u'A') + next(4));
+            }
+        }
+        lines.append(line);
+    }
+    const QJsonObject out =
+        runPython(script, {{QStringLiteral("lines"), QJsonArray::fromStringList(lines)}});
+    const auto joined = [](const QJsonArray& array) {
+        QStringList list;
+        for (const QJsonValue& value : array)
+            list.append(value.toString());
+        return list.join(u'\n');
+    };
+    const QString text = lines.join(u'\n');
+    EXPECT_EQ(sortedLines(text, SortOrder::Ascending, QStringLiteral("en_US")),
+              joined(out.value(QStringLiteral("up")).toArray()));
+    EXPECT_EQ(sortedLines(text, SortOrder::Descending, QStringLiteral("en_US")),
+              joined(out.value(QStringLiteral("down")).toArray()));
 }
 
 } // namespace
