@@ -1,6 +1,7 @@
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
 #include "Tools.h"
+#include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -158,6 +159,22 @@ TEST_F(Paste, PasteTextIsAlsoCapturedAsAClip)
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("translated"));
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
+}
+
+TEST_F(Paste, TransformResultBecomesAClipButTheCleanedTextDoesNot)
+{
+    // A transform leaves the count: its result becomes the newest clip.
+    clipboard->transforms().uppercaseText(QStringLiteral("straße"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("STRASSE"));
+
+    // Clean and unwrap adopts it: the text is on the clipboard, no clip.
+    clipboard->transforms().cleanAndUnwrapText(QStringLiteral("foo\nbar"));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("foo bar"));
+    spin(300);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
+    EXPECT_EQ(environment.sounds, (QStringList{QStringLiteral("Morse"), QStringLiteral("Morse")}));
+    EXPECT_TRUE(keys.sent().isEmpty());
 }
 
 TEST_F(Paste, MenuPasteWaitsForTheMenuAndGivesUpWhenTheClipboardMoved)
