@@ -109,6 +109,24 @@ TEST_F(EngineX11, KillingTheProgramRightAfterACopyKeepsTheClip)
     EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("keep me")});
 }
 
+TEST_F(EngineX11, CopyInAGtkEntryBecomesExactlyOneClip)
+{
+    engine->clipboard->startPolling();
+    GtkEntry entry(QStringLiteral("tessarine-copy-entry"), QStringLiteral("copied in GTK"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    // The copy key as the append and copy hot keys send it.
+    engine->clipboard->sendCopyKeystroke();
+    ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 1; }, 15000))
+        << "keys " << entry.keys().join(u',').toStdString();
+    // GTK offers the text under several targets: still one clip.
+    waitFor([] { return false; }, 600);
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("copied in GTK")});
+    const ClipsDB clip = engine->store->getSystemClip();
+    EXPECT_EQ(clip.category, ClipKind::Text);
+    EXPECT_EQ(clip.clipDictionary().value(PasteboardType::String), QByteArray("copied in GTK"));
+}
+
 TEST_F(EngineX11, TriggerExpansionLandsInARealEntry)
 {
     GtkEntry entry(QStringLiteral("tessarine-trigger-entry"), QStringLiteral("Regards ;sig "));
