@@ -239,6 +239,37 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
     EXPECT_TRUE(app.terminate());
 }
 
+TEST_F(ShellAcceptanceTest, ClosingTheLastWindowLeavesTheProgramRunning)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    // "Open Clip Manager" is the second item the arrow keys stop at.
+    QVector<X11Probe::Window> windows;
+    for (int attempt = 0; attempt < 3 && windows.isEmpty(); ++attempt) {
+        ASSERT_TRUE(app.openStatusMenu());
+        for (const char* key : {"Down", "Down", "Return"})
+            xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        waitFor(
+            [&] {
+                windows = X11Probe::visibleWindowsOf(app.pid());
+                return windows.size() == 1 && windows.first().geometry.width() >= 680;
+            },
+            10000);
+    }
+    ASSERT_EQ(windows.size(), 1) << "no clip manager window";
+    for (int attempt = 0; attempt < 5 && !X11Probe::visibleWindowsOf(app.pid()).isEmpty();
+         ++attempt) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(windows.first().id)});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 2000);
+    }
+    ASSERT_TRUE(X11Probe::visibleWindowsOf(app.pid()).isEmpty()) << "the window did not close";
+    EXPECT_FALSE(waitFor([&] { return !app.isRunning(); }, 1500));
+    EXPECT_FALSE(X11Probe::trayIconsOf(app.pid()).isEmpty());
+    EXPECT_TRUE(app.terminate());
+}
+
 TEST_F(ShellAcceptanceTest, TheAutostartEntryFollowsTheSetting)
 {
     const QString entryFile = TestSession::instance().configHome() +

@@ -55,6 +55,17 @@ TEST_F(AppDelegateLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
 }
 
+TEST_F(AppDelegateLaunchTest, ASecondCopyIsToldThatTheProgramIsAlreadyRunning)
+{
+    AppDelegate::refuseSecondInstance(*alert);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests[0].messageText, "Error");
+    EXPECT_EQ(alerts.requests[0].informativeText, "Tessarine App is already running");
+    EXPECT_EQ(alerts.requests[0].buttons, QStringList({"OK"}));
+    EXPECT_EQ(alerts.requests[0].style, AlertStyle::Warning);
+    EXPECT_TRUE(alerts.requests[0].suppressionKey.isEmpty());
+}
+
 TEST_F(AppDelegateLaunchTest, TheMenuWidthIsRaisedTo290)
 {
     const struct {

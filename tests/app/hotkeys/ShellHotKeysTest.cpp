@@ -254,4 +254,100 @@ TEST_F(ShellHotKeysTest, DisarmingAndArmingAGroupFollowsTheActiveRow)
               combo(9, CarbonCommandKey | CarbonShiftKey));
 }
 
+// Every identifier of the program's hot keys with its combination and the
+// action its press runs: the first-run registrations (with append mode on),
+// then each row of the two menu groups as its setting chooses it.
+TEST_F(ShellHotKeysTest, EveryIdentifierHasItsCombinationAndAction)
+{
+    struct Row {
+        const char* identifier;
+        int keyCode;
+        quint32 modifiers;
+        const char* action;
+    };
+    const quint32 ctrl = CarbonControlKey;
+    const quint32 ctrlOpt = CarbonControlKey | CarbonOptionKey;
+    const quint32 cmdOptCtrl = CarbonCommandKey | CarbonOptionKey | CarbonControlKey;
+    const Row firstRun[] = {
+        {"TessarineClearHotKey", 51, ctrl, "clear"},
+        {"TessarineOpenMenuLocKey", 4, ctrl, "history"},
+        {"TessarineOpenArchMenuLocKey", 3, ctrl, "archive"},
+        {"TessarineOCRHotKey", 31, ctrl, "ocr"},
+        {"TessarineEmojiHotKey", 14, ctrl, "emoji"},
+        {"TessarineAIHotKey", 0, ctrl, "ai"},
+        {"ClipBrowser", 11, ctrl, "browser"},
+        {"ClipAppend", 8, CarbonCommandKey | CarbonOptionKey, "append"},
+        {"CtrlShiftCHotKey", 8, CarbonControlKey | CarbonShiftKey, "copyMenu"},
+        {"CtrlShiftVHotKey", 9, CarbonControlKey | CarbonShiftKey, "pasteMenu"},
+        {"Clilpet1Test", 18, ctrlOpt, "copyTo1"},
+        {"Clilpet2Test", 19, ctrlOpt, "copyTo2"},
+        {"Clilpet3Test", 20, ctrlOpt, "copyTo3"},
+        {"Clilpet4Test", 21, ctrlOpt, "copyTo4"},
+        {"Clilpet5Test", 23, ctrlOpt, "copyTo5"},
+        {"Clilpet6Test", 22, ctrlOpt, "copyTo6"},
+        {"Clilpet7Test", 26, ctrlOpt, "copyTo7"},
+        {"Clilpet8Test", 28, ctrlOpt, "copyTo8"},
+        {"Clilpet9Test", 25, ctrlOpt, "copyTo9"},
+        {"Clipset1ForCopy", 18, cmdOptCtrl, "select1"},
+        {"Clipset2ForCopy", 19, cmdOptCtrl, "select2"},
+        {"Clipset3ForCopy", 20, cmdOptCtrl, "select3"},
+        {"Clipset4ForCopy", 21, cmdOptCtrl, "select4"},
+        {"Clipset5ForCopy", 23, cmdOptCtrl, "select5"},
+        {"Clipset6ForCopy", 22, cmdOptCtrl, "select6"},
+        {"Clipset7ForCopy", 26, cmdOptCtrl, "select7"},
+        {"Clipset8ForCopy", 28, cmdOptCtrl, "select8"},
+        {"Clipset9ForCopy", 25, cmdOptCtrl, "select9"},
+        {"Clipset0ForCopy", 29, cmdOptCtrl, "select0"},
+    };
+    hotKeys().registerDefaultHotKeys();
+    hotKeys().registerClipsetHotKeys();
+    hotKeys().setClipAppendArmed(true);
+    for (const Row& row : firstRun) {
+        const QString id = QString::fromLatin1(row.identifier);
+        EXPECT_EQ(m_center.keyCombo(id), combo(row.keyCode, row.modifiers)) << row.identifier;
+        m_fired.clear();
+        ASSERT_TRUE(m_center.press(id)) << row.identifier;
+        EXPECT_EQ(m_fired, QStringList{QString::fromLatin1(row.action)}) << row.identifier;
+    }
+    // The seven recorded combinations are stored, archived, under their identifier.
+    for (const Row& row : firstRun) {
+        if (QByteArrayView(row.identifier) == "ClipAppend")
+            break;
+        EXPECT_EQ(
+            KeyCombo::unarchive(m_defaults.dataForKey(QString::fromLatin1(row.identifier))).combo,
+            combo(row.keyCode, row.modifiers))
+            << row.identifier;
+    }
+
+    struct GroupRow {
+        const char* setting;
+        Row row;
+    };
+    const GroupRow groups[] = {
+        {"ShowCMDCCMenu", {"CopyHOTKEY", 8, CarbonCommandKey, "copyMenuKey"}},
+        {"ShowCTRLOptionCMenu", {"CtrlOptionCHOTKEY", 8, ctrlOpt, "copyMenu"}},
+        {"ShowCMDControlCMenu",
+         {"CmdCtrlCHOTKEY", 8, CarbonCommandKey | CarbonControlKey, "copyMenu"}},
+        {"ShowCMDVVMenu", {"TessarinePasteHotKey", 9, CarbonCommandKey, "pasteMenuKey"}},
+        {"ShowCMDShiftVMenu",
+         {"CMDShiftVHotKey", 9, CarbonCommandKey | CarbonShiftKey, "pasteMenu"}},
+        {"ShowCMDControlVMenu",
+         {"CmdCtrlVHOTKEY", 9, CarbonCommandKey | CarbonControlKey, "pasteMenu"}},
+    };
+    for (const GroupRow& group : groups) {
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("s.plist")));
+        defaults.setBool(QString::fromLatin1(group.setting), true);
+        FakeHotKeyCenter center;
+        ShellHotKeys keys(center, defaults, m_actions);
+        keys.setDefaultHotKeys();
+        const QString id = QString::fromLatin1(group.row.identifier);
+        EXPECT_EQ(center.keyCombo(id), combo(group.row.keyCode, group.row.modifiers))
+            << group.setting;
+        m_fired.clear();
+        ASSERT_TRUE(center.press(id)) << group.setting;
+        EXPECT_EQ(m_fired, QStringList{QString::fromLatin1(group.row.action)}) << group.setting;
+    }
+}
+
 } // namespace
