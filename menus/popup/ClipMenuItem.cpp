@@ -10,6 +10,7 @@
 #include "menus/popup/ClipMenuItemView.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QTextOption>
 
 namespace {
@@ -52,6 +54,25 @@ QString ClipMenuItem::cleanedTitle(const QString& text)
     QString cleaned = text.trimmed();
     cleaned.remove(leadingSpace);
     return truncatingMiddle(cleaned, 40);
+}
+
+QString ClipMenuItem::plainText() const
+{
+    if (!clipAttr)
+        return QString();
+    switch (m_attrSource) {
+    case TextSource::Rtf:
+        return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
+    case TextSource::Html: {
+        // The text engine never fetches what the markup names.
+        QTextDocument document;
+        document.setHtml(*clipAttr);
+        return document.toPlainText();
+    }
+    case TextSource::Plain:
+        break;
+    }
+    return *clipAttr;
 }
 
 QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
@@ -195,6 +216,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
                     title = cleanedTitle(removingCarriageReturns(clip.clipText));
             }
             clipAttr = *s;
+            m_attrSource = TextSource::Plain;
             if (!title.isEmpty()) {
                 m_title = title;
                 if (category == QString(ClipKind::URL)) {
@@ -219,6 +241,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     if (has(PasteboardType::RTF)) {
         if (const std::optional<QString> r = utf8(bytes(PasteboardType::RTF))) {
             clipAttr = *r;
+            m_attrSource = TextSource::Rtf;
             m_title = cleanedTitle(clip.clipText);
             if (category == QString(ClipKind::URL)) {
                 makeLinkRow(*r);
@@ -247,6 +270,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     if (has(PasteboardType::HTML)) {
         if (const std::optional<QString> h = utf8(bytes(PasteboardType::HTML))) {
             clipAttr = *h;
+            m_attrSource = TextSource::Html;
             m_title = cleanedTitle(clip.clipText);
             makeTextRow(m_title, m_title, true,
                         defaults.boolForKey(DefaultsKey::ShowTextClipPreview),

@@ -63,6 +63,10 @@ public:
     QString title() const { return m_title; }
     // The number label ("3" in "History", "2.3" in the second set).
     QString numberLabel() const { return m_numberLabel; }
+    // The clip's whole text as a reader sees it: the characters of rich
+    // text, never its RTF or HTML markup (clipAttr keeps the source the row
+    // was made from).
+    QString plainText() const;
 
     // Renders the text into the row's preview picture (any thread).
     static QImage renderTextPreview(const QString& text, bool darkAppearance);
@@ -90,4 +94,6 @@ private:
     QString m_trigger;
     bool m_showTitle = false;
     bool m_showTrigger = false;
+    enum class TextSource { Plain, Rtf, Html };
+    TextSource m_attrSource = TextSource::Plain;
 };

@@ -314,7 +314,7 @@ void ClipMenuItemView::mouseDown(Qt::KeyboardModifiers modifiers)
         return;
     ClipMenuHooks& hooks = m_services->hooks;
     const Qt::KeyboardModifiers pressed = pressedModifiers(modifiers);
-    const QString fullText = item->clipAttr.value_or(QString());
+    const QString fullText = item->plainText();
     if (pressed == Qt::ShiftModifier && menuType == LinkRow) {
         // Only the clip's own link, and only a web one.
         const QUrl url = webURLFromText(item->linkText.trimmed());
@@ -348,7 +348,7 @@ void ClipMenuItemView::rightMouseDown()
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
     target.clipDict = m_item->clipDict.value_or(ClipDictionary());
-    target.clipAttr = m_item->clipAttr.value_or(QString());
+    target.clipAttr = m_item->plainText();
     target.clipsetName = QString(ClipSetName::History);
     target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
     target.clipCategory = m_item->category.value_or(QString());
@@ -409,7 +409,7 @@ void ClipMenuItemView::openInTextEditClicked()
 {
     if (!m_services || !m_item || !m_services->hooks.openInTextEdit)
         return;
-    const QString text = m_item->clipAttr.value_or(m_title);
+    const QString text = m_item->clipAttr ? m_item->plainText() : m_title;
     m_services->hooks.openInTextEdit(text);
 }
 

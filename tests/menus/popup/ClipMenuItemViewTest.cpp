@@ -54,6 +54,34 @@ TEST_F(PasteMenuRowView, ClicksByModifier)
     }
 }
 
+TEST_F(PasteMenuRowView, CtrlClickOnRichTextPastesItsCharactersNotItsMarkup)
+{
+    struct Case {
+        const char* name;
+        ClipDictionary dictionary;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"rtf",
+         {{QString(PasteboardType::RTF), QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words}")}},
+         QStringLiteral("Bold words")},
+        {"html",
+         {{QString(PasteboardType::HTML),
+           QByteArrayLiteral("<html><body><p>Some <b>bold</b> &amp; more</p></body></html>")}},
+         QStringLiteral("Some bold & more")},
+    };
+    for (const Case& c : cases) {
+        ClipMenuItem* item = add(c.dictionary, QStringLiteral("Text"), c.expected);
+        ASSERT_TRUE(item->isValidClip) << c.name;
+        kit.calls.clear();
+        item->menuItemView()->mouseDown(Qt::ControlModifier);
+        ASSERT_EQ(kit.calls.size(), 1) << c.name;
+        EXPECT_EQ(kit.calls.first().trimmed().toStdString(),
+                  QString(QStringLiteral("pastePlainText ") + c.expected).toStdString())
+            << c.name;
+    }
+}
+
 TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 {
     ClipMenuItem* web = add({{QString(PasteboardType::URL), "https://example.org/x"}},
