@@ -190,27 +190,19 @@ void CustomMenu::showPasteMenu()
         });
         int row = 0;
         for (const ClipsDB& clip : clips) {
-            // Clips no row can show are purged, also those past the limit.
-            const bool unusable = clip.category.isEmpty() || !clip.hasDataDictionary() ||
-                                  clip.category == ClipKind::Unknown;
-            auto purge = [&] {
-                // A clip without a date is not found by its date, and stays.
-                if (clip.createdDate.isValid())
-                    store.deleteClip(clip.id(), true);
-            };
-            if (unusable) {
-                purge();
+            // A clip no row can show is left out, never deleted: opening a
+            // menu must not cost the user a clip (one holding only a PDF or
+            // an SVG, say, or one a newer version of the program can read).
+            if (clip.category.isEmpty() || !clip.hasDataDictionary() ||
+                clip.category == ClipKind::Unknown)
                 continue;
-            }
             if (row == limit)
-                continue;
+                break;
             QAction* item = m_services.makeClipRow
                                 ? m_services.makeClipRow(clip, row, counter, submenu)
                                 : nullptr;
-            if (!item) {
-                purge();
+            if (!item)
                 continue;
-            }
             item->setProperty("tag", row);
             submenu->addAction(item);
             ++row;

@@ -136,7 +136,7 @@ TEST_F(CustomMenuTest, CopyMenuWithoutTextEndsAtOnce)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(CustomMenuTest, PasteMenuShowsTheNewestRowsAndPurgesClipsNoRowCanShow)
+TEST_F(CustomMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanShowInTheStore)
 {
     defaults->setInteger(DefaultsKey::ClipsLimit, 100);
     for (int i = 0; i < 30; ++i) {
@@ -175,11 +175,12 @@ TEST_F(CustomMenuTest, PasteMenuShowsTheNewestRowsAndPurgesClipsNoRowCanShow)
     EXPECT_EQ(history->actions().at(3)->property("tag").toInt(), 3);
     EXPECT_TRUE(titles(shown->actions().at(4)->menu()).isEmpty());
 
+    // Opening a menu never costs the user a clip: those without a row stay.
     const QStringList left = textsOf(QStringLiteral("History"));
-    for (const char* gone : {"clip 0", "clip 1", "clip 27", "norow 1"})
-        EXPECT_FALSE(left.contains(QString::fromLatin1(gone))) << gone;
-    EXPECT_TRUE(left.contains(QStringLiteral("clip 2")));
-    EXPECT_TRUE(posted.contains(QStringLiteral("refreshMainMenu")));
+    EXPECT_EQ(left.size(), 31);
+    for (const char* kept : {"clip 0", "clip 1", "clip 27", "norow 1", "clip 2"})
+        EXPECT_TRUE(left.contains(QString::fromLatin1(kept))) << kept;
+    EXPECT_FALSE(posted.contains(QStringLiteral("refreshMainMenu")));
 }
 
 TEST_F(CustomMenuTest, TheGroupsHotKeyClosesTheMenu)
