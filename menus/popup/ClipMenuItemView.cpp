@@ -349,7 +349,9 @@ void ClipMenuItemView::rightMouseDown()
     target = ClipActionTarget();
     target.clipDict = m_item->clipDict.value_or(ClipDictionary());
     target.clipAttr = m_item->plainText();
-    target.clipsetName = QString(ClipSetName::History);
+    // The clip's own set: "Move To Clip Set" must not offer the set the clip
+    // is in, and the store finds the clip to move in that set.
+    target.clipsetName = m_item->clipsetName;
     target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
     target.clipCategory = m_item->category.value_or(QString());
     if (menuType == ImageRow)

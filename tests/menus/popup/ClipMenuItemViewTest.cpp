@@ -137,6 +137,23 @@ TEST_F(PasteMenuRowView, ContextSubmenuIsBuiltOnceWhileAttached)
     EXPECT_EQ(item->menu(), nullptr);
 }
 
+TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
+{
+    QStringList sets;
+    kit.services->hooks.buildActionMenu = [&](QMenu*, const ClipActionTarget& clip) {
+        sets << clip.clipsetName;
+    };
+    for (const QString& set : {QStringLiteral("History"), QStringLiteral("Work")}) {
+        ClipsDB clip = makeClip(textDictionary(QStringLiteral("x")), set, 7);
+        clip.clipText = QStringLiteral("x");
+        auto* item = new ClipMenuItem(clip, 0, 2, *kit.services, &menu);
+        ASSERT_TRUE(item->isValidClip) << set.toStdString();
+        menu.addAction(item);
+        item->menuItemView()->rightMouseDown();
+    }
+    EXPECT_EQ(sets, (QStringList{QStringLiteral("History"), QStringLiteral("Work")}));
+}
+
 TEST_F(PasteMenuRowView, DeleteWithoutAStoreShowsTheError)
 {
     ClipMenuItem* item =
