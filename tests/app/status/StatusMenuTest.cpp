@@ -141,6 +141,59 @@ TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
     EXPECT_EQ(store->clipsetsCount(), 2);
 }
 
+TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
+{
+    // 5 March 2024, 14:00 here.
+    defaults->setDouble(DefaultsKey::LastBackupDate,
+                        double(QDateTime(QDate(2024, 3, 5), QTime(14, 0)).toSecsSinceEpoch()));
+    build();
+    QMenu* main = controller()->cusInfMenu;
+    EXPECT_EQ(titles(main).mid(4),
+              QStringList({"Open Clip Manager", "Clip Sets", "Clip 0 Actions", "-"}));
+    for (QMenu* menu : {main, controller()->favMenu}) {
+        QAction* appItem = menu->actions().first();
+        EXPECT_EQ(appItem->text(), "Tessarine - last backup 03/05/24");
+        ASSERT_NE(appItem->menu(), nullptr);
+        EXPECT_EQ(titles(appItem->menu()),
+                  QStringList({"Jotlet Note", "Share File\u2026", "-", "Online Help...", "-",
+                               "Tessarine AI", "-", "Check For Updates...", "Send Feedback...", "-",
+                               "Preferences...", "-", "Quit..."}));
+    }
+    defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+    rebuild();
+    EXPECT_EQ(controller()->cusInfMenu->actions().first()->text(), "Tessarine");
+}
+
+TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
+{
+    createShell();
+    QStringList posted;
+    for (const QLatin1StringView name :
+         {NotificationName::SelectClipSet, NotificationName::RefreshClipListColumn})
+        notifications.addObserver(name, controller(), [&](const Notification& n) {
+            posted << n.name + QLatin1Char(':') + n.object;
+        });
+    controller()->createClipMgrClipset();
+    controller()->deleteClipMgrClipset();
+    controller()->renameClipMgrClipset();
+    controller()->exportClipMgrClipset();
+    controller()->scriptItemClipMgrClip(QStringLiteral("Sort Lines"));
+    controller()->scriptItemClipMgrClip(QString());
+    EXPECT_EQ(posted, QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
+                                   "SelectClipSet:Rename", "SelectClipSet:Export",
+                                   "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
+
+    workspace.clearRequests();
+    controller()->clipsetQMarkAction();
+    controller()->onlineHelpAction();
+    controller()->sendFeedbackAction();
+    EXPECT_EQ(
+        workspace.requests(),
+        QStringList({"url https://www.corvalstone.com/tessarine-for-mac-manual-page/#Clip-Sets",
+                     "url https://www.corvalstone.com/tessarine-for-mac-manual/",
+                     "url https://www.corvalstone.com/contact-tech-support/"}));
+}
+
 TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
 {
     addClipset(QStringLiteral("Work"));
