@@ -543,19 +543,48 @@ void AppDelegate::startSpeechRecording(CMWindow* window)
         return;
     }
     if (dictationRunning) {
-        dictationRunning = false;
         if (window)
             window->setDictationRunning(false);
-        m_windows.setDictation(false);
-        m_services.notifications.post(NotificationName::UpdateGUI,
-                                      UpdateGUIMessage::StopSpeechRecording);
+        stopSpeechRecording();
         return;
     }
-    showDlgFirstTime = true;
+    // The notice comes once while clip manager windows stay open, never
+    // after the user asked not to see it again.
+    if (!defaults.boolForKey(DefaultsKey::DontShowSpeech) && !showDlgFirstTime) {
+        showDlgFirstTime = true;
+        runOrSay(m_windows.showDictationNotice, "The dictation notice");
+    }
     dictationRunning = true;
+    m_dictationWindow = window;
     if (window)
         window->setDictationRunning(true);
     m_windows.setDictation(true);
+    if (!m_speechRecTimer) {
+        m_speechRecTimer = new QTimer(this);
+        connect(m_speechRecTimer, &QTimer::timeout, this, &AppDelegate::speechTimerTick);
+    }
+    m_speechRecTimer->start(1000);
     m_services.notifications.post(NotificationName::UpdateGUI,
                                   UpdateGUIMessage::StartSpeechRecording);
+}
+
+void AppDelegate::speechTimerTick()
+{
+    if (!dictationRunning || !speechFlag)
+        return;
+    stopSpeechRecording();
+    speechFlag = false;
+}
+
+void AppDelegate::stopSpeechRecording()
+{
+    dictationRunning = false;
+    if (m_speechRecTimer)
+        m_speechRecTimer->stop();
+    if (m_dictationWindow)
+        m_dictationWindow->setDictationRunning(false);
+    m_dictationWindow.clear();
+    m_windows.setDictation(false);
+    m_services.notifications.post(NotificationName::UpdateGUI,
+                                  UpdateGUIMessage::StopSpeechRecording);
 }

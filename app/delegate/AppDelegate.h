@@ -185,6 +185,8 @@ public:
     void windowWillClose(CMWindow* window);
     void openCloseSidebarPane(CMWindow* window);
     void startSpeechRecording(CMWindow* window);
+    // Once a second while dictation runs: serves a stop request (speechFlag).
+    void speechTimerTick();
 
     // Copy targets that return after a single copy, and the copy target a
     // copy-to-set replaced (for tests).
@@ -205,6 +207,7 @@ private:
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
     void accessibilityChecked(const QString& problem);
+    void stopSpeechRecording();
 
     ShellServices m_services;
     const ShellWindows& m_windows;
@@ -216,6 +219,8 @@ private:
     QTimer* m_updateTimer = nullptr;
     QTimer* m_copyMenuTimer = nullptr;
     QTimer* m_pasteMenuTimer = nullptr;
+    QTimer* m_speechRecTimer = nullptr;
+    QPointer<CMWindow> m_dictationWindow;
     bool m_launchComplete = false;
     bool m_customMenuIsCopy = false;
 };

@@ -62,6 +62,9 @@ struct ShellWindows {
 
     // Dictation into the clip manager: starts (true) or stops (false).
     std::function<void(bool start)> setDictation;
+    // The notice shown before dictation starts; returns once the user has
+    // read it (it may set "Don'tShowSpeech" itself).
+    std::function<void()> showDictationNotice;
 
     // One console line, once per feature, for a window not yet available.
     static void unavailable(const char* what);

@@ -173,6 +173,62 @@ TEST_F(AppDelegateServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
     delegate->tessarine()->closeAllCMWindow();
 }
 
+TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
+{
+    QStringList dictation;
+    int notices = 0;
+    windows.setDictation = [&](bool start) { dictation << (start ? "start" : "stop"); };
+    windows.showDictationNotice = [&] { ++notices; };
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::UpdateGUI, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    auto imageOf = [](CMWindow* window) {
+        return window->dictationAction()->property("imageName").toString();
+    };
+    delegate->tessarine()->createNewCMAction();
+    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(imageOf(window), "mic_recognition_on");
+    EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
+
+    // The clip manager asks for the end: the next tick of the second stops it.
+    delegate->speechFlag = true;
+    ASSERT_TRUE(waitFor([&] { return !delegate->dictationRunning; }, 2500));
+    EXPECT_FALSE(delegate->speechFlag);
+    EXPECT_EQ(imageOf(window), "mic_recognition_off");
+    spin(1200);
+    EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));
+    EXPECT_EQ(dictation, QStringList({"start", "stop"}));
+
+    // Again while the window stays open: no notice; the button stops it.
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(imageOf(window), "mic_recognition_off");
+    EXPECT_EQ(posted.size(), 4);
+
+    // Once every clip manager window has closed, the notice comes again,
+    // unless the user asked not to see it.
+    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->createNewCMAction();
+    window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 2);
+    delegate->tessarine()->closeAllCMWindow();
+    defaults->setBool(DefaultsKey::DontShowSpeech, true);
+    delegate->tessarine()->createNewCMAction();
+    window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 2);
+    delegate->tessarine()->closeAllCMWindow();
+}
+
 TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)
 {
     const QString drive = folders->driveDocumentsFolder();
