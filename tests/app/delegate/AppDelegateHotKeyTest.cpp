@@ -145,11 +145,18 @@ TEST_F(AppDelegateHotKeyTest, ClearingHistoryAsksFirst)
     EXPECT_TRUE(defaults->boolForKey(DefaultsKey::SCHistoryFTOnly));
     EXPECT_EQ(alerts.requests.last().buttons, QStringList({"OK", "Cancel"}));
     EXPECT_EQ(alerts.requests.last().suppressionKey, "SCHistoryFTOnly");
+    EXPECT_EQ(alerts.requests.last().messageText, "Warning");
+    EXPECT_EQ(alerts.requests.last().informativeText,
+              "This will delete all History Clips.\n\nDo you want to proceed?\n");
+    EXPECT_EQ(alerts.requests.last().style, AlertStyle::Warning);
 
     // From then on the plain confirmation asks; Cancel keeps the clips.
     alerts.queueAnswer(1);
     delegate->clearAllHistoryClips();
     EXPECT_EQ(alerts.requests.last().buttons, QStringList({"Ok", "Cancel"}));
+    EXPECT_EQ(alerts.requests.last().messageText, "Warning");
+    EXPECT_EQ(alerts.requests.last().informativeText,
+              "This will delete all History Clips.\n\nDo you want to proceed?\n");
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
     alerts.queueAnswer(0);
     delegate->clearAllHistoryClips();
