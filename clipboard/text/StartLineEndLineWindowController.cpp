@@ -1,9 +1,12 @@
 #include "clipboard/text/StartLineEndLineWindowController.h"
 
 #include "clipboard/text/StartLineEndLine.h"
+#include "platform/workspace/Workspace.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,11 +16,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
+                                                                   Workspace* workspace,
                                                                    QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText))
+    : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_workspace(workspace)
 {
     setWindowTitle(tr("Start of Line / End of Line"));
     setObjectName(QStringLiteral("StartLineEndLineWindowController"));
@@ -119,7 +124,38 @@ void StartLineEndLineWindowController::okPressed()
     if (start.isEmpty() && end.isEmpty())
         return;
     const QString result = startLineEndLineResult(text, start, end, mode);
-    if (!m_pasteText || !m_pasteText(result))
+    if (!m_pasteText)
+        return;
+    if (m_workspace) {
+        close();
+        pasteWhenFocusIsBack(result);
+        return;
+    }
+    if (!m_pasteText(result))
         return;
     close();
+}
+
+void StartLineEndLineWindowController::pasteWhenFocusIsBack(const QString& result)
+{
+    Workspace* workspace = m_workspace;
+    if (const std::optional<RunningApplication> previous = workspace->lastForeignApplication())
+        workspace->activateApplication(*previous);
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    auto* wait = new QTimer(this);
+    wait->setInterval(20);
+    QElapsedTimer since;
+    since.start();
+    connect(wait, &QTimer::timeout, this, [this, wait, since, workspace, ownPid, result] {
+        const std::optional<RunningApplication> front = workspace->frontmostApplication();
+        const bool focusIsBack = front && front->pid != ownPid;
+        if (!focusIsBack && since.elapsed() < kFocusReturnTimeoutMs)
+            return;
+        wait->deleteLater();
+        wait->stop();
+        // No engine to paste with: the window comes back with its text.
+        if (!m_pasteText(result))
+            show();
+    });
+    wait->start();
 }

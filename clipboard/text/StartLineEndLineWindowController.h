@@ -7,6 +7,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class Workspace;
 
 // The start-of-line/end-of-line tool: adds a text to the start and/or end of
 // every line of a clip's text, or removes it from the lines that carry it,
@@ -19,7 +20,13 @@ public:
     // engine to paste with (the window then stays open).
     using PasteText = std::function<bool(const QString&)>;
 
-    explicit StartLineEndLineWindowController(PasteText pasteText, QWidget* parent = nullptr);
+    // With a workspace, the window gives the focus back to the application
+    // that was in front before it and pastes once that application has it
+    // again: the window has the keyboard focus while it is used, and a paste
+    // key sent while the window manager is still moving the focus would reach
+    // no application.
+    explicit StartLineEndLineWindowController(PasteText pasteText, Workspace* workspace = nullptr,
+                                              QWidget* parent = nullptr);
 
     // Empties the start and end fields (the mode stays as last chosen), then
     // shows the window centred and in front.
@@ -40,10 +47,16 @@ public:
     QRadioButton* addRadioButton = nullptr;
     QRadioButton* deleteRadioButton = nullptr;
 
+    // How long the paste waits at most for the focus to come back, in ms.
+    static constexpr int kFocusReturnTimeoutMs = 1000;
+
 private:
+    void pasteWhenFocusIsBack(const QString& result);
+
     // The text as the opener gave it. The text view keeps its own form of
     // line breaks (a carriage return with a line feed becomes one break), so
     // the given text is used for as long as the user has not edited it.
     QString m_clipText;
     PasteText m_pasteText;
+    Workspace* m_workspace = nullptr;
 };

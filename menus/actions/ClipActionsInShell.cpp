@@ -18,7 +18,7 @@
 ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate& delegate,
                                        ClipMenuServices& clipMenus, ShellWindows& windows,
                                        QObject* parent)
-    : QObject(parent), m_delegate(delegate)
+    : QObject(parent), m_delegate(delegate), m_workspace(deps.workspace)
 {
     Clipboard& clipboard = delegate.clipboard;
     m_pasteService = std::make_unique<PasteServiceClient>(deps.defaults);
@@ -96,10 +96,13 @@ void ClipActionsInShell::showStartLineEndLine(const QString& text)
     if (!m_startLineEndLine) {
         // One window for the whole run; its result is pasted by the engine.
         Clipboard& clipboard = m_delegate.clipboard;
-        m_startLineEndLine = new StartLineEndLineWindowController([&clipboard](const QString& t) {
-            clipboard.pasteText(t);
-            return true;
-        });
+        // It pastes once the application that was in front has the focus back.
+        m_startLineEndLine = new StartLineEndLineWindowController(
+            [&clipboard](const QString& t) {
+                clipboard.pasteText(t);
+                return true;
+            },
+            &m_workspace);
     }
     m_startLineEndLine->showWindow();
     m_startLineEndLine->setClipText(text);

@@ -58,6 +58,7 @@ private:
     void showStartLineEndLine(const QString& text);
 
     AppDelegate& m_delegate;
+    Workspace& m_workspace;
     std::unique_ptr<PasteServiceClient> m_pasteService;
     std::unique_ptr<ClipCloudLink> m_cloudLinks;
     std::unique_ptr<ClipMenuActionServices> m_actionServices;

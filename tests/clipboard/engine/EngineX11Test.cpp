@@ -4,11 +4,15 @@
 #include "GtkEntry.h"
 #include "TestSession.h"
 #include "Tools.h"
+#include "clipboard/text/StartLineEndLineWindowController.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/workspace/X11Workspace.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -171,4 +175,27 @@ TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
     EXPECT_EQ(xclipRead("application/x-tessarine-test").data, QByteArray("\x00\x01private", 9));
     // Our own write did not come back as a clip.
     EXPECT_TRUE(historyTexts().isEmpty());
+}
+
+TEST_F(EngineX11, LineToolPastesIntoTheApplicationThatWasInFront)
+{
+    X11Workspace workspace;
+    GtkEntry entry(QStringLiteral("tessarine-linetool-entry"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    StartLineEndLineWindowController tool(
+        [this](const QString& text) {
+            engine->clipboard->pasteText(text);
+            return true;
+        },
+        &workspace);
+    tool.showWindow();
+    tool.setClipText(QStringLiteral("abc"));
+    // The tool has the focus while it is used.
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() != nullptr; }, 5000));
+    tool.startLineTextField->setText(QStringLiteral("- "));
+    tool.endLineTextField->setText(QStringLiteral(";"));
+    tool.okPressed();
+    EXPECT_FALSE(tool.isVisible());
+    EXPECT_TRUE(waitFor([&] { return entry.text().contains(QStringLiteral("- abc;")); }, 8000))
+        << entry.text().toStdString() << " keys " << entry.keys().join(u',').toStdString();
 }
