@@ -145,6 +145,21 @@ TEST_F(EngineX11, TriggerExpansionLandsInARealEntry)
         << entry.text().toStdString();
 }
 
+TEST_F(EngineX11, MultiplePasteTypesEveryQueuedClipIntoARealEntry)
+{
+    GtkEntry entry(QStringLiteral("tessarine-multiple-entry"));
+    ASSERT_TRUE(entry.waitUntilReady());
+    for (const char* text : {"one ", "two ", "three"}) {
+        ClipDictionary clip;
+        clip.insert(PasteboardType::String, text);
+        engine->clipboard->arrMuliplePaste.append(clip);
+    }
+    engine->clipboard->pasteMultiple();
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("one two three"); }, 15000))
+        << entry.text().toStdString() << " keys " << entry.keys().join(u',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return engine->clipboard->arrMuliplePaste.isEmpty(); }, 5000));
+}
+
 TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
 {
     GtkEntry entry(QStringLiteral("tessarine-paste-entry"));
