@@ -49,6 +49,17 @@ protected:
         return false;
     }
     bool noWindows() { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }
+    // The heading icon over the menu: shown by the program's event loop a
+    // moment after the menu, so the menu has had its turn to take the
+    // keyboard by then.
+    bool headingIconShown()
+    {
+        for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid())) {
+            if (window.geometry.size() == QSize(50, 50))
+                return true;
+        }
+        return false;
+    }
 
     // Types the hot key with the pointer at the point until the menu shows
     // there (a key press may be lost on a busy server).
@@ -58,6 +69,18 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             xdotool({QStringLiteral("key"), hotKey});
             if (waitFor([&] { return menuAt(at); }, 5000))
+                return waitFor([&] { return headingIconShown(); }, 5000);
+        }
+        return false;
+    }
+
+    // Types the menu's closing hot key until the menu has gone: a press that
+    // reaches the server before the menu holds the keyboard goes elsewhere.
+    bool closeWith(const QString& hotKey)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            xdotool({QStringLiteral("key"), hotKey});
+            if (waitFor([&] { return noWindows(); }, attempt == 0 ? 5000 : 10000))
                 return true;
         }
         return false;
@@ -85,8 +108,7 @@ TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmed
 
     // Closed by its own hot key.
     ASSERT_TRUE(openWith(hotKey, QPoint(300, 200)));
-    xdotool({QStringLiteral("key"), hotKey});
-    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "the hot key did not close it";
+    ASSERT_TRUE(closeWith(hotKey)) << "the hot key did not close it";
 
     // Closed by Escape.
     ASSERT_TRUE(openWith(hotKey, QPoint(420, 260))) << "not re-armed after the hot key";
@@ -130,8 +152,7 @@ TEST_F(ClipsetMenusAcceptanceTest, CopyMenuOnItsChosenHotKeyClosesOnItsDoublePre
     const QString hotKey = QStringLiteral("ctrl+super+c");
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(openWith(hotKey, QPoint(500 + 40 * round, 300))) << "round " << round;
-        xdotool({QStringLiteral("key"), hotKey});
-        ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "round " << round;
+        ASSERT_TRUE(closeWith(hotKey)) << "round " << round;
     }
     EXPECT_TRUE(app.terminate());
 }
