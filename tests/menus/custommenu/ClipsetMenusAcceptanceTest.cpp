@@ -74,6 +74,18 @@ protected:
         return false;
     }
 
+    // Escape closes an open submenu first (one may have opened under the
+    // pointer), so it is typed until nothing of the menu is left.
+    bool closeWithEscape()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            if (waitFor([&] { return noWindows(); }, 4000))
+                return true;
+        }
+        return false;
+    }
+
     // Types the menu's closing hot key until the menu has gone: a press that
     // reaches the server before the menu holds the keyboard goes elsewhere.
     bool closeWith(const QString& hotKey)
@@ -112,8 +124,7 @@ TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmed
 
     // Closed by Escape.
     ASSERT_TRUE(openWith(hotKey, QPoint(420, 260))) << "not re-armed after the hot key";
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000)) << "Escape did not close it";
+    ASSERT_TRUE(closeWithEscape()) << "Escape did not close it";
 
     // Closed by a click elsewhere.
     ASSERT_TRUE(openWith(hotKey, QPoint(200, 150))) << "not re-armed after Escape";
@@ -135,8 +146,7 @@ TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmed
         << entry.text().toStdString();
 
     EXPECT_TRUE(openWith(hotKey, QPoint(300, 300))) << "not re-armed after a choice";
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitFor([&] { return noWindows(); }, 10000));
+    EXPECT_TRUE(closeWithEscape());
     EXPECT_TRUE(app.terminate());
 }
 
