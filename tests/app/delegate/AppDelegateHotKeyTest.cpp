@@ -215,6 +215,49 @@ TEST_F(AppDelegateHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
     EXPECT_TRUE(windowCalls.isEmpty());
 }
 
+// A second press within half a second opens the menu and sends nothing; a
+// single press reaches the application as the plain keystroke half a second
+// later, and so does the next one.
+TEST_F(AppDelegateHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
+{
+    const struct {
+        const char* setting;
+        const char* identifier;
+        const char* keystroke;
+        const char* menu;
+    } groups[] = {{"ShowCMDCCMenu", "CopyHOTKEY", "copy", "copy menu"},
+                  {"ShowCMDVVMenu", "TessarinePasteHotKey", "paste", "paste menu"}};
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    for (const auto& group : groups)
+        defaults->setBool(QString::fromLatin1(group.setting), true);
+    launch();
+    ASSERT_TRUE(copy(QStringLiteral("selected words")));
+    for (const auto& group : groups) {
+        const QString id = QString::fromLatin1(group.identifier);
+        const QString keystroke = QString::fromLatin1(group.keystroke);
+        keys.clear();
+        windowCalls.clear();
+        ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
+        spin(300);
+        ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
+        EXPECT_EQ(windowCalls, QStringList{QString::fromLatin1(group.menu)});
+        spin(700);
+        EXPECT_FALSE(keys.sent().contains(keystroke)) << group.identifier;
+        m_menuClosed();
+
+        keys.clear();
+        windowCalls.clear();
+        ASSERT_TRUE(hotKeys.press(id));
+        // Our own keystroke gives the key up for a moment; it is back after it.
+        ASSERT_TRUE(waitFor([&] { return keys.sent().contains(keystroke); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return hotKeys.isRegistered(id); }, 2000));
+        ASSERT_TRUE(hotKeys.press(id));
+        ASSERT_TRUE(waitFor([&] { return keys.sent().count(keystroke) == 2; }, 2000))
+            << group.identifier << " " << keys.sent().join(' ').toStdString();
+        EXPECT_TRUE(windowCalls.isEmpty()) << group.identifier;
+    }
+}
+
 TEST_F(AppDelegateHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
 {
     launch();
