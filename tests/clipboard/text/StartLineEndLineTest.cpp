@@ -1,5 +1,7 @@
 #include "clipboard/text/StartLineEndLine.h"
 
+#include "TextCase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,11 +13,6 @@ struct Case {
     LineEditMode mode;
     const char* expected;
 };
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 class StartLineEndLine : public ::testing::TestWithParam<Case> {};
 TEST_P(StartLineEndLine, EditsEveryLine)

@@ -1,74 +1,67 @@
 #include "clipboard/transforms/CaseTransforms.h"
 
+#include "TextCase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Case {
-    const char* input;
-    const char* expected;
-};
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-class UpperCase : public ::testing::TestWithParam<Case> {};
+class UpperCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(UpperCase, MapsFully)
 {
     EXPECT_EQ(upperCasedText(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, UpperCase,
-                         ::testing::Values(Case{"straße", "STRASSE"}, Case{"a1.!😀", "A1.!😀"},
-                                           Case{"ŉ", "ʼN"}, Case{"ﬁ", "FI"},
-                                           Case{"istanbul", "ISTANBUL"}));
+                         ::testing::Values(TextCase{"straße", "STRASSE"},
+                                           TextCase{"a1.!😀", "A1.!😀"}, TextCase{"ŉ", "ʼN"},
+                                           TextCase{"ﬁ", "FI"}, TextCase{"istanbul", "ISTANBUL"}));
 
-class LowerCase : public ::testing::TestWithParam<Case> {};
+class LowerCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(LowerCase, MapsFully)
 {
     EXPECT_EQ(lowerCasedText(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, LowerCase,
-                         ::testing::Values(Case{"ÀB", "àb"}, Case{"ΟΔΟΣ", "οδος"}, Case{"İ", "i̇"},
-                                           Case{"", ""}));
+                         ::testing::Values(TextCase{"ÀB", "àb"}, TextCase{"ΟΔΟΣ", "οδος"},
+                                           TextCase{"İ", "i̇"}, TextCase{"", ""}));
 
-class WordCase : public ::testing::TestWithParam<Case> {};
+class WordCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(WordCase, CapitalizesEveryWord)
 {
     EXPECT_EQ(wordCasedText(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, WordCase,
-                         ::testing::Values(Case{"hello wORLD", "Hello World"},
-                                           Case{"  two\tspaces\nhere ", "  Two\tSpaces\nHere "},
-                                           Case{"don't stop", "Don't Stop"}, Case{"ßa", "Ssa"},
-                                           Case{"(paren", "(paren"},
-                                           Case{"émile ZOLA", "Émile Zola"}));
+                         ::testing::Values(TextCase{"hello wORLD", "Hello World"},
+                                           TextCase{"  two\tspaces\nhere ", "  Two\tSpaces\nHere "},
+                                           TextCase{"don't stop", "Don't Stop"},
+                                           TextCase{"ßa", "Ssa"}, TextCase{"(paren", "(paren"},
+                                           TextCase{"émile ZOLA", "Émile Zola"}));
 
-class SentenceCase : public ::testing::TestWithParam<Case> {};
+class SentenceCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SentenceCase, CapitalizesSentenceStarts)
 {
     EXPECT_EQ(sentenceCasedText(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, SentenceCase,
-                         ::testing::Values(Case{"the END", "The end"}, Case{"ÉTÉ", "Été"},
-                                           Case{"hello. how ARE you? fine!",
-                                                "Hello. How are you? Fine!"},
-                                           Case{"one\ntwo", "One\nTwo"},
-                                           Case{"e\xCC\x81t\xC3\xA9", "E\xCC\x81t\xC3\xA9"}));
+                         ::testing::Values(TextCase{"the END", "The end"}, TextCase{"ÉTÉ", "Été"},
+                                           TextCase{"hello. how ARE you? fine!",
+                                                    "Hello. How are you? Fine!"},
+                                           TextCase{"one\ntwo", "One\nTwo"},
+                                           TextCase{"e\xCC\x81t\xC3\xA9", "E\xCC\x81t\xC3\xA9"}));
 
-class TitleCase : public ::testing::TestWithParam<Case> {};
+class TitleCase : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TitleCase, SplitsBeforeCapitals)
 {
     EXPECT_EQ(titleCasedText(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, TitleCase,
-                         ::testing::Values(Case{"helloWorld", "Hello World"},
-                                           Case{"Hello World", "Hello  World"},
-                                           Case{"NASA", "N A S A"}, Case{"iPhone", "I Phone"},
-                                           Case{"a b", "A B"}, Case{"a\nb", "A\nb"}, Case{"x", "X"},
-                                           Case{"😀Big", "😀 Big"}, Case{"a\r\nB", "A\r\n B"},
-                                           Case{"a ß", "A SS"}, Case{"a\tb", "A\tb"}));
+                         ::testing::Values(TextCase{"helloWorld", "Hello World"},
+                                           TextCase{"Hello World", "Hello  World"},
+                                           TextCase{"NASA", "N A S A"},
+                                           TextCase{"iPhone", "I Phone"}, TextCase{"a b", "A B"},
+                                           TextCase{"a\nb", "A\nb"}, TextCase{"x", "X"},
+                                           TextCase{"😀Big", "😀 Big"}, TextCase{"a\r\nB", "A\r\n B"},
+                                           TextCase{"a ß", "A SS"}, TextCase{"a\tb", "A\tb"}));
 
 TEST(NutCase, KeepsCharactersAndOrder)
 {

@@ -1,13 +1,10 @@
 #include "clipboard/transforms/ExtractionTransforms.h"
 
+#include "TextCase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TEST(EmailAddresses, SortedLowerCasedOnePerLine)
 {

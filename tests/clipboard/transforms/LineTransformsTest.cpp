@@ -1,44 +1,37 @@
 #include "clipboard/transforms/LineTransforms.h"
 
+#include "TextCase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Case {
-    const char* input;
-    const char* expected;
-};
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-class SortAscending : public ::testing::TestWithParam<Case> {};
+class SortAscending : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SortAscending, OrdersLikeAFileBrowser)
 {
     EXPECT_EQ(sortedLines(q(GetParam().input), SortOrder::Ascending, QStringLiteral("en_US")),
               q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, SortAscending,
-                         ::testing::Values(Case{"b\na\n", "\na\nb"},
-                                           Case{"item10\nitem9\nItem1", "Item1\nitem9\nitem10"},
-                                           Case{"b\r\na", "a\nb\r"},
-                                           Case{"x2\nx10\nx1", "x1\nx2\nx10"},
+                         ::testing::Values(TextCase{"b\na\n", "\na\nb"},
+                                           TextCase{"item10\nitem9\nItem1", "Item1\nitem9\nitem10"},
+                                           TextCase{"b\r\na", "a\nb\r"},
+                                           TextCase{"x2\nx10\nx1", "x1\nx2\nx10"},
                                            // Equal apart from case: stable.
-                                           Case{"B\nb\nA\na", "A\na\nB\nb"},
-                                           Case{"é\ne\nf", "e\né\nf"}, Case{"", ""}));
+                                           TextCase{"B\nb\nA\na", "A\na\nB\nb"},
+                                           TextCase{"é\ne\nf", "e\né\nf"}, TextCase{"", ""}));
 
-class SortDescending : public ::testing::TestWithParam<Case> {};
+class SortDescending : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SortDescending, ReversesTheOrderStably)
 {
     EXPECT_EQ(sortedLines(q(GetParam().input), SortOrder::Descending, QStringLiteral("en_US")),
               q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, SortDescending,
-                         ::testing::Values(Case{"b\na\n", "b\na\n"},
-                                           Case{"item10\nitem9\nItem1", "item10\nitem9\nItem1"},
-                                           Case{"a\nb\r", "b\r\na"}, Case{"a\nA\nb", "b\na\nA"}));
+                         ::testing::Values(TextCase{"b\na\n", "b\na\n"},
+                                           TextCase{"item10\nitem9\nItem1", "item10\nitem9\nItem1"},
+                                           TextCase{"a\nb\r", "b\r\na"},
+                                           TextCase{"a\nA\nb", "b\na\nA"}));
 
 TEST(SortLines, FollowsTheLocaleCollation)
 {
@@ -49,53 +42,53 @@ TEST(SortLines, FollowsTheLocaleCollation)
               q("o\nö\nz"));
 }
 
-class DuplicateLines : public ::testing::TestWithParam<Case> {};
+class DuplicateLines : public ::testing::TestWithParam<TextCase> {};
 TEST_P(DuplicateLines, KeepsFirstOccurrences)
 {
     EXPECT_EQ(withoutDuplicateLines(q(GetParam().input)), q(GetParam().expected));
 }
-INSTANTIATE_TEST_SUITE_P(Table, DuplicateLines,
-                         ::testing::Values(Case{"a\nb\na\n\nb", "a\nb"},
-                                           Case{"a\r\nb\r\na", "a\nb"}, Case{"A\na", "A\na"},
-                                           Case{"a \na", "a \na"},
-                                           Case{"x\u2028y\u2029x\x0By\x0Cz\xC2\x85z", "x\ny\nz"},
-                                           Case{"\n\n", ""},
-                                           Case{"e\xCC\x81\n\xC3\xA9", "e\xCC\x81\n\xC3\xA9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DuplicateLines,
+    ::testing::Values(TextCase{"a\nb\na\n\nb", "a\nb"}, TextCase{"a\r\nb\r\na", "a\nb"},
+                      TextCase{"A\na", "A\na"}, TextCase{"a \na", "a \na"},
+                      TextCase{"x\u2028y\u2029x\x0By\x0Cz\xC2\x85z", "x\ny\nz"},
+                      TextCase{"\n\n", ""},
+                      TextCase{"e\xCC\x81\n\xC3\xA9", "e\xCC\x81\n\xC3\xA9"}));
 
-class EmptyLines : public ::testing::TestWithParam<Case> {};
+class EmptyLines : public ::testing::TestWithParam<TextCase> {};
 TEST_P(EmptyLines, DropsEmptyPieces)
 {
     EXPECT_EQ(withoutEmptyLines(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, EmptyLines,
-                         ::testing::Values(Case{"a\n\n\nb", "a\nb"}, Case{"a\r\nb", "a\nb"},
-                                           Case{"a\n \nb", "a\n \nb"}, Case{"\na\n", "a"},
-                                           Case{"a\u2029b", "a\nb"}));
+                         ::testing::Values(TextCase{"a\n\n\nb", "a\nb"}, TextCase{"a\r\nb", "a\nb"},
+                                           TextCase{"a\n \nb", "a\n \nb"}, TextCase{"\na\n", "a"},
+                                           TextCase{"a\u2029b", "a\nb"}));
 
-class LineNumbers : public ::testing::TestWithParam<Case> {};
+class LineNumbers : public ::testing::TestWithParam<TextCase> {};
 TEST_P(LineNumbers, RemovesLeadingNumbersOfSentences)
 {
     EXPECT_EQ(withoutLineNumbers(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, LineNumbers,
-    ::testing::Values(Case{"1. Apples\n2) Pears\n10 Figs", "Apples\nPears\nFigs"},
-                      Case{"3.5 kg", "5 kg"}, Case{"Intro.\n12 apples", "Intro.\napples"},
-                      Case{"First. Second", "First.Second"}, Case{"7\nnext", "next"},
-                      Case{"  4.) tabbed\t", "tabbed"},
-                      Case{"no numbers here", "no numbers here"}));
+    ::testing::Values(TextCase{"1. Apples\n2) Pears\n10 Figs", "Apples\nPears\nFigs"},
+                      TextCase{"3.5 kg", "5 kg"}, TextCase{"Intro.\n12 apples", "Intro.\napples"},
+                      TextCase{"First. Second", "First.Second"}, TextCase{"7\nnext", "next"},
+                      TextCase{"  4.) tabbed\t", "tabbed"},
+                      TextCase{"no numbers here", "no numbers here"}));
 
-class HashTags : public ::testing::TestWithParam<Case> {};
+class HashTags : public ::testing::TestWithParam<TextCase> {};
 TEST_P(HashTags, PrefixesEveryWord)
 {
     EXPECT_EQ(hashTaggedWords(q(GetParam().input)), q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(Table, HashTags,
-                         ::testing::Values(Case{"hello world", "#hello #world\n\t "},
-                                           Case{"#tag word", "#tag #word\n\t "},
-                                           Case{"a  b", "#a  #b\n\t "},
-                                           Case{"a\n\nb", "#a\n\n#b\n\t "},
-                                           Case{"a\tb", "#a\t#b\n\t "},
-                                           Case{"a\r\nb", "#a\n\n#b\n\t "}));
+                         ::testing::Values(TextCase{"hello world", "#hello #world\n\t "},
+                                           TextCase{"#tag word", "#tag #word\n\t "},
+                                           TextCase{"a  b", "#a  #b\n\t "},
+                                           TextCase{"a\n\nb", "#a\n\n#b\n\t "},
+                                           TextCase{"a\tb", "#a\t#b\n\t "},
+                                           TextCase{"a\r\nb", "#a\n\n#b\n\t "}));
 
 } // namespace
