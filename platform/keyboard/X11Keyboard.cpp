@@ -4,6 +4,7 @@
 #include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,11 +33,6 @@ namespace {
 constexpr int kTemporaryKeyLifetimeMs = 3000;
 // Core key events carry keycodes up to 255.
 constexpr quint32 kHighestCoreKeycode = 255;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 quint32 grabKeyOf(quint32 keycode, quint16 modifiers)
 {
@@ -141,7 +137,7 @@ X11Keyboard::~X11Keyboard()
         restoreTemporaryKeys();
         // Everything sent is handled before the connection goes: a key
         // release left unread would leave the key down.
-        Reply<xcb_get_input_focus_reply_t> sync(
+        XcbReply<xcb_get_input_focus_reply_t> sync(
             xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
     }
     d->keymap.reset();
@@ -172,7 +168,7 @@ const XkbKeymapIndex* X11Keyboard::keymap() const
 
 int X11Keyboard::currentGroup()
 {
-    Reply<xcb_xkb_get_state_reply_t> state(
+    XcbReply<xcb_xkb_get_state_reply_t> state(
         xcb_xkb_get_state_reply(d->c(), xcb_xkb_get_state(d->c(), d->deviceId), nullptr));
     if (state)
         d->group = state->group;
@@ -217,7 +213,7 @@ QVector<quint16> X11Keyboard::lockVariants() const
 QVector<quint32> X11Keyboard::pressedKeys()
 {
     QVector<quint32> pressed;
-    Reply<xcb_query_keymap_reply_t> reply(
+    XcbReply<xcb_query_keymap_reply_t> reply(
         xcb_query_keymap_reply(d->c(), xcb_query_keymap(d->c()), nullptr));
     if (!reply)
         return pressed;
@@ -243,7 +239,7 @@ bool X11Keyboard::grabKey(quint32 keycode, quint16 modifiers)
                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     bool refused = false;
     for (const xcb_void_cookie_t& cookie : cookies)
-        if (Reply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
+        if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
             refused = true;
     if (refused) {
         for (quint16 variant : variants)
@@ -323,7 +319,7 @@ void X11Keyboard::resumeGrab(quint32 keycode, quint16 modifiers)
         cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(), modifiers | variant, keycode,
                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     for (const xcb_void_cookie_t& cookie : cookies)
-        if (Reply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
+        if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
             qWarning("Keyboard: key %u with modifiers 0x%x was taken while a synthetic key "
                      "passed; its hot key no longer fires",
                      keycode, modifiers);
@@ -345,7 +341,7 @@ std::optional<quint32> X11Keyboard::temporaryKeyFor(quint32 keysym)
     if (!spare)
         return std::nullopt;
     const xcb_keysym_t keysyms[2] = {keysym, xkb_keysym_to_upper(keysym)};
-    Reply<xcb_generic_error_t> error{
+    XcbReply<xcb_generic_error_t> error{
         xcb_request_check(d->c(), xcb_change_keyboard_mapping_checked(
                                       d->c(), 1, static_cast<xcb_keycode_t>(*spare), 2, keysyms))};
     if (error)
@@ -408,7 +404,7 @@ void X11Keyboard::readEvents()
     };
     QVector<Press> pressed;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
-        Reply<xcb_generic_event_t> event(raw);
+        XcbReply<xcb_generic_event_t> event(raw);
         const uint8_t type = event->response_type & 0x7f;
         if (type == 0) {
             const auto* error = reinterpret_cast<xcb_generic_error_t*>(event.get());
@@ -480,7 +476,7 @@ void X11Keyboard::selectRawKeys()
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(d->c(), &xcb_input_id);
     if (!input || !input->present)
         return;
-    Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
         d->c(), xcb_input_xi_query_version(d->c(), 2, 2), nullptr));
     if (!version || (version->major_version < 2))
         return;
@@ -489,7 +485,7 @@ void X11Keyboard::selectRawKeys()
         uint32_t bits;
     } mask = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
               XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
-    if (Reply<xcb_generic_error_t> error{xcb_request_check(
+    if (XcbReply<xcb_generic_error_t> error{xcb_request_check(
             d->c(), xcb_input_xi_select_events_checked(d->c(), d->x.root(), 1, &mask.head))})
         return;
     d->inputOpcode = input->major_opcode;

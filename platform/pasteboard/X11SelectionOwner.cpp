@@ -2,6 +2,7 @@
 
 #include "platform/pasteboard/X11TargetMap.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -22,11 +23,7 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-using EventPointer = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
+using EventPointer = XcbReply<xcb_generic_event_t>;
 
 // Larger replies go in parts (INCR) of this size.
 constexpr int kChunkBytes = 256 * 1024;

@@ -3,6 +3,7 @@
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11TargetMap.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QDeadlineTimer>
 #include <QtGlobal>
@@ -12,11 +13,6 @@
 #include <poll.h>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr int kPropertyCount = 8;
 // One wait for the X server, so a cancelled read is noticed soon.

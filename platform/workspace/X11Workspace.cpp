@@ -2,6 +2,7 @@
 
 #include "platform/workspace/DesktopEntries.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,10 +17,6 @@
 #include <cstring>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
 
 QString executableOf(qint64 pid)
 {

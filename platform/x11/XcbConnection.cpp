@@ -1,19 +1,12 @@
 #include "platform/x11/XcbConnection.h"
 
+#include "platform/x11/XcbReply.h"
+
 #include <QMutexLocker>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
 
 XcbConnection::XcbConnection(const char* displayName)
 {
@@ -58,7 +51,7 @@ xcb_atom_t XcbConnection::atom(const QByteArray& name) const
     }
     if (!isValid())
         return XCB_ATOM_NONE;
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, name.size(), name.constData()), nullptr));
     const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
     if (value != XCB_ATOM_NONE) {
@@ -88,7 +81,8 @@ QList<xcb_atom_t> XcbConnection::atoms(const QList<QByteArray>& names) const
                 {i, xcb_intern_atom(m_connection, 0, names.at(i).size(), names.at(i).constData())});
     }
     for (const auto& [index, cookie] : pending) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+        XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(m_connection, cookie, nullptr));
         if (!reply || reply->atom == XCB_ATOM_NONE)
             continue;
         result[index] = reply->atom;
@@ -102,7 +96,7 @@ QByteArray XcbConnection::atomName(xcb_atom_t atom) const
 {
     if (!isValid() || atom == XCB_ATOM_NONE)
         return {};
-    Reply<xcb_get_atom_name_reply_t> reply(
+    XcbReply<xcb_get_atom_name_reply_t> reply(
         xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
     if (!reply)
         return {};
@@ -114,7 +108,7 @@ bool XcbConnection::hasExtension(const char* name) const
 {
     if (!isValid())
         return false;
-    Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+    XcbReply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
         m_connection, xcb_query_extension(m_connection, std::strlen(name), name), nullptr));
     return reply && reply->present;
 }
@@ -126,7 +120,7 @@ QByteArray XcbConnection::property(xcb_window_t window, xcb_atom_t property, xcb
         return value;
     uint32_t offset = 0; // in 32-bit units
     for (;;) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_connection,
             xcb_get_property(m_connection, 0, window, property, type, offset, 1 << 16), nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE)
