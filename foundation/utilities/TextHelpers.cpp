@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <QStringDecoder>
 #include <QtGlobal>
 
 #include <memory>
@@ -128,4 +129,18 @@ QString truncatingMiddle(const QString& text, qsizetype maximum)
     const qsizetype third = maximum / 3;
     return leadingCharacters(text, 2 * third + 1) + QStringLiteral("...") +
            trailingCharacters(text, third + 1);
+}
+
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes)
+{
+    return bytes ? utf8Text(*bytes) : std::nullopt;
 }

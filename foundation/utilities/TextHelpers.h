@@ -4,8 +4,11 @@
 // (an emoji with its skin tone or joiners, a letter with its combining marks,
 // a flag, CR LF) count as one.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // The number of grapheme clusters of text.
 qsizetype characterCount(QStringView text);
@@ -22,3 +25,8 @@ QString trailingCharacters(QStringView text, qsizetype count);
 // longer than maximum, and for a text only slightly longer than maximum the
 // two ends may overlap ("abcd" with a maximum of 3 gives "abc...cd").
 QString truncatingMiddle(const QString& text, qsizetype maximum);
+
+// The text of UTF-8 bytes; nothing when they are not valid UTF-8 (or there
+// are no bytes).
+std::optional<QString> utf8Text(const QByteArray& bytes);
+std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes);

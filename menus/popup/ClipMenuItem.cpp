@@ -19,22 +19,12 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextOption>
 
 namespace {
 
 constexpr int kDefaultClipWidth = 290;
-
-std::optional<QString> utf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 QString removingCarriageReturns(QString text)
 {
@@ -183,7 +173,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     if (has(PasteboardType::WebCustomData)) {
         bool hasImage = false;
         if (has(PasteboardType::HTML)) {
-            if (const std::optional<QString> html = utf8(bytes(PasteboardType::HTML))) {
+            if (const std::optional<QString> html = utf8Text(bytes(PasteboardType::HTML))) {
                 if (HtmlReader::firstImageSource(html->toUtf8()))
                     hasImage = true;
                 else
@@ -191,7 +181,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
             }
         }
         if (has(PasteboardType::String)) {
-            if (const std::optional<QString> s = utf8(bytes(PasteboardType::String));
+            if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String));
                 s && hasImage) {
                 const QString fixed =
                     QString::fromLatin1(s->isEmpty() ? kImageTitle : kTextAndImageTitle);
@@ -206,7 +196,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     }
 
     if (tryString && has(PasteboardType::String)) {
-        if (const std::optional<QString> s = utf8(bytes(PasteboardType::String))) {
+        if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String))) {
             QString title;
             if (!clip.clipText.isNull()) {
                 const QStringList parts = clip.clipText.split(QLatin1Char('\r'));
@@ -239,7 +229,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     }
 
     if (has(PasteboardType::RTF)) {
-        if (const std::optional<QString> r = utf8(bytes(PasteboardType::RTF))) {
+        if (const std::optional<QString> r = utf8Text(bytes(PasteboardType::RTF))) {
             clipAttr = *r;
             m_attrSource = TextSource::Rtf;
             m_title = cleanedTitle(clip.clipText);
@@ -260,7 +250,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
         }
     }
     if (has(PasteboardType::URL)) {
-        if (const std::optional<QString> link = utf8(bytes(PasteboardType::URL))) {
+        if (const std::optional<QString> link = utf8Text(bytes(PasteboardType::URL))) {
             makeLinkRow(*link);
         } else {
             isValidClip = false;
@@ -268,7 +258,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
         return;
     }
     if (has(PasteboardType::HTML)) {
-        if (const std::optional<QString> h = utf8(bytes(PasteboardType::HTML))) {
+        if (const std::optional<QString> h = utf8Text(bytes(PasteboardType::HTML))) {
             clipAttr = *h;
             m_attrSource = TextSource::Html;
             m_title = cleanedTitle(clip.clipText);

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QPdfDocument>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <charconv>
@@ -23,17 +22,6 @@ constexpr int kMaxCsvRows = 60;
 constexpr qint64 kMaxCsvBytes = 256 * 1024;
 // A PDF page is drawn no larger than this on its longer side.
 constexpr int kMaxPdfSide = 1000;
-
-std::optional<QString> utf8(const std::optional<QByteArray>& bytes)
-{
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 QString shortest(double value)
 {
@@ -154,7 +142,7 @@ PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& 
     const QString& category = clip.category;
     const QList<QUrl> files = ClipsDB::fileURLs(dictionary);
     const std::optional<QString> plain =
-        utf8(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()));
+        utf8Text(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()));
 
     const bool masked =
         !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});

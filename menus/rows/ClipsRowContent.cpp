@@ -5,7 +5,6 @@
 #include "platform/rtf/Rtf.h"
 #include "store/model/ClipsDB.h"
 
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <cmath>
@@ -19,17 +18,6 @@ QStringList pictureTypes()
 {
     return {QString(PasteboardType::TIFF), QString(PasteboardType::PNG), QString(kJpeg),
             QString(kHeic)};
-}
-
-std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes)
-{
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(*bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
 }
 
 std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)

@@ -9,7 +9,6 @@
 #include "store/model/ClipArchive.h"
 #include "store/model/CustomObject.h"
 
-#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <utility>
@@ -60,11 +59,7 @@ std::optional<QString> utf8Text(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(value.toByteArray());
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return utf8Text(value.toByteArray());
 }
 
 } // namespace

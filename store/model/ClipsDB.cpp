@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 namespace {
@@ -212,10 +211,8 @@ QString ClipsDB::displayText(const ClipDictionary& dictionary)
 
     QString text;
     const std::optional<QByteArray> plain = data(dictionary, textPasteboardTypes());
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decodedPlain = plain ? utf8.decode(*plain) : QString();
-    if (plain && !utf8.hasError()) {
-        text = decodedPlain;
+    if (const std::optional<QString> decodedPlain = utf8Text(plain)) {
+        text = *decodedPlain;
     } else if (!fileText.isEmpty()) {
         text = fileText;
     } else {

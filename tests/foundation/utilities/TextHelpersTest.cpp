@@ -199,3 +199,16 @@ TEST(TextHelpersTest, TrailingFlagsStayWhole)
     EXPECT_EQ(truncatingMiddle(text, 10),
               text.left(7 * 4) + QStringLiteral("...") + text.right(16));
 }
+
+TEST(TextHelpersTest, Utf8TextIsStrict)
+{
+    EXPECT_EQ(utf8Text(QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80")),
+              u8("caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    EXPECT_EQ(utf8Text(QByteArray()), QString());
+    // A Latin-1 byte, a cut sequence, an overlong form and a surrogate are no UTF-8.
+    for (const QByteArray& bad : {QByteArray("caf\xE9"), QByteArray("\xF0\x9F\x98"),
+                                  QByteArray("\xC0\xAF"), QByteArray("\xED\xA0\x80")})
+        EXPECT_FALSE(utf8Text(bad)) << bad.toHex().constData();
+    EXPECT_FALSE(utf8Text(std::optional<QByteArray>()));
+    EXPECT_EQ(utf8Text(std::optional<QByteArray>("ok")), QStringLiteral("ok"));
+}
