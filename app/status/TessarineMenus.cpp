@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -42,6 +43,69 @@ QString rowOrderSetting(const UserDefaults& defaults)
 {
     return defaults.stringForKey(DefaultsKey::SortMenu);
 }
+
+// The rows of a clip set's menu: at most kClipsetRows of the clips the menus
+// can show, each with the key the user's row order sorts by.
+class ClipsetRows {
+public:
+    ClipsetRows(ClipMenuRows& maker, QMenu* menu, const QColor& colour,
+                std::function<bool(const ClipsDB&)> canShow)
+        : m_maker(maker), m_menu(menu), m_colour(colour), m_canShow(std::move(canShow))
+    {}
+
+    int size() const { return int(m_rows.size()); }
+    bool full() const { return size() >= kClipsetRows; }
+
+    // Rows for the clips that can be shown, until there are enough.
+    void take(const std::vector<ClipsDB>& clips)
+    {
+        for (const ClipsDB& clip : clips) {
+            if (full())
+                return;
+            if (!m_canShow(clip))
+                continue;
+            QAction* row = m_maker.makeRow(clip, size(), m_colour, m_menu);
+            const QDateTime order =
+                clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
+            row->setProperty("dragSortOrder", order);
+            m_rows.push_back({row, {m_maker.clipTitle(row), order}});
+        }
+    }
+
+    // In the user's row order; otherwise as taken.
+    void sort(const UserDefaults& defaults)
+    {
+        const QString sort = rowOrderSetting(defaults);
+        if (sort == SortMenuValue::SortAlphabetically)
+            sortMenuItemsAlphabetically(m_rows, [](const Row& r) { return r.key; });
+        else if (sort == SortMenuValue::SortByPosition)
+            sortMenuItemsByPosition(m_rows, [](const Row& r) { return r.key; });
+    }
+
+    // Into the menu, tagged 0, 1, ... and numbered `prefix` and the tag.
+    void addToMenu(const QString& numberPrefix)
+    {
+        int tag = 0;
+        for (const Row& row : m_rows) {
+            setMenuTag(row.action, tag);
+            m_maker.setNumberLabel(row.action, numberPrefix + QString::number(tag));
+            m_menu->addAction(row.action);
+            ++tag;
+        }
+    }
+
+private:
+    struct Row {
+        QAction* action;
+        MenuRowKey key;
+    };
+
+    ClipMenuRows& m_maker;
+    QMenu* m_menu;
+    QColor m_colour;
+    std::function<bool(const ClipsDB&)> m_canShow;
+    std::vector<Row> m_rows;
+};
 
 } // namespace
 
@@ -243,36 +307,11 @@ void Tessarine::buildMainMenu()
 
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
-            std::vector<ClipsDB> clips =
-                clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2);
-            struct Row {
-                QAction* action;
-                MenuRowKey key;
-            };
-            std::vector<Row> rows;
-            for (const ClipsDB& clip : clips) {
-                if (int(rows.size()) >= kClipsetRows)
-                    break;
-                if (!isValidForMenu(clip))
-                    continue;
-                QAction* row = m_rows->makeRow(clip, int(rows.size()), colour, favMenu);
-                const QDateTime order =
-                    clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
-                row->setProperty("dragSortOrder", order);
-                rows.push_back({row, {m_rows->clipTitle(row), order}});
-            }
-            const QString sort = rowOrderSetting(defaults);
-            if (sort == SortMenuValue::SortAlphabetically)
-                sortMenuItemsAlphabetically(rows, [](const Row& r) { return r.key; });
-            else if (sort == SortMenuValue::SortByPosition)
-                sortMenuItemsByPosition(rows, [](const Row& r) { return r.key; });
-            int tag = 0;
-            for (const Row& row : rows) {
-                setMenuTag(row.action, tag);
-                m_rows->setNumberLabel(row.action, QString::number(tag));
-                favMenu->addAction(row.action);
-                ++tag;
-            }
+            ClipsetRows rows(*m_rows, favMenu, colour,
+                             [this](const ClipsDB& clip) { return isValidForMenu(clip); });
+            rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
+            rows.sort(defaults);
+            rows.addToMenu(QString());
         }
 
         if (isHistory) {
@@ -313,59 +352,31 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumb
                                 const QColor& colour)
 {
     const bool isHistory = set.name == ClipSetName::History;
-    struct Row {
-        QAction* action;
-        MenuRowKey key;
-    };
-    std::vector<Row> rows;
-    auto take = [&](const std::vector<ClipsDB>& clips) {
-        for (const ClipsDB& clip : clips) {
-            if (int(rows.size()) >= kClipsetRows)
-                return;
-            if (!isValidForMenu(clip))
-                continue;
-            QAction* row = m_rows->makeRow(clip, int(rows.size()), colour, setMenu);
-            const QDateTime order =
-                clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
-            row->setProperty("dragSortOrder", order);
-            rows.push_back({row, {m_rows->clipTitle(row), order}});
-        }
-    };
+    ClipsetRows rows(*m_rows, setMenu, colour,
+                     [this](const ClipsDB& clip) { return isValidForMenu(clip); });
     if (isHistory) {
-        take(allItems);
+        rows.take(allItems);
     } else {
         // A page at a time, past clips that can't be shown; the rows' maker
         // may have read the first clips already.
         int offset = 0;
         if (const std::optional<std::vector<ClipsDB>> prepared = m_rows->preparedClips(set)) {
-            take(*prepared);
+            rows.take(*prepared);
             // A short list is the whole set.
             offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
         }
-        while (offset >= 0 && int(rows.size()) < kClipsetRows) {
+        while (offset >= 0 && !rows.full()) {
             const std::vector<ClipsDB> page =
                 clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
-            take(page);
+            rows.take(page);
             if (int(page.size()) < kClipsetRows)
                 break;
             offset += kClipsetRows;
         }
-        const QString sort = rowOrderSetting(defaults);
-        if (sort == SortMenuValue::SortAlphabetically)
-            sortMenuItemsAlphabetically(rows, [](const Row& r) { return r.key; });
-        else if (sort == SortMenuValue::SortByPosition)
-            sortMenuItemsByPosition(rows, [](const Row& r) { return r.key; });
+        rows.sort(defaults);
     }
-    int tag = 0;
-    for (const Row& row : rows) {
-        setMenuTag(row.action, tag);
-        m_rows->setNumberLabel(row.action, isHistory
-                                               ? QString::number(tag)
-                                               : QStringLiteral("%1.%2").arg(setNumber).arg(tag));
-        setMenu->addAction(row.action);
-        ++tag;
-    }
-    if (!rows.empty()) {
+    rows.addToMenu(isHistory ? QString() : QStringLiteral("%1.").arg(setNumber));
+    if (rows.size() > 0) {
         setMenu->addSeparator();
         QAction* hint = setMenu->addAction(QString::fromLatin1(kTapHint));
         hint->setEnabled(false);

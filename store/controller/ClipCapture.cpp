@@ -45,6 +45,26 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
     return dictionary && !dictionary->isEmpty();
 }
 
+// Stores a captured clip in the set and commits the change. False, with the
+// error printed and the store as it was, when a step or the commit failed.
+bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
+                    const std::optional<ClipDictionary>& dictionary)
+{
+    QString error;
+    const qint64 id = change.failed() || !change.isOpen()
+                          ? 0
+                          : ClipRows::insertClip(change.connection(), clip, set.id(),
+                                                 ClipArchive::archive(dictionary), &error);
+    if (id == 0)
+        change.fail(error);
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Error ") + change.error();
+        return false;
+    }
+    ClipRows::setIdentity(clip, id, set.id(), set.name);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -286,18 +306,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
     }
     isFirstCopy = false;
 
-    QString error;
-    const qint64 id = change.failed()
-                          ? 0
-                          : ClipRows::insertClip(*connection, clip, history->id(),
-                                                 ClipArchive::archive(record.clipDict), &error);
-    if (id == 0)
-        change.fail(error);
-    if (!change.commit()) {
-        qWarning().noquote() << QStringLiteral("Error ") + change.error();
+    if (!storeAndCommit(change, clip, *history, record.clipDict))
         return;
-    }
-    ClipRows::setIdentity(clip, id, history->id(), history->name);
     m_volatileClip.reset();
     if (cache)
         cache->saveClip(clip);
@@ -336,18 +346,8 @@ void ClipsDBController::addClipToClipset(const ClipData& record)
     ClipsDB clip = capturedClip(record, hash);
     clip.type = record.type;
     clip.isSystemClip = false;
-    QString error;
-    const qint64 id = change.failed() || !change.isOpen()
-                          ? 0
-                          : ClipRows::insertClip(*connection, clip, target->id(),
-                                                 ClipArchive::archive(record.clipDict), &error);
-    if (id == 0)
-        change.fail(error);
-    if (!change.commit()) {
-        qWarning().noquote() << QStringLiteral("Error ") + change.error();
+    if (!storeAndCommit(change, clip, *target, record.clipDict))
         return;
-    }
-    ClipRows::setIdentity(clip, id, target->id(), target->name);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     announceNewClip(target->name, hash);

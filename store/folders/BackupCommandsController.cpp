@@ -219,27 +219,15 @@ void BackupCommandsController::hideImportProgress(const QString& error)
 
 void BackupCommandsController::startImportOldHistory()
 {
-    if (isBusy())
-        return void(qWarning() << "A backup command is still running");
-    FolderPanelOptions options;
-    options.prompt = BackupText::ImportPrompt;
-    options.canCreateFolders = false;
-    const QString chosen = m_folderChooser.chooseFolder(options);
-    if (chosen.isEmpty())
-        return;
-    const QString folder = QDir::cleanPath(chosen);
-    startWork(BackupText::ImportingOldHistory, [this, folder](GuiThreadHandOff& gui) {
-        LegacyClipImporter importer(m_store, gui);
-        const LegacyClipImporter::Report report = importer.importOldHistory(folder);
-        gui.call([this, &report] {
-            showOldImportResult(true, int(report.ending), report.clipsImported,
-                                report.recordsWithoutClip, report.filesRefused, report.problems,
-                                report.error);
-        });
-    });
+    startImportOld(true);
 }
 
 void BackupCommandsController::startImportOldArchives()
+{
+    startImportOld(false);
+}
+
+void BackupCommandsController::startImportOld(bool history)
 {
     if (isBusy())
         return void(qWarning() << "A backup command is still running");
@@ -250,18 +238,21 @@ void BackupCommandsController::startImportOldArchives()
     if (chosen.isEmpty())
         return;
     const QString folder = QDir::cleanPath(chosen);
-    startWork(BackupText::ImportingOldArchives, [this, folder](GuiThreadHandOff& gui) {
+    const QString busyText =
+        history ? BackupText::ImportingOldHistory : BackupText::ImportingOldArchives;
+    startWork(busyText, [this, folder, history](GuiThreadHandOff& gui) {
         LegacyClipImporter importer(m_store, gui);
         const LegacyClipImporter::Report report =
-            importer.importOldArchives(folder, [this, &gui](const QString& name) {
-                // showCannotImportOldArchiveAlert: the busy display stays.
-                gui.call([this, &name] {
-                    showAlert(m_alert, BackupText::Error,
-                              QString(BackupText::CannotImportOldArchive).arg(name));
-                });
-            });
-        gui.call([this, &report] {
-            showOldImportResult(false, int(report.ending), report.clipsImported,
+            history ? importer.importOldHistory(folder)
+                    : importer.importOldArchives(folder, [this, &gui](const QString& name) {
+                          // showCannotImportOldArchiveAlert: the busy display stays.
+                          gui.call([this, &name] {
+                              showAlert(m_alert, BackupText::Error,
+                                        QString(BackupText::CannotImportOldArchive).arg(name));
+                          });
+                      });
+        gui.call([this, history, &report] {
+            showOldImportResult(history, int(report.ending), report.clipsImported,
                                 report.recordsWithoutClip, report.filesRefused, report.problems,
                                 report.error);
         });

@@ -70,6 +70,9 @@ Q_SIGNALS:
 private:
     bool startWork(const QString& busyText, std::function<void(GuiThreadHandOff&)> work);
     QString backupFolderText() const;
+    // Imports the previous generation's history (or its archives) from a
+    // folder the user chooses.
+    void startImportOld(bool history);
 
     // Finishing steps (GUI thread).
     void exportDone(const ClipSetFolderWriteReport& report, const QString& folder);
