@@ -7,6 +7,7 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
+#include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
@@ -57,6 +58,7 @@ struct CompositionRoot::Parts {
 
     // The desktop.
     X11Accessibility accessibility;
+    std::unique_ptr<AccessibilityGate> accessibilityGate;
     std::shared_ptr<X11Keyboard> keyboard;
     std::unique_ptr<X11HotKeyCenter> hotKeys;
     std::unique_ptr<XTestKeySender> keySender;
@@ -162,15 +164,14 @@ int CompositionRoot::start()
     ClipsDBController::setShared(p.store.get());
     p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.defaults);
 
+    // A paste or keystroke without the X11 facilities it needs: the user is
+    // told what is missing and the program ends.
+    p.accessibilityGate = std::make_unique<AccessibilityGate>(
+        p.accessibility,
+        AccessibilityGate::alertAndQuit(*p.alert, [] { QCoreApplication::exit(1); }));
     DesktopClipboardEnvironment::Gate gate;
     gate.trusted = [&p] { return p.accessibility.isProcessTrusted(); };
-    gate.passes = [&p] {
-        if (p.accessibility.isProcessTrusted())
-            return true;
-        showAlert(*p.alert, QStringLiteral("Error"), p.accessibility.problem());
-        QCoreApplication::exit(1);
-        return false;
-    };
+    gate.passes = [&p] { return p.accessibilityGate->ensureAccessibilityAccess(); };
     p.environment = std::make_unique<DesktopClipboardEnvironment>(
         *p.workspace, *p.defaults, *p.sound, *p.temporaryFiles, gate);
     p.clipboard = std::make_unique<Clipboard>(
