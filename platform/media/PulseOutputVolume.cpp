@@ -32,6 +32,9 @@ void say(const QString& line)
 struct Change {
     bool unmute;
     float volume;
+    // Said once the default sink is known: without a device the only line is
+    // "Audio Device unknown".
+    QString rangeMessage;
     uint32_t device = PA_INVALID_INDEX;
     bool lastWriteFailed = false;
 };
@@ -52,6 +55,8 @@ void sinkFound(pa_context* context, const pa_sink_info* info, int eol, void* use
     if (eol > 0 || !info || change->device != PA_INVALID_INDEX)
         return;
     change->device = info->index;
+    if (!change->rangeMessage.isEmpty())
+        say(change->rangeMessage);
     if (change->volume < OutputVolume::muteThreshold) {
         // Every sink of the sound server can be muted.
         if (pa_operation* op =
@@ -153,17 +158,18 @@ float PulseOutputVolume::systemOutputVolume()
 void PulseOutputVolume::setSystemOutputVolume(bool unmute, float volume)
 {
     float level = volume;
+    QString rangeMessage;
     if (std::isnan(volume) || volume < 0.0f || volume > 1.0f) {
         level = std::isnan(volume) ? 0.0f : qBound(0.0f, volume, 1.0f);
         char text[120];
         std::snprintf(text, sizeof text,
                       "Tentative volume (%5.2f) was out of range; reset to %5.2f", double(volume),
                       double(level));
-        say(QString::fromUtf8(text));
+        rangeMessage = QString::fromUtf8(text);
     }
     d->client.post(
-        [unmute, level](pa_context* context) {
-            auto* change = new Change{unmute, level};
+        [unmute, level, rangeMessage](pa_context* context) {
+            auto* change = new Change{unmute, level, rangeMessage};
             if (pa_operation* op =
                     pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", sinkFound, change))
                 pa_operation_unref(op);

@@ -45,4 +45,14 @@ TEST_F(NoSoundServer, VolumeSaysThereIsNoDevice)
     EXPECT_EQ(console.lines(), QStringList({"Audio device not found!", "Audio Device unknown"}));
 }
 
+TEST_F(NoSoundServer, OutOfRangeVolumeWithoutADeviceSaysOnlyThatThereIsNone)
+{
+    ConsoleCapture console;
+    PulseOutputVolume volume;
+    volume.setSystemOutputVolume(true, 1.5f);
+    EXPECT_TRUE(waitFor([&] { return !console.lines().isEmpty(); }, 5000));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(console.lines(), QStringList{"Audio Device unknown"});
+}
+
 } // namespace
