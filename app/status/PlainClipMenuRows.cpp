@@ -1,6 +1,7 @@
 #include "app/status/PlainClipMenuRows.h"
 
 #include "app/status/MenuTags.h"
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -100,8 +101,9 @@ QAction* PlainClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& 
 void PlainClipMenuRows::refreshText(QAction* row) const
 {
     QString title = row->property(kTitleProperty).toString();
-    if (title.size() > kLongestTitle)
-        title = title.left(kLongestTitle - 1) + QChar(0x2026);
+    // Counted in characters as the user sees them, so an emoji is never cut.
+    if (characterCount(title) > kLongestTitle)
+        title = leadingCharacters(title, kLongestTitle - 1) + QChar(0x2026);
     row->setText(row->property(kLabelProperty).toString() + QStringLiteral("   ") + escaped(title));
 }
 

@@ -1,5 +1,7 @@
 #include "menus/linkpreview/HtmlReader.h"
 
+#include "foundation/utilities/TextHelpers.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -60,9 +62,7 @@ QString textOf(const xmlNode* node)
 QString tidy(const QString& text, int maximum)
 {
     QString simplified = text.simplified();
-    if (simplified.size() > maximum)
-        simplified = simplified.left(maximum);
-    return simplified;
+    return leadingCharacters(simplified, maximum);
 }
 
 QString webAddress(const QString& address, const QUrl& base)

@@ -1,5 +1,6 @@
 #include "menus/pasteservice/PasteServiceClient.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
@@ -37,8 +38,8 @@ QString excerpt(const QByteArray& body)
     QString text = QString::fromUtf8(body).simplified();
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     constexpr int limit = 200;
-    if (text.size() > limit)
-        text = text.left(limit) + QStringLiteral("...");
+    if (characterCount(text) > limit)
+        text = leadingCharacters(text, limit) + QStringLiteral("...");
     return text;
 }
 

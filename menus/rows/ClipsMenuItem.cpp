@@ -1,6 +1,7 @@
 #include "menus/rows/ClipsMenuItem.h"
 
 #include "app/status/MenuTags.h"
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -266,17 +267,23 @@ QString ClipsMenuItem::fittedTitle() const
     if (isImgFlag)
         return QString();
     if (!m_view) {
-        return clipTitle.size() > 10 ? clipTitle.left(10) : clipTitle;
+        return leadingCharacters(clipTitle, 10);
     }
     QString text = m_view->titleText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QFontMetrics metrics(m_view->font());
     const int limit = rowWidth(m_services.defaults);
+    // Character by character as the user sees them: an emoji, a flag or a
+    // letter with its accents is kept or dropped whole.
     QString result;
-    for (const QChar c : std::as_const(text)) {
+    for (qsizetype at = 0; at < text.size();) {
+        QString character = leadingCharacters(QStringView(text).mid(at), 1);
+        if (character.isEmpty())
+            character = text.at(at);
+        at += character.size();
         const QString before = result;
-        result.append(c);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        result.append(character);
+        if (character.contains(QLatin1Char('\n')) || character.contains(QLatin1Char('\r')))
             return result;
         if (limit < metrics.horizontalAdvance(result))
             return before;

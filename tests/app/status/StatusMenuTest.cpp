@@ -369,6 +369,26 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     EXPECT_TRUE(controller()->cusInfMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
 }
 
+TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)
+{
+    createShell();
+    const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"); // with a skin tone
+    // 81 characters whose 79th is the emoji: it stays whole before the ellipsis.
+    addTextClip(ClipSetName::History, QString(78, u'a') + thumb.repeated(3));
+    // 80 characters in 110 UTF-16 units: short enough to stay as it is.
+    addTextClip(ClipSetName::History, QString(70, u'b') + thumb.repeated(10));
+    rebuild();
+    QStringList texts;
+    for (const QAction* item : controller()->cusInfMenu->actions())
+        if (controller()->rows().isClipRow(item))
+            texts << item->text();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].endsWith(QString(70, u'b') + thumb.repeated(10)))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(QString(78, u'a') + thumb + QChar(0x2026)))
+        << texts[1].toStdString();
+}
+
 TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
 {
     addTextClip(ClipSetName::History, QStringLiteral("kept"));

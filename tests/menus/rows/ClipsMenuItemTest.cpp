@@ -85,6 +85,15 @@ TEST_F(StatusRow, FittedTitleStopsAtTheFirstLineOrTheWidth)
     EXPECT_TRUE(row(makeClip(picture))->fittedTitle().isEmpty());
 }
 
+TEST_F(StatusRow, FittedTitleKeepsCharactersWhole)
+{
+    // Thumbs up with a skin tone: four UTF-16 units, one character.
+    const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    const QString fitted = row(makeClip(textDictionary(thumb.repeated(200))))->fittedTitle();
+    ASSERT_GT(fitted.size(), 0);
+    EXPECT_TRUE(fitted == thumb.repeated(fitted.size() / 4)) << "UTF-16 units: " << fitted.size();
+}
+
 struct ClickCase {
     Qt::KeyboardModifiers modifiers;
     QString expectedCall; // prefix of the one hook call
