@@ -1,5 +1,6 @@
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/ExcludedApps.h"
+#include "foundation/utilities/MainQueue.h"
 
 #include "TestSession.h"
 #include "Tools.h"
@@ -9,9 +10,12 @@
 #include "platform/workspace/X11Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +102,17 @@ TEST_F(ExcludedAppsX11Test, SessionWithTheExtensionsPassesTheGate)
     AccessibilityGate gate(accessibility, [&](const QString&) { ++refused; });
     EXPECT_TRUE(gate.ensureAccessibilityAccess()) << qPrintable(accessibility.problem());
     EXPECT_EQ(refused, 0);
+}
+
+TEST(ScreenWithMouseX11Test, ThePointerMovedByAnotherClientFindsItsScreen)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    const QPoint target = primary->geometry().topLeft() + QPoint(37, 23);
+    const ToolResult moved = runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y())});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err.constData();
+    ASSERT_TRUE(waitFor([&] { return QCursor::pos() == target; }, 5000));
+    EXPECT_EQ(screenWithMouse(), primary);
 }
