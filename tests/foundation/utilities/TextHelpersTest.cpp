@@ -83,6 +83,37 @@ TEST(TextHelpersTest, CharacterCountAgreesWithIcu)
     EXPECT_EQ(characterCount(u8("e\xCC\x81")), 1);
 }
 
+TEST(TextHelpersTest, CharacterCountFollowsTheUnicodeGraphemeRules)
+{
+    // Expected counts written out from the extended grapheme cluster rules, so
+    // a change of the underlying segmentation shows here too.
+    const struct {
+        const char* text;
+        qsizetype characters;
+    } cases[] = {
+        {"e\xCC\x81", 1},                        // combining acute
+        {"a\xCC\x88\xCC\xB1", 1},                // two marks
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1}, // skin tone
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+         1},                                                                     // ZWJ family
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2}, // two flags
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB", 2}, // a flag and a lone indicator
+        {"\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", 1}, // rainbow flag
+        {"line\r\nbreak", 10},                                           // CR LF is one
+        {"\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 1},                     // Hangul jamo
+        {"\xE0\xB8\x81\xE0\xB8\xB3", 1},                                 // Thai SARA AM
+        {"1\xEF\xB8\x8F\xE2\x83\xA3", 1},                                // keycap one
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80!", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(characterCount(u8(c.text)), c.characters) << c.text;
+    // The two ends of a long run of flags keep whole flags.
+    const QString flags = u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(30);
+    EXPECT_EQ(truncatingMiddle(flags, 9), u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(7) +
+                                              QStringLiteral("...") +
+                                              u8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(4));
+}
+
 TEST(TextHelpersTest, TruncatingMiddleKeepsShortTextsAndCutsLongOnes)
 {
     struct Case {
