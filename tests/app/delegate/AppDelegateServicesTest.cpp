@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,34 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     coordinators[2]->ready = true;
     delegate->didReceiveRemoteNotification({});
     EXPECT_EQ(coordinators[2]->pushes, 1);
+}
+
+TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnTheGuiThread)
+{
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    QThread* madeOn = nullptr;
+    sync.makeSync = [&] {
+        madeOn = QThread::currentThread();
+        auto made = std::make_shared<FakeSyncCoordinator>();
+        coordinators.push_back(made);
+        return made;
+    };
+    bool available = true;
+    sync.accountStatus = [&](std::function<void(bool)> answer) {
+        // The account service answers on a thread of its own.
+        QThreadPool::globalInstance()->start([answer, available] { answer(available); });
+    };
+    createShell();
+    delegate->pathUpdateHandler(true);
+    delegate->iCloudStatusDidChange();
+    ASSERT_TRUE(waitFor([&] { return delegate->cloudKitSync != nullptr; }, 3000));
+    EXPECT_EQ(madeOn, QThread::currentThread());
+    EXPECT_EQ(store->cloudKitSync, delegate->cloudKitSync);
+
+    available = false;
+    delegate->iCloudStatusDidChange();
+    ASSERT_TRUE(waitFor([&] { return delegate->cloudKitSync == nullptr; }, 3000));
+    EXPECT_EQ(coordinators.front()->resets, 1);
 }
 
 TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
