@@ -9,6 +9,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
+#include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -156,13 +157,8 @@ public:
     // Resident memory in MB.
     double residentMB() const
     {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        return -1;
+        const qint64 kb = processStatusKb("VmRSS:", pid());
+        return kb < 0 ? -1 : double(kb) / 1024.0;
     }
     // Seconds of CPU used so far (user and system).
     double cpuSeconds() const

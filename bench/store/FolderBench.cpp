@@ -7,6 +7,7 @@
 // the longest time the GUI thread's event loop went without a turn.
 
 #include "FullStoreBuilder.h"
+#include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -50,16 +51,26 @@ QString exportFolder()
     return kBenchFolder + QStringLiteral("/export/TessarineBackup_bench");
 }
 
-qint64 statusValueKb(const char* field)
+// Runs the work as the commands run it: on a worker thread, the GUI
+// thread's loop turning meanwhile. Gives the GUI thread's responsiveness: the
+// longest wait between two turns of its loop, in ms.
+qint64 runAsCommand(BackgroundFileWork::Work work)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
+    BackgroundFileWork worker;
+    QEventLoop loop;
+    QObject::connect(&worker, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    worker.start(std::move(work));
+    loop.exec();
+    ticker.stop();
+    return longestGapMs;
 }
 
 qint64 folderBytes(const QString& folder)
@@ -106,30 +117,17 @@ void BM_ExportAllClipsets(benchmark::State& state)
         QDir(exportFolder()).removeRecursively();
         ::sync();
         state.ResumeTiming();
-        // As the command runs it: on a worker thread, the GUI thread's loop
-        // turning meanwhile.
-        BackgroundFileWork work;
-        QEventLoop loop;
-        QObject::connect(&work, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
-        sinceTick.start();
-        ticker.start();
-        work.start([&](GuiThreadHandOff& gui) {
-            report = exportAllClipsets(opened.stack, exportFolder(), gui.cancelledFlag());
-        });
-        loop.exec();
-        ticker.stop();
+        longestGapMs = std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
+                                    report = exportAllClipsets(opened.stack, exportFolder(),
+                                                               gui.cancelledFlag());
+                                }));
     }
     if (!report.succeeded())
         state.SkipWithError(qPrintable(report.failure));
     state.counters["clips"] = report.clips;
     state.counters["written_MB"] = double(folderBytes(exportFolder())) / (1 << 20);
     state.counters["gui_longest_gap_ms"] = double(longestGapMs);
-    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+    state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_ExportAllClipsets)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -146,24 +144,12 @@ void BM_ImportBackupFolder(benchmark::State& state)
         const QString storeFolder = kBenchFolder + QStringLiteral("/import-store");
         QDir(storeFolder).removeRecursively();
         auto opened = std::make_unique<OpenedStore>(storeFolder);
-        BackgroundFileWork work;
-        QEventLoop loop;
-        QObject::connect(&work, &BackgroundFileWork::finished, &loop, &QEventLoop::quit);
-        // The GUI thread's responsiveness: the longest wait between two turns.
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
         state.ResumeTiming();
-        sinceTick.start();
-        ticker.start();
-        work.start([&](GuiThreadHandOff& gui) {
-            ClipSetFolderImporter importer(opened->store, opened->alert, gui);
-            report = importer.importBackupFolder(exportFolder());
-        });
-        loop.exec();
-        ticker.stop();
+        longestGapMs =
+            std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
+                         ClipSetFolderImporter importer(opened->store, opened->alert, gui);
+                         report = importer.importBackupFolder(exportFolder());
+                     }));
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -173,7 +159,7 @@ void BM_ImportBackupFolder(benchmark::State& state)
     state.counters["clips"] = report.clipsImported;
     state.counters["clipsets"] = report.clipsets;
     state.counters["gui_longest_gap_ms"] = double(longestGapMs);
-    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+    state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_ImportBackupFolder)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

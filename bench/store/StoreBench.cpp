@@ -6,6 +6,7 @@
 // 100 clips of a set < 5 ms; process memory after opening < 150 MB.
 
 #include "FullStoreBuilder.h"
+#include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -73,18 +74,6 @@ void launch(OpenedStore& opened)
         opened.store.removeAllData();
 }
 
-qint64 statusValueKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
 // Registered first, so it runs in a process that has done nothing else.
 void BM_MemoryAfterOpeningFullStore(benchmark::State& state)
 {
@@ -101,8 +90,8 @@ void BM_MemoryAfterOpeningFullStore(benchmark::State& state)
         benchmark::DoNotOptimize(
             opened->store.fetchClips(clipsets.front(), ClipOrder::newestFirst, 100));
     }
-    state.counters["rss_MB"] = double(statusValueKb("VmRSS:")) / 1024.0;
-    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+    state.counters["rss_MB"] = double(processStatusKb("VmRSS:")) / 1024.0;
+    state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
     state.counters["clipsets"] = double(opened->store.clipsetsCount());
     state.counters["clips"] = double(opened->store.clipsCount());
 }
