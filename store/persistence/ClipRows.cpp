@@ -56,6 +56,25 @@ void bindAttributes(StoreStatement& statement, const ClipsDB& clip, qint64 clips
         statement.bindNull(23);
 }
 
+// Binds a clip set's attributes in the column order of its INSERT and UPDATE.
+void bindClipsetAttributes(StoreStatement& statement, const Clipsets& clipset)
+{
+    statement.bind(1, clipset.name)
+        .bind(2, clipset.createdDate)
+        .bind(3, clipset.updatedDate)
+        .bind(4, clipset.syncStatus)
+        .bind(5, clipset.recordName);
+}
+
+// Runs the statement; false, with its error, when it fails.
+bool ran(StoreStatement& statement, QString* error)
+{
+    if (statement.run())
+        return true;
+    *error = statement.error();
+    return false;
+}
+
 } // namespace
 
 ClipsDB ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnection>& source)
@@ -113,10 +132,8 @@ qint64 ClipRows::insertClip(StoreConnection& connection, const ClipsDB& clip, qi
         "trigger_status, trigger_space, app_url, archive_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
         "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
     bindAttributes(insert, clip, clipsetId, archive, !archive.isNull());
-    if (!insert.run()) {
-        *error = insert.error();
+    if (!ran(insert, error))
         return 0;
-    }
     const qint64 id = connection.lastInsertId();
     if (!archive.isNull() && !writeArchive(connection, id, archive, error))
         return 0;
@@ -134,11 +151,7 @@ bool ClipRows::updateClip(StoreConnection& connection, const ClipsDB& clip, QStr
         "app_url = ?22 WHERE id = ?24");
     bindAttributes(update, clip, clip.m_clipsetId, {}, false);
     update.bind(24, clip.m_id);
-    if (!update.run()) {
-        *error = update.error();
-        return false;
-    }
-    return true;
+    return ran(update, error);
 }
 
 bool ClipRows::writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
@@ -169,11 +182,8 @@ bool ClipRows::writeArchive(StoreConnection& connection, qint64 clipId, const QB
 bool ClipRows::deleteClip(StoreConnection& connection, qint64 clipId, QString* error)
 {
     StoreStatement remove = connection.prepare("DELETE FROM clips WHERE id = ?1");
-    if (!remove.bind(1, clipId).run()) {
-        *error = remove.error();
-        return false;
-    }
-    return true;
+    remove.bind(1, clipId);
+    return ran(remove, error);
 }
 
 qint64 ClipRows::insertClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
@@ -181,16 +191,8 @@ qint64 ClipRows::insertClipset(StoreConnection& connection, const Clipsets& clip
     StoreStatement insert = connection.prepare(
         "INSERT INTO clipsets (name, created_date, updated_date, sync_status, record_name) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, clipset.name)
-        .bind(2, clipset.createdDate)
-        .bind(3, clipset.updatedDate)
-        .bind(4, clipset.syncStatus)
-        .bind(5, clipset.recordName);
-    if (!insert.run()) {
-        *error = insert.error();
-        return 0;
-    }
-    return connection.lastInsertId();
+    bindClipsetAttributes(insert, clipset);
+    return ran(insert, error) ? connection.lastInsertId() : 0;
 }
 
 bool ClipRows::updateClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
@@ -198,27 +200,16 @@ bool ClipRows::updateClipset(StoreConnection& connection, const Clipsets& clipse
     StoreStatement update = connection.prepare(
         "UPDATE clipsets SET name = ?1, created_date = ?2, updated_date = ?3, sync_status = ?4, "
         "record_name = ?5 WHERE id = ?6");
-    update.bind(1, clipset.name)
-        .bind(2, clipset.createdDate)
-        .bind(3, clipset.updatedDate)
-        .bind(4, clipset.syncStatus)
-        .bind(5, clipset.recordName)
-        .bind(6, clipset.id());
-    if (!update.run()) {
-        *error = update.error();
-        return false;
-    }
-    return true;
+    bindClipsetAttributes(update, clipset);
+    update.bind(6, clipset.id());
+    return ran(update, error);
 }
 
 bool ClipRows::deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error)
 {
     StoreStatement remove = connection.prepare("DELETE FROM clipsets WHERE id = ?1");
-    if (!remove.bind(1, clipsetId).run()) {
-        *error = remove.error();
-        return false;
-    }
-    return true;
+    remove.bind(1, clipsetId);
+    return ran(remove, error);
 }
 
 void ClipRows::setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName)
