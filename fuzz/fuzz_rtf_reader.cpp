@@ -3,6 +3,7 @@
 // itself between plain text and document, and read back what our writer
 // makes of the document.
 #include "platform/rtf/Rtf.h"
+#include "tests/platform/rtf/ComparableText.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -12,16 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Paragraph and line separators are line ends in plain text; the writer
-// leaves out object replacement characters.
-QString comparable(QString text)
-{
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 void fail(const char* what, const QByteArray& input)
 {

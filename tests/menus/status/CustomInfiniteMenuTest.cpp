@@ -13,7 +13,21 @@ const QStringList kHead{QStringLiteral("Tessarine"),      QStringLiteral("|"),
                         QStringLiteral("Clip Manager"),   QStringLiteral("Clip Sets"),
                         QStringLiteral("Clip 0 Actions"), QStringLiteral("|")};
 
-class StatusMenu : public StatusMenuFixture {};
+class StatusMenu : public StatusMenuFixture {
+protected:
+    // The main menu with `count` rows of 250 clips, open; `pages` counts the
+    // next pages it asks for.
+    void openRowsOfMore(int count, int& pages)
+    {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        menu->onMenuItemHighlighted.append([&pages] { ++pages; });
+        kit.mainMenuClipCount = 250;
+        open();
+    }
+};
 
 TEST_F(StatusMenu, RecordsEveryItemItIsGiven)
 {
@@ -147,14 +161,8 @@ TEST_F(StatusMenu, ClosingWithoutAClickPastesNothing)
 
 TEST_F(StatusMenu, HighlightingTheLastRowAsksForTheNextPage)
 {
-    QStringList rows;
-    for (int i = 0; i < 100; ++i)
-        rows << QStringLiteral("row %1").arg(i);
-    buildMainMenu(rows);
     int pages = 0;
-    menu->onMenuItemHighlighted.append([&] { ++pages; });
-    kit.mainMenuClipCount = 250;
-    open();
+    openRowsOfMore(100, pages);
     menu->menuWillHighlightItem(menu->actions().last());
     EXPECT_EQ(pages, 1);
     // Every clip has its row: nothing to load.
@@ -170,14 +178,8 @@ TEST_F(StatusMenu, HighlightingTheLastRowAsksForTheNextPage)
 
 TEST_F(StatusMenu, FewRowsNeverPage)
 {
-    QStringList rows;
-    for (int i = 0; i < 98; ++i)
-        rows << QStringLiteral("row %1").arg(i);
-    buildMainMenu(rows);
     int pages = 0;
-    menu->onMenuItemHighlighted.append([&] { ++pages; });
-    kit.mainMenuClipCount = 250;
-    open();
+    openRowsOfMore(98, pages);
     menu->menuWillHighlightItem(menu->actions().last());
     EXPECT_EQ(pages, 0);
 }

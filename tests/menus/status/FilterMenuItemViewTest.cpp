@@ -4,7 +4,19 @@
 
 namespace {
 
-class FilterRow : public StatusMenuFixture {};
+class FilterRow : public StatusMenuFixture {
+protected:
+    // The favourites menu with one row "x", open; `passes` counts the times
+    // it filters.
+    FilterMenuItemView* openFavoritesCounting(int& passes)
+    {
+        kit.openedMenuType = 2;
+        buildFavoritesMenu({QStringLiteral("x")});
+        QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&passes] { ++passes; });
+        open();
+        return menu->filterRow();
+    }
+};
 
 TEST_F(FilterRow, HasItsPlaceholderAndFrame)
 {
@@ -16,12 +28,8 @@ TEST_F(FilterRow, HasItsPlaceholderAndFrame)
 
 TEST_F(FilterRow, SettingTheSameQueryDoesNotFilterAgain)
 {
-    kit.openedMenuType = 2;
-    buildFavoritesMenu({QStringLiteral("x")});
     int passes = 0;
-    QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&] { ++passes; });
-    open();
-    FilterMenuItemView* row = menu->filterRow();
+    FilterMenuItemView* row = openFavoritesCounting(passes);
     row->setQuery(QStringLiteral("x"));
     EXPECT_EQ(passes, 1);
     row->setQuery(QStringLiteral("x"));
@@ -40,12 +48,8 @@ TEST_F(FilterRow, TakesTheKeyboardWhenTheMenuOpens)
 
 TEST_F(FilterRow, TabGivesTheKeyboardBackWithoutFiltering)
 {
-    kit.openedMenuType = 2;
-    buildFavoritesMenu({QStringLiteral("x")});
     int passes = 0;
-    QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&] { ++passes; });
-    open();
-    FilterMenuItemView* row = menu->filterRow();
+    FilterMenuItemView* row = openFavoritesCounting(passes);
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == row->queryField(); }, 2000));
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(row->queryField(), &tab);

@@ -2,10 +2,10 @@
 #include "platform/plist/PropertyList.h"
 
 #include "BinaryPlistWriter.h"
+#include "PlistCorpus.h"
 #include "Tools.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -426,26 +426,21 @@ TEST(KeyedArchiveTest, TooManyEntriesAreRefused)
 
 TEST(KeyedArchiveTest, SavedFuzzerFindingsAreHandled)
 {
-    // The saved findings and the minimised corpora of both fuzz targets.
-    QDirIterator files(QStringLiteral(TESSARINE_PLIST_CORPUS), QDir::Files,
-                       QDirIterator::Subdirectories);
-    int count = 0;
-    while (files.hasNext()) {
-        const QString name = files.next();
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(file.readAll());
+    const std::vector<PlistCorpusFile> files = plistCorpusFiles();
+    for (const PlistCorpusFile& file : files) {
+        const std::string name = file.name.toStdString();
+        ASSERT_TRUE(file.bytes) << name;
+        const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(*file.bytes);
         if (!result.ok())
-            EXPECT_FALSE(result.error.isEmpty()) << name.toStdString();
+            EXPECT_FALSE(result.error.isEmpty()) << name;
         if (result.status == KeyedArchive::Result::Status::Dictionary)
             EXPECT_EQ(KeyedArchive::unarchiveDictionary(
                           KeyedArchive::archiveDictionary(result.dictionary))
                           .dictionary,
                       result.dictionary)
-                << name.toStdString();
-        ++count;
+                << name;
     }
-    EXPECT_GT(count, 100);
+    EXPECT_GT(files.size(), 100u);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/plist/PropertyList.h"
 
 #include "BinaryPlistWriter.h"
+#include "PlistCorpus.h"
 #include "Tools.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -253,25 +253,20 @@ TEST(PropertyListTest, EveryTruncationOfABinaryListIsRefused)
 
 TEST(PropertyListTest, SavedFuzzerFindingsAreHandled)
 {
-    // The saved findings and the minimised corpora of both fuzz targets.
-    QDirIterator files(QStringLiteral(TESSARINE_PLIST_CORPUS), QDir::Files,
-                       QDirIterator::Subdirectories);
-    int count = 0;
-    while (files.hasNext()) {
-        const QString name = files.next();
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const PropertyList::ReadResult result = PropertyList::read(file.readAll());
+    const std::vector<PlistCorpusFile> files = plistCorpusFiles();
+    for (const PlistCorpusFile& file : files) {
+        const std::string name = file.name.toStdString();
+        ASSERT_TRUE(file.bytes) << name;
+        const PropertyList::ReadResult result = PropertyList::read(*file.bytes);
         if (!result.ok()) {
-            EXPECT_FALSE(result.error.isEmpty()) << name.toStdString();
+            EXPECT_FALSE(result.error.isEmpty()) << name;
         } else {
             const QByteArray xml = PropertyList::toXml(result.value);
             if (!xml.isEmpty())
-                EXPECT_TRUE(PropertyList::read(xml).ok()) << name.toStdString();
+                EXPECT_TRUE(PropertyList::read(xml).ok()) << name;
         }
-        ++count;
     }
-    EXPECT_GT(count, 100);
+    EXPECT_GT(files.size(), 100u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfFormat.h"
+#include "tests/platform/rtf/ComparableText.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,16 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Paragraph and line separators are line ends in plain text; the writer
-// leaves out object replacement characters.
-QString comparable(QString text)
-{
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 QByteArray nested(int depth, const QByteArray& inner)
 {
