@@ -270,6 +270,34 @@ TEST_F(ShellAcceptanceTest, ClosingTheLastWindowLeavesTheProgramRunning)
     EXPECT_TRUE(app.terminate());
 }
 
+TEST_F(ShellAcceptanceTest, AFileOfferedByAnotherProgramIsIgnored)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    // Only Tessarine's share helper may hand files over: gdbus is told no,
+    // with one console line and no alert, even for an object that is no file.
+    for (const char* object : {"'file:///etc/hostname'", "'not a file'"}) {
+        const QByteArray before = app.errorOutput();
+        const ToolResult emitted =
+            runTool(QStringLiteral("gdbus"),
+                    {"emit", "--session", "--object-path", "/com/corvalstone/Tessarine", "--signal",
+                     "com.corvalstone.fileShared", object});
+        ASSERT_EQ(emitted.exitCode, 0) << emitted.err.constData();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return app.errorOutput()
+                    .mid(before.size())
+                    .contains("only Tessarine's share helper may ask");
+            },
+            10000))
+            << object;
+    }
+    EXPECT_FALSE(waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 1500));
+    EXPECT_TRUE(app.terminate());
+}
+
 TEST_F(ShellAcceptanceTest, TheAutostartEntryFollowsTheSetting)
 {
     const QString entryFile = TestSession::instance().configHome() +

@@ -17,12 +17,19 @@ TessarineProcess::~TessarineProcess()
     }
 }
 
-bool TessarineProcess::start()
+bool TessarineProcess::start(bool captureErrors)
 {
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
+                                                   : QProcess::ForwardedChannels);
     m_process->start(builtProgram(QStringLiteral("Tessarine")), {});
     return m_process->waitForStarted(10000);
+}
+
+QByteArray TessarineProcess::errorOutput()
+{
+    m_errors += m_process->readAllStandardError();
+    return m_errors;
 }
 
 QVector<X11Probe::Window> TessarineProcess::waitForTrayIcon(int timeoutMs)

@@ -14,7 +14,10 @@ public:
     TessarineProcess();
     ~TessarineProcess();
 
-    bool start();
+    // With captureErrors, what the program writes to its error output is
+    // kept for errorOutput() instead of being passed on.
+    bool start(bool captureErrors = false);
+    QByteArray errorOutput();
     // Waits for the tray icon; empty when none appeared in time.
     QVector<X11Probe::Window> waitForTrayIcon(int timeoutMs = 20000);
     // Clicks the tray icon until a menu window shows; false when none did.
@@ -29,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_errors;
 };
 
 // Removes the program's settings, store and autostart entry of this session.
