@@ -72,6 +72,26 @@ void collect(const Connection& x, xcb_window_t window, xcb_atom_t pidAtom, qint6
     free(tree);
 }
 
+// Whether a tray host holds this screen's system-tray selection.
+bool trayOwned(const Connection& x)
+{
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(x.screenNumber);
+    auto* reply = xcb_get_selection_owner_reply(
+        x.c, xcb_get_selection_owner(x.c, x.atom(name.constData())), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    free(reply);
+    return owned;
+}
+
+bool isViewable(const Connection& x, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
 } // namespace
 
 namespace X11Probe {
@@ -114,30 +134,15 @@ bool windowManagerManagesNewWindows(int timeoutMs)
 bool trayHostRunning()
 {
     Connection x;
-    if (!x.ok())
-        return false;
-    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(x.screenNumber);
-    auto* reply = xcb_get_selection_owner_reply(
-        x.c, xcb_get_selection_owner(x.c, x.atom(name.constData())), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    free(reply);
-    return owned;
+    return x.ok() && trayOwned(x);
 }
 
 QVector<Window> trayIconsOf(qint64 pid)
 {
     QVector<Window> found;
     Connection x;
-    if (!x.ok())
+    if (!x.ok() || !trayOwned(x))
         return found;
-    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(x.screenNumber);
-    auto* owner = xcb_get_selection_owner_reply(
-        x.c, xcb_get_selection_owner(x.c, x.atom(name.constData())), nullptr);
-    if (!owner || owner->owner == XCB_WINDOW_NONE) {
-        free(owner);
-        return found;
-    }
-    free(owner);
     QVector<Window> all;
     collect(x, x.screen()->root, x.atom("_NET_WM_PID"), pid, all);
     for (const Window& window : all) {
@@ -152,10 +157,7 @@ QVector<Window> trayIconsOf(qint64 pid)
                 embedded =
                     property(x, current, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).contains("trayer");
         }
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            x.c, xcb_get_window_attributes(x.c, window.id), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attributes);
+        const bool viewable = isViewable(x, window.id);
         if (embedded && viewable && !window.geometry.isEmpty())
             found.push_back(window);
     }
@@ -171,10 +173,7 @@ QVector<Window> visibleWindowsOf(qint64 pid)
     QVector<Window> all;
     collect(x, x.screen()->root, x.atom("_NET_WM_PID"), pid, all);
     for (const Window& window : all) {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            x.c, xcb_get_window_attributes(x.c, window.id), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attributes);
+        const bool viewable = isViewable(x, window.id);
         if (viewable && window.geometry.width() > 1 && window.geometry.height() > 1 &&
             !trayIconsOf(pid).contains(window))
             found.push_back(window);

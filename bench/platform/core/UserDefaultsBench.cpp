@@ -21,12 +21,19 @@ void fill(UserDefaults& defaults)
     defaults.setBool(QStringLiteral("PastePlainText"), true);
 }
 
+// Settings in a file of their own, filled as a user's are.
+struct FilledDefaults {
+    FilledDefaults() { fill(defaults); }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+};
+
 // The pasteboard timer reads settings on every 0.1-second tick.
 void BM_UserDefaultsReadOneKey(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
-    fill(defaults);
+    FilledDefaults filled;
+    UserDefaults& defaults = filled.defaults;
     const QString key = QStringLiteral("ClipsLimit");
     for (auto _ : state)
         benchmark::DoNotOptimize(defaults.integerForKey(key));
@@ -35,9 +42,8 @@ BENCHMARK(BM_UserDefaultsReadOneKey);
 
 void BM_UserDefaultsReadOneBool(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
-    fill(defaults);
+    FilledDefaults filled;
+    UserDefaults& defaults = filled.defaults;
     const QString key = QStringLiteral("PastePlainText");
     for (auto _ : state)
         benchmark::DoNotOptimize(defaults.boolForKey(key));
@@ -46,9 +52,8 @@ BENCHMARK(BM_UserDefaultsReadOneBool);
 
 void BM_UserDefaultsReadRegisteredFallback(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
-    fill(defaults);
+    FilledDefaults filled;
+    UserDefaults& defaults = filled.defaults;
     defaults.registerDefaults({{QStringLiteral("FrequentEmojiLimit"), 30}});
     const QString key = QStringLiteral("FrequentEmojiLimit");
     for (auto _ : state)
@@ -59,9 +64,8 @@ BENCHMARK(BM_UserDefaultsReadRegisteredFallback);
 // A counter raised and written to disk at once (what every copy does).
 void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
-    fill(defaults);
+    FilledDefaults filled;
+    UserDefaults& defaults = filled.defaults;
     qint64 counter = 0;
     for (auto _ : state) {
         defaults.setInteger(QStringLiteral("ClipCopiesCount"), ++counter);
