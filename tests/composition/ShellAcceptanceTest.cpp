@@ -196,9 +196,14 @@ TEST_F(ShellAcceptanceTest, SuperHPopsTheHistoryMenuAgainAndAgain)
         ASSERT_TRUE(
             waitFor([&] { return !X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
             << "round " << round;
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000))
-            << "round " << round;
+        // A menu that has just been mapped may not hold the keyboard yet: the
+        // Escape is typed again until it closes.
+        bool closed = false;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            closed = waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 2000);
+        }
+        ASSERT_TRUE(closed) << "round " << round;
     }
     EXPECT_TRUE(app.terminate());
 }

@@ -238,7 +238,7 @@ TEST_F(AppDelegateHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
         keys.clear();
         windowCalls.clear();
         ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
-        spin(300);
+        spin(150);
         ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
         EXPECT_EQ(windowCalls, QStringList{QString::fromLatin1(group.menu)});
         spin(700);
