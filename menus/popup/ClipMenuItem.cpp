@@ -48,8 +48,9 @@ QString ClipMenuItem::cleanedTitle(const QString& text)
 
 QString ClipMenuItem::plainText() const
 {
+    // A row made from the clip's link alone has that link as its text.
     if (!clipAttr)
-        return QString();
+        return linkText;
     switch (m_attrSource) {
     case TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());

@@ -65,7 +65,7 @@ public:
     QString numberLabel() const { return m_numberLabel; }
     // The clip's whole text as a reader sees it: the characters of rich
     // text, never its RTF or HTML markup (clipAttr keeps the source the row
-    // was made from).
+    // was made from); the whole link of a row made from a link alone.
     QString plainText() const;
 
     // Renders the text into the row's preview picture (any thread).

@@ -54,14 +54,22 @@ TEST_F(PasteMenuRowView, ClicksByModifier)
     }
 }
 
-TEST_F(PasteMenuRowView, CtrlClickOnRichTextPastesItsCharactersNotItsMarkup)
+TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
 {
     struct Case {
         const char* name;
         ClipDictionary dictionary;
         QString expected;
+        QString category = QStringLiteral("Text");
     };
+    // A link row shows at most 500 characters of its link.
+    const QString longLink =
+        QStringLiteral("https://example.org/") + QString(600, QLatin1Char('p'));
     const QList<Case> cases{
+        {"link",
+         {{QString(PasteboardType::URL), longLink.toUtf8()}},
+         longLink,
+         QStringLiteral("URL")},
         {"rtf",
          {{QString(PasteboardType::RTF), QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words}")}},
          QStringLiteral("Bold words")},
@@ -71,7 +79,7 @@ TEST_F(PasteMenuRowView, CtrlClickOnRichTextPastesItsCharactersNotItsMarkup)
          QStringLiteral("Some bold & more")},
     };
     for (const Case& c : cases) {
-        ClipMenuItem* item = add(c.dictionary, QStringLiteral("Text"), c.expected);
+        ClipMenuItem* item = add(c.dictionary, c.category, c.expected);
         ASSERT_TRUE(item->isValidClip) << c.name;
         kit.calls.clear();
         item->menuItemView()->mouseDown(Qt::ControlModifier);
