@@ -51,6 +51,8 @@ QString ClipMenuItem::plainText() const
     // A row made from the clip's link alone has that link as its text.
     if (!clipAttr)
         return linkText;
+    if (!m_documentText.isEmpty())
+        return m_documentText;
     switch (m_attrSource) {
     case TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
@@ -188,6 +190,8 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
                     QString::fromLatin1(s->isEmpty() ? kImageTitle : kTextAndImageTitle);
                 m_title = cleanedTitle(removingCarriageReturns(fixed));
                 clipAttr = fixed;
+                // The row names what the copy held; its text is still the clip's.
+                m_documentText = *s;
                 makeTextRow(m_title, m_title, s->isEmpty(),
                             defaults.boolForKey(DefaultsKey::ShowTextClipPreview), fixed);
                 tryString = false;

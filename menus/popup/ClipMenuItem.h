@@ -96,4 +96,7 @@ private:
     bool m_showTrigger = false;
     enum class TextSource { Plain, Rtf, Html };
     TextSource m_attrSource = TextSource::Plain;
+    // The text of a copy from a web document that the row shows by a fixed
+    // title.
+    QString m_documentText;
 };

@@ -70,6 +70,13 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
          {{QString(PasteboardType::URL), longLink.toUtf8()}},
          longLink,
          QStringLiteral("URL")},
+        // A copy from a web document with a picture: titled by what it holds,
+        // its text is still pasted.
+        {"web document",
+         {{QString(PasteboardType::WebCustomData), QByteArrayLiteral("x")},
+          {QString(PasteboardType::HTML), QByteArrayLiteral("<p>Words <img src=\"a.png\"></p>")},
+          {QString(PasteboardType::String), QByteArrayLiteral("Words of the document")}},
+         QStringLiteral("Words of the document")},
         {"rtf",
          {{QString(PasteboardType::RTF), QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words}")}},
          QStringLiteral("Bold words")},
