@@ -138,7 +138,8 @@ TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmed
     ASSERT_TRUE(openWith(hotKey, QPoint(250, 180))) << "not re-armed after a click elsewhere";
     for (const char* key : {"Down", "Down", "Right"})
         xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-    ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() >= 2; }, 5000));
+    // The menu, its heading icon and the submenu of "History".
+    ASSERT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() >= 3; }, 5000));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000));
     EXPECT_TRUE(waitFor(
