@@ -7,19 +7,13 @@
 // the longest time the GUI thread's event loop went without a turn.
 
 #include "FullStoreBuilder.h"
+#include "StoreServices.h"
 #include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderImporter.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,25 +76,17 @@ qint64 folderBytes(const QString& folder)
     return bytes;
 }
 
-struct OpenedStore {
-    explicit OpenedStore(const QString& storeFolder)
-        : defaults(kBenchFolder + QStringLiteral("/bench-settings.plist")),
-          alert(&presenter, &defaults), stack(storeFolder, QStringLiteral("bench"), [] {}),
-          store(stack, defaults, hub, alert, workspace)
+struct OpenedStore : StoreServices {
+    explicit OpenedStore(const QString& folder)
     {
-        defaults.setBool(DefaultsKey::SaveClips, true);
-        defaults.setBool(DefaultsKey::DeleteDuplicateClips, false);
-        defaults.setInteger(DefaultsKey::ClipsLimit, 50);
-        defaults.setInteger(DefaultsKey::ClipSetLimit, 50);
-        store.ensureDefaultClipsets();
+        openSettings(kBenchFolder + QStringLiteral("/bench-settings.plist"));
+        defaults->setBool(DefaultsKey::SaveClips, true);
+        defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+        defaults->setInteger(DefaultsKey::ClipsLimit, 50);
+        defaults->setInteger(DefaultsKey::ClipSetLimit, 50);
+        storeFolder = folder;
+        openStore();
     }
-    UserDefaults defaults;
-    NotificationCenter hub;
-    FakeAlertPresenter presenter;
-    Alert alert;
-    FakeWorkspace workspace;
-    CoreDataStack stack;
-    ClipsDBController store;
 };
 
 void BM_ExportAllClipsets(benchmark::State& state)
@@ -118,7 +104,7 @@ void BM_ExportAllClipsets(benchmark::State& state)
         ::sync();
         state.ResumeTiming();
         longestGapMs = std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
-                                    report = exportAllClipsets(opened.stack, exportFolder(),
+                                    report = exportAllClipsets(*opened.stack, exportFolder(),
                                                                gui.cancelledFlag());
                                 }));
     }
@@ -147,7 +133,7 @@ void BM_ImportBackupFolder(benchmark::State& state)
         state.ResumeTiming();
         longestGapMs =
             std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
-                         ClipSetFolderImporter importer(opened->store, opened->alert, gui);
+                         ClipSetFolderImporter importer(*opened->store, *opened->alert, gui);
                          report = importer.importBackupFolder(exportFolder());
                      }));
         state.PauseTiming();

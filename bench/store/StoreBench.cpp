@@ -6,16 +6,10 @@
 // 100 clips of a set < 5 ms; process memory after opening < 150 MB.
 
 #include "FullStoreBuilder.h"
+#include "StoreServices.h"
 #include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
-#include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -37,20 +31,14 @@ QString storeFolder()
 }
 
 // The services of the application around one opened store.
-struct OpenedStore {
+struct OpenedStore : StoreServices {
     OpenedStore()
-        : defaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                   QStringLiteral("/Tessarine/bench-settings.plist")),
-          alert(&presenter, &defaults), stack(storeFolder(), QStringLiteral("bench"), [] {}),
-          store(stack, defaults, hub, alert, workspace)
-    {}
-    UserDefaults defaults;
-    NotificationCenter hub;
-    FakeAlertPresenter presenter;
-    Alert alert;
-    FakeWorkspace workspace;
-    CoreDataStack stack;
-    ClipsDBController store;
+    {
+        openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/Tessarine/bench-settings.plist"));
+        storeFolder = ::storeFolder();
+        openStore();
+    }
 };
 
 void writeSettings(UserDefaults& defaults)
@@ -69,9 +57,9 @@ void writeSettings(UserDefaults& defaults)
 // What a launch does with the store.
 void launch(OpenedStore& opened)
 {
-    opened.store.ensureDefaultClipsets();
-    if (!opened.defaults.boolForKey(DefaultsKey::SaveClips))
-        opened.store.removeAllData();
+    opened.store->ensureDefaultClipsets();
+    if (!opened.defaults->boolForKey(DefaultsKey::SaveClips))
+        opened.store->removeAllData();
 }
 
 // Registered first, so it runs in a process that has done nothing else.
@@ -82,18 +70,18 @@ void BM_MemoryAfterOpeningFullStore(benchmark::State& state)
         return;
     }
     auto opened = std::make_unique<OpenedStore>();
-    writeSettings(opened->defaults);
+    writeSettings(*opened->defaults);
     for (auto _ : state) {
         launch(*opened);
         // And what the first look at the menus reads.
-        const auto clipsets = opened->store.fetchAllClipsets();
+        const auto clipsets = opened->store->fetchAllClipsets();
         benchmark::DoNotOptimize(
-            opened->store.fetchClips(clipsets.front(), ClipOrder::newestFirst, 100));
+            opened->store->fetchClips(clipsets.front(), ClipOrder::newestFirst, 100));
     }
     state.counters["rss_MB"] = double(processStatusKb("VmRSS:")) / 1024.0;
     state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
-    state.counters["clipsets"] = double(opened->store.clipsetsCount());
-    state.counters["clips"] = double(opened->store.clipsCount());
+    state.counters["clipsets"] = double(opened->store->clipsetsCount());
+    state.counters["clips"] = double(opened->store->clipsCount());
 }
 BENCHMARK(BM_MemoryAfterOpeningFullStore)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -106,7 +94,7 @@ void BM_OpenFullStoreAndEnsureDefaultSets(benchmark::State& state)
     for (auto _ : state) {
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store.historyClipset);
+        benchmark::DoNotOptimize(opened->store->historyClipset);
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -142,7 +130,7 @@ void BM_OpenFullStoreColdCache(benchmark::State& state)
         state.ResumeTiming();
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store.historyClipset);
+        benchmark::DoNotOptimize(opened->store->historyClipset);
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -159,12 +147,12 @@ public:
         static std::unique_ptr<OpenedStore> shared;
         if (!shared) {
             shared = std::make_unique<OpenedStore>();
-            writeSettings(shared->defaults);
+            writeSettings(*shared->defaults);
             launch(*shared);
             shared->workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
         }
         opened = shared.get();
-        clipsets = opened->store.fetchAllClipsets();
+        clipsets = opened->store->fetchAllClipsets();
     }
 
     OpenedStore* opened = nullptr;
@@ -190,9 +178,9 @@ BENCHMARK_DEFINE_F(FullStore, CaptureTextIntoFullHistory)(benchmark::State& stat
         record.category = QStringLiteral("Text");
         record.isSystemClip = true;
         record.clipText = text;
-        opened->store.addClip(record);
+        opened->store->addClip(record);
     }
-    state.counters["history_clips"] = double(opened->store.clipsCount(clipsets.front()));
+    state.counters["history_clips"] = double(opened->store->clipsCount(clipsets.front()));
 }
 // One capture per repetition, so the median is that of single captures.
 BENCHMARK_REGISTER_F(FullStore, CaptureTextIntoFullHistory)
@@ -208,13 +196,13 @@ BENCHMARK_DEFINE_F(FullStore, TriggerLookupHit)(benchmark::State& state)
         return;
     }
     int pasted = 0;
-    opened->store.setTriggerPaster(
+    opened->store->setTriggerPaster(
         [&](const ClipDictionary&, const QString&, int, bool, bool) { ++pasted; });
     // A trigger of the last clip set, typed in upper case.
     const QString typed = QStringLiteral("T%1").arg(
         qint64(FullStoreBuilder::kClipsets - 1) * FullStoreBuilder::kClipsPerSet + 1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(opened->store.pasteTriggerClip(typed, 4));
+        benchmark::DoNotOptimize(opened->store->pasteTriggerClip(typed, 4));
     if (pasted == 0)
         state.SkipWithError("the trigger was not found");
 }
@@ -228,7 +216,7 @@ BENCHMARK_DEFINE_F(FullStore, TriggerLookupMiss)(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(opened->store.pasteTriggerClip(QStringLiteral("zzq"), 3));
+        benchmark::DoNotOptimize(opened->store->pasteTriggerClip(QStringLiteral("zzq"), 3));
 }
 BENCHMARK_REGISTER_F(FullStore, TriggerLookupMiss)->Unit(benchmark::kMicrosecond);
 
@@ -239,7 +227,7 @@ BENCHMARK_DEFINE_F(FullStore, TriggerAvailable)(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(opened->store.isTriggerAvailable(QStringLiteral("t51")));
+        benchmark::DoNotOptimize(opened->store->isTriggerAvailable(QStringLiteral("t51")));
 }
 BENCHMARK_REGISTER_F(FullStore, TriggerAvailable)->Unit(benchmark::kMicrosecond);
 
@@ -252,7 +240,7 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsOfASet)(benchmark::State& state)
     std::mt19937 random(7);
     for (auto _ : state) {
         const Clipsets& clipset = clipsets[random() % clipsets.size()];
-        benchmark::DoNotOptimize(opened->store.fetchClips(clipset, ClipOrder::newestFirst, 100));
+        benchmark::DoNotOptimize(opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100));
     }
 }
 BENCHMARK_REGISTER_F(FullStore, FirstHundredClipsOfASet)->Unit(benchmark::kMillisecond);
@@ -268,7 +256,7 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsWithTitles)(benchmark::State& sta
     std::mt19937 random(9);
     for (auto _ : state) {
         const Clipsets& clipset = clipsets[random() % clipsets.size()];
-        for (const ClipsDB& clip : opened->store.fetchClips(clipset, ClipOrder::newestFirst, 100))
+        for (const ClipsDB& clip : opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100))
             benchmark::DoNotOptimize(clip.truncatedDisplayText());
     }
 }

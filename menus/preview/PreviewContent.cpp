@@ -37,14 +37,7 @@ void showFileList(PreviewContent& content, const QList<QUrl>& urls)
 {
     content.imageRemoved = true;
     content.image = QImage();
-    QStringList lines;
-    for (const QUrl& url : urls) {
-        const QString decoded =
-            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        if (!decoded.isEmpty())
-            lines.append(decoded);
-    }
-    content.text = lines.join(QLatin1Char('\n'));
+    content.text = ClipsDB::fileListText(urls);
 }
 
 // PDF rendering is not safe from several threads at once.

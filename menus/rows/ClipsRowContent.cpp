@@ -30,18 +30,6 @@ std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
     return document.toPlainText();
 }
 
-QString fileLines(const QList<QUrl>& urls)
-{
-    QStringList lines;
-    for (const QUrl& url : urls) {
-        const QString decoded =
-            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        if (!decoded.isEmpty())
-            lines.append(decoded);
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 QSize ClipsRowContent::fittedPictureSize(QSize size)
@@ -125,7 +113,7 @@ void ClipsRowContent::readText(ClipsRowContent& content, const ClipsDB& clip,
 
     if (!content.fileURLs.isEmpty()) {
         content.kind = Kind::Files;
-        content.value = fileLines(content.fileURLs);
+        content.value = ClipsDB::fileListText(content.fileURLs);
         content.itemTitle = clip.title;
         return;
     }

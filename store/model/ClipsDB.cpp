@@ -195,19 +195,24 @@ QString ClipsDB::displayText() const
     return displayText(clipDictionary());
 }
 
+QString ClipsDB::fileListText(const QList<QUrl>& urls)
+{
+    QStringList lines;
+    for (const QUrl& url : urls) {
+        const QString decoded =
+            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
+        if (!decoded.isEmpty())
+            lines.append(decoded);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString ClipsDB::displayText(const ClipDictionary& dictionary)
 {
     // An image wins over any text.
     if (hasImage(dictionary))
         return QString();
-    QStringList fileLines;
-    for (const QUrl& url : fileURLs(dictionary)) {
-        const QString decoded =
-            QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        if (!decoded.isEmpty())
-            fileLines.append(decoded);
-    }
-    const QString fileText = fileLines.join(QLatin1Char('\n'));
+    const QString fileText = fileListText(fileURLs(dictionary));
 
     QString text;
     const std::optional<QByteArray> plain = data(dictionary, textPasteboardTypes());

@@ -96,6 +96,8 @@ public:
     static bool hasImage(const ClipDictionary& dictionary);
     static QString displayText(const ClipDictionary& dictionary);
     static QString truncatedDisplayText(const ClipDictionary& dictionary);
+    // The files as their text shows: each decoded URL on a line of its own.
+    static QString fileListText(const QList<QUrl>& urls);
 
 private:
     friend class ClipRows;

@@ -60,22 +60,24 @@ public:
     int lastWidth = 0;
 };
 
-QStringList labels(const QMenu* menu)
+// A property of every clip row of the menu, in order.
+QStringList ofRows(const QMenu* menu, const char* property)
 {
     QStringList result;
     for (const QAction* item : menu->actions())
         if (item->property("row").toBool())
-            result << item->property("label").toString();
+            result << item->property(property).toString();
     return result;
+}
+
+QStringList labels(const QMenu* menu)
+{
+    return ofRows(menu, "label");
 }
 
 QStringList rowTitles(const QMenu* menu)
 {
-    QStringList result;
-    for (const QAction* item : menu->actions())
-        if (item->property("row").toBool())
-            result << item->property("title").toString();
-    return result;
+    return ofRows(menu, "title");
 }
 
 QAction* itemTitled(const QMenu* menu, const QString& title)
