@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kClips = 250;
@@ -63,10 +65,18 @@ protected:
         forgetEverything();
     }
 
-    void launch(TessarineProcess& app)
+    // The returning user's History (with the needle at that place; -1: none),
+    // the program running with its tray icon, a GTK entry in front and the
+    // tray menu open.
+    void openTrayMenuOverEntry(int needleAt)
     {
-        ASSERT_TRUE(app.start());
-        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+        prepareUser(needleAt);
+        app = std::make_unique<TessarineProcess>();
+        ASSERT_TRUE(app->start());
+        ASSERT_FALSE(app->waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+        entry = std::make_unique<GtkEntry>();
+        ASSERT_TRUE(entry->waitUntilReady());
+        ASSERT_TRUE(app->openStatusMenu());
     }
 
     static void keys(const QStringList& names)
@@ -76,17 +86,14 @@ protected:
         arguments << names;
         xdotool(arguments);
     }
+
+    std::unique_ptr<TessarineProcess> app;
+    std::unique_ptr<GtkEntry> entry;
 };
 
 TEST_F(ClipMenusAcceptance, TheTrayMenuPagesAndPastesAClipFromItsSecondPage)
 {
-    prepareUser(-1);
-    TessarineProcess app;
-    launch(app);
-    GtkEntry entry;
-    ASSERT_TRUE(entry.waitUntilReady());
-
-    ASSERT_TRUE(app.openStatusMenu());
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(-1));
     // Page Down goes to the last row of the first page (row 99); reaching it
     // brings the second page, and End goes to its last row.
     keys({QStringLiteral("Next")});
@@ -94,20 +101,14 @@ TEST_F(ClipMenusAcceptance, TheTrayMenuPagesAndPastesAClipFromItsSecondPage)
     keys({QStringLiteral("End")});
     waitFor([] { return false; }, 600);
     keys({QStringLiteral("Return")});
-    EXPECT_TRUE(waitFor([&] { return entry.text() == clipText(199); }, 10000))
-        << entry.text().toStdString();
-    EXPECT_TRUE(app.terminate());
+    EXPECT_TRUE(waitFor([&] { return entry->text() == clipText(199); }, 10000))
+        << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
 }
 
 TEST_F(ClipMenusAcceptance, TypingFiltersTheTrayMenuAndTheChosenClipIsPasted)
 {
-    prepareUser(7);
-    TessarineProcess app;
-    launch(app);
-    GtkEntry entry;
-    ASSERT_TRUE(entry.waitUntilReady());
-
-    ASSERT_TRUE(app.openStatusMenu());
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(7));
     // The filter row has the keyboard: no click.
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
              QStringLiteral("NEEDLE")});
@@ -117,23 +118,18 @@ TEST_F(ClipMenusAcceptance, TypingFiltersTheTrayMenuAndTheChosenClipIsPasted)
     keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
           QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(
-        waitFor([&] { return entry.text() == QLatin1String("find the needle here"); }, 10000))
-        << entry.text().toStdString();
-    EXPECT_TRUE(app.terminate());
+        waitFor([&] { return entry->text() == QLatin1String("find the needle here"); }, 10000))
+        << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
 }
 
 TEST_F(ClipMenusAcceptance, ClosingTheMenuWithoutAChoicePastesNothing)
 {
-    prepareUser(-1);
-    TessarineProcess app;
-    launch(app);
-    GtkEntry entry;
-    ASSERT_TRUE(entry.waitUntilReady());
-    ASSERT_TRUE(app.openStatusMenu());
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(-1));
     keys({QStringLiteral("Down"), QStringLiteral("Escape")});
     waitFor([] { return false; }, 1500);
-    EXPECT_TRUE(entry.text().isEmpty()) << entry.text().toStdString();
-    EXPECT_TRUE(app.terminate());
+    EXPECT_TRUE(entry->text().isEmpty()) << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
 }
 
 } // namespace
