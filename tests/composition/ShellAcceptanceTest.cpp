@@ -4,6 +4,7 @@
 
 #include "ClipboardOwner.h"
 #include "ProgramFiles.h"
+#include "ProgramTest.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
@@ -21,14 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Settings of a user who has run the program before.
-QVariantMap returningUser()
-{
-    return {{QString(MiscKey::IsDefaultKeysSet), true}, {QString(DefaultsKey::SaveClips), true},
-            {QString(DefaultsKey::ShowTextClip), true}, {QString(DefaultsKey::ShowURLClip), true},
-            {QString(DefaultsKey::CopySound), false},   {QString(DefaultsKey::PasteSound), false}};
-}
 
 // Whether the window manager has made a window of that process the active
 // window (what the key monitor goes by when it forgets what was typed).
@@ -50,19 +43,14 @@ bool isActiveWindowOf(qint64 pid)
     return false;
 }
 
-class ShellAcceptanceTest : public ::testing::Test {
+class ShellAcceptanceTest : public ProgramTest {
 protected:
-    void SetUp() override
+    // A returning user who also keeps links.
+    static QVariantMap returningUser()
     {
-        ASSERT_TRUE(TestSession::instance().startTrayHost());
-        forgetEverything();
-        TestSession::instance().clearOpenedRequests();
-    }
-
-    void launch(TessarineProcess& app)
-    {
-        ASSERT_TRUE(app.start());
-        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+        QVariantMap settings = ProgramTest::returningUser();
+        settings.insert(DefaultsKey::ShowURLClip, true);
+        return settings;
     }
 };
 

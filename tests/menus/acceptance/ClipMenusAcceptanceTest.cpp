@@ -5,6 +5,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "tests/composition/ProgramFiles.h"
+#include "tests/composition/ProgramTest.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
@@ -57,14 +58,8 @@ void prepareUser(int needleAt)
     });
 }
 
-class ClipMenusAcceptance : public ::testing::Test {
+class ClipMenusAcceptance : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestSession::instance().startTrayHost());
-        forgetEverything();
-    }
-
     // The returning user's History (with the needle at that place; -1: none),
     // the program running with its tray icon, a GTK entry in front and the
     // tray menu open.
@@ -72,8 +67,7 @@ protected:
     {
         prepareUser(needleAt);
         app = std::make_unique<TessarineProcess>();
-        ASSERT_TRUE(app->start());
-        ASSERT_FALSE(app->waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+        launch(*app);
         entry = std::make_unique<GtkEntry>();
         ASSERT_TRUE(entry->waitUntilReady());
         ASSERT_TRUE(app->openStatusMenu());

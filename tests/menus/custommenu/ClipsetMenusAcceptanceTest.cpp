@@ -7,6 +7,7 @@
 #include "Tools.h"
 #include "X11Probe.h"
 #include "tests/composition/ProgramFiles.h"
+#include "tests/composition/ProgramTest.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
@@ -16,26 +17,15 @@
 
 namespace {
 
-class ClipsetMenusAcceptanceTest : public ::testing::Test {
+class ClipsetMenusAcceptanceTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TestSession::instance().startTrayHost());
-        forgetEverything();
-        TestSession::instance().clearOpenedRequests();
-    }
-
+    // A returning user's program with these settings besides.
     void launch(const QVariantMap& settings)
     {
-        QVariantMap values{{QString(MiscKey::IsDefaultKeysSet), true},
-                           {QString(DefaultsKey::SaveClips), true},
-                           {QString(DefaultsKey::ShowTextClip), true},
-                           {QString(DefaultsKey::CopySound), false},
-                           {QString(DefaultsKey::PasteSound), false}};
+        QVariantMap values = returningUser();
         values.insert(settings);
         writeSettings(values);
-        ASSERT_TRUE(app.start());
-        ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+        ProgramTest::launch(app);
     }
 
     // The program's window whose top-left corner is at the point: the menu.

@@ -1,0 +1,26 @@
+#include "ProgramTest.h"
+
+#include "TestSession.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+
+void ProgramTest::SetUp()
+{
+    ASSERT_TRUE(TestSession::instance().startTrayHost());
+    forgetEverything();
+    TestSession::instance().clearOpenedRequests();
+}
+
+void ProgramTest::launch(TessarineProcess& app)
+{
+    ASSERT_TRUE(app.start());
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty()) << "no tray icon appeared";
+}
+
+QVariantMap ProgramTest::returningUser()
+{
+    return {{QString(MiscKey::IsDefaultKeysSet), true},
+            {QString(DefaultsKey::SaveClips), true},
+            {QString(DefaultsKey::ShowTextClip), true},
+            {QString(DefaultsKey::CopySound), false},
+            {QString(DefaultsKey::PasteSound), false}};
+}

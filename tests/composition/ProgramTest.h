@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TessarineProcess.h"
+
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+// A test of the running program: a tray host is up, the program's settings,
+// store and autostart entry of earlier tests are gone, and no page has been
+// asked for yet.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Starts the program and waits for its tray icon.
+    static void launch(TessarineProcess& app);
+    // Settings of a user who has run the program before: the first-run
+    // defaults are set, clips are saved, text clips are shown, no sounds.
+    static QVariantMap returningUser();
+};
