@@ -162,9 +162,18 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
     std::optional<Clipsets> target;
     const bool ran = m_gui.call([&] {
         code = m_store.importClipset(folder.dictionary);
-        if (code == 2 && !fromDrop)
+        if (code == 0 || (code == 2 && !fromDrop))
             return;
-        if (code != 0 && m_store.selectImportClipset(folder.clipsetName))
+        // The set of exactly that name first: sets whose names differ only
+        // in letter case each get their own clips back.
+        for (const Clipsets& candidate : m_store.fetchAllClipsets()) {
+            if (candidate.name == folder.clipsetName) {
+                m_store.importedClipset = candidate;
+                target = candidate;
+                return;
+            }
+        }
+        if (m_store.selectImportClipset(folder.clipsetName))
             target = m_store.importedClipset;
     });
     if (!ran)

@@ -224,6 +224,10 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     addClip(work, picture, image);
     const Clipsets other = addSet("a/b", at("2023-01-02T00:00:00Z"));
     addTextClip(other, "in a/b", at("2024-01-05T00:00:00Z"));
+    // A set whose name differs from another only in letter case keeps its
+    // own clips.
+    const Clipsets lower = addSet("work", at("2023-01-03T00:00:00Z"));
+    addTextClip(lower, "in lower-case work", at("2024-01-06T00:00:00Z"));
 
     const QString first = scratch("first/TessarineBackup_x");
     ASSERT_TRUE(exportAllClipsets(*stack, first).succeeded());
@@ -238,7 +242,9 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     EXPECT_EQ(before.keys(), after.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
-    EXPECT_EQ(before.size(), 8); // 4 set files and 4 clips
+    EXPECT_EQ(before.size(), 10); // 5 set files and 5 clips
+    EXPECT_EQ(clipsOf("work").size(), 1u);
+    EXPECT_EQ(clipsOf("Work").size(), 3u);
 }
 
 TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRoundTrip)
