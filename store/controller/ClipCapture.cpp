@@ -214,25 +214,43 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
 
     // The previous newest clip: the one kept in memory, else the newest
     // marked clip of "History".
-    std::optional<ClipsDB> previous = m_volatileClip;
-    std::vector<ClipsDB> marked;
-    if (!previous) {
-        QString error;
-        auto found = selectClips(
-            TESS_CLIP_SELECT "WHERE s.name = ?1 AND c.is_system_clip = 1 "
-                             "ORDER BY c.created_date DESC, c.id DESC",
-            [](StoreStatement& s) { s.bind(1, QString(ClipSetName::History)); }, &error);
-        if (!found) {
-            qWarning().noquote() << QStringLiteral("Error ") + error;
-            return;
-        }
-        marked = std::move(*found);
-        if (!marked.empty())
-            previous = marked.front();
+    QString markedError;
+    const auto found = selectClips(
+        TESS_CLIP_SELECT "WHERE s.name = ?1 AND c.is_system_clip = 1 "
+                         "ORDER BY c.created_date DESC, c.id DESC",
+        [](StoreStatement& s) { s.bind(1, QString(ClipSetName::History)); }, &markedError);
+    if (!found) {
+        qWarning().noquote() << QStringLiteral("Error ") + markedError;
+        return;
     }
+    const std::vector<ClipsDB>& marked = *found;
+    std::optional<ClipsDB> previous = m_volatileClip;
+    if (!previous && !marked.empty())
+        previous = marked.front();
 
     ClipsetSyncCache* cache = syncCache();
-    if (previous && !previous->isVolatile()) {
+    // Every marked clip loses its mark (newest first); the judged clip also
+    // keeps the type its judgement gave it.
+    const auto clearMarks = [&](const ClipsDB* judged) {
+        for (ClipsDB clip : marked) {
+            clip.isSystemClip = false;
+            if (judged && clip.id() == judged->id())
+                clip.type = judged->type;
+            QString error;
+            if (!ClipRows::updateClip(*connection, clip, &error))
+                change.fail(error);
+            if (cache)
+                change.afterCommit([cache, clip] { cache->updateSystemClip(clip); });
+        }
+    };
+    if (previous && previous->isVolatile()) {
+        // The clip kept in memory goes with this copy. A stored clip that
+        // kept its mark beside it (a copy made in an excluded application
+        // leaves the clip before it marked) loses the mark now, so the new
+        // clip 0 is the one marked clip.
+        if (!replacesRoutedClip && !excluded)
+            clearMarks(nullptr);
+    } else if (previous) {
         if (replacesRoutedClip) {
             removeClip(change, *previous, Removal::capture);
         } else if (excluded) {
@@ -242,20 +260,10 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
                 removeClip(change, *previous, Removal::capture);
         } else {
             ClipsDB judged = *previous;
-            if (!shouldKeepClip(judged)) {
+            if (!shouldKeepClip(judged))
                 removeClip(change, judged, Removal::capture);
-            } else {
-                for (ClipsDB clip : marked) {
-                    clip.isSystemClip = false;
-                    if (clip.id() == judged.id())
-                        clip.type = judged.type;
-                    QString error;
-                    if (!ClipRows::updateClip(*connection, clip, &error))
-                        change.fail(error);
-                    if (cache)
-                        change.afterCommit([cache, clip] { cache->updateSystemClip(clip); });
-                }
-            }
+            else
+                clearMarks(&judged);
         }
     }
 

@@ -182,6 +182,11 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"after", "normal"}));
     EXPECT_EQ(clipsInFile(), 2);
+    // Only the new clip 0 is marked: the mark the clip before the password
+    // manager kept goes with the copy that replaced the secret.
+    ASSERT_EQ(marked().size(), 1u);
+    EXPECT_EQ(marked().front().clipText, QStringLiteral("after"));
+    EXPECT_EQ(store->getSystemClipView().clipId, marked().front().id());
     for (const ClipsDB& saved : sync->cache.savedClips)
         EXPECT_FALSE(saved.clipText.startsWith(QStringLiteral("secret")));
 }
