@@ -298,9 +298,11 @@ ClipsDB ClipsDBController::getNotifiedClip()
     if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
         m_volatileClip->hashKey == notifiedClipHashKey)
         return *m_volatileClip;
+    // Of several clips with that content the latest stored one is the clip
+    // just announced.
     auto clips = selectClips(
         TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
-                         "ORDER BY c.id LIMIT 1",
+                         "ORDER BY c.id DESC LIMIT 1",
         [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, notifiedClipHashKey); }, &error);
     if (!clips || clips->empty())
         return ClipsDB();

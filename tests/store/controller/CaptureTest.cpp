@@ -72,6 +72,8 @@ TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)
     ASSERT_EQ(clipsOf(QStringLiteral("History")).size(), 2u);
     EXPECT_EQ(marked().size(), 1u);
     EXPECT_EQ(marked().front().id(), clipsOf(QStringLiteral("History")).front().id());
+    // The announcement names the new copy, not the older one of equal content.
+    EXPECT_EQ(store->getNotifiedClip().id(), clipsOf(QStringLiteral("History")).front().id());
 
     defaults->setBool(DefaultsKey::DeleteDuplicateClips, true);
     store->addClip(textCopy(QStringLiteral("same")));
