@@ -15,6 +15,8 @@ struct AlertRequest {
     // stores true under this settings key, and an alert whose key is already
     // true is not shown at all.
     QString suppressionKey;
+    // The check box's text; empty: "Don't show again".
+    QString suppressionTitle{};
 };
 
 // How the user answered.

@@ -46,7 +46,10 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
         box.setEscapeButton(buttons.at(1));
     QCheckBox* suppression = nullptr;
     if (!request.suppressionKey.isEmpty()) {
-        suppression = new QCheckBox(QString::fromUtf8(kSuppressionText), &box);
+        suppression =
+            new QCheckBox(request.suppressionTitle.isEmpty() ? QString::fromUtf8(kSuppressionText)
+                                                             : request.suppressionTitle,
+                          &box);
         box.setCheckBox(suppression);
     }
 

@@ -120,6 +120,7 @@ bool ClipsDBController::shouldKeepClip(ClipsDB& clip)
     notice.buttons = {QStringLiteral("OK")};
     notice.style = AlertStyle::Warning;
     notice.suppressionKey = imageSizeNoticeKey(QCoreApplication::applicationVersion());
+    notice.suppressionTitle = QStringLiteral("I understand. Do not show this message again.");
     m_alert.run(notice);
     return false;
 }

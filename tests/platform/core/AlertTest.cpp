@@ -149,6 +149,21 @@ TEST(MessageBoxPresenterTest, TheSuppressionBoxIsReportedAndEscapeMeansTheSecond
     EXPECT_EQ(boxText, "Don't show again");
     EXPECT_TRUE(answer.suppressionChecked);
     EXPECT_EQ(answer.button, 1);
+
+    // An alert may give the box its own words.
+    answerNextMessageBox([&](QMessageBox* box) {
+        ASSERT_NE(box->checkBox(), nullptr);
+        boxText = box->checkBox()->text();
+        box->accept();
+    });
+    AlertRequest titled{QStringLiteral("Notice"),
+                        QStringLiteral("x"),
+                        {},
+                        AlertStyle::Warning,
+                        QStringLiteral("SomeKey")};
+    titled.suppressionTitle = QStringLiteral("I understand. Do not show this message again.");
+    presenter.present(titled);
+    EXPECT_EQ(boxText, "I understand. Do not show this message again.");
 }
 
 TEST(MessageBoxPresenterTest, OneOkButtonByDefault)

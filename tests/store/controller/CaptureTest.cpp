@@ -269,9 +269,15 @@ TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
     EXPECT_EQ(textsOf(QStringLiteral("History")),
               (QStringList{"after large image", "after small image", ""}));
     ASSERT_EQ(alerts.requests.size(), 1);
-    EXPECT_TRUE(alerts.requests[0].informativeText.startsWith(
-        QStringLiteral("The large (2.00 MB) image in clip 0 was just replaced")));
+    EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Tessarine"));
+    EXPECT_EQ(alerts.requests[0].informativeText,
+              QStringLiteral("The large (2.00 MB) image in clip 0 was just replaced by your most "
+                             "recent copy.\n\nThe reason for this was the preference you set to "
+                             "prevent images over a certain size from moving from the system "
+                             "clipboard to the tessarine clip history."));
     EXPECT_FALSE(alerts.requests[0].suppressionKey.isEmpty());
+    EXPECT_EQ(alerts.requests[0].suppressionTitle,
+              QStringLiteral("I understand. Do not show this message again."));
 }
 
 TEST_F(Capture, KindsThatStayOrGo)
