@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 AutomaticBackup::AutomaticBackup(CoreDataStack& stack, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_stack(stack), m_defaults(defaults), m_work(new BackgroundFileWork(this))
@@ -98,6 +99,7 @@ void AutomaticBackup::pruneAutomaticBackups(const QString& parentFolder, const Q
         else
             removed = QDir(path).removeRecursively();
         if (!removed)
-            qWarning().noquote() << QStringLiteral("Error in remove directory:") + path;
+            qWarning().noquote() << QStringLiteral("Error in remove directory:") +
+                                        QUrl::fromLocalFile(path).toString();
     }
 }

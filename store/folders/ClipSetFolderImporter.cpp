@@ -7,6 +7,7 @@
 #include "store/folders/GuiThreadHandOff.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -237,16 +238,28 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
             bytes);
     };
 
-    std::deque<QFuture<ClipSetFolderReader::ClipFile>> window;
+    // Files read ahead: a few at a time, and only as many large ones as fit
+    // in kWindowBytes (the first always goes), so a folder of huge files
+    // never has them all in memory at once.
+    std::deque<std::pair<QFuture<ClipSetFolderReader::ClipFile>, qint64>> window;
+    qint64 windowBytes = 0;
     qsizetype next = 0;
     for (qsizetype index = 0; index < files.size(); ++index) {
         while (next < files.size() && qsizetype(window.size()) < 2 * kReaderThreads) {
-            const QString path = folderPath + QLatin1Char('/') + files.at(next++);
-            window.push_back(QtConcurrent::run(
-                m_readers, [path] { return ClipSetFolderReader::readClipFile(path); }));
+            const QString path = folderPath + QLatin1Char('/') + files.at(next);
+            const qint64 size = std::max<qint64>(QFileInfo(path).size(), 0);
+            if (!window.empty() && windowBytes + size > kWindowBytes)
+                break;
+            ++next;
+            windowBytes += size;
+            window.emplace_back(
+                QtConcurrent::run(m_readers,
+                                  [path] { return ClipSetFolderReader::readClipFile(path); }),
+                size);
         }
-        QFuture<ClipSetFolderReader::ClipFile> future = window.front();
+        auto [future, size] = window.front();
         window.pop_front();
+        windowBytes -= size;
         ClipSetFolderReader::ClipFile clip = future.result();
         const QString where = folderName + QLatin1Char('/') + files.at(index);
         if (clip.status != ClipSetFolderReader::ClipFileStatus::ok) {
@@ -260,6 +273,6 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
             break;
     }
     handOver();
-    for (auto& future : window)
-        future.waitForFinished();
+    for (auto& entry : window)
+        entry.first.waitForFinished();
 }

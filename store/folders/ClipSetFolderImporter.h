@@ -72,6 +72,8 @@ public:
     // Clips handed to the GUI thread at once, at most.
     static constexpr int kBatchClips = 32;
     static constexpr qint64 kBatchBytes = 2 << 20;
+    // Bytes of clip files being read ahead at once, at most.
+    static constexpr qint64 kWindowBytes = qint64(96) << 20;
 
 private:
     struct StoreResults;
