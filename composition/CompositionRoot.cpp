@@ -138,6 +138,7 @@ int CompositionRoot::start()
     p.keySender = std::make_unique<XTestKeySender>(p.keyboard);
     p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
     p.pasteboard = std::make_unique<X11Pasteboard>();
+    p.pasteboard->followSizeLimitSetting(*p.defaults);
     p.workspace = std::make_unique<X11Workspace>();
     p.sound = std::make_unique<PulseSound>();
     p.appearance = std::make_unique<PortalAppearance>();

@@ -1,5 +1,6 @@
 #include "platform/pasteboard/X11Pasteboard.h"
 
+#include "platform/core/UserDefaults.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11SelectionOwner.h"
 #include "platform/pasteboard/X11SelectionReader.h"
@@ -45,7 +46,7 @@ struct X11Pasteboard::Private {
     std::atomic<qint64> changeCount{0};
     PasteboardSnapshot snapshot;
     std::atomic<bool> fetchConcealed{false};
-    std::atomic<qint64> maxBytes{qint64(100) * 1024 * 1024};
+    std::atomic<qint64> maxBytes{X11Pasteboard::kDefaultSizeLimitMegabytes * 1024 * 1024};
     std::atomic<int> timeoutMs{1000};
 
     // The read worker.
@@ -189,6 +190,23 @@ void X11Pasteboard::setMaximumTypeSize(qint64 bytes)
 qint64 X11Pasteboard::maximumTypeSize() const
 {
     return d->maxBytes;
+}
+
+void X11Pasteboard::followSizeLimitSetting(UserDefaults& defaults)
+{
+    const QString key = QString::fromLatin1(kSizeLimitSetting);
+    auto apply = [this, &defaults, key] {
+        qint64 megabytes = defaults.integerForKey(key);
+        // More than a terabyte is no limit a setting means; it would overflow.
+        if (megabytes < 1 || megabytes > 1024 * 1024)
+            megabytes = kDefaultSizeLimitMegabytes;
+        setMaximumTypeSize(megabytes * 1024 * 1024);
+    };
+    apply();
+    connect(&defaults, &UserDefaults::changed, this, [apply, key](const QString& changed) {
+        if (changed == key)
+            apply();
+    });
 }
 
 void X11Pasteboard::setReadTimeout(int milliseconds)

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class UserDefaults;
+
 // The desktop's clipboard (the X11 CLIPBOARD selection) as the general
 // pasteboard. Another program's copy is noticed the moment the X server
 // announces it and is read at once on a worker thread with a connection of
@@ -23,6 +25,12 @@ public:
     // Formats larger than this are left out of a read (one console line).
     void setMaximumTypeSize(qint64 bytes);
     qint64 maximumTypeSize() const;
+    // Takes the limit from the setting "ClipboardFormatSizeLimit" (whole
+    // megabytes, 100 when it is unset or not a positive number), now and
+    // whenever it changes.
+    void followSizeLimitSetting(UserDefaults& defaults);
+    static constexpr const char* kSizeLimitSetting = "ClipboardFormatSizeLimit";
+    static constexpr qint64 kDefaultSizeLimitMegabytes = 100;
     // How long to wait for an owner's answer before it is abandoned.
     void setReadTimeout(int milliseconds);
     int readTimeout() const;

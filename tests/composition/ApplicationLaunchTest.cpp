@@ -79,15 +79,38 @@ TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)
 
 TEST(ApplicationWithoutDisplay, SaysWhatIsMissing)
 {
-    QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    app.setProcessEnvironment(environment);
-    app.start(builtProgram(QStringLiteral("Tessarine")), {});
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitCode(), 1);
-    EXPECT_TRUE(app.readAllStandardError().contains("X11 display"));
+    struct Case {
+        const char* display;
+        const char* waylandDisplay;
+        const char* message;
+    };
+    // A display number no server has: the private X server of this test is
+    // well below it.
+    const Case cases[] = {
+        {nullptr, nullptr, "needs an X11 display, and DISPLAY is not set"},
+        {nullptr, "wayland-0", "this is a Wayland session"},
+        {":987", nullptr, "can't open the X11 display \":987\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        if (c.waylandDisplay)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                               QString::fromLatin1(c.waylandDisplay));
+        app.setProcessEnvironment(environment);
+        app.start(builtProgram(QStringLiteral("Tessarine")), {});
+        ASSERT_TRUE(app.waitForFinished(10000));
+        EXPECT_EQ(app.exitCode(), 1);
+        const QByteArray error = app.readAllStandardError();
+        EXPECT_TRUE(error.contains(c.message)) << error.constData();
+        // One line, and nothing of the application was started.
+        EXPECT_EQ(error.count('\n'), 1) << error.constData();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ClipboardTestSupport.h"
+#include "ConsoleCapture.h"
 #include "Tools.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11Pasteboard.h"
@@ -180,11 +181,16 @@ TEST_F(X11PasteboardRead, FormatsOverTheSizeLimitAreLeftOut)
     // Sizes below the part size are sent whole, larger ones in parts (INCR).
     for (const QString& oversized : {big, huge}) {
         const qint64 before = pasteboard.changeCount();
+        ConsoleCapture console;
         OwnerProcess owner =
             startTestOwner({"--data", "UTF8_STRING=" + oversized, "--data", "text/html=" + small});
         ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
             return s.changeCount > before && !s.isEmpty();
         }));
+        // One console line names the format left out.
+        const QStringList skipped = console.lines().filter(QStringLiteral("skipped"));
+        ASSERT_EQ(skipped.size(), 1) << qPrintable(console.lines().join(QLatin1Char('\n')));
+        EXPECT_TRUE(skipped.first().contains(QStringLiteral("UTF8_STRING")));
         const PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
         EXPECT_TRUE(snapshot.complete);
         EXPECT_EQ(snapshot.skippedTypes, QStringList{Ids::String});

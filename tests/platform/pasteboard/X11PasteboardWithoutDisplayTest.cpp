@@ -1,6 +1,9 @@
 #include "Tools.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11Pasteboard.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,4 +28,36 @@ TEST(X11PasteboardWithoutDisplay, HoldsWhatIsWrittenAndNeverWaits)
     ASSERT_TRUE(waitFor([&] { return snapshot.has_value(); }, 2000));
     EXPECT_EQ(snapshot->changeCount, count);
     EXPECT_EQ(snapshot->content, content);
+}
+
+TEST(X11PasteboardWithoutDisplay, SizeLimitFollowsItsSetting)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
+    const QString key = QString::fromLatin1(X11Pasteboard::kSizeLimitSetting);
+    EXPECT_EQ(key, QStringLiteral("ClipboardFormatSizeLimit"));
+
+    X11Pasteboard pasteboard;
+    pasteboard.setMaximumTypeSize(1);
+    pasteboard.followSizeLimitSetting(defaults);
+    EXPECT_EQ(pasteboard.maximumTypeSize(), 100 * MB) << "unset";
+
+    struct Case {
+        QVariant value;
+        qint64 bytes;
+    };
+    const Case cases[] = {
+        {5, 5 * MB},    {qint64(2048), 2048 * MB},          {0, 100 * MB},
+        {-3, 100 * MB}, {QStringLiteral("lots"), 100 * MB}, {qint64(1) << 50, 100 * MB},
+        {1, MB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        defaults.setObject(key, c.value);
+        EXPECT_EQ(pasteboard.maximumTypeSize(), c.bytes);
+    }
+    defaults.removeObject(key);
+    EXPECT_EQ(pasteboard.maximumTypeSize(), 100 * MB);
 }
