@@ -31,6 +31,17 @@ template <typename Predicate> bool waitUntil(Predicate predicate, int timeoutMs)
     return predicate();
 }
 
+// Whether the locale the session inherits encodes text as UTF-8.
+bool inheritsUtf8Locale()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value.toLower().contains("utf-8") || value.toLower().contains("utf8");
+    }
+    return false;
+}
+
 } // namespace
 
 TestSession& TestSession::instance()
@@ -72,6 +83,11 @@ void TestSession::setUpPrivateEnvironment()
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::unsetenv("SESSION_MANAGER");
     ::unsetenv("PULSE_SERVER");
+    // The X tools the tests drive (xdotool, xclip) read and type non-ASCII
+    // text by the locale's encoding; a bare system (a container, a CI runner)
+    // has no locale set. C.UTF-8 is on every Debian system.
+    if (!inheritsUtf8Locale())
+        setEnv("LC_ALL", QStringLiteral("C.UTF-8"));
 
     setEnv("TESSARINE_TEST_OPENED_LOG", m_root + QStringLiteral("/opened.log"));
     for (const char* name : {"xdg-open", "xdg-email", "x-www-browser", "sensible-browser",
