@@ -239,11 +239,15 @@ KeyedArchive::Result Unarchiver::run()
         return invalid(
             QStringLiteral("the dictionary has more than %1 entries").arg(m_limits.maxEntries));
 
+    // libplist finds an array's n-th item by walking the array from its
+    // start, so the references are taken in one pass each.
+    const QList<plist_t> keyItems = plistArrayItems(keys);
+    const QList<plist_t> valueItems = plistArrayItems(values);
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t keyReference = 0;
         uint64_t valueReference = 0;
-        if (!referenceOf(plist_array_get_item(keys, i), &keyReference) ||
-            !referenceOf(plist_array_get_item(values, i), &valueReference))
+        if (!referenceOf(keyItems.value(i), &keyReference) ||
+            !referenceOf(valueItems.value(i), &valueReference))
             return invalid(QStringLiteral("entry %1 of the dictionary is not a reference").arg(i));
         if (keyReference == rootReference || valueReference == rootReference)
             return invalid(QStringLiteral("the dictionary contains itself"));

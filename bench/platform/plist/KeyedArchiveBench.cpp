@@ -51,13 +51,13 @@ BENCHMARK(BM_KeyedArchiveDecode1MB)->Unit(benchmark::kMicrosecond);
 void BM_KeyedArchiveDecodeManyEntries(benchmark::State& state)
 {
     KeyedArchive::DataDictionary dictionary;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < state.range(0); ++i)
         dictionary.insert(QStringLiteral("com.example.type.%1").arg(i), QByteArray(200, 'x'));
     const QByteArray archive = KeyedArchive::archiveDictionary(dictionary);
     for (auto _ : state)
         benchmark::DoNotOptimize(KeyedArchive::unarchiveDictionary(archive).dictionary.size());
 }
-BENCHMARK(BM_KeyedArchiveDecodeManyEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyedArchiveDecodeManyEntries)->Arg(200)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 // A clip file of the backup format with a 1 MB archive inside, written and
 // read in the XML form.
@@ -87,10 +87,6 @@ void BM_PropertyListReadLongArray(benchmark::State& state)
         benchmark::DoNotOptimize(PropertyList::read(binary).value);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PropertyListReadLongArray)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_PropertyListReadLongArray)->Arg(10'000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -422,6 +423,26 @@ TEST(KeyedArchiveTest, TooManyEntriesAreRefused)
     EXPECT_TRUE(
         KeyedArchive::unarchiveDictionary(KeyedArchive::archiveDictionary(dictionary), limits)
             .error.contains("larger than"));
+}
+
+TEST(KeyedArchiveTest, TheLargestDictionaryAllowedIsReadInOnePass)
+{
+    // As many entries as the limit allows: reading must stay linear in the
+    // entry count, or such an archive holds up its reader for minutes.
+    const KeyedArchive::Limits limits;
+    DataDictionary dictionary;
+    for (qint64 i = 0; i < limits.maxEntries; ++i)
+        dictionary.insert(QStringLiteral("t%1").arg(i), QByteArray("x"));
+    const QByteArray archive = KeyedArchive::archiveDictionary(dictionary);
+    QElapsedTimer clock;
+    clock.start();
+    const KeyedArchive::Result result = KeyedArchive::unarchiveDictionary(archive, limits);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.dictionary, dictionary);
+    // A walk from the start of the arrays for every entry takes minutes here;
+    // one pass well under a second (a wide margin for a loaded machine).
+    EXPECT_LT(elapsed, 20000);
 }
 
 TEST(KeyedArchiveTest, SavedFuzzerFindingsAreHandled)
