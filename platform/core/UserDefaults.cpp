@@ -26,6 +26,9 @@ QMutex& fileWriteMutex()
     return mutex;
 }
 
+// 2001-01-01 00:00:00 UTC, where the file's dates count from.
+constexpr qint64 kReferenceDateSeconds = 978307200;
+
 QVariant normalizeValue(const QVariant& value, bool* ok, int depth)
 {
     if (depth > 64) {
@@ -76,6 +79,15 @@ QVariant normalizeValue(const QVariant& value, bool* ok, int depth)
         // same before and after a restart.
         const qint64 msecs = date.toMSecsSinceEpoch();
         const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+        // The file holds a date as 32-bit seconds from 2001 (December 1932
+        // to January 2069); a date outside can't be written, and kept it
+        // would stop every later write of the file.
+        const qint64 fromReference = seconds - kReferenceDateSeconds;
+        if (fromReference < std::numeric_limits<qint32>::min() ||
+            fromReference > std::numeric_limits<qint32>::max()) {
+            *ok = false;
+            return {};
+        }
         return QVariant(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()));
     }
     case QMetaType::QStringList:

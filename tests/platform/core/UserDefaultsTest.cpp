@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -261,6 +263,33 @@ TEST_F(UserDefaultsTest, ValuesWithoutAPropertyListFormAreRefused)
     defaults.setInteger(QStringLiteral("n"), 1);
     EXPECT_TRUE(defaults.setObject(QStringLiteral("n"), QVariant()));
     EXPECT_FALSE(defaults.contains(QStringLiteral("n")));
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileCannotHoldNeverStopsTheOthersBeingSaved)
+{
+    // The file keeps dates as 32-bit seconds around 2001: a date beyond that
+    // is refused when it is set, not at every later write of the file.
+    {
+        UserDefaults defaults(path());
+        for (const QDateTime& far : {QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                                     QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc())}) {
+            EXPECT_FALSE(defaults.setObject(QStringLiteral("far"), far));
+            EXPECT_FALSE(defaults.setObject(QStringLiteral("farList"), QVariantList{1, far}));
+        }
+        EXPECT_FALSE(defaults.contains(QStringLiteral("far")));
+        EXPECT_FALSE(defaults.contains(QStringLiteral("farList")));
+        defaults.setDouble(QStringLiteral("inf"), std::numeric_limits<double>::infinity());
+        defaults.setDouble(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
+        defaults.setInteger(QStringLiteral("kept"), 7);
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reread(path());
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".damaged")));
+    EXPECT_EQ(reread.integerForKey(QStringLiteral("kept")), 7);
+    EXPECT_EQ(reread.doubleForKey(QStringLiteral("inf")), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(reread.doubleForKey(QStringLiteral("nan"))));
+    EXPECT_FALSE(reread.boolForKey(QStringLiteral("nan")));
+    EXPECT_EQ(reread.integerForKey(QStringLiteral("nan")), 0);
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty)
