@@ -19,8 +19,14 @@ QTextCharFormat charFormat(const RtfCharFormat& format)
     if (format.strikeOut)
         result.setFontStrikeOut(true);
     result.setFontPointSize(format.fontSizeHalfPoints / 2.0);
-    if (!format.fontFamily.isEmpty())
+    if (!format.fontFamily.isEmpty()) {
         result.setFontFamilies(QStringList{format.fontFamily});
+        // The same family as a plain string: the document's format table
+        // hashes strings but not string lists, so without it every format
+        // that differs only in its font lands in one bucket, and a document
+        // with thousands of fonts takes a linear search per font change.
+        result.setProperty(QTextFormat::FontFamily, format.fontFamily);
+    }
     if (format.foreground.isValid())
         result.setForeground(format.foreground);
     if (format.background.isValid())

@@ -3,11 +3,15 @@
 #include "tests/platform/rtf/ComparableText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -96,6 +100,41 @@ TEST(RtfHostileInput, TablesAreBounded)
     QTextDocument document;
     ASSERT_TRUE(Rtf::read(fonts, &document));
     EXPECT_EQ(document.toPlainText(), QStringLiteral("x"));
+}
+
+TEST(RtfHostileInput, ManyFontsReadIntoADocumentAsFastAsFew)
+{
+    // The same number of font changes over the table's 4096 fonts and over
+    // two: reading into a document must not slow down with the number of
+    // distinct fonts (formats that differ only in their font once shared
+    // one bucket of the document's format table, so every change searched
+    // all the formats before it).
+    const auto document = [](int fonts) {
+        QByteArray rtf = "{\\rtf1{\\fonttbl";
+        for (int i = 0; i < fonts; ++i)
+            rtf += QByteArray("{\\f") + QByteArray::number(i) + "\\fcharset0 F" +
+                   QByteArray::number(i) + ";}";
+        rtf += '}';
+        for (int i = 0; i < 40000; ++i)
+            rtf += QByteArray("\\f") + QByteArray::number(i % fonts) + " x";
+        rtf += '}';
+        return rtf;
+    };
+    const auto fastestRead = [](const QByteArray& rtf) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QTextDocument target;
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_TRUE(Rtf::read(rtf, &target));
+            best = std::min(best, clock.elapsed());
+            EXPECT_EQ(target.toPlainText().size(), 40000);
+        }
+        return std::max<qint64>(best, 1);
+    };
+    const qint64 few = fastestRead(document(2));
+    const qint64 many = fastestRead(document(RtfLimits::maxFonts));
+    EXPECT_LT(many, 8 * few + 50) << "2 fonts: " << few << " ms, 4096 fonts: " << many << " ms";
 }
 
 TEST(RtfHostileInput, MangledDocumentsNeverCrash)
