@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
 #include "store/model/ClipsDB.h"
 
@@ -66,7 +67,7 @@ QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defa
         return QStringLiteral("Image");
     if (!defaults.boolForKey(DefaultsKey::ShowPasswordClip) &&
         clip.clipDictionary().contains(PasteboardType::Concealed))
-        return QString::fromLatin1(kConcealedTitle);
+        return QString(MenuTitle::ConcealedClip);
     QString text = clip.truncatedDisplayText();
     if (text.isEmpty() && !clip.title.isEmpty())
         text = clip.title;

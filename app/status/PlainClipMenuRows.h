@@ -34,8 +34,6 @@ public:
     QString fittedTitle(const QAction* row) const override;
     void applyClipsMaxWidth(QMenu* menu, int width) override;
 
-    static constexpr const char* kConcealedTitle = "** Concealed type **";
-
     // The title a row shows for a clip.
     static QString rowText(const ClipsDB& clip, const UserDefaults& defaults);
 

@@ -30,6 +30,9 @@ inline constexpr QLatin1StringView PasteAsPlainText{"Paste as Plain Text"};
 inline constexpr QLatin1StringView SaveToICloud{"Save to iCloud"};
 inline constexpr QLatin1StringView Other{"Other..."};
 inline constexpr QLatin1StringView MoveToClipSet{"Move To Clip Set"};
+// What a row and a preview show of a concealed clip (a password) while
+// "ShowPasswordClip" is off.
+inline constexpr QLatin1StringView ConcealedClip{"** Concealed type **"};
 // The emoji item: U+1F642, a blank, "Emoji" and three full stops (not Latin-1,
 // hence a function).
 QString emoji();

@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/HtmlReader.h"
 #include "menus/popup/ClipMenuItemView.h"
@@ -141,7 +142,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
 
     // A password is masked on every row while its setting is off.
     if (concealed && !defaults.boolForKey(DefaultsKey::ShowPasswordClip)) {
-        m_title = QString::fromLatin1(kConcealedTitle);
+        m_title = QString(MenuTitle::ConcealedClip);
         clipAttr = m_title;
         makeTextRow(m_title, m_title, false,
                     defaults.boolForKey(DefaultsKey::ShowPasswordClipPreview), m_title);

@@ -25,7 +25,6 @@ struct ClipMenuServices;
 class ClipMenuItem : public QWidgetAction {
     Q_OBJECT
 public:
-    static constexpr const char* kConcealedTitle = "** Concealed type **";
     static constexpr const char* kTextAndImageTitle = "** contains text & image from google doc **";
     static constexpr const char* kImageTitle = "** contains image from google doc **";
     // Extra width of a row beyond the clip-width setting.

@@ -4,6 +4,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
 #include "menus/preview/SafeSvg.h"
 #include "platform/rtf/Rtf.h"
@@ -143,7 +144,7 @@ PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& 
     if (masked) {
         // A password shows nothing of itself while the setting is off.
         content.imageRemoved = true;
-        content.text = QString::fromLatin1(kConcealedText);
+        content.text = QString(MenuTitle::ConcealedClip);
     } else if (category == ClipKind::SVG) {
         if (!files.isEmpty()) {
             showSVGFile(content, files.first());

@@ -21,7 +21,6 @@ struct PreviewContent {
         "The selected file could not be located. It may have been moved, renamed, or deleted.";
     static constexpr const char* kMissingCsvFile =
         "The CSV file could not be located. It may have been moved, renamed, or deleted.";
-    static constexpr const char* kConcealedText = "** Concealed type **";
 
     // The content views; a removed view no longer shows and holds nothing.
     QString text;

@@ -2,6 +2,7 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "platform/rtf/Rtf.h"
 #include "store/model/ClipsDB.h"
 
@@ -97,7 +98,7 @@ ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary&
     readText(content, clip, dictionary);
     if (masked) {
         content.kind = Kind::Password;
-        content.rowText = QString::fromLatin1(kConcealedTitle);
+        content.rowText = QString(MenuTitle::ConcealedClip);
         content.itemTitle = content.rowText;
     }
     return content;

@@ -20,7 +20,6 @@ struct ClipsRowContent {
     // The widest and tallest picture a row shows, in points.
     static constexpr int kImageMaxWidth = 340;
     static constexpr int kImageMaxHeight = 50;
-    static constexpr const char* kConcealedTitle = "** Concealed type **";
 
     Kind kind = Kind::Other;
     // The text the row shows before any trigger prefix: the clip's display
