@@ -65,10 +65,12 @@ QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defa
     // Pictures are not decoded for a plain row.
     if (kind == ClipKind::Image)
         return QStringLiteral("Image");
+    // The clip's data is read and decoded once for the mask and the text.
+    const ClipDictionary dictionary = clip.clipDictionary();
     if (!defaults.boolForKey(DefaultsKey::ShowPasswordClip) &&
-        clip.clipDictionary().contains(PasteboardType::Concealed))
+        dictionary.contains(PasteboardType::Concealed))
         return QString(MenuTitle::ConcealedClip);
-    QString text = clip.truncatedDisplayText();
+    QString text = ClipsDB::truncatedDisplayText(dictionary);
     if (text.isEmpty() && !clip.title.isEmpty())
         text = clip.title;
     if (text.isEmpty())
