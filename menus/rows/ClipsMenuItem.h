@@ -93,7 +93,6 @@ private:
     void applyPicture();
     bool fillActionTarget();
     void fillSubmenu(SubMenu* submenu);
-    void decodePictureLater();
 
     ClipMenuServices& m_services;
     Content m_content;
