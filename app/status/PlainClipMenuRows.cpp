@@ -38,15 +38,6 @@ QIcon swatch(const QColor& colour)
     return QIcon(pixmap);
 }
 
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return text;
-}
-
 // "&" would become a mnemonic.
 QString escaped(QString text)
 {
@@ -75,7 +66,7 @@ QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defa
         text = clip.title;
     if (text.isEmpty())
         text = kind;
-    return oneLine(text);
+    return singleLine(text);
 }
 
 QAction* PlainClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu)

@@ -26,6 +26,10 @@ QString trailingCharacters(QStringView text, qsizetype count);
 // two ends may overlap ("abcd" with a maximum of 3 gives "abc...cd").
 QString truncatingMiddle(const QString& text, qsizetype maximum);
 
+// The text on one line, as a menu row shows it: every line break (CR, LF,
+// CR LF, U+2028, U+2029) and every tab reads as one blank.
+QString singleLine(QString text);
+
 // The text of UTF-8 bytes; nothing when they are not valid UTF-8 (or there
 // are no bytes).
 std::optional<QString> utf8Text(const QByteArray& bytes);

@@ -1,5 +1,6 @@
 #include "menus/popup/ClipMenuItemView.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "menus/common/WebURL.h"
@@ -30,15 +31,6 @@ Qt::KeyboardModifiers pressedModifiers(Qt::KeyboardModifiers modifiers)
 {
     return modifiers &
            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    }
-    return text;
 }
 
 } // namespace
@@ -140,7 +132,7 @@ void ClipMenuItemView::paintEvent(QPaintEvent*)
     const int available = hotkeyLeft - 8 - kTitleLeft;
     if (available <= 0)
         return;
-    const QString shown = metrics.elidedText(oneLine(m_title), Qt::ElideRight, available);
+    const QString shown = metrics.elidedText(singleLine(m_title), Qt::ElideRight, available);
     if (!m_colouredTitle || textColour == Qt::white) {
         painter.drawText(QRect(kTitleLeft, 0, available, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -1,5 +1,6 @@
 #include "menus/rows/ClipsMenuItemView.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/common/WebURL.h"
@@ -27,17 +28,6 @@ QFont numberFont(const QFont& base)
     QFont font = base;
     font.setBold(true);
     return font;
-}
-
-// The row shows one line: line breaks and tabs read as blanks.
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
-            c == QChar(0x2028) || c == QChar(0x2029))
-            c = QLatin1Char(' ');
-    }
-    return text;
 }
 
 Qt::KeyboardModifiers clickModifiers(Qt::KeyboardModifiers modifiers)
@@ -178,7 +168,7 @@ void ClipsMenuItemView::paintEvent(QPaintEvent*)
     const int available = bounds.width() - kRightMargin - left;
     if (available <= 0)
         return;
-    const QString shown = metrics.elidedText(oneLine(m_title), Qt::ElideRight, available);
+    const QString shown = metrics.elidedText(singleLine(m_title), Qt::ElideRight, available);
     if (!m_colouredTitle || m_highlighted) {
         painter.drawText(QRect(left, 0, available, bounds.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -231,6 +231,24 @@ TEST(TextHelpersTest, TrailingFlagsStayWhole)
               text.left(7 * 4) + QStringLiteral("...") + text.right(16));
 }
 
+TEST(TextHelpersTest, SingleLineTurnsEachBreakAndTabIntoOneBlank)
+{
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+        {QStringLiteral("a\nb\rc\td"), QStringLiteral("a b c d")},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a b")},
+        {QStringLiteral("a\n\r\nb"), QStringLiteral("a  b")},
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029),
+         QStringLiteral("a b ")},
+        {QString(), QString()},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(singleLine(test.text), test.expected) << test.text.toStdString();
+}
+
 TEST(TextHelpersTest, Utf8TextIsStrict)
 {
     EXPECT_EQ(utf8Text(QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80")),
