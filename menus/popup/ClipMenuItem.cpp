@@ -20,7 +20,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QTextOption>
 
 namespace {
@@ -57,12 +56,8 @@ QString ClipMenuItem::plainText() const
     switch (m_attrSource) {
     case TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
-    case TextSource::Html: {
-        // The text engine never fetches what the markup names.
-        QTextDocument document;
-        document.setHtml(*clipAttr);
-        return document.toPlainText();
-    }
+    case TextSource::Html:
+        return ClipsDB::plainTextOfHtml(clipAttr->toUtf8());
     case TextSource::Plain:
         break;
     }

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QPdfDocument>
-#include <QTextDocument>
 
 #include <charconv>
 
@@ -187,9 +186,7 @@ PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& 
     } else if (const std::optional<QByteArray> html =
                    ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes())) {
         content.imageRemoved = true;
-        QTextDocument document;
-        document.setHtml(QString::fromUtf8(*html));
-        content.text = document.toPlainText();
+        content.text = ClipsDB::plainTextOfHtml(*html);
         if (content.text.isEmpty() && withoutTrigger && plain && !plain->isEmpty())
             content.text = *plain;
     } else if (plain) {

@@ -6,8 +6,6 @@
 #include "platform/rtf/Rtf.h"
 #include "store/model/ClipsDB.h"
 
-#include <QTextDocument>
-
 #include <cmath>
 
 namespace {
@@ -25,10 +23,7 @@ std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
 {
     if (!bytes)
         return std::nullopt;
-    // The text engine never fetches what the markup names.
-    QTextDocument document;
-    document.setHtml(QString::fromUtf8(*bytes));
-    return document.toPlainText();
+    return ClipsDB::plainTextOfHtml(*bytes);
 }
 
 } // namespace

@@ -25,15 +25,6 @@ QStringList typeList(std::initializer_list<QLatin1StringView> types)
     return list;
 }
 
-// Plain text of rich text, through the text engine's reader for the format.
-// The text engine never fetches resources named by the markup.
-QString plainTextOfHtml(const QByteArray& html)
-{
-    QTextDocument document;
-    document.setHtml(QString::fromUtf8(html));
-    return document.toPlainText();
-}
-
 } // namespace
 
 QByteArray ClipsDB::dataDictionary() const
@@ -226,13 +217,21 @@ QString ClipsDB::displayText(const ClipDictionary& dictionary)
             rich = Rtf::plainText(*rtf);
         if (!rich) {
             if (const std::optional<QByteArray> html = data(dictionary, htmlPasteboardTypes()))
-                rich = plainTextOfHtml(*html);
+                rich = ClipsDB::plainTextOfHtml(*html);
         }
         text = rich.value_or(QString());
     }
     text = text.trimmed();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
+}
+
+QString ClipsDB::plainTextOfHtml(const QByteArray& html)
+{
+    // The text engine never fetches resources named by the markup.
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(html));
+    return document.toPlainText();
 }
 
 QString ClipsDB::truncatedDisplayText() const

@@ -98,6 +98,8 @@ public:
     static QString truncatedDisplayText(const ClipDictionary& dictionary);
     // The files as their text shows: each decoded URL on a line of its own.
     static QString fileListText(const QList<QUrl>& urls);
+    // The plain text of UTF-8 HTML, through the text engine's reader.
+    static QString plainTextOfHtml(const QByteArray& html);
 
 private:
     friend class ClipRows;
