@@ -24,7 +24,6 @@
 #include <QDebug>
 
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -48,13 +47,13 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
 // Stores a captured clip in the set and commits the change. False, with the
 // error printed and the store as it was, when a step or the commit failed.
 bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
-                    const std::optional<ClipDictionary>& dictionary)
+                    const QByteArray& archive)
 {
     QString error;
-    const qint64 id = change.failed() || !change.isOpen()
-                          ? 0
-                          : ClipRows::insertClip(change.connection(), clip, set.id(),
-                                                 ClipArchive::archive(dictionary), &error);
+    const qint64 id =
+        change.failed() || !change.isOpen()
+            ? 0
+            : ClipRows::insertClip(change.connection(), clip, set.id(), archive, &error);
     if (id == 0)
         change.fail(error);
     if (!change.commit()) {
@@ -128,18 +127,26 @@ bool ClipsDBController::shouldKeepClip(ClipsDB& clip)
 // ---------------------------------------------------------------------------
 // Capture
 
-std::pair<QString, QString> ClipsDBController::sourceApplication() const
+ClipsDBController::CaptureFacts ClipsDBController::captureFacts(const ClipData& record) const
 {
-    const std::optional<RunningApplication> front = m_workspace.frontmostApplication();
-    if (!front || !front->application.isValid())
-        return {};
-    return {front->application.name, front->application.url};
+    // The frontmost application is asked once per copy: every question costs
+    // the display server round trips.
+    CaptureFacts facts;
+    if (const std::optional<RunningApplication> front = m_workspace.frontmostApplication()) {
+        facts.appExcluded = isAppNameExcluded(front->application.name, m_defaults);
+        if (front->application.isValid()) {
+            facts.appName = front->application.name;
+            facts.appURL = front->application.url;
+        }
+    }
+    facts.hash = CustomObject::clipboardHash(record.clipDict);
+    facts.archive = ClipArchive::archive(record.clipDict);
+    return facts;
 }
 
-bool ClipsDBController::keepsCopyInMemory(const ClipData& record) const
+bool ClipsDBController::keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const
 {
-    return isFrontmostAppExcluded(m_workspace, m_defaults) ||
-           (record.clipDict && markerSettingOff(*record.clipDict));
+    return facts.appExcluded || (record.clipDict && markerSettingOff(*record.clipDict));
 }
 
 void ClipsDBController::countCapture(const ClipData& record)
@@ -157,7 +164,7 @@ void ClipsDBController::countCapture(const ClipData& record)
     post(NotificationName::UpdateStatsGUI);
 }
 
-ClipsDB ClipsDBController::capturedClip(const ClipData& record, qint64 hash)
+ClipsDB ClipsDBController::capturedClip(const ClipData& record, const CaptureFacts& facts)
 {
     ClipsDB clip;
     clip.createdDate = freshDate();
@@ -165,8 +172,9 @@ ClipsDB ClipsDBController::capturedClip(const ClipData& record, qint64 hash)
     clip.updatedDate = clip.createdDate;
     clip.osType = 1;
     clip.category = record.category;
-    clip.hashKey = hash;
-    std::tie(clip.appName, clip.appURL) = sourceApplication();
+    clip.hashKey = facts.hash;
+    clip.appName = facts.appName;
+    clip.appURL = facts.appURL;
     clip.syncStatus = false;
     if (record.category == ClipKind::URL || record.category == ClipKind::Text)
         clip.clipText = record.clipText;
@@ -181,24 +189,25 @@ void ClipsDBController::addClip(const ClipData& record)
         qWarning() << "Error a copy without data is not stored";
         return;
     }
-    const bool inMemory = keepsCopyInMemory(record);
+    const CaptureFacts facts = captureFacts(record);
+    const bool inMemory = keepsCopyInMemory(record, facts);
     bool replacesRoutedClip = false;
     if (record.type != ClipSetName::History) {
         // A copy kept in memory never reaches another set.
         if (!inMemory)
-            addClipToClipset(record);
+            addCaptureToClipset(record, facts);
         replacesRoutedClip = !isFirstCopy;
     }
     countCapture(record);
-    captureIntoHistory(record, replacesRoutedClip, inMemory);
+    captureIntoHistory(record, facts, replacesRoutedClip, inMemory);
 }
 
-void ClipsDBController::captureIntoHistory(const ClipData& record, bool replacesRoutedClip,
-                                           bool inMemory)
+void ClipsDBController::captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
+                                           bool replacesRoutedClip, bool inMemory)
 {
-    const QString appName = sourceApplication().first;
-    const bool excluded = isFrontmostAppExcluded(m_workspace, m_defaults);
-    const qint64 hash = CustomObject::clipboardHash(record.clipDict);
+    const QString& appName = facts.appName;
+    const bool excluded = facts.appExcluded;
+    const qint64 hash = facts.hash;
     const std::optional<Clipsets> history = validHistoryClipset();
     if (!history) {
         qWarning() << "Error the History clip set is missing and could not be made";
@@ -268,7 +277,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
         }
     }
 
-    ClipsDB clip = capturedClip(record, hash);
+    ClipsDB clip = capturedClip(record, facts);
     clip.type = QString(ClipSetName::History);
     clip.isSystemClip = record.isSystemClip;
     clip.triggerStatus = false;
@@ -281,7 +290,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
             return;
         }
         ClipRows::setIdentity(clip, m_nextVolatileId--, history->id(), history->name);
-        ClipRows::setArchive(clip, ClipArchive::archive(record.clipDict));
+        ClipRows::setArchive(clip, facts.archive);
         m_volatileClip = clip;
         isFirstCopy = false;
         announceNewClip(history->name, hash);
@@ -315,7 +324,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, bool replaces
     }
     isFirstCopy = false;
 
-    if (!storeAndCommit(change, clip, *history, record.clipDict))
+    if (!storeAndCommit(change, clip, *history, facts.archive))
         return;
     m_volatileClip.reset();
     if (cache)
@@ -331,7 +340,11 @@ void ClipsDBController::addClipToClipset(const ClipData& record)
         qWarning() << "Error a copy without data is not stored";
         return;
     }
-    const qint64 hash = CustomObject::clipboardHash(record.clipDict);
+    addCaptureToClipset(record, captureFacts(record));
+}
+
+void ClipsDBController::addCaptureToClipset(const ClipData& record, const CaptureFacts& facts)
+{
     if (record.type.isNull())
         return;
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
@@ -349,17 +362,18 @@ void ClipsDBController::addClipToClipset(const ClipData& record)
     StoreConnection* connection = db("addClipToClipset");
     StoreChange change(*connection, m_defaults);
     if (m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips)) {
-        if (const std::optional<ClipsDB> duplicate = oldestClipWithHash(*target, hash, &change))
+        if (const std::optional<ClipsDB> duplicate =
+                oldestClipWithHash(*target, facts.hash, &change))
             removeClip(change, *duplicate, Removal::capture);
     }
-    ClipsDB clip = capturedClip(record, hash);
+    ClipsDB clip = capturedClip(record, facts);
     clip.type = record.type;
     clip.isSystemClip = false;
-    if (!storeAndCommit(change, clip, *target, record.clipDict))
+    if (!storeAndCommit(change, clip, *target, facts.archive))
         return;
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
-    announceNewClip(target->name, hash);
+    announceNewClip(target->name, facts.hash);
 }
 
 void ClipsDBController::announceNewClip(const QString& clipsetName, qint64 hash)

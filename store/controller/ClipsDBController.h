@@ -6,6 +6,7 @@
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -250,13 +251,24 @@ private:
     bool removeClip(StoreChange& change, const ClipsDB& clip, Removal rule);
     void removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine);
 
+    // What one capture works out once: the frontmost application (the copy's
+    // source) and the copy's hash and archive.
+    struct CaptureFacts {
+        QString appName;
+        QString appURL;
+        bool appExcluded = false;
+        qint64 hash = 0;
+        QByteArray archive;
+    };
+    CaptureFacts captureFacts(const ClipData& record) const;
+
     bool markerSettingOff(const ClipDictionary& dictionary) const;
-    bool keepsCopyInMemory(const ClipData& record) const;
+    bool keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const;
     void countCapture(const ClipData& record);
-    // The frontmost application's name and location, the source of a copy.
-    std::pair<QString, QString> sourceApplication() const;
-    ClipsDB capturedClip(const ClipData& record, qint64 hash);
-    void captureIntoHistory(const ClipData& record, bool replacesRoutedClip, bool inMemory);
+    ClipsDB capturedClip(const ClipData& record, const CaptureFacts& facts);
+    void captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
+                            bool replacesRoutedClip, bool inMemory);
+    void addCaptureToClipset(const ClipData& record, const CaptureFacts& facts);
     void announceNewClip(const QString& clipsetName, qint64 hash);
 
     CoreDataStack& m_stack;
