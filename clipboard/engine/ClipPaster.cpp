@@ -230,19 +230,8 @@ void ClipPaster::registerCopyHotKey()
 
 void ClipPaster::restoreSystemClip()
 {
-    if (m_clipboard.services().environment.isFrontmostAppExcluded())
-        return;
-    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
-    if (dictionary.isEmpty())
-        return;
-    const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
-    std::optional<qint64> count;
-    if (plainText)
-        count = writePlainTextOfClip(m_clipboard.pasteboard(), dictionary);
-    else
-        count = writeFullClip(m_clipboard.pasteboard(), dictionary);
-    if (count)
-        m_clipboard.adoptChangeCount(*count);
+    // The restored clip is clip 0 already: it never becomes a clip again.
+    setPasteboardToSystemClip(true);
 }
 
 void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
