@@ -21,12 +21,6 @@ namespace {
 // How much of an ".svg" file is read to see that it is text.
 constexpr qint64 kSvgProbeBytes = 64 * 1024;
 
-bool isBlankPlainText(const PasteboardContent& content)
-{
-    const std::optional<QString> text = content.string(PasteboardType::String);
-    return !text || text->trimmed().isEmpty();
-}
-
 bool endsWithSvg(const QString& text)
 {
     return text.toLower().endsWith(u".svg");
@@ -140,15 +134,16 @@ CapturedCopy readCopy(const PasteboardContent& content)
     CapturedCopy copy;
     copy.kind = kindOfTypes(content);
 
-    const bool hasString = content.hasType(PasteboardType::String);
-    if (hasString && isBlankPlainText(content) && !hasRichText(content))
-        return copy;
-
-    if (hasString) {
+    if (content.hasType(PasteboardType::String)) {
+        // The text is decoded once: a copy may hold megabytes of it.
         const std::optional<QString> text = content.string(PasteboardType::String);
+        const QString trimmed = text ? text->trimmed() : QString();
+        // A blank text without rich text to show is no copy to keep.
+        if (trimmed.isEmpty() && !hasRichText(content))
+            return copy;
         if (!text)
             return copy;
-        const QString lowered = text->trimmed().toLower();
+        const QString lowered = trimmed.toLower();
         if (lowered.startsWith(u"<svg") && lowered.endsWith(u"</svg>")) {
             copy.kind = ClipConstant::SVG;
         } else if (lowered.endsWith(u".pdf")) {
