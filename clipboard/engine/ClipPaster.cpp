@@ -135,7 +135,6 @@ void ClipPaster::pasteEmoji(const QString& emoji)
         return;
     }
     def.setInteger(StatsKey::EmojisPastedCount, def.integerForKey(StatsKey::EmojisPastedCount) + 1);
-    def.synchronize();
     m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
     applyOwnWriteRule(count);
     finishPaste(count, characterCount(emoji));

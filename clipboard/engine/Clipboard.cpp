@@ -272,7 +272,6 @@ Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
         defaults.setInteger(StatsKey::PicturesClipCount,
                             defaults.integerForKey(StatsKey::PicturesClipCount) + 1);
     }
-    defaults.synchronize();
 
     store.updateClipContent(newest.id(), *result.dictionary, result.text);
     if (m_shell)
@@ -306,7 +305,8 @@ void Clipboard::countPaste(qsizetype pastedCharacters)
                         defaults.integerForKey(StatsKey::ClipPastesCount) + 1);
     defaults.setInteger(StatsKey::ClipPastedCharsCount,
                         defaults.integerForKey(StatsKey::ClipPastedCharsCount) + pastedCharacters);
-    defaults.synchronize();
+    // The settings store writes the counters within moments by itself; no
+    // forced write (and disk sync) on the GUI thread for every paste.
     m_services.notifications.post(NotificationName::UpdateStatsGUI);
 }
 

@@ -86,7 +86,6 @@ void TriggerPaster::countExpansion(bool image, qsizetype characters)
         def.setInteger(StatsKey::TriggerCharCount,
                        def.integerForKey(StatsKey::TriggerCharCount) + characters);
     }
-    def.synchronize();
     m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
 }
 
