@@ -2,17 +2,12 @@
 
 #include "platform/keyboard/MacKeyCodes.h"
 
-#include "platform/plist/BinaryPlistCheck.h"
+#include "platform/plist/KeyedArchiveNodes.h"
 #include "platform/plist/PropertyListLimits.h"
-#include "platform/plist/XmlPlistCheck.h"
 
 #include <QStringList>
 
-#include <plist/plist.h>
-
 #include <bit>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -20,11 +15,6 @@ namespace {
 constexpr int kMaximumArchiveSize = 64 * 1024;
 
 const char kClassName[] = "KeyCombo";
-
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Plist = std::unique_ptr<void, PlistDeleter>;
 
 struct FlagPair {
     quint32 carbon;
@@ -59,26 +49,12 @@ bool readInteger(plist_t dict, const char* key, qint64& value)
     return true;
 }
 
-plist_t objectAt(plist_t objects, plist_t uidNode)
+plist_t objectAt(plist_t objects, plist_t referenceNode)
 {
-    if (!uidNode || plist_get_node_type(uidNode) != PLIST_UID)
-        return nullptr;
     uint64_t index = 0;
-    plist_get_uid_val(uidNode, &index);
-    if (index >= plist_array_get_size(objects))
+    if (!keyedReference(referenceNode, &index) || index >= plist_array_get_size(objects))
         return nullptr;
     return plist_array_get_item(objects, static_cast<uint32_t>(index));
-}
-
-QString stringValue(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    const QString result = QString::fromUtf8(value);
-    std::free(value);
-    return result;
 }
 
 } // namespace
@@ -132,13 +108,6 @@ QString KeyCombo::displayString() const
 
 QByteArray KeyCombo::archived() const
 {
-    Plist root(plist_new_dict());
-    plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root.get(), "$version", plist_new_uint(100000));
-    plist_t top = plist_new_dict();
-    plist_dict_set_item(top, "root", plist_new_uid(1));
-    plist_dict_set_item(root.get(), "$top", top);
-
     plist_t objects = plist_new_array();
     plist_array_append_item(objects, plist_new_string("$null"));
     plist_t combo = plist_new_dict();
@@ -148,21 +117,8 @@ QByteArray KeyCombo::archived() const
     plist_dict_set_item(combo, "modifiers", plist_new_uint(m_modifiers));
     plist_dict_set_item(combo, "doubledModifiers", plist_new_bool(m_doubled));
     plist_array_append_item(objects, combo);
-    plist_t klass = plist_new_dict();
-    plist_dict_set_item(klass, "$classname", plist_new_string(kClassName));
-    plist_t classes = plist_new_array();
-    plist_array_append_item(classes, plist_new_string(kClassName));
-    plist_array_append_item(classes, plist_new_string("NSObject"));
-    plist_dict_set_item(klass, "$classes", classes);
-    plist_array_append_item(objects, klass);
-    plist_dict_set_item(root.get(), "$objects", objects);
-
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    const QByteArray data(bytes, static_cast<qsizetype>(length));
-    plist_to_bin_free(bytes);
-    return data;
+    plist_array_append_item(objects, newKeyedClassDescription(kClassName, nullptr));
+    return finishKeyedArchive(objects, 1);
 }
 
 UnarchivedKeyCombo KeyCombo::unarchive(const QByteArray& data)
@@ -177,15 +133,9 @@ UnarchivedKeyCombo KeyCombo::unarchive(const QByteArray& data)
     limits.maxDepth = 8;
     limits.maxObjects = 256;
     limits.maxExpandedBytes = 4 * kMaximumArchiveSize;
-    const QString refused = data.startsWith("bplist") ? checkBinaryPropertyList(data, limits)
-                                                      : checkXmlPropertyList(data, limits);
-    if (!refused.isEmpty())
-        return {Status::Damaged, std::nullopt};
-    plist_t parsed = nullptr;
-    plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &parsed);
-    Plist root(parsed);
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT ||
-        stringValue(plist_dict_get_item(root.get(), "$archiver")) != "NSKeyedArchiver")
+    QString refused;
+    const PlistNodePtr root = parseCheckedPropertyList(data, limits, &refused);
+    if (!root || !isKeyedArchive(root.get()))
         return {Status::Damaged, std::nullopt};
     plist_t objects = plist_dict_get_item(root.get(), "$objects");
     plist_t top = plist_dict_get_item(root.get(), "$top");
@@ -200,7 +150,7 @@ UnarchivedKeyCombo KeyCombo::unarchive(const QByteArray& data)
     plist_t klass = objectAt(objects, plist_dict_get_item(object, "$class"));
     if (!klass || plist_get_node_type(klass) != PLIST_DICT)
         return {Status::Damaged, std::nullopt};
-    if (stringValue(plist_dict_get_item(klass, "$classname")) != QLatin1String(kClassName))
+    if (plistString(plist_dict_get_item(klass, "$classname")) != QLatin1String(kClassName))
         return {Status::NotACombination, std::nullopt};
 
     qint64 keyCode = 0;

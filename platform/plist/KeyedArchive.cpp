@@ -1,73 +1,16 @@
 #include "platform/plist/KeyedArchive.h"
 
-#include "platform/plist/BinaryPlistCheck.h"
-#include "platform/plist/PlistNode.h"
-#include "platform/plist/XmlPlistCheck.h"
+#include "platform/plist/KeyedArchiveNodes.h"
+#include "platform/plist/PropertyListLimits.h"
 
 #include <QHash>
 #include <QSet>
 
 namespace {
 
-constexpr uint64_t kArchiveVersion = 100000;
-const char kArchiverName[] = "NSKeyedArchiver";
-
 // A keyed archive nests at most four levels (top dictionary, $objects, an
 // object, its reference arrays); a little slack for $classes.
 constexpr int kArchiveMaxDepth = 8;
-
-plist_t newClassDescription(const char* className, const char* superclass)
-{
-    plist_t classes = plist_new_array();
-    plist_array_append_item(classes, plist_new_string(className));
-    if (superclass)
-        plist_array_append_item(classes, plist_new_string(superclass));
-    plist_array_append_item(classes, plist_new_string("NSObject"));
-    plist_t description = plist_new_dict();
-    plist_dict_set_item(description, "$classes", classes);
-    plist_dict_set_item(description, "$classname", plist_new_string(className));
-    return description;
-}
-
-QByteArray finishArchive(plist_t objects, uint64_t rootReference)
-{
-    PlistNodePtr top(plist_new_dict());
-    plist_dict_set_item(top.get(), "$version", plist_new_uint(kArchiveVersion));
-    plist_dict_set_item(top.get(), "$archiver", plist_new_string(kArchiverName));
-    plist_t rootEntry = plist_new_dict();
-    plist_dict_set_item(rootEntry, "root", plist_new_uid(rootReference));
-    plist_dict_set_item(top.get(), "$top", rootEntry);
-    plist_dict_set_item(top.get(), "$objects", objects);
-    return plistNodeToBinary(top.get());
-}
-
-// A reference is a UID node, or its XML spelling {"CF$UID": n}.
-bool referenceOf(plist_t node, uint64_t* reference)
-{
-    if (!node)
-        return false;
-    if (plist_get_node_type(node) == PLIST_UID) {
-        plist_get_uid_val(node, reference);
-        return true;
-    }
-    if (plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1) {
-        plist_t value = plist_dict_get_item(node, "CF$UID");
-        if (value && plist_get_node_type(value) == PLIST_UINT) {
-            plist_get_uint_val(value, reference);
-            return true;
-        }
-    }
-    return false;
-}
-
-QString stringOf(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
-}
 
 class Unarchiver {
 public:
@@ -104,12 +47,12 @@ QString Unarchiver::classNameOf(plist_t objectNode)
     if (!objectNode || plist_get_node_type(objectNode) != PLIST_DICT)
         return {};
     uint64_t classReference = 0;
-    if (!referenceOf(plist_dict_get_item(objectNode, "$class"), &classReference))
+    if (!keyedReference(plist_dict_get_item(objectNode, "$class"), &classReference))
         return {};
     plist_t description = object(classReference);
     if (!description || plist_get_node_type(description) != PLIST_DICT)
         return {};
-    return stringOf(plist_dict_get_item(description, "$classname"));
+    return plistString(plist_dict_get_item(description, "$classname"));
 }
 
 QString Unarchiver::keyAt(uint64_t reference)
@@ -123,12 +66,12 @@ QString Unarchiver::keyAt(uint64_t reference)
         return key.contains(QChar(0)) ? fail(QStringLiteral("a key holds a NUL character")) : key;
     };
     if (plist_get_node_type(node) == PLIST_STRING)
-        return checked(stringOf(node));
+        return checked(plistString(node));
     const QString className = classNameOf(node);
     if (className == QLatin1String("NSString") || className == QLatin1String("NSMutableString")) {
         plist_t text = plist_dict_get_item(node, "NS.string");
         if (text && plist_get_node_type(text) == PLIST_STRING)
-            return checked(stringOf(text));
+            return checked(plistString(text));
         return fail(QStringLiteral("a key of class %1 holds no string").arg(className));
     }
     return fail(QStringLiteral("a key is an object of class \"%1\", not a string")
@@ -181,14 +124,14 @@ KeyedArchive::Result Unarchiver::run()
     };
     if (plist_get_node_type(m_top) != PLIST_DICT)
         return invalid(QStringLiteral("the archive's root is not a dictionary"));
-    if (stringOf(plist_dict_get_item(m_top, "$archiver")) != QLatin1String(kArchiverName))
+    if (!isKeyedArchive(m_top))
         return invalid(QStringLiteral("the archive was not made by a keyed archiver"));
     plist_t version = plist_dict_get_item(m_top, "$version");
     uint64_t versionNumber = 0;
     if (!version || plist_get_node_type(version) != PLIST_UINT)
         return invalid(QStringLiteral("the archive has no version"));
     plist_get_uint_val(version, &versionNumber);
-    if (versionNumber != kArchiveVersion)
+    if (versionNumber != kKeyedArchiveVersion)
         return invalid(QStringLiteral("the archive has the unsupported version %1")
                            .arg(qint64(versionNumber)));
     m_objects = plist_dict_get_item(m_top, "$objects");
@@ -196,12 +139,12 @@ KeyedArchive::Result Unarchiver::run()
         return invalid(QStringLiteral("the archive has no object table"));
     m_objectTable = plistArrayItems(m_objects);
     m_objectCount = uint64_t(m_objectTable.size());
-    if (m_objectCount == 0 || stringOf(object(0)) != QLatin1String("$null"))
+    if (m_objectCount == 0 || plistString(object(0)) != QLatin1String("$null"))
         return invalid(QStringLiteral("the archive's object table does not start with $null"));
     plist_t topEntries = plist_dict_get_item(m_top, "$top");
     uint64_t rootReference = 0;
     if (!topEntries || plist_get_node_type(topEntries) != PLIST_DICT ||
-        !referenceOf(plist_dict_get_item(topEntries, "root"), &rootReference))
+        !keyedReference(plist_dict_get_item(topEntries, "root"), &rootReference))
         return invalid(QStringLiteral("the archive names no root object"));
     if (rootReference == 0) {
         result.status = KeyedArchive::Result::Status::Null;
@@ -246,8 +189,8 @@ KeyedArchive::Result Unarchiver::run()
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t keyReference = 0;
         uint64_t valueReference = 0;
-        if (!referenceOf(keyItems.value(i), &keyReference) ||
-            !referenceOf(valueItems.value(i), &valueReference))
+        if (!keyedReference(keyItems.value(i), &keyReference) ||
+            !keyedReference(valueItems.value(i), &valueReference))
             return invalid(QStringLiteral("entry %1 of the dictionary is not a reference").arg(i));
         if (keyReference == rootReference || valueReference == rootReference)
             return invalid(QStringLiteral("the dictionary contains itself"));
@@ -303,8 +246,8 @@ QByteArray KeyedArchive::archiveDictionary(const DataDictionary& source)
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
         plist_array_append_item(
             objects, plist_new_data(it.value().constData(), uint64_t(it.value().size())));
-    plist_array_append_item(objects, newClassDescription("NSDictionary", nullptr));
-    return finishArchive(objects, 1);
+    plist_array_append_item(objects, newKeyedClassDescription("NSDictionary", nullptr));
+    return finishKeyedArchive(objects, 1);
 }
 
 QByteArray KeyedArchive::archiveNull()
@@ -314,8 +257,8 @@ QByteArray KeyedArchive::archiveNull()
     plist_t null = plist_new_dict();
     plist_dict_set_item(null, "$class", plist_new_uid(2));
     plist_array_append_item(objects, null);
-    plist_array_append_item(objects, newClassDescription("NSNull", nullptr));
-    return finishArchive(objects, 1);
+    plist_array_append_item(objects, newKeyedClassDescription("NSNull", nullptr));
+    return finishKeyedArchive(objects, 1);
 }
 
 KeyedArchive::Result KeyedArchive::unarchiveDictionary(const QByteArray& archive,
@@ -335,22 +278,15 @@ KeyedArchive::Result KeyedArchive::unarchiveDictionary(const QByteArray& archive
     plistLimits.maxObjects = 4 * limits.maxEntries + 64;
     plistLimits.maxExpandedBytes = 2 * archive.size() + 96 * plistLimits.maxObjects;
 
-    const bool binary = archive.startsWith("bplist");
-    const QString problem = binary ? checkBinaryPropertyList(archive, plistLimits)
-                                   : checkXmlPropertyList(archive, plistLimits);
+    QString problem;
+    const PlistNodePtr top = parseCheckedPropertyList(archive, plistLimits, &problem);
     if (!problem.isEmpty()) {
         result.error = problem;
         return result;
     }
-    plist_t top = nullptr;
-    if (binary)
-        plist_from_bin(archive.constData(), uint32_t(archive.size()), &top);
-    else
-        plist_from_xml(archive.constData(), uint32_t(archive.size()), &top);
-    PlistNodePtr owner(top);
     if (!top) {
         result.error = QStringLiteral("the archive is not a property list");
         return result;
     }
-    return Unarchiver(top, limits).run();
+    return Unarchiver(top.get(), limits).run();
 }

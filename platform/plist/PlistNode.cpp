@@ -1,5 +1,8 @@
 #include "platform/plist/PlistNode.h"
 
+#include "platform/plist/BinaryPlistCheck.h"
+#include "platform/plist/XmlPlistCheck.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -180,6 +183,31 @@ PlistNodePtr convertValue(const QVariant& value, QString* error, const QString& 
 }
 
 } // namespace
+
+PlistNodePtr parseCheckedPropertyList(const QByteArray& document, const PropertyListLimits& limits,
+                                      QString* refusal)
+{
+    const bool binary = document.startsWith("bplist");
+    *refusal =
+        binary ? checkBinaryPropertyList(document, limits) : checkXmlPropertyList(document, limits);
+    if (!refusal->isEmpty())
+        return nullptr;
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(document.constData(), uint32_t(document.size()), &root);
+    else
+        plist_from_xml(document.constData(), uint32_t(document.size()), &root);
+    return PlistNodePtr(root);
+}
+
+QString plistString(plist_t node)
+{
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return {};
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
+}
 
 QList<plist_t> plistArrayItems(plist_t array)
 {

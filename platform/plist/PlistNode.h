@@ -11,6 +11,8 @@
 
 #include <memory>
 
+struct PropertyListLimits;
+
 struct PlistNodeFree {
     void operator()(void* node) const
     {
@@ -35,6 +37,16 @@ QVariant plistNodeToVariant(plist_t node);
 // QVariantMap and QVariantHash. Anything else (or an invalid QVariant) gives
 // nullptr and an error naming the type and where it was found.
 PlistNodePtr variantToPlistNode(const QVariant& value, QString* error);
+
+// Checks the document against the limits before libplist sees a byte, then
+// parses it as a binary (it starts with "bplist") or an XML property list.
+// nullptr when the check refuses it (*refusal says why) or when libplist
+// can't parse it (*refusal is left empty).
+PlistNodePtr parseCheckedPropertyList(const QByteArray& document, const PropertyListLimits& limits,
+                                      QString* refusal);
+
+// The text of a string node; an empty string for any other node.
+QString plistString(plist_t node);
 
 // The items of an array node, in order, read in one pass (libplist's
 // plist_array_get_item() walks the list from the start on every call).

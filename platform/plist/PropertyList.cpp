@@ -1,8 +1,6 @@
 #include "platform/plist/PropertyList.h"
 
-#include "platform/plist/BinaryPlistCheck.h"
 #include "platform/plist/PlistNode.h"
-#include "platform/plist/XmlPlistCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,23 +44,16 @@ PropertyList::ReadResult PropertyList::read(const QByteArray& document,
 {
     if (document.isEmpty())
         return failure(QStringLiteral("the document is empty"));
-    const bool binary = looksBinary(document);
-    const QString problem =
-        binary ? checkBinaryPropertyList(document, limits) : checkXmlPropertyList(document, limits);
+    QString problem;
+    const PlistNodePtr root = parseCheckedPropertyList(document, limits, &problem);
     if (!problem.isEmpty())
         return failure(problem);
-
-    plist_t root = nullptr;
-    if (binary)
-        plist_from_bin(document.constData(), uint32_t(document.size()), &root);
-    else
-        plist_from_xml(document.constData(), uint32_t(document.size()), &root);
-    PlistNodePtr owner(root);
     if (!root)
-        return failure(binary ? QStringLiteral("the binary property list does not parse")
-                              : QStringLiteral("the XML property list does not parse"));
+        return failure(looksBinary(document)
+                           ? QStringLiteral("the binary property list does not parse")
+                           : QStringLiteral("the XML property list does not parse"));
     ReadResult result;
-    result.value = plistNodeToVariant(root);
+    result.value = plistNodeToVariant(root.get());
     if (!result.value.isValid())
         return failure(QStringLiteral("the property list holds an unsupported value"));
     return result;
