@@ -44,8 +44,3 @@ QByteArray tiffData(const QImage& image)
 {
     return encode(image, "TIFF");
 }
-
-QByteArray pngData(const QImage& image)
-{
-    return encode(image, "PNG");
-}

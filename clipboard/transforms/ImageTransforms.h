@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/utilities/ImageHelpers.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -12,6 +14,6 @@
 QImage resizedImage(const QImage& image, QSizeF size);
 
 // The image as TIFF and as PNG bytes, the two representations an image result
-// is offered in; an encoding that fails is left out.
+// is offered in (pngData() comes from the image helpers); an encoding that
+// fails is left out.
 QByteArray tiffData(const QImage& image);
-QByteArray pngData(const QImage& image);

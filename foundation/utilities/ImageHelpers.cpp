@@ -5,15 +5,23 @@
 #include <QPainter>
 #include <QSaveFile>
 
+QByteArray pngData(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
 bool writePNG(const QImage& image, const QString& path)
 {
     if (image.isNull()) {
         qWarning("Cannot write %s: no image", qPrintable(path));
         return false;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty()) {
+    const QByteArray png = pngData(image);
+    if (png.isEmpty()) {
         qWarning("Cannot write %s: the image has no PNG form", qPrintable(path));
         return false;
     }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <optional>
+
+// The image encoded as PNG; empty when there is no image or it can't be
+// encoded.
+QByteArray pngData(const QImage& image);
 
 // Writes the image as PNG to path, replacing the file atomically. False, after
 // one console line, when there is no image or it could not be encoded or

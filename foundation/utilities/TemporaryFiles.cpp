@@ -3,7 +3,6 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/ImageHelpers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -43,9 +42,8 @@ QString TemporaryFiles::writeTempImageFile(const std::optional<QImage>& image)
         qWarning("Cannot write the temporary image: there is no image");
         return QString();
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+    const QByteArray png = pngData(picture);
+    if (png.isEmpty()) {
         qWarning("Cannot write the temporary image: it has no PNG form");
         return QString();
     }
