@@ -3,17 +3,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 
-#include <QDir>
-#include <QUrl>
 #include <QVariantList>
-
-QString folderUrlString(const QString& folderPath)
-{
-    QString path = QDir::cleanPath(folderPath);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
 
 void writeSettingsDefaults(UserDefaults& d, const SettingsDefaultsContext& context,
                            const SettingsDefaultsSteps& steps)

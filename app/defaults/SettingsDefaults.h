@@ -29,6 +29,3 @@ struct SettingsDefaultsContext {
 
 void writeSettingsDefaults(UserDefaults& defaults, const SettingsDefaultsContext& context,
                            const SettingsDefaultsSteps& steps = {});
-
-// The file URL string of a folder, as the backup setting keeps it.
-QString folderUrlString(const QString& folderPath);

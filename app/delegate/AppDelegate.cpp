@@ -28,6 +28,7 @@
 #include "platform/keyboard/GlobalEventMonitor.h"
 #include "platform/workspace/Workspace.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/folders/BackupFolderUrl.h"
 #include "store/persistence/CoreDataStack.h"
 
 #include <QCoreApplication>

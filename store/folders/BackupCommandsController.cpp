@@ -12,6 +12,7 @@
 #include "store/folders/AutomaticBackup.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupBusyDisplay.h"
+#include "store/folders/BackupFolderUrl.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderFormat.h"
@@ -33,15 +34,6 @@ namespace {
 QString listedProblems(const QStringList& problems)
 {
     return ReportText::listedProblems(problems, BackupCommandsController::kListedProblems);
-}
-
-// A folder as the file URL string the settings keep ("file:///home/u/Backups/").
-QString folderUrlString(const QString& folderPath)
-{
-    QString path = QDir::cleanPath(folderPath);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 QString documentsFolder()

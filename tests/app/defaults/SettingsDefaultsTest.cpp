@@ -1,6 +1,7 @@
 #include "app/defaults/SettingsDefaults.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "store/folders/BackupFolderUrl.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
