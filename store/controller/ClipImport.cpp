@@ -160,9 +160,11 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
     // The limit is tested before anything is removed.
     const int count = clipsCount(*target) -
                       (m_volatileClip && m_volatileClip->clipsetId() == target->id() ? 1 : 0);
-    qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+    // A limit of 0 means no limit; an import never turns it into one.
+    const qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const bool limited = limit > 0;
     if (count >= kMaxClipsPerSetOnImport) {
-        if (limit < kMaxClipsPerSetOnImport) {
+        if (limited && limit < kMaxClipsPerSetOnImport) {
             m_defaults.setInteger(DefaultsKey::ClipsLimit, kMaxClipsPerSetOnImport);
             m_defaults.synchronize();
         }
@@ -219,7 +221,7 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
         qWarning().noquote() << QStringLiteral("Error ") + change.error();
         return refuse(QStringLiteral("the store could not save it (%1)").arg(change.error()));
     }
-    if (countAfter + 1 >= limit) {
+    if (limited && countAfter + 1 >= limit) {
         m_defaults.setInteger(DefaultsKey::ClipsLimit,
                               std::min<qint64>(limit + 50, kMaxClipsPerSetOnImport));
         m_defaults.synchronize();
