@@ -16,31 +16,17 @@
 
 namespace {
 
-enum class Kind { String, Date, Integer, IntegerOrString, Boolean };
+enum class Kind { String, Date, Boolean };
 
 struct KeyKind {
     const char* key;
     Kind kind;
 };
 
-// The types the format gives its keys ("dataDictionary", data, is checked on
-// its own). "osType" may also be a string (the
-// previous generation's records say "MacOS"); Booleans may be written as
-// numbers by other tools.
-constexpr KeyKind kClipKeys[] = {
-    {"hashKey", Kind::Integer},     {"osType", Kind::IntegerOrString},
-    {"title", Kind::String},        {"tags", Kind::String},
-    {"createdDate", Kind::Date},    {"creationDate", Kind::Date},
-    {"updatedDate", Kind::Date},    {"dragSortOrder", Kind::Date},
-    {"category", Kind::String},     {"type", Kind::String},
-    {"clipText", Kind::String},     {"isSystemClip", Kind::Boolean},
-    {"appName", Kind::String},      {"appURL", Kind::String},
-    {"recordName", Kind::String},   {"syncStatus", Kind::Boolean},
-    {"triggerTitle", Kind::String}, {"trigger", Kind::String},
-    {"format", Kind::Boolean},      {"status", Kind::Boolean},
-    {"space", Kind::Boolean},       {"name", Kind::String},
-};
-
+// The types the format gives the keys of a clip-set file. A clip file's
+// keys are not checked here: only its data dictionary must be usable, and
+// the store takes the fallback of any other key whose value has another
+// type (the hash is computed from the data anyway).
 constexpr KeyKind kClipsetKeys[] = {
     {"createdDate", Kind::Date},  {"updatedDate", Kind::Date},   {"name", Kind::String},
     {"recordName", Kind::String}, {"syncStatus", Kind::Boolean},
@@ -54,10 +40,6 @@ bool hasKind(const QVariant& value, Kind kind)
         return type == QMetaType::QString;
     case Kind::Date:
         return type == QMetaType::QDateTime && value.toDateTime().isValid();
-    case Kind::Integer:
-        return type == QMetaType::LongLong;
-    case Kind::IntegerOrString:
-        return type == QMetaType::LongLong || type == QMetaType::QString;
     case Kind::Boolean:
         return type == QMetaType::Bool || type == QMetaType::LongLong;
     }
@@ -71,10 +53,6 @@ QString kindName(Kind kind)
         return QStringLiteral("a string");
     case Kind::Date:
         return QStringLiteral("a date");
-    case Kind::Integer:
-        return QStringLiteral("an integer");
-    case Kind::IntegerOrString:
-        return QStringLiteral("an integer");
     case Kind::Boolean:
         return QStringLiteral("a Boolean");
     }
@@ -267,8 +245,6 @@ ClipFile checkClip(QVariantMap dictionary)
         clip.problem = QStringLiteral("it has no \"hashKey\"");
     else if (archive->typeId() != QMetaType::QByteArray)
         clip.problem = QStringLiteral("\"dataDictionary\" is not data");
-    else
-        clip.problem = typeProblem(dictionary, kClipKeys);
     if (!clip.problem.isEmpty())
         return clip;
     clip.bytes = archive->toByteArray().size() + 4096;

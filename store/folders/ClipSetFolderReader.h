@@ -41,7 +41,7 @@ ClipsetFolder readClipsetFolder(const QString& path);
 
 enum class ClipFileStatus {
     ok,
-    refused, // does not read, lacks "dataDictionary" or "hashKey", or a value is wrong
+    refused, // does not read, lacks "dataDictionary" or "hashKey", or its data is unusable
 };
 
 struct ClipFile {
@@ -54,8 +54,9 @@ struct ClipFile {
 };
 
 // Reads one clip file. The data dictionary must be a keyed archive of a
-// dictionary of data; known keys must hold their own types (dates, strings,
-// numbers, Booleans); unknown keys are left to the store, which ignores them.
+// dictionary of data, and "hashKey" must be there; every other key is left to
+// the store, which takes its fallback for a value of another type (a title
+// that is a number, a date written as text) and ignores unknown keys.
 ClipFile readClipFile(const QString& path);
 
 // Checks a clip dictionary (from a file or a conversion) the way

@@ -102,25 +102,34 @@ TEST_F(ClipSetFolderImporterTest, ImportsEveryGoodSetFolderAndReportsWhatItRefus
     unnamed.remove("name");
     writeSetFolder("BadSet", unnamed, {clipFile("never", "2024-01-01T00:00:00Z")});
     QJsonObject hostile = clipFile("hostile", "2024-02-03T00:00:00Z");
-    hostile["title"] = 5;
+    hostile["dataDictionary"] = "not data";
+    // Harmless fields of another type take the store's fallbacks.
+    QJsonObject odd = clipFile("odd fields", "2024-01-31T00:00:00Z");
+    odd["title"] = 5;
+    odd["hashKey"] = "12";
+    odd["status"] = "yes";
     writeSetFolder("Work", setFile("Work", "2023-06-07T08:09:10Z"),
                    {clipFile("newest", "2024-02-02T00:00:00Z", "xml"),
-                    clipFile("older", "2024-02-01T00:00:00Z"), hostile});
+                    clipFile("older", "2024-02-01T00:00:00Z"), hostile, odd});
     writeSetFolder("Binary", setFile("Binary"), {clipFile("from binary", "2024-03-01T00:00:00Z")},
                    "binary");
 
     const FolderImportReport report = importBackup(backup);
     EXPECT_EQ(report.ending, FolderImportReport::Ending::finished);
     EXPECT_EQ(report.clipsets, 2);
-    EXPECT_EQ(report.clipsImported, 3);
+    EXPECT_EQ(report.clipsImported, 4);
     EXPECT_EQ(report.clipsRefused, 1);
     EXPECT_EQ(report.foldersRefused, 1);
-    EXPECT_TRUE(report.problems.contains("Work/Clip2.qzn: \"title\" is not a string"))
+    EXPECT_TRUE(report.problems.contains("Work/Clip2.qzn: \"dataDictionary\" is not data"))
         << report.problems.join('\n').toStdString();
     EXPECT_TRUE(report.problems.contains("BadSet/BadSet.qzn: it has no \"name\""))
         << report.problems.join('\n').toStdString();
 
-    EXPECT_EQ(textsOf("Work"), (QStringList{"newest", "older"}));
+    EXPECT_EQ(textsOf("Work"), (QStringList{"newest", "older", "odd fields"}));
+    const ClipsDB oddClip = clipsOf("Work").back();
+    EXPECT_TRUE(oddClip.title.isEmpty());
+    EXPECT_EQ(*oddClip.hashKey, CustomObject::clipboardHash(textDictionary("odd fields")));
+    EXPECT_FALSE(oddClip.triggerStatus);
     EXPECT_EQ(setNamed("Work").createdDate, at("2023-06-07T08:09:10Z"));
     const ClipsDB newest = clipsOf("Work").front();
     EXPECT_EQ(newest.createdDate, at("2024-02-02T00:00:00Z"));

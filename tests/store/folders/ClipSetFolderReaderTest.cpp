@@ -178,11 +178,6 @@ TEST_F(ClipSetFolderReaderTest, HostileClipFilesAreRefusedWithTheirReason)
         {"no data", with("dataDictionary", QJsonValue::Undefined), "no \"dataDictionary\""},
         {"no hash", with("hashKey", QJsonValue::Undefined), "no \"hashKey\""},
         {"data as text", with("dataDictionary", "AAAA"), "\"dataDictionary\" is not data"},
-        {"hash as text", with("hashKey", "12"), "\"hashKey\" is not an integer"},
-        {"hash as real", with("hashKey", 1.5), "\"hashKey\" is not an integer"},
-        {"title as number", with("title", 5), "\"title\" is not a string"},
-        {"date as text", with("createdDate", "2024-01-01"), "\"createdDate\" is not a date"},
-        {"flag as text", with("status", "yes"), "\"status\" is not a Boolean"},
         {"nested value", with("tags", QJsonArray{QJsonArray{QJsonArray{QJsonArray{1}}}}),
          "nesting deeper"},
         {"archive of another class",
@@ -243,6 +238,27 @@ TEST_F(ClipSetFolderReaderTest, HostileClipFilesAreRefusedWithTheirReason)
             << row.what << ": " << clip.problem.toStdString();
     }
     EXPECT_EQ(readClipFile(scratch("good.qzn")).status, ClipFileStatus::ok);
+}
+
+TEST_F(ClipSetFolderReaderTest, OtherFieldsOfAnotherTypeAreLeftToTheStore)
+{
+    // The store takes each key's fallback; the hash is computed from the
+    // data whatever the file says.
+    struct Row {
+        const char* key;
+        QJsonValue value;
+    };
+    const Row rows[] = {{"hashKey", "12"},           {"hashKey", 1.5},
+                        {"title", 5},                {"createdDate", "2024-01-01"},
+                        {"status", "yes"},           {"osType", "MacOS"},
+                        {"tags", QJsonArray{1, 2}}, {"name", 7}};
+    for (const Row& row : rows) {
+        QJsonObject d = clipFile("kept");
+        d[QString::fromLatin1(row.key)] = row.value;
+        const ClipFile clip = readClipFile(write("odd.qzn", d));
+        EXPECT_EQ(clip.status, ClipFileStatus::ok) << row.key << ": " << clip.problem.toStdString();
+        EXPECT_EQ(clip.clip.hash, CustomObject::clipboardHash(textDictionary("kept"))) << row.key;
+    }
 }
 
 TEST_F(ClipSetFolderReaderTest, AFolderThatCannotBeListedSaysWhy)
