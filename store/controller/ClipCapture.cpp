@@ -78,7 +78,7 @@ bool ClipsDBController::markerSettingOff(const ClipDictionary& dictionary) const
     return false;
 }
 
-bool ClipsDBController::shouldKeepClip(ClipsDB& clip)
+bool ClipsDBController::shouldKeepClip(ClipsDB& clip, std::function<void()>* deferredNotice)
 {
     ClipDictionary dictionary;
     if (clip.hasDataDictionary()) {
@@ -120,7 +120,10 @@ bool ClipsDBController::shouldKeepClip(ClipsDB& clip)
     notice.style = AlertStyle::Warning;
     notice.suppressionKey = imageSizeNoticeKey(QCoreApplication::applicationVersion());
     notice.suppressionTitle = QStringLiteral("I understand. Do not show this message again.");
-    m_alert.run(notice);
+    if (deferredNotice)
+        *deferredNotice = [this, notice] { m_alert.run(notice); };
+    else
+        m_alert.run(notice);
     return false;
 }
 
@@ -239,6 +242,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
         previous = marked.front();
 
     ClipsetSyncCache* cache = syncCache();
+    // Shown once the copy is stored, never inside the open change.
+    std::function<void()> notice;
     // Every marked clip loses its mark (newest first); the judged clip also
     // keeps the type its judgement gave it.
     const auto clearMarks = [&](const ClipsDB* judged) {
@@ -270,7 +275,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
                 removeClip(change, *previous, Removal::capture);
         } else {
             ClipsDB judged = *previous;
-            if (!shouldKeepClip(judged))
+            if (!shouldKeepClip(judged, &notice))
                 removeClip(change, judged, Removal::capture);
             else
                 clearMarks(&judged);
@@ -294,6 +299,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
         m_volatileClip = clip;
         isFirstCopy = false;
         announceNewClip(history->name, hash);
+        if (notice)
+            notice();
         return;
     }
 
@@ -330,6 +337,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
     if (cache)
         cache->saveClip(clip);
     announceNewClip(history->name, hash);
+    if (notice)
+        notice();
 }
 
 void ClipsDBController::addClipToClipset(const ClipData& record)

@@ -199,7 +199,11 @@ public:
     // --- The previous system clip ------------------------------------------
     // Whether the previous newest clip of "History" stays when a new copy
     // arrives; sets its type to "History" when it gets past the marker test.
-    bool shouldKeepClip(ClipsDB& clip);
+    // A large image that goes is told to the user in a notice: shown at once,
+    // or, with deferredNotice, handed there for the caller to show once its
+    // change is committed (a modal alert inside an open transaction would
+    // make every other store change fail while it is up).
+    bool shouldKeepClip(ClipsDB& clip, std::function<void()>* deferredNotice = nullptr);
 
     // --- Answers of the sync object (GUI thread) -----------------------------
     void setClipSyncState(qint64 clipId, bool synced, const QString& recordName);

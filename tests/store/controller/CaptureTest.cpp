@@ -280,6 +280,26 @@ TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
               QStringLiteral("I understand. Do not show this message again."));
 }
 
+TEST_F(Capture, TheLargeImageNoticeComesOnceTheCopyIsStored)
+{
+    store->addClip(imageCopy(2 * 1024 * 1024, 'j'));
+    // While the notice is up the store takes other changes, and already
+    // holds the copy that replaced the image.
+    bool changedDuringNotice = false;
+    QStringList historyDuringNotice;
+    alerts.responder = [&](const AlertRequest&) {
+        changedDuringNotice = store->addClipset(QStringLiteral("Made during the notice"));
+        historyDuringNotice = textsOf(QStringLiteral("History"));
+        return AlertAnswer{};
+    };
+    store->addClip(textCopy(QStringLiteral("after large image")));
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(changedDuringNotice);
+    EXPECT_TRUE(setNamed(QStringLiteral("Made during the notice")).isStored());
+    EXPECT_EQ(historyDuringNotice, QStringList{"after large image"});
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{"after large image"});
+}
+
 TEST_F(Capture, KindsThatStayOrGo)
 {
     struct Case {
