@@ -170,19 +170,20 @@ QPointF Tessarine::statusItemScreenRect() const
     return QPointF(geometry.left(), geometry.bottom());
 }
 
+ShownClipKinds Tessarine::shownKinds() const
+{
+    ShownClipKinds kinds;
+    kinds.text = txtClipStatus;
+    kinds.image = imgClipStatus;
+    kinds.url = urlClipStatus;
+    kinds.pdf = pdfClipStatus;
+    kinds.csv = csvClipStatus;
+    return kinds;
+}
+
 bool Tessarine::isClipTypeShown(const QString& category) const
 {
-    if (category == ClipKind::Text)
-        return txtClipStatus;
-    if (category == ClipKind::Image)
-        return imgClipStatus;
-    if (category == ClipKind::URL)
-        return urlClipStatus;
-    if (category == ClipKind::Pdf)
-        return pdfClipStatus;
-    if (category == ClipKind::CSV)
-        return csvClipStatus;
-    return true;
+    return shownKinds().shows(category);
 }
 
 void Tessarine::applyClipsMaxWidth(QMenu* target)
@@ -193,11 +194,12 @@ void Tessarine::applyClipsMaxWidth(QMenu* target)
 
 void Tessarine::copyKindFlags()
 {
-    txtClipStatus = defaults.boolForKey(DefaultsKey::ShowTextClip);
-    imgClipStatus = defaults.boolForKey(DefaultsKey::ShowImageClip);
-    urlClipStatus = defaults.boolForKey(DefaultsKey::ShowURLClip);
-    pdfClipStatus = defaults.boolForKey(DefaultsKey::ShowPDFClip);
-    csvClipStatus = defaults.boolForKey(DefaultsKey::ShowCSVClip);
+    const ShownClipKinds kinds = ShownClipKinds::fromSettings(defaults);
+    txtClipStatus = kinds.text;
+    imgClipStatus = kinds.image;
+    urlClipStatus = kinds.url;
+    pdfClipStatus = kinds.pdf;
+    csvClipStatus = kinds.csv;
 }
 
 // ---------------------------------------------------------------------------

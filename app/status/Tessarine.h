@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/status/ApplicationMenuItem.h"
+#include "app/status/ClipNumbering.h"
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
@@ -112,6 +113,8 @@ public:
     void popUpAtMouse(bool mainMenu);
 
     bool isClipTypeShown(const QString& category) const;
+    // The kind flags as of the last menu build or numbered paste.
+    ShownClipKinds shownKinds() const;
     void applyClipsMaxWidth(QMenu* menu);
 
     // --- Menu building ---------------------------------------------------
@@ -179,6 +182,9 @@ private:
     void buildMainMenu();
     void fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber, const QColor& colour);
     bool isValidForMenu(const ClipsDB& clip);
+    // Whether the clip has a row and a number in the menus (and so for the
+    // numbered paste): valid, and of a kind the menus show or the system clip.
+    bool isNumberedInMenus(const ClipsDB& clip);
     QColor rowColour(int colourIndex, bool isHistory) const;
     bool isDarkAppearance() const;
     void copyKindFlags();

@@ -65,9 +65,11 @@ void Tessarine::pasteClipByNumber(const QString& text)
         const QString kind = clip.category.isEmpty() ? QString(ClipKind::Text) : clip.category;
         auto dictionaryOf = [&clip]() { return clip.clipDictionary(); };
         if (!request.isRange) {
-            const bool wanted =
-                (clip.isSystemClip && p == first) || (isClipTypeShown(kind) && p == first);
-            if (wanted) {
+            // A single number counts the clips the menus number (the system
+            // clip among them, whatever its kind), so it pastes the row
+            // that carries it.
+            const bool numbered = isNumberedClip(clip, shownKinds());
+            if (numbered && p == first) {
                 const ClipDictionary dictionary = dictionaryOf();
                 if (dictionary.isEmpty()) {
                     qWarning().noquote()
@@ -78,7 +80,7 @@ void Tessarine::pasteClipByNumber(const QString& text)
                 clipboard.pasteClip(dictionary, kind);
                 return;
             }
-            if (isClipTypeShown(kind))
+            if (numbered)
                 ++p;
             continue;
         }

@@ -233,7 +233,7 @@ QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
 
 bool Tessarine::isValidForMenu(const ClipsDB& clip)
 {
-    if (!clip.category.isEmpty() && clip.category != ClipKind::Unknown && clip.hasDataDictionary())
+    if (isListableClip(clip))
         return true;
     // Kept in the store: a clip the menus can't show is skipped, never
     // deleted on their account.
@@ -249,13 +249,22 @@ bool Tessarine::isValidForMenu(const ClipsDB& clip)
     return false;
 }
 
+bool Tessarine::isNumberedInMenus(const ClipsDB& clip)
+{
+    return isValidForMenu(clip) && isNumberedClip(clip, shownKinds());
+}
+
 void Tessarine::buildMainMenu()
 {
     sortClipsetsForMenu(clipsetItems);
+    copyKindFlags();
     for (const Clipsets& set : clipsetItems) {
         if (set.name == currClipset) {
             allItems = clipsController.cliplist(set, ClipOrder::newestFirst);
             sortClipsNewestFirst(allItems);
+            // Only the clips that get a number: a row's position is its
+            // number, with no gap for a clip the menus leave out.
+            std::erase_if(allItems, [this](const ClipsDB& clip) { return !isNumberedInMenus(clip); });
             break;
         }
     }
@@ -269,8 +278,6 @@ void Tessarine::buildMainMenu()
     addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
                  [this] { createNewCMWithClipSetName(); });
     setMenuTag(clipsetSubMenu->addSeparator(), -2);
-
-    copyKindFlags();
 
     int setNumber = 1;
     int colourIndex = 0;
@@ -308,7 +315,7 @@ void Tessarine::buildMainMenu()
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
             ClipsetRows rows(*m_rows, favMenu, colour,
-                             [this](const ClipsDB& clip) { return isValidForMenu(clip); });
+                             [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
             rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
             rows.sort(defaults);
             rows.addToMenu(QString());
@@ -353,7 +360,7 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumb
 {
     const bool isHistory = set.name == ClipSetName::History;
     ClipsetRows rows(*m_rows, setMenu, colour,
-                     [this](const ClipsDB& clip) { return isValidForMenu(clip); });
+                     [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
     if (isHistory) {
         rows.take(allItems);
     } else {
@@ -392,8 +399,6 @@ void Tessarine::loadMoreClipMenuItems()
     const int end = std::min<int>(start + itemsPerPage, int(allItems.size()));
     for (int i = start; i < end; ++i) {
         const ClipsDB& clip = allItems[size_t(i)];
-        if (!isValidForMenu(clip))
-            continue;
         QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
         m_rows->setNumberLabel(row, QString::number(i));
         cusInfMenu->addAction(row);

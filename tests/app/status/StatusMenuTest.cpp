@@ -302,6 +302,37 @@ TEST_F(StatusMenuTest, ClipsTheMenusCannotShowAreSkippedNotDeleted)
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 4);
 }
 
+TEST_F(StatusMenuTest, TheRowLabelledNIsTheClipSuperNPastes)
+{
+    // History, oldest first: clips the menus leave out (no data, no usable
+    // kind, a kind the settings hide) between those they show.
+    for (const StoredClip& clip :
+         {StoredClip{QStringLiteral("h4")}, StoredClip{QStringLiteral("unknown"), "Unknown"},
+          StoredClip{QStringLiteral("h3")}, StoredClip{QStringLiteral("no data"), "Text", false},
+          StoredClip{QStringLiteral("hidden picture"), "Image"}, StoredClip{QStringLiteral("h2")},
+          StoredClip{QStringLiteral("h1")}, StoredClip{QStringLiteral("h0"), "Text", true, true}})
+        addClip(ClipSetName::History, clip);
+    defaults->setBool(DefaultsKey::ShowImageClip, false);
+    build();
+    const QStringList shown{"h0", "h1", "h2", "h3", "h4"};
+    const QStringList numbers{"0", "1", "2", "3", "4"};
+    QMenu* main = controller()->cusInfMenu;
+    QMenu* history = openedSetMenu(QStringLiteral("History"));
+    for (QMenu* menu : {main, history}) {
+        EXPECT_EQ(rowTitles(menu), shown);
+        EXPECT_EQ(labels(menu), numbers);
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        keys.clear();
+        pasteboard.clearWrites();
+        controller()->pasteClipByNumber(numbers[i]);
+        ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 3000))
+            << "Super+" << i;
+        EXPECT_EQ(writtenTexts().value(0), shown[i]) << "Super+" << i;
+    }
+    EXPECT_EQ(textsOf(ClipSetName::History).size(), 8);
+}
+
 TEST_F(StatusMenuTest, RequestsTogetherCostOneRebuildAndNoneWhileAMenuIsOpen)
 {
     build();
