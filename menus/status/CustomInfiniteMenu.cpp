@@ -289,6 +289,16 @@ void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        // From the filter row, Down goes to the first row under it and Up to
+        // the last, as in any list under a search field.
+        if (QAction* target = rowFromFilter(event->key() == Qt::Key_Down)) {
+            event->accept();
+            setActiveAction(target);
+            syncHighlight();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Choosing a clip row from the keyboard is a click on it.
         if (ClipsMenuItemView* view = rowViewOf(activeAction())) {
@@ -299,6 +309,33 @@ void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
     }
     QMenu::keyPressEvent(event);
     syncHighlight();
+}
+
+QAction* CustomInfiniteMenu::rowFromFilter(bool down) const
+{
+    // The keyboard is at the filter row while the user has typed a query and
+    // nothing under the row is highlighted.
+    FilterMenuItemView* filter = filterRow();
+    if (!filter || !filter->isVisible() || filter->queryField()->text().isEmpty())
+        return nullptr;
+    const QList<QAction*> items = actions();
+    const qsizetype filterAt = items.indexOf(m_filterItem.data());
+    if (filterAt < 0 || items.indexOf(activeAction()) > filterAt)
+        return nullptr;
+    // The clip rows under it (the matches), else any item under it.
+    QList<QAction*> below;
+    QList<QAction*> rows;
+    for (QAction* item : highlightableItems(this)) {
+        if (items.indexOf(item) <= filterAt)
+            continue;
+        below.append(item);
+        if (qobject_cast<ClipsMenuItem*>(item))
+            rows.append(item);
+    }
+    const QList<QAction*>& targets = rows.isEmpty() ? below : rows;
+    if (targets.isEmpty())
+        return nullptr;
+    return down ? targets.first() : targets.last();
 }
 
 void CustomInfiniteMenu::mouseMoveEvent(QMouseEvent* event)

@@ -27,7 +27,8 @@ class TooltipPanelController;
 //  - highlighting a row with Super held opens the row's context submenu;
 //  - reaching the last row of the main menu asks for the next page;
 //  - typed letters go to the filter row, never to the menu's own
-//    type-ahead;
+//    type-ahead; from the filter row with a query, Down and Up go to the
+//    first and the last row under it;
 //  - on closing it clears the filter, gives back the menu hot key and runs
 //    the paste a row click queued, 0.2 s later.
 // Tall menus scroll instead of splitting into columns, and changes made
@@ -103,6 +104,9 @@ public:
 
 private:
     bool keepsItem(QAction* item, const QString& query) const;
+    // The row Down (or Up) reaches from the filter row; null when the
+    // keyboard is not there.
+    QAction* rowFromFilter(bool down) const;
     bool isInFirstRun(QAction* item) const;
     void restoreRecordedItems();
     void removeFilterItems();

@@ -131,6 +131,53 @@ TEST_F(StatusMenu, TypedLettersGoToTheFilterEvenAfterArrowKeys)
     EXPECT_TRUE(menu->isVisible());
 }
 
+TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
+{
+    struct Case {
+        const char* typed;
+        int key;
+        const char* highlighted;
+    };
+    const Case cases[] = {
+        {"b", Qt::Key_Down, "banana"},
+        {"b", Qt::Key_Up, "blueberry"},
+        {"an", Qt::Key_Down, "banana"},
+        // Without a query the menu is an ordinary menu: Down starts at its top.
+        {"", Qt::Key_Down, "Tessarine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        menu->hide();
+        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        buildMainMenu({QStringLiteral("apple"), QStringLiteral("banana"),
+                       QStringLiteral("blueberry")});
+        clipSet(QStringLiteral("History"), {QStringLiteral("apple"), QStringLiteral("banana"),
+                                            QStringLiteral("blueberry")});
+        open();
+        auto press = [&](int key, const QString& text = QString()) {
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : menu.get();
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(target, &down);
+        };
+        for (const QChar letter : QString::fromLatin1(c.typed))
+            press(Qt::Key_A + (letter.unicode() - 'a'), QString(letter));
+        ASSERT_EQ(menu->filterRow()->queryField()->text(), QString::fromLatin1(c.typed));
+        press(c.key);
+        QAction* active = menu->activeAction();
+        ASSERT_NE(active, nullptr);
+        auto* row = qobject_cast<ClipsMenuItem*>(active);
+        EXPECT_EQ(row ? row->clipTitle : active->text(), QString::fromLatin1(c.highlighted));
+        if (row) {
+            // Return chooses the row: its paste, not a submenu.
+            kit.calls.clear();
+            press(Qt::Key_Return);
+            ASSERT_FALSE(kit.calls.isEmpty());
+            EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
+        }
+    }
+}
+
 TEST_F(StatusMenu, ClosingAfterARowClickPastesLaterAndGivesBackTheHotKey)
 {
     buildMainMenu({QStringLiteral("paste me")});
