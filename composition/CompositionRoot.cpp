@@ -8,7 +8,6 @@
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
 #include "foundation/utilities/AccessibilityGate.h"
-#include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
@@ -154,14 +153,16 @@ int CompositionRoot::start()
     p.sharedLinks =
         std::make_unique<SharedLinkExpiry>(*p.defaults, p.folders->driveDocumentsFolder());
 
-    p.stack = std::make_unique<CoreDataStack>(
-        CoreDataStack::defaultStoreFolder(), QCoreApplication::applicationVersion(), [&p] {
-            showAlert(*p.alert, QStringLiteral("Error"),
-                      QStringLiteral("There is something wrong. Please re-launch the app"));
-            QCoreApplication::exit(1);
-        });
+    p.stack = std::make_unique<CoreDataStack>(CoreDataStack::defaultStoreFolder(),
+                                              QCoreApplication::applicationVersion(),
+                                              CoreDataStack::alertAndQuit(*p.alert));
     p.store = std::make_unique<ClipsDBController>(*p.stack, *p.defaults, p.notifications, *p.alert,
                                                   *p.workspace);
+    // A store that could not be opened has been moved aside and the user
+    // told to launch again: the program ends here, before the tray icon and
+    // the hot keys are set up, and the next launch starts on a fresh store.
+    if (p.stack->loadFailed())
+        return 1;
     ClipsDBController::setShared(p.store.get());
     p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.defaults);
 

@@ -36,9 +36,11 @@ std::function<void()> CoreDataStack::alertAndQuit(Alert& alert)
     return [&alert] {
         showAlert(alert, QStringLiteral("Error"),
                   QStringLiteral("There is something wrong. Please re-launch the app"));
-        // Queued, so it also ends an event loop that has not started yet.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+        // Queued, so it also ends an event loop that has not started yet;
+        // the program ends with a failure.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+            Qt::QueuedConnection);
     };
 }
 

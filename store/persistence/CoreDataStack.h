@@ -35,7 +35,8 @@ public:
     static QString defaultStoreFolder();
     // The handler the application passes: brings the application to the
     // front, shows "Error" / "There is something wrong. Please re-launch the
-    // app" with one "OK" button and, once it is closed, quits.
+    // app" with one "OK" button and, once it is closed, quits with exit code
+    // 1 (also when the event loop has not started yet).
     static std::function<void()> alertAndQuit(Alert& alert);
     static QString storeFileName() { return QStringLiteral("Tessarine.sqlite"); }
 

@@ -3,6 +3,8 @@
 #include "Tools.h"
 #include "X11Probe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,43 @@ TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(ApplicationLaunchTest, ADamagedStoreIsMovedAsideAndTheProgramEnds)
+{
+    const QString data = TestSession::instance().dataHome() + QStringLiteral("/Tessarine");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Store")));
+    {
+        QFile damaged(data + QStringLiteral("/Store/Tessarine.sqlite"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        QByteArray noise(64 * 1024, '\0');
+        quint32 seed = 17;
+        for (char& byte : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
+        damaged.write(noise);
+    }
+
+    TessarineProcess app;
+    ASSERT_TRUE(app.start());
+    const QVector<X11Probe::Window> alert = app.waitForWindow();
+    ASSERT_FALSE(alert.isEmpty()) << "no alert was shown";
+    EXPECT_TRUE(X11Probe::trayIconsOf(app.pid()).isEmpty());
+    // After "OK" the program has ended, with a failure.
+    ASSERT_TRUE(app.answerAlertUntilEnd(alert.first())) << "the program runs on without a store";
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/Store/Tessarine.sqlite")));
+    const QStringList aside = QDir(data).entryList({QStringLiteral("Store?*")}, QDir::Dirs);
+    EXPECT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
+
+    // The launch the alert asks for starts on a fresh store.
+    TessarineProcess again;
+    ASSERT_TRUE(again.start());
+    EXPECT_FALSE(again.waitForTrayIcon().isEmpty()) << "the next launch did not start";
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Store/Tessarine.sqlite")));
+    EXPECT_TRUE(again.terminate());
 }
 
 TEST(ApplicationWithoutDisplay, SaysWhatIsMissing)

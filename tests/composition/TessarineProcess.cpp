@@ -82,6 +82,28 @@ bool TessarineProcess::waitForFinished(int timeoutMs)
     return waitFor([&] { return !isRunning(); }, timeoutMs);
 }
 
+QVector<X11Probe::Window> TessarineProcess::waitForWindow(int timeoutMs)
+{
+    QVector<X11Probe::Window> windows;
+    waitFor(
+        [&] {
+            windows = X11Probe::visibleWindowsOf(pid());
+            return !windows.isEmpty() || !isRunning();
+        },
+        timeoutMs);
+    return windows;
+}
+
+bool TessarineProcess::answerAlertUntilEnd(const X11Probe::Window& alert)
+{
+    for (int attempt = 0; attempt < 5 && isRunning(); ++attempt) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(alert.id)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        waitForFinished(2000);
+    }
+    return !isRunning();
+}
+
 int TessarineProcess::exitCode() const
 {
     return m_process ? m_process->exitCode() : -1;

@@ -26,6 +26,12 @@ public:
     // SIGTERM, then waits for the end; true when it ended normally.
     bool terminate();
     bool waitForFinished(int timeoutMs);
+    // Waits for a window of the program (an alert); empty when none came or
+    // the program ended first.
+    QVector<X11Probe::Window> waitForWindow(int timeoutMs = 20000);
+    // Presses Return in the program's alert until the program ends (a new
+    // window may not hold the keyboard yet); true when it ended.
+    bool answerAlertUntilEnd(const X11Probe::Window& alert);
     int exitCode() const;
     qint64 pid() const;
     QProcess& process() { return *m_process; }
