@@ -5,6 +5,7 @@
 #include "platform/pasteboard/PasteboardContent.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
+#include "store/model/ClipsDB.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -19,6 +20,12 @@ std::optional<QString> clipPlainText(const ClipDictionary& dictionary)
     }
     if (const auto rtf = dictionary.constFind(PasteboardType::RTF); rtf != dictionary.constEnd())
         return Rtf::plainText(*rtf);
+    if (const auto html = dictionary.constFind(PasteboardType::HTML);
+        html != dictionary.constEnd()) {
+        if (!isValidUtf8(*html))
+            return std::nullopt;
+        return ClipsDB::plainTextOfHtml(*html);
+    }
     if (const auto files = dictionary.constFind(PasteboardType::FileURL);
         files != dictionary.constEnd()) {
         const QList<QUrl> urls = fileUrlsFromPasteboardData(*files);

@@ -7,11 +7,11 @@
 #include "platform/pasteboard/PasteboardContent.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
+#include "store/model/ClipsDB.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <cstdio>
@@ -112,11 +112,11 @@ ClipConstant kindOfTypes(const PasteboardContent& content)
     return ClipConstant::Unknown;
 }
 
-bool hasRichText(const PasteboardContent& content)
+std::optional<QString> richTextOf(const PasteboardContent& content)
 {
     if (const std::optional<QByteArray> rtf = content.data(PasteboardType::RTF)) {
-        if (const std::optional<QString> text = Rtf::plainText(*rtf))
-            return !text->isEmpty();
+        if (std::optional<QString> text = Rtf::plainText(*rtf))
+            return text;
     }
     if (const std::optional<QByteArray> html = content.data(PasteboardType::HTML)) {
         QStringDecoder decoder = QStringDecoder::decoderForHtml(*html);
@@ -124,9 +124,15 @@ bool hasRichText(const PasteboardContent& content)
             decoder = QStringDecoder(QStringDecoder::Utf8);
         const QString source = decoder.decode(*html);
         if (!decoder.hasError())
-            return !QTextDocumentFragment::fromHtml(source).toPlainText().isEmpty();
+            return ClipsDB::plainTextOfHtml(source);
     }
-    return false;
+    return std::nullopt;
+}
+
+bool hasRichText(const PasteboardContent& content)
+{
+    const std::optional<QString> text = richTextOf(content);
+    return text && !text->isEmpty();
 }
 
 CapturedCopy readCopy(const PasteboardContent& content)
@@ -171,6 +177,17 @@ CapturedCopy readCopy(const PasteboardContent& content)
         if (link && endsWithSvg(*link))
             copy.kind = ClipConstant::SVG;
         copy.title = link.value_or(QString());
+    }
+
+    // Text that comes only as rich text (a word processor offering RTF, a
+    // page offering HTML) is text all the same: its characters make the
+    // title, and every representation is kept.
+    if (copy.kind == ClipConstant::Unknown) {
+        const std::optional<QString> text = richTextOf(content);
+        if (text && !text->trimmed().isEmpty()) {
+            copy.kind = ClipConstant::Text;
+            copy.title = leadingCharacters(*text, kTitleCharacterLimit + 1);
+        }
     }
 
     storeAllTypes(content, copy.dictionary);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class PasteboardContent;
 
 // What a copy becomes: its representations under their type identifiers, the
@@ -23,7 +25,9 @@ inline constexpr qsizetype kTitleCharacterLimit = 2000;
 // among them) lands in the dictionary. The kind is chosen from the supported
 // types first and then refined from the text: one link alone makes a "URL"
 // clip; SVG source, or a text or file ending in ".svg", an "SVG" clip; a text
-// ending in ".pdf" or ".csv" a "Pdf" or "CSV" clip.
+// ending in ".pdf" or ".csv" a "Pdf" or "CSV" clip. A copy whose text comes
+// only as RTF or HTML makes a "Text" clip titled with the characters of that
+// rich text.
 //
 // A copy whose text is blank and carries no rich text, whose text is not
 // UTF-8, or that names a text it does not deliver and offers no link, gives
@@ -33,6 +37,10 @@ CapturedCopy readCopy(const PasteboardContent& content);
 // The kind the supported types of a copy give before its text is looked at.
 ClipConstant kindOfTypes(const PasteboardContent& content);
 
-// Whether the copy carries rich text with characters: decided by its RTF when
-// that reads, else by its HTML when that reads; false when neither does.
+// The characters of the copy's rich text: of its RTF when that reads, else
+// of its HTML when that reads; none when neither does.
+std::optional<QString> richTextOf(const PasteboardContent& content);
+
+// Whether the copy carries rich text with characters (richTextOf() is not
+// empty).
 bool hasRichText(const PasteboardContent& content);

@@ -173,9 +173,12 @@ bool ClipsDB::hasImage(const ClipDictionary& dictionary)
     // Reading the header is enough to know.
     const std::optional<QByteArray> bytes =
         data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
-    if (!bytes)
-        return false;
-    QByteArray copy = *bytes;
+    return bytes && readsAsImage(*bytes);
+}
+
+bool ClipsDB::readsAsImage(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
     QBuffer buffer(&copy);
     QImageReader reader(&buffer);
     return reader.canRead() && reader.size().isValid();
@@ -228,9 +231,14 @@ QString ClipsDB::displayText(const ClipDictionary& dictionary)
 
 QString ClipsDB::plainTextOfHtml(const QByteArray& html)
 {
+    return plainTextOfHtml(QString::fromUtf8(html));
+}
+
+QString ClipsDB::plainTextOfHtml(const QString& html)
+{
     // The text engine never fetches resources named by the markup.
     QTextDocument document;
-    document.setHtml(QString::fromUtf8(html));
+    document.setHtml(html);
     return document.toPlainText();
 }
 

@@ -94,12 +94,16 @@ public:
     // Whether the dictionary holds image data whose header reads as an
     // image, without decoding the pixels.
     static bool hasImage(const ClipDictionary& dictionary);
+    // Whether the bytes' header reads as an image of a valid size (the
+    // pixels are not decoded).
+    static bool readsAsImage(const QByteArray& bytes);
     static QString displayText(const ClipDictionary& dictionary);
     static QString truncatedDisplayText(const ClipDictionary& dictionary);
     // The files as their text shows: each decoded URL on a line of its own.
     static QString fileListText(const QList<QUrl>& urls);
     // The plain text of UTF-8 HTML, through the text engine's reader.
     static QString plainTextOfHtml(const QByteArray& html);
+    static QString plainTextOfHtml(const QString& html);
 
 private:
     friend class ClipRows;

@@ -14,26 +14,48 @@ void writeSettings(const QVariantMap& values)
     defaults.synchronize();
 }
 
-QStringList historyTexts()
+namespace {
+
+// Calls `visit` with the clips of "History", newest first, while the
+// program's store is open for reading.
+void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
 {
     const QString file =
         CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
     if (!QFile::exists(file))
-        return {};
+        return;
     QString error;
     std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(file, &error);
     if (!reader)
-        return {};
-    QStringList texts;
+        return;
     for (const Clipsets& set : reader->fetchAllClipsets()) {
         if (set.name != ClipSetName::History)
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
-            texts << clip.displayText();
+            visit(clip);
             return true;
         });
     }
+}
+
+} // namespace
+
+QStringList historyTexts()
+{
+    QStringList texts;
+    forEachHistoryClip([&](const ClipsDB& clip) { texts << clip.displayText(); });
     return texts;
+}
+
+QList<HistoryClip> historyClips()
+{
+    QList<HistoryClip> clips;
+    forEachHistoryClip([&](const ClipsDB& clip) {
+        QStringList types = clip.clipDictionary().keys();
+        types.sort();
+        clips.append({clip.category, clip.clipText, types});
+    });
+    return clips;
 }
 
 void changeProgramStore(const std::function<void(ClipsDBController& store)>& change)

@@ -15,6 +15,15 @@ void writeSettings(const QVariantMap& values);
 // The texts of the clips of "History", newest first, as the program's store
 // has them (none while there is no store).
 QStringList historyTexts();
+// What a test reads of one stored clip.
+struct HistoryClip {
+    QString category;
+    QString clipText;
+    // The types of its data dictionary, sorted.
+    QStringList types;
+};
+// The clips of "History", newest first.
+QList<HistoryClip> historyClips();
 // Opens the program's store, with "History" and "Favorites", for `change`
 // (the program must not be running).
 void changeProgramStore(const std::function<void(ClipsDBController& store)>& change);

@@ -92,21 +92,10 @@ TEST_F(ShellAcceptanceTest, ASecondLaunchIsRefusedAndTheFirstRunsOn)
     launch(first);
     TessarineProcess second;
     ASSERT_TRUE(second.start());
-    QVector<X11Probe::Window> alert;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            alert = X11Probe::visibleWindowsOf(second.pid());
-            return !alert.isEmpty();
-        },
-        20000))
-        << "the second copy showed no alert";
+    const QVector<X11Probe::Window> alert = second.waitForWindow();
+    ASSERT_FALSE(alert.isEmpty()) << "the second copy showed no alert";
     EXPECT_TRUE(X11Probe::trayIconsOf(second.pid()).isEmpty());
-    for (int attempt = 0; attempt < 5 && second.isRunning(); ++attempt) {
-        xdotool({QStringLiteral("windowactivate"), QString::number(alert.first().id)});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        second.waitForFinished(2000);
-    }
-    ASSERT_FALSE(second.isRunning());
+    ASSERT_TRUE(second.answerAlertUntilEnd(alert.first()));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(first.isRunning());
     EXPECT_FALSE(X11Probe::trayIconsOf(first.pid()).isEmpty());
@@ -147,6 +136,52 @@ TEST_F(ShellAcceptanceTest, ACopyReachesTheStoreAndTheStatusMenu)
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitFor([&] { return entry.text() == "alpha from xclip"; }, 10000))
         << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShellAcceptanceTest, TextCopiedOnlyAsRichTextBecomesATextClip)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    // An RTF that LibreOffice wrote (Cyrillic, accents, CJK and emoji), and
+    // LibreOffice's own plain-text export of it.
+    const QString data = QStringLiteral(TESSARINE_RTF_TEST_DATA "/libreoffice/scripts");
+    auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QString exported = QString::fromUtf8(contents(data + QStringLiteral(".txt")));
+    exported.remove(QChar(0xFEFF));
+    ASSERT_FALSE(exported.isEmpty());
+    struct Copy {
+        QString target;
+        QByteArray bytes;
+        QString type;
+        QString text;
+    };
+    const Copy copies[] = {
+        {QStringLiteral("text/rtf"), contents(data + QStringLiteral(".rtf")),
+         QString(PasteboardType::RTF), exported},
+        {QStringLiteral("text/html"), "<p>Only <b>HTML</b> &amp; nothing else</p>",
+         QString(PasteboardType::HTML), QStringLiteral("Only HTML & nothing else")},
+    };
+    for (const Copy& copy : copies) {
+        SCOPED_TRACE(copy.target.toStdString());
+        ClipboardOwner owner(copy.bytes, copy.target);
+        ASSERT_TRUE(owner.owned());
+        QList<HistoryClip> clips;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                clips = historyClips();
+                return !clips.isEmpty() && clips.first().types.contains(copy.type);
+            },
+            10000))
+            << "the copy was not stored";
+        EXPECT_EQ(clips.first().category.toStdString(), "Text");
+        EXPECT_EQ(clips.first().clipText.toStdString(), copy.text.toStdString());
+        EXPECT_EQ(clips.first().types, QStringList{copy.type});
+    }
     EXPECT_TRUE(app.terminate());
 }
 

@@ -25,6 +25,14 @@ TEST(ClipText, RichTextGivesItsCharactersNeverItsSource)
     EXPECT_EQ(clipPlainText(clip), QStringLiteral("bold and plain"));
 }
 
+TEST(ClipText, HtmlAloneGivesItsCharactersNeverItsMarkup)
+{
+    ClipDictionary clip;
+    clip.insert(PasteboardType::HTML, "<p>caf\xc3\xa9 <b>bold</b> &amp; plain</p>");
+    EXPECT_EQ(clipPlainText(clip), QStringLiteral("café bold & plain"));
+    EXPECT_EQ(clipTextCharacterCount(clip), 17);
+}
+
 TEST(ClipText, PlainTextThatIsNotUtf8LeavesNoText)
 {
     ClipDictionary clip;

@@ -110,6 +110,48 @@ TEST(CopyReader, BlankTextWithRichTextIsKept)
     EXPECT_TRUE(readCopy(emptyHtml).dictionary.isEmpty());
 }
 
+TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
+{
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QByteArray>> types;
+        ClipConstant kind;
+        QString title;
+    };
+    const QString rtf = PasteboardType::RTF;
+    const QString html = PasteboardType::HTML;
+    const Case cases[] = {
+        {"RTF", {{rtf, "{\\rtf1\\ansi Caf\\'e9 {\\b bold} \\u1055?\\u1088?}"}},
+         ClipConstant::Text, QStringLiteral("Café bold Пр")},
+        {"HTML", {{html, "<p>an <b>image</b> caption</p>"}}, ClipConstant::Text,
+         QStringLiteral("an image caption")},
+        {"HTML in its own charset",
+         {{html, "<meta charset=\"iso-8859-1\"><p>na\xefve</p>"}},
+         ClipConstant::Text,
+         QStringLiteral("naïve")},
+        {"RTF that does not read, beside HTML",
+         {{rtf, "not rtf at all"}, {html, "<i>from the page</i>"}},
+         ClipConstant::Text,
+         QStringLiteral("from the page")},
+        {"blank rich text", {{rtf, "{\\rtf1\\ansi   }"}, {html, "<p> </p>"}},
+         ClipConstant::Unknown, QString()},
+    };
+    for (const Case& c : cases) {
+        PasteboardContent content;
+        for (const auto& [type, data] : c.types)
+            content.setData(type, data);
+        const CapturedCopy copy = readCopy(content);
+        EXPECT_EQ(copy.kind, c.kind) << c.what;
+        EXPECT_EQ(copy.title, c.title) << c.what;
+        EXPECT_EQ(copy.dictionary.size(), c.types.size()) << c.what;
+    }
+
+    // A long text titles with its first 2001 characters.
+    PasteboardContent longRtf;
+    longRtf.setData(rtf, Rtf::fromPlainText(QString(5000, u'r')));
+    EXPECT_EQ(readCopy(longRtf).title, QString(2001, u'r'));
+}
+
 TEST(CopyReader, TextThatIsNotUtf8StoresNothing)
 {
     PasteboardContent content;
