@@ -11,7 +11,7 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/custommenu/CustomMenuHost.h"
 #include "menus/pasteservice/PasteServiceClient.h"
-#include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/PasteMenuRows.h"
 
 #include <QMenu>
 
@@ -55,22 +55,14 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     // The pop-up clip-set menus, on the group hot keys.
     CustomMenuServices menus{deps.defaults, deps.store, deps.workspace, deps.pasteboard};
     menus.hotKeys = deps.hotKeys;
-    menus.makeClipRow = [&clipMenus](const ClipsDB& clip, int index, int setNumber,
-                                     QObject* parent) -> QAction* {
-        auto* row = new ClipMenuItem(clip, index, setNumber, clipMenus, parent);
-        if (!row->isValidClip) {
-            delete row;
-            return nullptr;
-        }
-        // A row chosen with the keyboard (Return) pastes as a plain click
-        // does; a click is handled by the row's view and chooses no item.
-        ClipMenuServices* services = &clipMenus;
-        row->onSelected.append([services](ClipMenuItem* item) {
-            if (item->clipDict && item->category && services->hooks.pasteClipFromMenu)
-                services->hooks.pasteClipFromMenu(*item->clipDict, *item->category);
-        });
-        return row;
+    // Their rows are read ahead whenever the clip menus are rebuilt.
+    m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);
+    menus.makeClipRow = [this](const ClipsDB& clip, int index, int setNumber,
+                               QObject* parent) -> QAction* {
+        return m_pasteRows->makeRow(clip, index, setNumber, parent);
     };
+    if (Tessarine* controller = delegate.tessarine())
+        connect(controller, &Tessarine::menusRebuilt, this, [this] { m_pasteRows->readAhead(); });
     menus.copyTextAction = [guard](const QString& clipsetName) {
         if (guard)
             guard->copyTextAction(clipsetName);

@@ -14,6 +14,7 @@ class DriveShare;
 class HotKeyCenter;
 class NotificationCenter;
 class Pasteboard;
+class PasteMenuRows;
 class PasteServiceClient;
 class SharedLinkExpiry;
 class StartLineEndLineWindowController;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<PasteServiceClient> m_pasteService;
     std::unique_ptr<ClipCloudLink> m_cloudLinks;
     std::unique_ptr<ClipMenuActionServices> m_actionServices;
+    std::unique_ptr<PasteMenuRows> m_pasteRows;
     std::unique_ptr<CustomMenuHost> m_customMenus;
     QPointer<StartLineEndLineWindowController> m_startLineEndLine;
 };

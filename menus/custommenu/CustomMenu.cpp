@@ -1,5 +1,6 @@
 #include "menus/custommenu/CustomMenu.h"
 
+#include "app/status/ClipNumbering.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -27,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -171,11 +173,16 @@ void CustomMenu::showCopyMenu()
     });
 }
 
+int CustomMenu::rowLimit(const UserDefaults& defaults)
+{
+    const qint64 limit = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    return limit > 0 ? int(std::min<qint64>(limit, std::numeric_limits<int>::max()))
+                     : kDefaultRowLimit;
+}
+
 void CustomMenu::showPasteMenu()
 {
-    qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
-    if (limit <= 0)
-        limit = kDefaultRowLimit;
+    const int limit = rowLimit(m_services.defaults);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
               QStringLiteral("Paste From Clip Set"), &CustomMenu::pasteTextHeaderAction);
     ClipsDBController& store = m_services.store;
@@ -193,8 +200,7 @@ void CustomMenu::showPasteMenu()
             // A clip no row can show is left out, never deleted: opening a
             // menu must not cost the user a clip (one holding only a PDF or
             // an SVG, say, or one a newer version of the program can read).
-            if (clip.category.isEmpty() || !clip.hasDataDictionary() ||
-                clip.category == ClipKind::Unknown)
+            if (!isListableClip(clip))
                 continue;
             if (row == limit)
                 break;

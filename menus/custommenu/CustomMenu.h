@@ -94,6 +94,10 @@ public:
     // The heading icon shown over the menu's top edge.
     QWidget* headingIcon() const { return m_icon; }
 
+    // How many rows the paste menu shows of a clip set: the setting
+    // "ClipsLimit", else kDefaultRowLimit.
+    static int rowLimit(const UserDefaults& defaults);
+
     // The clip sets in menu order: "History", "Favorites", then the others
     // oldest first; and their numbers ("History" 0, the others from 1).
     static std::vector<Clipsets> orderedClipsets(std::vector<Clipsets> clipsets);

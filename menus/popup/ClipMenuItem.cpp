@@ -3,15 +3,13 @@
 #include "app/status/MenuTags.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/linkpreview/HtmlReader.h"
 #include "menus/popup/ClipMenuItemView.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/rtf/Rtf.h"
+#include "store/controller/ClipsDBController.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,17 +17,11 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTextOption>
 
 namespace {
 
 constexpr int kDefaultClipWidth = 290;
-
-QString removingCarriageReturns(QString text)
-{
-    return text.remove(QLatin1Char('\r'));
-}
 
 bool darkAppearance()
 {
@@ -38,30 +30,33 @@ bool darkAppearance()
 
 } // namespace
 
-QString ClipMenuItem::cleanedTitle(const QString& text)
-{
-    static const QRegularExpression leadingSpace(QStringLiteral("^\\s*"));
-    QString cleaned = text.trimmed();
-    cleaned.remove(leadingSpace);
-    return truncatingMiddle(cleaned, 40);
-}
-
 QString ClipMenuItem::plainText() const
 {
     // A row made from the clip's link alone has that link as its text.
     if (!clipAttr)
         return linkText;
-    if (!m_documentText.isEmpty())
-        return m_documentText;
-    switch (m_attrSource) {
-    case TextSource::Rtf:
+    if (!m_content->documentText.isEmpty())
+        return m_content->documentText;
+    switch (m_content->attrSource) {
+    case ClipMenuItemContent::TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
-    case TextSource::Html:
+    case ClipMenuItemContent::TextSource::Html:
         return ClipsDB::plainTextOfHtml(clipAttr->toUtf8());
-    case TextSource::Plain:
+    case ClipMenuItemContent::TextSource::Plain:
         break;
     }
     return *clipAttr;
+}
+
+ClipDictionary ClipMenuItem::clipDictionary() const
+{
+    if (clipDict)
+        return *clipDict;
+    if (m_services.store && clipId > 0) {
+        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipId))
+            return stored->clipDictionary();
+    }
+    return {};
 }
 
 QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
@@ -85,10 +80,22 @@ QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
 
 ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
                            ClipMenuServices& services, QObject* parent)
-    : QWidgetAction(parent), index(rowIndex), m_services(services)
+    : ClipMenuItem(clip, rowIndex, setNumber, services, readContent(clip, services), parent)
+{}
+
+ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
+                           ClipMenuServices& services, Content content, QObject* parent)
+    : QWidgetAction(parent), index(rowIndex), m_services(services), m_content(std::move(content))
 {
     connect(this, &QAction::triggered, this, &ClipMenuItem::onSelect);
     build(clip, setNumber);
+}
+
+ClipMenuItem::Content ClipMenuItem::readContent(const ClipsDB& clip,
+                                                const ClipMenuServices& services)
+{
+    return std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::read(
+        clip, clip.clipDictionary(), services.defaults.boolForKey(DefaultsKey::ShowPasswordClip)));
 }
 
 ClipMenuItem::~ClipMenuItem()
@@ -125,184 +132,85 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
     m_showTitle = defaults.boolForKey(DefaultsKey::ShowClipTitlePreview);
     m_showTrigger = defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview);
 
-    const ClipDictionary dictionary = clip.clipDictionary();
-    clipDict = dictionary;
+    const ClipMenuItemContent& content = *m_content;
+    if (!content.dictionaryDropped)
+        clipDict = content.dictionary;
     m_triggerTitle = clip.triggerTitle;
     m_trigger = clip.trigger;
     fitTriggerTexts(m_triggerTitle, m_trigger);
 
-    auto has = [&](QLatin1StringView type) { return dictionary.contains(QString(type)); };
-    auto bytes = [&](QLatin1StringView type) { return dictionary.value(QString(type)); };
-    const bool concealed = has(PasteboardType::Concealed);
-
-    // A password is masked on every row while its setting is off.
-    if (concealed && !defaults.boolForKey(DefaultsKey::ShowPasswordClip)) {
-        m_title = QString(MenuTitle::ConcealedClip);
-        clipAttr = m_title;
-        makeTextRow(m_title, m_title, false,
-                    defaults.boolForKey(DefaultsKey::ShowPasswordClipPreview), m_title);
+    clipAttr = content.clipAttr;
+    m_title = content.title;
+    switch (content.row) {
+    case ClipMenuItemContent::Row::None:
+        isValidClip = false;
+        return;
+    case ClipMenuItemContent::Row::Picture:
+        makeImageRow();
+        return;
+    case ClipMenuItemContent::Row::Link:
+        makeLinkRow(content.shown);
+        return;
+    case ClipMenuItemContent::Row::Text: {
+        const QLatin1StringView previewKey =
+            content.textPreview == ClipMenuItemContent::TextPreview::Password
+                ? DefaultsKey::ShowPasswordClipPreview
+                : DefaultsKey::ShowTextClipPreview;
+        makeTextRow(content.shown, content.colourTriggers, defaults.boolForKey(previewKey),
+                    content.previewText);
         return;
     }
-    if (has(PasteboardType::TIFF)) {
-        if (!makeImageRow(bytes(PasteboardType::TIFF)))
-            isValidClip = false;
-        return;
     }
-    if (has(PasteboardType::PNG)) {
-        if (!makeImageRow(bytes(PasteboardType::PNG)))
-            isValidClip = false;
-        return;
-    }
-    if (has(PasteboardType::FileURL)) {
-        const QUrl url =
-            QUrl::fromEncoded(bytes(PasteboardType::FileURL).trimmed(), QUrl::StrictMode);
-        if (!url.isValid() || url.isRelative()) {
-            isValidClip = false;
-            return;
-        }
-        const QString text = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        m_title = truncatingMiddle(text.trimmed().replace(QLatin1Char('\n'), QChar(0x23CE)), 40);
-        clipAttr = text;
-        makeTextRow(m_title, text, true, defaults.boolForKey(DefaultsKey::ShowTextClipPreview),
-                    text);
-        return;
-    }
-
-    bool tryString = true;
-    if (has(PasteboardType::WebCustomData)) {
-        bool hasImage = false;
-        if (has(PasteboardType::HTML)) {
-            if (const std::optional<QString> html = utf8Text(bytes(PasteboardType::HTML))) {
-                if (HtmlReader::firstImageSource(html->toUtf8()))
-                    hasImage = true;
-                else
-                    qDebug().noquote() << "error parsing document";
-            }
-        }
-        if (has(PasteboardType::String)) {
-            if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String));
-                s && hasImage) {
-                const QString fixed =
-                    QString::fromLatin1(s->isEmpty() ? kImageTitle : kTextAndImageTitle);
-                m_title = cleanedTitle(removingCarriageReturns(fixed));
-                clipAttr = fixed;
-                // The row names what the copy held; its text is still the clip's.
-                m_documentText = *s;
-                makeTextRow(m_title, m_title, s->isEmpty(),
-                            defaults.boolForKey(DefaultsKey::ShowTextClipPreview), fixed);
-                tryString = false;
-                return;
-            }
-        }
-    }
-
-    if (tryString && has(PasteboardType::String)) {
-        if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String))) {
-            QString title;
-            if (!clip.clipText.isNull()) {
-                const QStringList parts = clip.clipText.split(QLatin1Char('\r'));
-                if (parts.size() >= 2)
-                    title = QStringLiteral("** (%1x) Appended clip **").arg(parts.size() - 1);
-                else
-                    title = cleanedTitle(removingCarriageReturns(clip.clipText));
-            }
-            clipAttr = *s;
-            m_attrSource = TextSource::Plain;
-            if (!title.isEmpty()) {
-                m_title = title;
-                if (category == QString(ClipKind::URL)) {
-                    makeLinkRow(*s);
-                    return;
-                }
-                const QLatin1StringView previewKey = concealed
-                                                         ? DefaultsKey::ShowPasswordClipPreview
-                                                         : DefaultsKey::ShowTextClipPreview;
-                makeTextRow(title, title, true, defaults.boolForKey(previewKey),
-                            leadingCharacters(*s, kMaxPreviewText));
-                return;
-            }
-            if (!has(PasteboardType::RTFD) && !has(PasteboardType::URL) &&
-                !has(PasteboardType::HTML)) {
-                isValidClip = false;
-                return;
-            }
-        }
-    }
-
-    if (has(PasteboardType::RTF)) {
-        if (const std::optional<QString> r = utf8Text(bytes(PasteboardType::RTF))) {
-            clipAttr = *r;
-            m_attrSource = TextSource::Rtf;
-            m_title = cleanedTitle(clip.clipText);
-            if (category == QString(ClipKind::URL)) {
-                makeLinkRow(*r);
-                return;
-            }
-            makeTextRow(m_title, m_title, true,
-                        defaults.boolForKey(DefaultsKey::ShowTextClipPreview),
-                        leadingCharacters(*r, kMaxPreviewText));
-            return;
-        }
-    }
-    if (has(PasteboardType::RTFD)) {
-        if (!QImage::fromData(bytes(PasteboardType::RTFD)).isNull()) {
-            makeImageRow(bytes(PasteboardType::RTFD));
-            return;
-        }
-    }
-    if (has(PasteboardType::URL)) {
-        if (const std::optional<QString> link = utf8Text(bytes(PasteboardType::URL))) {
-            makeLinkRow(*link);
-        } else {
-            isValidClip = false;
-        }
-        return;
-    }
-    if (has(PasteboardType::HTML)) {
-        if (const std::optional<QString> h = utf8Text(bytes(PasteboardType::HTML))) {
-            clipAttr = *h;
-            m_attrSource = TextSource::Html;
-            m_title = cleanedTitle(clip.clipText);
-            makeTextRow(m_title, m_title, true,
-                        defaults.boolForKey(DefaultsKey::ShowTextClipPreview),
-                        leadingCharacters(*h, kMaxPreviewText));
-        } else {
-            isValidClip = false;
-        }
-        return;
-    }
-    isValidClip = false;
 }
 
-bool ClipMenuItem::makeImageRow(const QByteArray& data)
+void ClipMenuItem::makeImageRow()
 {
-    const QImage image = QImage::fromData(data);
-    if (image.isNull())
-        return false;
     itemType = QString(ClipKind::Image);
     const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
     m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
                                         ClipMenuItemView::kImageRowHeight),
                                   ClipMenuItemView::ImageRow, &m_services);
     m_view->bgColor = bgColor;
-    // The whole picture squeezed into the thumbnail's square.
-    m_view->setThumbnail(image.scaled(ClipMenuItemView::kThumbnailSide,
-                                      ClipMenuItemView::kThumbnailSide, Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation));
     m_view->menuType = ClipMenuItemView::ImageRow;
-    if (m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview)) {
-        actImage = image;
+    finishRow();
+    if (m_content->pictureDecoded) {
+        showPicture(*m_content);
+        return;
+    }
+    // A picture still to be read is shown by its reader.
+    if (m_content->encodedPicture.isEmpty())
+        return;
+    // The picture is decoded at the sizes it is shown, on a worker; the row
+    // shows it when it arrives.
+    QPointer<ClipMenuItem> guard(this);
+    const QByteArray encoded = m_content->encodedPicture;
+    Dispatch::global([guard, encoded] {
+        auto decoded = std::make_shared<ClipMenuItemContent>();
+        decoded->encodedPicture = encoded;
+        decoded->decodePicture();
+        Dispatch::mainAsync([guard, decoded] {
+            if (guard)
+                guard->showPicture(*decoded);
+        });
+    });
+}
+
+void ClipMenuItem::showPicture(const ClipMenuItemContent& decoded)
+{
+    if (!m_view)
+        return;
+    m_view->setThumbnail(decoded.thumbnail);
+    if (m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview) &&
+        !decoded.preview.isNull()) {
+        actImage = decoded.preview;
         m_view->isShowImgPreview = true;
         m_view->setUpImagePreview(actImage);
     }
-    finishRow();
-    return true;
 }
 
-void ClipMenuItem::makeTextRow(const QString& title, const QString& shown, bool colourTriggers,
-                               bool previewOn, const QString& previewText)
+void ClipMenuItem::makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
+                               const QString& previewText)
 {
-    Q_UNUSED(title);
     const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
     m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
                                         ClipMenuItemView::kTextRowHeight),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/popup/ClipMenuItemContent.h"
 #include "store/model/ClipDictionary.h"
 #include "store/model/ClipsDB.h"
 
@@ -9,6 +10,7 @@
 #include <QWidgetAction>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ClipMenuItemView;
@@ -22,31 +24,45 @@ struct ClipMenuServices;
 // the row's actions, and prepares the picture the row's preview card shows.
 // A clip whose data gives no row is reported through isValidClip; such an
 // item has no view and is left out of the menu (its clip stays in the store).
+//
+// A picture is never decoded whole on the GUI thread: the row shows its
+// thumbnail, and prepares its preview, once a worker has decoded them at
+// those sizes (or at once, from content read ahead).
 class ClipMenuItem : public QWidgetAction {
     Q_OBJECT
 public:
-    static constexpr const char* kTextAndImageTitle = "** contains text & image from google doc **";
-    static constexpr const char* kImageTitle = "** contains image from google doc **";
+    using Content = std::shared_ptr<const ClipMenuItemContent>;
+    static constexpr const char* kTextAndImageTitle = ClipMenuItemContent::kTextAndImageTitle;
+    static constexpr const char* kImageTitle = ClipMenuItemContent::kImageTitle;
     // Extra width of a row beyond the clip-width setting.
     static constexpr int kExtraWidth = 120;
     static constexpr int kMaxLinkText = 500;
-    static constexpr int kMaxPreviewText = 5000;
+    static constexpr int kMaxPreviewText = ClipMenuItemContent::kMaxPreviewText;
     static constexpr int kPreviewSide = 184;
 
     // initWithClip: the row of a clip at the given index of its set, whose
-    // set has the given number.
+    // set has the given number; its content is read from the clip now.
     ClipMenuItem(const ClipsDB& clip, int index, int setNumber, ClipMenuServices& services,
                  QObject* parent = nullptr);
+    // The same row made from content read before (away from the GUI thread).
+    ClipMenuItem(const ClipsDB& clip, int index, int setNumber, ClipMenuServices& services,
+                 Content content, QObject* parent = nullptr);
+    // Reads a clip's row content on the GUI thread: its data dictionary is
+    // decoded, its picture is not.
+    static Content readContent(const ClipsDB& clip, const ClipMenuServices& services);
     ~ClipMenuItem() override;
 
     // --- Fields ---------------------------------------------------------
     QList<std::function<void(ClipMenuItem*)>> onSelected;
     ClipMenuItemView* menuItemView() const { return m_view; }
     int index = 0;
+    // The picture of the row's preview card: a text rendered, or a picture
+    // fitted into 400 x 400 (never the whole picture).
     QImage actImage;
     QColor bgColor = Qt::transparent;
     QString itemType = QStringLiteral("Text");
     bool isValidClip = true;
+    // The data dictionary when the row keeps it (see clipDictionary()).
     std::optional<ClipDictionary> clipDict;
     std::optional<QString> clipAttr;
     std::optional<QString> category;
@@ -66,26 +82,31 @@ public:
     // text, never its RTF or HTML markup (clipAttr keeps the source the row
     // was made from); the whole link of a row made from a link alone.
     QString plainText() const;
+    // The clip's data dictionary: the one kept with the row, else (a large
+    // picture's) read again from the store; empty when there is none.
+    ClipDictionary clipDictionary() const;
+    const Content& content() const { return m_content; }
 
     // Renders the text into the row's preview picture (any thread).
     static QImage renderTextPreview(const QString& text, bool darkAppearance);
-    // The text cleaned for a title: trimmed, then cut in the middle to 40
-    // characters.
-    static QString cleanedTitle(const QString& text);
 
     // Runs the onSelected handlers.
     void onSelect();
+    // Shows the picture of a picture row once it has been decoded (its
+    // thumbnail, and its preview when previews are on).
+    void showPicture(const ClipMenuItemContent& decoded);
 
 private:
     void build(const ClipsDB& clip, int setNumber);
-    bool makeImageRow(const QByteArray& data);
-    void makeTextRow(const QString& title, const QString& shown, bool colourTriggers,
-                     bool previewOn, const QString& previewText);
+    void makeImageRow();
+    void makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
+                     const QString& previewText);
     void makeLinkRow(const QString& linkText);
     void finishRow();
     void renderPreviewLater(const QString& text);
 
     ClipMenuServices& m_services;
+    Content m_content;
     ClipMenuItemView* m_view = nullptr;
     QString m_title = QStringLiteral(" ");
     QString m_numberLabel;
@@ -93,9 +114,4 @@ private:
     QString m_trigger;
     bool m_showTitle = false;
     bool m_showTrigger = false;
-    enum class TextSource { Plain, Rtf, Html };
-    TextSource m_attrSource = TextSource::Plain;
-    // The text of a copy from a web document that the row shows by a fixed
-    // title.
-    QString m_documentText;
 };

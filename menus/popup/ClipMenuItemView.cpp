@@ -170,8 +170,16 @@ void ClipMenuItemView::setUpImagePreview(const QImage& image)
         return;
     if (!m_popover)
         m_popover = std::make_unique<PopoverWindow>();
+    // The card itself is made when it is first shown: a menu of many rows
+    // opens without making hundreds of cards.
+    m_previewImage = image;
+    m_card = nullptr;
+}
+
+void ClipMenuItemView::makeImageCard()
+{
     auto* card = new CopyToArchiveVC(m_services ? m_services->linkPreviews : nullptr);
-    card->img = image;
+    card->img = m_previewImage;
     card->viewDidLoad();
     m_popover->setContentViewController(card);
     m_popover->contentSize = card->sizeHint();
@@ -208,6 +216,8 @@ void ClipMenuItemView::showImagePreviewIfHovered()
 {
     if (!isSelected || !rect().contains(mapFromGlobal(QCursor::pos())) || !m_popover)
         return;
+    if (!m_card)
+        makeImageCard();
     m_popover->showRelativeTo(this, Qt::LeftEdge);
 }
 
@@ -326,8 +336,11 @@ void ClipMenuItemView::mouseDown(Qt::KeyboardModifiers modifiers)
             hooks.pastePlainText(text);
         return;
     }
-    if (item->clipDict && item->category && hooks.pasteClipFromMenu)
-        hooks.pasteClipFromMenu(*item->clipDict, *item->category);
+    if (item->category && hooks.pasteClipFromMenu) {
+        const ClipDictionary dictionary = item->clipDictionary();
+        if (!dictionary.isEmpty())
+            hooks.pasteClipFromMenu(dictionary, *item->category);
+    }
 }
 
 void ClipMenuItemView::rightMouseDown()
@@ -339,15 +352,16 @@ void ClipMenuItemView::rightMouseDown()
     auto* submenu = new SubMenu(QString(), parentMenu);
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
-    target.clipDict = m_item->clipDict.value_or(ClipDictionary());
+    target.clipDict = m_item->clipDictionary();
     target.clipAttr = m_item->plainText();
     // The clip's own set: "Move To Clip Set" must not offer the set the clip
     // is in, and the store finds the clip to move in that set.
     target.clipsetName = m_item->clipsetName;
     target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
     target.clipCategory = m_item->category.value_or(QString());
+    // The actions work on the whole picture, decoded now for them.
     if (menuType == ImageRow)
-        target.mainImage = m_item->actImage;
+        target.mainImage = ClipsDB::image(target.clipDict);
     if (m_services && m_services->hooks.buildActionMenu)
         m_services->hooks.buildActionMenu(submenu, target);
     QAction* remove = submenu->addAction(QStringLiteral("Delete"));

@@ -60,7 +60,7 @@ public:
     void setHotkeyText(const QString& text);
 
     // Prepares the preview card of the picture (nothing unless
-    // isShowImgPreview is set).
+    // isShowImgPreview is set); the card is made when first shown.
     void setUpImagePreview(const QImage& image);
     // Prepares the preview card of the link in the title (nothing unless
     // isShowURLPreview is set).
@@ -99,6 +99,7 @@ protected:
 private:
     void detachSubmenu();
     void closePopover();
+    void makeImageCard();
     bool submenuOpen() const;
 
     ClipMenuServices* m_services;
@@ -111,4 +112,5 @@ private:
     QString m_hotkey;
     std::unique_ptr<PopoverWindow> m_popover;
     QPointer<CopyToArchiveVC> m_card;
+    QImage m_previewImage;
 };

@@ -42,17 +42,11 @@ ClipRowPrefetcher::~ClipRowPrefetcher()
     ++*m_generation;
 }
 
-ClipRowPrefetcher::Stamp ClipRowPrefetcher::stampOf(const ClipsDB& clip, bool showPasswordClip)
-{
-    return {clip.updatedDate.isValid() ? clip.updatedDate : clip.createdDate,
-            clip.hashKey.value_or(0), showPasswordClip};
-}
-
 ClipRowPrefetcher::Content ClipRowPrefetcher::content(const ClipsDB& clip,
                                                       bool showPasswordClip) const
 {
     const auto it = m_contents.constFind(clip.id());
-    if (it == m_contents.cend() || !(it->stamp == stampOf(clip, showPasswordClip)))
+    if (it == m_contents.cend() || !(it->stamp == Stamp::of(clip, showPasswordClip)))
         return nullptr;
     return it->content;
 }
@@ -60,7 +54,7 @@ ClipRowPrefetcher::Content ClipRowPrefetcher::content(const ClipsDB& clip,
 void ClipRowPrefetcher::remember(const ClipsDB& clip, bool showPasswordClip, const Content& content)
 {
     if (clip.isStored() && content)
-        m_contents.insert(clip.id(), {stampOf(clip, showPasswordClip), content});
+        m_contents.insert(clip.id(), {Stamp::of(clip, showPasswordClip), content});
 }
 
 std::optional<std::vector<ClipsDB>> ClipRowPrefetcher::clipsOf(qint64 clipsetId) const
@@ -101,7 +95,7 @@ void ClipRowPrefetcher::prefetch(const Request& request)
         std::vector<ReadRow> rows;
         QHash<qint64, std::vector<ClipsDB>> clipsets;
         auto take = [&](const ClipsDB& clip) {
-            const Stamp stamp = stampOf(clip, request.showPasswordClip);
+            const Stamp stamp = Stamp::of(clip, request.showPasswordClip);
             if (known.contains(clip.id()) && known.value(clip.id()) == stamp)
                 return;
             // The copy is made before the clip's data is read into it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/common/ClipStamp.h"
 #include "menus/rows/ClipsRowContent.h"
 #include "store/model/ClipsDB.h"
 
@@ -61,17 +62,11 @@ Q_SIGNALS:
     void prefetched();
 
 private:
-    struct Stamp {
-        QDateTime updated;
-        qint64 hashKey = 0;
-        bool showPasswordClip = false;
-        bool operator==(const Stamp& other) const = default;
-    };
+    using Stamp = ClipStamp;
     struct Entry {
         Stamp stamp;
         Content content;
     };
-    static Stamp stampOf(const ClipsDB& clip, bool showPasswordClip);
 
     std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
     QHash<qint64, Entry> m_contents;

@@ -59,6 +59,9 @@ public:
     QString clipsetName() const { return m_clipsetName; }
 
     bool hasDataDictionary() const { return m_hasArchive; }
+    // The size in bytes of the archived data dictionary, known without
+    // reading it (0 when there is none).
+    qint64 archiveSize() const { return m_archiveSize; }
     // The keyed archive of the clip data dictionary; a null array when the
     // clip has none or it can no longer be read.
     QByteArray dataDictionary() const;
@@ -112,6 +115,7 @@ private:
     qint64 m_clipsetId = 0;
     QString m_clipsetName;
     bool m_hasArchive = false;
+    qint64 m_archiveSize = 0;
     mutable std::optional<QByteArray> m_archive;
     mutable bool m_damageReported = false;
     std::weak_ptr<StoreConnection> m_source;

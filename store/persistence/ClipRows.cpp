@@ -103,7 +103,9 @@ ClipsDB ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConne
     clip.triggerStatus = row.boolean(20);
     clip.triggerSpace = row.boolean(21);
     clip.appURL = row.text(22);
-    clip.m_hasArchive = row.optionalInteger(23).has_value();
+    const std::optional<qint64> archiveSize = row.optionalInteger(23);
+    clip.m_hasArchive = archiveSize.has_value();
+    clip.m_archiveSize = archiveSize.value_or(0);
     clip.m_source = source;
     reportMismatch(row, "Clip", clip.m_id);
     return clip;
@@ -227,5 +229,6 @@ void ClipRows::setIdentity(Clipsets& clipset, qint64 id)
 void ClipRows::setArchive(ClipsDB& clip, const QByteArray& archive)
 {
     clip.m_hasArchive = !archive.isNull();
+    clip.m_archiveSize = archive.size();
     clip.m_archive = archive;
 }

@@ -4,6 +4,7 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/ClipMenuItemPrefetcher.h"
 #include "menus/popup/ClipMenuItemView.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,34 @@ TEST_F(PasteMenuRow, RowsAreAsWideAsTheSettingPlus120)
               QSize(410, 23));
     const auto picture = item({{QString(PasteboardType::TIFF), pngBytes(10, 10)}});
     EXPECT_EQ(picture->menuItemView()->sizeHint(), QSize(410, 40));
+    EXPECT_TRUE(waitFor(
+        [&] { return picture->menuItemView()->thumbnail().size() == QSize(36, 36); }, 5000));
+}
+
+TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
+{
+    // A picture larger than any preview: the row keeps neither it nor a
+    // copy of its size, only the thumbnail and a preview fitted into 400.
+    const auto picture = item({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
+    ASSERT_TRUE(picture->isValidClip);
+    EXPECT_EQ(picture->itemType, QStringLiteral("Image"));
+    EXPECT_TRUE(picture->menuItemView()->thumbnail().isNull());
+    ASSERT_TRUE(waitFor([&] { return !picture->menuItemView()->thumbnail().isNull(); }, 5000));
     EXPECT_EQ(picture->menuItemView()->thumbnail().size(), QSize(36, 36));
+    EXPECT_EQ(picture->actImage.size(), QSize(400, 300));
+
+    // Read ahead, the row shows both at once.
+    ClipsDB clip = makeClip({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
+    const ClipMenuItem::Content content = ClipMenuItemPrefetcher::readComplete(clip, false);
+    ClipMenuItem ready(clip, 0, 0, *kit.services, content);
+    EXPECT_EQ(ready.menuItemView()->thumbnail().size(), QSize(36, 36));
+    EXPECT_EQ(ready.actImage.size(), QSize(400, 300));
+    EXPECT_TRUE(content->encodedPicture.isEmpty());
+    // Its data is not a large archive, so it stays with the row for pastes.
+    EXPECT_FALSE(ready.clipDictionary().isEmpty());
+
+    // Data that does not read as a picture gives no row.
+    EXPECT_FALSE(item({{QString(PasteboardType::PNG), QByteArray("not a picture")}})->isValidClip);
 }
 
 } // namespace

@@ -117,7 +117,8 @@ TEST_F(PasteMenuRowView, PreviewShowsOnlyWhileThePointerRestsOnTheRow)
         add({{QString(PasteboardType::PNG), pngBytes(50, 50)}}, QStringLiteral("Image"), QString());
     ClipMenuItemView* view = item->menuItemView();
     view->show();
-    ASSERT_TRUE(view->isShowImgPreview);
+    // The picture is decoded on a worker; its preview is ready after that.
+    ASSERT_TRUE(waitFor([&] { return view->isShowImgPreview; }, 5000));
     // Leaving within 0.2 s shows nothing.
     view->mouseEntered(Qt::ShiftModifier);
     view->mouseExited();

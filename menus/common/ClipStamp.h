@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/model/ClipsDB.h"
+
+#include <QDateTime>
+
+// What tells that a clip read before is unchanged: its last change (else its
+// creation), its hash and the password setting its row was read under.
+struct ClipStamp {
+    QDateTime updated;
+    qint64 hashKey = 0;
+    bool showPasswordClip = false;
+
+    static ClipStamp of(const ClipsDB& clip, bool showPasswordClip)
+    {
+        return {clip.updatedDate.isValid() ? clip.updatedDate : clip.createdDate,
+                clip.hashKey.value_or(0), showPasswordClip};
+    }
+    bool operator==(const ClipStamp& other) const = default;
+};

@@ -1,0 +1,112 @@
+#include "menus/popup/ClipMenuItemPrefetcher.h"
+
+#include "app/status/ClipNumbering.h"
+#include "platform/core/Dispatch.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QPointer>
+
+#include <vector>
+
+ClipMenuItemPrefetcher::ClipMenuItemPrefetcher(
+    std::function<std::unique_ptr<ClipStoreReader>()> openReader, QObject* parent)
+    : QObject(parent), m_openReader(std::move(openReader)),
+      m_generation(std::make_shared<std::atomic<quint64>>(0))
+{}
+
+ClipMenuItemPrefetcher::~ClipMenuItemPrefetcher()
+{
+    // A worker still reading stops at its next clip.
+    ++*m_generation;
+}
+
+ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const ClipsDB& clip,
+                                                                    bool showPasswordClip)
+{
+    const QByteArray archive = clip.dataDictionary();
+    auto content = std::make_shared<ClipMenuItemContent>(
+        ClipMenuItemContent::read(clip, clip.clipDictionary(), showPasswordClip));
+    if (content->row == ClipMenuItemContent::Row::Picture)
+        content->decodePicture();
+    content->dropLargeDictionary(archive.size(), kMaxKeptArchive);
+    return content;
+}
+
+ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const ClipsDB& clip,
+                                                                bool showPasswordClip) const
+{
+    const auto it = m_contents.constFind(clip.id());
+    if (it == m_contents.cend() || !(it->stamp == ClipStamp::of(clip, showPasswordClip)))
+        return nullptr;
+    return it->content;
+}
+
+void ClipMenuItemPrefetcher::remember(const ClipsDB& clip, bool showPasswordClip,
+                                      const Content& content)
+{
+    if (!clip.isStored() || !content)
+        return;
+    if (content->row == ClipMenuItemContent::Row::Picture && !content->pictureDecoded)
+        return;
+    m_contents.insert(clip.id(), {ClipStamp::of(clip, showPasswordClip), content});
+}
+
+void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
+{
+    if (!m_openReader || rowsPerSet <= 0)
+        return;
+    const quint64 generation = ++*m_generation;
+    m_busy = true;
+    // What is read already is not read again while its clip is unchanged.
+    QHash<qint64, ClipStamp> known;
+    for (auto it = m_contents.cbegin(); it != m_contents.cend(); ++it)
+        known.insert(it.key(), it->stamp);
+    QPointer<ClipMenuItemPrefetcher> self(this);
+    auto generations = m_generation;
+    auto openReader = m_openReader;
+    Dispatch::global([self, generations, generation, openReader, rowsPerSet, showPasswordClip,
+                      known] {
+        auto current = [&] { return generations->load() == generation; };
+        std::unique_ptr<ClipStoreReader> reader = openReader();
+        // Every clip the menu may show, and the content of those not known.
+        QHash<qint64, ClipStamp> wanted;
+        std::vector<std::pair<ClipsDB, Content>> read;
+        if (reader) {
+            for (const Clipsets& set : reader->fetchAllClipsets()) {
+                int rows = 0;
+                reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+                    if (!current())
+                        return false;
+                    if (!isListableClip(clip))
+                        return true;
+                    const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
+                    wanted.insert(clip.id(), stamp);
+                    if (!known.contains(clip.id()) || known.value(clip.id()) != stamp) {
+                        // The copy is made before the clip's data is read into it.
+                        const ClipsDB copy = clip;
+                        read.emplace_back(copy, readComplete(clip, showPasswordClip));
+                    }
+                    return ++rows < rowsPerSet;
+                });
+            }
+        }
+        if (!current())
+            return;
+        Dispatch::mainAsync([self, generations, generation, wanted, read = std::move(read),
+                             showPasswordClip] {
+            if (!self || generations->load() != generation)
+                return;
+            // Clips no menu shows any more are forgotten.
+            for (auto it = self->m_contents.begin(); it != self->m_contents.end();) {
+                if (wanted.contains(it.key()))
+                    ++it;
+                else
+                    it = self->m_contents.erase(it);
+            }
+            for (const auto& [clip, content] : read)
+                self->remember(clip, showPasswordClip, content);
+            self->m_busy = false;
+            Q_EMIT self->prefetched();
+        });
+    });
+}

@@ -1,0 +1,98 @@
+#include "menus/popup/PasteMenuRows.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/custommenu/CustomMenu.h"
+#include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/ClipMenuItemPrefetcher.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/UserDefaults.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QPointer>
+
+PasteMenuRows::PasteMenuRows(ClipMenuServices& services, QObject* parent)
+    : QObject(parent), m_services(services),
+      m_prefetcher(std::make_unique<ClipMenuItemPrefetcher>(services.openReader))
+{}
+
+PasteMenuRows::~PasteMenuRows() = default;
+
+void PasteMenuRows::readAhead()
+{
+    m_prefetcher->prefetch(CustomMenu::rowLimit(m_services.defaults),
+                           m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip));
+}
+
+QAction* PasteMenuRows::makeRow(const ClipsDB& clip, int index, int setNumber, QObject* parent)
+{
+    const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    ClipMenuItem::Content content = m_prefetcher->content(clip, showPassword);
+    const bool largePicture = !content && clip.isStored() && m_services.openReader &&
+                              clip.category == ClipKind::Image &&
+                              clip.archiveSize() > ClipMenuItemPrefetcher::kMaxKeptArchive;
+    if (largePicture) {
+        content = std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::pictureToRead());
+    } else if (!content) {
+        auto read = std::make_shared<ClipMenuItemContent>(*ClipMenuItem::readContent(clip, m_services));
+        read->dropLargeDictionary(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
+        content = read;
+        m_prefetcher->remember(clip, showPassword, content);
+    }
+    auto* row = new ClipMenuItem(clip, index, setNumber, m_services, content, parent);
+    if (!row->isValidClip) {
+        delete row;
+        return nullptr;
+    }
+    if (largePicture)
+        readPictureLater(clip.id(), row, showPassword);
+    // A row chosen with the keyboard (Return) pastes as a plain click does;
+    // a click is handled by the row's view and chooses no item.
+    ClipMenuServices* services = &m_services;
+    row->onSelected.append([services](ClipMenuItem* item) {
+        if (!item->category || !services->hooks.pasteClipFromMenu)
+            return;
+        const ClipDictionary dictionary = item->clipDictionary();
+        if (!dictionary.isEmpty())
+            services->hooks.pasteClipFromMenu(dictionary, *item->category);
+    });
+    return row;
+}
+
+void PasteMenuRows::readPictureLater(qint64 clipId, ClipMenuItem* row, bool showPasswordClip)
+{
+    m_picturesToRead.append({row, clipId, showPasswordClip});
+    if (!m_readingPicture)
+        readNextPicture();
+}
+
+void PasteMenuRows::readNextPicture()
+{
+    while (!m_picturesToRead.isEmpty() && !m_picturesToRead.first().row)
+        m_picturesToRead.removeFirst();
+    m_readingPicture = !m_picturesToRead.isEmpty();
+    if (!m_readingPicture)
+        return;
+    const PictureToRead next = m_picturesToRead.takeFirst();
+    QPointer<PasteMenuRows> self(this);
+    const auto openReader = m_services.openReader;
+    Dispatch::global([self, openReader, next] {
+        const std::unique_ptr<ClipStoreReader> reader = openReader();
+        const std::optional<ClipsDB> stored = reader ? reader->clip(next.clipId) : std::nullopt;
+        const ClipMenuItemPrefetcher::Content content =
+            stored ? ClipMenuItemPrefetcher::readComplete(*stored, next.showPasswordClip)
+                   : nullptr;
+        const ClipsDB read = stored.value_or(ClipsDB());
+        Dispatch::mainAsync([self, next, read, content] {
+            if (!self)
+                return;
+            if (content) {
+                self->m_prefetcher->remember(read, next.showPasswordClip, content);
+                if (next.row)
+                    next.row->showPicture(*content);
+            }
+            self->readNextPicture();
+        });
+    });
+}
