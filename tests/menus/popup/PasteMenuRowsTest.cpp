@@ -1,0 +1,123 @@
+#include "StoreTestFixture.h"
+#include "Tools.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/ClipMenuItemPrefetcher.h"
+#include "menus/popup/ClipMenuItemView.h"
+#include "menus/popup/PasteMenuRows.h"
+#include "store/persistence/ClipStoreReader.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <random>
+
+namespace {
+
+// A picture of noise: its PNG does not compress, so its archive is large.
+QByteArray noisePng(int side)
+{
+    std::mt19937 random(3);
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = random();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class PasteMenuRowsTest : public StoreTestFixture {
+protected:
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        defaults->setBool(DefaultsKey::ShowImageClipPreview, true);
+        services = std::unique_ptr<ClipMenuServices>(
+            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+        services->store = store.get();
+        services->openReader = [this] { return stack->openReader(); };
+        services->hooks.pasteClipFromMenu = [this](const ClipDictionary& dictionary,
+                                                   const QString&) { pasted = dictionary; };
+        rows = std::make_unique<PasteMenuRows>(*services);
+    }
+    void TearDown() override
+    {
+        rows.reset();
+        services.reset();
+        StoreTestFixture::TearDown();
+    }
+    // A stored picture clip whose archive is larger than rows keep.
+    ClipsDB largePicture()
+    {
+        ClipData copy;
+        copy.clipDict = ClipDictionary{{QString(PasteboardType::PNG), noisePng(400)}};
+        copy.type = QStringLiteral("History");
+        copy.category = QStringLiteral("Image");
+        copy.isSystemClip = true;
+        store->addClip(copy);
+        const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+        EXPECT_GT(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
+        return clip;
+    }
+    std::unique_ptr<ClipMenuItem> row(const ClipsDB& clip)
+    {
+        return std::unique_ptr<ClipMenuItem>(
+            qobject_cast<ClipMenuItem*>(rows->makeRow(clip, 0, 0, nullptr)));
+    }
+
+    std::unique_ptr<ClipMenuServices> services;
+    std::unique_ptr<PasteMenuRows> rows;
+    ClipDictionary pasted;
+};
+
+TEST_F(PasteMenuRowsTest, ALargePictureNotReadAheadIsReadAndDecodedOnAWorker)
+{
+    const ClipsDB clip = largePicture();
+    const auto first = row(clip);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->itemType, QStringLiteral("Image"));
+    // Nothing of the picture is read on the GUI thread: the row waits for it.
+    EXPECT_TRUE(first->menuItemView()->thumbnail().isNull());
+    EXPECT_FALSE(first->clipDict.has_value());
+    ASSERT_TRUE(waitFor([&] { return !first->menuItemView()->thumbnail().isNull(); }, 10000));
+    EXPECT_EQ(first->menuItemView()->thumbnail().size(), QSize(36, 36));
+    EXPECT_EQ(first->actImage.size(), QSize(400, 400));
+
+    // Chosen, it pastes the whole clip, read again from the store.
+    first->trigger();
+    EXPECT_EQ(pasted, clip.clipDictionary());
+
+    // What the worker read is kept: the next row shows the picture at once.
+    const auto second = row(clip);
+    EXPECT_EQ(second->menuItemView()->thumbnail().size(), QSize(36, 36));
+}
+
+TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)
+{
+    const ClipsDB clip = largePicture();
+    store->addClip(textCopy(QStringLiteral("words")));
+    bool done = false;
+    QObject::connect(&rows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+                     [&] { done = true; });
+    rows->readAhead();
+    ASSERT_TRUE(waitFor([&] { return done; }, 10000));
+    EXPECT_EQ(rows->prefetcher().cachedRows(), 2);
+    const auto picture = row(clip);
+    EXPECT_EQ(picture->menuItemView()->thumbnail().size(), QSize(36, 36));
+    EXPECT_TRUE(picture->menuItemView()->isShowImgPreview);
+    // A small clip keeps its data with the row; a large one does not.
+    EXPECT_FALSE(picture->clipDict.has_value());
+    const auto text = row(clipsOf(QStringLiteral("History")).front());
+    ASSERT_TRUE(text->clipDict.has_value());
+    EXPECT_EQ(text->clipDict->value(QString(PasteboardType::String)), QByteArray("words"));
+}
+
+} // namespace
