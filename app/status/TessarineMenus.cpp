@@ -264,7 +264,8 @@ void Tessarine::buildMainMenu()
             sortClipsNewestFirst(allItems);
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
-            std::erase_if(allItems, [this](const ClipsDB& clip) { return !isNumberedInMenus(clip); });
+            std::erase_if(allItems,
+                          [this](const ClipsDB& clip) { return !isNumberedInMenus(clip); });
             break;
         }
     }

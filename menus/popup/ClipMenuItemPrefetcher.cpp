@@ -21,7 +21,7 @@ ClipMenuItemPrefetcher::~ClipMenuItemPrefetcher()
 }
 
 ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const ClipsDB& clip,
-                                                                    bool showPasswordClip)
+                                                                     bool showPasswordClip)
 {
     const QByteArray archive = clip.dataDictionary();
     auto content = std::make_shared<ClipMenuItemContent>(
@@ -64,49 +64,49 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
     QPointer<ClipMenuItemPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
-    Dispatch::global([self, generations, generation, openReader, rowsPerSet, showPasswordClip,
-                      known] {
-        auto current = [&] { return generations->load() == generation; };
-        std::unique_ptr<ClipStoreReader> reader = openReader();
-        // Every clip the menu may show, and the content of those not known.
-        QHash<qint64, ClipStamp> wanted;
-        std::vector<std::pair<ClipsDB, Content>> read;
-        if (reader) {
-            for (const Clipsets& set : reader->fetchAllClipsets()) {
-                int rows = 0;
-                reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
-                    if (!current())
-                        return false;
-                    if (!isListableClip(clip))
-                        return true;
-                    const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
-                    wanted.insert(clip.id(), stamp);
-                    if (!known.contains(clip.id()) || known.value(clip.id()) != stamp) {
-                        // The copy is made before the clip's data is read into it.
-                        const ClipsDB copy = clip;
-                        read.emplace_back(copy, readComplete(clip, showPasswordClip));
-                    }
-                    return ++rows < rowsPerSet;
-                });
+    Dispatch::global(
+        [self, generations, generation, openReader, rowsPerSet, showPasswordClip, known] {
+            auto current = [&] { return generations->load() == generation; };
+            std::unique_ptr<ClipStoreReader> reader = openReader();
+            // Every clip the menu may show, and the content of those not known.
+            QHash<qint64, ClipStamp> wanted;
+            std::vector<std::pair<ClipsDB, Content>> read;
+            if (reader) {
+                for (const Clipsets& set : reader->fetchAllClipsets()) {
+                    int rows = 0;
+                    reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+                        if (!current())
+                            return false;
+                        if (!isListableClip(clip))
+                            return true;
+                        const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
+                        wanted.insert(clip.id(), stamp);
+                        if (!known.contains(clip.id()) || known.value(clip.id()) != stamp) {
+                            // The copy is made before the clip's data is read into it.
+                            const ClipsDB copy = clip;
+                            read.emplace_back(copy, readComplete(clip, showPasswordClip));
+                        }
+                        return ++rows < rowsPerSet;
+                    });
+                }
             }
-        }
-        if (!current())
-            return;
-        Dispatch::mainAsync([self, generations, generation, wanted, read = std::move(read),
-                             showPasswordClip] {
-            if (!self || generations->load() != generation)
+            if (!current())
                 return;
-            // Clips no menu shows any more are forgotten.
-            for (auto it = self->m_contents.begin(); it != self->m_contents.end();) {
-                if (wanted.contains(it.key()))
-                    ++it;
-                else
-                    it = self->m_contents.erase(it);
-            }
-            for (const auto& [clip, content] : read)
-                self->remember(clip, showPasswordClip, content);
-            self->m_busy = false;
-            Q_EMIT self->prefetched();
+            Dispatch::mainAsync(
+                [self, generations, generation, wanted, read = std::move(read), showPasswordClip] {
+                    if (!self || generations->load() != generation)
+                        return;
+                    // Clips no menu shows any more are forgotten.
+                    for (auto it = self->m_contents.begin(); it != self->m_contents.end();) {
+                        if (wanted.contains(it.key()))
+                            ++it;
+                        else
+                            it = self->m_contents.erase(it);
+                    }
+                    for (const auto& [clip, content] : read)
+                        self->remember(clip, showPasswordClip, content);
+                    self->m_busy = false;
+                    Q_EMIT self->prefetched();
+                });
         });
-    });
 }

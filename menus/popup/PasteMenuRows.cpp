@@ -35,7 +35,8 @@ QAction* PasteMenuRows::makeRow(const ClipsDB& clip, int index, int setNumber, Q
     if (largePicture) {
         content = std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::pictureToRead());
     } else if (!content) {
-        auto read = std::make_shared<ClipMenuItemContent>(*ClipMenuItem::readContent(clip, m_services));
+        auto read =
+            std::make_shared<ClipMenuItemContent>(*ClipMenuItem::readContent(clip, m_services));
         read->dropLargeDictionary(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
         content = read;
         m_prefetcher->remember(clip, showPassword, content);
@@ -81,8 +82,7 @@ void PasteMenuRows::readNextPicture()
         const std::unique_ptr<ClipStoreReader> reader = openReader();
         const std::optional<ClipsDB> stored = reader ? reader->clip(next.clipId) : std::nullopt;
         const ClipMenuItemPrefetcher::Content content =
-            stored ? ClipMenuItemPrefetcher::readComplete(*stored, next.showPasswordClip)
-                   : nullptr;
+            stored ? ClipMenuItemPrefetcher::readComplete(*stored, next.showPasswordClip) : nullptr;
         const ClipsDB read = stored.value_or(ClipsDB());
         Dispatch::mainAsync([self, next, read, content] {
             if (!self)

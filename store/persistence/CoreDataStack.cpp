@@ -39,8 +39,7 @@ std::function<void()> CoreDataStack::alertAndQuit(Alert& alert)
         // Queued, so it also ends an event loop that has not started yet;
         // the program ends with a failure.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     };
 }
 

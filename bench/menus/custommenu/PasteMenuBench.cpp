@@ -166,8 +166,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         }
         CustomMenuServices services{*bench.defaults, *bench.store, bench.workspace,
                                     bench.pasteboard};
-        services.makeClipRow = [&](const ClipsDB& clip, int index, int setNumber,
-                                   QObject* parent) {
+        services.makeClipRow = [&](const ClipsDB& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
         };
         spin(50);

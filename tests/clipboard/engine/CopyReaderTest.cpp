@@ -121,9 +121,13 @@ TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
     const QString rtf = PasteboardType::RTF;
     const QString html = PasteboardType::HTML;
     const Case cases[] = {
-        {"RTF", {{rtf, "{\\rtf1\\ansi Caf\\'e9 {\\b bold} \\u1055?\\u1088?}"}},
-         ClipConstant::Text, QStringLiteral("Café bold Пр")},
-        {"HTML", {{html, "<p>an <b>image</b> caption</p>"}}, ClipConstant::Text,
+        {"RTF",
+         {{rtf, "{\\rtf1\\ansi Caf\\'e9 {\\b bold} \\u1055?\\u1088?}"}},
+         ClipConstant::Text,
+         QStringLiteral("Café bold Пр")},
+        {"HTML",
+         {{html, "<p>an <b>image</b> caption</p>"}},
+         ClipConstant::Text,
          QStringLiteral("an image caption")},
         {"HTML in its own charset",
          {{html, "<meta charset=\"iso-8859-1\"><p>na\xefve</p>"}},
@@ -133,8 +137,10 @@ TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
          {{rtf, "not rtf at all"}, {html, "<i>from the page</i>"}},
          ClipConstant::Text,
          QStringLiteral("from the page")},
-        {"blank rich text", {{rtf, "{\\rtf1\\ansi   }"}, {html, "<p> </p>"}},
-         ClipConstant::Unknown, QString()},
+        {"blank rich text",
+         {{rtf, "{\\rtf1\\ansi   }"}, {html, "<p> </p>"}},
+         ClipConstant::Unknown,
+         QString()},
     };
     for (const Case& c : cases) {
         PasteboardContent content;

@@ -149,10 +149,10 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
         SCOPED_TRACE(c.typed);
         menu->hide();
         menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
-        buildMainMenu({QStringLiteral("apple"), QStringLiteral("banana"),
-                       QStringLiteral("blueberry")});
-        clipSet(QStringLiteral("History"), {QStringLiteral("apple"), QStringLiteral("banana"),
-                                            QStringLiteral("blueberry")});
+        buildMainMenu(
+            {QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("blueberry")});
+        clipSet(QStringLiteral("History"),
+                {QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("blueberry")});
         open();
         auto press = [&](int key, const QString& text = QString()) {
             QWidget* target =

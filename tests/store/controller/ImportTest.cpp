@@ -122,9 +122,13 @@ TEST_F(Import, LimitRisesInStepsOfFifty)
         int clips;
         int limit;
         int after;
-    } cases[] = {{48, 50, 50}, {49, 50, 100}, {479, 480, 500},
+    } cases[] = {{48, 50, 50},
+                 {49, 50, 100},
+                 {479, 480, 500},
                  // 0 is no limit, and stays so, also when the set is full.
-                 {0, 0, 0}, {49, 0, 0}, {500, 0, 0}};
+                 {0, 0, 0},
+                 {49, 0, 0},
+                 {500, 0, 0}};
     for (const Case& c : cases) {
         runSql(QStringLiteral("DELETE FROM clips"));
         fillImportedSet(c.clips);

@@ -248,10 +248,14 @@ TEST_F(ClipSetFolderReaderTest, OtherFieldsOfAnotherTypeAreLeftToTheStore)
         const char* key;
         QJsonValue value;
     };
-    const Row rows[] = {{"hashKey", "12"},           {"hashKey", 1.5},
-                        {"title", 5},                {"createdDate", "2024-01-01"},
-                        {"status", "yes"},           {"osType", "MacOS"},
-                        {"tags", QJsonArray{1, 2}}, {"name", 7}};
+    const Row rows[] = {{"hashKey", "12"},
+                        {"hashKey", 1.5},
+                        {"title", 5},
+                        {"createdDate", "2024-01-01"},
+                        {"status", "yes"},
+                        {"osType", "MacOS"},
+                        {"tags", QJsonArray{1, 2}},
+                        {"name", 7}};
     for (const Row& row : rows) {
         QJsonObject d = clipFile("kept");
         d[QString::fromLatin1(row.key)] = row.value;
