@@ -20,9 +20,10 @@ bool KeyringDaemon::start(QString* error)
         *error = QStringLiteral("no session bus");
         return false;
     }
-    // --unlock reads the login keyring's password from standard input: the
-    // empty one, so the keyring is made unlocked.
+    // --unlock reads the login keyring's password from standard input, and
+    // makes the keyring with it, unlocked.
     m_daemon = std::make_unique<ChildProcess>();
+    m_daemon->setInput("tessarine-test");
     if (!m_daemon->start({"gnome-keyring-daemon", "--foreground", "--components=secrets",
                           "--unlock"})) {
         *error = QStringLiteral("gnome-keyring-daemon could not be started");

@@ -10,6 +10,7 @@
 
 #include <libpq-fe.h>
 
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -161,9 +162,20 @@ bool PostgresCluster::startServer(QString* error)
     return false;
 }
 
+void PostgresCluster::stopServer()
+{
+    // A fast shutdown: SIGTERM would wait for every client to leave.
+    if (m_server && m_server->isRunning()) {
+        ::kill(m_server->pid(), SIGINT);
+        for (int i = 0; i < 300 && m_server->isRunning(); ++i)
+            QThread::msleep(20);
+    }
+    m_server.reset();
+}
+
 bool PostgresCluster::restart(QString* error)
 {
-    m_server.reset();
+    stopServer();
     return startServer(error);
 }
 
@@ -174,7 +186,7 @@ bool PostgresCluster::isRunning() const
 
 void PostgresCluster::stop()
 {
-    m_server.reset();
+    stopServer();
     if (!m_root.isEmpty())
         QDir(m_root).removeRecursively();
     m_root.clear();

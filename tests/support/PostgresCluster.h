@@ -46,6 +46,7 @@ public:
 
 private:
     bool startServer(QString* error);
+    void stopServer();
 
     QString m_bin;
     QString m_root;

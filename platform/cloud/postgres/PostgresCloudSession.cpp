@@ -2,6 +2,9 @@
 
 #include <QtEndian>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <libpq-fe.h>
 
 namespace {
@@ -59,14 +62,26 @@ void PostgresCloudSession::fail(const QString& message, const QByteArray& state)
 
 bool PostgresCloudSession::isBroken() const
 {
-    return PQstatus(m_connection) != CONNECTION_OK;
+    return m_closed || PQstatus(m_connection) != CONNECTION_OK;
 }
 
 bool PostgresCloudSession::checkAlive()
 {
-    // Reads what the server sent meanwhile; a closed socket shows here.
-    if (!isBroken() && !PQconsumeInput(m_connection))
+    // An idle connection has nothing to read: anything there is the server
+    // saying goodbye, or the end of the connection.
+    const int socket = PQsocket(m_connection);
+    pollfd ready{socket, POLLIN, 0};
+    if (isBroken() || socket < 0 || ::poll(&ready, 1, 0) <= 0)
+        return !isBroken();
+    if (!PQconsumeInput(m_connection)) {
         fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
+        return false;
+    }
+    char byte = 0;
+    if (::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+        m_closed = true;
+        fail(QStringLiteral("the server closed the connection"), QByteArray());
+    }
     return !isBroken();
 }
 

@@ -39,6 +39,8 @@ private:
     void fail(const QString& message, const QByteArray& state);
 
     pg_conn* m_connection = nullptr;
+    // The server closed the connection while it was idle.
+    bool m_closed = false;
     QString m_failure;
     QByteArray m_state;
 };

@@ -35,8 +35,9 @@ TEST_F(SecretStoreTest, ASecretIsFoundByAllThreeAttributesOnly)
 {
     const SecretKey sync{QStringLiteral("sync"), QStringLiteral("db.example:5432"),
                          QStringLiteral("ann")};
-    ASSERT_EQ(store.store(sync, QStringLiteral("Tessarine sync"), QStringLiteral("pä55 wörd")),
-              QString());
+    const QString stored =
+        store.store(sync, QStringLiteral("Tessarine sync"), QStringLiteral("pä55 wörd"));
+    ASSERT_TRUE(stored.isEmpty()) << qPrintable(stored);
     const SecretStore::Lookup found = store.lookup(sync);
     EXPECT_EQ(found.error, QString());
     EXPECT_EQ(found.secret, QStringLiteral("pä55 wörd"));
@@ -59,7 +60,8 @@ TEST_F(SecretStoreTest, StoringAgainReplacesAndRemovingForgets)
 {
     const SecretKey key{QStringLiteral("share-link"), QStringLiteral("files.example:443"),
                         QStringLiteral("ann")};
-    ASSERT_EQ(store.store(key, QStringLiteral("link secret"), QStringLiteral("one")), QString());
+    const QString stored = store.store(key, QStringLiteral("link secret"), QStringLiteral("one"));
+    ASSERT_TRUE(stored.isEmpty()) << qPrintable(stored);
     ASSERT_EQ(store.store(key, QStringLiteral("link secret"), QStringLiteral("two")), QString());
     EXPECT_EQ(store.lookup(key).secret, QStringLiteral("two"));
     EXPECT_EQ(store.remove(key), QString());
