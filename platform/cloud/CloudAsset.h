@@ -6,13 +6,13 @@
 
 #include <memory>
 
-class CloudAssetFile;
-
-// A file attached to a record field. A record to be saved names a local
-// file, read whole when the save runs (a file that is gone by then fails
+// A file attached to a record field. To save one, give the bytes (held in
+// memory: nothing touches the disk on the caller's thread) or name a file of
+// yours, read whole when the save runs (a file that is gone by then fails
 // that record with "asset file not found"). A fetched record's assets are
-// private files (0600, in a private 0700 folder) that are removed once the
-// last copy of the asset is gone; read them while you hold the record.
+// private files (0600, in a private 0700 folder), written off the GUI thread
+// and removed once the last copy of the asset is gone: read them while you
+// hold the record.
 class CloudAsset {
 public:
     CloudAsset() = default;
@@ -20,25 +20,30 @@ public:
     explicit CloudAsset(const QString& filePath);
     explicit CloudAsset(const QUrl& fileUrl) : CloudAsset(fileUrl.toLocalFile()) {}
 
-    // An asset of a new private file holding the bytes, removed when the
-    // last copy of the asset is gone. Null with the reason in *error when
-    // the file can't be written.
-    static CloudAsset withBytes(const QByteArray& bytes, QString* error = nullptr);
+    // An asset of these bytes. Asking for its file writes them to a private
+    // file then, removed with the last copy of the asset.
+    static CloudAsset withBytes(const QByteArray& bytes);
+    // The bytes in a new private file now (a worker's job for large data);
+    // null with the reason in *error when the file can't be written.
+    static CloudAsset inPrivateFile(const QByteArray& bytes, QString* error = nullptr);
 
-    bool isNull() const { return m_path.isEmpty(); }
-    QString filePath() const { return m_path; }
-    QUrl fileUrl() const { return QUrl::fromLocalFile(m_path); }
-    // Whether the file is one of ours, removed after use.
-    bool ownsFile() const { return m_file != nullptr; }
+    bool isNull() const { return !m_state; }
+    // The asset's file; for bytes in memory, written on this first call.
+    // Empty when there is none or it can't be written.
+    QString filePath() const;
+    QUrl fileUrl() const { return QUrl::fromLocalFile(filePath()); }
+    // Whether the bytes are in memory (then readAll() does no I/O).
+    bool holdsBytes() const;
 
-    // The whole file; a null array with the reason in *error when it can't
-    // be read.
+    // The whole content; a null array with the reason in *error when it
+    // can't be read.
     QByteArray readAll(QString* error = nullptr) const;
 
-    friend bool operator==(const CloudAsset& a, const CloudAsset& b) { return a.m_path == b.m_path; }
+    // The same asset: one made from the other, the same file, or equal bytes
+    // in memory.
+    friend bool operator==(const CloudAsset& a, const CloudAsset& b);
 
 private:
-    friend class CloudAssetFile;
-    QString m_path;
-    std::shared_ptr<const CloudAssetFile> m_file;
+    struct State;
+    std::shared_ptr<State> m_state;
 };

@@ -37,11 +37,11 @@ CloudAssetFile::~CloudAssetFile()
     QFile::remove(m_path);
 }
 
-CloudAsset CloudAssetFile::write(const QByteArray& bytes, QString* error)
+std::shared_ptr<const CloudAssetFile> CloudAssetFile::write(const QByteArray& bytes, QString* error)
 {
     std::shared_ptr<CloudAssetFolder> folder = CloudAssetFolder::current(error);
     if (!folder)
-        return {};
+        return nullptr;
     const QString path =
         folder->path() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QByteArray local = QFile::encodeName(path);
@@ -49,7 +49,7 @@ CloudAsset CloudAssetFile::write(const QByteArray& bytes, QString* error)
     if (fd < 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
-        return {};
+        return nullptr;
     }
     const bool written = writeWhole(fd, bytes);
     const int savedErrno = errno;
@@ -57,9 +57,7 @@ CloudAsset CloudAssetFile::write(const QByteArray& bytes, QString* error)
         ::unlink(local.constData());
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(written ? errno : savedErrno));
-        return {};
+        return nullptr;
     }
-    CloudAsset asset(path);
-    asset.m_file = std::shared_ptr<const CloudAssetFile>(new CloudAssetFile(folder, path));
-    return asset;
+    return std::shared_ptr<const CloudAssetFile>(new CloudAssetFile(folder, path));
 }

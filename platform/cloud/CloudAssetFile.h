@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/cloud/CloudAsset.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -18,10 +16,9 @@ public:
     CloudAssetFile(const CloudAssetFile&) = delete;
     CloudAssetFile& operator=(const CloudAssetFile&) = delete;
 
-    // Writes the bytes to a new private file and returns an asset that owns
-    // it; a null asset with the reason in *error on failure (nothing is left
-    // behind).
-    static CloudAsset write(const QByteArray& bytes, QString* error);
+    // Writes the bytes to a new private file; null with the reason in *error
+    // on failure (nothing is left behind).
+    static std::shared_ptr<const CloudAssetFile> write(const QByteArray& bytes, QString* error);
 
     QString path() const { return m_path; }
 

@@ -40,9 +40,9 @@ void CloudContainer::fetchUserRecordID(UserRecordIDCompletion completion)
         if (account.status == CloudAccountStatus::Available && !account.userRecordName.isEmpty())
             id = CloudRecordID(account.userRecordName, userRecordZone);
         else if (!error)
-            error = CloudError(CloudErrorCode::NotAuthenticated,
-                               QStringLiteral("No account is signed in at %1")
-                                   .arg(backend->location()));
+            error = CloudError(
+                CloudErrorCode::NotAuthenticated,
+                QStringLiteral("No account is signed in at %1").arg(backend->location()));
         Dispatch::mainAsync([id, error, completion] {
             if (completion)
                 completion(id, error);

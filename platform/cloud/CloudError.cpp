@@ -134,8 +134,7 @@ void CloudError::setServerRecord(const CloudRecord& record)
 
 CloudError CloudError::partialFailure(const QHash<CloudItemID, CloudError>& errors)
 {
-    CloudError error(CloudErrorCode::PartialFailure,
-                     QStringLiteral("Failed to modify some items"));
+    CloudError error(CloudErrorCode::PartialFailure, QStringLiteral("Failed to modify some items"));
     error.setPartialErrors(errors);
     return error;
 }

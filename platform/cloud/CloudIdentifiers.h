@@ -13,8 +13,7 @@ inline constexpr QLatin1StringView CloudDefaultOwnerName{"__defaultOwner__"};
 class CloudRecordZoneID {
 public:
     CloudRecordZoneID() = default;
-    explicit CloudRecordZoneID(QString zoneName,
-                               QString ownerName = QString(CloudDefaultOwnerName))
+    explicit CloudRecordZoneID(QString zoneName, QString ownerName = QString(CloudDefaultOwnerName))
         : m_zoneName(std::move(zoneName)), m_ownerName(std::move(ownerName))
     {}
 
@@ -63,9 +62,7 @@ public:
     enum class Kind { Record, Zone, Subscription };
 
     CloudItemID(const CloudRecordID& record) : m_kind(Kind::Record), m_record(record) {}
-    CloudItemID(const CloudRecordZoneID& zone)
-        : m_kind(Kind::Zone), m_record(QString(), zone)
-    {}
+    CloudItemID(const CloudRecordZoneID& zone) : m_kind(Kind::Zone), m_record(QString(), zone) {}
     static CloudItemID subscription(const QString& subscriptionID)
     {
         CloudItemID item{CloudRecordZoneID()};

@@ -31,8 +31,8 @@ QString kindKey(CloudNotification::Type type)
 
 } // namespace
 
-CloudNotification::CloudNotification(Type type, QString subscriptionID,
-                                     QString containerIdentifier, QString alertBody)
+CloudNotification::CloudNotification(Type type, QString subscriptionID, QString containerIdentifier,
+                                     QString alertBody)
     : m_type(type), m_subscriptionID(std::move(subscriptionID)),
       m_container(std::move(containerIdentifier)), m_alertBody(std::move(alertBody))
 {}

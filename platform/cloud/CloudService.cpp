@@ -42,8 +42,8 @@ std::shared_ptr<CloudBackend> CloudService::backend()
             m_backend = std::make_shared<PostgresCloudBackend>(m_configuration.serverAddress,
                                                                m_secrets, m_options);
         else
-            m_backend = std::make_shared<EmbeddedCloudBackend>(m_configuration.localFolder,
-                                                               m_options);
+            m_backend =
+                std::make_shared<EmbeddedCloudBackend>(m_configuration.localFolder, m_options);
     }
     return m_backend;
 }

@@ -23,8 +23,7 @@ class CloudService : public QObject {
 public:
     // Backend options (tombstone retention…) are for tests and benchmarks;
     // a backend factory replaces the real backends in tests.
-    using BackendFactory =
-        std::function<std::shared_ptr<CloudBackend>(const CloudConfiguration&)>;
+    using BackendFactory = std::function<std::shared_ptr<CloudBackend>(const CloudConfiguration&)>;
 
     CloudService(CloudConfiguration configuration, SecretStore* secrets,
                  QString defaultContainerIdentifier, QObject* parent = nullptr);

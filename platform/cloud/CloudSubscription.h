@@ -17,8 +17,7 @@ public:
 
     CloudSubscription() = default;
     // A database subscription.
-    explicit CloudSubscription(QString subscriptionID)
-        : m_subscriptionID(std::move(subscriptionID))
+    explicit CloudSubscription(QString subscriptionID) : m_subscriptionID(std::move(subscriptionID))
     {}
 
     QString subscriptionID() const { return m_subscriptionID; }

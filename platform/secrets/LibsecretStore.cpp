@@ -6,16 +6,22 @@ namespace {
 
 const SecretSchema* passwordSchema()
 {
-    static const SecretSchema schema = {
-        LibsecretStore::schemaName,
-        SECRET_SCHEMA_NONE,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {LibsecretStore::schemaName,
+                                        SECRET_SCHEMA_NONE,
+                                        {
+                                            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -65,9 +71,9 @@ QString LibsecretStore::store(const SecretKey& key, const QString& label, const 
     QByteArray value = secret.toUtf8();
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(
-        passwordSchema(), SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
-        value.constData(), nullptr, &error, "service", utf8.service.constData(), "server",
-        utf8.server.constData(), "user", utf8.user.constData(), nullptr);
+        passwordSchema(), SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(), value.constData(),
+        nullptr, &error, "service", utf8.service.constData(), "server", utf8.server.constData(),
+        "user", utf8.user.constData(), nullptr);
     value.fill('\0');
     QString failure;
     if (error) {
@@ -84,8 +90,8 @@ QString LibsecretStore::remove(const SecretKey& key)
     const Utf8Key utf8(key);
     GError* error = nullptr;
     secret_password_clear_sync(passwordSchema(), nullptr, &error, "service",
-                               utf8.service.constData(), "server", utf8.server.constData(),
-                               "user", utf8.user.constData(), nullptr);
+                               utf8.service.constData(), "server", utf8.server.constData(), "user",
+                               utf8.user.constData(), nullptr);
     QString failure;
     if (error) {
         failure = describe(error, "removed");

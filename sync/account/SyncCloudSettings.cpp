@@ -7,8 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-SyncCloudSettings::SyncCloudSettings(UserDefaults& defaults, CloudService& service,
-                                     QObject* parent)
+SyncCloudSettings::SyncCloudSettings(UserDefaults& defaults, CloudService& service, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_service(service)
 {
     m_service.setConfiguration(configuration(m_defaults));

@@ -79,10 +79,11 @@ void ZoneLocalCache::retryLater(const QString& why, std::function<void(ZoneLocal
     m_status.failures = failures;
     m_status.retryInMs = int(pause);
     m_status.lastError = why;
-    qWarning().noquote() << QStringLiteral("The sync zone set-up failed (%1); trying again in "
-                                           "%2 s")
-                                .arg(why)
-                                .arg(pause / 1000.0);
+    // The failure itself has had its line; say once that it is tried again.
+    if (failures == 1)
+        qWarning().noquote() << QStringLiteral("Setting up the sync zone failed; it is tried "
+                                               "again with growing pauses (the first in %1 s)")
+                                    .arg(pause / 1000.0);
     setState(State::Waiting);
     // A dropped cache is not brought back by its timer.
     std::weak_ptr<ZoneLocalCache> weak = weak_from_this();
@@ -128,8 +129,9 @@ void ZoneLocalCache::fetchZone(const std::shared_ptr<CloudDatabase>& database,
     operation->setDatabase(database);
     std::shared_ptr<ZoneLocalCache> self = shared_from_this();
     operation->fetchRecordZonesCompletionBlock =
-        [self, database, completion](const std::optional<CloudFetchRecordZonesOperation::Zones>& found,
-                                     const std::optional<CloudError>& error) {
+        [self, database,
+         completion](const std::optional<CloudFetchRecordZonesOperation::Zones>& found,
+                     const std::optional<CloudError>& error) {
             const std::optional<CloudError> failed = handleCloudKitError(
                 error, CloudKitOperationType::fetchRecords, std::nullopt, false);
             if (failed || !found) {
@@ -170,8 +172,8 @@ void ZoneLocalCache::createZone(const std::shared_ptr<CloudDatabase>& database)
     operation->modifyRecordZonesCompletionBlock =
         [self, database](const std::optional<QList<CloudRecordZone>>& saved, const auto&,
                          const std::optional<CloudError>& error) {
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::modifyZones, std::nullopt, true);
+            const std::optional<CloudError> failed =
+                handleCloudKitError(error, CloudKitOperationType::modifyZones, std::nullopt, true);
             if (!failed && saved && !saved->isEmpty()) {
                 const CloudRecordZone zone = saved->constFirst();
                 self->performWriterBlock([self, zone] { self->addZone(zone); });

@@ -2,8 +2,7 @@
 
 #include "platform/cloud/CloudChangeWatch.h"
 
-FaultyCloudBackend::FaultyCloudBackend(std::shared_ptr<CloudBackend> real)
-    : m_real(std::move(real))
+FaultyCloudBackend::FaultyCloudBackend(std::shared_ptr<CloudBackend> real) : m_real(std::move(real))
 {}
 
 void FaultyCloudBackend::failNext(Call call, const CloudError& error, int times)

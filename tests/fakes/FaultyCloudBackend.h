@@ -11,8 +11,14 @@
 // the real backend.
 class FaultyCloudBackend : public CloudBackend {
 public:
-    enum class Call { Account, FetchZones, ModifyZones, ModifySubscriptions, ModifyRecords,
-                      FetchZoneChanges };
+    enum class Call {
+        Account,
+        FetchZones,
+        ModifyZones,
+        ModifySubscriptions,
+        ModifyRecords,
+        FetchZoneChanges
+    };
 
     explicit FaultyCloudBackend(std::shared_ptr<CloudBackend> real);
 

@@ -24,8 +24,8 @@ bool KeyringDaemon::start(QString* error)
     // makes the keyring with it, unlocked.
     m_daemon = std::make_unique<ChildProcess>();
     m_daemon->setInput("tessarine-test");
-    if (!m_daemon->start({"gnome-keyring-daemon", "--foreground", "--components=secrets",
-                          "--unlock"})) {
+    if (!m_daemon->start(
+            {"gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"})) {
         *error = QStringLiteral("gnome-keyring-daemon could not be started");
         return false;
     }

@@ -135,15 +135,13 @@ bool PostgresCluster::startServer(QString* error)
         argv = {"setpriv", "--reuid=postgres", "--regid=postgres", "--init-groups",
                 "--pdeathsig=SIGKILL"};
     argv.push_back(QString(m_bin + QStringLiteral("/postgres")).toStdString());
-    for (const QString& argument :
-         QStringList{QStringLiteral("-D"), m_data, QStringLiteral("-p"), QString::number(m_port),
-                     QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
-                     QStringLiteral("-c"), QStringLiteral("unix_socket_directories="),
-                     QStringLiteral("-c"), QStringLiteral("max_connections=200"),
-                     QStringLiteral("-c"),
-                     QStringLiteral("fsync=") + (m_options.durable ? "on" : "off"),
-                     QStringLiteral("-c"),
-                     QStringLiteral("full_page_writes=") + (m_options.durable ? "on" : "off")})
+    for (const QString& argument : QStringList{
+             QStringLiteral("-D"), m_data, QStringLiteral("-p"), QString::number(m_port),
+             QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+             QStringLiteral("-c"), QStringLiteral("unix_socket_directories="), QStringLiteral("-c"),
+             QStringLiteral("max_connections=200"), QStringLiteral("-c"),
+             QStringLiteral("fsync=") + (m_options.durable ? "on" : "off"), QStringLiteral("-c"),
+             QStringLiteral("full_page_writes=") + (m_options.durable ? "on" : "off")})
         argv.push_back(argument.toStdString());
     m_server = std::make_unique<ChildProcess>();
     if (!m_server->start(argv)) {
@@ -212,8 +210,9 @@ bool PostgresCluster::createRole(const QString& role, const QString& password, Q
 
 bool PostgresCluster::execAsAdmin(const QString& sql, QString* error, QStringList* rows) const
 {
-    const QString database =
-        sql.startsWith(QLatin1String("CREATE DATABASE")) ? QStringLiteral("postgres") : this->database();
+    const QString database = sql.startsWith(QLatin1String("CREATE DATABASE"))
+                                 ? QStringLiteral("postgres")
+                                 : this->database();
     PGconn* connection = PQconnectdb(adminConninfo(m_port, database).toUtf8().constData());
     bool ok = PQstatus(connection) == CONNECTION_OK;
     if (ok) {

@@ -28,9 +28,9 @@ const CloudRecordZoneID zone{QStringLiteral("com.corvalstone.coredata.cloudkit")
 
 CloudRecord clipRecord(const QByteArray& data)
 {
-    CloudRecord record(QStringLiteral("Clip"),
-                       CloudRecordID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                     zone));
+    CloudRecord record(
+        QStringLiteral("Clip"),
+        CloudRecordID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), zone));
     record.setValue(QStringLiteral("clipText"), QStringLiteral("a clip of some text"));
     record.setValue(QStringLiteral("hashKey"), qint64(1234567890123));
     record.setValue(QStringLiteral("createdDate"), QDateTime::currentDateTimeUtc());
@@ -114,21 +114,18 @@ void pushLatency(benchmark::State& state, CloudBackendKind kind)
         return;
     auto b = CloudTestWorld::instance().service(a.account);
     saveSubscription(a.database, QStringLiteral("Private"));
-    int pushes = 0;
-    QObject context;
-    QObject::connect(b.get(), &CloudService::remoteNotificationReceived, &context,
-                     [&pushes](const QVariantMap&) { ++pushes; });
+    const PushCounter pushes(*b);
     b->registerForRemoteNotifications();
     waitFor([] { return false; }, 1000);
     const QByteArray data(1024, 'p');
     std::vector<double> samples;
     for (auto _ : state) {
         for (int i = 0; i < 30; ++i) {
-            const int before = pushes;
+            const int before = pushes.count();
             QElapsedTimer timer;
             timer.start();
             modifyRecords(a.database, {clipRecord(data)});
-            if (!waitFor([&] { return pushes > before; }, 5000)) {
+            if (!waitFor([&] { return pushes.count() > before; }, 5000)) {
                 state.SkipWithError("a push did not come");
                 return;
             }

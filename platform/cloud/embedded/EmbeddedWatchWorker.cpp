@@ -58,13 +58,13 @@ void EmbeddedWatchWorker::check()
         return;
     bool foreign = false;
     qint64 seen = qMax<qint64>(m_lastSeen, 0);
-    const bool ok = m_session->exec(
-        "SELECT seq, client FROM cloud_push_log WHERE seq > $1 ORDER BY seq", {seen},
-        [&](const CloudSqlRow& row) {
-            seen = row.integer(0);
-            foreign = foreign || row.text(1) != m_clientID;
-            return true;
-        });
+    const bool ok =
+        m_session->exec("SELECT seq, client FROM cloud_push_log WHERE seq > $1 ORDER BY seq",
+                        {seen}, [&](const CloudSqlRow& row) {
+                            seen = row.integer(0);
+                            foreign = foreign || row.text(1) != m_clientID;
+                            return true;
+                        });
     if (!ok) {
         // A file without its tables yet: every entry that comes is news.
         m_lastSeen = 0;

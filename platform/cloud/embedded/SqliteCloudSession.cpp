@@ -58,8 +58,8 @@ sqlite3_stmt* SqliteCloudSession::statement(const char* sql)
     if (found != m_statements.end())
         return found->second;
     sqlite3_stmt* prepared = nullptr;
-    const int code = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared,
-                                        nullptr);
+    const int code =
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
     if (code != SQLITE_OK) {
         fail(code);
         return nullptr;
@@ -114,9 +114,9 @@ bool SqliteCloudSession::exec(const char* sql, const QList<CloudSqlValue>& param
                 columns.append(qint64(sqlite3_column_int64(stmt, c)));
                 break;
             case SQLITE_TEXT:
-                columns.append(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                    sqlite3_column_bytes(stmt, c)));
+                columns.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c)));
                 break;
             case SQLITE_BLOB: {
                 const void* data = sqlite3_column_blob(stmt, c);

@@ -204,8 +204,8 @@ bool PostgresCloudSession::commit()
     // A transaction that failed answers COMMIT with ROLLBACK, without an
     // error.
     PGresult* result = PQexec(m_connection, "COMMIT");
-    const bool committed = PQresultStatus(result) == PGRES_COMMAND_OK &&
-                           qstrcmp(PQcmdStatus(result), "COMMIT") == 0;
+    const bool committed =
+        PQresultStatus(result) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result), "COMMIT") == 0;
     if (!committed)
         fail(QString::fromUtf8(PQresultErrorMessage(result)).isEmpty()
                  ? QStringLiteral("the transaction was rolled back")

@@ -107,6 +107,7 @@ pg_conn* PostgresConnector::connect(CloudError* error) const
     }
     // The server's notices (and its goodbye when it shuts down) are not
     // printed: what matters reaches the console as one line of ours.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }

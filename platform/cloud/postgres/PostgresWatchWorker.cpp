@@ -44,7 +44,8 @@ void PostgresWatchWorker::connectToServer()
             role = QString::fromUtf8(PQgetvalue(result, 0, 0));
         PQclear(result);
         const QByteArray channel = PostgresConnector::channelFor(role).toUtf8();
-        char* quoted = PQescapeIdentifier(m_connection, channel.constData(), size_t(channel.size()));
+        char* quoted =
+            PQescapeIdentifier(m_connection, channel.constData(), size_t(channel.size()));
         if (!role.isEmpty() && quoted) {
             const QByteArray listen = QByteArray("LISTEN ") + quoted;
             result = PQexec(m_connection, listen.constData());
@@ -71,8 +72,7 @@ void PostgresWatchWorker::connectToServer()
     }
     PQsetnonblocking(m_connection, 1);
     m_notifier = new QSocketNotifier(qintptr(PQsocket(m_connection)), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this,
-            &PostgresWatchWorker::readNotifications);
+    connect(m_notifier, &QSocketNotifier::activated, this, &PostgresWatchWorker::readNotifications);
     m_pauseMs = firstPauseMs;
     const bool again = m_hadConnection || m_failing;
     if (m_failing)

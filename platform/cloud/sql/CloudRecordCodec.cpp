@@ -23,6 +23,15 @@ CloudError invalid(const CloudRecord& record, const QString& what)
                       QStringLiteral("record %1: %2").arg(record.recordID().recordName(), what));
 }
 
+CloudError tooLarge(const CloudRecordID& id, const QString& key, qint64 size)
+{
+    return CloudError(CloudErrorCode::LimitExceeded,
+                      QStringLiteral("record %1: asset \"%2\" is %3 bytes, more than %4")
+                          .arg(id.recordName(), key)
+                          .arg(size)
+                          .arg(CloudRecordCodec::maxAssetBytes));
+}
+
 } // namespace
 
 bool CloudRecordCodec::isValidKey(const QString& key)
@@ -57,8 +66,9 @@ std::optional<CloudRecordCodec::Encoded> CloudRecordCodec::encode(const CloudRec
     if (!isValidName(id.recordName()))
         return fail(invalid(record, QStringLiteral("the record name is not valid")));
     if (!isValidKey(record.recordType()))
-        return fail(invalid(record, QStringLiteral("the record type \"%1\" is not valid")
-                                        .arg(record.recordType())));
+        return fail(invalid(
+            record,
+            QStringLiteral("the record type \"%1\" is not valid").arg(record.recordType())));
     Encoded encoded;
     QCborMap map;
     qint64 fieldBytes = 0;
@@ -67,8 +77,8 @@ std::optional<CloudRecordCodec::Encoded> CloudRecordCodec::encode(const CloudRec
         const QString& key = it.key();
         const CloudValue& value = it.value();
         if (!isValidKey(key))
-            return fail(invalid(record, QStringLiteral("the field name \"%1\" is not valid")
-                                            .arg(key.left(64))));
+            return fail(invalid(
+                record, QStringLiteral("the field name \"%1\" is not valid").arg(key.left(64))));
         fieldBytes += key.size();
         QCborArray stored;
         switch (value.type()) {
@@ -81,8 +91,8 @@ std::optional<CloudRecordCodec::Encoded> CloudRecordCodec::encode(const CloudRec
         case CloudValue::Type::Date: {
             const QDateTime date = *value.date();
             if (!date.isValid())
-                return fail(invalid(record, QStringLiteral("the date of \"%1\" is not valid")
-                                                .arg(key)));
+                return fail(
+                    invalid(record, QStringLiteral("the date of \"%1\" is not valid").arg(key)));
             fieldBytes += 8;
             stored = {storedDate, date.toMSecsSinceEpoch()};
             break;
@@ -93,26 +103,28 @@ std::optional<CloudRecordCodec::Encoded> CloudRecordCodec::encode(const CloudRec
             break;
         case CloudValue::Type::Asset: {
             const CloudAsset asset = *value.asset();
-            const QFileInfo info(asset.filePath());
-            if (asset.isNull() || !info.isFile())
-                return fail(CloudError(CloudErrorCode::AssetFileNotFound,
-                                       QStringLiteral("record %1: the file of asset \"%2\" "
-                                                      "is not there (%3)")
-                                           .arg(id.recordName(), key, asset.filePath())));
-            if (info.size() > maxAssetBytes)
-                return fail(CloudError(CloudErrorCode::LimitExceeded,
-                                       QStringLiteral("record %1: asset \"%2\" is %3 bytes, "
-                                                      "more than %4")
-                                           .arg(id.recordName(), key)
-                                           .arg(info.size())
-                                           .arg(maxAssetBytes)));
-            QString readError;
-            const QByteArray bytes = asset.readAll(&readError);
-            if (bytes.isNull())
-                return fail(CloudError(CloudErrorCode::AssetFileNotFound,
-                                       QStringLiteral("record %1: the file of asset \"%2\" "
-                                                      "can't be read: %3")
-                                           .arg(id.recordName(), key, readError)));
+            QByteArray bytes;
+            if (asset.holdsBytes()) {
+                bytes = asset.readAll();
+            } else {
+                const QFileInfo info(asset.filePath());
+                if (asset.isNull() || !info.isFile())
+                    return fail(CloudError(CloudErrorCode::AssetFileNotFound,
+                                           QStringLiteral("record %1: the file of asset \"%2\" "
+                                                          "is not there (%3)")
+                                               .arg(id.recordName(), key, asset.filePath())));
+                if (info.size() > maxAssetBytes)
+                    return fail(tooLarge(id, key, info.size()));
+                QString readError;
+                bytes = asset.readAll(&readError);
+                if (bytes.isNull())
+                    return fail(CloudError(CloudErrorCode::AssetFileNotFound,
+                                           QStringLiteral("record %1: the file of asset \"%2\" "
+                                                          "can't be read: %3")
+                                               .arg(id.recordName(), key, readError)));
+            }
+            if (bytes.size() > maxAssetBytes)
+                return fail(tooLarge(id, key, bytes.size()));
             encoded.assets.append({key, bytes});
             stored = {storedAsset, QCborValue()};
             break;
@@ -167,8 +179,8 @@ std::optional<CloudRecord> CloudRecordCodec::decode(const QString& recordType,
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
         const QCborArray stored = it.value().toArray();
-        if (!it.key().isString() || !isValidKey(key) || !it.value().isArray() ||
-            stored.isEmpty() || !stored.at(0).isInteger())
+        if (!it.key().isString() || !isValidKey(key) || !it.value().isArray() || stored.isEmpty() ||
+            !stored.at(0).isInteger())
             return fail(QStringLiteral("a field is not of a known shape"));
         const QCborValue payload = stored.at(1);
         switch (stored.at(0).toInteger()) {
@@ -191,10 +203,10 @@ std::optional<CloudRecord> CloudRecordCodec::decode(const QString& recordType,
             if (!assets.contains(key))
                 return fail(QStringLiteral("the bytes of asset \"%1\" are missing").arg(key));
             QString writeError;
-            const CloudAsset asset = CloudAsset::withBytes(assets.value(key), &writeError);
+            const CloudAsset asset = CloudAsset::inPrivateFile(assets.value(key), &writeError);
             if (asset.isNull())
-                return fail(QStringLiteral("asset \"%1\" can't be written: %2")
-                                .arg(key, writeError));
+                return fail(
+                    QStringLiteral("asset \"%1\" can't be written: %2").arg(key, writeError));
             record.setValue(key, asset);
             break;
         }

@@ -18,8 +18,7 @@ CloudSqlBackend::~CloudSqlBackend()
 void CloudSqlBackend::setLocation(const QString& location)
 {
     m_store = std::make_unique<CloudSqlStore>(
-        m_options, [this](CloudSqlSession& session) { return announceChange(session); },
-        location);
+        m_options, [this](CloudSqlSession& session) { return announceChange(session); }, location);
 }
 
 void CloudSqlBackend::submit(std::function<void()> work)
@@ -102,7 +101,9 @@ CloudBackend::ZoneFetch CloudSqlBackend::fetchZones(const QList<CloudRecordZoneI
 {
     return withSession<ZoneFetch>(
         [&](CloudSqlSession& s) { return m_store->fetchZones(s, zoneIDs); },
-        [](const CloudError& e) { return ZoneFetch{{}, {}, e}; });
+        [](const CloudError& e) {
+            return ZoneFetch{{}, {}, e};
+        });
 }
 
 CloudBackend::ZoneModify CloudSqlBackend::modifyZones(const QList<CloudRecordZone>& save,
@@ -110,7 +111,9 @@ CloudBackend::ZoneModify CloudSqlBackend::modifyZones(const QList<CloudRecordZon
 {
     return withSession<ZoneModify>(
         [&](CloudSqlSession& s) { return m_store->modifyZones(s, save, remove); },
-        [](const CloudError& e) { return ZoneModify{{}, {}, {}, e}; });
+        [](const CloudError& e) {
+            return ZoneModify{{}, {}, {}, e};
+        });
 }
 
 CloudBackend::SubscriptionModify
@@ -119,14 +122,17 @@ CloudSqlBackend::modifySubscriptions(const QList<CloudSubscription>& save,
 {
     return withSession<SubscriptionModify>(
         [&](CloudSqlSession& s) { return m_store->modifySubscriptions(s, save, remove); },
-        [](const CloudError& e) { return SubscriptionModify{{}, {}, {}, e}; });
+        [](const CloudError& e) {
+            return SubscriptionModify{{}, {}, {}, e};
+        });
 }
 
 CloudBackend::Subscriptions CloudSqlBackend::subscriptions()
 {
-    return withSession<Subscriptions>(
-        [&](CloudSqlSession& s) { return m_store->subscriptions(s); },
-        [](const CloudError& e) { return Subscriptions{{}, e}; });
+    return withSession<Subscriptions>([&](CloudSqlSession& s) { return m_store->subscriptions(s); },
+                                      [](const CloudError& e) {
+                                          return Subscriptions{{}, e};
+                                      });
 }
 
 CloudBackend::RecordModify CloudSqlBackend::modifyRecords(const QList<CloudRecord>& save,
@@ -135,7 +141,9 @@ CloudBackend::RecordModify CloudSqlBackend::modifyRecords(const QList<CloudRecor
 {
     return withSession<RecordModify>(
         [&](CloudSqlSession& s) { return m_store->modifyRecords(s, save, remove, atomic); },
-        [](const CloudError& e) { return RecordModify{{}, {}, {}, e}; });
+        [](const CloudError& e) {
+            return RecordModify{{}, {}, {}, e};
+        });
 }
 
 CloudBackend::ZoneChanges CloudSqlBackend::fetchZoneChanges(const CloudRecordZoneID& zoneID,
@@ -143,5 +151,7 @@ CloudBackend::ZoneChanges CloudSqlBackend::fetchZoneChanges(const CloudRecordZon
 {
     return withSession<ZoneChanges>(
         [&](CloudSqlSession& s) { return m_store->fetchZoneChanges(s, zoneID, since); },
-        [&since](const CloudError& e) { return ZoneChanges{{}, {}, since, std::nullopt, e}; });
+        [&since](const CloudError& e) {
+            return ZoneChanges{{}, {}, since, std::nullopt, e};
+        });
 }

@@ -32,8 +32,8 @@ const char* const tables[] = {
 } // namespace
 
 std::optional<CloudError> CloudSqlSchema::ensureTables(CloudSqlSession& session,
-                                                      const Dialect& dialect,
-                                                      const QString& location)
+                                                       const Dialect& dialect,
+                                                       const QString& location)
 {
     bool hasMeta = false;
     if (!session.exec(dialect.metaTableQuery, {}, [&hasMeta](const CloudSqlRow&) {

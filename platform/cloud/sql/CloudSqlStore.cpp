@@ -66,8 +66,8 @@ CloudBackend::ZoneFetch CloudSqlStore::fetchZones(CloudSqlSession& session,
         for (const CloudRecordZoneID& zoneID : zoneIDs) {
             bool found = false;
             if (isOwnZone(zoneID) &&
-                !session.exec("SELECT zone FROM cloud_zones WHERE zone = $1",
-                              {zoneID.zoneName()}, [&found](const CloudSqlRow&) {
+                !session.exec("SELECT zone FROM cloud_zones WHERE zone = $1", {zoneID.zoneName()},
+                              [&found](const CloudSqlRow&) {
                                   found = true;
                                   return false;
                               }))
@@ -164,8 +164,8 @@ CloudSqlStore::modifySubscriptions(CloudSqlSession& session, const QList<CloudSu
         }
         for (const QString& id : remove) {
             bool removed = false;
-            if (!session.exec("DELETE FROM cloud_subscriptions WHERE id = $1 RETURNING id",
-                              {id}, [&removed](const CloudSqlRow&) {
+            if (!session.exec("DELETE FROM cloud_subscriptions WHERE id = $1 RETURNING id", {id},
+                              [&removed](const CloudSqlRow&) {
                                   removed = true;
                                   return true;
                               }))
@@ -223,8 +223,8 @@ bool CloudSqlStore::nextSequence(CloudSqlSession& session, const CloudRecordZone
 }
 
 bool CloudSqlStore::readRecords(CloudSqlSession& session, const char* sql,
-                                const QList<CloudSqlValue>& params,
-                                const CloudRecordZoneID& zoneID, QList<CloudRecord>* records)
+                                const QList<CloudSqlValue>& params, const CloudRecordZoneID& zoneID,
+                                QList<CloudRecord>* records)
 {
     // Rows: name, type, version, created, modified, fields, asset field,
     // asset bytes; one row per asset, a record's rows together.
@@ -239,9 +239,9 @@ bool CloudSqlStore::readRecords(CloudSqlSession& session, const char* sql,
         if (!pending)
             return;
         QString why;
-        std::optional<CloudRecord> record = CloudRecordCodec::decode(
-            pending->type, CloudRecordID(pending->name, zoneID), pending->fields, pending->assets,
-            &why);
+        std::optional<CloudRecord> record =
+            CloudRecordCodec::decode(pending->type, CloudRecordID(pending->name, zoneID),
+                                     pending->fields, pending->assets, &why);
         if (!record) {
             qWarning().noquote() << QStringLiteral("Cloud: record %1 of zone %2 at %3 can't be "
                                                    "read (%4); it is skipped")
@@ -258,8 +258,9 @@ bool CloudSqlStore::readRecords(CloudSqlSession& session, const char* sql,
         const QString name = row.text(0);
         if (!pending || pending->name != name) {
             finish();
-            pending = Pending{name,          row.text(1),  row.integer(2), row.integer(3),
-                              row.integer(4), row.bytes(5), {}};
+            pending =
+                Pending{name,         row.text(1), row.integer(2), row.integer(3), row.integer(4),
+                        row.bytes(5), {}};
         }
         if (!row.isNull(6))
             pending->assets.insert(row.text(6), row.bytes(7));
@@ -316,9 +317,9 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
         return false;
 
     auto changedOnServer = [&]() {
-        CloudError error(CloudErrorCode::ServerRecordChanged,
-                         QStringLiteral("record %1 was changed on the server")
-                             .arg(id.recordName()));
+        CloudError error(
+            CloudErrorCode::ServerRecordChanged,
+            QStringLiteral("record %1 was changed on the server").arg(id.recordName()));
         std::optional<CloudRecord> server;
         if (!loadRecord(session, id, &server))
             return false;
@@ -331,9 +332,9 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
     if (tag.isEmpty() && existing)
         return changedOnServer();
     if (!tag.isEmpty() && !existing) {
-        outcome.error = CloudError(CloudErrorCode::UnknownItem,
-                                   QStringLiteral("record %1 does not exist on the server")
-                                       .arg(id.recordName()));
+        outcome.error = CloudError(
+            CloudErrorCode::UnknownItem,
+            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
         return true;
     }
     if (existing && existing->type != record.recordType()) {
@@ -367,8 +368,7 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
         if (!session.exec("UPDATE cloud_records SET version = version + 1, seq = $3, "
                           "modified_ms = $4, fields = $5 WHERE zone = $1 AND name = $2 AND "
                           "version = $6 RETURNING version",
-                          {zone, id.recordName(), *sequence, now, encoded.fields,
-                           tag.toLongLong()},
+                          {zone, id.recordName(), *sequence, now, encoded.fields, tag.toLongLong()},
                           [&](const CloudSqlRow& row) {
                               updated = true;
                               version = row.integer(0);
@@ -378,11 +378,11 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
         if (!updated)
             return changedOnServer();
         created = existing->created;
-    } else if (!session.exec("INSERT INTO cloud_records (zone, name, type, version, seq, "
-                             "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
-                             "$5, $6)",
-                             {zone, id.recordName(), record.recordType(), *sequence, now,
-                              encoded.fields})) {
+    } else if (!session.exec(
+                   "INSERT INTO cloud_records (zone, name, type, version, seq, "
+                   "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
+                   "$5, $6)",
+                   {zone, id.recordName(), record.recordType(), *sequence, now, encoded.fields})) {
         return false;
     }
     if (!session.exec("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
@@ -415,28 +415,26 @@ bool CloudSqlStore::deleteRecord(CloudSqlSession& session, const CloudRecordID& 
 {
     const CloudRecordZoneID zoneID = id.zoneID();
     const QString zone = zoneID.zoneName();
-    bool zoneThere = false;
-    bool recordThere = false;
-    if (isOwnZone(zoneID) &&
-        (!session.exec("SELECT zone FROM cloud_zones WHERE zone = $1", {zone},
-                       [&zoneThere](const CloudSqlRow&) {
-                           zoneThere = true;
-                           return false;
-                       }) ||
-         !session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
-                       {zone, id.recordName()}, [&recordThere](const CloudSqlRow&) {
-                           recordThere = true;
-                           return false;
-                       })))
+    // The zone's number first, as every writer does, so that two writers
+    // never wait for each other in opposite orders.
+    std::optional<qint64> sequence;
+    if (!nextSequence(session, zoneID, &sequence))
         return false;
-    if (!zoneThere) {
+    if (!sequence) {
         outcome.error = zoneNotFound(zoneID);
         return true;
     }
+    bool recordThere = false;
+    if (!session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
+                      {zone, id.recordName()}, [&recordThere](const CloudSqlRow&) {
+                          recordThere = true;
+                          return false;
+                      }))
+        return false;
     if (!recordThere) {
-        outcome.error = CloudError(CloudErrorCode::UnknownItem,
-                                   QStringLiteral("record %1 does not exist on the server")
-                                       .arg(id.recordName()));
+        outcome.error = CloudError(
+            CloudErrorCode::UnknownItem,
+            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
         return true;
     }
     // The record, and every record that a delete-self reference ties to it,
@@ -460,19 +458,20 @@ bool CloudSqlStore::deleteRecord(CloudSqlSession& session, const CloudRecordID& 
             return false;
         if (!deleted)
             continue;
-        std::optional<qint64> sequence;
-        if (!nextSequence(session, zoneID, &sequence) || !sequence ||
-            !session.exec("INSERT INTO cloud_tombstones (zone, name, type, seq, deleted_ms) "
+        if (!sequence && (!nextSequence(session, zoneID, &sequence) || !sequence))
+            return false;
+        if (!session.exec("INSERT INTO cloud_tombstones (zone, name, type, seq, deleted_ms) "
                           "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (zone, name) DO UPDATE SET "
                           "type = excluded.type, seq = excluded.seq, deleted_ms = "
                           "excluded.deleted_ms",
-                          {zone, name, type, sequence.value_or(0), nowMs()}) ||
+                          {zone, name, type, *sequence, nowMs()}) ||
             !session.exec("SELECT name FROM cloud_references WHERE zone = $1 AND target = $2",
                           {zone, name}, [&queue](const CloudSqlRow& row) {
                               queue.push_back(row.text(0));
                               return true;
                           }))
             return false;
+        sequence.reset();
     }
     return true;
 }
@@ -636,8 +635,7 @@ CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& sessi
             !session.exec("SELECT incarnation, change_seq, purged_seq FROM cloud_zones WHERE "
                           "zone = $1",
                           {zone}, [&state](const CloudSqlRow& row) {
-                              state = ZoneState{QUuid(row.text(0)), row.integer(1),
-                                                row.integer(2)};
+                              state = ZoneState{QUuid(row.text(0)), row.integer(1), row.integer(2)};
                               return false;
                           }))
             return false;
@@ -677,13 +675,13 @@ CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& sessi
                          {zone, after}, zoneID, &result.changed))
             return false;
         if (!since.isNull() &&
-            !session.exec("SELECT name, type FROM cloud_tombstones WHERE zone = $1 AND seq > $2 "
-                          "ORDER BY seq",
-                          {zone, after}, [&](const CloudSqlRow& row) {
-                              result.deleted.append(
-                                  {CloudRecordID(row.text(0), zoneID), row.text(1)});
-                              return true;
-                          }))
+            !session.exec(
+                "SELECT name, type FROM cloud_tombstones WHERE zone = $1 AND seq > $2 "
+                "ORDER BY seq",
+                {zone, after}, [&](const CloudSqlRow& row) {
+                    result.deleted.append({CloudRecordID(row.text(0), zoneID), row.text(1)});
+                    return true;
+                }))
             return false;
         result.token = CloudChangeTokenCodec::encode({state->incarnation, state->sequence});
         return true;

@@ -55,9 +55,8 @@ private:
                       std::optional<qint64>* sequence);
     bool loadRecord(CloudSqlSession& session, const CloudRecordID& id,
                     std::optional<CloudRecord>* record);
-    bool readRecords(CloudSqlSession& session, const char* sql,
-                     const QList<CloudSqlValue>& params, const CloudRecordZoneID& zoneID,
-                     QList<CloudRecord>* records);
+    bool readRecords(CloudSqlSession& session, const char* sql, const QList<CloudSqlValue>& params,
+                     const CloudRecordZoneID& zoneID, QList<CloudRecord>* records);
     bool purgeIfDue(CloudSqlSession& session, qint64 nowMs);
 
     Options m_options;

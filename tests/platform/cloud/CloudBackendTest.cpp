@@ -13,8 +13,8 @@
 #include "platform/cloud/sql/CloudRecordCodec.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -50,21 +50,10 @@ CloudRecord clip(const QString& name, const QString& parent, const QByteArray& d
     record.setValue(QStringLiteral("createdDate"),
                     QDateTime::fromMSecsSinceEpoch(1700000000456, Qt::UTC));
     record.setValue(QStringLiteral("dataDictionaryAsset"), CloudAsset::withBytes(data));
-    record.setValue(QStringLiteral("clipset"),
-                    CloudReference(CloudRecordID(parent, zone), CloudReference::Action::DeleteSelf));
+    record.setValue(QStringLiteral("clipset"), CloudReference(CloudRecordID(parent, zone),
+                                                              CloudReference::Action::DeleteSelf));
     return record;
 }
-
-// The pushes a service delivers.
-struct PushLog {
-    explicit PushLog(CloudService& service)
-    {
-        QObject::connect(&service, &CloudService::remoteNotificationReceived, &context,
-                         [this](const QVariantMap& userInfo) { received.append(userInfo); });
-    }
-    QObject context;
-    QList<QVariantMap> received;
-};
 
 class CloudBackendTest : public ::testing::TestWithParam<CloudBackendKind> {
 protected:
@@ -95,11 +84,12 @@ TEST_P(CloudBackendTest, AccountIsAvailableWithAUserRecord)
 {
     auto container = m_service->defaultContainer();
     std::optional<CloudAccountStatus> status;
-    container->accountStatus(
-        [&](CloudAccountStatus s, const std::optional<CloudError>& error) {
-            EXPECT_EQ(error, std::nullopt);
-            status = s;
-        });
+    container->accountStatus([&](CloudAccountStatus s, const std::optional<CloudError>& error) {
+        // Completions come on the GUI thread.
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        EXPECT_EQ(error, std::nullopt);
+        status = s;
+    });
     std::optional<CloudRecordID> user;
     bool fetched = false;
     container->fetchUserRecordID(
@@ -157,9 +147,9 @@ TEST_P(CloudBackendTest, ARecordComesBackWithEveryFieldAndAPrivateAssetFile)
     const CloudRecord back = *all.record(clipName);
     EXPECT_EQ(back.recordType(), QStringLiteral("Clip"));
     EXPECT_EQ(back.allKeys(), item.allKeys());
-    for (const QString& key : {QStringLiteral("clipText"), QStringLiteral("hashKey"),
-                               QStringLiteral("isSystemClip"), QStringLiteral("createdDate"),
-                               QStringLiteral("clipset")})
+    for (const QString& key :
+         {QStringLiteral("clipText"), QStringLiteral("hashKey"), QStringLiteral("isSystemClip"),
+          QStringLiteral("createdDate"), QStringLiteral("clipset")})
         EXPECT_EQ(back.value(key), item.value(key)) << qPrintable(key);
     EXPECT_EQ(back.recordChangeTag(), saved.saved.at(1).recordChangeTag());
     const CloudAsset asset = *back.value(QStringLiteral("dataDictionaryAsset")).asset();
@@ -167,20 +157,18 @@ TEST_P(CloudBackendTest, ARecordComesBackWithEveryFieldAndAPrivateAssetFile)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(asset.filePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(asset.filePath()).path()).constData(), &info),
-              0);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(asset.filePath()).path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(all.record(setName)->value(QStringLiteral("name")).string(),
               QStringLiteral("Wörk ✓"));
-
 }
 
 TEST_P(CloudBackendTest, AFetchedAssetFileGoesWithTheLastCopyOfItsRecord)
 {
     const QString setName = newName();
-    ASSERT_EQ(modifyRecords(m_database, {clipset(setName, "s"), clip(newName(), setName, "bytes")})
-                  .error,
-              std::nullopt);
+    ASSERT_EQ(
+        modifyRecords(m_database, {clipset(setName, "s"), clip(newName(), setName, "bytes")}).error,
+        std::nullopt);
     Changes all = fetchChanges(m_database, zone);
     QString path;
     for (const CloudRecord& record : std::as_const(all.changed))
@@ -306,8 +294,7 @@ TEST_P(CloudBackendTest, ANonAtomicBatchKeepsItsGoodItems)
     const CloudRecord orphan = clip(newName(), newName(), "x");
     const Modified result = modifyRecords(m_database, {good, orphan}, {}, false);
     ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.itemError(orphan.recordID())->code(),
-              int(CloudErrorCode::ReferenceViolation));
+    EXPECT_EQ(result.itemError(orphan.recordID())->code(), int(CloudErrorCode::ReferenceViolation));
     EXPECT_EQ(result.itemError(good.recordID()), std::nullopt);
     ASSERT_EQ(result.saved.size(), 1);
     EXPECT_TRUE(fetchChanges(m_database, zone).record(good.recordID().recordName()));
@@ -346,8 +333,7 @@ TEST_P(CloudBackendTest, ADeletedSetTakesItsClipsAndLeavesTombstones)
 
     // Deleting it again: unknown item.
     const Modified again = modifyRecords(m_database, {}, {CloudRecordID(work, zone)});
-    EXPECT_EQ(again.itemError(CloudRecordID(work, zone))->code(),
-              int(CloudErrorCode::UnknownItem));
+    EXPECT_EQ(again.itemError(CloudRecordID(work, zone))->code(), int(CloudErrorCode::UnknownItem));
 
     // Made again after its deletion, it is a change, not a deletion.
     ASSERT_EQ(modifyRecords(m_database, {clipset(work, "Work again")}).error, std::nullopt);
@@ -431,8 +417,8 @@ TEST_P(CloudBackendTest, DeletionsPastTheRetentionWindowExpireOlderTokens)
 TEST_P(CloudBackendTest, ASaveOnOneClientReachesTheOthersFetchAndPush)
 {
     auto other = secondClient();
-    const PushLog pushes(*other);
-    const PushLog ownPushes(*m_service);
+    const PushCounter pushes(*other);
+    const PushCounter ownPushes(*m_service);
     ASSERT_EQ(saveSubscription(m_database, QStringLiteral("Private")), std::nullopt);
     other->registerForRemoteNotifications();
     m_service->registerForRemoteNotifications();
@@ -441,7 +427,7 @@ TEST_P(CloudBackendTest, ASaveOnOneClientReachesTheOthersFetchAndPush)
 
     const QString name = newName();
     ASSERT_EQ(modifyRecords(m_database, {clipset(name, "from A")}).error, std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return pushes.received.size() > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pushes.count() > 0; }, 10000));
     const auto notification =
         CloudNotification::fromRemoteNotificationDictionary(pushes.received.first());
     ASSERT_TRUE(notification.has_value());
@@ -451,18 +437,18 @@ TEST_P(CloudBackendTest, ASaveOnOneClientReachesTheOthersFetchAndPush)
     EXPECT_TRUE(fetchChanges(otherDatabase, zone).record(name).has_value());
     // A client is not told of its own changes.
     waitFor([] { return false; }, 500);
-    EXPECT_EQ(ownPushes.received.size(), 0);
+    EXPECT_EQ(ownPushes.count(), 0);
 }
 
 TEST_P(CloudBackendTest, NoSubscriptionNoPush)
 {
     auto other = secondClient();
-    const PushLog pushes(*other);
+    const PushCounter pushes(*other);
     other->registerForRemoteNotifications();
     QThread::msleep(300);
     ASSERT_EQ(modifyRecords(m_database, {clipset(newName(), "x")}).error, std::nullopt);
     waitFor([] { return false; }, 1000);
-    EXPECT_EQ(pushes.received.size(), 0);
+    EXPECT_EQ(pushes.count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudBackendTest,

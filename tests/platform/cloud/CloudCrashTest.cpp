@@ -4,17 +4,17 @@
 
 #include "CloudTestWorld.h"
 
-#include "tests/fakes/FakeSecretStore.h"
 #include "PostgresCluster.h"
 #include "Tools.h"
+#include "tests/fakes/FakeSecretStore.h"
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
-#include <QThread>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ QStringList sqliteCheck(const QString& path, const char* pragma)
 {
     sqlite3* db = nullptr;
     QStringList rows;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
@@ -78,8 +78,9 @@ TEST_P(CloudCrashTest, AKilledClientLeavesTheDataWhole)
     EXPECT_GT(all.changed.size(), 3);
     for (const CloudRecord& record : all.changed) {
         const QByteArray bytes = record.value(QStringLiteral("data")).asset()->readAll();
-        EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()),
-                  record.value(QStringLiteral("digest")).string())
+        EXPECT_EQ(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()),
+            record.value(QStringLiteral("digest")).string())
             << qPrintable(record.recordID().recordName());
     }
 
@@ -90,8 +91,9 @@ TEST_P(CloudCrashTest, AKilledClientLeavesTheDataWhole)
     } else {
         QStringList dangling;
         ASSERT_TRUE(CloudTestWorld::instance().cluster(nullptr)->execAsAdmin(
-            QStringLiteral("SELECT count(*) FROM \"%1\".cloud_assets a LEFT JOIN \"%1\".cloud_records "
-                           "r ON r.zone = a.zone AND r.name = a.name WHERE r.name IS NULL")
+            QStringLiteral(
+                "SELECT count(*) FROM \"%1\".cloud_assets a LEFT JOIN \"%1\".cloud_records "
+                "r ON r.zone = a.zone AND r.name = a.name WHERE r.name IS NULL")
                 .arg(account.role),
             &error, &dangling))
             << qPrintable(error);

@@ -36,14 +36,14 @@ int main(int argc, char** argv)
         if (n % 3 == 2 && !saved.isEmpty()) {
             record = saved.takeFirst(); // a change of an earlier record
         } else {
-            record = CloudRecord(QStringLiteral("Probe"),
-                                 CloudRecordID(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                               zone));
+            record = CloudRecord(
+                QStringLiteral("Probe"),
+                CloudRecordID(QUuid::createUuid().toString(QUuid::WithoutBraces), zone));
         }
         record.setValue(QStringLiteral("n"), n);
-        record.setValue(QStringLiteral("digest"),
-                        QString::fromLatin1(
-                            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+        record.setValue(
+            QStringLiteral("digest"),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
         record.setValue(QStringLiteral("data"), CloudAsset::withBytes(bytes));
         QList<CloudRecordID> remove;
         if (n % 5 == 4 && saved.size() > 1)

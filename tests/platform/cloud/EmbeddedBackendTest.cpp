@@ -10,7 +10,9 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,7 @@ int mode(const QString& path)
 TEST(EmbeddedBackendTest, TheFolderAndFileAreTheUsersAlone)
 {
     QString error;
-    const auto account =
-        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    const auto account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
     auto service = CloudTestWorld::instance().service(account);
     ASSERT_EQ(createZone(service->defaultContainer()->privateCloudDatabase(), zone), std::nullopt);
     EXPECT_EQ(mode(account.configuration.localFolder), 0700);
@@ -44,8 +45,7 @@ TEST(EmbeddedBackendTest, TheFolderAndFileAreTheUsersAlone)
 TEST(EmbeddedBackendTest, AFileOfAnotherVersionIsLeftAlone)
 {
     QString error;
-    const auto account =
-        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    const auto account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
     {
         auto service = CloudTestWorld::instance().service(account);
         ASSERT_EQ(createZone(service->defaultContainer()->privateCloudDatabase(), zone),
@@ -78,8 +78,7 @@ TEST(EmbeddedBackendTest, AFileOfAnotherVersionIsLeftAlone)
 TEST(EmbeddedBackendTest, AFileThatIsNotACloudFileFailsOneWay)
 {
     QString error;
-    const auto account =
-        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    const auto account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
     QDir().mkpath(account.configuration.localFolder);
     QFile junk(account.configuration.localFolder + QStringLiteral("/Cloud.sqlite"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -101,6 +100,63 @@ TEST(EmbeddedBackendTest, AFileThatIsNotACloudFileFailsOneWay)
     QFile still(junk.fileName());
     still.open(QIODevice::ReadOnly);
     EXPECT_EQ(still.readAll(), QByteArray(8192, 'x'));
+}
+
+TEST(EmbeddedBackendTest, ARecordThatCanNotBeReadIsSkippedWithOneLine)
+{
+    QString error;
+    const auto account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    auto service = CloudTestWorld::instance().service(account);
+    auto database = service->defaultContainer()->privateCloudDatabase();
+    ASSERT_EQ(createZone(database, zone), std::nullopt);
+    ASSERT_EQ(modifyRecords(database, {CloudRecord(QStringLiteral("Clipset"),
+                                                   CloudRecordID(QStringLiteral("GOOD"), zone)),
+                                       CloudRecord(QStringLiteral("Clipset"),
+                                                   CloudRecordID(QStringLiteral("BAD"), zone))})
+                  .error,
+              std::nullopt);
+    // A field of a type no version of Tessarine writes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(account.configuration.localFolder +
+                                             QStringLiteral("/Cloud.sqlite"))
+                               .constData(),
+                           &db),
+              SQLITE_OK);
+    sqlite3_exec(db, "UPDATE cloud_records SET fields = x'a1636b657982096163' WHERE name = 'BAD'",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ConsoleCapture console;
+    const Changes all = fetchChanges(database, zone);
+    EXPECT_EQ(all.error, std::nullopt);
+    ASSERT_EQ(all.changed.size(), 1);
+    EXPECT_EQ(all.changed.first().recordID().recordName(), QStringLiteral("GOOD"));
+    ASSERT_EQ(console.lines().size(), 1);
+    EXPECT_TRUE(console.lines().first().contains(QLatin1String("BAD")));
+}
+
+TEST(EmbeddedBackendTest, AnotherProcessWritingTheFileIsAPush)
+{
+    QString error;
+    const auto account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    auto service = CloudTestWorld::instance().service(account);
+    ASSERT_EQ(saveSubscription(service->defaultContainer()->privateCloudDatabase(),
+                               QStringLiteral("Private")),
+              std::nullopt);
+    const PushCounter pushes(*service);
+    service->registerForRemoteNotifications();
+    waitFor([] { return false; }, 300);
+
+    // Its own process, its own home, no bus: only the file is shared.
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    writer.setProcessEnvironment(environment);
+    writer.start(builtProgram(QStringLiteral("cloud_save_probe")),
+                 {QStringLiteral("embedded"), account.configuration.localFolder});
+    EXPECT_TRUE(waitFor([&] { return pushes.count() > 0; }, 15000));
+    writer.kill();
+    writer.waitForFinished();
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "CloudTestWorld.h"
 
 #include "ConsoleCapture.h"
-#include "tests/fakes/FakeSecretStore.h"
 #include "PostgresCluster.h"
 #include "Tools.h"
+#include "tests/fakes/FakeSecretStore.h"
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
@@ -236,10 +236,7 @@ TEST_F(PostgresBackendTest, AReconnectedPushConnectionCountsAsAPush)
     ASSERT_EQ(saveSubscription(service->defaultContainer()->privateCloudDatabase(),
                                QStringLiteral("Private")),
               std::nullopt);
-    int pushes = 0;
-    QObject context;
-    QObject::connect(service.get(), &CloudService::remoteNotificationReceived, &context,
-                     [&pushes](const QVariantMap&) { ++pushes; });
+    const PushCounter pushes(*service);
     service->registerForRemoteNotifications();
     QString error;
     QStringList listening;
@@ -257,7 +254,7 @@ TEST_F(PostgresBackendTest, AReconnectedPushConnectionCountsAsAPush)
     ConsoleCapture console;
     ASSERT_TRUE(cluster->execAsAdmin(
         QStringLiteral("SELECT pg_terminate_backend(%1)").arg(listening.first()), &error));
-    EXPECT_TRUE(waitFor([&] { return pushes > 0; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return pushes.count() > 0; }, 20000));
     // One line for the loss, one for the return.
     EXPECT_EQ(console.lines().size(), 2) << qPrintable(console.lines().join('\n'));
 }

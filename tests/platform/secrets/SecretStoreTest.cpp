@@ -51,8 +51,8 @@ TEST_F(SecretStoreTest, ASecretIsFoundByAllThreeAttributesOnly)
     for (const SecretKey& other : others) {
         const SecretStore::Lookup missing = store.lookup(other);
         EXPECT_EQ(missing.error, QString());
-        EXPECT_FALSE(missing.secret.has_value()) << qPrintable(other.service + other.server +
-                                                               other.user);
+        EXPECT_FALSE(missing.secret.has_value())
+            << qPrintable(other.service + other.server + other.user);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Tools.h"
 
 #include "platform/cloud/CloudBackend.h"
+#include "platform/cloud/CloudChangeWatch.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudModifyRecordsOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
@@ -73,7 +74,8 @@ TEST_F(LocalCacheTest, TwoCachesNeverBlockEachOther)
     CounterCache other(center);
     other.performWriterBlock([&] { other.value = 5; });
     std::optional<int> readOther;
-    cache.performWriterBlock([&] { readOther = other.performReaderBlock([&] { return other.value; }); });
+    cache.performWriterBlock(
+        [&] { readOther = other.performReaderBlock([&] { return other.value; }); });
     ASSERT_TRUE(waitFor([&] { return readOther.has_value(); }));
     EXPECT_EQ(*readOther, 5);
 }
@@ -130,8 +132,8 @@ TEST_F(LocalCacheTest, PendingCloudOperationsDoNotHoldTheNotificationBack)
 {
     auto backend = std::make_shared<StalledBackend>();
     auto database = std::make_shared<CloudDatabase>(CloudDatabase::Scope::Private, backend);
-    auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>(),
-                                                                   QList<CloudRecordID>());
+    auto operation =
+        std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>(), QList<CloudRecordID>());
     operation->setDatabase(database);
     cache.operationQueue().addOperation(operation);
     bool posted = false;

@@ -1,7 +1,7 @@
 #include "CloudTestWorld.h"
 #include "ConsoleCapture.h"
-#include "tests/fakes/FaultyCloudBackend.h"
 #include "Tools.h"
+#include "tests/fakes/FaultyCloudBackend.h"
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
@@ -33,8 +33,8 @@ protected:
         QString error;
         m_account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
         ASSERT_TRUE(error.isEmpty());
-        m_backend = std::make_shared<FaultyCloudBackend>(
-            CloudTestWorld::instance().backend(m_account));
+        m_backend =
+            std::make_shared<FaultyCloudBackend>(CloudTestWorld::instance().backend(m_account));
         m_service = CloudTestWorld::instance().service(m_account);
         m_service->setBackendFactory([this](const CloudConfiguration&) { return m_backend; });
         m_container = m_service->defaultContainer();
@@ -115,7 +115,8 @@ TEST_F(ZoneLocalCacheTest, AStartOnAnAccountWithTheZoneFindsIt)
     EXPECT_TRUE(console.lines().contains(
         QStringLiteral("Zone array: [com.corvalstone.coredata.cloudkit]")));
     EXPECT_FALSE(console.lines().contains(QStringLiteral("Creating new zone is called")));
-    const QList<CloudRecordZone> zones = m_cache->performReaderBlock([&] { return m_cache->zones(); });
+    const QList<CloudRecordZone> zones =
+        m_cache->performReaderBlock([&] { return m_cache->zones(); });
     EXPECT_EQ(zones.size(), 1);
 }
 
@@ -139,9 +140,8 @@ TEST_F(ZoneLocalCacheTest, AFailedStepIsTriedAgainWithBoundedPauses)
     for (const FailedStep& step : steps) {
         SCOPED_TRACE(step.name);
         SetUp();
-        m_backend->failNext(step.call,
-                            CloudError(CloudErrorCode::NetworkFailure, QStringLiteral("offline")),
-                            4);
+        m_backend->failNext(
+            step.call, CloudError(CloudErrorCode::NetworkFailure, QStringLiteral("offline")), 4);
         ConsoleCapture console;
         start({10, 40});
         ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));

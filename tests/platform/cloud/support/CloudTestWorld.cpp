@@ -1,8 +1,8 @@
 #include "CloudTestWorld.h"
 
-#include "tests/fakes/FakeSecretStore.h"
 #include "PostgresCluster.h"
 #include "Tools.h"
+#include "tests/fakes/FakeSecretStore.h"
 
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudFetchRecordZonesOperation.h"
@@ -66,9 +66,9 @@ CloudTestWorld::Account CloudTestWorld::newAccount(CloudBackendKind kind, QStrin
     if (!server->createRole(account.role, account.password, error))
         return account;
     account.configuration.serverAddress = server->uri(account.role);
-    m_secrets->store({QStringLiteral("sync"),
-                      QStringLiteral("127.0.0.1:%1").arg(server->port()), account.role},
-                     QStringLiteral("test"), account.password);
+    m_secrets->store(
+        {QStringLiteral("sync"), QStringLiteral("127.0.0.1:%1").arg(server->port()), account.role},
+        QStringLiteral("test"), account.password);
     return account;
 }
 
@@ -90,6 +90,12 @@ std::unique_ptr<CloudService> CloudTestWorld::service(const Account& account,
     return service;
 }
 
+PushCounter::PushCounter(CloudService& service)
+{
+    QObject::connect(&service, &CloudService::remoteNotificationReceived, &m_context,
+                     [this](const QVariantMap& userInfo) { received.append(userInfo); });
+}
+
 namespace CloudTestOps {
 
 namespace {
@@ -97,8 +103,8 @@ namespace {
 constexpr int waitMs = 30000;
 
 template <typename Operation>
-void run(const std::shared_ptr<CloudDatabase>& database, const std::shared_ptr<Operation>& operation,
-         const bool& finished)
+void run(const std::shared_ptr<CloudDatabase>& database,
+         const std::shared_ptr<Operation>& operation, const bool& finished)
 {
     CloudOperationQueue queue;
     operation->setDatabase(database);
@@ -190,15 +196,17 @@ Zones fetchZones(const std::shared_ptr<CloudDatabase>& database,
     return result;
 }
 
-std::optional<CloudError> createZone(const std::shared_ptr<CloudDatabase>& database,
-                                     const CloudRecordZoneID& zoneID)
+namespace {
+
+// Runs an operation whose completion's last argument is its error.
+template <typename Operation, typename Block>
+std::optional<CloudError> errorOf(const std::shared_ptr<CloudDatabase>& database,
+                                  const std::shared_ptr<Operation>& operation,
+                                  Block Operation::*block)
 {
     bool finished = false;
     std::optional<CloudError> result;
-    auto operation = std::make_shared<CloudModifyRecordZonesOperation>(
-        QList<CloudRecordZone>{CloudRecordZone(zoneID)}, QList<CloudRecordZoneID>());
-    operation->modifyRecordZonesCompletionBlock = [&](const auto&, const auto&,
-                                                      const std::optional<CloudError>& error) {
+    (*operation).*block = [&](const auto&, const auto&, const std::optional<CloudError>& error) {
         result = error;
         finished = true;
     };
@@ -208,22 +216,24 @@ std::optional<CloudError> createZone(const std::shared_ptr<CloudDatabase>& datab
     return result;
 }
 
+} // namespace
+
+std::optional<CloudError> createZone(const std::shared_ptr<CloudDatabase>& database,
+                                     const CloudRecordZoneID& zoneID)
+{
+    return errorOf(database,
+                   std::make_shared<CloudModifyRecordZonesOperation>(
+                       QList<CloudRecordZone>{CloudRecordZone(zoneID)}, QList<CloudRecordZoneID>()),
+                   &CloudModifyRecordZonesOperation::modifyRecordZonesCompletionBlock);
+}
+
 std::optional<CloudError> saveSubscription(const std::shared_ptr<CloudDatabase>& database,
                                            const QString& subscriptionID)
 {
-    bool finished = false;
-    std::optional<CloudError> result;
-    auto operation = std::make_shared<CloudModifySubscriptionsOperation>(
-        QList<CloudSubscription>{CloudSubscription(subscriptionID)}, QStringList());
-    operation->modifySubscriptionsCompletionBlock = [&](const auto&, const auto&,
-                                                        const std::optional<CloudError>& error) {
-        result = error;
-        finished = true;
-    };
-    run(database, operation, finished);
-    if (!finished)
-        return CloudError(CloudErrorCode::InternalError, QStringLiteral("timed out"));
-    return result;
+    return errorOf(database,
+                   std::make_shared<CloudModifySubscriptionsOperation>(
+                       QList<CloudSubscription>{CloudSubscription(subscriptionID)}, QStringList()),
+                   &CloudModifySubscriptionsOperation::modifySubscriptionsCompletionBlock);
 }
 
 } // namespace CloudTestOps

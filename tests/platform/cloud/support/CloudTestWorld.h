@@ -5,8 +5,10 @@
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/sql/CloudSqlStore.h"
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -56,6 +58,17 @@ private:
     std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
     int m_roles = 0;
     bool m_durable = false;
+};
+
+// The pushes a service delivers while this lives.
+class PushCounter {
+public:
+    explicit PushCounter(CloudService& service);
+    int count() const { return int(received.size()); }
+    QList<QVariantMap> received;
+
+private:
+    QObject m_context;
 };
 
 // Blocking forms of the operations, for tests: each adds the operation to a
