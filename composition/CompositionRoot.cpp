@@ -1,5 +1,7 @@
 #include "composition/CompositionRoot.h"
 
+#include "composition/CloudWiring.h"
+
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
 #include "app/status/ScrollingMenuStyle.h"
@@ -74,6 +76,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> temporaryFiles;
     std::unique_ptr<SharedLinkExpiry> sharedLinks;
+    std::unique_ptr<CloudParts> cloud;
 
     // The store and the engine.
     std::unique_ptr<CoreDataStack> stack;
@@ -144,6 +147,7 @@ int CompositionRoot::start()
     p.loginItem = std::make_unique<AutostartLoginItem>();
     p.updater = std::make_unique<FeedUpdater>(p.defaults.get(), &p.presenter, p.workspace.get());
     p.network = std::make_unique<SystemNetworkPathMonitor>();
+    p.cloud = makeCloudParts(*p.defaults);
 
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     p.folders = std::make_unique<AppFolders>(

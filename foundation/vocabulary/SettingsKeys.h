@@ -157,6 +157,11 @@ inline constexpr QLatin1StringView UpdateLastCheckTime{"SULastCheckTime"};
 
 // Sync and sharing.
 inline constexpr QLatin1StringView iCloudStatus{"iCloudStatus"};
+// Where synced data lives: a PostgreSQL connection URI (without a password;
+// that is in the keyring), or when empty the embedded file in
+// SyncLocalFolder (empty: $XDG_DATA_HOME/Tessarine/Cloud).
+inline constexpr QLatin1StringView SyncServerAddress{"SyncServerAddress"};
+inline constexpr QLatin1StringView SyncLocalFolder{"SyncLocalFolder"};
 inline constexpr QLatin1StringView ShareLinkLimit{"ShareLinkLimit"};
 // Shared files still to expire: an array of {"URL", "ExpirationDate"}.
 inline constexpr QLatin1StringView QzSharedLink{"QzSharedLink"};

@@ -71,6 +71,12 @@ void NotificationCenter::post(const QString& name, const QString& object)
     post(Notification{name, object});
 }
 
+void NotificationCenter::post(const QString& name, const QString& object,
+                              const QVariantMap& userInfo)
+{
+    post(Notification{name, object, userInfo});
+}
+
 void NotificationCenter::post(const Notification& notification)
 {
     if (QThread::currentThread() != thread()) {

@@ -5,15 +5,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 
-// One posted notification: the channel's name and an optional string object
-// (a null QString when the poster gave none).
+// One posted notification: the channel's name, an optional string object
+// (a null QString when the poster gave none) and an optional user info
+// dictionary (empty when the poster gave none).
 struct Notification {
     QString name;
     QString object;
+    QVariantMap userInfo;
     bool hasObject() const { return !object.isNull(); }
 };
 
@@ -41,6 +44,7 @@ public:
 
     // Posts on the channel `name`; `object` is the optional string object.
     void post(const QString& name, const QString& object = QString());
+    void post(const QString& name, const QString& object, const QVariantMap& userInfo);
     void post(const Notification& notification);
 
     // Number of live observers of a channel (for tests and diagnostics).

@@ -22,6 +22,9 @@ bool ChildProcess::start(const std::vector<std::string>& argv, int keepFd, bool 
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
+    int input[2] = {-1, -1};
+    if (!m_input.empty() && ::pipe(input) != 0)
+        return false;
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -37,6 +40,8 @@ bool ChildProcess::start(const std::vector<std::string>& argv, int keepFd, bool 
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
         }
+        if (input[0] >= 0)
+            ::dup2(input[0], STDIN_FILENO);
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != keepFd)
                 ::close(fd);
@@ -46,6 +51,13 @@ bool ChildProcess::start(const std::vector<std::string>& argv, int keepFd, bool 
         ::_exit(127);
     }
     m_pid = pid;
+    if (input[1] >= 0) {
+        ::close(input[0]);
+        const ssize_t written = ::write(input[1], m_input.data(), m_input.size());
+        ::close(input[1]);
+        if (written != ssize_t(m_input.size()))
+            return false;
+    }
     return true;
 }
 

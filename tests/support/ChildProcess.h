@@ -17,12 +17,16 @@ public:
     // Starts the program; `keepFd` stays open in the child (for -displayfd
     // and --print-address). Returns false when it could not be started.
     bool start(const std::vector<std::string>& argv, int keepFd = -1, bool quiet = true);
+    // What the next start() gives the program on its standard input (then
+    // end of file); nothing by default.
+    void setInput(std::string input) { m_input = std::move(input); }
     void stop();
     bool isRunning() const;
     pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
+    std::string m_input;
 };
 
 // Reads one line from the pipe within the time limit ("" on timeout).

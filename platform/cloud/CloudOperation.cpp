@@ -1,0 +1,3 @@
+#include "platform/cloud/CloudOperation.h"
+
+CloudOperation::~CloudOperation() = default;

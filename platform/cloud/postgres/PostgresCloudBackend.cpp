@@ -1,0 +1,133 @@
+#include "platform/cloud/postgres/PostgresCloudBackend.h"
+
+#include "platform/cloud/ThreadedChangeWatch.h"
+#include "platform/cloud/postgres/PostgresCloudSession.h"
+#include "platform/cloud/postgres/PostgresWatchWorker.h"
+#include "platform/cloud/sql/CloudSqlSchema.h"
+
+#include <QDebug>
+
+#include <libpq-fe.h>
+
+PostgresCloudBackend::PostgresCloudBackend(const QString& address, SecretStore* secrets,
+                                           CloudSqlStore::Options options)
+    : CloudSqlBackend(options, 4), m_connector(address, secrets)
+{
+    setLocation(location());
+}
+
+PostgresCloudBackend::~PostgresCloudBackend()
+{
+    waitForWorkers();
+}
+
+QString PostgresCloudBackend::location() const
+{
+    return m_connector.location();
+}
+
+std::unique_ptr<CloudSqlSession> PostgresCloudBackend::openSession(CloudError* error)
+{
+    pg_conn* connection = m_connector.connect(error);
+    if (!connection)
+        return nullptr;
+    auto session = std::make_unique<PostgresCloudSession>(connection);
+    QString role;
+    if (!session->exec("SELECT current_user", {}, [&role](const CloudSqlRow& row) {
+            role = row.text(0);
+            return false;
+        })) {
+        *error = session->failure();
+        return nullptr;
+    }
+    if (std::optional<CloudError> failed = prepareSchema(*session, role)) {
+        *error = *failed;
+        return nullptr;
+    }
+    if (!session->execScript("SET search_path TO " + session->quoteIdentifier(role))) {
+        *error = session->failure();
+        return nullptr;
+    }
+    return session;
+}
+
+std::optional<CloudError> PostgresCloudBackend::prepareSchema(PostgresCloudSession& session,
+                                                              const QString& role)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_schemaReady && m_role == role)
+        return std::nullopt;
+    const QByteArray schema = session.quoteIdentifier(role);
+    auto fail = [&session]() {
+        const CloudError error = session.failure();
+        session.rollback();
+        return std::optional<CloudError>(error);
+    };
+    // Other clients of the role may be making the schema at the same moment;
+    // an advisory lock takes turns with them.
+    if (!session.begin(CloudSqlSession::Transaction::Write) ||
+        !session.exec("SELECT pg_advisory_xact_lock(hashtext('tessarine:' || $1))", {role}))
+        return fail();
+    QString owner;
+    bool found = false;
+    if (!session.exec("SELECT r.rolname FROM pg_namespace n JOIN pg_roles r ON r.oid = "
+                      "n.nspowner WHERE n.nspname = $1",
+                      {role}, [&](const CloudSqlRow& row) {
+                          owner = row.text(0);
+                          found = true;
+                          return false;
+                      }))
+        return fail();
+    if (found && owner != role) {
+        session.rollback();
+        return CloudError(CloudErrorCode::PermissionFailure,
+                          QStringLiteral("%1: the schema %2 belongs to the role %3, not to %2")
+                              .arg(location(), role, owner));
+    }
+    // A new schema grants nothing to other roles: only its owner reads it.
+    if ((!found && !session.execScript("CREATE SCHEMA " + schema + " AUTHORIZATION " + schema)) ||
+        !session.execScript("SET LOCAL search_path TO " + schema))
+        return fail();
+    static const CloudSqlSchema::Dialect dialect{
+        "BYTEA",
+        "SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = "
+        "'cloud_meta'",
+        {}};
+    if (std::optional<CloudError> failed =
+            CloudSqlSchema::ensureTables(session, dialect, location())) {
+        session.rollback();
+        return failed;
+    }
+    if (!session.commit())
+        return session.failure();
+    m_role = role;
+    m_schemaReady = true;
+    return std::nullopt;
+}
+
+bool PostgresCloudBackend::announceChange(CloudSqlSession& session)
+{
+    QString name;
+    {
+        QMutexLocker locker(&m_mutex);
+        name = PostgresConnector::channelFor(m_role);
+    }
+    return session.exec("SELECT pg_notify($1, $2)", {name, clientID()});
+}
+
+CloudBackend::Account PostgresCloudBackend::account()
+{
+    Account account;
+    account.error = checkConnection();
+    if (account.error)
+        return account;
+    QMutexLocker locker(&m_mutex);
+    account.status = CloudAccountStatus::Available;
+    account.userRecordName = QStringLiteral("_") + m_role;
+    return account;
+}
+
+std::unique_ptr<CloudChangeWatch> PostgresCloudBackend::watchChanges()
+{
+    return std::make_unique<ThreadedChangeWatch>(new PostgresWatchWorker(m_connector, clientID()));
+}

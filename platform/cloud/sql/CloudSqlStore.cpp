@@ -1,0 +1,692 @@
+#include "platform/cloud/sql/CloudSqlStore.h"
+
+#include "platform/cloud/sql/CloudChangeTokenCodec.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSet>
+#include <QUuid>
+
+#include <deque>
+
+struct CloudSqlStore::ItemOutcome {
+    std::optional<CloudError> error;
+    std::optional<CloudRecord> saved;
+};
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Only the account's own zones exist in its private database.
+bool isOwnZone(const CloudRecordZoneID& zoneID)
+{
+    return zoneID.ownerName() == CloudDefaultOwnerName &&
+           CloudRecordCodec::isValidName(zoneID.zoneName());
+}
+
+CloudError zoneNotFound(const CloudRecordZoneID& zoneID)
+{
+    return CloudError(CloudErrorCode::ZoneNotFound,
+                      QStringLiteral("Zone \"%1\" does not exist").arg(zoneID.zoneName()));
+}
+
+// Runs fn in a transaction of the given kind; the transaction is committed
+// when fn returns true, else rolled back. False when fn or the commit failed
+// with an error of the session.
+template <typename Fn>
+bool inTransaction(CloudSqlSession& session, CloudSqlSession::Transaction kind, Fn fn)
+{
+    if (!session.begin(kind))
+        return false;
+    if (!fn()) {
+        session.rollback();
+        return false;
+    }
+    return session.commit();
+}
+
+} // namespace
+
+CloudSqlStore::CloudSqlStore(Options options, Announce announce, QString location)
+    : m_options(options), m_announce(std::move(announce)), m_location(std::move(location))
+{}
+
+// ---------------------------------------------------------------------------
+// Zones and subscriptions
+
+CloudBackend::ZoneFetch CloudSqlStore::fetchZones(CloudSqlSession& session,
+                                                  const QList<CloudRecordZoneID>& zoneIDs)
+{
+    CloudBackend::ZoneFetch result;
+    const bool ok = inTransaction(session, CloudSqlSession::Transaction::Snapshot, [&] {
+        for (const CloudRecordZoneID& zoneID : zoneIDs) {
+            bool found = false;
+            if (isOwnZone(zoneID) &&
+                !session.exec("SELECT zone FROM cloud_zones WHERE zone = $1", {zoneID.zoneName()},
+                              [&found](const CloudSqlRow&) {
+                                  found = true;
+                                  return false;
+                              }))
+                return false;
+            if (found)
+                result.zones.insert(zoneID, CloudRecordZone(zoneID));
+            else
+                result.itemErrors.insert(zoneID, zoneNotFound(zoneID));
+        }
+        return true;
+    });
+    if (!ok)
+        result = {{}, {}, session.failure()};
+    return result;
+}
+
+CloudBackend::ZoneModify CloudSqlStore::modifyZones(CloudSqlSession& session,
+                                                    const QList<CloudRecordZone>& save,
+                                                    const QList<CloudRecordZoneID>& remove)
+{
+    CloudBackend::ZoneModify result;
+    const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
+        bool changed = false;
+        for (const CloudRecordZone& zone : save) {
+            const CloudRecordZoneID zoneID = zone.zoneID();
+            if (!isOwnZone(zoneID)) {
+                result.itemErrors.insert(
+                    zoneID, CloudError(CloudErrorCode::InvalidArguments,
+                                       QStringLiteral("\"%1\" can't name a zone of this account")
+                                           .arg(zoneID.zoneName())));
+                continue;
+            }
+            bool created = false;
+            if (!session.exec("INSERT INTO cloud_zones (zone, incarnation, change_seq, "
+                              "purged_seq, created_ms) VALUES ($1, $2, 0, 0, $3) "
+                              "ON CONFLICT (zone) DO NOTHING RETURNING zone",
+                              {zoneID.zoneName(),
+                               QUuid::createUuid().toString(QUuid::WithoutBraces), nowMs()},
+                              [&created](const CloudSqlRow&) {
+                                  created = true;
+                                  return true;
+                              }))
+                return false;
+            changed = changed || created;
+            result.saved.append(zone);
+        }
+        for (const CloudRecordZoneID& zoneID : remove) {
+            bool removed = false;
+            if (isOwnZone(zoneID) &&
+                !session.exec("DELETE FROM cloud_zones WHERE zone = $1 RETURNING zone",
+                              {zoneID.zoneName()}, [&removed](const CloudSqlRow&) {
+                                  removed = true;
+                                  return true;
+                              }))
+                return false;
+            if (removed)
+                result.deleted.append(zoneID);
+            else
+                result.itemErrors.insert(zoneID, zoneNotFound(zoneID));
+            changed = changed || removed;
+        }
+        return !changed || m_announce(session);
+    });
+    if (!ok)
+        result = {{}, {}, {}, session.failure()};
+    return result;
+}
+
+CloudBackend::SubscriptionModify
+CloudSqlStore::modifySubscriptions(CloudSqlSession& session, const QList<CloudSubscription>& save,
+                                   const QStringList& remove)
+{
+    CloudBackend::SubscriptionModify result;
+    const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
+        for (const CloudSubscription& subscription : save) {
+            const QString id = subscription.subscriptionID();
+            if (id.isEmpty() || id.size() > 255) {
+                result.itemErrors.insert(
+                    CloudItemID::subscription(id),
+                    CloudError(CloudErrorCode::InvalidArguments,
+                               QStringLiteral("a subscription needs an ID of 1 to 255 "
+                                              "characters")));
+                continue;
+            }
+            const CloudSubscription::NotificationInfo info = subscription.notificationInfo();
+            if (!session.exec("INSERT INTO cloud_subscriptions (id, type, alert_body, "
+                              "should_badge) VALUES ($1, $2, $3, $4) ON CONFLICT (id) DO "
+                              "UPDATE SET type = excluded.type, alert_body = "
+                              "excluded.alert_body, should_badge = excluded.should_badge",
+                              {id, qint64(subscription.subscriptionType()), info.alertBody,
+                               qint64(info.shouldBadge ? 1 : 0)}))
+                return false;
+            result.saved.append(subscription);
+        }
+        for (const QString& id : remove) {
+            bool removed = false;
+            if (!session.exec("DELETE FROM cloud_subscriptions WHERE id = $1 RETURNING id", {id},
+                              [&removed](const CloudSqlRow&) {
+                                  removed = true;
+                                  return true;
+                              }))
+                return false;
+            if (removed)
+                result.deleted.append(id);
+            else
+                result.itemErrors.insert(
+                    CloudItemID::subscription(id),
+                    CloudError(CloudErrorCode::UnknownItem,
+                               QStringLiteral("Subscription \"%1\" does not exist").arg(id)));
+        }
+        return true;
+    });
+    if (!ok)
+        result = {{}, {}, {}, session.failure()};
+    return result;
+}
+
+CloudBackend::Subscriptions CloudSqlStore::subscriptions(CloudSqlSession& session)
+{
+    CloudBackend::Subscriptions result;
+    const bool ok = session.exec(
+        "SELECT id, type, alert_body, should_badge FROM cloud_subscriptions ORDER BY id", {},
+        [&result](const CloudSqlRow& row) {
+            if (row.integer(1) != qint64(CloudSubscription::Type::Database))
+                return true;
+            CloudSubscription subscription(row.text(0));
+            subscription.setNotificationInfo({row.text(2), row.integer(3) != 0});
+            result.subscriptions.append(subscription);
+            return true;
+        });
+    if (!ok)
+        result = {{}, session.failure()};
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+bool CloudSqlStore::nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
+                                 std::optional<qint64>* sequence)
+{
+    // Taking the zone's next number also holds the zone's row until the
+    // transaction ends, so the writers of a zone commit in number order.
+    sequence->reset();
+    if (!isOwnZone(zoneID))
+        return true;
+    return session.exec(
+        "UPDATE cloud_zones SET change_seq = change_seq + 1 WHERE zone = $1 RETURNING change_seq",
+        {zoneID.zoneName()}, [sequence](const CloudSqlRow& row) {
+            *sequence = row.integer(0);
+            return true;
+        });
+}
+
+bool CloudSqlStore::readRecords(CloudSqlSession& session, const char* sql,
+                                const QList<CloudSqlValue>& params, const CloudRecordZoneID& zoneID,
+                                QList<CloudRecord>* records)
+{
+    // Rows: name, type, version, created, modified, fields, asset field,
+    // asset bytes; one row per asset, a record's rows together.
+    struct Pending {
+        QString name, type;
+        qint64 version = 0, created = 0, modified = 0;
+        QByteArray fields;
+        QHash<QString, QByteArray> assets;
+    };
+    std::optional<Pending> pending;
+    auto finish = [&] {
+        if (!pending)
+            return;
+        QString why;
+        std::optional<CloudRecord> record =
+            CloudRecordCodec::decode(pending->type, CloudRecordID(pending->name, zoneID),
+                                     pending->fields, pending->assets, &why);
+        if (!record) {
+            qWarning().noquote() << QStringLiteral("Cloud: record %1 of zone %2 at %3 can't be "
+                                                   "read (%4); it is skipped")
+                                        .arg(pending->name, zoneID.zoneName(), m_location, why);
+        } else {
+            record->setServerFields(QString::number(pending->version),
+                                    QDateTime::fromMSecsSinceEpoch(pending->created, Qt::UTC),
+                                    QDateTime::fromMSecsSinceEpoch(pending->modified, Qt::UTC));
+            records->append(*record);
+        }
+        pending.reset();
+    };
+    const bool ok = session.exec(sql, params, [&](const CloudSqlRow& row) {
+        const QString name = row.text(0);
+        if (!pending || pending->name != name) {
+            finish();
+            pending =
+                Pending{name,         row.text(1), row.integer(2), row.integer(3), row.integer(4),
+                        row.bytes(5), {}};
+        }
+        if (!row.isNull(6))
+            pending->assets.insert(row.text(6), row.bytes(7));
+        return true;
+    });
+    if (!ok)
+        return false;
+    finish();
+    return true;
+}
+
+bool CloudSqlStore::loadRecord(CloudSqlSession& session, const CloudRecordID& id,
+                               std::optional<CloudRecord>* record)
+{
+    QList<CloudRecord> found;
+    if (!readRecords(session,
+                     "SELECT r.name, r.type, r.version, r.created_ms, r.modified_ms, r.fields, "
+                     "a.field, a.data FROM cloud_records r LEFT JOIN cloud_assets a ON "
+                     "a.zone = r.zone AND a.name = r.name WHERE r.zone = $1 AND r.name = $2 "
+                     "ORDER BY a.field",
+                     {id.zoneID().zoneName(), id.recordName()}, id.zoneID(), &found))
+        return false;
+    if (!found.isEmpty())
+        *record = found.constFirst();
+    return true;
+}
+
+bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& record,
+                               const CloudRecordCodec::Encoded& encoded,
+                               const QStringList& batchNames, ItemOutcome& outcome)
+{
+    const CloudRecordID id = record.recordID();
+    const QString zone = id.zoneID().zoneName();
+    std::optional<qint64> sequence;
+    if (!nextSequence(session, id.zoneID(), &sequence))
+        return false;
+    if (!sequence) {
+        outcome.error = zoneNotFound(id.zoneID());
+        return true;
+    }
+
+    struct Existing {
+        qint64 version = 0;
+        QString type;
+        qint64 created = 0;
+    };
+    std::optional<Existing> existing;
+    if (!session.exec("SELECT version, type, created_ms FROM cloud_records WHERE zone = $1 AND "
+                      "name = $2",
+                      {zone, id.recordName()}, [&existing](const CloudSqlRow& row) {
+                          existing = Existing{row.integer(0), row.text(1), row.integer(2)};
+                          return false;
+                      }))
+        return false;
+
+    auto changedOnServer = [&]() {
+        CloudError error(
+            CloudErrorCode::ServerRecordChanged,
+            QStringLiteral("record %1 was changed on the server").arg(id.recordName()));
+        std::optional<CloudRecord> server;
+        if (!loadRecord(session, id, &server))
+            return false;
+        if (server)
+            error.setServerRecord(*server);
+        outcome.error = error;
+        return true;
+    };
+    const QString tag = record.recordChangeTag();
+    if (tag.isEmpty() && existing)
+        return changedOnServer();
+    if (!tag.isEmpty() && !existing) {
+        outcome.error = CloudError(
+            CloudErrorCode::UnknownItem,
+            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
+        return true;
+    }
+    if (existing && existing->type != record.recordType()) {
+        outcome.error = CloudError(CloudErrorCode::InvalidArguments,
+                                   QStringLiteral("record %1 is of type %2, not %3")
+                                       .arg(id.recordName(), existing->type, record.recordType()));
+        return true;
+    }
+    for (const QString& target : encoded.deleteSelfTargets) {
+        bool there = target == id.recordName() || batchNames.contains(target);
+        if (!there && !session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
+                                    {zone, target}, [&there](const CloudSqlRow&) {
+                                        there = true;
+                                        return false;
+                                    }))
+            return false;
+        if (!there) {
+            outcome.error = CloudError(CloudErrorCode::ReferenceViolation,
+                                       QStringLiteral("record %1 refers to record %2, which "
+                                                      "does not exist")
+                                           .arg(id.recordName(), target));
+            return true;
+        }
+    }
+
+    const qint64 now = nowMs();
+    qint64 version = 1;
+    qint64 created = now;
+    if (existing) {
+        bool updated = false;
+        if (!session.exec("UPDATE cloud_records SET version = version + 1, seq = $3, "
+                          "modified_ms = $4, fields = $5 WHERE zone = $1 AND name = $2 AND "
+                          "version = $6 RETURNING version",
+                          {zone, id.recordName(), *sequence, now, encoded.fields, tag.toLongLong()},
+                          [&](const CloudSqlRow& row) {
+                              updated = true;
+                              version = row.integer(0);
+                              return true;
+                          }))
+            return false;
+        if (!updated)
+            return changedOnServer();
+        created = existing->created;
+    } else if (!session.exec(
+                   "INSERT INTO cloud_records (zone, name, type, version, seq, "
+                   "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
+                   "$5, $6)",
+                   {zone, id.recordName(), record.recordType(), *sequence, now, encoded.fields})) {
+        return false;
+    }
+    if (!session.exec("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
+                      {zone, id.recordName()}) ||
+        !session.exec("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
+                      {zone, id.recordName()}) ||
+        !session.exec("DELETE FROM cloud_tombstones WHERE zone = $1 AND name = $2",
+                      {zone, id.recordName()}))
+        return false;
+    for (const auto& [field, bytes] : encoded.assets)
+        if (!session.exec("INSERT INTO cloud_assets (zone, name, field, data) VALUES ($1, $2, "
+                          "$3, $4)",
+                          {zone, id.recordName(), field, bytes}))
+            return false;
+    for (const QString& target : encoded.deleteSelfTargets)
+        if (!session.exec("INSERT INTO cloud_references (zone, name, target) VALUES ($1, $2, $3)",
+                          {zone, id.recordName(), target}))
+            return false;
+
+    CloudRecord saved = record;
+    saved.setServerFields(QString::number(version),
+                          QDateTime::fromMSecsSinceEpoch(created, Qt::UTC),
+                          QDateTime::fromMSecsSinceEpoch(now, Qt::UTC));
+    outcome.saved = saved;
+    return true;
+}
+
+bool CloudSqlStore::deleteRecord(CloudSqlSession& session, const CloudRecordID& id,
+                                 ItemOutcome& outcome)
+{
+    const CloudRecordZoneID zoneID = id.zoneID();
+    const QString zone = zoneID.zoneName();
+    // The zone's number first, as every writer does, so that two writers
+    // never wait for each other in opposite orders.
+    std::optional<qint64> sequence;
+    if (!nextSequence(session, zoneID, &sequence))
+        return false;
+    if (!sequence) {
+        outcome.error = zoneNotFound(zoneID);
+        return true;
+    }
+    bool recordThere = false;
+    if (!session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
+                      {zone, id.recordName()}, [&recordThere](const CloudSqlRow&) {
+                          recordThere = true;
+                          return false;
+                      }))
+        return false;
+    if (!recordThere) {
+        outcome.error = CloudError(
+            CloudErrorCode::UnknownItem,
+            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
+        return true;
+    }
+    // The record, and every record that a delete-self reference ties to it,
+    // each leaving a tombstone.
+    std::deque<QString> queue{id.recordName()};
+    QSet<QString> visited;
+    while (!queue.empty()) {
+        const QString name = queue.front();
+        queue.pop_front();
+        if (visited.contains(name))
+            continue;
+        visited.insert(name);
+        QString type;
+        bool deleted = false;
+        if (!session.exec("DELETE FROM cloud_records WHERE zone = $1 AND name = $2 RETURNING type",
+                          {zone, name}, [&](const CloudSqlRow& row) {
+                              type = row.text(0);
+                              deleted = true;
+                              return true;
+                          }))
+            return false;
+        if (!deleted)
+            continue;
+        if (!sequence && (!nextSequence(session, zoneID, &sequence) || !sequence))
+            return false;
+        if (!session.exec("INSERT INTO cloud_tombstones (zone, name, type, seq, deleted_ms) "
+                          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (zone, name) DO UPDATE SET "
+                          "type = excluded.type, seq = excluded.seq, deleted_ms = "
+                          "excluded.deleted_ms",
+                          {zone, name, type, *sequence, nowMs()}) ||
+            !session.exec("SELECT name FROM cloud_references WHERE zone = $1 AND target = $2",
+                          {zone, name}, [&queue](const CloudSqlRow& row) {
+                              queue.push_back(row.text(0));
+                              return true;
+                          }))
+            return false;
+        sequence.reset();
+    }
+    return true;
+}
+
+bool CloudSqlStore::purgeIfDue(CloudSqlSession& session, qint64 now)
+{
+    const qint64 last = m_lastPurgeMs.load();
+    if (now - last < m_options.purgeIntervalMs && last != 0)
+        return true;
+    m_lastPurgeMs = now;
+    const qint64 cutoff = now - m_options.tombstoneRetentionMs;
+    QList<std::pair<QString, qint64>> horizons;
+    if (!session.exec("SELECT zone, MAX(seq) FROM cloud_tombstones WHERE deleted_ms < $1 "
+                      "GROUP BY zone",
+                      {cutoff}, [&horizons](const CloudSqlRow& row) {
+                          horizons.append({row.text(0), row.integer(1)});
+                          return true;
+                      }))
+        return false;
+    for (const auto& [zone, sequence] : horizons)
+        if (!session.exec("UPDATE cloud_zones SET purged_seq = $2 WHERE zone = $1 AND "
+                          "purged_seq < $2",
+                          {zone, sequence}))
+            return false;
+    return horizons.isEmpty() ||
+           session.exec("DELETE FROM cloud_tombstones WHERE deleted_ms < $1", {cutoff});
+}
+
+CloudBackend::RecordModify CloudSqlStore::modifyRecords(CloudSqlSession& session,
+                                                        const QList<CloudRecord>& save,
+                                                        const QList<CloudRecordID>& remove,
+                                                        bool atomic)
+{
+    CloudBackend::RecordModify result;
+    // Shapes, sizes and asset files are checked, and the files read, before
+    // anything is written.
+    QList<std::optional<CloudRecordCodec::Encoded>> encoded;
+    QStringList batchNames;
+    for (const CloudRecord& record : save) {
+        CloudError error;
+        encoded.append(CloudRecordCodec::encode(record, &error));
+        if (!encoded.constLast())
+            result.itemErrors.insert(record.recordID(), error);
+        else
+            batchNames.append(record.recordID().recordName());
+    }
+
+    auto failOthers = [&] {
+        const CloudError batch(CloudErrorCode::BatchRequestFailed,
+                               QStringLiteral("another item of the batch failed"));
+        for (const CloudRecord& record : save)
+            if (!result.itemErrors.contains(record.recordID()))
+                result.itemErrors.insert(record.recordID(), batch);
+        for (const CloudRecordID& id : remove)
+            if (!result.itemErrors.contains(id))
+                result.itemErrors.insert(id, batch);
+        result.saved.clear();
+        result.deleted.clear();
+    };
+
+    if (atomic) {
+        if (!result.itemErrors.isEmpty()) {
+            failOthers();
+            return result;
+        }
+        bool itemFailed = false;
+        const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
+            for (qsizetype i = 0; i < save.size(); ++i) {
+                ItemOutcome outcome;
+                if (!saveRecord(session, save.at(i), *encoded.at(i), batchNames, outcome))
+                    return false;
+                if (outcome.error)
+                    result.itemErrors.insert(save.at(i).recordID(), *outcome.error);
+                else
+                    result.saved.append(*outcome.saved);
+            }
+            for (const CloudRecordID& id : remove) {
+                ItemOutcome outcome;
+                if (!deleteRecord(session, id, outcome))
+                    return false;
+                if (outcome.error)
+                    result.itemErrors.insert(id, *outcome.error);
+                else
+                    result.deleted.append(id);
+            }
+            if (!result.itemErrors.isEmpty()) {
+                itemFailed = true;
+                return false;
+            }
+            return (save.isEmpty() && remove.isEmpty()) ||
+                   (m_announce(session) && purgeIfDue(session, nowMs()));
+        });
+        if (itemFailed)
+            failOthers();
+        else if (!ok)
+            result = {{}, {}, {}, session.failure()};
+        return result;
+    }
+
+    // One transaction per item: what succeeded stays when a later item fails.
+    // A failure of the session itself fails that item and every later one.
+    std::optional<CloudError> broken;
+    auto runItem = [&](const CloudItemID& item, const std::function<bool(ItemOutcome&)>& step,
+                       const std::function<void(const CloudRecord&)>& onSaved) {
+        if (broken) {
+            result.itemErrors.insert(item, *broken);
+            return;
+        }
+        ItemOutcome outcome;
+        const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
+            return step(outcome) && !outcome.error && m_announce(session) &&
+                   purgeIfDue(session, nowMs());
+        });
+        if (outcome.error) {
+            result.itemErrors.insert(item, *outcome.error);
+        } else if (!ok) {
+            broken = session.failure();
+            result.itemErrors.insert(item, *broken);
+        } else {
+            onSaved(outcome.saved.value_or(CloudRecord()));
+        }
+    };
+    for (qsizetype i = 0; i < save.size(); ++i) {
+        if (!encoded.at(i))
+            continue;
+        const CloudRecord& record = save.at(i);
+        runItem(
+            record.recordID(),
+            [&](ItemOutcome& outcome) {
+                return saveRecord(session, record, *encoded.at(i), batchNames, outcome);
+            },
+            [&](const CloudRecord& saved) { result.saved.append(saved); });
+    }
+    for (const CloudRecordID& id : remove)
+        runItem(
+            id, [&](ItemOutcome& outcome) { return deleteRecord(session, id, outcome); },
+            [&](const CloudRecord&) { result.deleted.append(id); });
+    if (broken && result.saved.isEmpty() && result.deleted.isEmpty())
+        return {{}, {}, {}, broken};
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& session,
+                                                          const CloudRecordZoneID& zoneID,
+                                                          const CloudServerChangeToken& since)
+{
+    CloudBackend::ZoneChanges result;
+    result.token = since;
+    const QString zone = zoneID.zoneName();
+    const bool ok = inTransaction(session, CloudSqlSession::Transaction::Snapshot, [&] {
+        struct ZoneState {
+            QUuid incarnation;
+            qint64 sequence = 0;
+            qint64 purged = 0;
+        };
+        std::optional<ZoneState> state;
+        if (isOwnZone(zoneID) &&
+            !session.exec("SELECT incarnation, change_seq, purged_seq FROM cloud_zones WHERE "
+                          "zone = $1",
+                          {zone}, [&state](const CloudSqlRow& row) {
+                              state = ZoneState{QUuid(row.text(0)), row.integer(1), row.integer(2)};
+                              return false;
+                          }))
+            return false;
+        if (!state) {
+            result.zoneError = zoneNotFound(zoneID);
+            return true;
+        }
+        qint64 after = 0;
+        if (!since.isNull()) {
+            const std::optional<CloudChangeTokenCodec::Position> position =
+                CloudChangeTokenCodec::decode(since);
+            QString refused;
+            if (!position)
+                refused = QStringLiteral("it is not a change token");
+            else if (position->zoneIncarnation != state->incarnation)
+                refused = QStringLiteral("it belongs to another zone or an earlier one");
+            else if (position->sequence > state->sequence)
+                refused = QStringLiteral("it names changes the zone never had");
+            else if (position->sequence < state->purged)
+                refused = QStringLiteral("deletions after it are no longer known");
+            if (!refused.isEmpty()) {
+                qWarning().noquote()
+                    << QStringLiteral("Cloud: a change token of zone %1 at %2 was refused: %3")
+                           .arg(zone, m_location, refused);
+                result.zoneError =
+                    CloudError(CloudErrorCode::ChangeTokenExpired,
+                               QStringLiteral("the change token can't be used: ") + refused);
+                return true;
+            }
+            after = position->sequence;
+        }
+        if (!readRecords(session,
+                         "SELECT r.name, r.type, r.version, r.created_ms, r.modified_ms, "
+                         "r.fields, a.field, a.data FROM cloud_records r LEFT JOIN cloud_assets "
+                         "a ON a.zone = r.zone AND a.name = r.name WHERE r.zone = $1 AND r.seq > "
+                         "$2 ORDER BY r.seq, r.name, a.field",
+                         {zone, after}, zoneID, &result.changed))
+            return false;
+        if (!since.isNull() &&
+            !session.exec(
+                "SELECT name, type FROM cloud_tombstones WHERE zone = $1 AND seq > $2 "
+                "ORDER BY seq",
+                {zone, after}, [&](const CloudSqlRow& row) {
+                    result.deleted.append({CloudRecordID(row.text(0), zoneID), row.text(1)});
+                    return true;
+                }))
+            return false;
+        result.token = CloudChangeTokenCodec::encode({state->incarnation, state->sequence});
+        return true;
+    });
+    if (!ok)
+        return {{}, {}, since, std::nullopt, session.failure()};
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/cloud/CloudBackend.h"
+#include "platform/cloud/sql/CloudRecordCodec.h"
+#include "platform/cloud/sql/CloudSqlSession.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// The cloud database's rules, written once for both engines: zones with a
+// change sequence each, records with a row version as change tag, assets,
+// delete-self references, tombstones of deleted records kept for a
+// retention window, and subscriptions. Every call runs in a transaction of
+// the session it is given; a call that fails leaves the data as it was.
+class CloudSqlStore {
+public:
+    struct Options {
+        // How long deletions stay known; a change token older than the
+        // oldest deletion forgotten gets "change token expired".
+        qint64 tombstoneRetentionMs = 30LL * 24 * 3600 * 1000;
+        // How often a write also forgets deletions past the window.
+        qint64 purgeIntervalMs = 10LL * 60 * 1000;
+    };
+    // Called inside every write transaction that changed records or zones,
+    // so the backend can tell other clients (false fails the write).
+    using Announce = std::function<bool(CloudSqlSession&)>;
+
+    CloudSqlStore(Options options, Announce announce, QString location);
+
+    CloudBackend::ZoneFetch fetchZones(CloudSqlSession& session,
+                                       const QList<CloudRecordZoneID>& zoneIDs);
+    CloudBackend::ZoneModify modifyZones(CloudSqlSession& session,
+                                         const QList<CloudRecordZone>& save,
+                                         const QList<CloudRecordZoneID>& remove);
+    CloudBackend::SubscriptionModify modifySubscriptions(CloudSqlSession& session,
+                                                         const QList<CloudSubscription>& save,
+                                                         const QStringList& remove);
+    CloudBackend::Subscriptions subscriptions(CloudSqlSession& session);
+    CloudBackend::RecordModify modifyRecords(CloudSqlSession& session,
+                                             const QList<CloudRecord>& save,
+                                             const QList<CloudRecordID>& remove, bool atomic);
+    CloudBackend::ZoneChanges fetchZoneChanges(CloudSqlSession& session,
+                                               const CloudRecordZoneID& zoneID,
+                                               const CloudServerChangeToken& since);
+
+private:
+    struct ItemOutcome;
+    bool saveRecord(CloudSqlSession& session, const CloudRecord& record,
+                    const CloudRecordCodec::Encoded& encoded, const QStringList& batchNames,
+                    ItemOutcome& outcome);
+    bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, ItemOutcome& outcome);
+    bool nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
+                      std::optional<qint64>* sequence);
+    bool loadRecord(CloudSqlSession& session, const CloudRecordID& id,
+                    std::optional<CloudRecord>* record);
+    bool readRecords(CloudSqlSession& session, const char* sql, const QList<CloudSqlValue>& params,
+                     const CloudRecordZoneID& zoneID, QList<CloudRecord>* records);
+    bool purgeIfDue(CloudSqlSession& session, qint64 nowMs);
+
+    Options m_options;
+    Announce m_announce;
+    QString m_location;
+    std::atomic<qint64> m_lastPurgeMs{0};
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+// The queue that guards a sync cache's fields, run on the GUI thread (where
+// the cloud layer delivers every completion). Writer blocks are queued and
+// run later, one at a time, each after every block queued before it; a
+// reader runs at once, after the blocks queued before it have run. A reader
+// (or any call that reads the cache) made from inside a block of this queue
+// runs at once: a block never waits for itself. Calls from another thread
+// are carried over to the GUI thread.
+class LocalCacheQueue {
+public:
+    explicit LocalCacheQueue(QString label = QStringLiteral("LocalCache"));
+    ~LocalCacheQueue();
+    LocalCacheQueue(const LocalCacheQueue&) = delete;
+    LocalCacheQueue& operator=(const LocalCacheQueue&) = delete;
+
+    QString label() const { return m_label; }
+
+    // Queues a block; it runs at a later turn of the event loop.
+    void async(std::function<void()> block);
+
+    // Runs the block now and returns its result.
+    template <typename Block> auto sync(Block&& block) -> std::invoke_result_t<Block>
+    {
+        using Result = std::invoke_result_t<Block>;
+        if constexpr (std::is_void_v<Result>) {
+            runNow([&block] { block(); });
+        } else {
+            std::optional<Result> result;
+            runNow([&block, &result] { result.emplace(block()); });
+            return std::move(*result);
+        }
+    }
+
+    // Whether a block of this queue is running (on the GUI thread).
+    bool isRunningBlock() const { return m_depth > 0; }
+
+private:
+    void runNow(const std::function<void()>& block);
+    void drain();
+    void scheduleDrain();
+
+    QString m_label;
+    QObject m_context;
+    QMutex m_mutex;
+    std::deque<std::function<void()>> m_pending;
+    bool m_drainScheduled = false;
+    int m_depth = 0;
+};

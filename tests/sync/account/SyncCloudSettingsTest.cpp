@@ -1,0 +1,45 @@
+#include "sync/account/SyncCloudSettings.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/cloud/CloudService.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SyncCloudSettingsTest, ANewServerOrFolderIsANewAccount)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
+    CloudService service(SyncCloudSettings::configuration(defaults), nullptr,
+                         QStringLiteral("test.container"));
+    // The embedded file in the data folder unless a folder is set.
+    EXPECT_FALSE(service.configuration().usesServer());
+    EXPECT_EQ(service.configuration().localFolder, SyncCloudSettings::defaultLocalFolder());
+    EXPECT_TRUE(service.configuration().localFolder.endsWith(QLatin1String("/Tessarine/Cloud")));
+
+    SyncCloudSettings follower(defaults, service);
+    int changes = 0;
+    QObject::connect(&service, &CloudService::accountChanged, [&changes] { ++changes; });
+
+    defaults.setString(DefaultsKey::SyncServerAddress,
+                       QStringLiteral(" postgresql://ann@db.example:5432/tessarine "));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(service.configuration().usesServer());
+    EXPECT_EQ(service.configuration().serverAddress,
+              QStringLiteral("postgresql://ann@db.example:5432/tessarine"));
+
+    defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Shared")));
+    EXPECT_EQ(changes, 2);
+    // The same value again, or another setting: no change of account.
+    defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Shared")));
+    defaults.setBool(DefaultsKey::iCloudStatus, true);
+    EXPECT_EQ(changes, 2);
+
+    service.credentialsChanged();
+    EXPECT_EQ(changes, 3);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "Tools.h"
+
+#include "platform/cloud/CloudBackend.h"
+#include "platform/cloud/CloudChangeWatch.h"
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/CloudModifyRecordsOperation.h"
+#include "platform/cloud/CloudOperationQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "sync/cache/BaseLocalCache.h"
+#include "sync/cache/ZoneCacheChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// A cache with one field, guarded as the sync caches guard theirs.
+class CounterCache : public BaseLocalCache {
+public:
+    using BaseLocalCache::BaseLocalCache;
+    int value = 0;
+    QStringList log;
+};
+
+class LocalCacheTest : public ::testing::Test {
+protected:
+    NotificationCenter center;
+    QObject observer;
+    CounterCache cache{center};
+};
+
+TEST_F(LocalCacheTest, TheChangeNotificationComesAfterTheWritesBeforeIt)
+{
+    std::optional<int> seen;
+    center.addObserver(QStringLiteral("zoneCacheDidChange"), &observer,
+                       [&](const Notification& notification) {
+                           EXPECT_FALSE(notification.hasObject());
+                           EXPECT_TRUE(notification.userInfo.isEmpty());
+                           seen = cache.performReaderBlock([&] { return cache.value; });
+                       });
+    cache.performWriterBlock([&] { cache.value = 7; });
+    cache.postChangeNotification(QStringLiteral("zoneCacheDidChange"));
+    EXPECT_EQ(cache.value, 0); // writer blocks run later
+    ASSERT_TRUE(waitFor([&] { return seen.has_value(); }));
+    EXPECT_EQ(*seen, 7);
+}
+
+TEST_F(LocalCacheTest, AReaderRunsAfterTheWritersQueuedBeforeIt)
+{
+    cache.performWriterBlock([&] { cache.log << QStringLiteral("first"); });
+    cache.performWriterBlock([&] { cache.log << QStringLiteral("second"); });
+    const QStringList read = cache.performReaderBlock([&] { return cache.log; });
+    EXPECT_EQ(read, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+TEST_F(LocalCacheTest, AReaderInsideAWriterNeverWaitsForIt)
+{
+    std::optional<int> readInside;
+    cache.performWriterBlock([&] {
+        cache.value = 1;
+        // A writer queued from inside runs after this one, not inside it.
+        cache.performWriterBlock([&] { cache.value = 3; });
+        readInside = cache.performReaderBlock([&] { return cache.value; });
+        cache.value = 2;
+    });
+    ASSERT_TRUE(waitFor([&] { return readInside.has_value(); }));
+    EXPECT_EQ(*readInside, 1);
+    EXPECT_EQ(cache.performReaderBlock([&] { return cache.value; }), 3);
+}
+
+TEST_F(LocalCacheTest, TwoCachesNeverBlockEachOther)
+{
+    CounterCache other(center);
+    other.performWriterBlock([&] { other.value = 5; });
+    std::optional<int> readOther;
+    cache.performWriterBlock(
+        [&] { readOther = other.performReaderBlock([&] { return other.value; }); });
+    ASSERT_TRUE(waitFor([&] { return readOther.has_value(); }));
+    EXPECT_EQ(*readOther, 5);
+}
+
+TEST_F(LocalCacheTest, AReaderFromAWorkerThreadRunsOnTheGuiThread)
+{
+    cache.performWriterBlock([&] { cache.value = 11; });
+    std::atomic<int> read{-1};
+    std::atomic<bool> onGuiThread{false};
+    QThread* gui = QThread::currentThread();
+    std::thread worker([&] {
+        read = cache.performReaderBlock([&] {
+            onGuiThread = QThread::currentThread() == gui;
+            return cache.value;
+        });
+    });
+    ASSERT_TRUE(waitFor([&] { return read.load() != -1; }));
+    worker.join();
+    EXPECT_EQ(read.load(), 11);
+    EXPECT_TRUE(onGuiThread.load());
+}
+
+// A backend whose work never runs: operations stay pending.
+class StalledBackend : public CloudBackend {
+public:
+    void submit(std::function<void()> work) override { held.push_back(std::move(work)); }
+    Account account() override { return {}; }
+    ZoneFetch fetchZones(const QList<CloudRecordZoneID>&) override { return {}; }
+    ZoneModify modifyZones(const QList<CloudRecordZone>&, const QList<CloudRecordZoneID>&) override
+    {
+        return {};
+    }
+    SubscriptionModify modifySubscriptions(const QList<CloudSubscription>&,
+                                           const QStringList&) override
+    {
+        return {};
+    }
+    Subscriptions subscriptions() override { return {}; }
+    RecordModify modifyRecords(const QList<CloudRecord>&, const QList<CloudRecordID>&,
+                               bool) override
+    {
+        return {};
+    }
+    ZoneChanges fetchZoneChanges(const CloudRecordZoneID&, const CloudServerChangeToken&) override
+    {
+        return {};
+    }
+    std::unique_ptr<CloudChangeWatch> watchChanges() override { return nullptr; }
+    QString location() const override { return QStringLiteral("nowhere"); }
+    std::vector<std::function<void()>> held;
+};
+
+TEST_F(LocalCacheTest, PendingCloudOperationsDoNotHoldTheNotificationBack)
+{
+    auto backend = std::make_shared<StalledBackend>();
+    auto database = std::make_shared<CloudDatabase>(CloudDatabase::Scope::Private, backend);
+    auto operation =
+        std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>(), QList<CloudRecordID>());
+    operation->setDatabase(database);
+    cache.operationQueue().addOperation(operation);
+    bool posted = false;
+    center.addObserver(QStringLiteral("changed"), &observer,
+                       [&](const Notification&) { posted = true; });
+    cache.postChangeNotification(QStringLiteral("changed"));
+    ASSERT_TRUE(waitFor([&] { return posted; }));
+    EXPECT_EQ(cache.operationQueue().operationCount(), 1);
+}
+
+TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)
+{
+    const CloudRecordZoneID zone(QStringLiteral("z"));
+    std::optional<ZoneCacheChanges> received;
+    center.addObserver(QStringLiteral("zoneCacheDidChange"), &observer,
+                       [&](const Notification& notification) {
+                           received = ZoneCacheChanges::fromUserInfo(notification.userInfo);
+                       });
+    ZoneCacheChanges changes{nullptr, {}, {zone}};
+    cache.postChangeNotification(
+        QStringLiteral("zoneCacheDidChange"), QString(),
+        BaseLocalCache::UserInfo{{UserInfoKey::zoneCacheChanges, QVariant::fromValue(changes)}});
+    ASSERT_TRUE(waitFor([&] { return received.has_value(); }));
+    EXPECT_EQ(received->zoneIDsChanged, QList<CloudRecordZoneID>{zone});
+    EXPECT_TRUE(received->zoneIDsDeleted.isEmpty());
+    // Under another key, or another kind of value: no changes.
+    EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(
+                     {{QStringLiteral("clipsetCacheChanges"), QVariant::fromValue(changes)}})
+                     .has_value());
+    EXPECT_FALSE(
+        ZoneCacheChanges::fromUserInfo({{QStringLiteral("zoneCacheChanges"), QStringLiteral("x")}})
+            .has_value());
+}
+
+TEST(UserInfoKeyTest, OnlyTheExactRawValueNamesAKey)
+{
+    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("zoneCacheChanges")),
+              UserInfoKey::zoneCacheChanges);
+    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("clipsetCacheChanges")),
+              UserInfoKey::clipsetCacheChanges);
+    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("ZoneCacheChanges")), std::nullopt);
+    EXPECT_EQ(userInfoKeyFromRawValue(QString()), std::nullopt);
+}
+
+} // namespace
