@@ -1,9 +1,11 @@
 #include "composition/CompositionRoot.h"
+#include "editors/svg/SVGPageProfile.h"
 #include "platform/x11/DisplayServer.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +17,11 @@ int main(int argc, char* argv[])
     // The X11 session is the one we work with, also when a Wayland compositor
     // offers an X11 display beside its own.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The web engine's sandbox cannot run as root: without this every web
+    // view would stay blank there.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    SVGPageProfile::registerScheme();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
