@@ -44,7 +44,7 @@ void SVGWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& sourceID)
 {
     if (level == ErrorMessageLevel)
-        logJavaScriptResult(QVariant(), message);
+        logJavaScriptResult(QVariant(), message.trimmed());
 }
 
 void loadSVGLocation(const QString& location, const std::optional<SVGImgLoader>& loader,

@@ -17,7 +17,7 @@ QString writeCSV(const QTemporaryDir& dir, int rows, int columns, int fieldSize)
     file.open(QIODevice::WriteOnly);
     QByteArray line;
     for (int c = 0; c < columns; ++c)
-        line += (c ? "," : "") + QByteArray("column ") + QByteArray::number(c);
+        line += QByteArray(c ? "," : "") + "column " + QByteArray::number(c);
     file.write(line + "\r\n");
     const QByteArray filler(fieldSize, 'v');
     for (int r = 0; r < rows; ++r) {
@@ -25,8 +25,10 @@ QString writeCSV(const QTemporaryDir& dir, int rows, int columns, int fieldSize)
         for (int c = 0; c < columns; ++c) {
             line += c ? "," : "";
             // Every fifth field quoted, with a comma inside.
-            line += c % 5 == 0 ? "\"" + QByteArray::number(r) + ", " + filler + "\""
-                               : QByteArray::number(r) + filler;
+            if (c % 5 == 0)
+                line += "\"" + QByteArray::number(r) + ", " + filler + "\"";
+            else
+                line += QByteArray::number(r) + filler;
         }
         file.write(line + "\r\n");
     }
@@ -61,8 +63,8 @@ BENCHMARK(BM_ShowCSV10000x20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShowCSV50MB(benchmark::State& state)
 {
-    // About 1 million rows of 20 fields.
-    showGrid(state, 1000000, 20, 1);
+    // 300,000 rows of 20 fields, about 50 MB.
+    showGrid(state, 300000, 20, 1);
 }
 BENCHMARK(BM_ShowCSV50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -11,11 +11,11 @@
 
 namespace {
 
-// About 1 MB of paths.
-QString writeSVG(const QTemporaryDir& dir)
+// Paths up to about `size` bytes.
+QString writeSVG(const QTemporaryDir& dir, int size)
 {
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\">\n";
-    for (int i = 0; svg.size() < 1024 * 1024; ++i)
+    for (int i = 0; svg.size() < size; ++i)
         svg += "<path d=\"M" + QByteArray::number(i % 800) + " " + QByteArray::number(i % 600) +
                " l 30 10 l -10 30 z\" fill=\"#" +
                QByteArray::number(0x100000 + i * 37 % 0xEFFFFF, 16) + "\"/>\n";
@@ -27,11 +27,13 @@ QString writeSVG(const QTemporaryDir& dir)
     return path;
 }
 
-void BM_ShowSVG1MB(benchmark::State& state)
+// From a new viewer to its page loaded; the argument is the SVG's size.
+void BM_ShowSVG(benchmark::State& state)
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     QTemporaryDir dir;
-    const QString location = QUrl::fromLocalFile(writeSVG(dir)).toString(QUrl::FullyEncoded);
+    const QString location =
+        QUrl::fromLocalFile(writeSVG(dir, int(state.range(0)))).toString(QUrl::FullyEncoded);
     SVGPageProfile pages;
     {
         // The web engine's start-up is paid once, before the first viewer.
@@ -56,6 +58,11 @@ void BM_ShowSVG1MB(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ShowSVG1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ShowSVG)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
