@@ -68,6 +68,9 @@ void CSVView::setUrl(const QUrl& url)
     if (url == m_url)
         return;
     m_url = url;
+    // The old file's rows go at once: an edit made before the new file is
+    // read would write them into the new one.
+    m_model->setDocument(CSVDocument());
     m_model->setFileURL(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
     if (m_shown)
         loadCSV();

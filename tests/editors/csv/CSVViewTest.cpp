@@ -108,6 +108,8 @@ TEST_F(CSVViewTest, ANewURLReadsTheGridAgain)
     const QUrl second = write("second.csv", "x,y\n7,8\n9,10\n");
     QSignalSpy loaded(&view, &CSVView::loaded);
     view.setUrl(second);
+    EXPECT_EQ(view.tableView()->model()->rowCount(), 0)
+        << "no row of the first file can be edited into the second";
     ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }));
     EXPECT_EQ(headerTexts(*view.tableView()->model()), (QStringList{"x", "y"}));
     EXPECT_EQ(view.tableView()->model()->rowCount(), 2);
