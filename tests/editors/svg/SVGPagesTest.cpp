@@ -210,6 +210,16 @@ TEST_F(SVGPagesTest, AWebLocationShowsTheImageTagPage)
     delete editor;
 }
 
+TEST_F(SVGPagesTest, AFileThatHoldsNoSVGLoadsAnEmptyDrawingAndSaysSo)
+{
+    ConsoleCapture console;
+    auto [editor, result] = openEditor(
+        fileURL(write(QStringLiteral("notes.svg"), "not XML at all: <b>bold & <i>open")));
+    EXPECT_EQ(result, QVariant(false));
+    EXPECT_TRUE(console.lines().contains(QStringLiteral("JavaScript result: false")));
+    delete editor;
+}
+
 TEST_F(SVGPagesTest, AnEditorWithoutALocationStaysBlank)
 {
     ConsoleCapture console;
