@@ -9,11 +9,15 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
+#include "clipmanager/viewers/ClipViewerProvider.h"
+#include "composition/EditorViewersWiring.h"
+#include "editors/viewers/EditorViewers.h"
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "menus/actions/ClipActionsInShell.h"
+#include "menus/actions/ClipMenuActionServices.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/status/ClipMenusInShell.h"
@@ -93,11 +97,15 @@ struct CompositionRoot::Parts {
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AppDelegate> delegate;
+    // The viewers the clip manager shows by clip kind, and the editors' own.
+    ClipViewerProvider clipViewers;
+    std::unique_ptr<EditorViewers> editorViewers;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
         delegate.reset();
+        editorViewers.reset();
         servicesEndpoint.reset();
         services.reset();
         clipboard.reset();
@@ -221,6 +229,8 @@ int CompositionRoot::start()
     actionDeps.sharedLinks = p.sharedLinks.get();
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
+    p.editorViewers = wireEditorViewers(p.clipViewers, p.clipActions->actionServices().windows,
+                                        *p.temporaryFiles);
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

@@ -1,9 +1,12 @@
 #include "composition/CompositionRoot.h"
+#include "editors/svg/SVGPageProfile.h"
 #include "platform/x11/DisplayServer.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +18,13 @@ int main(int argc, char* argv[])
     // The X11 session is the one we work with, also when a Wayland compositor
     // offers an X11 display beside its own.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The web engine's sandbox cannot run as root: without this every web
+    // view would stay blank there.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    SVGPageProfile::registerScheme();
+    // The web engine describes its graphics set-up in twenty lines at start.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));

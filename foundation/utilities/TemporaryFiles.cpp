@@ -55,6 +55,11 @@ QString TemporaryFiles::writeTempTextFile(const QString& text)
     return writeFile(QStringLiteral("tessarinetemptext-XXXXXX.txt"), text.toUtf8());
 }
 
+QString TemporaryFiles::writeTempSVGFile(const QString& svg)
+{
+    return writeFile(QStringLiteral("tessarinetempsvg-XXXXXX.svg"), svg.toUtf8());
+}
+
 QString TemporaryFiles::writeTempScriptFile(const QString& source, const QString& extension)
 {
     QString suffix = extension;

@@ -1,0 +1,68 @@
+#include "editors/svg/MacOSWebView.h"
+#include "editors/svg/SVGPageProfile.h"
+
+#include "Tools.h"
+
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Paths up to about `size` bytes.
+QString writeSVG(const QTemporaryDir& dir, int size)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\">\n";
+    for (int i = 0; svg.size() < size; ++i)
+        svg += "<path d=\"M" + QByteArray::number(i % 800) + " " + QByteArray::number(i % 600) +
+               " l 30 10 l -10 30 z\" fill=\"#" +
+               QByteArray::number(0x100000 + i * 37 % 0xEFFFFF, 16) + "\"/>\n";
+    svg += "</svg>\n";
+    const QString path = dir.filePath(QStringLiteral("large.svg"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(svg);
+    return path;
+}
+
+// From a new viewer to its page loaded; the argument is the SVG's size.
+void BM_ShowSVG(benchmark::State& state)
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QTemporaryDir dir;
+    const QString location =
+        QUrl::fromLocalFile(writeSVG(dir, int(state.range(0)))).toString(QUrl::FullyEncoded);
+    SVGPageProfile pages;
+    {
+        // The web engine's start-up is paid once, before the first viewer.
+        MacOSWebView warmUp(pages, nullptr);
+        bool done = false;
+        QObject::connect(warmUp.webView()->page(), &QWebEnginePage::loadFinished,
+                         [&done] { done = true; });
+        warmUp.setUrlString(location);
+        waitFor([&] { return done; }, 30000);
+    }
+    for (auto _ : state) {
+        MacOSWebView viewer(pages, nullptr);
+        bool done = false;
+        QObject::connect(viewer.webView()->page(), &QWebEnginePage::loadFinished,
+                         [&done] { done = true; });
+        viewer.resize(800, 600);
+        viewer.show();
+        viewer.setUrlString(location);
+        if (!waitFor([&] { return done; }, 30000)) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ShowSVG)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+} // namespace

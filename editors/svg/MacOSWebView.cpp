@@ -1,0 +1,93 @@
+#include "editors/svg/MacOSWebView.h"
+
+#include "editors/svg/SVGViewModel.h"
+#include "editors/svg/SVGWebPage.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+MacOSWebView::MacOSWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), m_viewModel(viewModel ? viewModel : new SVGViewModel(this)),
+      m_webView(new QWebEngineView(this)), m_page(new SVGWebPage(pages, m_webView))
+{
+    m_webView->setPage(m_page);
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_webView);
+
+    connect(
+        m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                navigationStarted();
+                break;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                navigationFinished();
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                navigationFailed(
+                    info.errorString().isEmpty()
+                        ? QStringLiteral("The page could not be loaded (%1)").arg(info.errorCode())
+                        : info.errorString());
+                break;
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                navigationFinished();
+                break;
+            }
+        });
+}
+
+// The page goes with the web view, before the profile it was made on.
+MacOSWebView::~MacOSWebView() = default;
+
+void MacOSWebView::setUrlString(const std::optional<QString>& urlString)
+{
+    m_urlString = urlString;
+    updateView();
+}
+
+void MacOSWebView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateView();
+}
+
+void MacOSWebView::updateView()
+{
+    if (!m_urlString || m_viewModel->svgImgLoader)
+        return;
+    m_viewModel->svgImgLoader = SVGImgLoader::create(*m_urlString);
+    loadSVGLocation(*m_urlString, m_viewModel->svgImgLoader, *m_page);
+}
+
+void MacOSWebView::navigationStarted()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { setState(true, QString()); }, Qt::QueuedConnection);
+}
+
+void MacOSWebView::navigationFinished()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { setState(false, std::nullopt); }, Qt::QueuedConnection);
+}
+
+void MacOSWebView::navigationFailed(const QString& error)
+{
+    QMetaObject::invokeMethod(
+        this, [this, error] { setState(false, error); }, Qt::QueuedConnection);
+}
+
+void MacOSWebView::setState(bool isLoading, const std::optional<QString>& error)
+{
+    if (isLoading != m_isLoading) {
+        m_isLoading = isLoading;
+        Q_EMIT isLoadingChanged(isLoading);
+    }
+    if (error && *error != m_error) {
+        m_error = *error;
+        Q_EMIT errorChanged(m_error);
+    }
+}
