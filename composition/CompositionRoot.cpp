@@ -1,5 +1,7 @@
 #include "composition/CompositionRoot.h"
 
+#include "composition/EmojiPickerWiring.h"
+
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
 #include "app/status/ScrollingMenuStyle.h"
@@ -91,10 +93,12 @@ struct CompositionRoot::Parts {
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<EmojiPickerWiring> emojiPicker;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
+        emojiPicker.reset();
         delegate.reset();
         servicesEndpoint.reset();
         services.reset();
@@ -217,6 +221,9 @@ int CompositionRoot::start()
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
 
+    p.emojiPicker =
+        std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
+                                            *p.defaults, *p.workspace, *p.alert);
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }
