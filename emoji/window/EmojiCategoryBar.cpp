@@ -15,22 +15,11 @@ const EmojiCategoryBar::Slot kSlotTable[EmojiCategoryBar::kSlots] = {
     {"recently_used", 13, 0},
 };
 
-// The section each category image stands for; the names are those of the
-// emoji table.
+// The section a category image stands for; empty for the arrows.
 QString sectionOfImage(const QString& image)
 {
-    static const QHash<QString, QString> sections{
-        {QStringLiteral("recently_used"), QStringLiteral("FREQUENTLY USED")},
-        {QStringLiteral("smile"), QStringLiteral("Smileys & People")},
-        {QStringLiteral("monkey"), QStringLiteral("Animals & Nature")},
-        {QStringLiteral("fooddrink"), QStringLiteral("Food & Drink")},
-        {QStringLiteral("football"), QStringLiteral("Activities")},
-        {QStringLiteral("travel"), QStringLiteral("Travel & Places")},
-        {QStringLiteral("bulb"), QStringLiteral("Objects")},
-        {QStringLiteral("symbol"), QStringLiteral("Symbols")},
-        {QStringLiteral("flag"), QStringLiteral("Flags")},
-    };
-    return sections.value(image);
+    const EmojiCategoryImages::Category* category = EmojiCategoryImages::category(image);
+    return category ? QString::fromUtf8(category->section) : QString();
 }
 
 // Slot 7's marked image has a name of its own, made from its image's name.

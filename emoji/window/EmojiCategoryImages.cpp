@@ -3,7 +3,6 @@
 #include "emoji/window/EmojiGlyphCache.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,21 +12,17 @@ namespace {
 
 constexpr int kScale = 2; // drawn at twice the size for sharp high-density screens
 
-QString glyphOf(const QString& category)
-{
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("recently_used"), QStringLiteral("\U0001F558")},
-        {QStringLiteral("smile"), QStringLiteral("\U0001F600")},
-        {QStringLiteral("monkey"), QStringLiteral("\U0001F435")},
-        {QStringLiteral("fooddrink"), QStringLiteral("\U0001F354")},
-        {QStringLiteral("football"), QStringLiteral("\u26BD")},
-        {QStringLiteral("travel"), QStringLiteral("\U0001F697")},
-        {QStringLiteral("bulb"), QStringLiteral("\U0001F4A1")},
-        {QStringLiteral("symbol"), QStringLiteral("\U0001F523")},
-        {QStringLiteral("flag"), QStringLiteral("\U0001F3C1")},
-    };
-    return glyphs.value(category);
-}
+const EmojiCategoryImages::Category kCategories[] = {
+    {"recently_used", "\U0001F558", "FREQUENTLY USED"},
+    {"smile", "\U0001F600", "Smileys & People"},
+    {"monkey", "\U0001F435", "Animals & Nature"},
+    {"fooddrink", "\U0001F354", "Food & Drink"},
+    {"football", "\u26BD", "Activities"},
+    {"travel", "\U0001F697", "Travel & Places"},
+    {"bulb", "\U0001F4A1", "Objects"},
+    {"symbol", "\U0001F523", "Symbols"},
+    {"flag", "\U0001F3C1", "Flags"},
+};
 
 QImage glyphImage(const QString& glyph, bool selected)
 {
@@ -82,6 +77,14 @@ QImage arrowImage(bool next)
 
 } // namespace
 
+const EmojiCategoryImages::Category* EmojiCategoryImages::category(const QString& image)
+{
+    for (const Category& category : kCategories)
+        if (image == QLatin1String(category.image))
+            return &category;
+    return nullptr;
+}
+
 QIcon EmojiCategoryImages::image(const QString& name)
 {
     QImage picture;
@@ -89,10 +92,10 @@ QIcon EmojiCategoryImages::image(const QString& name)
         picture = arrowImage(name == QLatin1String("next"));
     } else {
         const bool selected = name.endsWith(QLatin1String("_selected"));
-        const QString glyph = glyphOf(selected ? name.chopped(9) : name);
-        if (glyph.isEmpty())
+        const Category* shown = category(selected ? name.chopped(9) : name);
+        if (!shown)
             return {};
-        picture = glyphImage(glyph, selected);
+        picture = glyphImage(QString::fromUtf8(shown->glyph), selected);
     }
     picture.setDevicePixelRatio(kScale);
     return QIcon(QPixmap::fromImage(picture));
