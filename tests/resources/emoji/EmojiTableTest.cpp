@@ -48,20 +48,22 @@ TEST(EmojiTableTest, RowsFollowTheTablesRules)
     QStringList lines;
     for (const EmojiTableRow& row : rows)
         lines.append(rowText(row));
-    EXPECT_EQ(lines, (QStringList{
-                         q("☺️,smiling face,Smileys & People"),
-                         q("👍,thumbs up,Smileys & People"),
-                         q("👍🏻,thumbs up: light skin tone,Smileys & People"),
-                         q("👩‍❤️‍💋‍👨,kiss woman man,Smileys & People"),
-                         q("👩🏻‍❤️‍💋‍👨🏿,kiss woman man: light skin tone and dark skin "
-                           "tone,Smileys & People"),
-                         q("👨‍🦰,man red hair,Smileys & People"),
-                         q("👨🏼‍🦰,man red hair: medium-light skin tone,Smileys & People"),
-                         q("⚽,soccer ball,Activities"),
-                         q("🚀,rocket,Travel & Places"),
-                         q("🇩🇪,flag Germany,Flags"),
-                         q("#️⃣,keycap #,Flags"),
-                     }));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            q("☺️,smiling face,Smileys & People"),
+            q("👍,thumbs up,Smileys & People"),
+            q("👍🏻,thumbs up: light skin tone,Smileys & People"),
+            q("👩‍❤️‍💋‍👨,kiss woman man,Smileys & People"),
+            q("👩🏻‍❤️‍💋‍👨🏿,kiss woman man: light skin tone and dark skin "
+              "tone,Smileys & People"),
+            q("👨‍🦰,man red hair,Smileys & People"),
+            q("👨🏼‍🦰,man red hair: medium-light skin tone,Smileys & People"),
+            q("⚽,soccer ball,Activities"),
+            q("🚀,rocket,Travel & Places"),
+            q("🇩🇪,flag Germany,Flags"),
+            q("#️⃣,keycap #,Flags"),
+        }));
     EXPECT_EQ(emojiTableCsv(rows.mid(0, 2)),
               QByteArray("\xE2\x98\xBA\xEF\xB8\x8F,smiling face,Smileys & People\n"
                          "\xF0\x9F\x91\x8D,thumbs up,Smileys & People\n"));
