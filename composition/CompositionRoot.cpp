@@ -1,6 +1,7 @@
 #include "composition/CompositionRoot.h"
 
 #include "composition/CloudWiring.h"
+#include "composition/EmojiPickerWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -100,10 +101,12 @@ struct CompositionRoot::Parts {
     // The viewers the clip manager shows by clip kind, and the editors' own.
     ClipViewerProvider clipViewers;
     std::unique_ptr<EditorViewers> editorViewers;
+    std::unique_ptr<EmojiPickerWiring> emojiPicker;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
+        emojiPicker.reset();
         delegate.reset();
         editorViewers.reset();
         servicesEndpoint.reset();
@@ -232,6 +235,9 @@ int CompositionRoot::start()
     p.editorViewers = wireEditorViewers(p.clipViewers, p.clipActions->actionServices().windows,
                                         *p.temporaryFiles);
 
+    p.emojiPicker =
+        std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
+                                            *p.defaults, *p.workspace, *p.alert);
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

@@ -23,6 +23,7 @@ class CoreDataStack;
 class DayChangeWatcher;
 class DistributedNotificationCenter;
 class EventTap;
+class FrequentEmojiDB;
 class GlobalEventMonitor;
 class HotKeyCenter;
 class KeySender;
@@ -102,6 +103,10 @@ public:
     LoginItem* loginItem() const { return m_services.loginItem; }
     QString openWithTextPath;
     QString openWithImagePath;
+    // The store of frequently used emoji, one for the whole run: made and
+    // owned by the composition root (the emoji picker sits above the shell)
+    // before launching finishes; null without the picker.
+    FrequentEmojiDB* frequentEmoji = nullptr;
     float cmWidth = 0;
     float cmHeight = 0;
     int openedMenuType = 0;

@@ -118,10 +118,10 @@ void ClipPaster::pastePlainText(const QString& text)
     finishPaste(count, characterCount(text));
 }
 
-void ClipPaster::pasteEmoji(const QString& emoji)
+std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
 {
     if (!passesGates())
-        return;
+        return std::nullopt;
     const qint64 count = writeText(m_clipboard.pasteboard(), emoji);
     UserDefaults& def = m_clipboard.def();
     if (!def.boolForKey(DefaultsKey::EmojiClipImmediately)) {
@@ -132,12 +132,13 @@ void ClipPaster::pasteEmoji(const QString& emoji)
             if (m_clipboard.pasteboard().changeCount() == count)
                 restoreSystemClip();
         });
-        return;
+        return false;
     }
     def.setInteger(StatsKey::EmojisPastedCount, def.integerForKey(StatsKey::EmojisPastedCount) + 1);
     m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
     applyOwnWriteRule(count);
     finishPaste(count, characterCount(emoji));
+    return true;
 }
 
 void ClipPaster::toggleClipBoard()

@@ -50,7 +50,9 @@ public:
     void pasteClip(const ClipDictionary& dictionary, const QString& kind, double keystrokeDelay);
     void pasteText(const QString& text);
     void pastePlainText(const QString& text);
-    void pasteEmoji(const QString& emoji);
+    // True when the emoji was pasted, false when it was only put on the
+    // clipboard; none when a gate stopped it.
+    std::optional<bool> pasteEmoji(const QString& emoji);
     void toggleClipBoard();
 
     // Queues the Ctrl+V for the next turn of the event loop; it counts as a

@@ -395,9 +395,12 @@ void Clipboard::pastePlainText(const QString& text)
     m_paster->pastePlainText(text);
 }
 
-void Clipboard::pasteEmoji(const QString& emoji)
+Clipboard::EmojiPaste Clipboard::pasteEmoji(const QString& emoji)
 {
-    m_paster->pasteEmoji(emoji);
+    const std::optional<bool> pasted = m_paster->pasteEmoji(emoji);
+    if (!pasted)
+        return EmojiPaste::Nothing;
+    return *pasted ? EmojiPaste::Pasted : EmojiPaste::LeftAsClip;
 }
 
 void Clipboard::toggleClipBoard()

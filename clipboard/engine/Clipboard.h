@@ -140,7 +140,11 @@ public:
     void pasteClipFromMenu(const ClipDictionary& dictionary, const QString& kind);
     void pasteText(const QString& text);
     void pastePlainText(const QString& text);
-    void pasteEmoji(const QString& emoji);
+    // What became of a picked emoji: nothing (a gate stopped it), pasted into
+    // the application in front, or left on the clipboard to become clip 0
+    // ("EmojiClipImmediately" off).
+    enum class EmojiPaste { Nothing, Pasted, LeftAsClip };
+    EmojiPaste pasteEmoji(const QString& emoji);
     void toggleClipBoard();
     // Pastes the clips of arrMuliplePaste one after another; a new run
     // cancels the one in progress.

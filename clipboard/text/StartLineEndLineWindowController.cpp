@@ -1,12 +1,10 @@
 #include "clipboard/text/StartLineEndLineWindowController.h"
 
 #include "clipboard/text/StartLineEndLine.h"
-#include "platform/workspace/Workspace.h"
+#include "foundation/utilities/FocusReturn.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,7 +14,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
@@ -128,34 +125,14 @@ void StartLineEndLineWindowController::okPressed()
         return;
     if (m_workspace) {
         close();
-        pasteWhenFocusIsBack(result);
+        // No engine to paste with: the window comes back with its text.
+        pasteWhenFocusIsBack(*m_workspace, this, [this, result] {
+            if (!m_pasteText(result))
+                show();
+        });
         return;
     }
     if (!m_pasteText(result))
         return;
     close();
-}
-
-void StartLineEndLineWindowController::pasteWhenFocusIsBack(const QString& result)
-{
-    Workspace* workspace = m_workspace;
-    if (const std::optional<RunningApplication> previous = workspace->lastForeignApplication())
-        workspace->activateApplication(*previous);
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    auto* wait = new QTimer(this);
-    wait->setInterval(20);
-    QElapsedTimer since;
-    since.start();
-    connect(wait, &QTimer::timeout, this, [this, wait, since, workspace, ownPid, result] {
-        const std::optional<RunningApplication> front = workspace->frontmostApplication();
-        const bool focusIsBack = front && front->pid != ownPid;
-        if (!focusIsBack && since.elapsed() < kFocusReturnTimeoutMs)
-            return;
-        wait->deleteLater();
-        wait->stop();
-        // No engine to paste with: the window comes back with its text.
-        if (!m_pasteText(result))
-            show();
-    });
-    wait->start();
 }

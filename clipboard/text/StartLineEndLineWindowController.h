@@ -47,12 +47,7 @@ public:
     QRadioButton* addRadioButton = nullptr;
     QRadioButton* deleteRadioButton = nullptr;
 
-    // How long the paste waits at most for the focus to come back, in ms.
-    static constexpr int kFocusReturnTimeoutMs = 1000;
-
 private:
-    void pasteWhenFocusIsBack(const QString& result);
-
     // The text as the opener gave it. The text view keeps its own form of
     // line breaks (a carriage return with a line feed becomes one break), so
     // the given text is used for as long as the user has not edited it.

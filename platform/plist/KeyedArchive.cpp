@@ -24,36 +24,17 @@ private:
             m_error = message;
         return {};
     }
-    plist_t object(uint64_t reference)
-    {
-        return reference < m_objectCount ? m_objectTable.at(qsizetype(reference)) : nullptr;
-    }
-    // The class name of an object dictionary, or an empty string.
-    QString classNameOf(plist_t objectNode);
+    plist_t object(uint64_t reference) const { return m_envelope.object(reference); }
+    QString classNameOf(plist_t objectNode) const { return m_envelope.classNameOf(objectNode); }
     QString keyAt(uint64_t reference);
     bool dataAt(uint64_t reference, QByteArray* data);
 
     plist_t m_top;
     const KeyedArchive::Limits& m_limits;
-    plist_t m_objects = nullptr;
-    QList<plist_t> m_objectTable;
-    uint64_t m_objectCount = 0;
+    KeyedArchiveEnvelope m_envelope;
     QString m_error;
     QHash<uint64_t, QByteArray> m_dataCache;
 };
-
-QString Unarchiver::classNameOf(plist_t objectNode)
-{
-    if (!objectNode || plist_get_node_type(objectNode) != PLIST_DICT)
-        return {};
-    uint64_t classReference = 0;
-    if (!keyedReference(plist_dict_get_item(objectNode, "$class"), &classReference))
-        return {};
-    plist_t description = object(classReference);
-    if (!description || plist_get_node_type(description) != PLIST_DICT)
-        return {};
-    return plistString(plist_dict_get_item(description, "$classname"));
-}
 
 QString Unarchiver::keyAt(uint64_t reference)
 {
@@ -122,37 +103,14 @@ KeyedArchive::Result Unarchiver::run()
         result.dictionary.clear();
         return result;
     };
-    if (plist_get_node_type(m_top) != PLIST_DICT)
-        return invalid(QStringLiteral("the archive's root is not a dictionary"));
-    if (!isKeyedArchive(m_top))
-        return invalid(QStringLiteral("the archive was not made by a keyed archiver"));
-    plist_t version = plist_dict_get_item(m_top, "$version");
-    uint64_t versionNumber = 0;
-    if (!version || plist_get_node_type(version) != PLIST_UINT)
-        return invalid(QStringLiteral("the archive has no version"));
-    plist_get_uint_val(version, &versionNumber);
-    if (versionNumber != kKeyedArchiveVersion)
-        return invalid(QStringLiteral("the archive has the unsupported version %1")
-                           .arg(qint64(versionNumber)));
-    m_objects = plist_dict_get_item(m_top, "$objects");
-    if (!m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
-        return invalid(QStringLiteral("the archive has no object table"));
-    m_objectTable = plistArrayItems(m_objects);
-    m_objectCount = uint64_t(m_objectTable.size());
-    if (m_objectCount == 0 || plistString(object(0)) != QLatin1String("$null"))
-        return invalid(QStringLiteral("the archive's object table does not start with $null"));
-    plist_t topEntries = plist_dict_get_item(m_top, "$top");
-    uint64_t rootReference = 0;
-    if (!topEntries || plist_get_node_type(topEntries) != PLIST_DICT ||
-        !keyedReference(plist_dict_get_item(topEntries, "root"), &rootReference))
-        return invalid(QStringLiteral("the archive names no root object"));
+    if (const QString refused = openKeyedArchive(m_top, &m_envelope); !refused.isEmpty())
+        return invalid(refused);
+    const uint64_t rootReference = m_envelope.root;
     if (rootReference == 0) {
         result.status = KeyedArchive::Result::Status::Null;
         return result;
     }
     plist_t root = object(rootReference);
-    if (!root)
-        return invalid(QStringLiteral("the archive's root refers to no object"));
     const QString className = classNameOf(root);
     if (className == QLatin1String("NSNull")) {
         result.status = KeyedArchive::Result::Status::Null;

@@ -54,3 +54,49 @@ bool keyedReference(plist_t node, uint64_t* reference)
     }
     return false;
 }
+
+plist_t KeyedArchiveEnvelope::objectAt(plist_t referenceNode) const
+{
+    uint64_t reference = 0;
+    return keyedReference(referenceNode, &reference) ? object(reference) : nullptr;
+}
+
+QString KeyedArchiveEnvelope::classNameOf(plist_t objectNode) const
+{
+    if (!objectNode || plist_get_node_type(objectNode) != PLIST_DICT)
+        return {};
+    plist_t description = objectAt(plist_dict_get_item(objectNode, "$class"));
+    if (!description || plist_get_node_type(description) != PLIST_DICT)
+        return {};
+    return plistString(plist_dict_get_item(description, "$classname"));
+}
+
+QString openKeyedArchive(plist_t top, KeyedArchiveEnvelope* envelope)
+{
+    if (!top || plist_get_node_type(top) != PLIST_DICT)
+        return QStringLiteral("the archive's root is not a dictionary");
+    if (!isKeyedArchive(top))
+        return QStringLiteral("the archive was not made by a keyed archiver");
+    plist_t version = plist_dict_get_item(top, "$version");
+    if (!version || plist_get_node_type(version) != PLIST_UINT)
+        return QStringLiteral("the archive has no version");
+    uint64_t versionNumber = 0;
+    plist_get_uint_val(version, &versionNumber);
+    if (versionNumber != kKeyedArchiveVersion)
+        return QStringLiteral("the archive has the unsupported version %1")
+            .arg(qint64(versionNumber));
+    plist_t objects = plist_dict_get_item(top, "$objects");
+    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY)
+        return QStringLiteral("the archive has no object table");
+    envelope->objects = plistArrayItems(objects);
+    if (envelope->objects.isEmpty() ||
+        plistString(envelope->objects.first()) != QLatin1String("$null"))
+        return QStringLiteral("the archive's object table does not start with $null");
+    plist_t topEntries = plist_dict_get_item(top, "$top");
+    if (!topEntries || plist_get_node_type(topEntries) != PLIST_DICT ||
+        !keyedReference(plist_dict_get_item(topEntries, "root"), &envelope->root))
+        return QStringLiteral("the archive names no root object");
+    if (envelope->root != 0 && !envelope->object(envelope->root))
+        return QStringLiteral("the archive's root refers to no object");
+    return {};
+}

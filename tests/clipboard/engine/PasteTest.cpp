@@ -200,7 +200,8 @@ TEST_F(Paste, ToggleClipBoardPastesTheNewestClipAsPlainText)
 
 TEST_F(Paste, EmojiIsPastedOrOnlyPutOnTheClipboard)
 {
-    clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x99\x82"));
+    EXPECT_EQ(clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x99\x82")),
+              Clipboard::EmojiPaste::LeftAsClip);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     spin(100);
     EXPECT_TRUE(keys.sent().isEmpty());
@@ -208,13 +209,20 @@ TEST_F(Paste, EmojiIsPastedOrOnlyPutOnTheClipboard)
     EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 0);
 
     defaults->setBool(DefaultsKey::EmojiClipImmediately, true);
-    clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x98\x80")),
+              Clipboard::EmojiPaste::Pasted);
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
     EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 1);
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 1);
     spin(200);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
+
+    // An excluded application in front: nothing happens, and the caller is
+    // told so.
+    environment.excluded = true;
+    EXPECT_EQ(clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x98\x81")),
+              Clipboard::EmojiPaste::Nothing);
 }
 
 TEST_F(Paste, PasteHotKeyStepsAsideForTheSyntheticKey)

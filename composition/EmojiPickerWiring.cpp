@@ -1,0 +1,56 @@
+#include "composition/EmojiPickerWiring.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "emoji/database/FrequentEmojiDB.h"
+#include "emoji/window/EmojiWC.h"
+#include "menus/actions/ClipMenuActionServices.h"
+
+EmojiPickerWiring::EmojiPickerWiring(AppDelegate& delegate, ShellWindows& windows,
+                                     ClipMenuActionServices& actions, UserDefaults& defaults,
+                                     Workspace& workspace, Alert& alert)
+    : m_delegate(delegate), m_defaults(defaults), m_workspace(workspace), m_alert(alert),
+      m_frequentEmoji(std::make_unique<FrequentEmojiDB>(defaults))
+{
+    delegate.frequentEmoji = m_frequentEmoji.get();
+    windows.toggleEmojiPicker = [this] { toggle(); };
+    actions.windows.showEmojiPicker = [this] { show(); };
+}
+
+EmojiPickerWiring::~EmojiPickerWiring()
+{
+    if (m_delegate.frequentEmoji == m_frequentEmoji.get())
+        m_delegate.frequentEmoji = nullptr;
+}
+
+EmojiWC& EmojiPickerWiring::window()
+{
+    if (!m_window) {
+        EmojiPickerServices services{m_defaults, m_workspace, m_alert};
+        Clipboard& clipboard = m_delegate.clipboard;
+        services.pasteEmoji = [&clipboard](const QString& emoji) {
+            return clipboard.pasteEmoji(emoji);
+        };
+        services.frequentEmoji = m_delegate.frequentEmoji;
+        m_window = std::make_unique<EmojiWC>(services);
+    }
+    return *m_window;
+}
+
+void EmojiPickerWiring::toggle()
+{
+    EmojiWC& picker = window();
+    if (picker.isVisible()) {
+        picker.close();
+        return;
+    }
+    show();
+}
+
+void EmojiPickerWiring::show()
+{
+    EmojiWC& picker = window();
+    picker.showWindow();
+    picker.resetSearchField();
+}

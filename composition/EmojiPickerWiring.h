@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+class Alert;
+class AppDelegate;
+class EmojiWC;
+class FrequentEmojiDB;
+class UserDefaults;
+class Workspace;
+struct ClipMenuActionServices;
+struct ShellWindows;
+
+// The emoji picker in the running program: the delegate's store of
+// frequently used emoji (made at once, so its fallback size is registered
+// before launching finishes), the emoji hot key's toggle and the action
+// menu's entry. The window itself is made when first opened and kept.
+class EmojiPickerWiring {
+public:
+    EmojiPickerWiring(AppDelegate& delegate, ShellWindows& windows, ClipMenuActionServices& actions,
+                      UserDefaults& defaults, Workspace& workspace, Alert& alert);
+    ~EmojiPickerWiring();
+
+    // The window, made on first use.
+    EmojiWC& window();
+    // Closes the window when it is visible, else opens it.
+    void toggle();
+    // Opens it, also when it is visible already.
+    void show();
+
+private:
+    AppDelegate& m_delegate;
+    UserDefaults& m_defaults;
+    Workspace& m_workspace;
+    Alert& m_alert;
+    std::unique_ptr<FrequentEmojiDB> m_frequentEmoji;
+    std::unique_ptr<EmojiWC> m_window;
+};

@@ -1,0 +1,72 @@
+// The emoji picker in the running program: its hot key over a real GTK entry
+// opens it with the focus in its search field, and again closes it.
+
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "Tools.h"
+#include "X11Probe.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "platform/keyboard/KeyCombo.h"
+#include "tests/platform/keyboard/GtkEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window the window manager has made active.
+uint activeWindow()
+{
+    const ToolResult active = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString text = QString::fromUtf8(active.out);
+    const int hash = text.lastIndexOf(QLatin1Char('#'));
+    bool ok = false;
+    const uint id = hash < 0 ? 0 : text.mid(hash + 1).trimmed().toUInt(&ok, 16);
+    return ok ? id : 0;
+}
+
+QString windowName(uint id)
+{
+    const ToolResult name =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)});
+    return QString::fromUtf8(name.out).trimmed();
+}
+
+class EmojiAcceptanceTest : public ProgramTest {};
+
+} // namespace
+
+TEST_F(EmojiAcceptanceTest, TheHotKeyTogglesThePickerWhichTakesTheTyping)
+{
+    // The test session's window manager keeps Super+E (openbox's default
+    // configuration starts a file manager with it), so the emoji hot key is
+    // recorded on Super+Shift+E here.
+    QVariantMap settings = returningUser();
+    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
+                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const uint active = activeWindow();
+            return active != 0 && windowName(active) == QStringLiteral("Emoji");
+        },
+        15000))
+        << "active: " << windowName(activeWindow()).toStdString();
+    ASSERT_EQ(X11Probe::visibleWindowsOf(app.pid()).size(), 1);
+    // What is typed goes to the picker's search field, not to the entry.
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+             QStringLiteral("thumbs")});
+    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(entry.text().isEmpty()) << entry.text().toStdString();
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
+    EXPECT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 10000));
+    EXPECT_TRUE(app.terminate());
+}

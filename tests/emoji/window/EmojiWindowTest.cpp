@@ -1,0 +1,365 @@
+// The picker window offscreen, on the real emoji table, with the engine's
+// paste replaced by a recorder.
+
+#include "emoji/database/BuiltinEmojiDatabase.h"
+#include "emoji/database/FrequentEmojiDB.h"
+#include "emoji/window/EmojiCategoryBar.h"
+#include "emoji/window/EmojiGridModel.h"
+#include "emoji/window/EmojiGridView.h"
+#include "emoji/window/EmojiWC.h"
+#include "emoji/window/HoverButton.h"
+#include "emoji/window/SkinToneVariantsVC.h"
+#include "foundation/controls/QzSearchField.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/UserDefaults.h"
+
+#include "ConsoleCapture.h"
+#include "TextCase.h"
+#include "Tools.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFrequentlyUsed(BuiltinEmojiDatabase::kFrequentlyUsed);
+const QString kThumbsUp = q("\xF0\x9F\x91\x8D");
+
+class EmojiWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        alert = std::make_unique<Alert>(&presenter, defaults.get());
+        frequent = std::make_unique<FrequentEmojiDB>(*defaults);
+        // Another application is in front: a pick pastes at once.
+        workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
+    }
+    void TearDown() override { window.reset(); }
+
+    EmojiWC& open()
+    {
+        EmojiPickerServices services{*defaults, workspace, *alert};
+        services.pasteEmoji = [this](const QString& emoji) {
+            pasted.append(emoji);
+            return outcome;
+        };
+        services.frequentEmoji = frequent.get();
+        window = std::make_unique<EmojiWC>(services);
+        window->showWindow();
+        window->resetSearchField();
+        return *window;
+    }
+
+    QStringList sectionTitles() const
+    {
+        QStringList titles;
+        for (const EmojiGridModel::Section& section : window->gridModel->sections())
+            titles.append(section.title);
+        return titles;
+    }
+    // The cell of the first emoji with exactly this name, searched for.
+    QModelIndex cellNamed(const QString& name)
+    {
+        window->customSearchField->setText(name);
+        const QList<Emoji>& found = window->gridModel->sections().first().emoji;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            if (found.at(i).metadata == name)
+                return window->gridModel->index(int(i), 0, window->gridModel->index(0, 0));
+        return {};
+    }
+    void click(const QModelIndex& index, bool twice = false)
+    {
+        const QPoint centre = window->collectionView->visualRect(index).center();
+        QWidget* viewport = window->collectionView->viewport();
+        // As the window system delivers a double click: a click, then the
+        // second press as a double-click event.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+        if (twice)
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+    }
+    QStringList frequentStrings() const
+    {
+        QStringList strings;
+        for (const EmojiItem& item : frequent->load())
+            strings.append(item.string);
+        return strings;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    FakeAlertPresenter presenter;
+    std::unique_ptr<Alert> alert;
+    FakeWorkspace workspace;
+    std::unique_ptr<FrequentEmojiDB> frequent;
+    std::unique_ptr<EmojiWC> window;
+    QStringList pasted;
+    Clipboard::EmojiPaste outcome = Clipboard::EmojiPaste::Pasted;
+};
+
+} // namespace
+
+TEST_F(EmojiWindowTest, OpensOnTheSectionsInTheCategoryBarsOrderWithAnEmptyFocusedSearchField)
+{
+    EmojiWC& picker = open();
+    EXPECT_EQ(sectionTitles(),
+              (QStringList{q("Smileys & People"), q("Animals & Nature"), q("Food & Drink"),
+                           q("Activities"), q("Travel & Places"), q("Objects"), q("Symbols"),
+                           q("Flags")}));
+    EXPECT_TRUE(picker.collectionView->showSectionHeaders());
+    EXPECT_TRUE(picker.customSearchField->text().isEmpty());
+    EXPECT_FALSE(picker.customSearchField->isCollapsed());
+    EXPECT_TRUE(waitFor([&] { return picker.customSearchField->hasFocus(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !picker.customSearchField->isAnimating(); }, 2000));
+    EXPECT_EQ(picker.customSearchField->width(), QzSearchField::kExpandedWidth);
+    EXPECT_EQ(picker.categoryBar->imageOf(1), q("recently_used_selected"));
+    EXPECT_EQ(picker.collectionView->verticalScrollBar()->value(), 0);
+    // Nine columns of 40-point cells.
+    EXPECT_EQ(picker.collectionView->columnCount(), 9);
+
+    // Closing only hides it; the toggle's next opening finds it as it was.
+    picker.closeBtnClicked();
+    EXPECT_FALSE(picker.isVisible());
+    picker.showWindow();
+    EXPECT_TRUE(picker.isVisible());
+}
+
+TEST_F(EmojiWindowTest, SearchKeepsOnlyNamesWithTheTermAndClearingBringsTheSectionsBack)
+{
+    EmojiWC& picker = open();
+    const struct {
+        QString term;
+        int count;
+    } cases[] = {
+        {q("thumbs"), 2}, {q("THUMBS UP"), 1}, {q("flag germany"), 1}, {q("kiss woman man"), 1},
+        {kThumbsUp, 0},   {q(".*"), 0},        {q("(("), 0},           {QString(10000, u'x'), 0},
+    };
+    for (const auto& c : cases) {
+        picker.customSearchField->setText(c.term);
+        ASSERT_EQ(picker.gridModel->rowCount(), 1) << c.term.left(20).toStdString();
+        const QList<Emoji>& found = picker.gridModel->sections().first().emoji;
+        EXPECT_EQ(found.size(), c.count) << c.term.left(20).toStdString();
+        for (const Emoji& emoji : found)
+            EXPECT_TRUE(emoji.metadata.contains(c.term, Qt::CaseInsensitive))
+                << emoji.metadata.toStdString();
+        EXPECT_FALSE(picker.collectionView->showSectionHeaders());
+    }
+    picker.customSearchField->clear();
+    EXPECT_EQ(picker.gridModel->rowCount(), 8);
+    EXPECT_TRUE(picker.collectionView->showSectionHeaders());
+
+    // A category tap while a term is shown clears the search first.
+    picker.customSearchField->setText(q("thumbs"));
+    picker.selectCategory(4);
+    EXPECT_TRUE(picker.customSearchField->text().isEmpty());
+    EXPECT_EQ(picker.gridModel->rowCount(), 8);
+}
+
+TEST_F(EmojiWindowTest, EachSlotScrollsToItsSectionByNameWhereverFrequentlyUsedStands)
+{
+    const auto expectSlotsFindTheirSections = [this](const char* where) {
+        QScrollBar* scroll = window->collectionView->verticalScrollBar();
+        const QStringList categories = window->database()->categories();
+        for (int tag : {9, 2, 3, 4, 5, 6, 7, 8, 1}) {
+            scroll->setValue(scroll->maximum() / 2 + tag);
+            const int before = scroll->value();
+            window->selectCategory(tag);
+            const qsizetype section = categories.indexOf(EmojiCategoryBar::sectionOfSlot(tag));
+            if (section < 0) {
+                EXPECT_EQ(scroll->value(), before) << where << " slot " << tag;
+                continue;
+            }
+            const int top = *window->collectionView->sectionHeaderTop(int(section));
+            EXPECT_EQ(scroll->value(), std::min(top, scroll->maximum()))
+                << where << " slot " << tag;
+        }
+    };
+    // Absent: nothing picked yet.
+    open();
+    ASSERT_FALSE(window->database()->categories().contains(kFrequentlyUsed));
+    expectSlotsFindTheirSections("absent");
+    EXPECT_EQ(window->database()->categories().indexOf(q("Animals & Nature")), 1);
+
+    // Last: the first pick of this run adds it after the table's sections.
+    frequent->add(kThumbsUp, q("thumbs up"));
+    window->refreshFrequentlyUsed();
+    ASSERT_EQ(window->database()->categories().last(), kFrequentlyUsed);
+    expectSlotsFindTheirSections("last");
+
+    // First: stored when the window's database is built.
+    open();
+    ASSERT_EQ(window->database()->categories().first(), kFrequentlyUsed);
+    expectSlotsFindTheirSections("first");
+}
+
+TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
+{
+    EmojiWC& picker = open();
+    const struct {
+        int tag;
+        int markedSlot;
+        int page;
+    } taps[] = {{5, 5, 1}, {10, 12, 2}, {13, 13, 2}, {11, 9, 1}, {1, 1, 1}};
+    for (const auto& tap : taps) {
+        picker.selectCategory(tap.tag);
+        for (int slot = 1; slot <= EmojiCategoryBar::kSlots; ++slot) {
+            const bool marked = picker.categoryBar->imageOf(slot).endsWith(q("_selected"));
+            EXPECT_EQ(marked, slot == tap.markedSlot) << "tap " << tap.tag << " slot " << slot;
+            EXPECT_EQ(picker.categoryBar->button(slot)->isVisibleTo(&picker),
+                      tap.page == 1 ? slot <= 10 : slot > 10)
+                << "tap " << tap.tag << " slot " << slot;
+        }
+    }
+    // The page survives closing, and an opening marks slot 1 on it.
+    picker.selectCategory(10);
+    picker.close();
+    picker.showWindow();
+    EXPECT_EQ(picker.categoryBar->page(), 2);
+    EXPECT_EQ(picker.categoryBar->imageOf(1), q("recently_used_selected"));
+}
+
+TEST_F(EmojiWindowTest, APopoverShowsTheEmojiAndEveryVariantAndStaysOnScreen)
+{
+    EmojiWC& picker = open();
+    const struct {
+        const char* name;
+        int variants;
+    } cases[] = {{"thumbs up", 5}, {"handshake", 25}, {"people holding hands", 25}};
+    for (const auto& c : cases) {
+        const QModelIndex cell = cellNamed(q(c.name));
+        ASSERT_TRUE(cell.isValid()) << c.name;
+        click(cell);
+        ASSERT_TRUE(picker.popover->isVisible()) << c.name;
+        const QList<HoverButton*> buttons = picker.popover->buttons();
+        ASSERT_EQ(buttons.size(), c.variants + 1) << c.name;
+        EXPECT_EQ(buttons.first()->emoji().metadata, q(c.name));
+        for (int i = 0; i < c.variants; ++i)
+            EXPECT_EQ(buttons.at(i + 1)->emoji(),
+                      picker.gridModel->emojiAt(cell)->skinToneVariants.at(i));
+        const QRect area = picker.popover->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(picker.popover->frameGeometry())) << c.name;
+        if (SkinToneVariantsVC::rowWidth(c.variants) <= area.width())
+            EXPECT_EQ(picker.popover->width(), 51 + 40 * c.variants) << c.name;
+        // The footer names the emoji clicked.
+        EXPECT_TRUE(waitFor([&] { return picker.emojiInfo->text() == q(c.name); }, 1000));
+        // A second click on the same cell closes it.
+        click(cell);
+        EXPECT_FALSE(picker.popover->isVisible()) << c.name;
+    }
+    // Flags have no variants: no popover.
+    click(cellNamed(q("flag Germany")));
+    EXPECT_FALSE(picker.popover->isVisible());
+}
+
+TEST_F(EmojiWindowTest, AVariantPickPastesItRecordsItAndLeavesTheWindowOpen)
+{
+    EmojiWC& picker = open();
+    picker.customSearchField->setText(q("thumbs"));
+    click(cellNamed(q("thumbs up")));
+    ASSERT_TRUE(picker.popover->isVisible());
+    HoverButton* tone = picker.popover->buttons().at(3);
+    const QString toned = tone->emoji().string;
+    EXPECT_EQ(toned, q("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"));
+    outcome = Clipboard::EmojiPaste::LeftAsClip;
+    tone->click();
+    ASSERT_TRUE(waitFor([&] { return !pasted.isEmpty(); }, 3000));
+    EXPECT_EQ(pasted, QStringList{toned});
+    EXPECT_EQ(frequentStrings(), QStringList{toned});
+    EXPECT_FALSE(picker.popover->isVisible());
+    EXPECT_TRUE(picker.isVisible());
+    // A variant pick never shows the notice, even when the emoji became
+    // clip 0.
+    EXPECT_TRUE(presenter.requests.isEmpty());
+    // Asked the window manager to give the focus back first.
+    EXPECT_TRUE(workspace.requests().contains(q("activate gedit")));
+}
+
+TEST_F(EmojiWindowTest, ADoubleClickPicksAndTellsOnlyWhenTheEmojiBecameClipZero)
+{
+    EmojiWC& picker = open();
+    const struct {
+        const char* name;
+        Clipboard::EmojiPaste outcome;
+        bool tick; // the notice's check box, when shown
+        bool notice;
+    } picks[] = {
+        {"grinning face", Clipboard::EmojiPaste::Pasted, false, false},
+        {"rocket", Clipboard::EmojiPaste::Nothing, false, false}, // excluded: still recorded
+        {"thumbs up", Clipboard::EmojiPaste::LeftAsClip, false, true},
+        {"red apple", Clipboard::EmojiPaste::LeftAsClip, true, true},
+        {"rocket", Clipboard::EmojiPaste::LeftAsClip, false, false}, // ticked before
+    };
+    QStringList expected;
+    bool tick = false;
+    presenter.responder = [&tick](const AlertRequest&) { return AlertAnswer{0, tick}; };
+    for (const auto& pick : picks) {
+        const QModelIndex cell = cellNamed(q(pick.name));
+        ASSERT_TRUE(cell.isValid()) << pick.name;
+        const QString emoji = picker.gridModel->emojiAt(cell)->string;
+        outcome = pick.outcome;
+        const qsizetype notices = presenter.requests.size();
+        tick = pick.tick;
+        const qsizetype before = pasted.size();
+        click(cell, true);
+        ASSERT_TRUE(waitFor([&] { return pasted.size() == before + 1; }, 3000)) << pick.name;
+        EXPECT_EQ(pasted.last(), emoji);
+        waitFor([] { return false; }, 50);
+        EXPECT_EQ(presenter.requests.size(), notices + (pick.notice ? 1 : 0)) << pick.name;
+        if (pick.notice) {
+            const AlertRequest& notice = presenter.requests.last();
+            EXPECT_EQ(notice.messageText, q("Tessarine"));
+            EXPECT_EQ(notice.informativeText, q("Copied to clip 0."));
+            EXPECT_EQ(notice.suppressionTitle, q("I understand. Do not show this message again."));
+        }
+        expected.removeAll(emoji);
+        expected.prepend(emoji);
+        EXPECT_EQ(frequentStrings(), expected) << pick.name;
+        EXPECT_TRUE(picker.isVisible());
+    }
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::FirstTimeOnly));
+    // The section comes last in this run, most recent first, no repeats.
+    picker.customSearchField->clear();
+    EXPECT_EQ(sectionTitles().last(), kFrequentlyUsed);
+    QStringList section;
+    for (const Emoji& emoji : picker.gridModel->sections().last().emoji)
+        section.append(emoji.string);
+    EXPECT_EQ(section, expected);
+}
+
+TEST_F(EmojiWindowTest, AfterARestartFrequentlyUsedIsTheFirstSection)
+{
+    open();
+    frequent->add(kThumbsUp, q("thumbs up"));
+    window.reset();
+    frequent = std::make_unique<FrequentEmojiDB>(*defaults);
+    EmojiWC& picker = open();
+    EXPECT_EQ(sectionTitles().first(), kFrequentlyUsed);
+    EXPECT_EQ(picker.gridModel->sections().first().emoji.first().string, kThumbsUp);
+}
+
+TEST_F(EmojiWindowTest, AMissingTableGivesOneLineAndAnEmptyPicker)
+{
+    EmojiPickerServices services{*defaults, workspace, *alert};
+    services.tablePath = folder.filePath(q("nowhere.csv"));
+    ConsoleCapture console;
+    EmojiWC picker(services);
+    picker.showWindow();
+    picker.resetSearchField();
+    picker.customSearchField->setText(q("thumbs"));
+    picker.selectCategory(3);
+    EXPECT_EQ(console.lines().filter(q("emoji")),
+              QStringList{q("Missing emoji.csv in EmojiPickerUI bundle")});
+    EXPECT_EQ(picker.gridModel->rowCount(), 0);
+    EXPECT_EQ(picker.database(), nullptr);
+}
