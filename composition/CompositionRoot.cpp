@@ -7,6 +7,7 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
+#include "composition/ClipManagerWiring.h"
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/AppFolders.h"
@@ -216,6 +217,11 @@ int CompositionRoot::start()
     actionDeps.sharedLinks = p.sharedLinks.get();
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
+
+    plugClipManagerIntoShell(p.windows,
+                             {*p.defaults, p.notifications, *p.store, *p.alert, *p.workspace,
+                              p.appearance.get(), *p.clipboard, *p.delegate},
+                             this);
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

@@ -9,6 +9,7 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/HtmlReader.h"
 #include "menus/popup/ClipMenuItemView.h"
+#include "menus/records/ClipDisplayContent.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/rtf/Rtf.h"
@@ -161,7 +162,7 @@ void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
             return;
         }
         const QString text = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        m_title = truncatingMiddle(text.trimmed().replace(QLatin1Char('\n'), QChar(0x23CE)), 40);
+        m_title = ClipDisplayContent::fileURLTitle(url.toString(QUrl::FullyEncoded).toUtf8());
         clipAttr = text;
         makeTextRow(m_title, text, true, defaults.boolForKey(DefaultsKey::ShowTextClipPreview),
                     text);
