@@ -75,7 +75,8 @@ QSize ClipInfoBadge::sizeHint() const
         width += 2 * kHorizontalPadding;
         height = kTextLineHeight;
     }
-    width = std::max(width, kMinWidth);
+    // A little room, so that text measured to the pixel is not cut.
+    width = std::max(width + 4, kMinWidth);
     return QSize(width + 2 * kGrowMargin, height + 2 * kGrowMargin);
 }
 

@@ -19,7 +19,9 @@
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -189,6 +191,17 @@ TEST_F(CMContentViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgain
     view->show();
     EXPECT_GT(view->state().container().count(), 0);
     EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("after"));
+}
+
+TEST_F(CMContentViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
+{
+    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const auto view = openView();
+    view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
+    // Quit..., or SIGTERM: the event loop ends.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("at quit"));
 }
 
 } // namespace

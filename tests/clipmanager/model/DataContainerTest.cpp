@@ -164,8 +164,8 @@ TEST_F(DataContainerTest, APageFinishedAfterItsSetChangedIsDropped)
     settle();
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(container->at(0).clipList.size(), 150);
-    EXPECT_EQ(QSet<QString>(ids(container->at(0)).cbegin(), ids(container->at(0)).cend()).size(),
-              150);
+    const QStringList pageIds = ids(container->at(0));
+    EXPECT_EQ(QSet<QString>(pageIds.cbegin(), pageIds.cend()).size(), 150);
 
     // A reload between the request and its page: the rebuilt set keeps its
     // first page only.
