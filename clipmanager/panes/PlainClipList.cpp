@@ -10,8 +10,8 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QItemSelectionModel>
-#include <QScopedValueRollback>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 PlainClipList::PlainClipList(ClipManagerState& state, CMContentActions& actions,

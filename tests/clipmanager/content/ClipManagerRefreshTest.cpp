@@ -3,6 +3,7 @@
 // again, and dictation into the clip it started on.
 
 #include "ClipManagerFixture.h"
+#include "StoreTestFixture.h"
 
 #include "clipmanager/model/DataContainer.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -17,13 +18,7 @@ class ClipManagerRefreshTest : public ClipManagerFixture {
 protected:
     static ClipData copyOf(const QString& text, const QString& set = QStringLiteral("History"))
     {
-        ClipData record;
-        record.clipDict = textDictionary(text);
-        record.date = QDateTime::currentDateTimeUtc();
-        record.type = set;
-        record.category = QStringLiteral("Text");
-        record.clipText = text;
-        return record;
+        return StoreTestFixture::textCopy(text, set);
     }
 
     void post(QLatin1StringView message)
@@ -37,7 +32,6 @@ protected:
         container.ensureLoaded(container.indexOfName(name));
         return container.at(container.indexOfName(name));
     }
-
 
     // Selects the clip at that place of the selected set as the list does.
     static void selectAt(HeadlessContent& content, int position)

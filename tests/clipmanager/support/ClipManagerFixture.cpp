@@ -1,4 +1,5 @@
 #include "ClipManagerFixture.h"
+#include "StoreTestFixture.h"
 
 #include "clipmanager/model/DataContainer.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -104,7 +105,7 @@ QStringList ClipManagerFixture::ids(const CMClipset& set)
 
 ClipDictionary ClipManagerFixture::textDictionary(const QString& text)
 {
-    return ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    return StoreTestFixture::textDictionary(text);
 }
 
 Clipsets ClipManagerFixture::addSet(const QString& name, int minute)
