@@ -13,6 +13,7 @@
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "composition/EditorViewersWiring.h"
 #include "editors/viewers/EditorViewers.h"
+#include "composition/ClipManagerWiring.h"
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
@@ -238,6 +239,11 @@ int CompositionRoot::start()
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
                                             *p.defaults, *p.workspace, *p.alert);
+    plugClipManagerIntoShell(p.windows,
+                             {*p.defaults, p.notifications, *p.store, *p.alert, *p.workspace,
+                              p.appearance.get(), *p.clipboard, *p.delegate},
+                             this);
+
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

@@ -5,5 +5,9 @@ int ScrollingMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, co
 {
     if (hint == QStyle::SH_Menu_Scrollable)
         return 1;
+    // Alt held over a clip row is an Alt+click in the making (it opens the
+    // clip in the clip manager): pressing the key must not close the menu.
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+        return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

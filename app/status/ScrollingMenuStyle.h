@@ -3,7 +3,8 @@
 #include <QProxyStyle>
 
 // The application's style with menus that scroll when they are taller than
-// the screen (a long clip menu never splits into columns).
+// the screen (a long clip menu never splits into columns) and that stay open
+// when Alt is pressed.
 class ScrollingMenuStyle : public QProxyStyle {
     Q_OBJECT
 public:

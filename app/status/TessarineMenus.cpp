@@ -6,6 +6,7 @@
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipsetPalette.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <array>
 #include <functional>
 
 namespace {
@@ -30,9 +30,6 @@ constexpr int kClipsetRows = 30;
 constexpr int kFixedItems = 8;
 // The paging rule looks for more rows only once the menu holds this many.
 constexpr int kPagingThreshold = 106;
-
-constexpr std::array<QRgb, 9> kRowColours{0xFFADAD, 0xFFD6A5, 0xFDFFB6, 0xCAFFBF, 0x9BF6FF,
-                                          0xA0C4FF, 0xBDB2FF, 0xFFC6FF, 0xFFFFFC};
 
 constexpr const char* kClipManagerTitle = "Open Clip Manager";
 constexpr const char* kClipSetsTitle = "Clip Sets";
@@ -228,7 +225,7 @@ QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
 {
     if (isHistory || isDarkAppearance())
         return QColor(Qt::transparent);
-    return QColor::fromRgb(kRowColours[size_t(colourIndex) % kRowColours.size()]);
+    return ClipsetPalette::colour(colourIndex);
 }
 
 bool Tessarine::isValidForMenu(const ClipsDB& clip)

@@ -1,5 +1,6 @@
 #include "FullStoreBuilder.h"
 
+#include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/CustomObject.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <sys/wait.h>
@@ -29,6 +32,19 @@ QByteArray randomBytes(std::mt19937_64& random, int size)
     for (int i = 0; i < size / 8; ++i)
         words[i] = random();
     return bytes;
+}
+
+// A PNG of noise of about `size` bytes (noise does not compress).
+QByteArray noisePng(std::mt19937_64& random, int size)
+{
+    const int side = std::max(1, int(std::sqrt(double(size) / 4.0)));
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = quint32(random());
+    }
+    return pngData(image);
 }
 
 bool build(const QString& storeFolder, const Shape& shape)
@@ -60,9 +76,10 @@ bool build(const QString& storeFolder, const Shape& shape)
             ClipsDB clip;
             ClipDictionary dictionary;
             if (clipNumber % 10 == 0) {
-                dictionary.insert(
-                    QString(PasteboardType::PNG),
-                    randomBytes(random, shape.imageBytes - 512 + int(random() % 1024)));
+                const int size = shape.imageBytes - 512 + int(random() % 1024);
+                dictionary.insert(QString(PasteboardType::PNG), shape.decodableImages
+                                                                    ? noisePng(random, size)
+                                                                    : randomBytes(random, size));
                 clip.category = QStringLiteral("Image");
             } else {
                 const QString text = QStringLiteral("Clip %1: ").arg(clipNumber) +

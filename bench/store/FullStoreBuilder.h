@@ -18,6 +18,9 @@ struct Shape {
     int clipsets = kClipsets;
     int clipsPerSet = kClipsPerSet;
     int imageBytes = kImageBytes;
+    // The images are PNGs that decode (noise, so they keep their size)
+    // rather than bytes that only stand for one.
+    bool decodableImages = false;
 };
 
 // The store folder (holding Tessarine.sqlite); empty when it can't be built.

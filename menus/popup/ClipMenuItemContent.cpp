@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/linkpreview/HtmlReader.h"
+#include "menus/records/ClipDisplayContent.h"
 #include "store/model/ClipsDB.h"
 
 #include <QDebug>
@@ -94,9 +95,8 @@ ClipMenuItemContent ClipMenuItemContent::read(const ClipsDB& clip, const ClipDic
             return content;
         const QString text = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
         content.clipAttr = text;
-        content.textRow(
-            truncatingMiddle(text.trimmed().replace(QLatin1Char('\n'), QChar(0x23CE)), 40), text,
-            true, text);
+        content.textRow(ClipDisplayContent::fileURLTitle(url.toString(QUrl::FullyEncoded).toUtf8()),
+                        text, true, text);
         return content;
     }
     content.readText(clip, dictionary, concealed);

@@ -7,12 +7,11 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
 #include "menus/preview/SafeSvg.h"
+#include "menus/records/PdfFirstPage.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QPdfDocument>
 
 #include <charconv>
 
@@ -40,13 +39,6 @@ void showFileList(PreviewContent& content, const QList<QUrl>& urls)
     content.text = ClipsDB::fileListText(urls);
 }
 
-// PDF rendering is not safe from several threads at once.
-QMutex& pdfLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 void showPDFPreview(PreviewContent& content, const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -56,17 +48,7 @@ void showPDFPreview(PreviewContent& content, const QUrl& url)
         content.svgShown = false;
         return;
     }
-    QMutexLocker locker(&pdfLock());
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return;
-    const QSizeF page = document.pagePointSize(0);
-    if (page.isEmpty())
-        return;
-    QSize size = page.toSize();
-    if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
-        size.scale(kMaxPdfSide, kMaxPdfSide, Qt::KeepAspectRatio);
-    const QImage rendered = document.render(0, size);
+    const QImage rendered = PdfFirstPage::renderFile(path, kMaxPdfSide);
     if (rendered.isNull())
         return;
     content.image = rendered;

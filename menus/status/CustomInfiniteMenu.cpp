@@ -1,6 +1,7 @@
 #include "menus/status/CustomInfiniteMenu.h"
 
 #include "app/status/MenuTags.h"
+#include "app/status/ScrollingMenuStyle.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPopoverController.h"
 #include "menus/preview/TooltipPanelController.h"
@@ -14,27 +15,24 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
 
-// The clip menus scroll when they are taller than the screen (never split
-// into columns), and letters never pick an item by its mnemonic.
-class ClipMenuStyle : public QProxyStyle {
+// The clip menus follow the application's menu style (they scroll, Alt leaves
+// them open), and letters never pick an item by its mnemonic.
+class ClipMenuStyle : public ScrollingMenuStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    using ScrollingMenuStyle::ScrollingMenuStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_Menu_Scrollable)
-            return 1;
         if (hint == SH_Menu_KeyboardSearch)
             return 0;
         if (hint == SH_Menu_FlashTriggeredItem)
             return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return ScrollingMenuStyle::styleHint(hint, option, widget, returnData);
     }
 };
 

@@ -18,6 +18,9 @@ struct ApplicationInfo {
     QString displayName;
     // A themed icon name or an absolute icon file; may be empty.
     QString iconName;
+    // The entry is a web browser: its categories name "WebBrowser", or it
+    // opens http links.
+    bool isWebBrowser = false;
 
     bool isValid() const { return !name.isEmpty(); }
     bool operator==(const ApplicationInfo& other) const = default;

@@ -46,6 +46,21 @@ QString iconNameOf(GAppInfo* info)
     return result;
 }
 
+bool isWebBrowser(GAppInfo* info)
+{
+    const QStringList categories =
+        fromUtf8(g_desktop_app_info_get_categories(G_DESKTOP_APP_INFO(info)))
+            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (categories.contains(QLatin1String("WebBrowser")))
+        return true;
+    const char* const* types = g_app_info_get_supported_types(info); // not owned
+    for (; types && *types; ++types) {
+        if (qstrcmp(*types, "x-scheme-handler/http") == 0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<ApplicationInfo> infoOf(GAppInfo* info)
 {
     if (!info || !G_IS_DESKTOP_APP_INFO(info))
@@ -62,6 +77,7 @@ std::optional<ApplicationInfo> infoOf(GAppInfo* info)
     if (application.displayName.isEmpty())
         application.displayName = application.name;
     application.iconName = iconNameOf(info);
+    application.isWebBrowser = isWebBrowser(info);
     return application;
 }
 

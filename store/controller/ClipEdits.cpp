@@ -233,8 +233,8 @@ void ClipsDBController::moveClip(qint64 clipId, const QString& targetClipset)
                 cache->updateSystemClip(*clip);
         }
     }
-    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
-    post(NotificationName::refreshMainMenu);
+    // Open clip manager windows list the clip in its new set too.
+    postClipsChanged(true);
 }
 
 void ClipsDBController::moveClip(const QDateTime& createdDate, const QString& sourceClipset,

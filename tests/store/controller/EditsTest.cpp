@@ -119,7 +119,8 @@ TEST_F(Edits, MoveToFavoritesIsAMove)
     EXPECT_EQ(moved.type, QStringLiteral("Favorites"));
     EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
     EXPECT_TRUE(sync->cache.calls.contains(QStringLiteral("moveClip History -> Favorites")));
-    EXPECT_EQ(takePosted(), (QStringList{"browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
+                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
     // A clip of another set is not moved by date.
     store->moveClipToFavorites(moved.createdDate);
     EXPECT_EQ(textsOf(QStringLiteral("Favorites")).size(), 1);

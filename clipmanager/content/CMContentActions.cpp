@@ -1,0 +1,254 @@
+#include "clipmanager/content/CMContentActions.h"
+
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/ClipInfoText.h"
+#include "clipmanager/detail/ClipTextSaving.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Appearance.h"
+
+#include <QApplication>
+#include <QPalette>
+
+CMContentActions::CMContentActions(ClipManagerState& state, const ClipManagerServices& services)
+    : m_state(state), m_services(services)
+{}
+
+bool CMContentActions::isDarkMode() const
+{
+    if (m_services.appearance)
+        return m_services.appearance->isDarkMode();
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool CMContentActions::isShownClipset(const CMClipset& clipset) const
+{
+    return clipset.clipsetName == m_state.showClipsetName;
+}
+
+void CMContentActions::requestDictationStop()
+{
+    if (m_services.requestDictationStop)
+        m_services.requestDictationStop();
+}
+
+void CMContentActions::saveEditedText()
+{
+    saveClipText(m_state, m_services.store);
+}
+
+void CMContentActions::loadTriggerState()
+{
+    const std::optional<CMClip>& clip = m_state.selectedClip;
+    m_state.trigrFlag = clip && clip->triggerStatus;
+    m_state.trigrSpaceFlag = clip && clip->triggerSpace;
+    m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
+    m_state.disableClipTrigGUI = !m_services.defaults.boolForKey(DefaultsKey::TriggerClip);
+}
+
+void CMContentActions::loadClip(const std::optional<CMClip>& clip, bool withTriggerFields)
+{
+    m_state.clipText =
+        EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
+    m_state.editedClip = ClipRef::of(clip);
+    if (!withTriggerFields)
+        return;
+    m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
+    m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+    m_state.clipId = clip ? clip->id : QStringLiteral("0");
+    m_state.previousId = m_state.clipId;
+    m_state.trigrFlag = clip && clip->triggerStatus;
+    m_state.trigrSpaceFlag = clip && clip->triggerSpace;
+    m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
+}
+
+void CMContentActions::refreshDetail()
+{
+    // An unsaved change of another clip is written before the detail moves
+    // on (the write reloads the view model and selects again).
+    if (m_state.clipText.changed && m_state.editedClip &&
+        m_state.editedClip != ClipRef::of(m_state.selectedClip))
+        saveEditedText();
+    const std::optional<CMClip> clip = m_state.selectedClip;
+    m_state.selectedRow = clip ? clip->creationDate : QDateTime();
+    const bool keepEdit = m_state.clipText.changed && m_state.editedClip == ClipRef::of(clip);
+    if (!keepEdit) {
+        m_state.clipText =
+            EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
+        m_state.editedClip = ClipRef::of(clip);
+    }
+    m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
+    m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+    loadTriggerState();
+}
+
+void CMContentActions::changeSelectedClipset(const std::optional<CMClipset>& newValue)
+{
+    // The text of the clip being left (the write reloads the view model).
+    saveEditedText();
+
+    DataContainer& container = m_state.container();
+    const int previous = m_state.selectedSetIndex();
+    if (previous >= 0 && container.at(previous).isEditable)
+        container.setEditable(previous, false);
+
+    std::optional<CMClipset> chosen = newValue;
+    if (newValue) {
+        const int index = container.indexOfCreatedDate(newValue->createdDate);
+        if (index >= 0 && container.ensureLoaded(index))
+            chosen = container.at(index);
+    }
+    m_state.selectedClipset = chosen;
+    m_state.selectedCPName =
+        chosen ? std::optional<QString>(chosen->clipsetName) : std::optional<QString>();
+
+    recolourRows();
+
+    m_state.isFirstResponder = false;
+
+    const bool withTriggerFields = !(chosen && chosen->clipsetName == ClipSetName::History);
+    if (chosen && chosen->clipList.isEmpty()) {
+        m_state.selectedClip.reset();
+        loadClip(std::nullopt, withTriggerFields);
+    } else {
+        std::optional<CMClip> picked;
+        if (chosen) {
+            if (m_state.showSelecClip) {
+                for (const CMClip& clip : chosen->clipList) {
+                    if (clip.creationDate == m_state.showSelecClipDate) {
+                        picked = clip;
+                        break;
+                    }
+                }
+            } else {
+                picked = chosen->clipList.first();
+            }
+        }
+        m_state.selectedClip = picked;
+        m_state.selectedRow = picked ? picked->creationDate : QDateTime();
+        loadClip(picked, withTriggerFields);
+    }
+    requestDictationStop();
+    m_state.notify();
+}
+
+void CMContentActions::changeSelectedClip(const std::optional<CMClip>& newValue)
+{
+    // The user's choice ends the wait for the clip the window was opened for.
+    m_state.showSelecClip = false;
+    if (ClipRef::of(newValue) != m_state.editedClip) {
+        saveEditedText();
+        requestDictationStop();
+    }
+    m_state.selectedClip = newValue;
+    m_state.clipId = newValue ? newValue->id : QStringLiteral("0");
+    m_state.previousId = m_state.clipId;
+    refreshDetail();
+    m_state.notify();
+}
+
+void CMContentActions::prepareOnAppear()
+{
+    DataContainer& container = m_state.container();
+    if (container.count() == 0)
+        container.loadClipsets();
+    if (container.count() > 0) {
+        int index = 0;
+        if (m_state.selecClipFlag) {
+            index = -1;
+            for (int i = 0; i < container.count(); ++i) {
+                if (isShownClipset(container.at(i))) {
+                    index = i;
+                    break;
+                }
+            }
+            m_state.showSelecClip = true;
+        }
+        std::optional<CMClipset> set;
+        if (index >= 0 && container.ensureLoaded(index))
+            set = container.at(index);
+        m_state.selectedClipset = set;
+        m_state.selectedCPName =
+            set ? std::optional<QString>(set->clipsetName) : std::optional<QString>();
+        if (set && m_state.selecClipFlag) {
+            // The clip the window was opened for, paged in when it lies
+            // beyond the first page.
+            const int position = container.loadUntilFound(index, m_state.showSelecClipDate);
+            if (position >= 0) {
+                set = container.at(index);
+                m_state.selectedClipset = set;
+                m_state.selectedClip = set->clipList.at(position);
+                m_state.showSelecClip = false;
+            }
+        }
+        if (set && !set->clipList.isEmpty()) {
+            if (!m_state.selecClipFlag)
+                m_state.selectedClip = set->clipList.first();
+            const std::optional<CMClip>& clip = m_state.selectedClip;
+            m_state.selectedRow = clip ? clip->creationDate : QDateTime();
+            m_state.clipText =
+                EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
+            m_state.editedClip = ClipRef::of(clip);
+            m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
+            m_state.clipId = clip ? clip->id : QStringLiteral("0");
+            m_state.previousId = m_state.clipId;
+            m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+            loadTriggerState();
+        }
+    }
+    if (isDarkMode())
+        m_state.clipBgColor = QColor(Qt::transparent);
+    if (m_services.defaults.boolForKey(DefaultsKey::ToggleStatus))
+        m_state.toggle = true;
+    m_state.notify();
+}
+
+void CMContentActions::toggleClipInfo()
+{
+    m_state.toggle = !m_state.toggle;
+    m_services.defaults.setBool(DefaultsKey::ToggleStatus, m_state.toggle);
+    m_services.defaults.synchronize();
+    m_state.notify();
+}
+
+void CMContentActions::recolourRows()
+{
+    const std::optional<CMClipset>& set = m_state.selectedClipset;
+    if (m_services.defaults.boolForKey(DefaultsKey::ClipsetColorize))
+        m_state.clipBgColor = set ? set->bgColor : QColor(Qt::white);
+    else
+        m_state.clipBgColor = QColor(Qt::white);
+    if (isDarkMode())
+        m_state.clipBgColor = QColor(Qt::transparent);
+}
+
+void CMContentActions::copyInfo()
+{
+    m_state.isTapped = true;
+    m_state.notify();
+    const QString text = ClipInfoText::copiedText(m_state.selectedClip);
+    ClipManagerState* state = &m_state;
+    const auto copy = m_services.copyTextAfterDelay;
+    Dispatch::mainAfter(kTapDelay, state, [state, copy, text] {
+        if (copy)
+            copy(text);
+        state->isTapped = false;
+        state->notify();
+    });
+}
+
+void CMContentActions::saveOnDisappear()
+{
+    saveEditedText();
+    m_state.container().clear();
+    m_state.notify();
+}
+
+void CMContentActions::saveBeforeQuit()
+{
+    saveEditedText();
+}

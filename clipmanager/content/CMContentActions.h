@@ -1,0 +1,68 @@
+#pragma once
+
+#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/CMClipset.h"
+
+#include <optional>
+
+class ClipManagerState;
+struct ClipManagerServices;
+
+// What one clip manager window's content does when a clip set or a clip is
+// chosen, when it comes on screen and when it goes: the selection and the
+// detail fields in the window's state. Every action ends with the state's
+// notify(). GUI thread only; no display needed.
+class CMContentActions {
+public:
+    CMContentActions(ClipManagerState& state, const ClipManagerServices& services);
+
+    // A clip set chosen in the clip-set pane (none: the selection cleared):
+    // saves a changed text, ends a pending rename, selects the set (loading
+    // it when it is shown for the first time), colours the rows, picks its
+    // first clip (or the one the window was opened for) and loads it into
+    // the detail fields (their trigger fields not for "History").
+    void changeSelectedClipset(const std::optional<CMClipset>& newValue);
+    // A clip chosen in the clip list (none: the selection cleared): saves a
+    // changed text of the clip being left and loads the chosen clip.
+    void changeSelectedClip(const std::optional<CMClip>& newValue);
+    // The window's first appearance: selects the first set (or the one the
+    // window was opened for) and its first clip, and restores the badge
+    // switch from "ToggleStatus".
+    void prepareOnAppear();
+    // The window goes: a changed text is saved, the view model emptied.
+    void saveOnDisappear();
+    // The program quits with the window open: a changed text is saved.
+    void saveBeforeQuit();
+
+    // The detail fields from the selected clip: its row, its text (kept
+    // while it holds an unsaved change of that same clip), its trigger
+    // texts and switches.
+    void refreshDetail();
+    // The trigger switches from the selected clip, and whether triggers can
+    // be switched on at all ("TriggerClip").
+    void loadTriggerState();
+    // The badge switch, kept in "ToggleStatus".
+    void toggleClipInfo();
+    // A tap on the badge: it grows for 0.3 seconds, then its info line (and
+    // a picture's web address) goes to the clipboard engine, which copies
+    // it as a new clip 0.3 seconds later.
+    void copyInfo();
+    // The rows' colour: the set's own while "ClipsetColorize" is on, else
+    // white; none in dark mode.
+    void recolourRows();
+    static constexpr double kTapDelay = 0.3;
+
+    // Saves the text being edited when it was changed (see saveClipText).
+    void saveEditedText();
+
+    bool isShownClipset(const CMClipset& clipset) const;
+    bool isDarkMode() const;
+
+private:
+    // Loads one clip (or none) into the detail fields.
+    void loadClip(const std::optional<CMClip>& clip, bool withTriggerFields);
+    void requestDictationStop();
+
+    ClipManagerState& m_state;
+    const ClipManagerServices& m_services;
+};

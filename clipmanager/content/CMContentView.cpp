@@ -1,0 +1,234 @@
+#include "clipmanager/content/CMContentView.h"
+
+#include "app/windows/ShellWindows.h"
+#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerRefresh.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/ClipInfoBadge.h"
+#include "clipmanager/detail/DetailColumn.h"
+#include "clipmanager/detail/DetailToolbar.h"
+#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/PlainClipList.h"
+#include "clipmanager/panes/PlainClipsetList.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/Appearance.h"
+#include "platform/workspace/Workspace.h"
+#include "store/folders/FolderDropView.h"
+
+#include <QCoreApplication>
+#include <QHideEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QDebug>
+
+namespace {
+
+DataContainer* newContainer(const ClipManagerServices& services)
+{
+    return new DataContainer(DataContainer::Services{
+        services.store, services.defaults, services.notifications, services.isWebBrowser});
+}
+
+} // namespace
+
+CMContentView::CMContentView(const ClipManagerServices& services, bool createClipsetValue,
+                             QWidget* parent)
+    : QWidget(parent), m_services(services),
+      m_state(new ClipManagerState(newContainer(services), this))
+{
+    m_state->createClipsetValue = createClipsetValue;
+    build();
+}
+
+CMContentView::CMContentView(const ClipManagerServices& services, const QString& showClipsetName,
+                             const QDateTime& showSelecClipDate, bool selecClipFlag,
+                             QWidget* parent)
+    : QWidget(parent), m_services(services),
+      m_state(new ClipManagerState(newContainer(services), this))
+{
+    m_state->showClipsetName = showClipsetName;
+    m_state->showSelecClipDate = showSelecClipDate;
+    m_state->selecClipFlag = selecClipFlag;
+    build();
+}
+
+CMContentView::~CMContentView()
+{
+    m_services.notifications.removeObservers(this);
+}
+
+void CMContentView::build()
+{
+    setObjectName(QStringLiteral("CMContentView"));
+    m_actions = std::make_unique<CMContentActions>(*m_state, m_services);
+    m_refresh = std::make_unique<ClipManagerRefresh>(*m_state, m_services, *m_actions);
+
+    // The drop area fills the content; the panes lie on it, so a folder
+    // dropped where no pane takes it reaches the import.
+    m_dropView =
+        new FolderDropView(m_services.store, m_services.notifications, m_services.alert, this);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_dropView);
+    connect(m_dropView, &FolderDropView::fileURLChanged, this, [this](const QUrl& url) {
+        m_state->fileURL = url;
+        m_state->notify();
+    });
+
+    m_outer = new QSplitter(Qt::Horizontal);
+    m_outer->setObjectName(QStringLiteral("ClipManagerSplit"));
+    m_outer->setChildrenCollapsible(false);
+    m_clipsetPane = new PlainClipsetList(*m_state, *m_actions);
+    m_outer->addWidget(m_clipsetPane);
+
+    m_inner = new QSplitter(Qt::Horizontal);
+    m_inner->setObjectName(QStringLiteral("ClipColumnsSplit"));
+    m_inner->setChildrenCollapsible(false);
+    m_listStack = new QStackedWidget;
+    m_noClipset = new QLabel(QString());
+    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.notifications);
+    m_listStack->addWidget(m_noClipset);
+    m_listStack->addWidget(m_clipListPane);
+    m_inner->addWidget(m_listStack);
+    m_detail = new DetailColumn;
+    m_inner->addWidget(m_detail);
+    m_inner->setStretchFactor(0, 1);
+    m_inner->setStretchFactor(1, 2);
+    m_outer->addWidget(m_inner);
+    m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
+    m_outer->setSizes({180, 620});
+
+    auto* dropLayout = new QVBoxLayout(m_dropView->dropView());
+    dropLayout->setContentsMargins(0, 0, 0, 0);
+    dropLayout->addWidget(m_outer);
+
+    connect(m_detail->toolbar(), &DetailToolbar::toggleClipInfoPressed, this,
+            [this] { m_actions->toggleClipInfo(); });
+    connect(m_detail->toolbar(), &DetailToolbar::saveClipToFilePressed, this,
+            &CMContentView::saveClipToFile);
+    connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &CMContentView::openHelp);
+    connect(m_detail, &DetailColumn::badgeTapped, this, &CMContentView::copyInfo);
+
+    m_services.notifications.addObserver(
+        QString(NotificationName::UpdateGUI), this,
+        [this](const Notification& notification) { m_refresh->onUpdateGUI(notification); });
+    m_services.notifications.addObserver(
+        QString(NotificationName::ShowAlert), this,
+        [this](const Notification& notification) { onShowAlert(notification); });
+    m_services.notifications.addObserver(QString(NotificationName::RefreshClipListColumn), this,
+                                         [this](const Notification& notification) {
+                                             if (notification.object ==
+                                                 RefreshClipListColumnMessage::UpdateGUI) {
+                                                 m_actions->recolourRows();
+                                                 m_state->notify();
+                                             }
+                                         });
+    if (m_services.appearance)
+        connect(m_services.appearance, &Appearance::darkModeChanged, this, [this] {
+            m_actions->recolourRows();
+            m_state->notify();
+        });
+    // An edit still open when the program quits is kept.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { m_actions->saveBeforeQuit(); });
+
+    connect(m_state, &ClipManagerState::changed, this, &CMContentView::render);
+    render();
+}
+
+void CMContentView::render()
+{
+    const ClipManagerState& state = *m_state;
+    m_clipsetPane->setVisible(state.sidebarShown);
+    m_listStack->setCurrentWidget(state.selectedClipset ? static_cast<QWidget*>(m_clipListPane)
+                                                        : m_noClipset);
+    const bool detailShown = state.toggleClipContent && state.selectedClip.has_value();
+    m_detail->setVisible(detailShown);
+    if (detailShown)
+        m_detail->showState(state);
+    if (state.showingAlert && !m_alertPending)
+        presentAlert();
+}
+
+void CMContentView::toggleSidebar()
+{
+    m_state->sidebarShown = !m_state->sidebarShown;
+    m_state->notify();
+}
+
+void CMContentView::copyInfo()
+{
+    m_actions->copyInfo();
+}
+
+void CMContentView::openHelp()
+{
+    if (!m_services.workspace)
+        return;
+    const QUrl url = WebLink::manualSectionUrl(WebLink::ManualSection::ClipManager);
+    if (url.isValid())
+        m_services.workspace->openUrl(url);
+}
+
+void CMContentView::saveClipToFile()
+{
+    if (!m_services.saveClipToFile) {
+        ShellWindows::unavailable("Saving a clip to a file");
+        return;
+    }
+    if (m_state->selectedClip)
+        m_services.saveClipToFile(*m_state->selectedClip);
+}
+
+void CMContentView::onShowAlert(const Notification& notification)
+{
+    if (!notification.hasObject()) {
+        qWarning().noquote() << QStringLiteral(
+            "An alert for the clip manager came without its message");
+        return;
+    }
+    m_state->alertMsg = notification.object;
+    m_state->showingAlert = true;
+    m_state->notify();
+}
+
+void CMContentView::presentAlert()
+{
+    // Shown once the post that asked for it has returned.
+    m_alertPending = true;
+    Dispatch::mainAsync(this, [this] {
+        const QString message = m_state->alertMsg;
+        showAlert(m_services.alert, QStringLiteral("Error"), message);
+        m_alertPending = false;
+        m_state->showingAlert = false;
+        m_state->notify();
+    });
+}
+
+void CMContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_appeared)
+        return;
+    m_appeared = true;
+    m_actions->prepareOnAppear();
+}
+
+void CMContentView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_appeared)
+        return;
+    m_appeared = false;
+    m_actions->saveOnDisappear();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "clipmanager/content/ClipManagerServices.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class CMContentActions;
+class ClipManagerRefresh;
+class ClipManagerState;
+class DetailColumn;
+class FolderDropView;
+class PlainClipList;
+class PlainClipsetList;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+struct Notification;
+
+// The content of one clip manager window: the clip-set pane as its sidebar
+// and, side by side, the clip list and the detail column (shown while it is
+// switched on and a clip is selected), over the folder drop area that
+// imports a clip-set folder dropped where no pane takes it. It keeps the
+// window's state and view model, reloads and patches them on "UpdateGUI",
+// shows "ShowAlert" messages in an "Error" alert, and saves a changed text
+// when the window goes or the program quits.
+class CMContentView : public QWidget {
+    Q_OBJECT
+public:
+    // A plain window, or (createClipset) one that is to create a clip set.
+    CMContentView(const ClipManagerServices& services, bool createClipsetValue,
+                  QWidget* parent = nullptr);
+    // A window opened on one clip: its set's name and its creation date.
+    CMContentView(const ClipManagerServices& services, const QString& showClipsetName,
+                  const QDateTime& showSelecClipDate, bool selecClipFlag,
+                  QWidget* parent = nullptr);
+    ~CMContentView() override;
+
+    ClipManagerState& state() const { return *m_state; }
+    CMContentActions& actions() const { return *m_actions; }
+    ClipManagerRefresh& refresh() const { return *m_refresh; }
+
+    // Shows or hides the clip-set pane.
+    void toggleSidebar();
+
+    // The toolbar's and the badge's actions.
+    void copyInfo();
+    void openHelp();
+    void saveClipToFile();
+
+    PlainClipsetList* clipsetPane() const { return m_clipsetPane; }
+    PlainClipList* clipListPane() const { return m_clipListPane; }
+    DetailColumn* detailColumn() const { return m_detail; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void build();
+    void render();
+    void onShowAlert(const Notification& notification);
+    void presentAlert();
+
+    ClipManagerServices m_services;
+    ClipManagerState* m_state;
+    std::unique_ptr<CMContentActions> m_actions;
+    std::unique_ptr<ClipManagerRefresh> m_refresh;
+    FolderDropView* m_dropView = nullptr;
+    QSplitter* m_outer = nullptr;
+    QSplitter* m_inner = nullptr;
+    PlainClipsetList* m_clipsetPane = nullptr;
+    QStackedWidget* m_listStack = nullptr;
+    QLabel* m_noClipset = nullptr;
+    PlainClipList* m_clipListPane = nullptr;
+    DetailColumn* m_detail = nullptr;
+    bool m_appeared = false;
+    bool m_alertPending = false;
+};

@@ -1,0 +1,291 @@
+#include "clipmanager/content/ClipManagerRefresh.h"
+
+#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QRegularExpression>
+
+#include <QDebug>
+
+namespace {
+
+// The id as a whole number: an optional sign and decimal digits only.
+std::optional<qint64> idNumber(const QString& id)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(id).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+} // namespace
+
+ClipManagerRefresh::ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
+                                       CMContentActions& actions)
+    : m_state(state), m_services(services), m_actions(actions)
+{}
+
+ClipManagerRefresh::RecordedMove& ClipManagerRefresh::recordedMove()
+{
+    static RecordedMove move;
+    return move;
+}
+
+void ClipManagerRefresh::onUpdateGUI(const Notification& notification)
+{
+    const QString& message = notification.object;
+    if (message == UpdateGUIMessage::AddNewClip)
+        insertNewClip();
+    else if (message == UpdateGUIMessage::UpdateEditClip)
+        applyClipMove();
+    else if (message == UpdateGUIMessage::DeleteClip)
+        removeClip();
+    else if (message == UpdateGUIMessage::StartSpeechRecording)
+        dictationStarted();
+    else if (message == UpdateGUIMessage::CurrentSpeechRecording)
+        dictationProgressed();
+    else if (message == UpdateGUIMessage::StopSpeechRecording)
+        dictationStopped();
+    else {
+        m_state.container().loadClipsets();
+        reselect(message);
+    }
+}
+
+void ClipManagerRefresh::insertNewClip()
+{
+    const ClipsDB stored = m_services.store.getNotifiedClip();
+    if (!stored.hasDataDictionary())
+        return;
+    const QString setName = m_services.store.notifiedClipsetName;
+    DataContainer& container = m_state.container();
+    const int index = container.indexOfName(setName);
+    if (index < 0)
+        return;
+    if (!container.at(index).loaded) {
+        // Read from the store when it is first shown.
+        container.setStoredClipCount(index, container.at(index).storedClipCount + 1);
+        return;
+    }
+    const std::optional<CMClip> record = container.makeRecord(stored, setName, 0);
+    if (!record)
+        return;
+    container.insertClip(index, 0, *record);
+
+    // The selection, found again in the changed list.
+    if (m_state.selectedClipset) {
+        const int selected = container.indexOfName(m_state.selectedClipset->clipsetName);
+        std::optional<CMClip> clip;
+        if (selected >= 0) {
+            m_state.selectedClipset = container.at(selected);
+            const QDateTime date =
+                m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
+            for (const CMClip& candidate : container.at(selected).clipList) {
+                if (candidate.creationDate == date) {
+                    clip = candidate;
+                    break;
+                }
+            }
+        } else {
+            m_state.selectedClipset.reset();
+        }
+        m_state.selectedClip = clip;
+    } else {
+        m_state.selectedClip.reset();
+    }
+    m_state.notify();
+}
+
+void ClipManagerRefresh::applyClipMove()
+{
+    const RecordedMove move = recordedMove();
+    DataContainer& container = m_state.container();
+    const int from = container.indexOfName(move.fromClipsetName);
+    if (from < 0) {
+        qWarning().noquote() << QStringLiteral("source clipset not found");
+        return;
+    }
+    const int to = container.indexOfName(move.toClipsetName);
+    if (to < 0) {
+        qWarning().noquote() << QStringLiteral("destination clipset not found");
+        return;
+    }
+    const QList<CMClip>& source = container.at(from).clipList;
+    int position = -1;
+    for (int i = 0; i < source.size(); ++i) {
+        if (source[i].creationDate == move.clipDate) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0)
+        return;
+    const CMClip moved = source[position];
+    container.removeClip(from, position);
+    container.renumber(from);
+    if (container.at(to).loaded)
+        container.appendClip(to, moved);
+    else
+        container.ensureLoaded(to); // the store holds the clip there already
+    m_state.selectedClipset = container.at(to);
+    m_state.selectedCPName = container.at(to).clipsetName;
+    m_state.notify();
+}
+
+void ClipManagerRefresh::removeClip()
+{
+    const QString setName = m_services.store.notifiedClipsetName;
+    const std::optional<qint64> hashKey = m_services.store.notifiedClipHashKey;
+    DataContainer& container = m_state.container();
+    const int index = container.indexOfName(setName);
+    if (index < 0)
+        return;
+    if (!container.at(index).loaded) {
+        container.setStoredClipCount(index, container.at(index).storedClipCount - 1);
+        return;
+    }
+    const QList<CMClip>& clips = container.at(index).clipList;
+    int position = -1;
+    for (int i = 0; i < clips.size(); ++i) {
+        if (clips[i].hashKey == hashKey) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0) {
+        qWarning().noquote() << QStringLiteral("clip not found");
+        return;
+    }
+    const qint64 removedId = clips[position].storeId;
+    container.removeClip(index, position);
+
+    const CMClipset& set = container.at(index);
+    m_state.selectedClipset = set;
+    m_state.selectedCPName = set.clipsetName;
+    if (position > 0)
+        m_state.selectedClip = set.clipList.at(position - 1);
+    else if (!set.clipList.isEmpty())
+        m_state.selectedClip = set.clipList.first();
+    else
+        m_state.selectedClip = CMClip::sampleClip();
+    // An edit of the deleted clip has nowhere to go.
+    if (m_state.editedClip && m_state.editedClip->storeId == removedId)
+        m_state.clipText.changed = false;
+    followSelection();
+    m_state.notify();
+}
+
+void ClipManagerRefresh::followSelection()
+{
+    if (ClipRef::of(m_state.selectedClip) == m_state.editedClip)
+        return;
+    m_actions.refreshDetail();
+}
+
+void ClipManagerRefresh::reselect(const QString& message)
+{
+    DataContainer& container = m_state.container();
+    if (container.count() == 0) {
+        m_state.notify();
+        return;
+    }
+    if (!m_state.selectedClipset) {
+        container.ensureLoaded(0);
+        m_state.selectedClipset = container.at(0);
+        m_state.selectedCPName = container.at(0).clipsetName;
+        if (container.at(0).clipList.isEmpty()) {
+            m_state.notify();
+            return;
+        }
+        m_state.selectedClip = container.at(0).clipList.first();
+        m_actions.refreshDetail();
+        m_state.notify();
+        return;
+    }
+    const int index = container.indexOfName(m_state.selectedClipset->clipsetName);
+    if (index < 0) {
+        m_state.selectedClipset.reset();
+        m_state.selectedCPName.reset();
+        m_state.notify();
+        return;
+    }
+    container.ensureLoaded(index);
+    const CMClipset set = container.at(index);
+    m_state.selectedClipset = set;
+    m_state.selectedCPName = set.clipsetName;
+    if (set.clipList.isEmpty()) {
+        m_state.selectedClip.reset();
+        m_state.clipText = EditedText{};
+        m_state.editedClip.reset();
+        m_state.notify();
+        return;
+    }
+    qsizetype k = -1;
+    if (message == UpdateGUIMessage::Clip0)
+        k = 0;
+    if (k < 0) {
+        const QDateTime date =
+            m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
+        for (qsizetype i = 0; i < set.clipList.size(); ++i) {
+            if (set.clipList[i].creationDate == date) {
+                k = i;
+                break;
+            }
+        }
+    }
+    if (k < 0 && m_state.selectedClip) {
+        const std::optional<qint64> n = idNumber(m_state.selectedClip->id);
+        if (n && *n > 0) {
+            const QString above = QString::number(*n - 1);
+            k = 0;
+            for (qsizetype i = 0; i < set.clipList.size(); ++i) {
+                if (set.clipList[i].id == above) {
+                    k = i;
+                    break;
+                }
+            }
+        }
+    }
+    if (k < 0)
+        k = 0;
+    m_state.selectedClip = set.clipList.at(k);
+    m_actions.refreshDetail();
+    m_state.notify();
+}
+
+void ClipManagerRefresh::dictationStarted()
+{
+    m_state.isFirstResponder = true;
+    m_state.tempSpeechTex = m_state.clipText.text;
+    m_state.dictationClip = m_state.editedClip;
+    m_state.notify();
+}
+
+void ClipManagerRefresh::dictationProgressed()
+{
+    m_state.isFirstResponder = !m_state.isFirstResponder;
+    const std::optional<QString> transcript =
+        m_services.dictationTranscript ? m_services.dictationTranscript() : std::nullopt;
+    // Only into the clip the dictation started on.
+    if (transcript && m_state.dictationClip && m_state.dictationClip == m_state.editedClip) {
+        m_state.clipText = EditedText{m_state.tempSpeechTex.appendingPlain(*transcript), true};
+    }
+    m_state.notify();
+}
+
+void ClipManagerRefresh::dictationStopped()
+{
+    m_state.isFirstResponder = false;
+    const bool sameClip = m_state.dictationClip && m_state.dictationClip == m_state.editedClip;
+    m_state.dictationClip.reset();
+    if (sameClip)
+        m_actions.saveEditedText();
+    m_state.notify();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Alert;
+class Appearance;
+class ClipsDBController;
+class NotificationCenter;
+class UserDefaults;
+class Workspace;
+struct CMClip;
+
+// What a clip manager window works with; none owned. The composition root
+// makes one for the whole run. Hooks that are unset are skipped (one console
+// line where the user asked for something).
+struct ClipManagerServices {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    ClipsDBController& store;
+    Alert& alert;
+    // Dark mode; null: the palette decides.
+    Appearance* appearance = nullptr;
+    // Opens the help page; null: no help.
+    Workspace* workspace = nullptr;
+
+    // The clipboard engine's copy of a text (0.3 seconds later, so that the
+    // next poll captures it as a new clip).
+    std::function<void(const QString&)> copyTextAfterDelay;
+    // Whether an application is a web browser.
+    std::function<bool(const QString&)> isWebBrowser;
+    // The dictation engine's transcription so far; none while there is no
+    // engine.
+    std::function<std::optional<QString>()> dictationTranscript;
+    // Asks a running dictation to stop at its next tick.
+    std::function<void()> requestDictationStop;
+    // "Save as File..." for the selected clip (the detail pane's panel and
+    // writer).
+    std::function<void(const CMClip&)> saveClipToFile;
+};

@@ -1,0 +1,55 @@
+#include "clipmanager/content/ClipManagerState.h"
+
+#include "clipmanager/model/DataContainer.h"
+
+std::optional<ClipRef> ClipRef::of(const std::optional<CMClip>& clip)
+{
+    if (!clip)
+        return std::nullopt;
+    return ClipRef{clip->storeId, clip->clipsetName.value_or(QString()), clip->creationDate};
+}
+
+const QStringList& ClipManagerState::variablesFormat()
+{
+    static const QStringList entries{QStringLiteral("Variables"),
+                                     QStringLiteral("Date (US)"),
+                                     QStringLiteral("Date (World)"),
+                                     QStringLiteral("Time (12 hour)"),
+                                     QStringLiteral("Time (24 hour)"),
+                                     QStringLiteral("Date&Time (US)"),
+                                     QStringLiteral("Date&Time (World)"),
+                                     QStringLiteral("Year Short"),
+                                     QStringLiteral("Year Long"),
+                                     QStringLiteral("Month Short"),
+                                     QStringLiteral("Month"),
+                                     QStringLiteral("day")};
+    return entries;
+}
+
+ClipManagerState::ClipManagerState(DataContainer* container, QObject* parent)
+    : QObject(parent), m_container(container)
+{
+    m_container->setParent(this);
+}
+
+ClipManagerState::~ClipManagerState() = default;
+
+int ClipManagerState::selectedSetIndex() const
+{
+    if (!selectedClipset)
+        return -1;
+    return m_container->indexOfCreatedDate(selectedClipset->createdDate);
+}
+
+std::optional<CMClipset> ClipManagerState::currentSelectedClipset() const
+{
+    const int index = selectedSetIndex();
+    if (index < 0)
+        return selectedClipset;
+    return m_container->at(index);
+}
+
+bool ClipManagerState::isSelectedClipset(const CMClipset& clipset) const
+{
+    return selectedClipset && clipset.createdDate == selectedClipset->createdDate;
+}

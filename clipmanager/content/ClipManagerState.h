@@ -1,0 +1,122 @@
+#pragma once
+
+#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/CMClipset.h"
+#include "menus/records/AttributedText.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class DataContainer;
+
+// A clip named by what outlives a reload of the view model: its stored id,
+// its set's name and its creation date.
+struct ClipRef {
+    qint64 storeId = 0;
+    QString clipsetName;
+    QDateTime creationDate;
+
+    static std::optional<ClipRef> of(const std::optional<CMClip>& clip);
+    bool operator==(const ClipRef& other) const = default;
+};
+
+// The text being edited in the detail column: a copy of the clip's text,
+// never the record's own, with a flag the editor raises when the user
+// changed it. Only a changed text is ever written back.
+struct EditedText {
+    AttributedText text;
+    bool changed = false;
+};
+
+// The state of one clip manager window's content: the view model, the clip
+// set and clip selected, the text and trigger fields of the clip being
+// edited, the alert, the display switches and what the window was opened
+// for. The panes and the detail column read and write it and then call
+// notify(), which tells every view of the window to show it again. It
+// needs no display, so the content's behaviour can be driven without one.
+class ClipManagerState : public QObject {
+    Q_OBJECT
+public:
+    // The entries of the variables menu; the first is its title.
+    static const QStringList& variablesFormat();
+
+    // The window's view model, which the state owns.
+    explicit ClipManagerState(DataContainer* container, QObject* parent = nullptr);
+    ~ClipManagerState() override;
+
+    DataContainer& container() const { return *m_container; }
+
+    // The place of the selected set in the view model (by creation date);
+    // -1 when none is selected or it is not listed.
+    int selectedSetIndex() const;
+    // The selected set as it now stands in the view model (the stored
+    // copy when it is not listed).
+    std::optional<CMClipset> currentSelectedClipset() const;
+    // Whether the set is the selected one (same creation date).
+    bool isSelectedClipset(const CMClipset& clipset) const;
+
+    // --- Selection --------------------------------------------------------
+    std::optional<CMClipset> selectedClipset = CMClipset::sampleClipset();
+    std::optional<CMClip> selectedClip = CMClip::sampleClip();
+    // The creation date of the selected clip (the list's selected row);
+    // invalid: none.
+    QDateTime selectedRow;
+    std::optional<QString> selectedCPName;
+
+    // --- The clip being edited ------------------------------------------
+    EditedText clipText{AttributedText::plain(QStringLiteral("Enter your text")), false};
+    // The clip the text was loaded from (edits are saved into it).
+    std::optional<ClipRef> editedClip;
+    QString triggerTitle;
+    QString trigger;
+    QString clipId;
+    QString previousId;
+    bool trigrFlag = false;
+    bool trigrSpaceFlag = false;
+    int trigrFormat = 1; // 1 "Plain", 2 "Formatted"
+    bool disableClipTrigGUI = false;
+    QString varSelection = QStringLiteral("Variables");
+    bool isFirstResponder = false;
+
+    // --- Dictation ----------------------------------------------------------
+    // The edited text when dictation started, and the clip it started on.
+    AttributedText tempSpeechTex;
+    std::optional<ClipRef> dictationClip;
+
+    // --- Alert and switches ----------------------------------------------
+    bool showingAlert = false;
+    QString alertMsg;
+    // The clip-information badge is shown ("ToggleStatus").
+    bool toggle = false;
+    bool isTapped = false;
+    // The detail column is switched on.
+    bool toggleClipContent = true;
+    QColor clipBgColor = Qt::white;
+    // The sidebar (the clip-set pane) is shown.
+    bool sidebarShown = true;
+    QUrl fileURL;
+    bool isLoading = false;
+    QString loadError;
+
+    // --- What the window was opened for -------------------------------------
+    bool showSelecClip = false;
+    bool selecClipFlag = false;
+    QString showClipsetName = QStringLiteral("History");
+    QDateTime showSelecClipDate = QDateTime::currentDateTime();
+    bool createClipsetValue = false;
+
+    // Tells the views that the state changed.
+    void notify() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    DataContainer* m_container;
+};

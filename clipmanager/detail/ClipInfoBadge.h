@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The clip-information badge at the bottom of the detail column: its lines
+// in blue on a white rounded box with a dashed blue outline, one line for
+// most clips, two or three for a picture. It grows to 1.1 times its size
+// while pressed (a 0.1-second ease in and out); a click reports tapped().
+class ClipInfoBadge : public QWidget {
+    Q_OBJECT
+public:
+    // Room around the box for it to grow into.
+    static constexpr int kGrowMargin = 12;
+
+    explicit ClipInfoBadge(QWidget* parent = nullptr);
+
+    void setLines(const QStringList& lines, bool imageVariant);
+    QStringList lines() const { return m_lines; }
+    bool isImageVariant() const { return m_image; }
+    // Drawn 1.1 times as large (the tap's feedback).
+    void setGrown(bool grown);
+    double scale() const { return m_scale; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRectF boxRect() const;
+
+    QStringList m_lines;
+    bool m_image = false;
+    bool m_grown = false;
+    double m_scale = 1.0;
+    QVariantAnimation* m_animation;
+};

@@ -1,0 +1,210 @@
+#include "clipmanager/model/CMClip.h"
+
+#include "app/status/MenuOrderings.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "menus/common/WebURL.h"
+#include "menus/records/ClipDisplayContent.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/ClipsDB.h"
+
+#include <QFileInfo>
+#include <QHashFunctions>
+
+#include <QDebug>
+
+namespace {
+
+std::optional<QString> presentUnlessNull(const QString& text)
+{
+    if (text.isNull())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> presentUnlessEmpty(const QString& text)
+{
+    if (text.isEmpty())
+        return QString(QLatin1String(""));
+    return text;
+}
+
+// The first file URL of the data with the given extension (any extension
+// when empty), as its absolute text.
+QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extension)
+{
+    const QList<QUrl> urls = ClipsDB::fileURLs(dictionary);
+    if (urls.isEmpty())
+        return QString();
+    const QUrl& first = urls.first();
+    if (!extension.isEmpty() && QFileInfo(first.path()).suffix().toLower() != extension)
+        return QString();
+    return first.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+std::optional<CMClip> CMClip::fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+                                          int loadedCount, const BuildRules& rules)
+{
+    if (!clip.hasDataDictionary())
+        return std::nullopt;
+    const QByteArray archive = clip.dataDictionary();
+    if (archive.isNull())
+        return std::nullopt;
+    const ClipArchive::Decoded decoded = ClipArchive::unarchive(archive);
+    if (!decoded.dictionary) {
+        if (decoded.damaged())
+            qWarning().noquote() << QStringLiteral("Clip %1 of \"%2\" is left out of the clip "
+                                                   "manager: %3")
+                                        .arg(clip.id())
+                                        .arg(clipsetName, decoded.error);
+        return std::nullopt;
+    }
+
+    CMClip record;
+    record.uid = QUuid::createUuid();
+    record.id = QString::number(loadedCount);
+    record.clipsetName = clipsetName;
+    record.clipTitle = QString(QLatin1String(""));
+    record.storeId = clip.id();
+
+    record.hashKey = clip.hashKey;
+    record.creationDate = clip.createdDate;
+    record.category = presentUnlessNull(clip.category);
+    record.appName = presentUnlessNull(clip.appName);
+    if (rules.withOrderAndViewerLink)
+        record.dragSortOrder = clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
+
+    record.clipDict = *decoded.dictionary;
+    record.clipSize = archive.size();
+
+    record.triggerTitle = presentUnlessEmpty(clip.triggerTitle);
+    record.trigger = presentUnlessEmpty(clip.trigger);
+    record.triggerStatus = clip.triggerStatus;
+    record.triggerSpace = clip.triggerSpace;
+    record.triggerFormat = clip.triggerFormat;
+
+    record.loadContent(rules);
+    if (rules.withOrderAndViewerLink)
+        record.loadViewerLink(clip);
+    return record;
+}
+
+CMClip CMClip::sampleClip()
+{
+    CMClip clip;
+    clip.uid = QUuid::createUuid();
+    clip.id = QStringLiteral("0");
+    clip.clipsetName = QString(QLatin1String(""));
+    clip.clipTitle = QStringLiteral("Sample Clip");
+    clip.trigger = QString(QLatin1String(""));
+    clip.triggerTitle = QString(QLatin1String(""));
+    clip.triggerSpace = true;
+    return clip;
+}
+
+void CMClip::loadContent(const BuildRules& rules)
+{
+    if (!clipDict)
+        return;
+    const ClipDisplayContent content =
+        ClipDisplayContent::derive(*clipDict, rules.showPasswordClip);
+    using Source = ClipDisplayContent::Source;
+    if (content.isPicture()) {
+        mainImage = ClipPicture::render(*clipDict);
+        if (mainImage) {
+            imgWidth = mainImage->size().width();
+            imgHeight = mainImage->size().height();
+        }
+        imgType = content.imageType();
+        QString type;
+        switch (content.source) {
+        case Source::tiff:
+            type = QString(PasteboardType::TIFF);
+            break;
+        case Source::png:
+            type = QString(PasteboardType::PNG);
+            break;
+        case Source::rtfd:
+            type = QString(PasteboardType::RTFD);
+            break;
+        default:
+            type = QString(PasteboardType::PDF);
+            break;
+        }
+        thumbSource = ClipPicture::read(content.pictureData, type);
+        if (content.source == Source::tiff || content.source == Source::png) {
+            category = QString(ClipKind::Image);
+            const auto url = clipDict->constFind(QString(PasteboardType::URL));
+            if (url != clipDict->cend() && appName && rules.isWebBrowser &&
+                rules.isWebBrowser(*appName)) {
+                const std::optional<QString> address = utf8Text(url.value());
+                if (address && isWebURL(*address))
+                    clipURL = *address;
+            }
+        }
+        clipTitle = QString(QLatin1String(""));
+        return;
+    }
+    if (content.source == Source::none)
+        return;
+    clipTitle = content.title;
+    clipAttr = content.text;
+}
+
+void CMClip::loadViewerLink(const ClipsDB& clip)
+{
+    if (!clipDict)
+        return;
+    if (clip.category == ClipKind::SVG) {
+        const QString file = firstFileURL(*clipDict, QLatin1StringView());
+        if (!file.isEmpty()) {
+            svgStrURL = file;
+            return;
+        }
+        const std::optional<QString> text =
+            utf8Text(ClipsDB::data(*clipDict, ClipsDB::textPasteboardTypes()));
+        if (text && isWebURL(*text))
+            svgStrURL = *text;
+    } else if (clip.category == ClipKind::Pdf) {
+        const QString file = firstFileURL(*clipDict, QLatin1StringView("pdf"));
+        if (!file.isEmpty())
+            svgStrURL = file;
+    } else if (clip.category == ClipKind::CSV) {
+        const QString file = firstFileURL(*clipDict, QLatin1StringView("csv"));
+        if (!file.isEmpty())
+            svgStrURL = file;
+    }
+}
+
+bool CMClip::alphabeticalOrder(const CMClip& a, const CMClip& b)
+{
+    if (!a.clipTitle)
+        return false;
+    return comesBeforeAlphabetically(MenuRowKey{*a.clipTitle, QDateTime()},
+                                     MenuRowKey{b.clipTitle.value_or(QString()), QDateTime()});
+}
+
+bool CMClip::operator==(const CMClip& other) const
+{
+    return uid == other.uid && id == other.id && clipsetName == other.clipsetName &&
+           clipTitle == other.clipTitle && clipDict == other.clipDict &&
+           category == other.category && creationDate == other.creationDate &&
+           mainImage == other.mainImage && thumbImage == other.thumbImage &&
+           appName == other.appName && clipAttr == other.clipAttr && hashKey == other.hashKey &&
+           clipSize == other.clipSize && trigger == other.trigger &&
+           triggerTitle == other.triggerTitle && triggerStatus == other.triggerStatus &&
+           triggerFormat == other.triggerFormat && triggerSpace == other.triggerSpace &&
+           imgType == other.imgType && imgWidth == other.imgWidth && imgHeight == other.imgHeight &&
+           dragSortOrder == other.dragSortOrder && clipURL == other.clipURL &&
+           svgStrURL == other.svgStrURL && storeId == other.storeId &&
+           thumbSource == other.thumbSource;
+}
+
+size_t qHash(const CMClip& clip, size_t seed)
+{
+    // Equal records share their uid and id, so these two decide.
+    return qHashMulti(seed, clip.uid, clip.id);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "menus/records/AttributedText.h"
+#include "menus/records/ClipPicture.h"
+#include "store/model/ClipDictionary.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class ClipsDB;
+
+// One clip as a clip manager window shows it: a plain value built from a
+// stored clip, with everything the clip list, the detail pane and the clip
+// menus display derived once when it is built. Changes go through the store,
+// never through a record; a record is rebuilt or patched after them.
+//
+// A date field that is not valid stands for an absent date.
+struct CMClip {
+    // What building a record reads besides the stored clip.
+    struct BuildRules {
+        // The setting "ShowPasswordClip": while it is off a concealed clip
+        // shows only its masked title.
+        bool showPasswordClip = false;
+        // Whether an application name is a web browser's (the address of a
+        // picture copied from one is kept); unset: none is.
+        std::function<bool(const QString&)> isWebBrowser;
+        // Whether the dragSortOrder and the file viewers' link are filled in
+        // (a reload fills them; so does the insertion of a new capture).
+        bool withOrderAndViewerLink = true;
+    };
+
+    QUuid uid;
+    // The clip's position in its set's loaded list, as decimal text.
+    QString id;
+    std::optional<QString> clipsetName;
+    // The display text (the first 10000 characters of a text).
+    std::optional<QString> clipTitle;
+    std::optional<ClipDictionary> clipDict;
+    // The kind as stored; "Image" for TIFF and PNG pictures.
+    std::optional<QString> category;
+    QDateTime creationDate;
+    // The picture the clip's data renders to (decoded when drawn).
+    std::optional<ClipPicture> mainImage;
+    // A 36 x 36 thumbnail of the deciding picture; made off the GUI thread
+    // after the record is built (thumbSource), null until then.
+    QImage thumbImage;
+    std::optional<QString> appName;
+    // The clip's whole text with its formatting.
+    std::optional<AttributedText> clipAttr;
+    std::optional<qint64> hashKey;
+    // The byte count of the stored data.
+    qint64 clipSize = 0;
+    std::optional<QString> trigger;
+    std::optional<QString> triggerTitle;
+    bool triggerStatus = false;
+    bool triggerFormat = false;
+    bool triggerSpace = true;
+    // "Tiff", "PNG", "RTFD" or "PDF" for a picture; else empty.
+    QString imgType;
+    int imgWidth = 0;
+    int imgHeight = 0;
+    QDateTime dragSortOrder;
+    // The web address of a picture copied from a web browser.
+    std::optional<QString> clipURL;
+    // What the SVG, PDF and CSV viewers show: a file URL, or for SVG a web
+    // address or the SVG text.
+    QString svgStrURL;
+
+    // Beyond what is shown: the stored clip (0: none, as for the sample
+    // clip), and the picture the thumbnail is made from.
+    qint64 storeId = 0;
+    std::optional<ClipPicture> thumbSource;
+
+    static constexpr int kThumbnailSide = 36;
+
+    // The record of a stored clip, with loadedCount records already in its
+    // set's list; none when the clip has no data or its data does not
+    // decode to a dictionary (one console line).
+    static std::optional<CMClip> fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+                                             int loadedCount, const BuildRules& rules);
+    // The stand-in shown before a clip is chosen and after the last clip of
+    // a set was deleted: "Sample Clip".
+    static CMClip sampleClip();
+
+    // Derives the title, text, kind, pictures and picture details from the
+    // data dictionary.
+    void loadContent(const BuildRules& rules);
+    // The file viewers' link, for the kinds "SVG", "Pdf" and "CSV".
+    void loadViewerLink(const ClipsDB& clip);
+
+    // Alphabetical order: by lower-cased title without a locale; a clip
+    // without a title never comes first.
+    static bool alphabeticalOrder(const CMClip& a, const CMClip& b);
+
+    // Every field equal (records built apart differ in uid).
+    bool operator==(const CMClip& other) const;
+};
+
+size_t qHash(const CMClip& clip, size_t seed = 0);

@@ -1,0 +1,117 @@
+#include "clipmanager/model/ClipListModel.h"
+
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/utilities/TextHelpers.h"
+
+#include <QPixmap>
+
+namespace {
+
+// A row shows the start of a long title only.
+constexpr int kRowTitleLength = 300;
+
+} // namespace
+
+ClipListModel::ClipListModel(DataContainer* container, QObject* parent)
+    : QAbstractListModel(parent), m_container(container)
+{
+    connect(container, &DataContainer::aboutToReset, this, [this] { beginResetModel(); });
+    connect(container, &DataContainer::reset, this, [this] {
+        m_setIndex = m_container ? m_container->indexOfCreatedDate(m_createdDate) : -1;
+        endResetModel();
+    });
+    connect(container, &DataContainer::clipsAboutToBeInserted, this,
+            [this](int set, int first, int last) {
+                if (set == m_setIndex)
+                    beginInsertRows(QModelIndex(), first, last);
+            });
+    connect(container, &DataContainer::clipsInserted, this, [this](int set, int, int) {
+        if (set == m_setIndex)
+            endInsertRows();
+    });
+    connect(container, &DataContainer::clipsAboutToBeRemoved, this,
+            [this](int set, int first, int last) {
+                if (set == m_setIndex)
+                    beginRemoveRows(QModelIndex(), first, last);
+            });
+    connect(container, &DataContainer::clipsRemoved, this, [this](int set, int, int) {
+        if (set == m_setIndex)
+            endRemoveRows();
+    });
+    connect(container, &DataContainer::clipsChanged, this, [this](int set, int first, int last) {
+        if (set == m_setIndex && last >= first)
+            Q_EMIT dataChanged(index(first), index(last));
+    });
+}
+
+void ClipListModel::setClipset(const QDateTime& createdDate)
+{
+    const int found =
+        m_container && createdDate.isValid() ? m_container->indexOfCreatedDate(createdDate) : -1;
+    if (found == m_setIndex && createdDate == m_createdDate)
+        return;
+    beginResetModel();
+    m_createdDate = createdDate;
+    m_setIndex = found;
+    endResetModel();
+}
+
+int ClipListModel::setIndex() const
+{
+    if (!m_container || m_setIndex < 0 || m_setIndex >= m_container->count())
+        return -1;
+    return m_setIndex;
+}
+
+const CMClip* ClipListModel::clipAt(int row) const
+{
+    const int set = setIndex();
+    if (set < 0 || row < 0 || row >= m_container->at(set).clipList.size())
+        return nullptr;
+    return &m_container->at(set).clipList.at(row);
+}
+
+int ClipListModel::rowOfCreationDate(const QDateTime& date) const
+{
+    const int set = setIndex();
+    if (set < 0)
+        return -1;
+    const QList<CMClip>& clips = m_container->at(set).clipList;
+    for (int i = 0; i < clips.size(); ++i)
+        if (clips[i].creationDate == date)
+            return i;
+    return -1;
+}
+
+int ClipListModel::rowCount(const QModelIndex& parent) const
+{
+    const int set = setIndex();
+    if (parent.isValid() || set < 0)
+        return 0;
+    return int(m_container->at(set).clipList.size());
+}
+
+QVariant ClipListModel::data(const QModelIndex& index, int role) const
+{
+    const CMClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
+    if (!clip)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString title = clip->clipTitle.value_or(QString());
+        return singleLine(title.left(kRowTitleLength));
+    }
+    case Qt::DecorationRole:
+        if (!clip->thumbImage.isNull())
+            return QPixmap::fromImage(clip->thumbImage);
+        return {};
+    case CreationDateRole:
+        return clip->creationDate;
+    case IdRole:
+        return clip->id;
+    case CategoryRole:
+        return clip->category.value_or(QString());
+    default:
+        return {};
+    }
+}

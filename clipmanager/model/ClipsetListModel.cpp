@@ -1,0 +1,47 @@
+#include "clipmanager/model/ClipsetListModel.h"
+
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/utilities/TextHelpers.h"
+
+ClipsetListModel::ClipsetListModel(DataContainer* container, QObject* parent)
+    : QAbstractListModel(parent), m_container(container)
+{
+    connect(container, &DataContainer::aboutToReset, this, [this] { beginResetModel(); });
+    connect(container, &DataContainer::reset, this, [this] { endResetModel(); });
+    auto changed = [this](int setIndex) {
+        const QModelIndex row = index(setIndex);
+        Q_EMIT dataChanged(row, row);
+    };
+    connect(container, &DataContainer::clipsetChanged, this, changed);
+}
+
+int ClipsetListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_container)
+        return 0;
+    return m_container->count();
+}
+
+QVariant ClipsetListModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_container || !index.isValid() || index.row() >= m_container->count())
+        return {};
+    const CMClipset& set = m_container->at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        // A name with line breaks shows on one line.
+        return singleLine(set.clipsetName);
+    case Qt::ToolTipRole:
+        return set.clipsetName;
+    case ColourRole:
+        return set.bgColor;
+    case CountRole:
+        return set.shownClipCount();
+    case CreatedDateRole:
+        return set.createdDate;
+    case EditableRole:
+        return set.isEditable;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+class DataContainer;
+
+// The clip sets of a window's view model as an item model: one row per set,
+// its name as the display text, its row colour, the number of clips it
+// shows and its creation date (its identity in the window).
+class ClipsetListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        ColourRole = Qt::UserRole + 1, // QColor: bgColor
+        CountRole,                     // int: shownClipCount()
+        CreatedDateRole,               // QDateTime
+        EditableRole,                  // bool: isEditable
+    };
+
+    explicit ClipsetListModel(DataContainer* container, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QPointer<DataContainer> m_container;
+};

@@ -1,0 +1,381 @@
+#include "clipmanager/model/DataContainer.h"
+
+#include "app/status/MenuOrderings.h"
+#include "clipmanager/model/ClipOrders.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipsetPalette.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QPointer>
+
+DataContainer::DataContainer(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    m_services.notifications.addObserver(QString(NotificationName::maxClipsDidChange), this,
+                                         [this](const Notification&) { noOFMaxClipsDidChange(); });
+    loadClipsets();
+}
+
+DataContainer::~DataContainer()
+{
+    m_list.clear();
+    m_services.notifications.removeObservers(this);
+}
+
+int DataContainer::indexOfCreatedDate(const QDateTime& createdDate) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (m_list[i].createdDate == createdDate)
+            return i;
+    return -1;
+}
+
+int DataContainer::indexOfIdentity(const QUuid& id) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (m_list[i].id == id)
+            return i;
+    return -1;
+}
+
+int DataContainer::indexOfName(const QString& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (m_list[i].clipsetName == name)
+            return i;
+    return -1;
+}
+
+CMClip::BuildRules DataContainer::buildRules(bool withOrderAndViewerLink) const
+{
+    CMClip::BuildRules rules;
+    rules.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    rules.isWebBrowser = m_services.isWebBrowser;
+    rules.withOrderAndViewerLink = withOrderAndViewerLink;
+    return rules;
+}
+
+std::optional<CMClip> DataContainer::makeRecord(const ClipsDB& clip, const QString& clipsetName,
+                                                int loadedCount, bool withOrderAndViewerLink) const
+{
+    return CMClip::fromClipsDB(clip, clipsetName, loadedCount, buildRules(withOrderAndViewerLink));
+}
+
+void DataContainer::clear()
+{
+    Q_EMIT aboutToReset();
+    m_list.clear();
+    Q_EMIT reset();
+}
+
+void DataContainer::loadClipsets()
+{
+    Q_EMIT aboutToReset();
+    m_list.clear();
+    std::vector<Clipsets> stored = m_services.store.fetchAllClipsets();
+    sortClipsetsForMenu(stored);
+    int palette = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Clipsets& set : stored) {
+        CMClipset entry;
+        entry.id = QUuid::createUuid();
+        entry.createdDate = set.createdDate.isValid() ? set.createdDate : now;
+        entry.clipsetName = set.name.isNull() ? QString(QLatin1String("")) : set.name;
+        if (set.name == ClipSetName::History)
+            entry.bgColor = QColor(Qt::white);
+        else
+            entry.bgColor = ClipsetPalette::colour(palette++);
+        entry.stored = set;
+        entry.storedClipCount = m_services.store.clipsCount(set);
+        m_list.append(entry);
+    }
+    Q_EMIT reset();
+    // The first set is the one a window shows first.
+    ensureLoaded(0);
+}
+
+QList<CMClip> DataContainer::convertPage(const CMClipset& clipset, qsizetype& cursor,
+                                         qint64 firstId) const
+{
+    const CMClip::BuildRules rules = buildRules(true);
+    QList<CMClip> page;
+    page.reserve(clipset.pageSize);
+    while (cursor < clipset.allClips.size() && page.size() < clipset.pageSize) {
+        // A copy: reading its data keeps the data in the clip read, and the
+        // set's list of stored clips is to stay small.
+        const ClipsDB stored = clipset.allClips[cursor++];
+        if (std::optional<CMClip> record =
+                CMClip::fromClipsDB(stored, clipset.clipsetName, int(firstId + page.size()), rules))
+            page.append(std::move(*record));
+    }
+    const QString sortMenu = m_services.defaults.stringForKey(DefaultsKey::SortMenu);
+    sortClips(page, clipListOrder(sortMenu, clipset.clipsetName), firstId);
+    return page;
+}
+
+bool DataContainer::ensureLoaded(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    if (m_list[index].loaded)
+        return true;
+    CMClipset& entry = m_list[index];
+    const std::vector<ClipsDB> clips =
+        m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
+    entry.allClips = QList<ClipsDB>(clips.cbegin(), clips.cend());
+    entry.storedClipCount = int(entry.allClips.size());
+    entry.nextClip = 0;
+    entry.loaded = true;
+    const QList<CMClip> page = convertPage(entry, entry.nextClip, 0);
+    if (!page.isEmpty()) {
+        Q_EMIT clipsAboutToBeInserted(index, 0, int(page.size()) - 1);
+        m_list[index].clipList = page;
+        Q_EMIT clipsInserted(index, 0, int(page.size()) - 1);
+    }
+    Q_EMIT clipsetChanged(index);
+    requestThumbnails(page);
+    return true;
+}
+
+void DataContainer::loadMoreClips(const CMClipset& clipset, std::function<void()> completion)
+{
+    auto finish = [completion = std::move(completion)] {
+        if (completion)
+            completion();
+    };
+    const int index = indexOfCreatedDate(clipset.createdDate);
+    if (index < 0) {
+        finish();
+        return;
+    }
+    if (!m_list[index].loaded) {
+        ensureLoaded(index);
+        Dispatch::mainAsync(finish);
+        return;
+    }
+    const CMClipset& entry = m_list[index];
+    const qsizetype start = entry.nextClip;
+    if (start >= entry.allClips.size()) {
+        finish();
+        return;
+    }
+    const qint64 firstId = nextId(entry);
+    qsizetype cursor = start;
+    const QList<CMClip> page = convertPage(entry, cursor, firstId);
+    const QUuid identity = entry.id;
+    QPointer<DataContainer> self(this);
+    Dispatch::mainAsync([self, identity, start, cursor, page, finish] {
+        if (self) {
+            const int at = self->indexOfIdentity(identity);
+            // Stored only into the set it was made for, and only once.
+            if (at >= 0 && self->m_list[at].nextClip == start) {
+                CMClipset& target = self->m_list[at];
+                target.nextClip = cursor;
+                target.currentPage += 1;
+                if (!page.isEmpty()) {
+                    // Numbered after the list as it is now (a capture may
+                    // have come on top meanwhile).
+                    QList<CMClip> numbered = page;
+                    renumberClips(numbered, 0, self->nextId(target));
+                    const int first = int(target.clipList.size());
+                    const int last = first + int(page.size()) - 1;
+                    Q_EMIT self->clipsAboutToBeInserted(at, first, last);
+                    self->m_list[at].clipList.append(numbered);
+                    Q_EMIT self->clipsInserted(at, first, last);
+                }
+                Q_EMIT self->clipsetChanged(at);
+                self->requestThumbnails(page);
+            }
+        }
+        finish();
+    });
+}
+
+qint64 DataContainer::nextId(const CMClipset& clipset) const
+{
+    // Ids go on after the last one given, also when deletions left gaps.
+    qint64 firstId = clipset.clipList.size();
+    if (!clipset.clipList.isEmpty()) {
+        bool ok = false;
+        const qint64 last = clipset.clipList.last().id.toLongLong(&ok);
+        if (ok && last + 1 > firstId)
+            firstId = last + 1;
+    }
+    return firstId;
+}
+
+bool DataContainer::appendNextPage(int index)
+{
+    CMClipset& entry = m_list[index];
+    if (!entry.loaded || entry.nextClip >= entry.allClips.size())
+        return false;
+    qsizetype cursor = entry.nextClip;
+    const QList<CMClip> page = convertPage(entry, cursor, nextId(entry));
+    m_list[index].nextClip = cursor;
+    m_list[index].currentPage += 1;
+    if (!page.isEmpty()) {
+        const int first = int(m_list[index].clipList.size());
+        const int last = first + int(page.size()) - 1;
+        Q_EMIT clipsAboutToBeInserted(index, first, last);
+        m_list[index].clipList.append(page);
+        Q_EMIT clipsInserted(index, first, last);
+    }
+    Q_EMIT clipsetChanged(index);
+    requestThumbnails(page);
+    return true;
+}
+
+int DataContainer::loadUntilFound(int index, const QDateTime& creationDate)
+{
+    if (!ensureLoaded(index))
+        return -1;
+    qsizetype from = 0;
+    do {
+        const QList<CMClip>& clips = m_list[index].clipList;
+        for (qsizetype i = from; i < clips.size(); ++i)
+            if (clips[i].creationDate == creationDate)
+                return int(i);
+        from = clips.size();
+    } while (appendNextPage(index));
+    return -1;
+}
+
+void DataContainer::replaceClipList(int index, const QList<CMClip>& clips)
+{
+    const qsizetype old = m_list[index].clipList.size();
+    if (old > 0) {
+        Q_EMIT clipsAboutToBeRemoved(index, 0, int(old) - 1);
+        m_list[index].clipList.clear();
+        Q_EMIT clipsRemoved(index, 0, int(old) - 1);
+    }
+    if (!clips.isEmpty()) {
+        Q_EMIT clipsAboutToBeInserted(index, 0, int(clips.size()) - 1);
+        m_list[index].clipList = clips;
+        Q_EMIT clipsInserted(index, 0, int(clips.size()) - 1);
+    }
+}
+
+void DataContainer::replaceClipset(int index, const CMClipset& clipset)
+{
+    if (index < 0 || index >= count())
+        return;
+    const bool clipsDiffer = m_list[index].clipList != clipset.clipList;
+    const QList<CMClip> clips = clipset.clipList;
+    CMClipset fields = clipset;
+    fields.clipList = m_list[index].clipList;
+    m_list[index] = fields;
+    if (clipsDiffer)
+        replaceClipList(index, clips);
+    Q_EMIT clipsetChanged(index);
+}
+
+void DataContainer::setEditable(int index, bool editable)
+{
+    if (index < 0 || index >= count() || m_list[index].isEditable == editable)
+        return;
+    m_list[index].isEditable = editable;
+    Q_EMIT clipsetChanged(index);
+}
+
+void DataContainer::insertClip(int setIndex, int position, const CMClip& clip)
+{
+    if (setIndex < 0 || setIndex >= count())
+        return;
+    CMClipset& entry = m_list[setIndex];
+    position = std::clamp(position, 0, int(entry.clipList.size()));
+    Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
+    m_list[setIndex].clipList.insert(position, clip);
+    Q_EMIT clipsInserted(setIndex, position, position);
+    renumber(setIndex);
+    Q_EMIT clipsetChanged(setIndex);
+    requestThumbnails({clip});
+}
+
+void DataContainer::appendClip(int setIndex, const CMClip& clip)
+{
+    if (setIndex < 0 || setIndex >= count())
+        return;
+    const int position = int(m_list[setIndex].clipList.size());
+    CMClip appended = clip;
+    appended.id = QString::number(position);
+    Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
+    m_list[setIndex].clipList.append(appended);
+    Q_EMIT clipsInserted(setIndex, position, position);
+    Q_EMIT clipsetChanged(setIndex);
+    if (appended.thumbImage.isNull())
+        requestThumbnails({appended});
+}
+
+void DataContainer::removeClip(int setIndex, int position)
+{
+    if (setIndex < 0 || setIndex >= count() || position < 0 ||
+        position >= m_list[setIndex].clipList.size())
+        return;
+    Q_EMIT clipsAboutToBeRemoved(setIndex, position, position);
+    m_list[setIndex].clipList.removeAt(position);
+    Q_EMIT clipsRemoved(setIndex, position, position);
+    Q_EMIT clipsetChanged(setIndex);
+}
+
+void DataContainer::renumber(int setIndex)
+{
+    if (setIndex < 0 || setIndex >= count() || m_list[setIndex].clipList.isEmpty())
+        return;
+    renumberClips(m_list[setIndex].clipList);
+    Q_EMIT clipsChanged(setIndex, 0, int(m_list[setIndex].clipList.size()) - 1);
+}
+
+void DataContainer::setStoredClipCount(int setIndex, int count)
+{
+    if (setIndex < 0 || setIndex >= this->count())
+        return;
+    m_list[setIndex].storedClipCount = std::max(count, 0);
+    Q_EMIT clipsetChanged(setIndex);
+}
+
+void DataContainer::requestThumbnails(const QList<CMClip>& clips)
+{
+    const QSize side(CMClip::kThumbnailSide, CMClip::kThumbnailSide);
+    for (const CMClip& clip : clips) {
+        if (!clip.thumbSource)
+            continue;
+        const ClipPicture source = *clip.thumbSource;
+        const QUuid uid = clip.uid;
+        QPointer<DataContainer> self(this);
+        Dispatch::global([self, source, uid, side] {
+            const QImage thumbnail = source.scaled(side);
+            if (thumbnail.isNull())
+                return;
+            Dispatch::mainAsync([self, uid, thumbnail] {
+                if (self)
+                    self->thumbnailMade(uid, thumbnail);
+            });
+        });
+    }
+}
+
+void DataContainer::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
+{
+    for (int s = 0; s < count(); ++s) {
+        QList<CMClip>& clips = m_list[s].clipList;
+        for (int c = 0; c < clips.size(); ++c) {
+            if (clips[c].uid != uid)
+                continue;
+            clips[c].thumbImage = thumbnail;
+            Q_EMIT clipsChanged(s, c, c);
+            return;
+        }
+    }
+}
+
+void DataContainer::noOFMaxClipsDidChange()
+{
+    loadClipsets();
+    m_services.notifications.post(QString(NotificationName::UpdateGUI),
+                                  QString(UpdateGUIMessage::RefreshGUI));
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "clipmanager/model/CMClipset.h"
+
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+
+class ClipsDBController;
+class NotificationCenter;
+class UserDefaults;
+
+// The view model of one clip manager window: its list of clip sets, each
+// with the records of its clips loaded so far. Sets are listed "History",
+// "Favorites", then the others oldest first (names compared exactly), each
+// but History coloured from the clip-set palette in turn; a set's clips come
+// in pages of 100 records of clips with data, ordered by "SortMenu" (only
+// the new page is sorted when one is added; History stays newest first).
+//
+// It only reads the store; every change of clips and sets is made through
+// the store and comes back as a reload or a patch of the list. Every change
+// of the list is announced by a signal before and after it, for the item
+// models of the panes. Pictures are decoded off the GUI thread: a record's
+// thumbnail arrives after the record. GUI thread only.
+class DataContainer : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        ClipsDBController& store;
+        UserDefaults& defaults;
+        NotificationCenter& notifications;
+        // Whether an application is a web browser (see CMClip::BuildRules).
+        std::function<bool(const QString&)> isWebBrowser;
+    };
+
+    // Observes "maxClipsDidChange" and loads the clip sets at once.
+    explicit DataContainer(Services services, QObject* parent = nullptr);
+    ~DataContainer() override;
+
+    const QList<CMClipset>& clipsetList() const { return m_list; }
+    int count() const { return int(m_list.size()); }
+    const CMClipset& at(int index) const { return m_list.at(index); }
+
+    // The first entry with that creation date / identity / exact name; -1.
+    int indexOfCreatedDate(const QDateTime& createdDate) const;
+    int indexOfIdentity(const QUuid& id) const;
+    int indexOfName(const QString& name) const;
+
+    // Rebuilds the list from the store: every set listed, the first one
+    // loaded (the others when they are first shown).
+    void loadClipsets();
+    // Empties the list.
+    void clear();
+    // Loads the set's stored clips and its first page, once. False for an
+    // index outside the list.
+    bool ensureLoaded(int index);
+    // The next page of the set found by its creation date. The page is
+    // converted now and stored in the list on the next turn of the event
+    // loop, then completion runs (exactly once for each call, also when
+    // there is nothing to load or the set is gone). A page finished after
+    // its set was rebuilt or removed, or after another page was stored for
+    // it, is dropped.
+    void loadMoreClips(const CMClipset& clipset, std::function<void()> completion);
+    // The place of the first loaded clip of the set with that creation date,
+    // loading further pages at once until it is found; -1 when the set has
+    // no such clip.
+    int loadUntilFound(int index, const QDateTime& creationDate);
+
+    // A record for a stored clip under the current settings.
+    std::optional<CMClip> makeRecord(const ClipsDB& clip, const QString& clipsetName,
+                                     int loadedCount, bool withOrderAndViewerLink = true) const;
+
+    // --- Changes of single entries (each announced) --------------------------
+    // Replaces a set's fields; its clips are announced as replaced when they
+    // differ.
+    void replaceClipset(int index, const CMClipset& clipset);
+    void setEditable(int index, bool editable);
+    // Inserts a record into a loaded set and gives every clip of the set the
+    // id of its place.
+    void insertClip(int setIndex, int position, const CMClip& clip);
+    // Appends a record to a loaded set with the id of its place.
+    void appendClip(int setIndex, const CMClip& clip);
+    // Removes a record; the other clips keep their ids.
+    void removeClip(int setIndex, int position);
+    // Gives every loaded clip of the set the id of its place.
+    void renumber(int setIndex);
+    void setStoredClipCount(int setIndex, int count);
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    // A set's own fields changed (name, colour, editing, counts).
+    void clipsetChanged(int index);
+    void clipsAboutToBeInserted(int setIndex, int first, int last);
+    void clipsInserted(int setIndex, int first, int last);
+    void clipsAboutToBeRemoved(int setIndex, int first, int last);
+    void clipsRemoved(int setIndex, int first, int last);
+    // Fields of loaded clips changed (ids, thumbnails).
+    void clipsChanged(int setIndex, int first, int last);
+
+private:
+    void noOFMaxClipsDidChange();
+    CMClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
+    // Records for allClips from the cursor on, until a page is full; the
+    // cursor moves past every clip looked at.
+    QList<CMClip> convertPage(const CMClipset& clipset, qsizetype& cursor, qint64 firstId) const;
+    void requestThumbnails(const QList<CMClip>& clips);
+    void thumbnailMade(const QUuid& uid, const QImage& thumbnail);
+    void replaceClipList(int index, const QList<CMClip>& clips);
+    // Converts and stores the set's next page now; false when none is left.
+    bool appendNextPage(int index);
+    qint64 nextId(const CMClipset& clipset) const;
+
+    Services m_services;
+    QList<CMClipset> m_list;
+};

@@ -1,0 +1,66 @@
+#include "composition/ClipManagerWiring.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipmanager/content/CMContentView.h"
+#include "menus/records/WebBrowserApps.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace {
+
+// The clip manager's part of the run: the services every window is made
+// with and the web-browser answers they share.
+class ClipManagerInShell : public QObject {
+public:
+    ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
+        : QObject(owner),
+          browsers(wiring.workspace), services{wiring.defaults, wiring.notifications, wiring.store,
+                                               wiring.alert}
+    {
+        services.appearance = wiring.appearance;
+        services.workspace = &wiring.workspace;
+        Clipboard* clipboard = &wiring.clipboard;
+        services.copyTextAfterDelay = [clipboard](const QString& text) {
+            clipboard->copyTextAfterDelay(text);
+        };
+        services.isWebBrowser = [this](const QString& appName) {
+            return browsers.isWebBrowser(appName);
+        };
+        AppDelegate* delegate = &wiring.delegate;
+        services.requestDictationStop = [delegate] {
+            if (delegate->dictationRunning)
+                delegate->speechFlag = true;
+        };
+    }
+
+    WebBrowserApps browsers;
+    ClipManagerServices services;
+};
+
+} // namespace
+
+void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wiring,
+                              QObject* owner)
+{
+    auto* part = new ClipManagerInShell(wiring, owner);
+    const ClipManagerServices* services = &part->services;
+    windows.clipManagerContent = [services](const ClipManagerContent& content) -> QWidget* {
+        switch (content.kind) {
+        case ClipManagerContent::Kind::newClipSet:
+            return new CMContentView(*services, true);
+        case ClipManagerContent::Kind::showingClip:
+            return new CMContentView(*services, content.clipsetName, content.createdDate, true);
+        case ClipManagerContent::Kind::plain:
+            break;
+        }
+        return new CMContentView(*services, false);
+    };
+    windows.toggleSidebar = [](QWidget* content) {
+        if (auto* view = qobject_cast<CMContentView*>(content))
+            view->toggleSidebar();
+    };
+}

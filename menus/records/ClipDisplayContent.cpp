@@ -1,0 +1,155 @@
+#include "menus/records/ClipDisplayContent.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/UiTitles.h"
+
+#include <QUrl>
+
+namespace {
+
+using Source = ClipDisplayContent::Source;
+
+const QByteArray* entry(const ClipDictionary& dictionary, QLatin1StringView type)
+{
+    const auto it = dictionary.constFind(QString(type));
+    return it == dictionary.cend() ? nullptr : &it.value();
+}
+
+// The text of a web URL or HTML entry as it stands.
+void readVerbatim(ClipDisplayContent& content, const QByteArray& bytes, Source source)
+{
+    content.source = source;
+    const std::optional<QString> text = utf8Text(bytes);
+    if (text) {
+        content.title = *text;
+        content.text = AttributedText::plain(*text);
+    } else {
+        content.title.reset();
+        content.text = AttributedText();
+    }
+}
+
+// The first line of a file URL entry, as an absolute URL; none when it
+// makes none.
+bool isAbsoluteURL(const QByteArray& bytes)
+{
+    const QByteArray firstLine = bytes.trimmed().split('\n').value(0).trimmed();
+    if (firstLine.isEmpty())
+        return false;
+    const QUrl url = QUrl::fromEncoded(firstLine);
+    return url.isValid() && !url.isRelative();
+}
+
+} // namespace
+
+bool ClipDisplayContent::isPicture() const
+{
+    return source == Source::tiff || source == Source::png || source == Source::rtfd ||
+           source == Source::pdf;
+}
+
+QString ClipDisplayContent::imageType() const
+{
+    switch (source) {
+    case Source::tiff:
+        return QStringLiteral("Tiff");
+    case Source::png:
+        return QStringLiteral("PNG");
+    case Source::rtfd:
+        return QStringLiteral("RTFD");
+    case Source::pdf:
+        return QStringLiteral("PDF");
+    default:
+        return QString();
+    }
+}
+
+QString ClipDisplayContent::textTitle(const QString& text)
+{
+    // Counting clusters is only needed when the text may be too long.
+    if (text.size() <= kTitleLimit)
+        return text;
+    return leadingCharacters(text, kTitleLimit);
+}
+
+QString ClipDisplayContent::fileURLTitle(const QByteArray& absoluteURL)
+{
+    QString title = utf8Text(QByteArray::fromPercentEncoding(absoluteURL)).value_or(QString());
+    title = title.trimmed();
+    title.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    title.replace(QLatin1Char('\n'), QChar(0x23CE));
+    return truncatingMiddle(title, kFileTitleLimit);
+}
+
+ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
+                                              bool showPasswordClip)
+{
+    ClipDisplayContent content;
+    if (!showPasswordClip && entry(dictionary, PasteboardType::Concealed)) {
+        content.source = Source::concealed;
+        content.title = QString(MenuTitle::ConcealedClip);
+        content.text = AttributedText::plain(*content.title);
+        return content;
+    }
+    if (const QByteArray* tiff = entry(dictionary, PasteboardType::TIFF)) {
+        content.source = Source::tiff;
+        content.pictureData = *tiff;
+        return content;
+    }
+    if (const QByteArray* png = entry(dictionary, PasteboardType::PNG)) {
+        content.source = Source::png;
+        content.pictureData = *png;
+        return content;
+    }
+    if (const QByteArray* file = entry(dictionary, PasteboardType::FileURL)) {
+        // Data that makes no URL ends the reading with nothing shown.
+        if (!isAbsoluteURL(*file))
+            return content;
+        content.source = Source::fileURL;
+        content.title = fileURLTitle(file->trimmed());
+        content.text = AttributedText::plain(*content.title);
+        return content;
+    }
+    if (const QByteArray* rtf = entry(dictionary, PasteboardType::RTF)) {
+        std::optional<AttributedText> text = AttributedText::fromRtf(*rtf);
+        if (!text)
+            return content;
+        content.source = Source::rtf;
+        content.title = textTitle(text->string());
+        content.text = std::move(text);
+        return content;
+    }
+    if (const QByteArray* plain = entry(dictionary, PasteboardType::String)) {
+        const std::optional<QString> text = utf8Text(*plain);
+        if (!text) {
+            content.source = Source::invalidText;
+            content.title = QString(kInvalidClip);
+            content.text = AttributedText::plain(*content.title);
+            return content;
+        }
+        content.source = Source::text;
+        content.title = textTitle(*text);
+        content.text = AttributedText::plain(*text);
+        return content;
+    }
+    if (const QByteArray* rtfd = entry(dictionary, PasteboardType::RTFD)) {
+        content.source = Source::rtfd;
+        content.pictureData = *rtfd;
+        return content;
+    }
+    if (const QByteArray* pdf = entry(dictionary, PasteboardType::PDF)) {
+        content.source = Source::pdf;
+        content.pictureData = *pdf;
+        return content;
+    }
+    if (const QByteArray* url = entry(dictionary, PasteboardType::URL)) {
+        readVerbatim(content, *url, Source::webURL);
+        return content;
+    }
+    if (const QByteArray* html = entry(dictionary, PasteboardType::HTML)) {
+        readVerbatim(content, *html, Source::html);
+        return content;
+    }
+    return content;
+}

@@ -1,0 +1,122 @@
+#include "menus/records/ClipPicture.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "menus/records/FlatRtfd.h"
+#include "menus/records/PdfFirstPage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace {
+
+constexpr QLatin1StringView kJpeg{"public.jpeg"};
+constexpr QLatin1StringView kHeic{"public.heic"};
+constexpr QLatin1StringView kGif{"com.compuserve.gif"};
+constexpr QLatin1StringView kBmp{"com.microsoft.bmp"};
+
+} // namespace
+
+std::optional<ClipPicture> ClipPicture::bitmap(const QByteArray& data)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return std::nullopt;
+    ClipPicture picture;
+    picture.m_data = data;
+    picture.m_format = Format::bitmap;
+    picture.m_size = size;
+    return picture;
+}
+
+std::optional<ClipPicture> ClipPicture::pdf(const QByteArray& data)
+{
+    const std::optional<QSizeF> page = PdfFirstPage::pageSize(data);
+    if (!page)
+        return std::nullopt;
+    ClipPicture picture;
+    picture.m_data = data;
+    picture.m_format = Format::pdf;
+    // Points, truncated toward zero.
+    picture.m_size = QSize(int(page->width()), int(page->height()));
+    if (picture.m_size.isEmpty())
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QString& type)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    if (type == PasteboardType::PDF)
+        return pdf(data);
+    if (type == PasteboardType::RTFD) {
+        const std::optional<FlatRtfd::Picture> attached = FlatRtfd::firstPicture(data);
+        if (!attached)
+            return std::nullopt;
+        return attached->isPdf ? pdf(attached->data) : bitmap(attached->data);
+    }
+    return bitmap(data);
+}
+
+std::optional<ClipPicture> ClipPicture::render(const ClipDictionary& dictionary)
+{
+    static const QList<QString> order{QString(PasteboardType::TIFF),
+                                      QString(PasteboardType::PNG),
+                                      QString(kJpeg),
+                                      QString(kHeic),
+                                      QString(kGif),
+                                      QString(kBmp),
+                                      QString(PasteboardType::PDF),
+                                      QString(PasteboardType::RTFD)};
+    for (const QString& type : order) {
+        const auto it = dictionary.constFind(type);
+        if (it == dictionary.cend())
+            continue;
+        if (std::optional<ClipPicture> picture = read(it.value(), type))
+            return picture;
+    }
+    return std::nullopt;
+}
+
+QImage ClipPicture::decode(const QSize& size) const
+{
+    if (m_format == Format::pdf)
+        return PdfFirstPage::render(m_data, size.isEmpty() ? m_size : size);
+    QByteArray copy = m_data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!size.isEmpty())
+        reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (!image.isNull() && !size.isEmpty() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage ClipPicture::image() const
+{
+    return decode(QSize());
+}
+
+QImage ClipPicture::scaled(const QSize& size) const
+{
+    if (size.isEmpty())
+        return {};
+    return decode(size);
+}
+
+QImage ClipPicture::fitted(const QSize& bounds) const
+{
+    if (bounds.isEmpty() || m_size.isEmpty())
+        return {};
+    QSize size = m_size;
+    if (size.width() > bounds.width() || size.height() > bounds.height())
+        size.scale(bounds, Qt::KeepAspectRatio);
+    return decode(size.expandedTo(QSize(1, 1)));
+}

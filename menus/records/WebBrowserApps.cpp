@@ -1,0 +1,18 @@
+#include "menus/records/WebBrowserApps.h"
+
+#include "platform/workspace/Workspace.h"
+
+bool WebBrowserApps::isWebBrowser(const QString& appName)
+{
+    if (appName.isEmpty())
+        return false;
+    if (appName == QLatin1String("Safari"))
+        return true;
+    const auto known = m_known.constFind(appName);
+    if (known != m_known.cend())
+        return known.value();
+    const std::optional<ApplicationInfo> application = m_workspace.application(appName);
+    const bool browser = application && application->isWebBrowser;
+    m_known.insert(appName, browser);
+    return browser;
+}

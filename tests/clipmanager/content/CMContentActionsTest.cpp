@@ -1,0 +1,236 @@
+// A clip manager window's content without a display: what it shows before
+// and when it appears, what choosing a clip set does, the row colours,
+// saving a changed text, and the badge switch and tap.
+
+#include "ClipManagerFixture.h"
+
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+namespace {
+
+class CMContentActionsTest : public ClipManagerFixture {
+protected:
+    std::optional<CMClipset> setNamedInWindow(HeadlessContent& content, const QString& name)
+    {
+        const int index = content.state->container().indexOfName(name);
+        if (index < 0)
+            return std::nullopt;
+        return content.state->container().at(index);
+    }
+    QString storedText(qint64 clipId) { return store->clip(clipId)->clipText; }
+};
+
+TEST_F(CMContentActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
+{
+    const auto content = makeContent();
+    const ClipManagerState& state = *content->state;
+    ASSERT_TRUE(state.selectedClipset);
+    EXPECT_EQ(state.selectedClipset->clipsetName, QStringLiteral("Sample clipset"));
+    ASSERT_TRUE(state.selectedClip);
+    EXPECT_EQ(state.selectedClip->clipTitle, QStringLiteral("Sample Clip"));
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("Enter your text"));
+    EXPECT_TRUE(state.toggleClipContent);
+    EXPECT_EQ(state.trigrFormat, 1);
+    EXPECT_EQ(ClipManagerState::variablesFormat().size(), 12);
+    EXPECT_EQ(state.varSelection, ClipManagerState::variablesFormat().first());
+    EXPECT_EQ(ClipManagerState::variablesFormat().last(), QStringLiteral("day"));
+}
+
+TEST_F(CMContentActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestClip)
+{
+    addText(QStringLiteral("History"), QStringLiteral("older"), 1);
+    const ClipsDB newest = addText(QStringLiteral("History"), QStringLiteral("newer"), 2);
+    const auto content = openContent();
+    const ClipManagerState& state = *content->state;
+    EXPECT_EQ(state.selectedCPName, QStringLiteral("History"));
+    ASSERT_TRUE(state.selectedClip);
+    EXPECT_EQ(state.selectedClip->storeId, newest.id());
+    EXPECT_EQ(state.selectedRow, newest.createdDate);
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("newer"));
+    EXPECT_FALSE(state.clipText.changed);
+    EXPECT_EQ(state.clipId, QStringLiteral("0"));
+    EXPECT_EQ(state.previousId, QStringLiteral("0"));
+    // "ToggleStatus" missing: no badge.
+    EXPECT_FALSE(state.toggle);
+}
+
+TEST_F(CMContentActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
+{
+    const auto first = openContent();
+    first->actions->toggleClipInfo();
+    EXPECT_TRUE(first->state->toggle);
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::ToggleStatus));
+    const auto second = openContent();
+    EXPECT_TRUE(second->state->toggle);
+}
+
+TEST_F(CMContentActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstPage)
+{
+    for (int n = 0; n < 150; ++n)
+        addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
+    auto content = makeContent();
+    content->state->selecClipFlag = true;
+    content->state->showClipsetName = QStringLiteral("History");
+    content->state->showSelecClipDate = at(5);
+    content->actions->prepareOnAppear();
+    ASSERT_TRUE(content->state->selectedClip);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("clip 5"));
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("clip 5"));
+    EXPECT_FALSE(content->state->showSelecClip);
+
+    // Its set gone: no set; the badge switch is still restored.
+    defaults->setBool(DefaultsKey::ToggleStatus, true);
+    auto orphan = makeContent();
+    orphan->state->selecClipFlag = true;
+    orphan->state->showClipsetName = QStringLiteral("Gone");
+    orphan->actions->prepareOnAppear();
+    EXPECT_FALSE(orphan->state->selectedClipset);
+    EXPECT_TRUE(orphan->state->toggle);
+}
+
+TEST_F(CMContentActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addSet(QStringLiteral("Empty"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("from history"), 5);
+    const ClipsDB work = addText(QStringLiteral("Work"), QStringLiteral("from work"), 6);
+    ASSERT_TRUE(store->isTriggerAvailable(QStringLiteral("wk")));
+    store->updateClipTrigger(work.id(), QStringLiteral("Work title"), QStringLiteral("wk"), true,
+                             true, false);
+    const auto content = openContent();
+    ClipManagerState& state = *content->state;
+
+    // A user set: its clip's trigger fields.
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    EXPECT_EQ(state.selectedClip->storeId, work.id());
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from work"));
+    EXPECT_EQ(state.trigger, QStringLiteral("wk"));
+    EXPECT_EQ(state.triggerTitle, QStringLiteral("Work title"));
+    EXPECT_TRUE(state.trigrFlag);
+    EXPECT_FALSE(state.trigrSpaceFlag);
+    EXPECT_EQ(state.trigrFormat, 2);
+    EXPECT_TRUE(calls.contains(QStringLiteral("stopDictation")));
+
+    // History: the clip and text change, the trigger fields stay.
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from history"));
+    EXPECT_EQ(state.trigger, QStringLiteral("wk"));
+    EXPECT_EQ(state.trigrFormat, 2);
+
+    // An empty set: no clip, an empty text, the row kept, the fields reset.
+    const QDateTime row = state.selectedRow;
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Empty")));
+    EXPECT_FALSE(state.selectedClip);
+    EXPECT_TRUE(state.clipText.text.isEmpty());
+    EXPECT_EQ(state.selectedRow, row);
+    EXPECT_EQ(state.trigger, QString());
+    EXPECT_EQ(state.clipId, QStringLiteral("0"));
+    EXPECT_EQ(state.previousId, QStringLiteral("0"));
+    EXPECT_FALSE(state.trigrFlag);
+    EXPECT_EQ(state.trigrFormat, 1);
+
+    // No set at all.
+    content->actions->changeSelectedClipset(std::nullopt);
+    EXPECT_FALSE(state.selectedClipset);
+    EXPECT_FALSE(state.selectedCPName);
+    EXPECT_FALSE(state.selectedClip);
+    EXPECT_FALSE(state.selectedRow.isValid());
+}
+
+TEST_F(CMContentActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightMode)
+{
+    addSet(QStringLiteral("Work"), 0);
+    const auto content = openContent();
+    struct Case {
+        const char* set;
+        bool colourize;
+        bool dark;
+        QColor colour;
+    };
+    const QList<Case> cases{
+        {"History", true, false, QColor(Qt::white)},
+        {"Favorites", true, false, QColor(0xFF, 0xAD, 0xAD)},
+        {"Work", true, false, QColor(0xFF, 0xD6, 0xA5)},
+        {"Work", false, false, QColor(Qt::white)},
+        {"Work", true, true, QColor(Qt::transparent)},
+        {"History", false, true, QColor(Qt::transparent)},
+    };
+    for (const Case& c : cases) {
+        defaults->setBool(DefaultsKey::ClipsetColorize, c.colourize);
+        appearance.setDarkMode(c.dark);
+        content->actions->changeSelectedClipset(
+            setNamedInWindow(*content, QString::fromUtf8(c.set)));
+        EXPECT_EQ(content->state->clipBgColor, c.colour)
+            << c.set << " colourize " << c.colourize << " dark " << c.dark;
+    }
+}
+
+TEST_F(CMContentActionsTest, ChoosingASetEndsAPendingRename)
+{
+    addSet(QStringLiteral("Work"), 0);
+    const auto content = openContent();
+    DataContainer& container = content->state->container();
+    container.setEditable(0, true);
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    EXPECT_FALSE(container.at(0).isEditable);
+}
+
+TEST_F(CMContentActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
+{
+    addSet(QStringLiteral("Work"), 0);
+    const ClipsDB history = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
+    addText(QStringLiteral("Work"), QStringLiteral("work clip"), 2);
+    const auto content = openContent();
+    ClipManagerState& state = *content->state;
+
+    // Unchanged: leaving the clip writes nothing.
+    const QDateTime updated = store->clip(history.id())->updatedDate;
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    EXPECT_EQ(store->clip(history.id())->updatedDate, updated);
+
+    // Changed: written into the clip it was made on when the set changes.
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
+    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    EXPECT_EQ(storedText(history.id()), QStringLiteral("edited"));
+    EXPECT_EQ(
+        store->clip(history.id())->clipDictionary().value(QStringLiteral("public.utf8-plain-text")),
+        QByteArray("edited"));
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("work clip"));
+}
+
+TEST_F(CMContentActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQuits)
+{
+    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
+    {
+        const auto content = openContent();
+        content->state->clipText =
+            EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
+        content->actions->saveBeforeQuit();
+        EXPECT_EQ(storedText(clip.id()), QStringLiteral("at quit"));
+        EXPECT_FALSE(content->state->clipText.changed);
+    }
+    const auto content = openContent();
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("on close")), true};
+    content->actions->saveOnDisappear();
+    EXPECT_EQ(storedText(clip.id()), QStringLiteral("on close"));
+    EXPECT_EQ(content->state->container().count(), 0);
+}
+
+TEST_F(CMContentActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
+{
+    addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
+    const auto content = openContent();
+    content->actions->copyInfo();
+    EXPECT_TRUE(content->state->isTapped);
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !content->state->isTapped; }));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.first().startsWith(QStringLiteral("copy org.gnome.TextEditor TEXT ")))
+        << calls.first().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+// A clip manager window kept in step with the store: new captures on top,
+// deleted clips taken out, moved clips, reloads that find the selection
+// again, and dictation into the clip it started on.
+
+#include "ClipManagerFixture.h"
+#include "StoreTestFixture.h"
+
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+namespace {
+
+class ClipManagerRefreshTest : public ClipManagerFixture {
+protected:
+    static ClipData copyOf(const QString& text, const QString& set = QStringLiteral("History"))
+    {
+        return StoreTestFixture::textCopy(text, set);
+    }
+
+    void post(QLatin1StringView message)
+    {
+        notifications.post(QString(NotificationName::UpdateGUI), QString(message));
+    }
+
+    static const CMClipset& setOf(HeadlessContent& content, const QString& name)
+    {
+        DataContainer& container = content.state->container();
+        container.ensureLoaded(container.indexOfName(name));
+        return container.at(container.indexOfName(name));
+    }
+
+    // Selects the clip at that place of the selected set as the list does.
+    static void selectAt(HeadlessContent& content, int position)
+    {
+        const CMClipset set = *content.state->currentSelectedClipset();
+        content.actions->changeSelectedClip(set.clipList.at(position));
+    }
+
+    // A deletion as the clip list announces it.
+    void deleteAnnounced(const QString& set, const ClipsDB& clip)
+    {
+        store->notifiedClipsetName = set;
+        store->notifiedClipHashKey = *clip.hashKey;
+        store->removeClipByHashKey(*clip.hashKey, set);
+    }
+
+    QString storedText(qint64 id) { return store->clip(id)->clipText; }
+};
+
+TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
+{
+    for (int n = 0; n < 100; ++n)
+        addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
+    const auto content = openContent();
+    selectAt(*content, 5);
+    const QDateTime selected = content->state->selectedClip->creationDate;
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("typing")), true};
+
+    store->addClip(copyOf(QStringLiteral("brand new")));
+
+    const CMClipset& history = setOf(*content, QStringLiteral("History"));
+    ASSERT_EQ(history.clipList.size(), 101);
+    EXPECT_EQ(history.clipList.first().clipTitle, QStringLiteral("brand new"));
+    QStringList expectedIds;
+    for (int i = 0; i <= 100; ++i)
+        expectedIds << QString::number(i);
+    EXPECT_EQ(ids(history), expectedIds);
+    EXPECT_EQ(content->state->selectedClip->creationDate, selected);
+    EXPECT_EQ(content->state->selectedClip->id, QStringLiteral("6"));
+    // The text being typed is not touched.
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("typing"));
+    EXPECT_TRUE(content->state->clipText.changed);
+}
+
+TEST_F(ClipManagerRefreshTest, ACaptureIntoASortedUserSetStillGoesOnTop)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addText(QStringLiteral("Work"), QStringLiteral("aaa"), 1);
+    addText(QStringLiteral("Work"), QStringLiteral("bbb"), 2);
+    defaults->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
+    const auto content = openContent();
+    setOf(*content, QStringLiteral("Work"));
+    store->addClipToClipset(copyOf(QStringLiteral("zzz"), QStringLiteral("Work")));
+    EXPECT_EQ(titles(setOf(*content, QStringLiteral("Work"))),
+              QStringList({QStringLiteral("zzz"), QStringLiteral("aaa"), QStringLiteral("bbb")}));
+}
+
+TEST_F(ClipManagerRefreshTest, ACaptureForASetTheWindowDoesNotListChangesNothing)
+{
+    addText(QStringLiteral("History"), QStringLiteral("one"), 1);
+    const auto content = openContent();
+    store->notifiedClipsetName = QStringLiteral("Nowhere");
+    post(UpdateGUIMessage::AddNewClip);
+    EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
+              QStringList{QStringLiteral("one")});
+}
+
+TEST_F(ClipManagerRefreshTest, ADeletedClipLeavesAndItsNeighbourIsSelected)
+{
+    struct Case {
+        const char* name;
+        int clips;
+        int deleted;
+        QString selectedTitle;
+        QStringList idsAfter;
+    };
+    // Titles "c0" (newest) ... ; ids keep their gap.
+    const QList<Case> cases{
+        {"the fourth: the one above", 5, 3, QStringLiteral("c2"), {"0", "1", "2", "4"}},
+        {"the first: the new first", 3, 0, QStringLiteral("c1"), {"1", "2"}},
+        {"the only clip: the sample", 1, 0, QStringLiteral("Sample Clip"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addSet(QString::fromUtf8(c.name), -100);
+        QList<ClipsDB> clips;
+        for (int n = c.clips - 1; n >= 0; --n)
+            clips.prepend(
+                addText(QString::fromUtf8(c.name), QStringLiteral("c%1").arg(n), 100 - n));
+        const auto content = openContent();
+        content->actions->changeSelectedClipset(setOf(*content, QString::fromUtf8(c.name)));
+        deleteAnnounced(QString::fromUtf8(c.name), clips[c.deleted]);
+        const CMClipset& set = setOf(*content, QString::fromUtf8(c.name));
+        EXPECT_EQ(ids(set), c.idsAfter);
+        ASSERT_TRUE(content->state->selectedClip);
+        EXPECT_EQ(content->state->selectedClip->clipTitle, c.selectedTitle);
+        EXPECT_EQ(content->state->clipText.text.string(),
+                  c.selectedTitle == QStringLiteral("Sample Clip") ? QString() : c.selectedTitle);
+    }
+}
+
+TEST_F(ClipManagerRefreshTest, DeletingAClipOfAnotherSetSelectsThatSet)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addText(QStringLiteral("History"), QStringLiteral("h"), 1);
+    addText(QStringLiteral("Work"), QStringLiteral("w1"), 2);
+    const ClipsDB doomed = addText(QStringLiteral("Work"), QStringLiteral("w2"), 3);
+    const auto content = openContent();
+    setOf(*content, QStringLiteral("Work"));
+    deleteAnnounced(QStringLiteral("Work"), doomed);
+    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w1"));
+}
+
+TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
+{
+    QList<ClipsDB> clips;
+    for (int n = 0; n < 6; ++n)
+        clips << addText(QStringLiteral("History"), QStringLiteral("c%1").arg(n), n);
+    // Newest first: c5 c4 c3 c2 c1 c0.
+
+    // Same creation date.
+    auto content = openContent();
+    selectAt(*content, 2);
+    post(UpdateGUIMessage::RefreshGUI);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+
+    // "Clip0": the first, whatever was selected.
+    post(UpdateGUIMessage::Clip0);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c5"));
+
+    // The selected clip deleted elsewhere: the one above it.
+    selectAt(*content, 3);
+    store->deleteClip(clips[2].id(), true);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("c3"));
+
+    // The first one deleted: the new first.
+    selectAt(*content, 0);
+    store->deleteClip(clips[5].id(), true);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c4"));
+
+    // A new sort order keeps the same clip.
+    selectAt(*content, 1);
+    post(UpdateGUIMessage::UpdateSortMenu);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+
+    // A message without an object reloads too.
+    notifications.post(QString(NotificationName::UpdateGUI));
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
+}
+
+TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTheClip)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addText(QStringLiteral("Work"), QStringLiteral("w"), 1);
+    const auto content = openContent();
+    content->actions->changeSelectedClipset(setOf(*content, QStringLiteral("Work")));
+    store->renameClipset(QStringLiteral("Work"), QStringLiteral("Play"));
+    post(UpdateGUIMessage::RefreshGUI);
+    EXPECT_FALSE(content->state->selectedClipset);
+    EXPECT_FALSE(content->state->selectedCPName);
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w"));
+
+    // With no set selected, a reload selects the first set and its first clip.
+    addText(QStringLiteral("History"), QStringLiteral("h"), 2);
+    post(UpdateGUIMessage::RefreshGUI);
+    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("History"));
+    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("h"));
+}
+
+TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
+{
+    QList<ClipsDB> clips;
+    for (int n = 0; n < 150; ++n)
+        clips << addText(QStringLiteral("History"), QStringLiteral("c%1").arg(n), n);
+    const auto content = openContent();
+    // Same clip after the reload: the edit stays unsaved in the editor.
+    selectAt(*content, 1);
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("mine")), true};
+    post(UpdateGUIMessage::RefreshGUI);
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("mine"));
+    EXPECT_TRUE(content->state->clipText.changed);
+
+    // A clip of the second page: a reload loads the first page only, so the
+    // selection moves; the edit is written into its own clip first.
+    bool paged = false;
+    content->state->container().loadMoreClips(*content->state->currentSelectedClipset(),
+                                              [&] { paged = true; });
+    ASSERT_TRUE(waitFor([&] { return paged; }));
+    content->state->clipText.changed = false;
+    selectAt(*content, 120);
+    const qint64 edited = content->state->selectedClip->storeId;
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("page two")), true};
+    post(UpdateGUIMessage::RefreshGUI);
+    EXPECT_EQ(storedText(edited), QStringLiteral("page two"));
+    EXPECT_FALSE(content->state->clipText.changed);
+}
+
+TEST_F(ClipManagerRefreshTest, AnEditIsWrittenIntoItsClipWhenADeletionMovesTheSelection)
+{
+    const ClipsDB oldest = addText(QStringLiteral("History"), QStringLiteral("oldest"), 1);
+    const ClipsDB middle = addText(QStringLiteral("History"), QStringLiteral("middle"), 2);
+    const ClipsDB newest = addText(QStringLiteral("History"), QStringLiteral("newest"), 3);
+    const auto content = openContent();
+    selectAt(*content, 2); // "oldest"
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("kept")), true};
+    // The first clip deleted: the selection moves to the new first clip; the
+    // edit goes into "oldest" (a store write that reloads inside the handler).
+    deleteAnnounced(QStringLiteral("History"), newest);
+    EXPECT_EQ(storedText(oldest.id()), QStringLiteral("kept"));
+    EXPECT_EQ(content->state->selectedClip->storeId, middle.id());
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("middle"));
+    EXPECT_FALSE(content->state->clipText.changed);
+
+    // An edit of the deleted clip itself has nowhere to go.
+    content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("lost")), true};
+    deleteAnnounced(QStringLiteral("History"), middle);
+    EXPECT_EQ(content->state->selectedClip->storeId, oldest.id());
+    EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("kept"));
+    EXPECT_FALSE(printed().join('\n').contains(QLatin1String("no longer stored")));
+}
+
+TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addText(QStringLiteral("Work"), QStringLiteral("w"), 1);
+    const ClipsDB moved = addText(QStringLiteral("History"), QStringLiteral("moving"), 2);
+    addText(QStringLiteral("History"), QStringLiteral("stays"), 3);
+    const auto content = openContent();
+    setOf(*content, QStringLiteral("Work"));
+
+    ClipManagerRefresh::recordedMove() = {QStringLiteral("History"), QStringLiteral("Work"),
+                                          moved.createdDate};
+    post(UpdateGUIMessage::UpdateEditClip);
+    EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
+              QStringList{QStringLiteral("stays")});
+    EXPECT_EQ(ids(setOf(*content, QStringLiteral("History"))), QStringList{QStringLiteral("0")});
+    const CMClipset& work = setOf(*content, QStringLiteral("Work"));
+    EXPECT_EQ(titles(work), QStringList({QStringLiteral("w"), QStringLiteral("moving")}));
+    EXPECT_EQ(work.clipList.last().id, QStringLiteral("1"));
+    EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
+
+    // In the window of the drop the clip has already left: nothing happens.
+    post(UpdateGUIMessage::UpdateEditClip);
+    EXPECT_EQ(titles(setOf(*content, QStringLiteral("Work"))).size(), 2);
+
+    // A set the window does not list.
+    ClipManagerRefresh::recordedMove().fromClipsetName = QStringLiteral("Nowhere");
+    post(UpdateGUIMessage::UpdateEditClip);
+    EXPECT_TRUE(printed().contains(QStringLiteral("source clipset not found")))
+        << printed().join('\n').toStdString();
+}
+
+TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
+{
+    const ClipsDB first = addText(QStringLiteral("History"), QStringLiteral("first"), 2);
+    const ClipsDB second = addText(QStringLiteral("History"), QStringLiteral("second"), 1);
+    const auto content = openContent();
+    ClipManagerState& state = *content->state;
+    ASSERT_EQ(state.selectedClip->storeId, first.id());
+    dictationEngine = true;
+
+    post(UpdateGUIMessage::StartSpeechRecording);
+    EXPECT_TRUE(state.isFirstResponder);
+    transcript = QStringLiteral(" hello");
+    post(UpdateGUIMessage::CurrentSpeechRecording);
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello"));
+    transcript = QStringLiteral(" hello world");
+    post(UpdateGUIMessage::CurrentSpeechRecording);
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello world"));
+    post(UpdateGUIMessage::StopSpeechRecording);
+    EXPECT_FALSE(state.isFirstResponder);
+    EXPECT_EQ(storedText(first.id()), QStringLiteral("first hello world"));
+
+    // Started on one clip, another chosen meanwhile: nothing goes into it.
+    post(UpdateGUIMessage::StartSpeechRecording);
+    selectAt(*content, 1);
+    ASSERT_EQ(state.selectedClip->storeId, second.id());
+    transcript = QStringLiteral(" stray words");
+    post(UpdateGUIMessage::CurrentSpeechRecording);
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("second"));
+    post(UpdateGUIMessage::StopSpeechRecording);
+    EXPECT_EQ(storedText(second.id()), QStringLiteral("second"));
+
+    // Without a dictation engine a partial result only moves the focus.
+    dictationEngine = false;
+    post(UpdateGUIMessage::StartSpeechRecording);
+    const bool focus = state.isFirstResponder;
+    post(UpdateGUIMessage::CurrentSpeechRecording);
+    EXPECT_EQ(state.isFirstResponder, !focus);
+    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("second"));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The clip manager window's content as widgets (offscreen): which columns
+// show, the badge and its switch, the toolbar's buttons, alerts, the
+// sidebar, and what happens when the content goes and comes back.
+
+#include "ClipManagerFixture.h"
+
+#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/detail/ClipInfoBadge.h"
+#include "clipmanager/detail/DetailColumn.h"
+#include "clipmanager/detail/DetailToolbar.h"
+#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/PlainClipList.h"
+#include "clipmanager/panes/PlainClipsetList.h"
+#include "foundation/utilities/ImageHelpers.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class CMContentViewTest : public ClipManagerFixture {
+protected:
+    std::unique_ptr<CMContentView> openView()
+    {
+        auto view = std::make_unique<CMContentView>(*services, false);
+        view->resize(900, 500);
+        view->show();
+        return view;
+    }
+
+    static QByteArray png(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return pngData(image);
+    }
+};
+
+TEST_F(CMContentViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSelected)
+{
+    addText(QStringLiteral("History"), QStringLiteral("hello"), 1);
+    const auto view = openView();
+    ClipManagerState& state = view->state();
+    EXPECT_TRUE(view->detailColumn()->isVisible());
+    EXPECT_TRUE(view->clipListPane()->isVisible());
+
+    state.toggleClipContent = false;
+    state.notify();
+    EXPECT_FALSE(view->detailColumn()->isVisible());
+
+    state.toggleClipContent = true;
+    state.selectedClip.reset();
+    state.notify();
+    EXPECT_FALSE(view->detailColumn()->isVisible());
+
+    // No set selected: no clip list, but a selected clip still shows.
+    state.selectedClipset.reset();
+    state.selectedClip = CMClip::sampleClip();
+    state.notify();
+    EXPECT_FALSE(view->clipListPane()->isVisible());
+    EXPECT_TRUE(view->detailColumn()->isVisible());
+}
+
+TEST_F(CMContentViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
+{
+    addClip(QStringLiteral("History"), ClipDictionary{{QString(PasteboardType::PNG), png(30, 20)}},
+            1, QStringLiteral("Image"));
+    addText(QStringLiteral("History"), QStringLiteral("text"), 2);
+    const auto view = openView();
+    ClipInfoBadge* badge = view->detailColumn()->badge();
+    QToolButton* toggle = view->detailColumn()->toolbar()->badgeSwitch();
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_EQ(toggle->property("imageName").toString(), QStringLiteral("bottom_sidebar"));
+
+    toggle->click();
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(toggle->property("imageName").toString(), QStringLiteral("bottom_sidebar_open"));
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::ToggleStatus));
+    EXPECT_FALSE(badge->isImageVariant());
+    EXPECT_EQ(badge->lines().size(), 1);
+
+    const CMClipset history = *view->state().currentSelectedClipset();
+    view->actions().changeSelectedClip(history.clipList.at(1));
+    EXPECT_TRUE(badge->isImageVariant());
+    EXPECT_EQ(badge->lines().value(1), QStringLiteral("Resolution: 30 x 20  Type: PNG"));
+
+    // The badge sits above the column's bottom edge, within the column.
+    const QRect column = view->detailColumn()->rect();
+    EXPECT_TRUE(column.contains(badge->geometry())) << badge->geometry().y();
+    EXPECT_LE(badge->geometry().bottom(),
+              column.bottom() - DetailColumn::kBadgeBottomPadding + ClipInfoBadge::kGrowMargin);
+}
+
+TEST_F(CMContentViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
+{
+    addText(QStringLiteral("History"), QStringLiteral("keep me"), 1);
+    const auto view = openView();
+    view->detailColumn()->toolbar()->helpButton()->click();
+    ASSERT_FALSE(workspace.requests().isEmpty());
+    EXPECT_TRUE(workspace.requests().last().endsWith(QStringLiteral("#Clip-Manager")))
+        << workspace.requests().last().toStdString();
+    view->detailColumn()->toolbar()->saveButton()->click();
+    EXPECT_TRUE(calls.contains(QStringLiteral("saveToFile keep me")));
+}
+
+TEST_F(CMContentViewTest, AlertMessagesShowAsErrorAlerts)
+{
+    const auto view = openView();
+    const QString message = QStringLiteral(
+        "Cannot create a new Clip without any Clip Set. First Create a new Clip Set.");
+    notifications.post(QString(NotificationName::ShowAlert), message);
+    ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }));
+    EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Error"));
+    EXPECT_EQ(alerts.requests.first().informativeText, message);
+    EXPECT_EQ(alerts.requests.first().buttons, QStringList{QStringLiteral("OK")});
+    ASSERT_TRUE(waitFor([&] { return !view->state().showingAlert; }));
+
+    // Without a message: one console line, no alert.
+    notifications.post(QString(NotificationName::ShowAlert));
+    settle();
+    EXPECT_EQ(alerts.requests.size(), 1);
+    EXPECT_TRUE(printed().join('\n').contains(QLatin1String("without its message")));
+}
+
+TEST_F(CMContentViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
+{
+    const auto view = openView();
+    EXPECT_TRUE(view->clipsetPane()->isVisible());
+    view->toggleSidebar();
+    EXPECT_FALSE(view->clipsetPane()->isVisible());
+    view->toggleSidebar();
+    EXPECT_TRUE(view->clipsetPane()->isVisible());
+
+    // The list pane's own toggle switches the detail column.
+    notifications.post(QString(NotificationName::SidebarToggle),
+                       QString(SidebarToggleMessage::SidebarToggleRight));
+    EXPECT_FALSE(view->state().toggleClipContent);
+}
+
+TEST_F(CMContentViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
+{
+    addSet(QStringLiteral("Work"), 0);
+    addText(QStringLiteral("Work"), QStringLiteral("work one"), 1);
+    addText(QStringLiteral("Work"), QStringLiteral("work two"), 2);
+    const auto view = openView();
+    PlainClipsetList* sets = view->clipsetPane();
+    sets->setCurrentIndex(sets->model()->index(2, 0));
+    EXPECT_EQ(view->state().selectedCPName, QStringLiteral("Work"));
+    PlainClipList* clips = view->clipListPane();
+    EXPECT_EQ(clips->model()->rowCount(), 2);
+    EXPECT_EQ(clips->currentIndex().row(), 0);
+    clips->setCurrentIndex(clips->model()->index(1, 0));
+    EXPECT_EQ(view->state().selectedClip->clipTitle, QStringLiteral("work one"));
+    EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("work one"));
+}
+
+TEST_F(CMContentViewTest, ReachingTheLastRowLoadsTheNextPage)
+{
+    for (int n = 0; n < 250; ++n)
+        addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
+    const auto view = openView();
+    PlainClipList* list = view->clipListPane();
+    ASSERT_EQ(list->model()->rowCount(), 100);
+    for (int rows : {200, 250}) {
+        list->scrollToBottom();
+        ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == rows; })) << rows;
+        ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }));
+    }
+    list->scrollToBottom();
+    settle();
+    EXPECT_EQ(list->model()->rowCount(), 250);
+    EXPECT_EQ(view->state().container().at(0).currentPage, 2);
+}
+
+TEST_F(CMContentViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgainReloads)
+{
+    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const auto view = openView();
+    view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("after")), true};
+    view->hide();
+    EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("after"));
+    EXPECT_EQ(view->state().container().count(), 0);
+    view->show();
+    EXPECT_GT(view->state().container().count(), 0);
+    EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("after"));
+}
+
+TEST_F(CMContentViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
+{
+    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const auto view = openView();
+    view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
+    // Quit..., or SIGTERM: the event loop ends.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("at quit"));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// A clip manager record built from a stored clip: the picture details, the
+// web address of a picture from a browser, the file viewers' link, the
+// alphabetical order and the record's equality.
+
+#include "clipmanager/model/CMClip.h"
+#include "foundation/utilities/ImageHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/ClipsDB.h"
+#include "store/persistence/ClipRows.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPNG(PasteboardType::PNG);
+const QString kURL(PasteboardType::URL);
+const QString kString(PasteboardType::String);
+const QString kFileURL(PasteboardType::FileURL);
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    return pngData(image);
+}
+
+ClipsDB stored(const ClipDictionary& dictionary, const QString& appName = QString(),
+               const QString& category = QStringLiteral("Text"))
+{
+    ClipsDB clip;
+    clip.appName = appName;
+    clip.category = category;
+    clip.createdDate = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+    ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
+    return clip;
+}
+
+CMClip::BuildRules browsersAre(const QStringList& browsers)
+{
+    CMClip::BuildRules rules;
+    rules.isWebBrowser = [browsers](const QString& name) { return browsers.contains(name); };
+    return rules;
+}
+
+TEST(CMClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
+{
+    struct Case {
+        const char* name;
+        QString appName;
+        QByteArray url; // empty: no web URL entry
+        std::optional<QString> clipURL;
+    };
+    const QList<Case> cases{
+        {"browser, https address", QStringLiteral("firefox-esr"), "https://example.com/cat.png",
+         QStringLiteral("https://example.com/cat.png")},
+        {"another application", QStringLiteral("org.gnome.TextEditor"),
+         "https://example.com/cat.png", std::nullopt},
+        {"browser, not a web address", QStringLiteral("firefox-esr"), "ftp://example.com/x",
+         std::nullopt},
+        {"browser, no address", QStringLiteral("firefox-esr"), QByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ClipDictionary dictionary{{kPNG, png(64, 48)}};
+        if (!c.url.isEmpty())
+            dictionary.insert(kURL, c.url);
+        const std::optional<CMClip> record =
+            CMClip::fromClipsDB(stored(dictionary, c.appName), QStringLiteral("History"), 7,
+                                browsersAre({QStringLiteral("firefox-esr")}));
+        ASSERT_TRUE(record) << c.name;
+        EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
+        EXPECT_EQ(record->imgType, QStringLiteral("PNG")) << c.name;
+        EXPECT_EQ(record->imgWidth, 64) << c.name;
+        EXPECT_EQ(record->imgHeight, 48) << c.name;
+        EXPECT_EQ(record->clipTitle, QString(QLatin1String(""))) << c.name;
+        EXPECT_FALSE(record->clipAttr) << c.name;
+        EXPECT_TRUE(record->thumbSource) << c.name;
+        EXPECT_EQ(record->clipURL, c.clipURL) << c.name;
+        EXPECT_EQ(record->id, QStringLiteral("7")) << c.name;
+    }
+}
+
+TEST(CMClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
+{
+    struct Case {
+        const char* name;
+        QString category;
+        ClipDictionary dictionary;
+        QString link;
+    };
+    const QList<Case> cases{
+        {"PDF in capitals",
+         QStringLiteral("Pdf"),
+         {{kFileURL, "file:///tmp/Report.PDF"}},
+         QStringLiteral("file:///tmp/Report.PDF")},
+        {"Pdf kind, other file",
+         QStringLiteral("Pdf"),
+         {{kFileURL, "file:///tmp/notes.txt"}},
+         QString()},
+        {"CSV",
+         QStringLiteral("CSV"),
+         {{kFileURL, "file:///tmp/a%20b.csv"}},
+         QStringLiteral("file:///tmp/a%20b.csv")},
+        {"SVG file",
+         QStringLiteral("SVG"),
+         {{kFileURL, "file:///tmp/x.svg"}},
+         QStringLiteral("file:///tmp/x.svg")},
+        {"SVG at a web address",
+         QStringLiteral("SVG"),
+         {{kString, "https://example.com/logo.svg"}},
+         QStringLiteral("https://example.com/logo.svg")},
+        {"SVG with a bare file name", QStringLiteral("SVG"), {{kString, "logo.svg"}}, QString()},
+        {"a text clip", QStringLiteral("Text"), {{kFileURL, "file:///tmp/x.pdf"}}, QString()},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CMClip> record = CMClip::fromClipsDB(
+            stored(c.dictionary, QString(), c.category), QStringLiteral("Work"), 0, {});
+        ASSERT_TRUE(record) << c.name;
+        EXPECT_EQ(record->svgStrURL, c.link) << c.name;
+    }
+}
+
+TEST(CMClip, AStoredClipWithoutDataGivesNoRecord)
+{
+    ClipsDB clip;
+    clip.createdDate = QDateTime::currentDateTime();
+    EXPECT_FALSE(CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {}));
+}
+
+TEST(CMClip, AlphabeticalOrderIgnoresCaseAndNeverPutsAnUntitledClipFirst)
+{
+    auto titled = [](std::optional<QString> title) {
+        CMClip clip = CMClip::sampleClip();
+        clip.clipTitle = std::move(title);
+        return clip;
+    };
+    EXPECT_TRUE(CMClip::alphabeticalOrder(titled(QStringLiteral("Apple")),
+                                          titled(QStringLiteral("banana"))));
+    EXPECT_FALSE(CMClip::alphabeticalOrder(titled(QStringLiteral("banana")),
+                                           titled(QStringLiteral("Apple"))));
+    EXPECT_FALSE(CMClip::alphabeticalOrder(titled(std::nullopt), titled(QStringLiteral("a"))));
+    EXPECT_FALSE(
+        CMClip::alphabeticalOrder(titled(QStringLiteral("a")), titled(QStringLiteral("A"))));
+}
+
+TEST(CMClip, RecordsBuiltApartDifferACopyIsEqualAndHashesAlike)
+{
+    const ClipsDB clip = stored({{kString, "same"}});
+    const std::optional<CMClip> one = CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+    const std::optional<CMClip> two = CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+    ASSERT_TRUE(one && two);
+    EXPECT_FALSE(*one == *two);
+    const CMClip copy = *one;
+    EXPECT_TRUE(copy == *one);
+    EXPECT_EQ(qHash(copy), qHash(*one));
+}
+
+} // namespace

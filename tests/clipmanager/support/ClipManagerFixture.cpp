@@ -1,0 +1,184 @@
+#include "ClipManagerFixture.h"
+#include "StoreTestFixture.h"
+
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/CustomObject.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <cstring>
+
+namespace {
+
+const QDateTime kStart = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+} // namespace
+
+HeadlessContent::HeadlessContent(const ClipManagerServices& services,
+                                 NotificationCenter& notifications)
+    : notifications(notifications)
+{
+    state = std::make_unique<ClipManagerState>(new DataContainer(DataContainer::Services{
+        services.store, services.defaults, services.notifications, services.isWebBrowser}));
+    actions = std::make_unique<CMContentActions>(*state, services);
+    refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
+    notifications.addObserver(QString(NotificationName::UpdateGUI), state.get(),
+                              [this](const Notification& n) { refresh->onUpdateGUI(n); });
+}
+
+HeadlessContent::~HeadlessContent()
+{
+    notifications.removeObservers(state.get());
+}
+
+std::unique_ptr<HeadlessContent> ClipManagerFixture::makeContent()
+{
+    return std::make_unique<HeadlessContent>(*services, notifications);
+}
+
+std::unique_ptr<HeadlessContent> ClipManagerFixture::openContent()
+{
+    std::unique_ptr<HeadlessContent> content = makeContent();
+    content->actions->prepareOnAppear();
+    return content;
+}
+
+void ClipManagerFixture::SetUp()
+{
+    console = std::make_unique<ConsoleCapture>();
+    ASSERT_TRUE(folder.isValid());
+    openSettings(folder.filePath(QStringLiteral("settings.plist")));
+    storeFolder = folder.filePath(QStringLiteral("Store"));
+    openStore();
+    services = std::unique_ptr<ClipManagerServices>(
+        new ClipManagerServices{*defaults, notifications, *store, *alert});
+    services->appearance = &appearance;
+    services->workspace = &workspace;
+    services->copyTextAfterDelay = [this](const QString& text) { calls << "copy " + text; };
+    services->dictationTranscript = [this]() -> std::optional<QString> {
+        if (!dictationEngine)
+            return std::nullopt;
+        return transcript;
+    };
+    services->requestDictationStop = [this] { calls << QStringLiteral("stopDictation"); };
+    services->saveClipToFile = [this](const CMClip& clip) {
+        calls << "saveToFile " + clip.clipTitle.value_or(QString());
+    };
+}
+
+void ClipManagerFixture::TearDown()
+{
+    settle();
+    services.reset();
+    closeAll();
+    console.reset();
+}
+
+QDateTime ClipManagerFixture::at(int minute)
+{
+    return kStart.addSecs(qint64(minute) * 60);
+}
+
+QStringList ClipManagerFixture::titles(const CMClipset& set)
+{
+    QStringList result;
+    for (const CMClip& clip : set.clipList)
+        result << clip.clipTitle.value_or(QStringLiteral("<none>"));
+    return result;
+}
+
+QStringList ClipManagerFixture::ids(const CMClipset& set)
+{
+    QStringList result;
+    for (const CMClip& clip : set.clipList)
+        result << clip.id;
+    return result;
+}
+
+ClipDictionary ClipManagerFixture::textDictionary(const QString& text)
+{
+    return StoreTestFixture::textDictionary(text);
+}
+
+Clipsets ClipManagerFixture::addSet(const QString& name, int minute)
+{
+    Clipsets set;
+    set.name = name;
+    set.createdDate = at(minute);
+    set.updatedDate = set.createdDate;
+    QString error;
+    const qint64 id = ClipRows::insertClipset(*stack->persistentContainer(), set, &error);
+    EXPECT_GT(id, 0) << error.toStdString();
+    return setNamed(name);
+}
+
+ClipsDB ClipManagerFixture::addClip(const QString& setName,
+                                    const std::optional<ClipDictionary>& dictionary, int minute,
+                                    const QString& category)
+{
+    ClipsDB clip;
+    clip.category = category;
+    clip.createdDate = at(minute);
+    clip.updatedDate = clip.createdDate;
+    clip.type = setName;
+    clip.appName = QStringLiteral("org.gnome.TextEditor");
+    if (dictionary) {
+        clip.hashKey = CustomObject::clipboardHash(*dictionary);
+        clip.clipText = QString::fromUtf8(dictionary->value(QString(PasteboardType::String)));
+    }
+    QString error;
+    const QByteArray archive = dictionary ? ClipArchive::archive(*dictionary) : QByteArray();
+    const qint64 id = ClipRows::insertClip(*stack->persistentContainer(), clip,
+                                           setNamed(setName).id(), archive, &error);
+    EXPECT_GT(id, 0) << error.toStdString();
+    return *store->clip(id);
+}
+
+ClipsDB ClipManagerFixture::addText(const QString& setName, const QString& text, int minute)
+{
+    return addClip(setName, textDictionary(text), minute);
+}
+
+ClipsDB ClipManagerFixture::addRawArchive(const QString& setName, const QByteArray& archive,
+                                          int minute)
+{
+    ClipsDB clip;
+    clip.category = QStringLiteral("Text");
+    clip.createdDate = at(minute);
+    clip.updatedDate = clip.createdDate;
+    clip.type = setName;
+    QString error;
+    const qint64 id = ClipRows::insertClip(*stack->persistentContainer(), clip,
+                                           setNamed(setName).id(), archive, &error);
+    EXPECT_GT(id, 0) << error.toStdString();
+    return *store->clip(id);
+}
+
+bool ClipManagerFixture::waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThreadPool::globalInstance()->waitForDone(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void ClipManagerFixture::settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
