@@ -1,4 +1,5 @@
 #include "composition/CompositionRoot.h"
+#include "composition/PreferencesWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -36,6 +37,7 @@
 #include "platform/servicesmenu/ServicesEndpoint.h"
 #include "platform/workspace/X11Workspace.h"
 #include "platform/x11/X11Accessibility.h"
+#include "preferences/shell/PreferencesInShell.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/persistence/ClipStoreReader.h"
@@ -91,10 +93,12 @@ struct CompositionRoot::Parts {
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<PreferencesWiring> preferences;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
+        preferences.reset();
         delegate.reset();
         servicesEndpoint.reset();
         services.reset();
@@ -216,6 +220,10 @@ int CompositionRoot::start()
     actionDeps.sharedLinks = p.sharedLinks.get();
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
+
+    p.preferences = wirePreferences(
+        {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
+        *p.delegate, p.windows);
 
     p.delegate->applicationDidFinishLaunching();
     return -1;
