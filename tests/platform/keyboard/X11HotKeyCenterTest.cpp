@@ -302,13 +302,14 @@ TEST_F(X11HotKeyCenterTest, SuspendedHotKeysFreeTheirKeysUntilResumed)
     EXPECT_EQ(center->registerHotKey("TessarineOpenArchMenuLocKey",
                                      *KeyCombo::make(3, CarbonControlKey), [] {}),
               Result::TakenByAnotherProgram);
-    ASSERT_EQ(center->registerHotKey("TessarineEmojiHotKey", *KeyCombo::make(14, CarbonControlKey),
+    // (Super+E is the window manager's.)
+    ASSERT_EQ(center->registerHotKey("TessarineEmojiHotKey", *KeyCombo::make(38, CarbonControlKey),
                                      [&] { fired += 10; }),
               Result::Registered);
     other.flush();
 
     center->setGrabsSuspended(false);
     EXPECT_EQ(firesOf("super+h"), 1);
-    EXPECT_EQ(firesOf("super+e"), 10);
+    EXPECT_EQ(firesOf("super+j"), 10);
     EXPECT_FALSE(grabbed(AC06));
 }

@@ -55,11 +55,20 @@ public:
         file.write(QStringLiteral("\"touch %1\"\n  %2\n").arg(m_marker, keys).toUtf8());
         file.close();
         QFile::remove(m_marker);
-        m_process.start(QStringLiteral("xbindkeys"),
-                        {QStringLiteral("-n"), QStringLiteral("-f"), config});
+        // Verbose and line-buffered, so that "starting loop..." tells when its
+        // grabs are sent; a busy machine may take seconds to get there.
+        m_process.start(QStringLiteral("stdbuf"),
+                        {QStringLiteral("-oL"), QStringLiteral("xbindkeys"), QStringLiteral("-n"),
+                         QStringLiteral("-v"), QStringLiteral("-f"), config});
         m_process.waitForStarted(5000);
-        // Its grabs are in place once it has read its file.
-        waitFor([] { return false; }, 700);
+        waitFor(
+            [this] {
+                m_output += m_process.readAllStandardOutput();
+                return m_output.contains("starting loop");
+            },
+            15000);
+        // The grabs follow in the loop's first flush.
+        waitFor([] { return false; }, 300);
     }
     ~OtherProgram()
     {
@@ -73,6 +82,7 @@ public:
 private:
     QString m_marker;
     QProcess m_process;
+    QByteArray m_output;
 };
 
 // The real desktop's hot keys and sound server under the test desktop.
