@@ -52,8 +52,10 @@ protected:
     QStringList reports() const { return m_reports; }
 
     FakeHotKeyCenter center;
-    KeyComboRecorder recorder{&center};
+    // Before the recorder: a recorder destroyed while recording still
+    // reports that recording ended.
     QStringList m_reports;
+    KeyComboRecorder recorder{&center};
     const KeyCombo superAltB = *KeyCombo::make(11, CarbonControlKey | CarbonOptionKey);
 };
 

@@ -139,6 +139,9 @@ protected:
     bool fires(const QString& combination, const QString& what)
     {
         fired.clear();
+        // What the window last asked of the X server (a keyboard grab let go
+        // when a recording ended) reaches it before the keys do.
+        waitFor([] { return false; }, 150);
         if (!keys(combination) || !keys(QStringLiteral("super+shift+c")))
             return false;
         if (!waitFor([&] { return fired.contains(QStringLiteral("marker")); }, 10000))
