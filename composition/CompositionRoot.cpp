@@ -1,4 +1,5 @@
 #include "composition/CompositionRoot.h"
+#include "composition/PreferencesWiring.h"
 
 #include "composition/CloudWiring.h"
 #include "composition/EmojiPickerWiring.h"
@@ -43,6 +44,7 @@
 #include "platform/servicesmenu/ServicesEndpoint.h"
 #include "platform/workspace/X11Workspace.h"
 #include "platform/x11/X11Accessibility.h"
+#include "preferences/shell/PreferencesInShell.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/persistence/ClipStoreReader.h"
@@ -103,11 +105,13 @@ struct CompositionRoot::Parts {
     ClipViewerProvider clipViewers;
     std::unique_ptr<EditorViewers> editorViewers;
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
+    std::unique_ptr<PreferencesWiring> preferences;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
         emojiPicker.reset();
+        preferences.reset();
         delegate.reset();
         editorViewers.reset();
         servicesEndpoint.reset();
@@ -243,6 +247,10 @@ int CompositionRoot::start()
                              {*p.defaults, p.notifications, *p.store, *p.alert, *p.workspace,
                               p.appearance.get(), *p.clipboard, *p.delegate},
                              this);
+
+    p.preferences = wirePreferences(
+        {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
+        *p.delegate, p.windows);
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

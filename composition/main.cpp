@@ -30,6 +30,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setOrganizationDomain(QStringLiteral("corvalstone.com"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
+#ifdef TESSARINE_BUILD_NUMBER
+    application.setProperty("buildVersion", QStringLiteral(TESSARINE_BUILD_NUMBER));
+#endif
     QApplication::setDesktopFileName(QStringLiteral("com.corvalstone.Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -397,6 +397,15 @@ bool AppDelegate::startCloudSync()
     return cloudKitSync != nullptr;
 }
 
+void AppDelegate::stopCloudSync()
+{
+    if (!cloudKitSync)
+        return;
+    cloudKitSync->reset();
+    cloudKitSync.reset();
+    clipDb.cloudKitSync.reset();
+}
+
 void AppDelegate::iCloudStatusDidChange()
 {
     if (!m_sync.accountStatus)

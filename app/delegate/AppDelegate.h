@@ -172,6 +172,9 @@ public:
     // --- Network and sync -------------------------------------------------
     void pathUpdateHandler(bool satisfied);
     bool startCloudSync();
+    // Sync switched off in the preferences: the coordinator forgets its
+    // caches and is dropped.
+    void stopCloudSync();
     void iCloudStatusDidChange();
     void handleAccountStatus(bool available);
     void didReceiveRemoteNotification(const QVariantMap& userInfo);

@@ -199,12 +199,40 @@ void ShellHotKeys::registerOpenArchiveMenuHotKey()
     armRecorded(Recorded::openArchiveMenu, false);
 }
 
-bool ShellHotKeys::recordHotKey(Recorded which, const KeyCombo& combo)
+HotKeyCenter::Result ShellHotKeys::recordHotKey(Recorded which, const KeyCombo& combo)
 {
-    unregisterHotKey(identifier(which));
-    m_combinations.insert(int(which), combo);
-    m_defaults.setData(identifier(which), combo.archived());
-    return registerHotKey(identifier(which), combo, recordedAction(which));
+    const QString id = identifier(which);
+    const std::optional<KeyCombo> previous = m_center.keyCombo(id);
+    unregisterHotKey(id);
+    const HotKeyCenter::Result result = m_center.registerHotKey(id, combo, recordedAction(which));
+    if (result == HotKeyCenter::Result::Registered) {
+        m_armed.insert(id);
+        m_problems.remove(id);
+        m_combinations.insert(int(which), combo);
+        m_defaults.setData(id, combo.archived());
+        return result;
+    }
+    qWarning().noquote() << QStringLiteral("The hot key %1 keeps its combination: %2 is not "
+                                           "available (%3)")
+                                .arg(id, combo.displayString(),
+                                     QString::fromLatin1(hotKeyResultText(result)));
+    if (previous)
+        registerHotKey(id, *previous, recordedAction(which));
+    return result;
+}
+
+void ShellHotKeys::suspendForRecording()
+{
+    if (m_recordingDepth++ == 0)
+        m_center.setGrabsSuspended(true);
+}
+
+void ShellHotKeys::resumeAfterRecording()
+{
+    if (m_recordingDepth == 0)
+        return;
+    if (--m_recordingDepth == 0)
+        m_center.setGrabsSuspended(false);
 }
 
 void ShellHotKeys::clearRecordedHotKey(Recorded which)

@@ -96,9 +96,17 @@ public:
     void setClipAppendArmed(bool armed);
 
     // For the hot-key recorders: a new combination is stored and armed in
-    // place of the old one; clearing unregisters it and keeps it cleared.
-    bool recordHotKey(Recorded which, const KeyCombo& combo);
+    // place of the old one. A combination the system refuses (another
+    // program holds it, or another of our hot keys has it) changes nothing:
+    // the old combination stays armed and stored, and the refusal is
+    // returned. Clearing unregisters it and keeps it cleared.
+    HotKeyCenter::Result recordHotKey(Recorded which, const KeyCombo& combo);
     void clearRecordedHotKey(Recorded which);
+
+    // While a recorder records, no hot key of ours holds its keys, so that
+    // the recorder gets them; nested calls are counted.
+    void suspendForRecording();
+    void resumeAfterRecording();
 
     // Unregisters every hot key armed through this object.
     void unregisterAll();
@@ -131,4 +139,5 @@ private:
     QHash<int, KeyCombo> m_combinations; // by Recorded
     QSet<QString> m_armed;
     QHash<QString, HotKeyCenter::Result> m_problems;
+    int m_recordingDepth = 0;
 };

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -166,8 +167,16 @@ void Tessarine::showCopyFeedback()
 
 QPointF Tessarine::statusItemScreenRect() const
 {
-    const QRect geometry = m_statusItem->geometry();
-    return QPointF(geometry.left(), geometry.bottom());
+    const QRect geometry = m_statusItem ? m_statusItem->geometry() : QRect();
+    if (geometry.isValid() && !geometry.isEmpty())
+        return QPointF(geometry.left(), geometry.bottom() + 1);
+    // No tray, or it tells nothing of the icon's place: the top right of the
+    // screen, where a panel's tray usually sits.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QPointF();
+    const QRect area = screen->availableGeometry();
+    return QPointF(area.right() + 1 - kStatusItemFallbackWidth, area.top());
 }
 
 ShownClipKinds Tessarine::shownKinds() const

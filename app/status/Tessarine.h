@@ -107,8 +107,11 @@ public:
     bool isStatusItemSetUp() const { return m_setUp; }
     void statusBarButtonClicked();
     void showCopyFeedback();
-    // The bottom-left corner of the tray icon on the screen.
+    // The bottom-left corner of the tray icon on the screen; without a place
+    // for the icon, the top of the screen an icon's width left of its right
+    // edge.
     QPointF statusItemScreenRect() const;
+    static constexpr int kStatusItemFallbackWidth = 30;
     // Pops the main (true) or favourites (false) menu at the mouse.
     void popUpAtMouse(bool mainMenu);
 

@@ -35,8 +35,20 @@ struct ShellWindows {
     std::function<void()> captureScreenText;
     // Closes the emoji picker when it is visible, else shows it.
     std::function<void()> toggleEmojiPicker;
+    // The preferences window on the pane shown last.
     std::function<void()> showPreferences;
     std::function<void()> showPreferencesAdvanced;
+    // The preferences window on a pane (PrefsPane) and, when tab is 0 or
+    // more, that tab of the pane (GeneralPrefsTab for the General pane).
+    std::function<void(int pane, int tab)> showPreferencesPane;
+    // Closes the preferences window; the application in front before gets
+    // the focus back.
+    std::function<void()> closePreferences;
+    std::function<bool()> isPreferencesVisible;
+    // The clip browser's settings button: closes the preferences window
+    // while it is shown, else opens it on the General pane's clip-browser
+    // tab.
+    std::function<void()> toggleClipBrowserPreferences;
     std::function<void()> showAIWindow;
     // Closes the AI window when it is visible, else shows it.
     std::function<void()> toggleAIWindow;
@@ -48,6 +60,9 @@ struct ShellWindows {
     std::function<void(const QString& side)> openClipBrowser;
     std::function<void()> closeClipBrowser;
     std::function<bool()> isClipBrowserOpen;
+    // The open clip browser takes its window level from "CBShowFrontmost"
+    // again (stays in front, or not).
+    std::function<void()> applyClipBrowserShowFrontmost;
 
     // The pop-up copy-to-set (true) or paste-from-set (false) menu at the
     // mouse; onClosed runs when it ends.

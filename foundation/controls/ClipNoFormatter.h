@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QValidator>
+#include "foundation/controls/WholeNumberFormatter.h"
 
 // Lets a field hold only a whole number from 0 to 500, or nothing. Anything
 // else is refused and leaves the field's text as it was.
-class ClipNoFormatter : public QValidator {
+class ClipNoFormatter : public WholeNumberFormatter {
     Q_OBJECT
 public:
     explicit ClipNoFormatter(QObject* parent = nullptr);
@@ -14,5 +14,5 @@ public:
     // "12a", "501" and "-1" do not).
     static bool isPartialStringValid(const QString& partial);
 
-    State validate(QString& input, int& position) const override;
+    static constexpr qint64 kHighest = 500;
 };

@@ -6,7 +6,7 @@
 
 namespace AlertText {
 inline constexpr QLatin1StringView ClipsWidthRange{
-    "Clips width must be 235 or greater and less then 770."};
+    "Clips width must be 290 or greater and 770 or less."};
 inline constexpr QLatin1StringView MaxClipNoRange{"Max Clip no must be 1 or greater."};
 inline constexpr QLatin1StringView ImageSizeRange{
     "Image size must be 1 MB or greater and less then 100 MB."};
@@ -40,11 +40,11 @@ inline constexpr QLatin1StringView CannotDeleteItem{
 inline constexpr QLatin1StringView SyncNeedsRestart{
     "There is something wrong regarding syncing. App need to run again to correclty sync data."};
 inline constexpr QLatin1StringView TurnSyncOn{
-    "Do you want to turn the iCloud syncing ON. After turning it ON your all Clipsets and Clips "
-    "will be saved on iCloud. Do you want to continue?"};
+    "Do you want to turn the Cloud syncing ON. After turning it ON your all Clipsets and Clips "
+    "will be saved on Cloud. Do you want to continue?"};
 inline constexpr QLatin1StringView TurnSyncOff{
-    "Do you want to turn the iCloud syncing OFF. After turning it OFF your all Clipsets and Clips "
-    "will not be saved on iCloud. Do you want to continue?"};
+    "Do you want to turn the Cloud syncing OFF. After turning it OFF your all Clipsets and Clips "
+    "will not be saved on Cloud. Do you want to continue?"};
 inline constexpr QLatin1StringView VersionNumberCopied{"Version Number Copied"};
 inline constexpr QLatin1StringView ClipSetNeedsName{
     "Cannot create a Clip Set without any name. Please choose a suitable name for Clip Set."};

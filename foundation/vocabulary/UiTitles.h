@@ -18,6 +18,28 @@ inline constexpr QLatin1StringView Stats{"Tessarine Preferences - Stats"};
 inline constexpr QLatin1StringView ScriptTools{"Tessarine Preferences - Script Tools"};
 } // namespace PrefsTitle
 
+// The panes of the preferences window, in toolbar order.
+namespace PrefsPane {
+inline constexpr int System = 0;
+inline constexpr int General = 1;
+inline constexpr int HotKeys = 2;
+inline constexpr int Exclude = 3;
+inline constexpr int Sync = 4;
+inline constexpr int Advanced = 5;
+inline constexpr int Share = 6;
+inline constexpr int ScriptTools = 7;
+inline constexpr int About = 8;
+inline constexpr int Stats = 9;
+inline constexpr int Count = 10;
+} // namespace PrefsPane
+
+// Tabs of the General pane that other windows open.
+namespace GeneralPrefsTab {
+inline constexpr int ClipBrowser = 1;
+// The tab the note window's settings button opens.
+inline constexpr int NoteWindow = 6;
+} // namespace GeneralPrefsTab
+
 namespace MenuTitle {
 inline constexpr QLatin1StringView NewClipSet{"New Clip Set"};
 inline constexpr QLatin1StringView NewClip{"New Clip"};

@@ -33,6 +33,12 @@ public:
     virtual std::optional<KeyCombo> keyCombo(const QString& identifier) const = 0;
     virtual QStringList identifiers() const = 0;
 
+    // While suspended, no hot key holds its keys: they reach the window that
+    // has the focus (a hot-key recorder), and no action runs. Registrations
+    // stay, are still checked as usual and hold their keys again on resume.
+    virtual void setGrabsSuspended(bool suspended) = 0;
+    virtual bool grabsSuspended() const = 0;
+
     // The combination a key press in one of our own windows stands for, from
     // the event's native key code and modifier state (QKeyEvent's
     // nativeScanCode() and nativeModifiers()), as the hot-key recorder stores

@@ -50,8 +50,14 @@ HotKeyCenter::Result X11HotKeyCenter::registerHotKey(const QString& identifier,
         return Result::InvalidCombination;
     if (!grab(placement))
         return Result::TakenByAnotherProgram;
-    m_registrations.insert(identifier, Registration{combo, std::move(action), placement.keycodes,
-                                                    placement.modifiers});
+    Registration registration{combo, std::move(action), placement.keycodes, placement.modifiers};
+    if (m_suspended) {
+        // Free to take; taken for real on resume.
+        ungrab(registration);
+        m_keyboard->flush();
+        registration.keycodes.clear();
+    }
+    m_registrations.insert(identifier, std::move(registration));
     return Result::Registered;
 }
 
@@ -138,8 +144,42 @@ void X11HotKeyCenter::ungrab(const Registration& registration)
         m_keyboard->ungrabKey(keycode, registration.modifiers);
 }
 
+void X11HotKeyCenter::setGrabsSuspended(bool suspended)
+{
+    if (suspended == m_suspended || !m_keyboard)
+        return;
+    m_suspended = suspended;
+    for (auto it = m_registrations.begin(); it != m_registrations.end(); ++it) {
+        if (suspended) {
+            ungrab(*it);
+            it->keycodes.clear();
+        } else {
+            grabAgain(it.key(), *it, placementOf(it->combo));
+        }
+    }
+    m_keyboard->flush();
+}
+
+void X11HotKeyCenter::grabAgain(const QString& identifier, Registration& registration,
+                                const Placement& placement)
+{
+    if (placement.keycodes.isEmpty()) {
+        qWarning("Hot key %s: the keyboard has no key for %s any more", qPrintable(identifier),
+                 qPrintable(registration.combo.displayString()));
+    } else if (!grab(placement)) {
+        qWarning("Hot key %s: %s now belongs to another program", qPrintable(identifier),
+                 qPrintable(registration.combo.displayString()));
+    } else {
+        registration.keycodes = placement.keycodes;
+    }
+    registration.modifiers = placement.modifiers;
+}
+
 void X11HotKeyCenter::placeAgain()
 {
+    // Nothing is grabbed while suspended; the resume places every key anew.
+    if (m_suspended)
+        return;
     // The keymap, the modifier map or the layout group changed: the same
     // combination may now be other keys, or other modifier bits.
     for (auto it = m_registrations.begin(); it != m_registrations.end(); ++it) {
@@ -148,16 +188,7 @@ void X11HotKeyCenter::placeAgain()
             continue;
         ungrab(*it);
         it->keycodes.clear();
-        if (placement.keycodes.isEmpty()) {
-            qWarning("Hot key %s: the keyboard has no key for %s any more", qPrintable(it.key()),
-                     qPrintable(it->combo.displayString()));
-        } else if (!grab(placement)) {
-            qWarning("Hot key %s: %s now belongs to another program", qPrintable(it.key()),
-                     qPrintable(it->combo.displayString()));
-        } else {
-            it->keycodes = placement.keycodes;
-        }
-        it->modifiers = placement.modifiers;
+        grabAgain(it.key(), *it, placement);
     }
     m_keyboard->flush();
 }

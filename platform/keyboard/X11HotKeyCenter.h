@@ -27,6 +27,8 @@ public:
     bool isRegistered(const QString& identifier) const override;
     std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
     QStringList identifiers() const override;
+    void setGrabsSuspended(bool suspended) override;
+    bool grabsSuspended() const override { return m_suspended; }
     std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
                                                 quint32 nativeModifiers) const override;
 
@@ -46,6 +48,10 @@ private:
     bool grab(const Placement& placement);
     void ungrab(const Registration& registration);
     void placeAgain();
+    // Grabs the registration's keys where the placement puts them; a key the
+    // keyboard lacks or another program holds is one console line.
+    void grabAgain(const QString& identifier, Registration& registration,
+                   const Placement& placement);
     void keyPressed(quint32 keycode, quint16 modifiers, bool repeat);
     void watchHeldKeys();
 
@@ -54,4 +60,5 @@ private:
     // Without XInput 2: keys that fired and are still down, polled until up.
     QSet<quint32> m_heldKeys;
     QTimer m_heldKeyTimer;
+    bool m_suspended = false;
 };

@@ -50,8 +50,18 @@ QStringList FakeHotKeyCenter::identifiers() const
     return m_entries.keys();
 }
 
+void FakeHotKeyCenter::setGrabsSuspended(bool suspended)
+{
+    if (suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    m_log << (suspended ? QStringLiteral("suspend") : QStringLiteral("resume"));
+}
+
 bool FakeHotKeyCenter::press(const QString& identifier)
 {
+    if (m_suspended)
+        return false;
     const auto found = m_entries.constFind(identifier);
     if (found == m_entries.constEnd())
         return false;

@@ -16,6 +16,10 @@ public:
     bool isRegistered(const QString& identifier) const override;
     std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
     QStringList identifiers() const override;
+    // While suspended, press() finds no hot key; "suspend" and "resume" are
+    // logged.
+    void setGrabsSuspended(bool suspended) override;
+    bool grabsSuspended() const override { return m_suspended; }
     std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
                                                 quint32 nativeModifiers) const override;
     // What keyComboForKeyPress() answers for that key and state.
@@ -47,4 +51,5 @@ private:
     QMap<std::pair<quint32, quint32>, KeyCombo> m_keyPresses;
     QStringList m_log;
     bool m_available = true;
+    bool m_suspended = false;
 };

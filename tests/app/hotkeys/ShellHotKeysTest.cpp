@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -230,13 +231,62 @@ TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
 TEST_F(ShellHotKeysTest, RecordingAKeyReplacesItsRegistration)
 {
     hotKeys().registerDefaultHotKeys();
-    ASSERT_TRUE(hotKeys().recordHotKey(ShellHotKeys::Recorded::emoji,
-                                       combo(14, CarbonCommandKey | CarbonShiftKey)));
+    ASSERT_EQ(hotKeys().recordHotKey(ShellHotKeys::Recorded::emoji,
+                                     combo(14, CarbonCommandKey | CarbonShiftKey)),
+              HotKeyCenter::Result::Registered);
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineEmojiHotKey")),
               combo(14, CarbonCommandKey | CarbonShiftKey));
     EXPECT_EQ(
         KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
         combo(14, CarbonCommandKey | CarbonShiftKey));
+}
+
+TEST_F(ShellHotKeysTest, ARefusedRecordingKeepsTheOldCombinationArmedAndStored)
+{
+    struct Case {
+        const char* what;
+        KeyCombo wanted;
+        HotKeyCenter::Result refusal;
+    };
+    const KeyCombo heldElsewhere = combo(11, CarbonControlKey | CarbonOptionKey);
+    const Case cases[] = {
+        {"another program's", heldElsewhere, HotKeyCenter::Result::TakenByAnotherProgram},
+        {"the history menu's", combo(4, CarbonControlKey),
+         HotKeyCenter::Result::TakenByAnotherHotKey},
+    };
+    for (const Case& c : cases) {
+        m_center.markTakenByAnotherProgram(heldElsewhere);
+        hotKeys().registerDefaultHotKeys();
+        const QByteArray stored = m_defaults.dataForKey(QStringLiteral("ClipBrowser"));
+        EXPECT_EQ(hotKeys().recordHotKey(ShellHotKeys::Recorded::clipBrowser, c.wanted), c.refusal)
+            << c.what;
+        EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipBrowser")), combo(11, CarbonControlKey))
+            << c.what;
+        EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::clipBrowser),
+                  combo(11, CarbonControlKey))
+            << c.what;
+        EXPECT_EQ(m_defaults.dataForKey(QStringLiteral("ClipBrowser")), stored) << c.what;
+        m_fired.clear();
+        EXPECT_TRUE(m_center.press(combo(11, CarbonControlKey))) << c.what;
+        EXPECT_EQ(m_fired, QStringList{QStringLiteral("browser")}) << c.what;
+    }
+}
+
+TEST_F(ShellHotKeysTest, RecordingLiftsOurGrabsUntilTheLastRecorderEnds)
+{
+    hotKeys().registerDefaultHotKeys();
+    hotKeys().suspendForRecording();
+    hotKeys().suspendForRecording();
+    EXPECT_FALSE(m_center.press(combo(4, CarbonControlKey)));
+    hotKeys().resumeAfterRecording();
+    EXPECT_TRUE(m_center.grabsSuspended());
+    hotKeys().resumeAfterRecording();
+    hotKeys().resumeAfterRecording(); // one too many: no effect
+    EXPECT_FALSE(m_center.grabsSuspended());
+    EXPECT_TRUE(m_center.press(combo(4, CarbonControlKey)));
+    EXPECT_EQ(m_fired, QStringList{QStringLiteral("history")});
+    EXPECT_EQ(m_center.log().filter(QRegularExpression(QStringLiteral("^(suspend|resume)$"))),
+              (QStringList{QStringLiteral("suspend"), QStringLiteral("resume")}));
 }
 
 TEST_F(ShellHotKeysTest, DisarmingAndArmingAGroupFollowsTheActiveRow)

@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -476,6 +478,15 @@ TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("open"));
     box.exec();
     EXPECT_TRUE(capturedInAlert);
+}
+
+TEST_F(StatusMenuTest, WithoutATrayPlaceTheIconsCornerIsTheTopRightOfTheScreen)
+{
+    createShell();
+    // No status item yet (offscreen: no tray either).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(controller()->statusItemScreenRect(),
+              QPointF(screen.right() + 1 - Tessarine::kStatusItemFallbackWidth, screen.top()));
 }
 
 } // namespace

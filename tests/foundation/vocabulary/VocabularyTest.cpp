@@ -291,7 +291,7 @@ const std::vector<Row> kHotKeyIDRows{
     {HotKeyID::CmdCtrlVHOTKEY, "CmdCtrlVHOTKEY"},
 };
 const std::vector<Row> kAlertTextRows{
-    {AlertText::ClipsWidthRange, "Clips width must be 235 or greater and less then 770."},
+    {AlertText::ClipsWidthRange, "Clips width must be 290 or greater and 770 or less."},
     {AlertText::MaxClipNoRange, "Max Clip no must be 1 or greater."},
     {AlertText::ImageSizeRange, "Image size must be 1 MB or greater and less then 100 MB."},
     {AlertText::EnterScriptName, "Please enter script name."},
@@ -312,8 +312,8 @@ const std::vector<Row> kAlertTextRows{
     {AlertText::CloseClipManagerWindows, "Do you want to close existing Clip Manager Windows?"},
     {AlertText::CannotDeleteItem, "There is something wrong. Cannot delete this item."},
     {AlertText::SyncNeedsRestart, "There is something wrong regarding syncing. App need to run again to correclty sync data."},
-    {AlertText::TurnSyncOn, "Do you want to turn the iCloud syncing ON. After turning it ON your all Clipsets and Clips will be saved on iCloud. Do you want to continue?"},
-    {AlertText::TurnSyncOff, "Do you want to turn the iCloud syncing OFF. After turning it OFF your all Clipsets and Clips will not be saved on iCloud. Do you want to continue?"},
+    {AlertText::TurnSyncOn, "Do you want to turn the Cloud syncing ON. After turning it ON your all Clipsets and Clips will be saved on Cloud. Do you want to continue?"},
+    {AlertText::TurnSyncOff, "Do you want to turn the Cloud syncing OFF. After turning it OFF your all Clipsets and Clips will not be saved on Cloud. Do you want to continue?"},
     {AlertText::VersionNumberCopied, "Version Number Copied"},
     {AlertText::ClipSetNeedsName, "Cannot create a Clip Set without any name. Please choose a suitable name for Clip Set."},
     {AlertText::CannotShowAppList, "Cannot show app list. There is something wrong."},

@@ -275,3 +275,41 @@ TEST_F(X11HotKeyCenterTest, FollowsTheLetterIntoAnotherLayoutGroup)
     EXPECT_EQ(press(AD06), 1);
     EXPECT_EQ(press(AB01), 0);
 }
+
+TEST_F(X11HotKeyCenterTest, SuspendedHotKeysFreeTheirKeysUntilResumed)
+{
+    registerMarker();
+    ASSERT_EQ(center->registerHotKey("TessarineOpenMenuLocKey",
+                                     *KeyCombo::make(4, CarbonControlKey), [&] { ++fired; }),
+              Result::Registered);
+    center->setGrabsSuspended(true);
+    EXPECT_TRUE(center->grabsSuspended());
+
+    // Another client can take Super+H now: our grab is gone.
+    XcbConnection other;
+    ASSERT_TRUE(other.isValid());
+    const auto grabbed = [&](quint32 keycode) {
+        xcb_generic_error_t* error = xcb_request_check(
+            other.get(), xcb_grab_key_checked(other.get(), 1, other.root(), XCB_MOD_MASK_4, keycode,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    };
+    ASSERT_TRUE(grabbed(AC06));
+    xcb_ungrab_key(other.get(), AC06, other.root(), XCB_MOD_MASK_4);
+    // A registration made meanwhile is still checked against other programs.
+    ASSERT_TRUE(grabbed(AC04));
+    EXPECT_EQ(center->registerHotKey("TessarineOpenArchMenuLocKey",
+                                     *KeyCombo::make(3, CarbonControlKey), [] {}),
+              Result::TakenByAnotherProgram);
+    // (Super+E is the window manager's.)
+    ASSERT_EQ(center->registerHotKey("TessarineEmojiHotKey", *KeyCombo::make(38, CarbonControlKey),
+                                     [&] { fired += 10; }),
+              Result::Registered);
+    other.flush();
+
+    center->setGrabsSuspended(false);
+    EXPECT_EQ(firesOf("super+h"), 1);
+    EXPECT_EQ(firesOf("super+j"), 10);
+    EXPECT_FALSE(grabbed(AC06));
+}

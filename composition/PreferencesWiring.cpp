@@ -1,0 +1,22 @@
+#include "composition/PreferencesWiring.h"
+
+#include "platform/media/PulseOutputVolume.h"
+#include "preferences/shell/PreferencesInShell.h"
+
+PreferencesWiring::PreferencesWiring() = default;
+
+PreferencesWiring::~PreferencesWiring()
+{
+    // The window first: its panes use the output.
+    preferences.reset();
+}
+
+std::unique_ptr<PreferencesWiring> wirePreferences(PreferencesServices services,
+                                                   AppDelegate& delegate, ShellWindows& windows)
+{
+    auto wiring = std::make_unique<PreferencesWiring>();
+    wiring->outputVolume = std::make_unique<PulseOutputVolume>();
+    services.outputVolume = wiring->outputVolume.get();
+    wiring->preferences = std::make_unique<PreferencesInShell>(services, delegate, windows);
+    return wiring;
+}

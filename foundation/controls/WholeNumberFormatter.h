@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QValidator>
+
+// Lets a number field hold only nothing or a whole number within a range:
+// an optional "+" or "-" and decimal digits only, within the 64-bit range.
+// Anything else is refused and leaves the field's text as it was.
+class WholeNumberFormatter : public QValidator {
+    Q_OBJECT
+public:
+    WholeNumberFormatter(qint64 lowest, qint64 highest, QObject* parent = nullptr);
+
+    static bool isPartialStringValid(const QString& partial, qint64 lowest, qint64 highest);
+
+    State validate(QString& input, int& position) const override;
+
+private:
+    qint64 m_lowest;
+    qint64 m_highest;
+};

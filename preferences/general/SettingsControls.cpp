@@ -1,0 +1,61 @@
+#include "preferences/general/SettingsControls.h"
+
+#include "platform/core/UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+void storeState(UserDefaults& defaults, const QString& key, const QAbstractButton* button)
+{
+    defaults.setInteger(key, button->isChecked() ? 1 : 0);
+}
+
+void showState(QAbstractButton* button, bool on)
+{
+    const QSignalBlocker quiet(button);
+    button->setChecked(on);
+}
+
+void showBool(QAbstractButton* button, const UserDefaults& defaults, const QString& key)
+{
+    showState(button, defaults.boolForKey(key));
+}
+
+void showValue(QAbstractSlider* slider, int value)
+{
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+
+QString selectedTitle(const QComboBox* popUp)
+{
+    return popUp->currentIndex() < 0 ? QString() : popUp->currentText();
+}
+
+void selectTitle(QComboBox* popUp, const QString& title)
+{
+    const QSignalBlocker quiet(popUp);
+    popUp->setCurrentIndex(title.isNull() ? -1 : popUp->findText(title, Qt::MatchExactly));
+}
+
+void storeSelectedTitle(UserDefaults& defaults, const QString& key, const QComboBox* popUp)
+{
+    const QString title = selectedTitle(popUp);
+    if (title.isNull())
+        defaults.removeObject(key);
+    else
+        defaults.setString(key, title);
+}
+
+void showEnabledLabel(QLabel* label, bool enabled)
+{
+    const QPalette normal = QApplication::palette(label);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText,
+                     normal.color(enabled ? QPalette::WindowText : QPalette::PlaceholderText));
+    label->setPalette(colours);
+}

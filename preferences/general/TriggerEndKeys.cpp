@@ -1,0 +1,132 @@
+#include "preferences/general/TriggerEndKeys.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "preferences/general/SettingsControls.h"
+
+#include <QCheckBox>
+#include <QLayout>
+
+namespace {
+
+struct EndKeyRow {
+    QLatin1StringView key;
+    const char* title;
+};
+
+constexpr std::array<EndKeyRow, 4> kEndKeys{{
+    {DefaultsKey::TrigrSpaceKey, "Space"},
+    {DefaultsKey::TrigrTabKey, "Tab"},
+    {DefaultsKey::TrigrReturnKey, "Return"},
+    {DefaultsKey::TrigrEnterKey, "Enter (keypad)"},
+}};
+
+} // namespace
+
+TriggerEndKeys::TriggerEndKeys(UserDefaults& defaults, QLayout* into, QObject* parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    for (size_t i = 0; i < kEndKeys.size(); ++i) {
+        auto* box = new QCheckBox(QString::fromUtf8(kEndKeys[i].title));
+        box->setObjectName(QString(kEndKeys[i].key));
+        into->addWidget(box);
+        m_endKeys[i] = box;
+        const auto key = EndKey(i);
+        connect(box, &QCheckBox::clicked, this, [this, key] {
+            if (key == Space)
+                spaceClicked();
+            else
+                endKeyClicked(key);
+        });
+    }
+    m_instant = new QCheckBox(QStringLiteral("Instant: expand as soon as the trigger is typed"));
+    m_instant->setObjectName(QString(DefaultsKey::InstantTrigger));
+    into->addWidget(m_instant);
+    connect(m_instant, &QCheckBox::clicked, this, &TriggerEndKeys::instantClicked);
+}
+
+bool TriggerEndKeys::storedEndKey(EndKey key) const
+{
+    return m_defaults.boolForKey(kEndKeys[size_t(key)].key);
+}
+
+void TriggerEndKeys::storeEndKeysOff()
+{
+    for (const EndKeyRow& row : kEndKeys)
+        m_defaults.setBool(row.key, false);
+}
+
+void TriggerEndKeys::spaceWhenNoneIsOn()
+{
+    for (EndKey key : {Space, Tab, Return, Enter})
+        if (storedEndKey(key))
+            return;
+    if (m_defaults.boolForKey(DefaultsKey::InstantTrigger))
+        return;
+    showState(endKeyBox(Space), true);
+    m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+}
+
+void TriggerEndKeys::spaceClicked()
+{
+    QCheckBox* space = endKeyBox(Space);
+    if (space->isChecked()) {
+        showState(m_instant, false);
+        m_defaults.setBool(DefaultsKey::InstantTrigger, false);
+        storeState(m_defaults, DefaultsKey::TrigrSpaceKey, space);
+        return;
+    }
+    const bool othersOff = !storedEndKey(Tab) && !storedEndKey(Return) && !storedEndKey(Enter) &&
+                           !m_defaults.boolForKey(DefaultsKey::InstantTrigger);
+    if (othersOff) {
+        showState(space, true);
+        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+    } else {
+        storeState(m_defaults, DefaultsKey::TrigrSpaceKey, space);
+    }
+}
+
+void TriggerEndKeys::endKeyClicked(EndKey key)
+{
+    QCheckBox* box = endKeyBox(key);
+    storeState(m_defaults, kEndKeys[size_t(key)].key, box);
+    if (box->isChecked()) {
+        showState(m_instant, false);
+        m_defaults.setBool(DefaultsKey::InstantTrigger, false);
+        return;
+    }
+    spaceWhenNoneIsOn();
+}
+
+void TriggerEndKeys::instantClicked()
+{
+    storeState(m_defaults, DefaultsKey::InstantTrigger, m_instant);
+    if (m_instant->isChecked()) {
+        for (QCheckBox* box : m_endKeys)
+            showState(box, false);
+        storeEndKeysOff();
+        return;
+    }
+    spaceWhenNoneIsOn();
+}
+
+void TriggerEndKeys::refresh()
+{
+    const bool instant = m_defaults.boolForKey(DefaultsKey::InstantTrigger);
+    bool anyEndKey = false;
+    for (EndKey key : {Space, Tab, Return, Enter})
+        anyEndKey = anyEndKey || storedEndKey(key);
+    if (instant) {
+        storeEndKeysOff();
+        for (QCheckBox* box : m_endKeys)
+            showState(box, false);
+    } else if (!anyEndKey) {
+        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+        for (EndKey key : {Space, Tab, Return, Enter})
+            showState(endKeyBox(key), key == Space);
+    } else {
+        for (EndKey key : {Space, Tab, Return, Enter})
+            showState(endKeyBox(key), storedEndKey(key));
+    }
+    showState(m_instant, instant);
+}

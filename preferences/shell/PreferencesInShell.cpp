@@ -1,0 +1,68 @@
+#include "preferences/shell/PreferencesInShell.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/window/PreferencesWindowController.h"
+
+namespace {
+
+GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, AppDelegate& delegate,
+                                        ShellWindows& windows)
+{
+    GeneralPaneServices services{desktop};
+    services.hotKeys = &delegate.hotKeys();
+    services.statusItemAnchor = [&delegate] {
+        return delegate.tessarine()->statusItemScreenRect();
+    };
+    services.applyClipsMaxWidth = [&delegate] {
+        Tessarine* controller = delegate.tessarine();
+        controller->applyClipsMaxWidth(controller->cusInfMenu);
+    };
+    services.isClipBrowserOpen = [&delegate] { return delegate.isClipBrowserOpen(); };
+    // The clip browser fills its hook later; until then this does nothing.
+    services.applyClipBrowserShowFrontmost = [&windows] {
+        if (windows.applyClipBrowserShowFrontmost)
+            windows.applyClipBrowserShowFrontmost();
+    };
+    services.cloudSync.start = [&delegate] { delegate.startCloudSync(); };
+    services.cloudSync.stop = [&delegate] { delegate.stopCloudSync(); };
+    return services;
+}
+
+} // namespace
+
+PreferencesInShell::PreferencesInShell(const PreferencesServices& services, AppDelegate& delegate,
+                                       ShellWindows& windows, QObject* parent)
+    : QObject(parent), m_windows(windows),
+      m_general(makeGeneralServices(services, delegate, windows)),
+      m_window(std::make_unique<PreferencesWindowController>(&services.workspace))
+{
+    m_window->setPaneFactory(PrefsPane::General,
+                             [this] { return new GeneralPrefsViewController(m_general); });
+
+    PreferencesWindowController* window = m_window.get();
+    windows.showPreferences = [window] { window->showWindow(); };
+    windows.showPreferencesAdvanced = [window] { window->showPane(PrefsPane::Advanced); };
+    windows.showPreferencesPane = [window](int pane, int tab) { window->showPane(pane, tab); };
+    windows.closePreferences = [window] { window->closeWindow(); };
+    windows.isPreferencesVisible = [window] { return window->isVisible(); };
+    windows.toggleClipBrowserPreferences = [window] {
+        if (window->isVisible())
+            window->closeWindow();
+        else
+            window->showPane(PrefsPane::General, GeneralPrefsTab::ClipBrowser);
+    };
+}
+
+PreferencesInShell::~PreferencesInShell()
+{
+    m_windows.showPreferences = {};
+    m_windows.showPreferencesAdvanced = {};
+    m_windows.showPreferencesPane = {};
+    m_windows.closePreferences = {};
+    m_windows.isPreferencesVisible = {};
+    m_windows.toggleClipBrowserPreferences = {};
+}

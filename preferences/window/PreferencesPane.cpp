@@ -1,0 +1,12 @@
+#include "preferences/window/PreferencesPane.h"
+
+PreferencesPane::PreferencesPane(QWidget* parent) : QWidget(parent) {}
+
+PreferencesPane::~PreferencesPane() = default;
+
+void PreferencesPane::viewWillAppear() {}
+
+QTabWidget* PreferencesPane::tabView() const
+{
+    return nullptr;
+}

@@ -1,0 +1,183 @@
+#include "preferences/window/PreferencesWindowController.h"
+
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/workspace/Workspace.h"
+#include "platform/x11/AllDesktops.h"
+#include "preferences/window/PaneDescriptions.h"
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesToolBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The window's background: white at 0.99.
+const QColor kBackground = QColor::fromRgbF(0.99f, 0.99f, 0.99f);
+
+} // namespace
+
+PreferencesWindowController::PreferencesWindowController(Workspace* workspace, QObject* parent)
+    : QObject(parent), m_workspace(workspace)
+{}
+
+PreferencesWindowController::~PreferencesWindowController()
+{
+    delete m_window;
+}
+
+void PreferencesWindowController::setPaneFactory(int index, PaneFactory factory)
+{
+    if (!paneDescription(index))
+        return;
+    m_factories[size_t(index)] = std::move(factory);
+    if (m_toolBar)
+        m_toolBar->setPaneAvailable(index, hasPane(index));
+}
+
+bool PreferencesWindowController::hasPane(int index) const
+{
+    return paneDescription(index) && (m_panes[size_t(index)] || bool(m_factories[size_t(index)]));
+}
+
+QWidget* PreferencesWindowController::window()
+{
+    if (!m_window)
+        windowDidLoad();
+    return m_window;
+}
+
+bool PreferencesWindowController::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void PreferencesWindowController::windowDidLoad()
+{
+    m_window = new QWidget(nullptr, Qt::Window);
+    m_window->setObjectName(QStringLiteral("PreferencesWindowController"));
+    m_window->setAttribute(Qt::WA_QuitOnClose, false);
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    m_window->installEventFilter(this);
+
+    m_layout = new QVBoxLayout(m_window);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_toolBar = new PreferencesToolBar(m_window);
+    m_layout->addWidget(m_toolBar);
+    for (int index = 0; index < PreferencesToolBar::kButtonCount; ++index)
+        m_toolBar->setPaneAvailable(index, hasPane(index));
+    connect(m_toolBar, &PreferencesToolBar::paneRequested, this,
+            &PreferencesWindowController::toolBarItemTapped);
+
+    // System first; the first pane there is while System isn't.
+    int first = PrefsPane::System;
+    while (first < PrefsPane::Count && !hasPane(first))
+        ++first;
+    toolBarItemTapped(first);
+}
+
+PreferencesPane* PreferencesWindowController::pane(int index)
+{
+    if (!paneDescription(index))
+        return nullptr;
+    QPointer<PreferencesPane>& slot = m_panes[size_t(index)];
+    if (!slot && m_factories[size_t(index)]) {
+        slot = m_factories[size_t(index)]();
+        if (slot && m_window) {
+            slot->hide();
+            slot->setParent(m_window);
+        }
+    }
+    return slot;
+}
+
+void PreferencesWindowController::toolBarItemTapped(int index)
+{
+    const PaneDescription* description = paneDescription(index);
+    if (!description || !hasPane(index))
+        return;
+    window();
+    PreferencesPane* selected = pane(index);
+    if (!selected)
+        return;
+    m_toolBar->select(index);
+    m_window->setWindowTitle(QString(description->title));
+
+    // Every pane's view leaves the window, then the selected one comes back
+    // in, so it reads its settings again.
+    for (const QPointer<PreferencesPane>& other : m_panes) {
+        if (!other)
+            continue;
+        m_layout->removeWidget(other);
+        other->hide();
+    }
+    if (selected->parentWidget() != m_window)
+        selected->setParent(m_window);
+    selected->viewWillAppear();
+    m_layout->addWidget(selected);
+    selected->show();
+    m_selected = index;
+    // The layout fixes the window's size to the toolbar over the pane; the
+    // window keeps its top-left corner.
+    m_layout->activate();
+}
+
+void PreferencesWindowController::showWindow()
+{
+    window();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    showOnAllDesktops(m_window->windowHandle());
+}
+
+void PreferencesWindowController::showPane(int index, int tab)
+{
+    showWindow();
+    if (!hasPane(index)) {
+        const PaneDescription* description = paneDescription(index);
+        qWarning().noquote() << QStringLiteral("Tessarine: the %1 preferences are not available "
+                                               "in this version.")
+                                    .arg(description ? QString(description->label)
+                                                     : QString::number(index));
+        return;
+    }
+    toolBarItemTapped(index);
+    if (tab < 0)
+        return;
+    if (QTabWidget* tabs = pane(index)->tabView(); tabs && tab < tabs->count())
+        tabs->setCurrentIndex(tab);
+}
+
+void PreferencesWindowController::closeWindow()
+{
+    if (m_window && m_window->isVisible())
+        m_window->close();
+}
+
+bool PreferencesWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void PreferencesWindowController::windowWillClose()
+{
+    // The field being edited gives up the focus, which commits its text.
+    if (QWidget* editing = m_window->focusWidget())
+        editing->clearFocus();
+    if (!m_workspace)
+        return;
+    if (const auto previous = m_workspace->lastForeignApplication())
+        m_workspace->activateApplication(*previous);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class PreferencesPane;
+class PreferencesToolBar;
+class QVBoxLayout;
+class QWidget;
+class Workspace;
+
+// The preferences window: a strip of ten pane buttons along the top and the
+// selected pane below it. Each pane comes from a factory that the composition
+// root registers for its index (PrefsPane); a slot without one has its
+// button disabled. A pane is made the first time it is selected and kept;
+// every selection shows it anew (it reads its settings again) and resizes
+// the window to it, keeping the window's top and left edges where they are.
+//
+// The window is made when first needed, shows on every desktop, and shows
+// System the first time (or the first pane there is). Closing it commits the
+// field being edited, hides it (the next opening shows the same pane) and
+// gives the focus back to the application that was in front before.
+class PreferencesWindowController : public QObject {
+    Q_OBJECT
+public:
+    using PaneFactory = std::function<PreferencesPane*()>;
+
+    // workspace may be null (no focus to give back).
+    explicit PreferencesWindowController(Workspace* workspace, QObject* parent = nullptr);
+    ~PreferencesWindowController() override;
+
+    void setPaneFactory(int index, PaneFactory factory);
+    bool hasPane(int index) const;
+
+    // The window, made (and its first pane selected) on the first call.
+    QWidget* window();
+    bool isWindowLoaded() const { return m_window != nullptr; }
+    bool isVisible() const;
+
+    // Brings the window to the front on the pane selected last.
+    void showWindow();
+    // Selects the pane (a pressed toolbar button). An empty slot or an index
+    // outside the toolbar changes nothing.
+    void toolBarItemTapped(int index);
+    // Shows the window on that pane and, when tab is 0 or more, on that tab
+    // of the pane; a pane that isn't there shows the window as it was, with
+    // one console line.
+    void showPane(int index, int tab = -1);
+    void closeWindow();
+
+    int selectedPane() const { return m_selected; }
+    // The pane, made now when it wasn't yet; null for an empty slot.
+    PreferencesPane* pane(int index);
+    PreferencesToolBar* toolBar() const { return m_toolBar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void windowDidLoad();
+    void windowWillClose();
+
+    Workspace* m_workspace;
+    std::array<PaneFactory, 10> m_factories;
+    std::array<QPointer<PreferencesPane>, 10> m_panes;
+    QWidget* m_window = nullptr;
+    PreferencesToolBar* m_toolBar = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    int m_selected = -1;
+};

@@ -1,0 +1,36 @@
+#include "PreferencesDesktop.h"
+
+#include "app/defaults/SettingsDefaults.h"
+
+PreferencesDesktop::PreferencesDesktop(HotKeyCenter* keys)
+{
+    ShellHotKeyActions actions;
+    actions.openClipBrowser = [this] { fired << QStringLiteral("browser"); };
+    actions.copyHotKey = [this] { fired << QStringLiteral("append"); };
+    actions.openHistoryClipsMenu = [this] { fired << QStringLiteral("history"); };
+    actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
+    hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, defaults, actions);
+}
+
+PreferencesDesktop::~PreferencesDesktop()
+{
+    hotKeys->unregisterAll();
+}
+
+void PreferencesDesktop::writeFirstRunSettings()
+{
+    SettingsDefaultsContext context;
+    context.shortVersion = QStringLiteral("1.0");
+    SettingsDefaultsSteps steps;
+    steps.hotKeys = [this] { hotKeys->registerDefaultHotKeys(); };
+    writeSettingsDefaults(defaults, context, steps);
+}
+
+GeneralPaneServices PreferencesDesktop::services()
+{
+    GeneralPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+    services.sound = &sound;
+    services.outputVolume = &volume;
+    services.hotKeys = hotKeys.get();
+    return services;
+}

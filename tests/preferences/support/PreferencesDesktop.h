@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/hotkeys/ShellHotKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "preferences/general/GeneralPaneServices.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeHotKeyCenter.h"
+#include "tests/fakes/FakeOutputVolume.h"
+#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSound.h"
+#include "tests/fakes/FakeWorkspace.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The desktop around the preferences in tests and benchmarks: a settings
+// file of its own, alerts answered at once, sounds and volume recorded, the
+// shell's hot keys on the given center (an in-memory one when none is
+// given). The hot keys' actions are recorded in `fired` by name ("browser",
+// "append", "history", "marker" for Super+Shift+C).
+struct PreferencesDesktop {
+    explicit PreferencesDesktop(HotKeyCenter* keys = nullptr);
+    ~PreferencesDesktop();
+
+    // The first-run values, as the shell writes them, hot keys armed.
+    void writeFirstRunSettings();
+    // The desktop's services with the shell's hot keys (no other hooks).
+    GeneralPaneServices services();
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+    NotificationCenter notifications;
+    FakeAlertPresenter presenter;
+    Alert alert{&presenter, &defaults};
+    FakeWorkspace workspace;
+    FakePasteboard pasteboard;
+    FakeSound sound;
+    FakeOutputVolume volume;
+    FakeHotKeyCenter center;
+    std::unique_ptr<ShellHotKeys> hotKeys;
+    QStringList fired;
+};

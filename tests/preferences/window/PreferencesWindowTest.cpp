@@ -1,0 +1,216 @@
+// The preferences window's frame: pane slots, selection, size, openers and
+// closing, and the header's help sections.
+
+#include "PreferencesFixture.h"
+
+#include "ConsoleCapture.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "preferences/window/PaneHeader.h"
+#include "preferences/window/PaneIcons.h"
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesToolBar.h"
+#include "preferences/window/PreferencesWindowController.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A pane of a given size that counts its appearances, with tabs when asked.
+class SizedPane : public PreferencesPane {
+public:
+    SizedPane(QSize size, int* appearances, int tabs = 0) : m_appearances(appearances)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (tabs > 0) {
+            m_tabs = new QTabWidget;
+            for (int i = 0; i < tabs; ++i)
+                m_tabs->addTab(new QWidget, QString::number(i));
+            column->addWidget(m_tabs);
+        }
+        field = new QLineEdit;
+        column->addWidget(field);
+        setFixedSize(size);
+    }
+    void viewWillAppear() override { ++*m_appearances; }
+    QTabWidget* tabView() const override { return m_tabs; }
+
+    QLineEdit* field = nullptr;
+
+private:
+    int* m_appearances;
+    QTabWidget* m_tabs = nullptr;
+};
+
+class PreferencesWindowTest : public ::testing::Test {
+protected:
+    PreferencesWindowTest() { std::fill(std::begin(appearances), std::end(appearances), 0); }
+
+    void addPane(int index, QSize size, int tabs = 0)
+    {
+        controller.setPaneFactory(index, [this, index, size, tabs] {
+            auto* pane = new SizedPane(size, &appearances[index], tabs);
+            made[index] = pane;
+            return pane;
+        });
+    }
+
+    FakeWorkspace workspace;
+    PreferencesWindowController controller{&workspace};
+    int appearances[PrefsPane::Count];
+    SizedPane* made[PrefsPane::Count] = {};
+};
+
+} // namespace
+
+TEST_F(PreferencesWindowTest, EmptySlotsHaveTheirButtonsDisabledAndCanNotBeSelected)
+{
+    addPane(PrefsPane::General, QSize(500, 300));
+    controller.window();
+    // System has no pane yet: the first pane there is shows.
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::General);
+    for (int index = 0; index < PrefsPane::Count; ++index)
+        EXPECT_EQ(controller.toolBar()->button(index)->isEnabled(), index == PrefsPane::General)
+            << index;
+    controller.toolBarItemTapped(PrefsPane::Stats);
+    controller.toolBarItemTapped(42);
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::General);
+    // A pane added later gets its button.
+    addPane(PrefsPane::Stats, QSize(300, 200));
+    EXPECT_TRUE(controller.toolBar()->button(PrefsPane::Stats)->isEnabled());
+    EXPECT_EQ(made[PrefsPane::Stats], nullptr) << "made only when first selected";
+}
+
+TEST_F(PreferencesWindowTest, SystemIsTheFirstPaneAndEverySelectionShowsThePaneAnew)
+{
+    addPane(PrefsPane::System, QSize(400, 300));
+    addPane(PrefsPane::General, QSize(500, 300));
+    controller.showWindow();
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::System);
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Tessarine Preferences - System"));
+    EXPECT_EQ(appearances[PrefsPane::System], 1);
+    controller.toolBar()->button(PrefsPane::General)->pressed();
+    EXPECT_EQ(controller.window()->windowTitle(),
+              QStringLiteral("Tessarine Preferences - General"));
+    EXPECT_TRUE(made[PrefsPane::General]->isVisible());
+    EXPECT_FALSE(made[PrefsPane::System]->isVisible());
+    // The pane shown already, pressed again: shown anew.
+    controller.toolBarItemTapped(PrefsPane::General);
+    EXPECT_EQ(appearances[PrefsPane::General], 2);
+    const QPalette selected = controller.toolBar()->button(PrefsPane::General)->palette();
+    const QPalette other = controller.toolBar()->button(PrefsPane::System)->palette();
+    EXPECT_EQ(selected.color(QPalette::ButtonText), QColor(42, 132, 210));
+    EXPECT_EQ(other.color(QPalette::ButtonText), QColor(153, 153, 153));
+}
+
+TEST_F(PreferencesWindowTest, TheWindowFitsEachPaneKeepingItsTopLeftCorner)
+{
+    addPane(PrefsPane::System, QSize(700, 600));
+    addPane(PrefsPane::General, QSize(720, 250));
+    controller.showWindow();
+    QWidget* window = controller.window();
+    window->move(100, 80);
+    const int toolBarHeight = controller.toolBar()->sizeHint().height();
+    EXPECT_EQ(window->height(), 600 + toolBarHeight);
+    controller.toolBarItemTapped(PrefsPane::General);
+    EXPECT_EQ(window->height(), 250 + toolBarHeight);
+    EXPECT_GE(window->width(), 720);
+    EXPECT_EQ(window->pos(), QPoint(100, 80));
+    EXPECT_TRUE(controller.toolBar()->isVisible());
+}
+
+TEST_F(PreferencesWindowTest, OpenersSelectAPaneAndTabAndTheLastPaneStays)
+{
+    addPane(PrefsPane::System, QSize(400, 300));
+    addPane(PrefsPane::General, QSize(500, 300), 7);
+    controller.showPane(PrefsPane::General, 6);
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::General);
+    EXPECT_EQ(made[PrefsPane::General]->tabView()->currentIndex(), 6);
+    controller.showPane(PrefsPane::General, 1);
+    EXPECT_EQ(made[PrefsPane::General]->tabView()->currentIndex(), 1);
+
+    controller.closeWindow();
+    EXPECT_FALSE(controller.isVisible());
+    controller.showWindow();
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::General);
+
+    // A pane that isn't there: the window as it was, one console line.
+    ConsoleCapture console;
+    controller.showPane(PrefsPane::Advanced);
+    EXPECT_EQ(controller.selectedPane(), PrefsPane::General);
+    EXPECT_TRUE(console.lines()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Advanced preferences are not available")));
+}
+
+TEST_F(PreferencesWindowTest, ClosingCommitsTheEditAndGivesTheFocusBack)
+{
+    addPane(PrefsPane::General, QSize(500, 300));
+    workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
+    controller.showWindow();
+    QLineEdit* field = made[PrefsPane::General]->field;
+    int committed = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { ++committed; });
+    controller.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    controller.closeWindow();
+    EXPECT_EQ(committed, 1);
+    EXPECT_EQ(workspace.requests(), QStringList{QStringLiteral("activate gedit")});
+}
+
+TEST_F(PreferencesWindowTest, EachTabbedPaneFindsItsManualSection)
+{
+    struct Case {
+        QLatin1StringView (*anchor)(const QString&);
+        const char* identifier;
+        const char* section;
+    };
+    const Case cases[] = {
+        {generalHelpAnchor, "clips_tab", "#Clips-Prefs"},
+        {generalHelpAnchor, "clipbrowser_tab", "#Clip-Browser-Prefs"},
+        {generalHelpAnchor, "cliptypes_tab", "#Clip-Types-Prefs"},
+        {generalHelpAnchor, "menu_tab", "#Menu-Prefs"},
+        {generalHelpAnchor, "sound_tab", "#Sound-Prefs"},
+        {generalHelpAnchor, "emoji_tab", "#Emoji-Prefs"},
+        {generalHelpAnchor, "triggers_tab", "#General-Prefs"},
+        {generalHelpAnchor, "", "#General-Prefs"},
+        {advancedHelpAnchor, "backup_tab", "#Backup"},
+        {advancedHelpAnchor, "reset_tab", "#Reset"},
+        {advancedHelpAnchor, "limits_tab", "#Limits"},
+        {advancedHelpAnchor, "scripts_tab", "#Backup"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.anchor(QString::fromLatin1(c.identifier)), QLatin1StringView(c.section))
+            << c.identifier;
+}
+
+TEST_F(PreferencesWindowTest, EveryPaneHasItsIconInBothLooks)
+{
+    for (const char* name :
+         {"pref_system", "pref_general", "pref_hotkeys", "pref_exclude", "pref_cloud_sync",
+          "pref_advance", "pref_share", "pref_script_toolbox", "pref_about", "pref_stats"}) {
+        const QString normal = QString::fromLatin1(name);
+        for (const QString& look : {normal, QString(normal + QStringLiteral("_on"))}) {
+            const QImage image = paneIcon(look).pixmap(32, 32).toImage();
+            ASSERT_FALSE(image.isNull()) << look.toStdString();
+            // Some pixels are painted, in the look's colour.
+            const QColor expected =
+                look.endsWith(QStringLiteral("_on")) ? selectedPaneColor() : otherPaneColor();
+            bool painted = false;
+            for (int y = 0; y < image.height() && !painted; ++y)
+                for (int x = 0; x < image.width() && !painted; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    painted = pixel.alpha() == 255 && pixel.rgb() == expected.rgb();
+                }
+            EXPECT_TRUE(painted) << look.toStdString();
+        }
+    }
+}
