@@ -7,6 +7,7 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
+#include "composition/AssistantWindows.h"
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/AppFolders.h"
@@ -90,11 +91,13 @@ struct CompositionRoot::Parts {
     std::unique_ptr<LinkPreviewFetcher> linkPreviews;
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
+    std::unique_ptr<AssistantWindows> assistantWindows;
     std::unique_ptr<AppDelegate> delegate;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
+        assistantWindows.reset();
         delegate.reset();
         servicesEndpoint.reset();
         services.reset();
@@ -216,6 +219,9 @@ int CompositionRoot::start()
     actionDeps.sharedLinks = p.sharedLinks.get();
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
+    p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
+        *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
+    p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

@@ -16,6 +16,8 @@ int main(int argc, char* argv[])
     // offers an X11 display beside its own.
     qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // The web views (the AI chat page) share their drawing contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setOrganizationDomain(QStringLiteral("corvalstone.com"));

@@ -1,22 +1,19 @@
 #include "clipboard/text/StartLineEndLineWindowController.h"
 
+#include "clipboard/text/PasteWhenFocusIsBack.h"
 #include "clipboard/text/StartLineEndLine.h"
+#include "foundation/utilities/WindowPlacement.h"
 #include "platform/workspace/Workspace.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
@@ -76,11 +73,7 @@ void StartLineEndLineWindowController::showWindow()
     startLineTextField->clear();
     endLineTextField->clear();
     show();
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centerOnScreen(this);
     raise();
     activateWindow();
 }
@@ -138,24 +131,12 @@ void StartLineEndLineWindowController::okPressed()
 
 void StartLineEndLineWindowController::pasteWhenFocusIsBack(const QString& result)
 {
-    Workspace* workspace = m_workspace;
-    if (const std::optional<RunningApplication> previous = workspace->lastForeignApplication())
-        workspace->activateApplication(*previous);
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    auto* wait = new QTimer(this);
-    wait->setInterval(20);
-    QElapsedTimer since;
-    since.start();
-    connect(wait, &QTimer::timeout, this, [this, wait, since, workspace, ownPid, result] {
-        const std::optional<RunningApplication> front = workspace->frontmostApplication();
-        const bool focusIsBack = front && front->pid != ownPid;
-        if (!focusIsBack && since.elapsed() < kFocusReturnTimeoutMs)
-            return;
-        wait->deleteLater();
-        wait->stop();
-        // No engine to paste with: the window comes back with its text.
-        if (!m_pasteText(result))
-            show();
-    });
-    wait->start();
+    ::pasteWhenFocusIsBack(
+        *m_workspace, this,
+        [this, result] {
+            // No engine to paste with: the window comes back with its text.
+            if (!m_pasteText(result))
+                show();
+        },
+        kFocusReturnTimeoutMs);
 }
