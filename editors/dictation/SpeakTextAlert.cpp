@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 SpeakTextAlert::SpeakTextAlert(UserDefaults& defaults, QWidget* parent)
@@ -19,7 +20,10 @@ SpeakTextAlert::SpeakTextAlert(UserDefaults& defaults, QWidget* parent)
     setModal(true);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon::fromTheme(QStringLiteral("audio-input-microphone")).pixmap(48, 48));
+    QIcon microphone = QIcon::fromTheme(QStringLiteral("audio-input-microphone"));
+    if (microphone.isNull())
+        microphone = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    icon->setPixmap(microphone.pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("<b>Dictate into the clip</b>"), this);
     auto* text = new QLabel(
         QStringLiteral("What you say into the microphone is written into the clip you are "
@@ -27,6 +31,7 @@ SpeakTextAlert::SpeakTextAlert(UserDefaults& defaults, QWidget* parent)
                        "sentences.\n\nPress the microphone button again to stop dictating."),
         this);
     text->setWordWrap(true);
+    text->setFixedWidth(380);
     m_checkBox = new QCheckBox(QStringLiteral("Don't show this message again"), this);
     connect(m_checkBox, &QCheckBox::clicked, this, &SpeakTextAlert::onCheckBoxAction);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -40,7 +45,8 @@ SpeakTextAlert::SpeakTextAlert(UserDefaults& defaults, QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(m_checkBox);
     layout->addWidget(buttons);
-    setFixedWidth(420);
+    // As large as the text needs, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void SpeakTextAlert::showWindow()
