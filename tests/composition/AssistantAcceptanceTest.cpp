@@ -74,7 +74,8 @@ public:
                                           .toImage();
                 return screen.pixelColor(5, 5) == QColor(Qt::white);
             },
-            15000);
+            // Python and Tk start slowly on a busy machine.
+            60000);
     }
 
 private:
