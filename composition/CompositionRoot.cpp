@@ -12,9 +12,10 @@
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
+#include "composition/AssistantWindows.h"
+#include "composition/ClipManagerWiring.h"
 #include "composition/EditorViewersWiring.h"
 #include "editors/viewers/EditorViewers.h"
-#include "composition/ClipManagerWiring.h"
 #include "foundation/utilities/AccessibilityGate.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
@@ -100,6 +101,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<LinkPreviewFetcher> linkPreviews;
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
+    std::unique_ptr<AssistantWindows> assistantWindows;
     std::unique_ptr<AppDelegate> delegate;
     // The viewers the clip manager shows by clip kind, and the editors' own.
     ClipViewerProvider clipViewers;
@@ -112,6 +114,7 @@ struct CompositionRoot::Parts {
         // The shell first; the services it uses after it.
         emojiPicker.reset();
         preferences.reset();
+        assistantWindows.reset();
         delegate.reset();
         editorViewers.reset();
         servicesEndpoint.reset();
@@ -251,6 +254,9 @@ int CompositionRoot::start()
     p.preferences = wirePreferences(
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
+    p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
+        *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
+    p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
 
     p.delegate->applicationDidFinishLaunching();
     return -1;

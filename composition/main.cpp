@@ -26,6 +26,8 @@ int main(int argc, char* argv[])
     // The web engine describes its graphics set-up in twenty lines at start.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
+    // The web views (the AI chat page) share their drawing contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     QApplication::setOrganizationDomain(QStringLiteral("corvalstone.com"));

@@ -564,11 +564,14 @@ void AppDelegate::startSpeechRecording(CMWindow* window)
         showDlgFirstTime = true;
         runOrSay(m_windows.showDictationNotice, "The dictation notice");
     }
+    // A dictation that can't start (no microphone, no speech model) has
+    // told the user why and leaves no recording state behind.
+    if (!m_windows.setDictation(true))
+        return;
     dictationRunning = true;
     m_dictationWindow = window;
     if (window)
         window->setDictationRunning(true);
-    m_windows.setDictation(true);
     if (!m_speechRecTimer) {
         m_speechRecTimer = new QTimer(this);
         connect(m_speechRecTimer, &QTimer::timeout, this, &AppDelegate::speechTimerTick);

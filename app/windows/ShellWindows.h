@@ -75,8 +75,12 @@ struct ShellWindows {
     // user confirms there.
     std::function<void(const QString& path)> shareFile;
 
-    // Dictation into the clip manager: starts (true) or stops (false).
-    std::function<void(bool start)> setDictation;
+    // Dictation into the clip manager: starts (true) or stops (false). False
+    // when it could not start (the user has been told why).
+    std::function<bool(bool start)> setDictation;
+    // The text said since the dictation started (what the clip manager puts
+    // into the clip on "CurrentSpeechRecording"); empty when none runs.
+    std::function<QString()> dictationText;
     // The notice shown before dictation starts; returns once the user has
     // read it (it may set "Don'tShowSpeech" itself).
     std::function<void()> showDictationNotice;

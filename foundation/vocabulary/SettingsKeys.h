@@ -188,6 +188,11 @@ inline constexpr QLatin1StringView PastebinDeveloperKey{"PastebinDeveloperKey"};
 // Web services: the base address of the URL shortener (its "/api.php" takes
 // the long URL in the query key "longurl").
 inline constexpr QLatin1StringView URLShortenerAddress{"URLShortenerAddress"};
+// The translation service's scheme, host and port (its path and query keys
+// are the program's own); none set: translation isn't set up.
+inline constexpr QLatin1StringView TranslationServiceAddress{"TranslationServiceAddress"};
+// The web page of the AI chat window; none set: the window shows no page.
+inline constexpr QLatin1StringView AIChatPageAddress{"AIChatPageAddress"};
 
 } // namespace DefaultsKey
 

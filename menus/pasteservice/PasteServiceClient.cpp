@@ -1,12 +1,12 @@
 #include "menus/pasteservice/PasteServiceClient.h"
 
 #include "foundation/utilities/TextHelpers.h"
+#include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/pasteboard/PasteboardContent.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,14 +22,6 @@ QByteArray field(const char* name, const QString& value)
     // Everything but the unreserved characters is escaped, so the value can
     // never end its field or start another one.
     return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 // The first characters of an answer, on one line, for a message.
@@ -61,19 +53,7 @@ QUrl PasteServiceClient::postAddress(QString* problem) const
     QString text = m_defaults.stringForKey(DefaultsKey::PastebinAPIAddress).trimmed();
     if (text.isEmpty())
         text = QString::fromLatin1(kDefaultAddress);
-    const QUrl url(text, QUrl::StrictMode);
-    QString reason;
-    if (!url.isValid() || url.host().isEmpty())
-        reason = QStringLiteral("The paste service address \"%1\" is not a web address.").arg(text);
-    else if (url.scheme() != QLatin1String("https") &&
-             !(url.scheme() == QLatin1String("http") && isLoopbackHost(url.host())))
-        reason = QStringLiteral("The paste service address \"%1\" does not use HTTPS.").arg(text);
-    if (!reason.isEmpty()) {
-        if (problem)
-            *problem = reason;
-        return {};
-    }
-    return url;
+    return secureServiceAddress(text, QStringLiteral("paste service"), problem);
 }
 
 QByteArray PasteServiceClient::formBody(const QString& text, const QString& format,

@@ -96,6 +96,10 @@ void TestSession::setUpPrivateEnvironment()
     setEnv("BROWSER", m_root + QStringLiteral("/bin/x-www-browser"));
     setEnv("PATH", m_root + QStringLiteral("/bin:") + qEnvironmentVariable("PATH"));
     setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    // Web views: Chromium's sandbox refuses to run as root (CI runs tests as
+    // root), and Xvfb has no GPU.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox --disable-gpu"));
 }
 
 void TestSession::writeStub(const QString& name)
@@ -198,6 +202,10 @@ bool TestSession::ensurePulseAudio()
     if (!m_sound->start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
                          "--use-pid-file=no", "--disable-shm=yes", "--load=" + native,
                          "--load=module-null-sink sink_name=tessarine_test_sink",
+                         // The microphone: what is played into the sink. (Programs
+                         // list no monitor of a sink as a microphone.)
+                         "--load=module-remap-source master=tessarine_test_sink.monitor "
+                         "source_name=tessarine_test_microphone",
                          "--load=module-always-sink"})) {
         m_sound.reset();
         return false;

@@ -207,7 +207,10 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
 {
     QStringList dictation;
     int notices = 0;
-    windows.setDictation = [&](bool start) { dictation << (start ? "start" : "stop"); };
+    windows.setDictation = [&](bool start) {
+        dictation << (start ? "start" : "stop");
+        return true;
+    };
     windows.showDictationNotice = [&] { ++notices; };
     createShell();
     QStringList posted;
@@ -256,6 +259,33 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
     window->dictationAction()->trigger();
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
+    delegate->tessarine()->closeAllCMWindow();
+}
+
+TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind)
+{
+    int starts = 0;
+    windows.setDictation = [&](bool start) {
+        starts += start ? 1 : 0;
+        return false;
+    };
+    windows.showDictationNotice = [] {};
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::UpdateGUI, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    delegate->tessarine()->createNewCMAction();
+    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+
+    window->dictationAction()->trigger();
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(delegate->dictationRunning);
+    EXPECT_EQ(window->dictationAction()->property("imageName").toString(), "mic_recognition_off");
+    EXPECT_TRUE(posted.isEmpty());
+    // The next press tries again instead of stopping a recording that isn't.
+    window->dictationAction()->trigger();
+    EXPECT_EQ(starts, 2);
     delegate->tessarine()->closeAllCMWindow();
 }
 

@@ -42,8 +42,11 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QByteArray& request)
     const QList<QByteArray> firstLine = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = firstLine.size() > 1 ? QString::fromUtf8(firstLine.at(1)) : QString();
     requests << path;
-    const Response response =
-        m_responses.value(path, Response{404, "text/plain", "not found", {}, 0, false, false});
+    // A path served without its query answers every query.
+    const QString bare = path.section(QLatin1Char('?'), 0, 0);
+    const Response response = m_responses.value(
+        path,
+        m_responses.value(bare, Response{404, "text/plain", "not found", {}, 0, false, false}));
     if (response.neverAnswer)
         return;
     QPointer<QTcpSocket> guard(socket);

@@ -27,6 +27,8 @@ public:
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
+    // A path with a query answers that request only; one without answers it
+    // with any query.
     void serve(const QString& path, const Response& response);
     QUrl url(const QString& path) const;
     // Requests received, by path, in order.

@@ -1,0 +1,126 @@
+#include "composition/AssistantWindows.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "editors/ai/ChatGPTWindowController.h"
+#include "editors/dictation/DictationController.h"
+#include "editors/ocr/ScreenTextCapture.h"
+#include "editors/translation/TranslationClient.h"
+#include "editors/translation/TranslationWindowController.h"
+#include "foundation/utilities/AppFolders.h"
+#include "menus/actions/ClipMenuActionServices.h"
+#include "platform/capture/OverlayRegionCapture.h"
+#include "platform/recognition/TesseractTextRecognizer.h"
+#include "platform/speech/MicrophoneSpeechRecognizer.h"
+
+#include <QDir>
+
+AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* parent)
+    : QObject(parent), m_deps(deps)
+{
+    AppDelegate& delegate = deps.delegate;
+    QPointer<AppDelegate> guard(&delegate);
+
+    m_regions = std::make_unique<OverlayRegionCapture>();
+    ScreenTextCaptureServices capture{*m_regions, std::make_shared<TesseractTextRecognizer>(),
+                                      deps.store};
+    capture.writeClipData = [guard](const ClipDictionary& dictionary) {
+        if (guard)
+            guard->clipboard.writeClipData(dictionary);
+    };
+    capture.showClipManager = [guard] {
+        if (guard && guard->tessarine())
+            guard->tessarine()->createNewCMAction();
+    };
+    m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
+
+    m_speech = std::make_unique<MicrophoneSpeechRecognizer>();
+    DictationServices dictation{deps.defaults, deps.notifications, deps.alert, *m_speech};
+    // Pressing the button again is how the shell ends a dictation.
+    dictation.endDictation = [guard] {
+        if (guard && guard->dictationRunning)
+            guard->startSpeechRecording(nullptr);
+    };
+    m_dictation = std::make_unique<DictationController>(std::move(dictation));
+
+    m_translationClient = std::make_unique<TranslationClient>(deps.defaults);
+}
+
+AssistantWindows::~AssistantWindows()
+{
+    if (m_shellWindows) {
+        m_shellWindows->captureScreenText = nullptr;
+        m_shellWindows->showAIWindow = nullptr;
+        m_shellWindows->toggleAIWindow = nullptr;
+        m_shellWindows->setDictation = nullptr;
+        m_shellWindows->showDictationNotice = nullptr;
+        m_shellWindows->dictationText = nullptr;
+    }
+    if (m_actionWindows) {
+        m_actionWindows->captureScreenText = nullptr;
+        m_actionWindows->showAIWindow = nullptr;
+        m_actionWindows->translate = nullptr;
+    }
+}
+
+void AssistantWindows::plugInto(ShellWindows& windows, ClipMenuActionServices& services)
+{
+    ClipActionWindows& actions = services.windows;
+    m_shellWindows = &windows;
+    m_actionWindows = &actions;
+    windows.captureScreenText = [this] { captureScreenText(); };
+    windows.showAIWindow = [this] { showAIWindow(); };
+    windows.toggleAIWindow = [this] { toggleAIWindow(); };
+    windows.setDictation = [this](bool start) { return m_dictation->setDictation(start); };
+    windows.showDictationNotice = [this] { m_dictation->showDictationNotice(); };
+    windows.dictationText = [this] { return m_dictation->dictationText(); };
+
+    actions.captureScreenText = windows.captureScreenText;
+    actions.showAIWindow = windows.showAIWindow;
+    actions.translate = [this](const QString& text) { translate(text); };
+}
+
+void AssistantWindows::captureScreenText()
+{
+    // The X server lets every client read the screen: no permission to ask.
+    m_capture->captureScreenText();
+}
+
+ChatGPTWindowController& AssistantWindows::aiWindow()
+{
+    if (!m_ai) {
+        const QString folder = m_deps.folders.appSupportFolder();
+        m_ai = std::make_unique<ChatGPTWindowController>(
+            m_deps.defaults,
+            folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AIChat")));
+    }
+    return *m_ai;
+}
+
+void AssistantWindows::showAIWindow()
+{
+    aiWindow().showWindow();
+}
+
+void AssistantWindows::toggleAIWindow()
+{
+    aiWindow().toggleWindow();
+}
+
+void AssistantWindows::translate(const QString& text)
+{
+    if (!m_translation) {
+        AppDelegate* delegate = &m_deps.delegate;
+        QPointer<AppDelegate> guard(delegate);
+        TranslationServices services{m_deps.defaults, m_deps.alert, *m_translationClient};
+        services.workspace = &m_deps.workspace;
+        services.pasteText = [guard](const QString& translation) {
+            if (guard)
+                guard->clipboard.pasteText(translation);
+        };
+        m_translation = std::make_unique<TranslationWindowController>(std::move(services));
+    }
+    m_translation->translateText(text);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Alert;
+class AppDelegate;
+class AppFolders;
+class ChatGPTWindowController;
+class ClipsDBController;
+class DictationController;
+class NotificationCenter;
+class OverlayRegionCapture;
+class ScreenTextCapture;
+class SpeechRecognizer;
+class TranslationClient;
+class TranslationWindowController;
+class UserDefaults;
+class Workspace;
+struct ClipActionWindows;
+struct ClipMenuActionServices;
+struct ShellWindows;
+
+// What the screen-text capture, dictation, translation and the AI chat
+// window are built from.
+struct AssistantWindowsDeps {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Alert& alert;
+    Workspace& workspace;
+    ClipsDBController& store;
+    const AppFolders& folders;
+    AppDelegate& delegate;
+};
+
+// Builds the screen-text capture, dictation, the translation window and the
+// AI chat window on their platform backends, and plugs them into the shell's
+// hooks and the per-clip action menu. The windows are made when first shown
+// and kept for the whole run.
+class AssistantWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit AssistantWindows(const AssistantWindowsDeps& deps, QObject* parent = nullptr);
+    ~AssistantWindows() override;
+
+    // Plugs the windows into the shell's hooks and the action menu's; the
+    // hooks are emptied again when this goes.
+    void plugInto(ShellWindows& windows, ClipMenuActionServices& actions);
+
+    void captureScreenText();
+    void showAIWindow();
+    void toggleAIWindow();
+    void translate(const QString& text);
+
+private:
+    ChatGPTWindowController& aiWindow();
+
+    AssistantWindowsDeps m_deps;
+    ShellWindows* m_shellWindows = nullptr;
+    ClipActionWindows* m_actionWindows = nullptr;
+    std::unique_ptr<OverlayRegionCapture> m_regions;
+    std::unique_ptr<ScreenTextCapture> m_capture;
+    std::unique_ptr<SpeechRecognizer> m_speech;
+    std::unique_ptr<DictationController> m_dictation;
+    std::unique_ptr<TranslationClient> m_translationClient;
+    std::unique_ptr<TranslationWindowController> m_translation;
+    std::unique_ptr<ChatGPTWindowController> m_ai;
+};

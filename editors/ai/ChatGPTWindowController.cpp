@@ -1,0 +1,106 @@
+#include "editors/ai/ChatGPTWindowController.h"
+
+#include "editors/ai/CustomWebView.h"
+#include "foundation/utilities/WindowPlacement.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+ChatGPTWindowController::ChatGPTWindowController(UserDefaults& defaults,
+                                                 const QString& storageFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("ChatGPTWindowController"));
+    setWindowTitle(QStringLiteral("Tessarine AI"));
+
+    m_profile = new QWebEngineProfile(QStringLiteral("AIChat"), this);
+    if (!storageFolder.isEmpty()) {
+        QDir().mkpath(storageFolder);
+        m_profile->setPersistentStoragePath(storageFolder);
+        m_profile->setCachePath(QDir(storageFolder).filePath(QStringLiteral("Cache")));
+    }
+    // Session cookies too: many services keep their login in one.
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+
+    m_webview = new CustomWebView(this);
+    m_webview->setObjectName(QStringLiteral("webview"));
+    m_webview->setPage(new QWebEnginePage(m_profile, m_webview));
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setMargin(24);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->addWidget(m_webview);
+    m_stack->addWidget(m_notice);
+    resize(900, 700);
+
+    QTimer::singleShot(0, this, [this] { m_webview->setFocus(); });
+}
+
+ChatGPTWindowController::~ChatGPTWindowController()
+{
+    // The page goes before the profile it uses.
+    delete m_webview;
+}
+
+QUrl ChatGPTWindowController::pageAddress(QString* problem) const
+{
+    const QString text = m_defaults.stringForKey(DefaultsKey::AIChatPageAddress).trimmed();
+    QString reason;
+    QUrl url;
+    if (text.isEmpty()) {
+        reason = QStringLiteral("No AI chat page is set up (setting \"%1\").")
+                     .arg(DefaultsKey::AIChatPageAddress);
+    } else {
+        url = QUrl(text, QUrl::StrictMode);
+        const QString scheme = url.scheme();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+            reason =
+                QStringLiteral("The AI chat page address \"%1\" is not a web address.").arg(text);
+            url.clear();
+        }
+    }
+    if (problem)
+        *problem = reason;
+    return url;
+}
+
+void ChatGPTWindowController::showWindow()
+{
+    show();
+    QString problem;
+    const QUrl page = pageAddress(&problem);
+    if (page.isEmpty()) {
+        qWarning().noquote() << problem;
+        m_notice->setText(problem);
+        m_stack->setCurrentWidget(m_notice);
+    } else {
+        m_stack->setCurrentWidget(m_webview);
+        m_webview->load(page);
+    }
+    if (!m_placed) {
+        m_placed = true;
+        centerOnScreen(this);
+    }
+    raise();
+    activateWindow();
+    m_webview->setFocus();
+}
+
+void ChatGPTWindowController::toggleWindow()
+{
+    if (isVisible()) {
+        close();
+        return;
+    }
+    showWindow();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class CustomWebView;
+class QLabel;
+class QStackedLayout;
+class QWebEngineProfile;
+class UserDefaults;
+
+// The AI chat window: the chat page of an outside service (the setting
+// "AIChatPageAddress") in a web view. Its own web profile keeps cookies and
+// storage in a folder of the program's data, so a login outlives a restart.
+// Every showing loads the page again. Without an http(s) address the window
+// opens without a page and says why. One window serves the whole run; closing
+// it hides it.
+class ChatGPTWindowController : public QWidget {
+    Q_OBJECT
+public:
+    // `storageFolder`: where the web profile keeps its data.
+    ChatGPTWindowController(UserDefaults& defaults, const QString& storageFolder,
+                            QWidget* parent = nullptr);
+    ~ChatGPTWindowController() override;
+
+    // Shows the window in front and loads the chat page.
+    void showWindow();
+    // The hot key: closes a visible window, else shows it.
+    void toggleWindow();
+
+    // The page's address; empty, with `problem` set, when the setting holds
+    // none or not an http(s) address.
+    QUrl pageAddress(QString* problem = nullptr) const;
+
+    CustomWebView* webview() const { return m_webview; }
+    QWebEngineProfile* profile() const { return m_profile; }
+
+private:
+    UserDefaults& m_defaults;
+    QWebEngineProfile* m_profile = nullptr;
+    CustomWebView* m_webview = nullptr;
+    QLabel* m_notice = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    // Centred at its first showing; later ones keep where the user put it.
+    bool m_placed = false;
+};

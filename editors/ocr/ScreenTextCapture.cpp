@@ -1,0 +1,106 @@
+#include "editors/ocr/ScreenTextCapture.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/capture/RegionCapture.h"
+#include "platform/recognition/TextRecognizer.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/model/ClipData.h"
+
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+
+QString joinRecognizedText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        text += line;
+        text += QLatin1Char('\n');
+    }
+    return text.isEmpty() ? QString::fromLatin1(ScreenTextCapture::kNoTextFound) : text;
+}
+
+ScreenTextCapture::ScreenTextCapture(ScreenTextCaptureServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{}
+
+ScreenTextCapture::~ScreenTextCapture() = default;
+
+void ScreenTextCapture::captureScreenText()
+{
+    if (m_busy) {
+        qWarning("Text capture: a capture is already under way");
+        return;
+    }
+    m_busy = true;
+    QPointer<ScreenTextCapture> self(this);
+    const bool started =
+        m_services.regions.captureRegion([self](const std::optional<QImage>& region) {
+            if (!self)
+                return;
+            if (!region) {
+                // Cancelled: nothing is read and nothing is stored.
+                self->end();
+                return;
+            }
+            self->recognizeText(*region);
+        });
+    if (!started) {
+        qWarning("Text capture: a screen selection is already open");
+        m_busy = false;
+    }
+}
+
+void ScreenTextCapture::recognizeText(const QImage& image)
+{
+    m_busy = true;
+    auto* watcher = new QFutureWatcher<TextRecognition>(this);
+    connect(watcher, &QFutureWatcher<TextRecognition>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        recognitionDone(watcher->result());
+    });
+    std::shared_ptr<TextRecognizer> recognizer = m_services.recognizer;
+    watcher->setFuture(
+        QtConcurrent::run([recognizer, image] { return recognizer->recognizeLines(image); }));
+}
+
+void ScreenTextCapture::recognitionDone(const TextRecognition& result)
+{
+    if (!result.succeeded()) {
+        qWarning().noquote()
+            << QStringLiteral("Text capture: %1; no clip was made.").arg(result.error);
+        end();
+        return;
+    }
+    saveRecognizedText(joinRecognizedText(result.lines));
+    end();
+}
+
+void ScreenTextCapture::saveRecognizedText(const QString& text)
+{
+    ClipDictionary dictionary;
+    dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+    ClipData record;
+    record.clipDict = dictionary;
+    record.date = QDateTime::currentDateTime();
+    record.os = 1;
+    record.type = QString(ClipSetName::History);
+    record.category = QString(ClipKind::Text);
+    record.isSystemClip = true;
+    record.clipText = text;
+    m_services.store.addClip(record);
+    if (m_services.writeClipData)
+        m_services.writeClipData(dictionary);
+    if (m_services.showClipManager)
+        m_services.showClipManager();
+}
+
+void ScreenTextCapture::end()
+{
+    m_busy = false;
+    Q_EMIT captureEnded();
+}

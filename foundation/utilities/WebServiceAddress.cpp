@@ -1,0 +1,28 @@
+#include "foundation/utilities/WebServiceAddress.h"
+
+#include <QHostAddress>
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl secureServiceAddress(const QString& text, const QString& service, QString* problem)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    QString reason;
+    if (!url.isValid() || url.host().isEmpty())
+        reason = QStringLiteral("The %1 address \"%2\" is not a web address.").arg(service, text);
+    else if (url.scheme() != QLatin1String("https") &&
+             !(url.scheme() == QLatin1String("http") && isLoopbackHost(url.host())))
+        reason = QStringLiteral("The %1 address \"%2\" does not use HTTPS.").arg(service, text);
+    if (!reason.isEmpty()) {
+        if (problem)
+            *problem = reason;
+        return {};
+    }
+    return url;
+}

@@ -1,0 +1,156 @@
+#include "editors/ai/ChatGPTWindowController.h"
+#include "editors/ai/CustomWebView.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include "LoopbackHttpServer.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Web views share their drawing contexts; set before the application exists.
+[[maybe_unused]] const bool kSharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+const QByteArray kChatPage = R"(<!doctype html><html><body>
+<textarea id="prompt" rows="4" cols="40"></textarea>
+</body></html>)";
+
+class ChatWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        server.serve(QStringLiteral("/chat"), {200, "text/html", kChatPage, {}, 0, false, false});
+    }
+
+    int chatRequests() const { return server.requests.count(QStringLiteral("/chat")); }
+
+    QVariant runScript(ChatGPTWindowController& window, const QString& script)
+    {
+        std::optional<QVariant> result;
+        window.webview()->page()->runJavaScript(script,
+                                                [&](const QVariant& value) { result = value; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 10000)) << script.toStdString();
+        return result.value_or(QVariant());
+    }
+
+    void sendChord(ChatGPTWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* target = window.webview()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(target, &release);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    LoopbackHttpServer server;
+};
+
+TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
+{
+    defaults->setString(DefaultsKey::AIChatPageAddress, server.url("/chat").toString());
+    ChatGPTWindowController window(*defaults, folder.filePath(QStringLiteral("profile")));
+    bool loaded = false;
+    QObject::connect(window.webview(), &QWebEngineView::loadFinished, &window,
+                     [&](bool ok) { loaded = ok; });
+
+    window.showWindow();
+    ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(chatRequests(), 1);
+    // The profile keeps its data in the folder given, not in memory.
+    EXPECT_FALSE(window.profile()->isOffTheRecord());
+    EXPECT_EQ(window.profile()->persistentStoragePath(),
+              folder.filePath(QStringLiteral("profile")));
+
+    // Shown again while open: the page is loaded again.
+    window.showWindow();
+    ASSERT_TRUE(waitFor([&] { return chatRequests() == 2; }, 15000));
+
+    // The hot key hides a visible window and shows (and reloads) a hidden one.
+    window.toggleWindow();
+    EXPECT_FALSE(window.isVisible());
+    loaded = false;
+    window.toggleWindow();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(waitFor([&] { return chatRequests() == 3 && loaded; }, 15000));
+
+    // Ctrl+V pastes the clipboard into the page, Ctrl+C copies its selection.
+    QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    runScript(window, QStringLiteral("document.getElementById('prompt').focus()"));
+    window.webview()->setFocus();
+    sendChord(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return runScript(window, QStringLiteral("document.getElementById('prompt').value"))
+                       .toString() == QStringLiteral("from the clipboard");
+        },
+        10000));
+    runScript(window, QStringLiteral("document.getElementById('prompt').value = 'page text';"
+                                     "document.getElementById('prompt').select()"));
+    sendChord(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor(
+        [] { return QApplication::clipboard()->text() == QStringLiteral("page text"); }, 10000));
+}
+
+TEST_F(ChatWindowTest, TheEditingChordsAndNoOthersAreTaken)
+{
+    ChatGPTWindowController window(*defaults, QString());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+    } cases[] = {
+        {Qt::Key_V, Qt::ControlModifier, true},
+        {Qt::Key_C, Qt::ControlModifier, true},
+        {Qt::Key_X, Qt::ControlModifier, true},
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_V, Qt::NoModifier, false},
+        {Qt::Key_A, Qt::ControlModifier, false},
+        {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, false},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(window.webview()->performKeyEquivalent(&event), c.taken)
+            << c.key << " " << int(c.modifiers);
+    }
+}
+
+TEST_F(ChatWindowTest, WithoutAWebAddressTheWindowOpensWithoutAPage)
+{
+    for (const QString& address : {QString(), QStringLiteral("ftp://example.org/chat"),
+                                   QStringLiteral("file:///etc/passwd")}) {
+        defaults->setString(DefaultsKey::AIChatPageAddress, address);
+        ChatGPTWindowController window(*defaults, QString());
+        QString problem;
+        EXPECT_TRUE(window.pageAddress(&problem).isEmpty()) << address.toStdString();
+        window.showWindow();
+        EXPECT_TRUE(window.isVisible());
+        auto* notice = window.findChild<QLabel*>(QStringLiteral("notice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), problem);
+        EXPECT_TRUE(window.webview()->url().isEmpty());
+    }
+    EXPECT_EQ(chatRequests(), 0);
+}
+
+} // namespace
