@@ -1,4 +1,5 @@
 #include "composition/CompositionRoot.h"
+#include "composition/ShareHelpersWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -217,6 +218,7 @@ int CompositionRoot::start()
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
 
+    wireShareHelpers(p.windows);
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }
