@@ -22,8 +22,10 @@ void wireShareHelpers(ShellWindows& windows)
     const ShareHelperEntries::Helpers helpers{folder + QStringLiteral("/tessarine-share"),
                                               folder + QStringLiteral("/tessarine-action")};
     if (!QFileInfo(helpers.share).isExecutable() || !QFileInfo(helpers.action).isExecutable()) {
-        qWarning().noquote() << "The share helpers are not beside Tessarine in" << folder
-                             << "; no Open With entries or file-manager actions were made";
+        qWarning().noquote() << QStringLiteral("The share helpers are not beside Tessarine in %1: "
+                                               "no Open With entries or file-manager actions "
+                                               "were made")
+                                    .arg(folder);
         return;
     }
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

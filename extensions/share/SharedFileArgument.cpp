@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,17 +33,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The scheme of a URI ("file", "http"), lower-cased; empty when the argument
@@ -76,26 +66,15 @@ bool isThisMachine(const QByteArray& host)
 // stands for a NUL or a slash (which no file name holds).
 bool unescapePath(const QByteArray& escaped, QByteArray* path)
 {
-    path->clear();
-    path->reserve(escaped.size());
-    for (qsizetype i = 0; i < escaped.size(); ++i) {
-        const char c = escaped.at(i);
-        if (c != '%') {
-            path->append(c);
-            continue;
-        }
-        if (i + 2 >= escaped.size())
+    for (qsizetype i = escaped.indexOf('%'); i >= 0; i = escaped.indexOf('%', i + 1)) {
+        if (i + 2 >= escaped.size() || !std::isxdigit(uchar(escaped.at(i + 1))) ||
+            !std::isxdigit(uchar(escaped.at(i + 2))))
             return false;
-        const int high = hexValue(escaped.at(i + 1));
-        const int low = hexValue(escaped.at(i + 2));
-        if (high < 0 || low < 0)
+        const QByteArray code = escaped.mid(i + 1, 2).toUpper();
+        if (code == "00" || code == "2F")
             return false;
-        const char byte = char(high * 16 + low);
-        if (byte == '\0' || byte == '/')
-            return false;
-        path->append(byte);
-        i += 2;
     }
+    *path = QByteArray::fromPercentEncoding(escaped);
     return true;
 }
 

@@ -16,9 +16,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -26,40 +28,30 @@
 
 namespace {
 
-// Notes when the first "com.corvalstone.fileShared" of a run passes on the bus.
-class FirstSignal : public QObject {
+// Tells when a "com.corvalstone.fileShared" passes on the bus.
+class SignalWatch : public QObject {
     Q_OBJECT
 public:
-    FirstSignal()
+    SignalWatch()
     {
         QDBusConnection::sessionBus().connect(
             QString(), QStringLiteral("/com/corvalstone/Tessarine"),
             QStringLiteral("com.corvalstone"), QStringLiteral("fileShared"), this,
             SLOT(seen(QDBusMessage)));
     }
-    void arm(QElapsedTimer* clock)
-    {
-        m_clock = clock;
-        elapsedNs = -1;
-    }
-    qint64 elapsedNs = -1;
+
+Q_SIGNALS:
+    void arrived();
 
 public Q_SLOTS:
-    void seen(const QDBusMessage&)
-    {
-        if (m_clock && elapsedNs < 0)
-            elapsedNs = m_clock->nsecsElapsed();
-    }
-
-private:
-    QElapsedTimer* m_clock = nullptr;
+    void seen(const QDBusMessage&) { Q_EMIT arrived(); }
 };
 
 struct Running {
     TessarineProcess app;
     QTemporaryDir files;
     QStringList paths;
-    FirstSignal first;
+    SignalWatch posts;
     bool ok = false;
 
     Running()
@@ -92,6 +84,8 @@ Running& running()
     return instance;
 }
 
+// Runs the helper once per iteration: the time to its first notification,
+// or to its end.
 void runHelper(benchmark::State& state, const QStringList& arguments, bool toFirstSignal)
 {
     Running& r = running();
@@ -100,22 +94,31 @@ void runHelper(benchmark::State& state, const QStringList& arguments, bool toFir
         return;
     }
     for (auto _ : state) {
-        QElapsedTimer clock;
-        r.first.arm(&clock);
+        QEventLoop loop;
         QProcess helper;
+        QElapsedTimer clock;
+        qint64 measuredNs = -1;
+        QObject::connect(&r.posts, &SignalWatch::arrived, &loop, [&] {
+            if (toFirstSignal && measuredNs < 0) {
+                measuredNs = clock.nsecsElapsed();
+                loop.quit();
+            }
+        });
+        QObject::connect(&helper, &QProcess::finished, &loop, [&] {
+            if (!toFirstSignal)
+                measuredNs = clock.nsecsElapsed();
+            loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         clock.start();
         helper.start(builtProgram(QStringLiteral("tessarine-share")), arguments);
-        if (toFirstSignal) {
-            waitFor([&] { return r.first.elapsedNs >= 0; }, 10000);
-            state.SetIterationTime(double(r.first.elapsedNs) / 1e9);
-        }
-        waitFor([&] { return helper.state() == QProcess::NotRunning; }, 20000);
-        if (!toFirstSignal)
-            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (helper.exitCode() != 0) {
+        loop.exec();
+        helper.waitForFinished(20000);
+        if (measuredNs < 0 || helper.exitCode() != 0) {
             state.SkipWithError(helper.readAllStandardError().constData());
             return;
         }
+        state.SetIterationTime(double(measuredNs) / 1e9);
     }
 }
 

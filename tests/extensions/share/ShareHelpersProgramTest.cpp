@@ -21,7 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <sys/stat.h>
+
+// Paths read in failure messages.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -151,7 +158,12 @@ protected:
         return helper;
     }
 
-    // Waits for the helper's alert, checks its text and presses Return.
+    static bool ended(QProcess& helper)
+    {
+        return helper.state() == QProcess::NotRunning || helper.waitForFinished(15000);
+    }
+
+    // Waits for the helper's alert and presses Return.
     static void dismissAlert(QProcess& helper)
     {
         QVector<X11Probe::Window> windows;
@@ -286,7 +298,7 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
     // The action serves the others, with one console line for each refusal
     // and no alert.
     std::unique_ptr<QProcess> action = startHelper(QStringLiteral("tessarine-action"), arguments);
-    ASSERT_TRUE(action->waitForFinished(15000));
+    ASSERT_TRUE(ended(*action));
     EXPECT_EQ(action->exitCode(), 1);
     const QString said = QString::fromUtf8(action->readAllStandardError());
     EXPECT_EQ(said.count(QStringLiteral("tessarine-action: else is called: ")), 2)
@@ -294,16 +306,18 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
     EXPECT_TRUE(said.contains(QStringLiteral("\"fifo\": a FIFO, not a file or folder")));
     EXPECT_TRUE(
         said.contains(QStringLiteral("\"http://example.com/c.txt\": not a file of this machine")));
+    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 2; }));
     EXPECT_EQ(takenUp(app),
               QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt"))}));
 
     // The share ends at the first argument that is no file, with its alert.
     std::unique_ptr<QProcess> share = startHelper(QStringLiteral("tessarine-share"), arguments);
     dismissAlert(*share);
-    ASSERT_EQ(share->state(), QProcess::NotRunning);
+    ASSERT_TRUE(ended(*share));
     EXPECT_EQ(share->exitCode(), 1);
     EXPECT_TRUE(share->readAllStandardError().contains(
         "tessarine-share: Attachment does not conform to 'public.file-url': \"fifo\""));
+    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
     EXPECT_EQ(takenUp(app),
               QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt")),
                            at(QStringLiteral("folder"))}));
@@ -319,7 +333,7 @@ TEST_F(ShareHelpersProgramTest, WithTessarineStoppedTheHelperSaysSoAndExitsWithO
             startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")}, display);
         if (display)
             dismissAlert(*helper);
-        ASSERT_TRUE(helper->waitForFinished(15000));
+        ASSERT_TRUE(ended(*helper));
         EXPECT_EQ(helper->exitCode(), 1);
         EXPECT_TRUE(helper->readAllStandardError().contains(
             "tessarine-share: Tessarine isn't running, so nothing was shared."));
