@@ -71,7 +71,7 @@ void AppDelegate::handleFileShared(const DistributedNotification& notification)
     case SharedFileRequest::Verdict::accepted:
         // The helper waits for this answer before it ends, whatever the
         // sharing window makes of the file afterwards.
-        if (m_services.distributed)
+        if (m_services.distributed && !notification.senderBusName.isEmpty())
             m_services.distributed->postTo(notification.senderBusName,
                                            DistributedNotificationName::FileSharedAccepted,
                                            notification.object);
