@@ -3,6 +3,7 @@
 
 #include "composition/CloudWiring.h"
 #include "composition/EmojiPickerWiring.h"
+#include "composition/ShareHelpersWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -258,6 +259,7 @@ int CompositionRoot::start()
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
 
+    wireShareHelpers(p.windows);
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

@@ -1,5 +1,5 @@
 // Shared files: the expiry of published links at start-up, and files the
-// share helper hands over.
+// share helpers hand over.
 
 #include "app/delegate/AppDelegate.h"
 
@@ -7,6 +7,7 @@
 #include "app/status/Tessarine.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dbus/DistributedNotificationCenter.h"
@@ -58,7 +59,7 @@ void AppDelegate::handleFileShared(const DistributedNotification& notification)
     switch (request.verdict) {
     case SharedFileRequest::Verdict::foreignSender:
         qWarning().noquote() << QStringLiteral("A request to share a file from %1 was ignored: "
-                                               "only Tessarine's share helper may ask.")
+                                               "only Tessarine's share helpers may ask.")
                                     .arg(notification.senderExecutable.isEmpty()
                                              ? notification.senderBusName
                                              : notification.senderExecutable);
@@ -68,6 +69,12 @@ void AppDelegate::handleFileShared(const DistributedNotification& notification)
                   QStringLiteral("The item couldn't be shared. Please try again."));
         return;
     case SharedFileRequest::Verdict::accepted:
+        // The helper waits for this answer before it ends, whatever the
+        // sharing window makes of the file afterwards.
+        if (m_services.distributed && !notification.senderBusName.isEmpty())
+            m_services.distributed->postTo(notification.senderBusName,
+                                           DistributedNotificationName::FileSharedAccepted,
+                                           notification.object);
         // The sharing window shows the file; nothing is published until the
         // user confirms there.
         m_tessarine->shareFile(request.path);

@@ -18,7 +18,9 @@ QString canonical(const QString& path)
 
 QStringList SharedFileRequest::helpersBesideApplication()
 {
-    return {canonical(QCoreApplication::applicationDirPath() + QStringLiteral("/tessarine-share"))};
+    const QString folder = QCoreApplication::applicationDirPath();
+    return {canonical(folder + QStringLiteral("/tessarine-share")),
+            canonical(folder + QStringLiteral("/tessarine-action"))};
 }
 
 SharedFileRequest SharedFileRequest::evaluate(const DistributedNotification& notification,

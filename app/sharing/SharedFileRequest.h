@@ -6,13 +6,13 @@
 struct DistributedNotification;
 
 // A file another process asks us to share ("com.corvalstone.fileShared").
-// Only our own share helper may ask, and only for a local file or folder that
+// Only our own share helpers may ask, and only for a local file or folder that
 // exists: anything else on the session bus could otherwise make us publish a
 // file of its choosing.
 struct SharedFileRequest {
     enum class Verdict {
         accepted,      // path names an existing file or folder
-        foreignSender, // not sent by our share helper: ignored
+        foreignSender, // not sent by one of our share helpers: ignored
         notAFile,      // no file: URL of an existing file or folder
     };
     Verdict verdict = Verdict::notAFile;
@@ -21,6 +21,7 @@ struct SharedFileRequest {
     // allowedSenders: the executables of our share helpers (canonical paths).
     static SharedFileRequest evaluate(const DistributedNotification& notification,
                                       const QStringList& allowedSenders);
-    // The share helper installed beside the running program.
+    // The share helpers installed beside the running program
+    // (tessarine-share and tessarine-action).
     static QStringList helpersBesideApplication();
 };

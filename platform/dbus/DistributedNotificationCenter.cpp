@@ -251,6 +251,12 @@ bool DistributedNotificationCenter::splitChannel(const QString& name, QString* i
 
 bool DistributedNotificationCenter::post(const QString& name, const QString& object)
 {
+    return postTo(QString(), name, object);
+}
+
+bool DistributedNotificationCenter::postTo(const QString& destination, const QString& name,
+                                           const QString& object)
+{
     QString interfaceName;
     QString member;
     if (!splitChannel(name, &interfaceName, &member)) {
@@ -263,7 +269,10 @@ bool DistributedNotificationCenter::post(const QString& name, const QString& obj
         return false;
     }
     QDBusMessage signal =
-        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), interfaceName, member);
+        destination.isEmpty()
+            ? QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), interfaceName, member)
+            : QDBusMessage::createTargetedSignal(destination, QString::fromLatin1(kObjectPath),
+                                                 interfaceName, member);
     if (!object.isNull())
         signal << object;
     if (!d->connection.send(signal)) {
@@ -272,6 +281,21 @@ bool DistributedNotificationCenter::post(const QString& name, const QString& obj
         return false;
     }
     return true;
+}
+
+QString DistributedNotificationCenter::nameOwner(const QString& wellKnownName, int timeoutMs) const
+{
+    if (!d->connection.isConnected())
+        return {};
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    call << wellKnownName;
+    // NameHasNoOwner is an error reply: nobody owns it.
+    const QDBusMessage reply = d->connection.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().toString();
 }
 
 bool DistributedNotificationCenter::flush(int timeoutMs)

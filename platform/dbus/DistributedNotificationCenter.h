@@ -52,6 +52,15 @@ public:
     // console line) when the name is not a valid channel or the bus is
     // unreachable.
     bool post(const QString& name, const QString& object = QString());
+    // Sends the notification to one process only, named by its unique bus
+    // name (an answer to the process that posted something); it arrives
+    // whether or not that process observes the channel by name.
+    bool postTo(const QString& destination, const QString& name, const QString& object = QString());
+
+    // The unique name of the process that owns a well-known bus name (the
+    // running application owns "com.corvalstone.Tessarine"); empty when
+    // nobody owns it or the bus does not answer in time.
+    QString nameOwner(const QString& wellKnownName, int timeoutMs = 2000) const;
 
     // Waits until the bus has taken every notification posted so far and
     // routed it to its observers (one round trip to the bus). A program that

@@ -317,7 +317,7 @@ TEST_F(ShellAcceptanceTest, AFileOfferedByAnotherProgramIsIgnored)
             [&] {
                 return app.errorOutput()
                     .mid(before.size())
-                    .contains("only Tessarine's share helper may ask");
+                    .contains("only Tessarine's share helpers may ask");
             },
             10000))
             << object;

@@ -17,12 +17,12 @@ TessarineProcess::~TessarineProcess()
     }
 }
 
-bool TessarineProcess::start(bool captureErrors)
+bool TessarineProcess::start(bool captureErrors, const QString& program)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
                                                    : QProcess::ForwardedChannels);
-    m_process->start(builtProgram(QStringLiteral("Tessarine")), {});
+    m_process->start(program.isEmpty() ? builtProgram(QStringLiteral("Tessarine")) : program, {});
     return m_process->waitForStarted(10000);
 }
 

@@ -15,8 +15,9 @@ public:
     ~TessarineProcess();
 
     // With captureErrors, what the program writes to its error output is
-    // kept for errorOutput() instead of being passed on.
-    bool start(bool captureErrors = false);
+    // kept for errorOutput() instead of being passed on. `program`: another
+    // copy of the program (an installed one) instead of the built one.
+    bool start(bool captureErrors = false, const QString& program = QString());
     QByteArray errorOutput();
     // Waits for the tray icon; empty when none appeared in time.
     QVector<X11Probe::Window> waitForTrayIcon(int timeoutMs = 20000);

@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/dbus/DistributedNotificationCenter.h"
 #include "tests/app/support/ShellFixture.h"
+#include "tests/support/TestSession.h"
 #include "tests/support/Tools.h"
 
 #include <QDir>
@@ -168,6 +169,47 @@ TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindo
     EXPECT_EQ(alerts.requests.first().messageText, "Error");
     EXPECT_EQ(alerts.requests.first().informativeText,
               "The item couldn't be shared. Please try again.");
+}
+
+TEST_F(AppDelegateServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
+{
+    ASSERT_TRUE(TestSession::instance().ensureSessionBus());
+    DistributedNotificationCenter applicationBus;
+    DistributedNotificationCenter helperBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    QObject owner;
+    QStringList answers;
+    helperBus.addObserver(DistributedNotificationName::FileSharedAccepted, &owner,
+                          [&](const DistributedNotification& n) {
+                              if (n.senderBusName == applicationBus.uniqueName())
+                                  answers << n.object;
+                          });
+    const QString helper = folder.filePath(QStringLiteral("tessarine-action"));
+    QFile(helper).open(QIODevice::WriteOnly);
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.close();
+    shareHelpers = {helper};
+    distributed = &applicationBus;
+    createShell();
+
+    DistributedNotification notification;
+    notification.name = QString(DistributedNotificationName::FileShared);
+    notification.object = QUrl::fromLocalFile(shared.fileName()).toString(QUrl::FullyEncoded);
+    notification.senderBusName = helperBus.uniqueName();
+    notification.senderPid = 99;
+    notification.senderExecutable = helper;
+    // Neither a stranger nor a file that isn't there gets an answer.
+    DistributedNotification foreign = notification;
+    foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
+    DistributedNotification missing = notification;
+    missing.object = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone"))).toString();
+    for (const DistributedNotification& n : {foreign, missing, notification})
+        delegate->handleFileShared(n);
+    ASSERT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(answers, QStringList{notification.object});
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
 }
 
 TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)

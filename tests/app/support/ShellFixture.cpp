@@ -67,6 +67,7 @@ void ShellFixture::createShell()
     services.temporaryFiles = temporaryFiles.get();
     services.accessibilityProblem = [this] { return accessibilityProblem; };
     services.shareHelpers = shareHelpers;
+    services.distributed = distributed;
     services.runAutomaticBackup = [this](const QString& path) { backups << path; };
     delegate = std::make_unique<AppDelegate>(services, windows, sync);
 }

@@ -89,6 +89,8 @@ protected:
     QStringList backups;
     QString accessibilityProblem;
     QStringList shareHelpers;
+    // The bus for notifications between processes (none unless a test sets one).
+    DistributedNotificationCenter* distributed = nullptr;
     std::unique_ptr<AppDelegate> delegate;
     QDateTime nextDate = QDateTime::currentDateTime().addDays(-1);
 };

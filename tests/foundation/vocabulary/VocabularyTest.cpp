@@ -45,6 +45,7 @@ const std::vector<Row> kNotificationNameRows{
 };
 const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileShared, "com.corvalstone.fileShared"},
+    {DistributedNotificationName::FileSharedAccepted, "com.corvalstone.fileSharedAccepted"},
 };
 const std::vector<Row> kUpdateGUIMessageRows{
     {UpdateGUIMessage::RefreshGUI, "RefreshGUI"},

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What tells the two share helpers apart: how each treats an argument it
+// refuses and what it says then.
+struct ShareHelperProfile {
+    QString program; // "tessarine-share"
+    QString usage;   // the operands in the usage line ("FILE...")
+    // The first refused argument ends the request (the share helper); else
+    // the others are still served (the action helper).
+    bool stopAtRefusal = false;
+    // The console line for a refused argument begins with this.
+    QString refusalLine;
+    // An alert after a refused argument (empty: none).
+    QString refusalAlert;
+};
+
+// The program: hands the files named by the arguments to the running
+// application, says what went wrong on the error output (and in an alert
+// when a display is there) and returns the exit status: 0 when every file
+// was confirmed, 1 when something was not shared, 2 for a wrong call.
+int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile);

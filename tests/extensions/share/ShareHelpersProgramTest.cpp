@@ -1,0 +1,383 @@
+// The share helpers as a user meets them: the real Tessarine running under
+// Xvfb with a window manager, a tray host and a private session bus, the
+// helpers started as file managers start them (gio launch, a Nautilus
+// script) or by hand, and dbus-monitor watching what passes on the bus.
+
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "X11Probe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <sys/stat.h>
+
+// Paths read in failure messages.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct Signal {
+    QString member;
+    QString object;
+};
+
+// dbus-monitor on the session bus, watching the notifications of interface
+// com.corvalstone (the helpers' posts and the application's answers).
+class BusWatch {
+public:
+    BusWatch()
+        : m_monitor(startTool(QStringLiteral("dbus-monitor"),
+                              {QStringLiteral("--session"),
+                               QStringLiteral("type='signal',interface='com.corvalstone'")}))
+    {
+        // The monitor needs a moment before it sees anything: probe until it does.
+        m_ready = waitFor(
+            [&] {
+                runTool(QStringLiteral("gdbus"),
+                        {"emit", "--session", "--object-path", "/com/corvalstone/Tessarine",
+                         "--signal", "com.corvalstone.probe"});
+                read();
+                return m_output.contains("member=probe");
+            },
+            10000);
+    }
+    ~BusWatch()
+    {
+        m_monitor->kill();
+        m_monitor->waitForFinished(2000);
+    }
+    bool ready() const { return m_ready; }
+
+    // The signals seen so far of one member, in order.
+    QList<Signal> seen(const QString& member)
+    {
+        read();
+        QList<Signal> found;
+        const QStringList lines = QString::fromUtf8(m_output).split(QLatin1Char('\n'));
+        static const QRegularExpression header(QStringLiteral("^signal .* member=(\\w+)$"));
+        static const QRegularExpression text(QStringLiteral("^\\s+string \"(.*)\"$"));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QRegularExpressionMatch signal = header.match(lines.at(i));
+            if (!signal.hasMatch() || signal.captured(1) != member)
+                continue;
+            const QRegularExpressionMatch object = text.match(lines.at(i + 1));
+            found << Signal{member, object.hasMatch() ? object.captured(1) : QString()};
+        }
+        return found;
+    }
+    bool waitForCount(const QString& member, int count, int timeoutMs = 15000)
+    {
+        return waitFor([&] { return seen(member).size() >= count; }, timeoutMs);
+    }
+
+private:
+    void read() { m_output += m_monitor->readAllStandardOutput(); }
+
+    std::unique_ptr<QProcess> m_monitor;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+// The path a file URL names, as Qt and as GLib read it; they must agree.
+QString decoded(const QString& url)
+{
+    gchar* path = g_filename_from_uri(url.toUtf8().constData(), nullptr, nullptr);
+    const QString glib = path ? QString::fromUtf8(path) : QStringLiteral("<no path>");
+    g_free(path);
+    const QString qt = QUrl(url, QUrl::StrictMode).toLocalFile();
+    return qt == glib ? qt : QStringLiteral("Qt: %1, GLib: %2").arg(qt, glib);
+}
+
+QStringList decodedObjects(const QList<Signal>& signals_)
+{
+    QStringList paths;
+    for (const Signal& s : signals_)
+        paths << decoded(s.object);
+    return paths;
+}
+
+// The peak of a process's resident memory so far, in kB (-1 once it ended).
+qint64 peakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+class ShareHelpersProgramTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeSettings(returningUser());
+        ASSERT_TRUE(scratch.isValid());
+        folder = QDir(scratch.path()).canonicalPath();
+        for (const char* name : {"a b.txt", "ü#%.txt", "-dash.txt", "c.txt"}) {
+            QFile file(folder + QLatin1Char('/') + QString::fromUtf8(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("folder")));
+    }
+
+    QString at(const QString& name) const { return folder + QLatin1Char('/') + name; }
+
+    // A helper started by hand in the test folder, with or without display.
+    std::unique_ptr<QProcess> startHelper(const QString& program, const QStringList& arguments,
+                                          bool display = true)
+    {
+        auto helper = std::make_unique<QProcess>();
+        helper->setWorkingDirectory(folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PWD"), folder);
+        if (!display)
+            environment.remove(QStringLiteral("DISPLAY"));
+        helper->setProcessEnvironment(environment);
+        helper->start(builtProgram(program), arguments);
+        EXPECT_TRUE(helper->waitForStarted(10000));
+        return helper;
+    }
+
+    static bool ended(QProcess& helper)
+    {
+        return helper.state() == QProcess::NotRunning || helper.waitForFinished(15000);
+    }
+
+    // Waits for the helper's alert and presses Return.
+    static void dismissAlert(QProcess& helper)
+    {
+        QVector<X11Probe::Window> windows;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                windows = X11Probe::visibleWindowsOf(helper.processId());
+                return !windows.isEmpty();
+            },
+            15000))
+            << "no alert";
+        for (int attempt = 0; attempt < 5 && helper.state() != QProcess::NotRunning; ++attempt) {
+            xdotool({QStringLiteral("windowactivate"), QString::number(windows.first().id)});
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            helper.waitForFinished(2000);
+        }
+    }
+
+    // The files the application took up, as its console names them.
+    static QStringList takenUp(TessarineProcess& app)
+    {
+        QStringList paths;
+        static const QRegularExpression line(
+            QStringLiteral("^File to share: (.*) \\(the file-sharing window"));
+        for (const QString& text : QString::fromUtf8(app.errorOutput()).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = line.match(text);
+            if (match.hasMatch())
+                paths << match.captured(1);
+        }
+        return paths;
+    }
+
+    QTemporaryDir scratch;
+    QString folder;
+};
+
+TEST_F(ShareHelpersProgramTest, TheInstalledOpenWithEntryHandsEachFileToTheApplication)
+{
+    // Tessarine and its helpers as installed, the entry naming the helper by
+    // its name on PATH.
+    const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+    const ToolResult installed =
+        runTool(QStringLiteral(TESSARINE_CMAKE),
+                {QStringLiteral("--install"), QStringLiteral(TESSARINE_BUILD_DIR),
+                 QStringLiteral("--prefix"), prefix},
+                {}, 120000);
+    ASSERT_EQ(installed.exitCode, 0) << installed.out.constData() << installed.err.constData();
+    const QString entry =
+        prefix + QStringLiteral("/share/applications/com.corvalstone.TessarineShare.desktop");
+    const ToolResult valid = runTool(QStringLiteral("desktop-file-validate"), {entry});
+    EXPECT_EQ(valid.exitCode, 0) << valid.out.constData();
+    EXPECT_TRUE(valid.out.trimmed().isEmpty()) << valid.out.constData();
+
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true, prefix + QStringLiteral("/bin/Tessarine")));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    BusWatch watch;
+    ASSERT_TRUE(watch.ready());
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(prefix) + "/bin:" + path);
+    const ToolResult launched = runTool(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("cd \"$0\" && exec gio launch \"$@\""), folder, entry,
+         QStringLiteral("a b.txt"), QStringLiteral("ü#%.txt"), QStringLiteral("folder")});
+    qputenv("PATH", path);
+    ASSERT_EQ(launched.exitCode, 0) << launched.err.constData();
+
+    const QStringList expected{at(QStringLiteral("a b.txt")), at(QStringLiteral("ü#%.txt")),
+                               at(QStringLiteral("folder"))};
+    ASSERT_TRUE(watch.waitForCount(QStringLiteral("fileSharedAccepted"), 3));
+    EXPECT_EQ(decodedObjects(watch.seen(QStringLiteral("fileShared"))), expected);
+    // Each file is answered, with the object it came with.
+    QStringList posted;
+    QStringList answered;
+    for (const Signal& s : watch.seen(QStringLiteral("fileShared")))
+        posted << s.object;
+    for (const Signal& s : watch.seen(QStringLiteral("fileSharedAccepted")))
+        answered << s.object;
+    EXPECT_EQ(answered, posted);
+    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
+    EXPECT_EQ(takenUp(app), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShareHelpersProgramTest, TheUsersOwnEntriesAndScriptsStartTheHelpersBesideTheApplication)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    const QString data = TestSession::instance().dataHome();
+    const QString entry =
+        data + QStringLiteral("/applications/com.corvalstone.TessarineAction.desktop");
+    const QString script = data + QStringLiteral("/nautilus/scripts/Share with Tessarine");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(entry) && QFile::exists(script); }, 10000));
+    const ToolResult valid = runTool(QStringLiteral("desktop-file-validate"), {entry});
+    EXPECT_EQ(valid.exitCode, 0) << valid.out.constData();
+    BusWatch watch;
+    ASSERT_TRUE(watch.ready());
+
+    // "Open With" of the action: a folder as a folder, a file as its file.
+    ToolResult launched = runTool(QStringLiteral("gio"),
+                                  {QStringLiteral("launch"), entry, at(QStringLiteral("folder")),
+                                   QUrl::fromLocalFile(at(QStringLiteral("c.txt"))).toString()});
+    ASSERT_EQ(launched.exitCode, 0) << launched.err.constData();
+    ASSERT_TRUE(watch.waitForCount(QStringLiteral("fileSharedAccepted"), 2));
+
+    // Nautilus runs its scripts in the shown folder with the selected names.
+    launched = runTool(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("cd \"$0\" && exec \"$@\""), folder,
+                        script, QStringLiteral("-dash.txt"), QStringLiteral("a b.txt")});
+    EXPECT_EQ(launched.exitCode, 0) << launched.err.constData();
+    ASSERT_TRUE(watch.waitForCount(QStringLiteral("fileSharedAccepted"), 4));
+
+    const QStringList expected{at(QStringLiteral("folder")), at(QStringLiteral("c.txt")),
+                               at(QStringLiteral("-dash.txt")), at(QStringLiteral("a b.txt"))};
+    EXPECT_EQ(decodedObjects(watch.seen(QStringLiteral("fileShared"))), expected);
+    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 4; }));
+    EXPECT_EQ(takenUp(app), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("fifo"))).constData(), 0600), 0);
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    const QStringList arguments{QStringLiteral("folder"), QStringLiteral("fifo"),
+                                QStringLiteral("http://example.com/c.txt"), QStringLiteral("--"),
+                                QStringLiteral("-dash.txt")};
+
+    // The action serves the others, with one console line for each refusal
+    // and no alert.
+    std::unique_ptr<QProcess> action = startHelper(QStringLiteral("tessarine-action"), arguments);
+    ASSERT_TRUE(ended(*action));
+    EXPECT_EQ(action->exitCode(), 1);
+    const QString said = QString::fromUtf8(action->readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("tessarine-action: else is called: ")), 2)
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\"fifo\": a FIFO, not a file or folder")));
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("\"http://example.com/c.txt\": not a file of this machine")));
+    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 2; }));
+    EXPECT_EQ(takenUp(app),
+              QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt"))}));
+
+    // The share ends at the first argument that is no file, with its alert.
+    std::unique_ptr<QProcess> share = startHelper(QStringLiteral("tessarine-share"), arguments);
+    dismissAlert(*share);
+    ASSERT_TRUE(ended(*share));
+    EXPECT_EQ(share->exitCode(), 1);
+    EXPECT_TRUE(share->readAllStandardError().contains(
+        "tessarine-share: Attachment does not conform to 'public.file-url': \"fifo\""));
+    ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
+    EXPECT_EQ(takenUp(app),
+              QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt")),
+                           at(QStringLiteral("folder"))}));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(ShareHelpersProgramTest, WithTessarineStoppedTheHelperSaysSoAndExitsWithOne)
+{
+    BusWatch watch;
+    ASSERT_TRUE(watch.ready());
+    for (const bool display : {false, true}) {
+        std::unique_ptr<QProcess> helper =
+            startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")}, display);
+        if (display)
+            dismissAlert(*helper);
+        ASSERT_TRUE(ended(*helper));
+        EXPECT_EQ(helper->exitCode(), 1);
+        EXPECT_TRUE(helper->readAllStandardError().contains(
+            "tessarine-share: Tessarine isn't running, so nothing was shared."));
+    }
+    EXPECT_TRUE(watch.seen(QStringLiteral("fileShared")).isEmpty());
+}
+
+TEST_F(ShareHelpersProgramTest, TenThousandFilesAreAllTakenUpWithBoundedMemory)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    // Long names, so that holding every file at once would show.
+    QStringList names;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("%1-").arg(i) + QString(100, QLatin1Char('n'));
+        QFile file(at(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        names << name;
+    }
+    const auto peakFor = [&](int count) {
+        QStringList arguments;
+        for (int i = 0; i < count; ++i)
+            arguments << names.at(i % names.size());
+        std::unique_ptr<QProcess> helper =
+            startHelper(QStringLiteral("tessarine-share"), arguments);
+        qint64 peak = -1;
+        waitFor(
+            [&] {
+                peak = std::max(peak, peakMemoryKb(helper->processId()));
+                return helper->state() == QProcess::NotRunning;
+            },
+            120000);
+        EXPECT_EQ(helper->exitCode(), 0) << helper->readAllStandardError().constData();
+        return peak;
+    };
+    const qint64 few = peakFor(10);
+    const qint64 many = peakFor(10000);
+    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 10010; }, 60000))
+        << takenUp(app).size();
+    EXPECT_EQ(takenUp(app).value(10009), at(names.at(9999 % 100)));
+    // The arguments themselves take about 1 MB.
+    EXPECT_LT(many - few, 6 * 1024) << few << " kB for 10 files, " << many << " kB for 10,000";
+    EXPECT_TRUE(app.terminate());
+}
+
+} // namespace
