@@ -2,7 +2,7 @@
 
 QString ActionTitle::iCloudLink()
 {
-    return QString(QChar(0x2022)) + QStringLiteral("Tessarine File->iCloudLink");
+    return QString(QChar(0x2022)) + QStringLiteral("Tessarine File->CloudLink");
 }
 
 QString ActionTitle::email()

@@ -64,7 +64,7 @@ inline constexpr QLatin1StringView AI{"Tessarine AI..."};
 inline constexpr QLatin1StringView OpenWith{"Open With"};
 // "Share To" on this desktop.
 inline constexpr QLatin1StringView Pastebin{"Pastebin URL Clip 0"};
-// U+2022, then "Tessarine File->iCloudLink".
+// U+2022, then "Tessarine File->CloudLink".
 QString iCloudLink();
 // "Email" and "Save to File" followed by U+2026.
 QString email();
