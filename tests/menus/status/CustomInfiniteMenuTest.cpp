@@ -174,6 +174,10 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
             press(Qt::Key_Return);
             ASSERT_FALSE(kit.calls.isEmpty());
             EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
+            // The paste follows once the menu has closed; waiting for it also
+            // leaves no queued paste to outlive this menu and its hooks.
+            EXPECT_TRUE(waitFor(
+                [&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
         }
     }
 }

@@ -21,20 +21,15 @@ class SinkRecorder {
 public:
     SinkRecorder()
     {
+        // The session's microphone reads the sink's monitor too, so the
+        // recorder is ready once there is one more reader than before.
+        const qsizetype before = sourceOutputs();
         m_process.reset(startTool(QStringLiteral("parec"),
                                   {QStringLiteral("--device=tessarine_test_sink.monitor"),
                                    QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                                    QStringLiteral("--channels=1"), QStringLiteral("--rate=44100"),
                                    QStringLiteral("--latency-msec=20")}));
-        waitFor(
-            [] {
-                return !runTool(QStringLiteral("pactl"),
-                                {QStringLiteral("list"), QStringLiteral("source-outputs"),
-                                 QStringLiteral("short")})
-                            .out.trimmed()
-                            .isEmpty();
-            },
-            10000);
+        waitFor([before] { return sourceOutputs() > before; }, 10000);
     }
     ~SinkRecorder()
     {
@@ -58,6 +53,15 @@ public:
     }
 
 private:
+    static qsizetype sourceOutputs()
+    {
+        const QByteArray listed = runTool(QStringLiteral("pactl"),
+                                          {QStringLiteral("list"), QStringLiteral("source-outputs"),
+                                           QStringLiteral("short")})
+                                      .out.trimmed();
+        return listed.isEmpty() ? 0 : listed.count('\n') + 1;
+    }
+
     std::unique_ptr<QProcess> m_process;
     QByteArray m_data;
 };
