@@ -6,6 +6,7 @@
 #include "platform/recognition/TextRecognizer.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/model/ClipData.h"
+#include "store/model/SystemClip.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -82,19 +83,10 @@ void ScreenTextCapture::recognitionDone(const TextRecognition& result)
 
 void ScreenTextCapture::saveRecognizedText(const QString& text)
 {
-    ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::String), text.toUtf8());
-    ClipData record;
-    record.clipDict = dictionary;
-    record.date = QDateTime::currentDateTime();
-    record.os = 1;
-    record.type = QString(ClipSetName::History);
-    record.category = QString(ClipKind::Text);
-    record.isSystemClip = true;
-    record.clipText = text;
+    const ClipData record = newHistoryTextClip(text, QString(ClipKind::Text));
     m_services.store.addClip(record);
     if (m_services.writeClipData)
-        m_services.writeClipData(dictionary);
+        m_services.writeClipData(*record.clipDict);
     if (m_services.showClipManager)
         m_services.showClipManager();
 }

@@ -13,6 +13,7 @@
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/model/SystemClip.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -145,15 +146,7 @@ void ClipCloudLink::storeCloudLink(const std::shared_ptr<Run>& run)
     }
 
     const QString link = run->link.link.toString(QUrl::FullyEncoded);
-    ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), link.toUtf8()}};
-    record.date = QDateTime::currentDateTime();
-    record.os = 1;
-    record.type = QString(ClipSetName::History);
-    record.category = QString(ClipKind::URL);
-    record.isSystemClip = true;
-    record.clipText = link;
-    m_services.store.addClip(record);
+    m_services.store.addClip(newHistoryTextClip(link, QString(ClipKind::URL)));
     end(run, true);
 }
 
