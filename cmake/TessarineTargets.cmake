@@ -55,6 +55,10 @@ function(tessarine_add_test name)
     set(labels unit ${ARG_LABELS})
   endif()
   target_precompile_headers(${name} REUSE_FROM tess_test_pch)
+  # Test programs keep their symbols but not their line tables: with every
+  # layer linked in statically, the debug sections were nine tenths of each
+  # program and most of the link time.
+  target_link_options(${name} PRIVATE -Wl,--strip-debug)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
