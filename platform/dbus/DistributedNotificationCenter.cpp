@@ -359,3 +359,7 @@ void DistributedNotificationCenter::removeObservers(QObject* owner)
 }
 
 #include "DistributedNotificationCenter.moc"
+
+// Its meta-object code lives in this object file, so a program that needs
+// only this class does not pull in every class of the layer.
+#include "moc_DistributedNotificationCenter.cpp"

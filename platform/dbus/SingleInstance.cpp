@@ -63,3 +63,7 @@ SingleInstance::Outcome SingleInstance::acquireLockFile()
     m_primary = m_lock->file->tryLock(0);
     return m_primary ? Outcome::Primary : Outcome::AlreadyRunning;
 }
+
+// Its meta-object code lives in this object file, so a program that needs
+// only this class does not pull in every class of the layer.
+#include "moc_SingleInstance.cpp"
