@@ -18,7 +18,14 @@ SharedLinkExpiry::SharedLinkExpiry(UserDefaults& defaults, QString sharedFilesFo
     : QObject(parent), m_defaults(defaults), m_sharedFilesFolder(std::move(sharedFilesFolder))
 {}
 
-SharedLinkExpiry::~SharedLinkExpiry() = default;
+SharedLinkExpiry::~SharedLinkExpiry()
+{
+    // The timers die with this object; a deletion already handed to a
+    // worker still uses it, so wait for that to end.
+    QMutexLocker lock(&m_runsLock);
+    while (m_runs > 0)
+        m_runsEnded.wait(&m_runsLock);
+}
 
 void SharedLinkExpiry::scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seconds)
 {
@@ -29,8 +36,18 @@ void SharedLinkExpiry::scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seco
     const qint64 ms = std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max() / 1000) * 1000;
     timer->setInterval(int(ms));
     timer->setTimerType(Qt::VeryCoarseTimer);
-    connect(timer, &QTimer::timeout, this,
-            [this, fileUrl] { Dispatch::global([this, fileUrl] { deleteSharedFile(fileUrl); }); });
+    connect(timer, &QTimer::timeout, this, [this, fileUrl] {
+        {
+            QMutexLocker lock(&m_runsLock);
+            ++m_runs;
+        }
+        Dispatch::global([this, fileUrl] {
+            deleteSharedFile(fileUrl);
+            QMutexLocker lock(&m_runsLock);
+            if (--m_runs == 0)
+                m_runsEnded.wakeAll();
+        });
+    });
     m_activities.insert(name, timer);
     timer->start();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QWaitCondition>
 
 #include <functional>
 
@@ -64,4 +65,8 @@ private:
     const QString m_sharedFilesFolder;
     QMutex m_listLock;
     QHash<QString, QTimer*> m_activities;
+    // Runs on a worker that use this object; it is not destroyed before they end.
+    QMutex m_runsLock;
+    QWaitCondition m_runsEnded;
+    int m_runs = 0;
 };
