@@ -1,5 +1,7 @@
 #include "TestSession.h"
 
+#include "platform/core/HeapTuning.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
         ++argv;
         --argc;
     }
+    // Measured with the allocator set up as the application sets it.
+    tuneHeapForClipBuffers();
     benchmark::Initialize(&argc, argv);
     TestSession& session = TestSession::instance();
     session.setUpPrivateEnvironment();

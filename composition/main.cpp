@@ -1,5 +1,6 @@
 #include "composition/CompositionRoot.h"
 #include "editors/svg/SVGPageProfile.h"
+#include "platform/core/HeapTuning.h"
 #include "platform/x11/DisplayServer.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    tuneHeapForClipBuffers();
     const QString problem = x11DisplayProblem();
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));

@@ -19,11 +19,13 @@
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FullStoreBuilder {
 namespace {
 
 constexpr qint64 kStartMs = 1577836800000; // 2020-01-01
+constexpr int kDistinctPictures = 64;
 
 QByteArray randomBytes(std::mt19937_64& random, int size)
 {
@@ -57,6 +59,12 @@ bool build(const QString& storeFolder, const Shape& shape)
     std::mt19937_64 random(20240601);
     const QString words = QStringLiteral(
         "the quick brown fox jumps over the lazy dog while a clipboard keeps every copy ");
+    // Encoding a picture of noise takes longer than storing it: a set of
+    // them is made once and each image clip stores its own copy of one.
+    std::vector<QByteArray> pictures;
+    if (shape.decodableImages)
+        for (int i = 0; i < kDistinctPictures; ++i)
+            pictures.push_back(noisePng(random, shape.imageBytes - 512 + int(random() % 1024)));
     QElapsedTimer timer;
     timer.start();
     qint64 clipNumber = 0;
@@ -77,9 +85,10 @@ bool build(const QString& storeFolder, const Shape& shape)
             ClipDictionary dictionary;
             if (clipNumber % 10 == 0) {
                 const int size = shape.imageBytes - 512 + int(random() % 1024);
-                dictionary.insert(QString(PasteboardType::PNG), shape.decodableImages
-                                                                    ? noisePng(random, size)
-                                                                    : randomBytes(random, size));
+                dictionary.insert(QString(PasteboardType::PNG),
+                                  shape.decodableImages
+                                      ? pictures[std::size_t(clipNumber / 10) % pictures.size()]
+                                      : randomBytes(random, size));
                 clip.category = QStringLiteral("Image");
             } else {
                 const QString text = QStringLiteral("Clip %1: ").arg(clipNumber) +

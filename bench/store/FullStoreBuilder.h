@@ -3,7 +3,7 @@
 #include <QString>
 
 // The store at the largest size the program allows: 250 clip sets of 500
-// clips each, one clip in ten an image of about 500 KB (each different), the
+// clips each, one clip in ten an image of about 500 KB (see Shape), the
 // rest texts, one text in fifty with a switched-on trigger ("t<number>").
 // Built once into the folder (the builder runs in a child process so the
 // benchmarks' own memory figures stay clean) and reused afterwards.
@@ -18,8 +18,9 @@ struct Shape {
     int clipsets = kClipsets;
     int clipsPerSet = kClipsPerSet;
     int imageBytes = kImageBytes;
-    // The images are PNGs that decode (noise, so they keep their size)
-    // rather than bytes that only stand for one.
+    // The images are PNGs that decode (noise, so they keep their size; 64
+    // different ones, each image clip holding its own copy) rather than
+    // random bytes that only stand for one.
     bool decodableImages = false;
 };
 
