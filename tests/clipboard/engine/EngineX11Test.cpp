@@ -205,8 +205,15 @@ TEST_F(EngineX11, LineToolPastesIntoTheApplicationThatWasInFront)
         &workspace);
     tool.showWindow();
     tool.setClipText(QStringLiteral("abc"));
-    // The tool has the focus while it is used.
-    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() != nullptr; }, 5000));
+    // The tool has the focus while it is used, in Qt and for the window
+    // manager (which is what tells the tool where to give it back).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::optional<RunningApplication> front = workspace.frontmostApplication();
+            return QGuiApplication::focusWindow() != nullptr && front &&
+                   front->pid == QCoreApplication::applicationPid();
+        },
+        5000));
     tool.startLineTextField->setText(QStringLiteral("- "));
     tool.endLineTextField->setText(QStringLiteral(";"));
     tool.okPressed();

@@ -243,7 +243,8 @@ TEST_F(ShareHelpersProgramTest, TheInstalledOpenWithEntryHandsEachFileToTheAppli
     for (const Signal& s : watch.seen(QStringLiteral("fileSharedAccepted")))
         answered << s.object;
     EXPECT_EQ(answered, posted);
-    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
+    // The last console line may still be half written: wait for whole lines.
+    EXPECT_TRUE(waitFor([&] { return takenUp(app) == expected; }));
     EXPECT_EQ(takenUp(app), expected);
     EXPECT_TRUE(app.terminate());
 }

@@ -425,9 +425,16 @@ TEST_P(CloudBackendTest, ASaveOnOneClientReachesTheOthersFetchAndPush)
     QThread::msleep(300); // both watches are listening
     QCoreApplication::processEvents();
 
-    const QString name = newName();
-    ASSERT_EQ(modifyRecords(m_database, {clipset(name, "from A")}).error, std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return pushes.count() > 0; }, 10000));
+    // A watch that was still connecting when a save was made misses it (a
+    // client fetches at start anyway): on a busy machine, save again until
+    // the other client is told of one.
+    QString name;
+    for (int attempt = 0; attempt < 5 && pushes.count() == 0; ++attempt) {
+        name = newName();
+        ASSERT_EQ(modifyRecords(m_database, {clipset(name, "from A")}).error, std::nullopt);
+        waitFor([&] { return pushes.count() > 0; }, 4000);
+    }
+    ASSERT_GT(pushes.count(), 0);
     const auto notification =
         CloudNotification::fromRemoteNotificationDictionary(pushes.received.first());
     ASSERT_TRUE(notification.has_value());

@@ -144,7 +144,9 @@ TEST_F(ZoneLocalCacheTest, AFailedStepIsTriedAgainWithBoundedPauses)
             step.call, CloudError(CloudErrorCode::NetworkFailure, QStringLiteral("offline")), 4);
         ConsoleCapture console;
         start({10, 40});
-        ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));
+        const int failedPosts = step.postsWhileFailing ? 4 : 0;
+        // The last notification is posted as the cache becomes ready.
+        ASSERT_TRUE(waitFor([&] { return ready() && posted.size() >= failedPosts + 1; }, 20000));
         EXPECT_EQ(m_backend->calls(step.call), 5);
         QList<int> pauses;
         for (const ZoneLocalCache::Status& status : std::as_const(statuses))
@@ -152,7 +154,6 @@ TEST_F(ZoneLocalCacheTest, AFailedStepIsTriedAgainWithBoundedPauses)
                 pauses.append(status.retryInMs);
         EXPECT_EQ(pauses, (QList<int>{10, 20, 40, 40}));
         EXPECT_EQ(m_cache->status().failures, 0);
-        const int failedPosts = step.postsWhileFailing ? 4 : 0;
         ASSERT_EQ(posted.size(), failedPosts + 1);
         for (int i = 0; i < failedPosts; ++i)
             EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(posted.at(i).userInfo).has_value());
