@@ -4,6 +4,7 @@
 
 #include "StoreServices.h"
 #include "app/status/MenuTags.h"
+#include "bench/BenchTools.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
@@ -37,22 +38,6 @@ constexpr int kHistoryClips = 500;
 constexpr int kClipsets = 17;
 constexpr int kRowsPerSet = 30;
 
-// A picture that does not compress: about 500 KB as PNG.
-QByteArray noisePng(std::mt19937& random)
-{
-    QImage image(360, 360, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = random();
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // History of 500 clips (one in ten a picture) and 16 more sets of 30 texts.
 struct BenchStore : StoreServices {
     QTemporaryDir folder;
@@ -82,7 +67,7 @@ struct BenchStore : StoreServices {
         StoreConnection* connection = stack->persistentContainer();
         QString error;
         connection->execute("BEGIN", &error);
-        std::mt19937 random(7);
+        std::mt19937_64 random(7);
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
         // The sets come after "History" and "Favorites", which the store has made.
         const QDateTime setsMade = QDateTime::currentDateTimeUtc();
@@ -104,7 +89,7 @@ struct BenchStore : StoreServices {
                 ClipsDB clip;
                 ClipDictionary dictionary;
                 if (s == 0 && c % 10 == 0) {
-                    dictionary.insert(QString(PasteboardType::PNG), noisePng(random));
+                    dictionary.insert(QString(PasteboardType::PNG), noisePng(random, 360));
                     clip.category = QStringLiteral("Image");
                 } else {
                     const QString text = QStringLiteral("Clip %1: ").arg(number) +
@@ -269,14 +254,6 @@ ThreadReads guiThreadReads()
     return reads;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // What the GUI thread reads while the main menu is open and the user rests on
 // 40 rows (their previews), goes down through every page (500 clips), and
 // types 12 keystrokes into the filter row (every clip set's rows). With the
@@ -343,15 +320,15 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
                              [&] { done = true; });
             rows.prefetcher().prefetch(request);
             while (!done)
-                spin(10);
+                spinEvents(10);
         }
         menu.popup(QPoint(10, 10));
-        spin(100);
+        spinEvents(100);
 
         const ThreadReads idleStart = guiThreadReads();
         QElapsedTimer clock;
         clock.start();
-        spin(1000);
+        spinEvents(1000);
         const ThreadReads idleEnd = guiThreadReads();
 
         state.ResumeTiming();
@@ -360,11 +337,11 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         const QList<QAction*> shown = menu.actions();
         for (int i = 8; i < 48; ++i) {
             menu.setActiveAction(shown.at(i));
-            spin(10);
+            spinEvents(10);
         }
         for (int page = 0; page < 5; ++page) {
             menu.setActiveAction(menu.actions().last());
-            spin(10);
+            spinEvents(10);
         }
         const QStringList typing{
             QStringLiteral("c"),       QStringLiteral("cl"),     QStringLiteral("cli"),
@@ -373,9 +350,9 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
             QStringLiteral("clip"),    QStringLiteral("c"),      QString()};
         for (const QString& query : typing) {
             menu.filterItems(query);
-            spin(10);
+            spinEvents(10);
         }
-        spin(std::max<qint64>(0, 1000 - clock.elapsed()));
+        spinEvents(std::max<qint64>(0, 1000 - clock.elapsed()));
         const ThreadReads end = guiThreadReads();
         state.PauseTiming();
         state.counters["rows"] = int(menu.actions().size()) - 8;
@@ -386,7 +363,7 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         menu.hide();
         bench.services->hooks.prepareClipsetMenu = {};
         bench.services->hooks.mainMenuClipCount = {};
-        spin(50);
+        spinEvents(50);
         state.ResumeTiming();
     }
 }

@@ -1,5 +1,7 @@
 #include "FullStoreBuilder.h"
 
+#include "bench/BenchTools.h"
+
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/model/ClipArchive.h"
@@ -36,19 +38,6 @@ QByteArray randomBytes(std::mt19937_64& random, int size)
     return bytes;
 }
 
-// A PNG of noise of about `size` bytes (noise does not compress).
-QByteArray noisePng(std::mt19937_64& random, int size)
-{
-    const int side = std::max(1, int(std::sqrt(double(size) / 4.0)));
-    QImage image(side, side, QImage::Format_ARGB32);
-    for (int y = 0; y < side; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x)
-            line[x] = quint32(random());
-    }
-    return pngData(image);
-}
-
 bool build(const QString& storeFolder, const Shape& shape)
 {
     CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
@@ -64,7 +53,9 @@ bool build(const QString& storeFolder, const Shape& shape)
     std::vector<QByteArray> pictures;
     if (shape.decodableImages)
         for (int i = 0; i < kDistinctPictures; ++i)
-            pictures.push_back(noisePng(random, shape.imageBytes - 512 + int(random() % 1024)));
+            pictures.push_back(noisePng(
+                random, std::max(1, int(std::sqrt((shape.imageBytes - 512 + int(random() % 1024)) /
+                                                  4.0)))));
     QElapsedTimer timer;
     timer.start();
     qint64 clipNumber = 0;

@@ -7,6 +7,7 @@
 // and decodes the large pictures one after another.
 
 #include "StoreServices.h"
+#include "bench/BenchTools.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
@@ -38,31 +39,6 @@ namespace {
 constexpr int kHistoryClips = 500;
 constexpr int kPictureEvery = 10;
 constexpr qint64 kPictureBytes = 5 * 1024 * 1024;
-
-// A PNG of noise (it does not compress) of about 5 MB.
-QByteArray noisePng(std::mt19937& random)
-{
-    const int side = 1150;
-    QImage image(side, side, QImage::Format_ARGB32);
-    for (int y = 0; y < side; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x)
-            line[x] = random();
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 100);
-    return bytes;
-}
-
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // The memory the program holds: allocated and not freed (what the allocator
 // keeps of memory freed by earlier work does not count, as it would in the
@@ -108,14 +84,14 @@ struct BenchStore : StoreServices {
         StoreConnection* connection = stack->persistentContainer();
         QString error;
         connection->execute("BEGIN", &error);
-        std::mt19937 random(11);
+        std::mt19937_64 random(11);
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
         const qint64 history = setNamed(QStringLiteral("History")).id();
         for (int c = 0; c < kHistoryClips; ++c) {
             ClipsDB clip;
             ClipDictionary dictionary;
             if (c % kPictureEvery == 0) {
-                const QByteArray png = noisePng(random);
+                const QByteArray png = noisePng(random, 1150);
                 pictureBytes = png.size();
                 dictionary.insert(QString(PasteboardType::PNG), png);
                 clip.category = QStringLiteral("Image");
@@ -162,14 +138,14 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
                              [&] { done = true; });
             pasteRows->readAhead();
             while (!done)
-                spin(10);
+                spinEvents(10);
         }
         CustomMenuServices services{*bench.defaults, *bench.store, bench.workspace,
                                     bench.pasteboard};
         services.makeClipRow = [&](const ClipsDB& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
         };
-        spin(50);
+        spinEvents(50);
         const double before = allocatedMb();
         readAheadMb = before - start;
         auto menu = std::make_unique<CustomMenu>(services);
@@ -184,7 +160,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         addedMb = allocatedMb() - before;
         // The pictures decoded meanwhile by workers (none when read ahead).
         QThreadPool::globalInstance()->waitForDone();
-        spin(200);
+        spinEvents(200);
         peakAddedMb = allocatedMb() - before;
         QMenu* history = menu->clipMenu()->actions().value(2)
                              ? menu->clipMenu()->actions().at(2)->menu()
@@ -193,7 +169,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         menu->dismissMenu();
         menu.reset();
         pasteRows.reset();
-        spin(50);
+        spinEvents(50);
         state.ResumeTiming();
     }
     state.counters["History rows"] = rows;

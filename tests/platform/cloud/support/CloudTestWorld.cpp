@@ -14,6 +14,9 @@
 #include "platform/cloud/embedded/EmbeddedCloudBackend.h"
 #include "platform/cloud/postgres/PostgresCloudBackend.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QUuid>
 
 QString kindName(CloudBackendKind kind)
@@ -109,7 +112,14 @@ void run(const std::shared_ptr<CloudDatabase>& database,
     CloudOperationQueue queue;
     operation->setDatabase(database);
     queue.addOperation(operation);
-    waitFor([&finished] { return finished; }, waitMs);
+    // The completion comes as an event on this thread: sleep until an event
+    // comes rather than polling, so a fast backend is measured as fast. The
+    // timer bounds each sleep.
+    QDeadlineTimer deadline(waitMs);
+    QTimer wake;
+    wake.start(50);
+    while (!finished && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
