@@ -22,8 +22,11 @@ int clampInt(qint64 value)
 Sizes Sizes::read(const UserDefaults& defaults)
 {
     Sizes sizes;
-    sizes.boxWidth = clampInt(defaults.integerForKey(DefaultsKey::CBBoxWidth));
-    sizes.boxHeight = clampInt(defaults.integerForKey(DefaultsKey::CBBoxHeight));
+    // Box sides below 1 count as the first-run size (the browser stores that
+    // when it shows its first set).
+    const auto side = [](qint64 value) { return value < 1 ? kDefaultBoxSize : clampInt(value); };
+    sizes.boxWidth = side(defaults.integerForKey(DefaultsKey::CBBoxWidth));
+    sizes.boxHeight = side(defaults.integerForKey(DefaultsKey::CBBoxHeight));
     sizes.gap = clampInt(defaults.integerForKey(DefaultsKey::CBBoxGap));
     sizes.zoom = zoomExtra(defaults);
     sizes.trigger = defaults.boolForKey(DefaultsKey::CBAppTrigger);

@@ -52,6 +52,9 @@ TEST_F(BrowserAcceptanceTest, HotKeyClickPasteAndCloseAgain)
     settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
     settings.insert(QString(DefaultsKey::CBShowFrontmost), true);
     settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
+    settings.insert(QString(DefaultsKey::CBBoxWidth), 100);
+    settings.insert(QString(DefaultsKey::CBBoxHeight), 100);
+    settings.insert(QString(DefaultsKey::OneXSize), true);
     writeSettings(settings);
     changeProgramStore([](ClipsDBController& store) {
         store.addClip(textClip(QStringLiteral("alpha"), QStringLiteral("History")));

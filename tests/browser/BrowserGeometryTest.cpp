@@ -55,6 +55,12 @@ TEST(BrowserGeometryTest, ZoomTakesTheLargestKeyThatIsOn)
     EXPECT_EQ(zoomExtra(defaults), 40);
     defaults.setBool(QString(DefaultsKey::EightXSize), true);
     EXPECT_EQ(zoomExtra(defaults), 160);
+    // Box sides below 1 count as 100 wherever they are read.
+    defaults.setInteger(QString(DefaultsKey::CBBoxWidth), 0);
+    defaults.setInteger(QString(DefaultsKey::CBBoxHeight), -3);
+    const Sizes sizes = Sizes::read(defaults);
+    EXPECT_EQ(sizes.boxWidth, 100);
+    EXPECT_EQ(sizes.boxHeight, 100);
 }
 
 TEST(BrowserGeometryTest, PlacementsUseTheScreensOwnOrigin)
