@@ -104,10 +104,16 @@ ClipData textCopy(int number)
 }
 
 // Registered first: the memory left behind once the browser has been opened
-// (its pictures drawn) and closed again.
+// (its pictures drawn) and closed again, five times after a first opening.
 void BM_MemoryAfterClosing(benchmark::State& state)
 {
     OpenedStore& store = opened();
+    // One opening first: what the toolkit sets up once (fonts, styles,
+    // worker threads) is not the browser's.
+    store.browser->open(QStringLiteral("Top/Center"));
+    paint(*store.browser);
+    settle();
+    store.browser->close();
     settle();
     const qint64 before = processStatusKb("VmRSS:");
     for (auto _ : state) {
