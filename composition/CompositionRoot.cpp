@@ -9,11 +9,13 @@
 #include "app/sharing/SharedFileRequest.h"
 #include "app/status/ScrollingMenuStyle.h"
 #include "app/windows/ShellWindows.h"
+#include "browser/window/ClipBrowserWinController.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "composition/AssistantWindows.h"
+#include "composition/ClipBrowserWiring.h"
 #include "composition/ClipManagerWiring.h"
 #include "composition/EditorViewersWiring.h"
 #include "editors/viewers/EditorViewers.h"
@@ -109,10 +111,12 @@ struct CompositionRoot::Parts {
     std::unique_ptr<EditorViewers> editorViewers;
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
     std::unique_ptr<PreferencesWiring> preferences;
+    std::unique_ptr<ClipBrowserWinController> clipBrowser;
 
     ~Parts()
     {
         // The shell first; the services it uses after it.
+        clipBrowser.reset();
         emojiPicker.reset();
         preferences.reset();
         assistantWindows.reset();
@@ -259,6 +263,9 @@ int CompositionRoot::start()
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
 
+    p.clipBrowser = wireClipBrowser({*p.defaults, p.notifications, *p.workspace, *p.store,
+                                     *p.temporaryFiles, *p.clipboard, *p.clipMenus},
+                                    p.windows);
     wireShareHelpers(p.windows);
     p.delegate->applicationDidFinishLaunching();
     return -1;

@@ -1,0 +1,115 @@
+#include "browser/layout/BrowserGeometry.h"
+
+#include "browser/layout/LineLayout.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <algorithm>
+
+namespace BrowserGeometry {
+
+namespace {
+
+const QString kHistory = QStringLiteral("History");
+
+int clampInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, -1000000, 1000000));
+}
+
+} // namespace
+
+Sizes Sizes::read(const UserDefaults& defaults)
+{
+    Sizes sizes;
+    // Box sides below 1 count as the first-run size (the browser stores that
+    // when it shows its first set).
+    const auto side = [](qint64 value) { return value < 1 ? kDefaultBoxSize : clampInt(value); };
+    sizes.boxWidth = side(defaults.integerForKey(DefaultsKey::CBBoxWidth));
+    sizes.boxHeight = side(defaults.integerForKey(DefaultsKey::CBBoxHeight));
+    sizes.gap = clampInt(defaults.integerForKey(DefaultsKey::CBBoxGap));
+    sizes.zoom = zoomExtra(defaults);
+    sizes.trigger = defaults.boolForKey(DefaultsKey::CBAppTrigger);
+    sizes.title = defaults.boolForKey(DefaultsKey::CBAppTitle);
+    sizes.icon = defaults.boolForKey(DefaultsKey::CBAppIcon);
+    return sizes;
+}
+
+int zoomExtra(const UserDefaults& defaults)
+{
+    if (defaults.boolForKey(DefaultsKey::EightXSize))
+        return 160;
+    if (defaults.boolForKey(DefaultsKey::FourXSize))
+        return 80;
+    if (defaults.boolForKey(DefaultsKey::TwoXSize))
+        return 40;
+    if (defaults.boolForKey(DefaultsKey::OneXSize))
+        return 20;
+    return 0;
+}
+
+int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName)
+{
+    const bool history = clipsetName && *clipsetName == kHistory;
+    int rows = sizes.icon ? 15 : 0;
+    if (!history) {
+        rows += sizes.trigger ? 30 : 0;
+        rows += sizes.title ? 30 : 0;
+    }
+    return rows;
+}
+
+int stripHeight(const Sizes& sizes, const std::optional<QString>& clipsetName)
+{
+    return sizes.boxHeight + 5 + sizes.zoom + rowExtras(sizes, clipsetName) + 5 + 30;
+}
+
+int stripWidth(const Sizes& sizes)
+{
+    return sizes.boxWidth + sizes.zoom + 50;
+}
+
+std::optional<QRect> frameForSide(const QString& side, const QRect& screen, const QRect& available,
+                                  int stripHeight, int stripWidth)
+{
+    if (screen.isEmpty())
+        return std::nullopt;
+    const int height = std::clamp(stripHeight, 1, screen.height());
+    const int width = std::clamp(stripWidth, 1, screen.width());
+    const int screenBottom = screen.y() + screen.height();
+    const int availableTop = available.isEmpty() ? screen.y() : available.y();
+    const int availableBottom =
+        available.isEmpty() ? screenBottom : available.y() + available.height();
+    if (side == QLatin1String("Bottom"))
+        return QRect(screen.x(), std::max(screen.y(), availableBottom - height), screen.width(),
+                     height);
+    if (side == QLatin1String("Top/Center"))
+        return QRect(screen.x(), screen.y(), screen.width(), height);
+    if (side == QLatin1String("Left") || side == QLatin1String("Right")) {
+        const int x =
+            side == QLatin1String("Left") ? screen.x() : screen.x() + screen.width() - width;
+        return QRect(x, availableTop, width, screenBottom - availableTop);
+    }
+    return std::nullopt;
+}
+
+int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipsetName,
+             const QRect& screen, const QRect& available)
+{
+    qint64 length = 0;
+    qint64 step = 0;
+    if (side == QLatin1String("Top/Center") || side == QLatin1String("Bottom")) {
+        length = available.width();
+        step = qint64(sizes.boxWidth) + sizes.gap;
+    } else {
+        // From the top of the available area to the screen's bottom edge:
+        // the column's own length.
+        length = qint64(screen.y() + screen.height()) - available.y();
+        step = qint64(sizes.boxHeight) + 5 + sizes.zoom + rowExtras(sizes, clipsetName) + sizes.gap;
+    }
+    if (step <= 0)
+        return 1;
+    return int(std::clamp<qint64>(length / step, 0, 1000000));
+}
+
+} // namespace BrowserGeometry

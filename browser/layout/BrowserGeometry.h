@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class UserDefaults;
+
+// The clip browser's sizes and placements, read from the settings at each
+// use.
+namespace BrowserGeometry {
+
+inline constexpr int kDefaultBoxSize = 100;
+
+// The settings that size the strip, as read now.
+struct Sizes {
+    int boxWidth = kDefaultBoxSize;
+    int boxHeight = kDefaultBoxSize;
+    int gap = 10;
+    int zoom = 20;
+    bool trigger = true;
+    bool title = false;
+    bool icon = false;
+
+    static Sizes read(const UserDefaults& defaults);
+};
+
+// The zoom extra: 160, 80, 40 or 20 by the first zoom key that is on
+// ("EightXSize", "FourXSize", "TwoXSize", "OneXSize"); 0 when none is.
+int zoomExtra(const UserDefaults& defaults);
+
+// The rows a box of that set adds below and above its card: trigger and
+// title (30 each) outside "History", the application icon (15) always.
+// No set (none shown yet) counts as a set outside "History".
+int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName);
+
+// The height of a strip along the top or bottom edge.
+int stripHeight(const Sizes& sizes, const std::optional<QString>& clipsetName);
+// The width of a strip along the left or right edge.
+int stripWidth(const Sizes& sizes);
+
+// The window's frame along the side on the screen whose geometry and
+// available geometry are given (y grows downwards): "Top/Center" and
+// "Bottom" strips span the screen's width, "Left" and "Right" strips reach
+// from the top of the available area to the screen's bottom. None for any
+// other side. A strip never gets larger than its screen.
+std::optional<QRect> frameForSide(const QString& side, const QRect& screen, const QRect& available,
+                                  int stripHeight, int stripWidth);
+
+// How many boxes fit along the strip in the available area: its width over
+// box width plus gap for a row, its length (the top of the available area
+// to the screen's bottom) over box length plus gap for a column. One when
+// box plus gap is 0 or less.
+int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipsetName,
+             const QRect& screen, const QRect& available);
+
+} // namespace BrowserGeometry

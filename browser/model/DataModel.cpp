@@ -1,0 +1,113 @@
+#include "browser/model/DataModel.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kHistory = QStringLiteral("History");
+const QString kFavorites = QStringLiteral("Favorites");
+
+CBClip makeClip(const ClipsDB& stored, qint64 counter)
+{
+    CBClip clip;
+    clip.id = QString::number(counter);
+    clip.counter = counter;
+    clip.clipsetName = stored.clipsetName();
+    clip.category = stored.category.isEmpty() ? std::nullopt : std::optional(stored.category);
+    clip.creationDate = stored.createdDate;
+    clip.appName = stored.appName.isEmpty() ? std::nullopt : std::optional(stored.appName);
+    clip.hashKey = stored.hashKey;
+    clip.trigger = stored.trigger;
+    clip.triggerTitle = stored.triggerTitle;
+    clip.appURL = stored.appURL.isNull() ? QString(CBClip::kAppHeadingIcon) : stored.appURL;
+    clip.source = stored;
+    return clip;
+}
+
+} // namespace
+
+DataModel::DataModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_store(store), m_defaults(defaults)
+{}
+
+DataModel::~DataModel() = default;
+
+void DataModel::clear()
+{
+    if (clipsetList.isEmpty() && clipsetStrArr.isEmpty())
+        return;
+    clipsetList.clear();
+    clipsetStrArr.clear();
+    Q_EMIT changed();
+}
+
+void DataModel::loadClipsets()
+{
+    clipsetList.clear();
+    clipsetStrArr.clear();
+    const int setLimit =
+        int(std::max<qint64>(0, m_defaults.integerForKey(DefaultsKey::ClipSetLimit)));
+    qint64 clipLimit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+    if (clipLimit <= 0)
+        clipLimit = kDefaultClipsLimit;
+    if (!m_store) {
+        Q_EMIT changed();
+        return;
+    }
+
+    std::vector<Clipsets> sets = m_store->fetchClipsets(setLimit);
+    const QDateTime now = QDateTime::currentDateTime();
+    std::stable_sort(sets.begin(), sets.end(), [&now](const Clipsets& a, const Clipsets& b) {
+        if (!a.createdDate.isValid())
+            return false;
+        const QDateTime other = b.createdDate.isValid() ? b.createdDate : now;
+        return a.createdDate < other;
+    });
+
+    bool frontTaken = false;
+    for (const Clipsets& set : sets) {
+        CBClipset record;
+        record.createdDate = set.createdDate.isValid() ? set.createdDate : now;
+        record.clipsetName = set.name;
+        qint64 taken = 0;
+        for (const ClipsDB& stored : m_store->cliplist(set, ClipOrder::newestFirst)) {
+            if (taken >= clipLimit)
+                break;
+            if (!stored.hasDataDictionary())
+                continue;
+            record.clipList.append(makeClip(stored, taken));
+            ++taken;
+        }
+        if (set.name == kHistory) {
+            clipsetStrArr.prepend(set.name);
+            clipsetList.prepend(record);
+            frontTaken = true;
+        } else if (set.name == kFavorites) {
+            const int at = frontTaken ? std::min<int>(1, int(clipsetList.size())) : 0;
+            clipsetStrArr.insert(at, set.name);
+            clipsetList.insert(at, record);
+            frontTaken = true;
+        } else {
+            clipsetStrArr.append(set.name);
+            clipsetList.append(record);
+        }
+    }
+    Q_EMIT changed();
+}
+
+void DataModel::loadContent(int index)
+{
+    if (index < 0 || index >= clipsetList.size())
+        return;
+    CBClipset& set = clipsetList[index];
+    if (set.contentLoaded)
+        return;
+    set.contentLoaded = true;
+    const bool showPassword = m_defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    for (CBClip& clip : set.clipList)
+        clip.loadContent(showPassword);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "browser/model/CBClip.h"
+
+#include <QObject>
+#include <QStringList>
+
+class ClipsDBController;
+class UserDefaults;
+
+// The clip browser's own copy of the store's clip sets: at most
+// "ClipSetLimit" sets (0: all), the oldest kept, "History" first and
+// "Favorites" second, then the others oldest first; each set's clips newest
+// first, at most "ClipsLimit" of those that hold data (0 counts as 50).
+// Nothing is written back through it: changes go to the store, whose
+// announcement makes the browser load it again.
+//
+// A load reads the clips' metadata only; a set's data and box content are
+// read when the set is shown (loadContent()), so opening the browser on a
+// large store costs the shown set's clips, not all of them.
+class DataModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultClipsLimit = 50;
+
+    // store may be null: the model then stays empty.
+    DataModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent = nullptr);
+    ~DataModel() override;
+
+    QList<CBClipset> clipsetList;
+    QStringList clipsetStrArr;
+
+    // Rebuilds both lists from the store.
+    void loadClipsets();
+    // Empties both lists (a closed browser holds no clip data).
+    void clear();
+    // Reads the data and content of every clip of the set at that position
+    // (once per load).
+    void loadContent(int index);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ClipsDBController* m_store;
+    UserDefaults& m_defaults;
+};

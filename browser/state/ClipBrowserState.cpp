@@ -1,0 +1,256 @@
+#include "browser/state/ClipBrowserState.h"
+
+#include "browser/layout/BrowserGeometry.h"
+#include "browser/layout/LineLayout.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kHistory = QStringLiteral("History");
+const QString kLeft = QStringLiteral("LeftFocusDirection");
+const QString kRight = QStringLiteral("RightFocusDirection");
+const QString kUp = QStringLiteral("UpFocusDirection");
+const QString kDown = QStringLiteral("DownFocusDirection");
+
+} // namespace
+
+ClipBrowserState::ClipBrowserState(DataModel& model, UserDefaults& defaults,
+                                   NotificationCenter& notifications, Hooks hooks, QObject* parent)
+    : QObject(parent), m_model(model), m_defaults(defaults), m_notifications(notifications),
+      m_hooks(std::move(hooks))
+{
+    CBClipset placeholder;
+    placeholder.createdDate = QDateTime::currentDateTime();
+    placeholder.clipsetName = QStringLiteral("Sample clipset");
+    selcClipset = placeholder;
+    applySettings(true);
+    // The hub hands posts from other threads to this (the GUI) thread.
+    m_notifications.addObserver(QString(NotificationName::browserLayoutDidChange), this,
+                                [this](const Notification& notification) {
+                                    if (notification.hasObject())
+                                        handleLayoutChange(notification.object);
+                                });
+}
+
+ClipBrowserState::~ClipBrowserState() = default;
+
+bool ClipBrowserState::isVertical() const
+{
+    return LineLayout::isColumn(displayPosition);
+}
+
+void ClipBrowserState::applySettings(bool initial)
+{
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const std::optional<QString> name =
+        selcClipset ? std::optional(selcClipset->clipsetName) : std::nullopt;
+    winHeight = BrowserGeometry::stripHeight(sizes, name);
+    Q_EMIT changed();
+    if (initial || !m_hooks.placeWindow)
+        return;
+    if (!m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
+        return;
+    const QString side = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    if (side == QLatin1String("Top/Center") || side == QLatin1String("Bottom") ||
+        side == QLatin1String("Left") || side == QLatin1String("Right"))
+        m_hooks.placeWindow(side, name.value_or(kHistory));
+}
+
+void ClipBrowserState::loadSettings()
+{
+    if (m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
+        displayPosition = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    qint64 width = m_defaults.integerForKey(DefaultsKey::CBBoxWidth);
+    if (width < 1) {
+        width = BrowserGeometry::kDefaultBoxSize;
+        m_defaults.setInteger(QString(DefaultsKey::CBBoxWidth), width);
+        m_defaults.synchronize();
+    }
+    qint64 height = m_defaults.integerForKey(DefaultsKey::CBBoxHeight);
+    if (height < 1) {
+        height = BrowserGeometry::kDefaultBoxSize;
+        m_defaults.setInteger(QString(DefaultsKey::CBBoxHeight), height);
+        m_defaults.synchronize();
+    }
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    showAppIcon = sizes.icon;
+    showTrigger = sizes.trigger;
+    showTitle = sizes.title;
+    if (m_defaults.boolForKey(DefaultsKey::CBPairSquare)) {
+        clipBoxWidth = clipBoxHeight = sizes.boxWidth;
+    } else {
+        clipBoxWidth = sizes.boxWidth;
+        clipBoxHeight = sizes.boxHeight;
+    }
+    clipBoxSpace = sizes.gap;
+    if (!m_model.clipsetList.isEmpty()) {
+        selection = m_model.clipsetStrArr.value(0);
+        showCopyOf(0);
+        recenterStrip();
+    }
+    selectedScale = sizes.zoom;
+    Q_EMIT changed();
+}
+
+void ClipBrowserState::showCopyOf(int index)
+{
+    m_model.loadContent(index);
+    selcClipset = m_model.clipsetList.at(index);
+}
+
+void ClipBrowserState::recenterStrip()
+{
+    if (!selcClipset || selcClipset->clipList.isEmpty())
+        return;
+    const QRect available = m_hooks.availableFrame ? m_hooks.availableFrame() : QRect();
+    const QRect screen = m_hooks.screenFrame ? m_hooks.screenFrame() : available;
+    if (available.isEmpty())
+        return;
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const QString side = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    const int fit =
+        BrowserGeometry::boxCount(side, sizes, selcClipset->clipsetName, screen, available);
+    centerClip = fit / 2;
+    if (selcClipset->clipList.size() < fit) {
+        loopingFlag = false;
+        clipToHighlight = -1;
+        moveHighlight(+1);
+        return;
+    }
+    loopingFlag = true;
+    clipToHighlight = centerClip;
+    for (CBClip& clip : selcClipset->clipList)
+        clip.isHighlightedClip = clip.counter == centerClip;
+    Q_EMIT changed();
+}
+
+void ClipBrowserState::moveHighlight(int delta)
+{
+    int next = clipToHighlight + delta;
+    const int last = selcClipset ? int(selcClipset->clipList.size()) - 1 : 0;
+    if (next < 0)
+        next = last;
+    if (next > last)
+        next = 0;
+    clipToHighlight = next;
+    if (!selcClipset) {
+        Q_EMIT changed();
+        return;
+    }
+    QList<CBClip>& clips = selcClipset->clipList;
+    if (loopingFlag && !clips.isEmpty()) {
+        if (delta > 0)
+            moveFirstClipToEnd(clips);
+        else
+            clips.prepend(clips.takeLast());
+    }
+    for (CBClip& clip : clips)
+        clip.isHighlightedClip = clip.counter == next;
+    Q_EMIT changed();
+}
+
+void ClipBrowserState::selectClipset(const QString& name)
+{
+    for (int i = 0; i < m_model.clipsetList.size(); ++i) {
+        if (m_model.clipsetList.at(i).clipsetName != name)
+            continue;
+        showCopyOf(i);
+        recenterStrip();
+        applySettings(false);
+        return;
+    }
+}
+
+bool ClipBrowserState::handleKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        m_notifications.post(QString(NotificationName::browserLayoutDidChange),
+                             key == Qt::Key_Left ? kLeft : kRight);
+        return m_defaults.boolForKey(DefaultsKey::ClipSound);
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        const QStringList& names = m_model.clipsetStrArr;
+        const qsizetype at = names.indexOf(selection);
+        if (names.isEmpty() || at < 0)
+            return true;
+        const qsizetype count = names.size();
+        const qsizetype next = key == Qt::Key_Down ? (at + 1) % count : (at + count - 1) % count;
+        selection = names.at(next);
+        selectClipset(selection);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void ClipBrowserState::handleLayoutChange(const QString& message)
+{
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const auto boxSide = [](int value) {
+        return value < 1 ? BrowserGeometry::kDefaultBoxSize : value;
+    };
+    const bool pair = m_defaults.boolForKey(DefaultsKey::CBPairSquare);
+    if (message == kRight || message == kUp) {
+        moveHighlight(+1);
+    } else if (message == kLeft || message == kDown) {
+        moveHighlight(-1);
+    } else if (message == QLatin1String("Position")) {
+        if (m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
+            displayPosition = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+        applySettings(false);
+        recenterStrip();
+    } else if (message == QLatin1String("Width")) {
+        clipBoxWidth = boxSide(sizes.boxWidth);
+        if (pair)
+            clipBoxHeight = clipBoxWidth;
+        applySettings(false);
+        recenterStrip();
+    } else if (message == QLatin1String("Height")) {
+        clipBoxHeight = boxSide(sizes.boxHeight);
+        if (pair)
+            clipBoxWidth = clipBoxHeight;
+        applySettings(false);
+        recenterStrip();
+    } else if (message == QLatin1String("Gap")) {
+        clipBoxSpace = sizes.gap;
+        Q_EMIT changed();
+    } else if (message == QLatin1String("Layout")) {
+        // One layout only: nothing to change, and nothing to reload.
+    } else if (message == QLatin1String("ZoomScale")) {
+        selectedScale = sizes.zoom;
+        applySettings(false);
+    } else if (message == QLatin1String("Trigger")) {
+        showTrigger = sizes.trigger;
+        applySettings(false);
+    } else if (message == QLatin1String("TrigTitle")) {
+        showTitle = sizes.title;
+        applySettings(false);
+    } else if (message == QLatin1String("AppIcon")) {
+        showAppIcon = sizes.icon;
+        applySettings(false);
+    } else {
+        m_model.loadClipsets();
+        loadSettings();
+    }
+}
+
+void ClipBrowserState::tearDown()
+{
+    m_model.clear();
+    selcClipset.reset();
+    Q_EMIT changed();
+}
+
+void ClipBrowserState::moveFirstClipToEnd(QList<CBClip>& clips)
+{
+    if (!clips.isEmpty())
+        clips.append(clips.takeFirst());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "browser/model/DataModel.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class NotificationCenter;
+class UserDefaults;
+struct Notification;
+
+// Everything of the clip browser that is not drawing: the shown clip set and
+// its highlight, the box settings as the view uses them, the window height,
+// the reactions to the arrow keys and to the messages of
+// "browserLayoutDidChange". Settings are read at each use. The view repaints
+// on changed().
+class ClipBrowserState : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The available geometry and geometry of the browser's screen; empty
+        // rectangles when there is no screen.
+        std::function<QRect()> availableFrame;
+        std::function<QRect()> screenFrame;
+        // Places the open window along the side ("History" for horizontal
+        // strips when no set is shown). Unset or no window: nothing.
+        std::function<void(const QString& side, const QString& clipsetName)> placeWindow;
+    };
+
+    ClipBrowserState(DataModel& model, UserDefaults& defaults, NotificationCenter& notifications,
+                     Hooks hooks, QObject* parent = nullptr);
+    ~ClipBrowserState() override;
+
+    // --- State ----------------------------------------------------------
+    std::optional<CBClipset> selcClipset;
+    QString selection = QStringLiteral("History");
+    int clipBoxWidth = 100;
+    int clipBoxHeight = 100;
+    int selectedScale = 100;
+    int clipBoxSpace = 10;
+    int clipToHighlight = 0;
+    int centerClip = 0;
+    bool showAppIcon = false;
+    bool showTrigger = false;
+    bool showTitle = false;
+    QString displayPosition = QStringLiteral("Top/Center");
+    int winHeight = 150;
+    bool loopingFlag = false;
+
+    DataModel& model() const { return m_model; }
+
+    // Window height and, unless initial, the window's placement.
+    void applySettings(bool initial);
+    // Settings into the state; shows the model's first clip set.
+    void loadSettings();
+    // Boxes that fit, the middle position, looping mode and the first
+    // highlight.
+    void recenterStrip();
+    // Moves the highlight by delta (wrapping; in looping mode the clips turn
+    // under a fixed highlight).
+    void moveHighlight(int delta);
+    // Shows the first clip set of that name; an unknown name changes nothing.
+    void selectClipset(const QString& name);
+    // An arrow key (Qt::Key_Left … Qt::Key_Down); false when the key press
+    // is taken (Left and Right while "ClipSound" is off), true when it goes on.
+    bool handleKeyDown(int key);
+    // One message of "browserLayoutDidChange".
+    void handleLayoutChange(const QString& message);
+    // The browser closes: the model is emptied.
+    void tearDown();
+
+    bool isVertical() const;
+
+    // Turns the list by one place: the first clip goes to the end.
+    static void moveFirstClipToEnd(QList<CBClip>& clips);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void showCopyOf(int index);
+
+    DataModel& m_model;
+    UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
+    Hooks m_hooks;
+};

@@ -1,0 +1,122 @@
+#include "browser/view/BoxActions.h"
+
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace ClipBox {
+
+namespace {
+
+const QByteArray* entry(const ClipDictionary& dictionary, QLatin1StringView type)
+{
+    const auto it = dictionary.constFind(QString(type));
+    return it == dictionary.cend() ? nullptr : &it.value();
+}
+
+QMimeData* emptyText()
+{
+    auto* data = new QMimeData;
+    data->setText(QString());
+    return data;
+}
+
+QImage pictureOf(const CBClip& clip, const QByteArray& bytes, QLatin1StringView type)
+{
+    if (const std::optional<ClipPicture> picture = ClipPicture::read(bytes, QString(type))) {
+        const QImage image = picture->image();
+        if (!image.isNull())
+            return image;
+    }
+    return clip.picture ? clip.picture->image() : QImage();
+}
+
+} // namespace
+
+const QList<QColor>& colours()
+{
+    static const QList<QColor> list{QColor(0xFF, 0xCC, 0x00), QColor(0xFF, 0x95, 0x00),
+                                    QColor(0xFF, 0x3B, 0x30), QColor(0xAF, 0x52, 0xDE),
+                                    QColor(0x00, 0x7A, 0xFF), QColor(0x32, 0xAD, 0xE6),
+                                    QColor(0x34, 0xC7, 0x59)};
+    return list;
+}
+
+QColor colourFor(qint64 counter)
+{
+    const qint64 count = colours().size();
+    return colours().at(int(((counter % count) + count) % count));
+}
+
+bool opensActionMenu(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button == Qt::RightButton)
+        return true;
+    return button == Qt::LeftButton && modifiers == Qt::MetaModifier;
+}
+
+ClipActionTarget menuTarget(const CBClip& clip)
+{
+    ClipActionTarget target;
+    target.clipCategory = clip.category.value_or(QString());
+    target.clipDict = clip.clipDict.value_or(ClipDictionary());
+    target.clipAttr = clip.clipAttr ? clip.clipAttr->string() : QString();
+    target.clipsetName = clip.clipsetName.value_or(QString());
+    target.clipCreatedDate =
+        clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
+    if (clip.isImage() && clip.picture)
+        target.mainImage = clip.picture->image();
+    return target;
+}
+
+QMimeData* dragData(const CBClip& clip, TemporaryFiles* files)
+{
+    if (!clip.clipDict || !clip.category)
+        return emptyText();
+    const ClipDictionary& dictionary = *clip.clipDict;
+    const QString& kind = *clip.category;
+    if (kind == QLatin1String("Text")) {
+        if (const QByteArray* rtf = entry(dictionary, PasteboardType::RTF)) {
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("text/rtf"), *rtf);
+            return data;
+        }
+        if (const QByteArray* text = entry(dictionary, PasteboardType::String)) {
+            auto* data = new QMimeData;
+            data->setText(QString::fromUtf8(*text));
+            return data;
+        }
+    }
+    if (kind == QLatin1String("Image")) {
+        for (QLatin1StringView type :
+             {PasteboardType::TIFF, PasteboardType::PNG, PasteboardType::RTFD}) {
+            const QByteArray* source = entry(dictionary, type);
+            if (!source)
+                continue;
+            const QImage image = pictureOf(clip, *source, type);
+            if (image.isNull() || !files)
+                return emptyText();
+            const QString path = files->writeTempImageFile(image);
+            if (path.isEmpty())
+                return emptyText();
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(path)});
+            return data;
+        }
+    }
+    if (kind == QLatin1String("URL")) {
+        if (const QByteArray* url = entry(dictionary, PasteboardType::URL)) {
+            const QUrl address = QUrl::fromEncoded(url->trimmed());
+            if (address.isValid()) {
+                auto* data = new QMimeData;
+                data->setUrls({address});
+                return data;
+            }
+        }
+    }
+    return emptyText();
+}
+
+} // namespace ClipBox

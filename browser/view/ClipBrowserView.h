@@ -1,0 +1,64 @@
+#pragma once
+
+#include "browser/view/BoxActions.h"
+#include "browser/view/ClipBoxView.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class CardThumbnails;
+class ClipBrowserState;
+class QBoxLayout;
+class QComboBox;
+class QScrollArea;
+class QToolButton;
+class StripLayout;
+
+// The browser's content: the strip of clip boxes (a row along the top and
+// bottom edges, a column along the left and right ones) in a scroll area
+// without scroll bars, and the control bar with the key hints, the clip-set
+// picker, the preferences button and the help button. It redraws from the
+// state whenever that changes.
+class ClipBrowserView : public QWidget {
+    Q_OBJECT
+public:
+    ClipBrowserView(ClipBrowserState& state, const BoxActions& actions,
+                    std::function<void()> preferencesButton, std::function<void()> helpButton,
+                    QWidget* parent = nullptr);
+    ~ClipBrowserView() override;
+
+    // Rebuilds the boxes and the control bar from the state.
+    void refresh();
+
+    QList<ClipBoxView*> boxes() const;
+    QComboBox* picker() const { return m_picker; }
+    QToolButton* preferencesButton() const { return m_gear; }
+    QToolButton* helpButton() const { return m_help; }
+    QScrollArea* strip() const { return m_scroll; }
+    CardThumbnails& thumbnails() const { return *m_thumbnails; }
+
+private:
+    void buildControlBar(bool vertical);
+    // The strip's content as large as its boxes along it and as the
+    // enlarged boxes across it.
+    void fitStrip();
+    void refreshPicker();
+    void choose(int index);
+
+    ClipBrowserState& m_state;
+    const BoxActions& m_actions;
+    CardThumbnails* m_thumbnails;
+    QScrollArea* m_scroll;
+    QWidget* m_stripContent;
+    StripLayout* m_stripLayout;
+    QList<ClipBoxView*> m_boxes;
+    QBoxLayout* m_root;
+    QPointer<QWidget> m_controlBar;
+    QComboBox* m_picker;
+    QToolButton* m_gear;
+    QToolButton* m_help;
+    std::optional<bool> m_barVertical;
+    QSize m_zoomedBox;
+    bool m_updatingPicker = false;
+};

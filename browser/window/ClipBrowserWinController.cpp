@@ -1,0 +1,258 @@
+#include "browser/window/ClipBrowserWinController.h"
+
+#include "browser/layout/BrowserGeometry.h"
+#include "browser/model/CardThumbnails.h"
+#include "browser/model/DataModel.h"
+#include "browser/state/ClipBrowserState.h"
+#include "browser/view/ClipBrowserView.h"
+#include "browser/window/ClipBrowserWindow.h"
+#include "foundation/utilities/FocusReturn.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/Workspace.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <cstdio>
+
+ClipBrowserWinController::ClipBrowserWinController(ClipBrowserServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    m_actions.paste = [this](const CBClip& clip) { pasteClip(clip); };
+    m_actions.showActionMenu = [this](const CBClip& clip, const QPoint& at) {
+        showActionMenu(clip, at);
+    };
+    m_actions.openInClipManager = [this](const CBClip& clip) { openInClipManager(clip); };
+    m_actions.dragData = [this](const CBClip& clip) {
+        return ClipBox::dragData(clip, m_services.temporaryFiles);
+    };
+    m_actions.appIcon = [this](const QString& path) {
+        return m_services.workspace.iconForFile(path);
+    };
+}
+
+ClipBrowserWinController::~ClipBrowserWinController()
+{
+    if (m_window) {
+        disconnect(m_window, nullptr, this, nullptr);
+        delete m_window;
+    }
+    delete m_menu;
+}
+
+ClipBrowserState* ClipBrowserWinController::state() const
+{
+    return m_window ? m_window->findChild<ClipBrowserState*>() : nullptr;
+}
+
+DataModel* ClipBrowserWinController::model() const
+{
+    return m_window ? m_window->findChild<DataModel*>() : nullptr;
+}
+
+ClipBrowserView* ClipBrowserWinController::view() const
+{
+    return m_window ? m_window->view() : nullptr;
+}
+
+bool ClipBrowserWinController::isOpen() const
+{
+    return m_window != nullptr;
+}
+
+QScreen* ClipBrowserWinController::browserScreen() const
+{
+    if (m_screen)
+        return m_screen;
+    if (QScreen* under = QGuiApplication::screenAt(QCursor::pos()))
+        return under;
+    return QGuiApplication::primaryScreen();
+}
+
+void ClipBrowserWinController::open(const QString& side)
+{
+    if (isOpen())
+        close();
+    m_screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!m_screen)
+        m_screen = QGuiApplication::primaryScreen();
+
+    auto* model = new DataModel(m_services.store, m_services.defaults);
+    model->loadClipsets();
+    ClipBrowserState::Hooks hooks;
+    hooks.availableFrame = [this] {
+        QScreen* screen = browserScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    };
+    hooks.screenFrame = [this] {
+        QScreen* screen = browserScreen();
+        return screen ? screen->geometry() : QRect();
+    };
+    hooks.placeWindow = [this](const QString& where, const QString& clipsetName) {
+        placeWindow(where, clipsetName);
+    };
+    auto* state = new ClipBrowserState(*model, m_services.defaults, m_services.notifications,
+                                       std::move(hooks));
+    auto* window = new ClipBrowserWindow(*state, m_services.setKeyIsDown);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setView(new ClipBrowserView(
+        *state, m_actions, [this] { preferencesButton(); }, [this] { helpButton(); }));
+    // They go with the window, after its view.
+    state->setParent(window);
+    model->setParent(window);
+    m_window = window;
+    connect(window, &ClipBrowserWindow::closed, this, &ClipBrowserWinController::windowClosed);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (m_window == window)
+            windowClosed();
+    });
+
+    applyShowFrontmost();
+    if (m_screen)
+        window->setScreen(m_screen);
+    const bool known = side == QLatin1String("Left") || side == QLatin1String("Right") ||
+                       side == QLatin1String("Top/Center") || side == QLatin1String("Bottom");
+    if (known) {
+        placeWindow(side, QStringLiteral("History"));
+    } else if (m_screen) {
+        const QRect area = m_screen->availableGeometry();
+        const QSize size(std::max(140, area.width() / 2), std::max(1, state->winHeight));
+        window->setGeometry(
+            QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->setFocus();
+    // On appearing: the settings and the first clip set.
+    state->loadSettings();
+    Q_EMIT opened();
+}
+
+void ClipBrowserWinController::close()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    // A window that refused to close is still taken for closed.
+    if (m_window)
+        windowClosed();
+}
+
+void ClipBrowserWinController::windowClosed()
+{
+    ClipBrowserWindow* window = m_window;
+    m_window = nullptr;
+    m_screen = nullptr;
+    if (window) {
+        // The boxes stay as they are until the window goes (a click on one of
+        // them may be closing it); the clip data goes now.
+        if (auto* state = window->findChild<ClipBrowserState*>()) {
+            m_services.notifications.removeObservers(state);
+            state->blockSignals(true);
+            state->model().blockSignals(true);
+            state->tearDown();
+        }
+        if (auto* thumbnails = window->findChild<CardThumbnails*>())
+            thumbnails->clear();
+    }
+    if (m_services.setKeyIsDown)
+        m_services.setKeyIsDown(false);
+    Q_EMIT closed();
+}
+
+void ClipBrowserWinController::applyShowFrontmost()
+{
+    if (m_window)
+        m_window->setFrontmost(m_services.defaults.boolForKey(DefaultsKey::CBShowFrontmost));
+}
+
+void ClipBrowserWinController::placeWindow(const QString& side, const QString& clipsetName)
+{
+    if (!m_window)
+        return;
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = browserScreen();
+    if (!screen)
+        return;
+    m_screen = screen;
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_services.defaults);
+    const std::optional<QRect> frame = BrowserGeometry::frameForSide(
+        side, screen->geometry(), screen->availableGeometry(),
+        BrowserGeometry::stripHeight(sizes, clipsetName), BrowserGeometry::stripWidth(sizes));
+    if (!frame)
+        return;
+    if (m_window->screen() != screen)
+        m_window->setScreen(screen);
+    m_window->setGeometry(*frame);
+}
+
+void ClipBrowserWinController::pasteClip(const CBClip& clip)
+{
+    const std::optional<ClipDictionary> dictionary = clip.clipDict;
+    const QString kind = clip.category.value_or(QStringLiteral("Text"));
+    if (m_services.defaults.boolForKey(DefaultsKey::CBCloseBrowser))
+        close();
+    if (!dictionary || !m_services.pasteClip)
+        return;
+    // The focus goes back to the window in front before the browser opened;
+    // the paste follows once it is there.
+    pasteWhenFocusIsBack(m_services.workspace, this,
+                         [this, data = *dictionary, kind] { m_services.pasteClip(data, kind); });
+}
+
+void ClipBrowserWinController::showActionMenu(const CBClip& clip, const QPoint& globalPos)
+{
+    delete m_menu;
+    auto* menu = new QMenu;
+    menu->setObjectName(QStringLiteral("ClipActionMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_services.buildActionMenu)
+        m_services.buildActionMenu(menu, ClipBox::menuTarget(clip));
+    m_menu = menu;
+    if (menu->isEmpty()) {
+        std::fputs("The clip's action menu is not available.\n", stderr);
+        return;
+    }
+    menu->popup(globalPos);
+}
+
+void ClipBrowserWinController::openInClipManager(const CBClip& clip)
+{
+    if (!m_services.openClipInManager)
+        return;
+    const QString name = clip.clipsetName.value_or(QStringLiteral("History"));
+    const QDateTime date =
+        clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
+    m_services.openClipInManager(name, date);
+}
+
+void ClipBrowserWinController::preferencesButton()
+{
+    // Closes the preferences only while they are shown; otherwise opens them
+    // on the clip browser's tab.
+    if (m_services.isPreferencesVisible && m_services.isPreferencesVisible()) {
+        if (m_services.closePreferences)
+            m_services.closePreferences();
+        return;
+    }
+    if (m_services.showBrowserPreferences) {
+        m_services.showBrowserPreferences();
+        return;
+    }
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::fputs("The preferences are not available yet.\n", stderr);
+    }
+}
+
+void ClipBrowserWinController::helpButton()
+{
+    m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::ClipBrowser));
+}

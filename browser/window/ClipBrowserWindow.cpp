@@ -1,0 +1,128 @@
+#include "browser/window/ClipBrowserWindow.h"
+
+#include "browser/state/ClipBrowserState.h"
+#include "browser/view/ClipBrowserView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+ClipBrowserWindow::ClipBrowserWindow(ClipBrowserState& state,
+                                     std::function<void(bool)> setKeyIsDown, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state),
+      m_setKeyIsDown(std::move(setKeyIsDown))
+{
+    setObjectName(QStringLiteral("ClipBrowserWindow"));
+    setWindowTitle(QStringLiteral("Clip Browser"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The placements decide the window's size, whatever its content asks.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+ClipBrowserWindow::~ClipBrowserWindow()
+{
+    removeFilter();
+}
+
+void ClipBrowserWindow::setView(ClipBrowserView* view)
+{
+    m_view = view;
+    layout()->addWidget(view);
+}
+
+void ClipBrowserWindow::setFrontmost(bool frontmost)
+{
+    if (testAttribute(Qt::WA_WState_Created) && windowHandle()) {
+        // Changing the hint of a shown window recreates nothing on X11 but
+        // needs the window shown again.
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, frontmost);
+        if (visible)
+            show();
+        return;
+    }
+    setWindowFlag(Qt::WindowStaysOnTopHint, frontmost);
+}
+
+void ClipBrowserWindow::installFilter()
+{
+    if (m_filtering)
+        return;
+    qApp->installEventFilter(this);
+    m_filtering = true;
+}
+
+void ClipBrowserWindow::removeFilter()
+{
+    if (!m_filtering)
+        return;
+    qApp->removeEventFilter(this);
+    m_filtering = false;
+}
+
+void ClipBrowserWindow::showEvent(QShowEvent* event)
+{
+    installFilter();
+    QWidget::showEvent(event);
+}
+
+void ClipBrowserWindow::closeEvent(QCloseEvent* event)
+{
+    removeFilter();
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && !m_closedOnce) {
+        m_closedOnce = true;
+        Q_EMIT closed();
+    }
+}
+
+bool ClipBrowserWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
+        return false;
+    // An event offered to a widget and then to its parents is seen once for
+    // each: setting the flag again changes nothing.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool superKey = key->key() == Qt::Key_Meta || key->key() == Qt::Key_Super_L ||
+                          key->key() == Qt::Key_Super_R;
+    // Super held, whatever else is: the screen-edge trigger is armed.
+    const bool superDown =
+        superKey ? type == QEvent::KeyPress : key->modifiers().testFlag(Qt::MetaModifier);
+    if (m_setKeyIsDown && (superKey || type == QEvent::KeyPress))
+        m_setKeyIsDown(superDown);
+    return false;
+}
+
+void ClipBrowserWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_state.handleKeyDown(event->key()))
+            event->ignore();
+        else
+            event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ClipBrowserWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+class ClipBrowserWinController;
+class Clipboard;
+class ClipsDBController;
+class NotificationCenter;
+class TemporaryFiles;
+class UserDefaults;
+class Workspace;
+struct ClipMenuServices;
+struct ShellWindows;
+
+// What the clip browser is built from in the running program.
+struct ClipBrowserDeps {
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Workspace& workspace;
+    ClipsDBController& store;
+    TemporaryFiles& temporaryFiles;
+    Clipboard& clipboard;
+    ClipMenuServices& clipMenus;
+};
+
+// Plugs the clip browser into the shell's windows: the hot key and the
+// screen edge open it, a click elsewhere closes it, the preferences set its
+// level.
+std::unique_ptr<ClipBrowserWinController> wireClipBrowser(const ClipBrowserDeps& deps,
+                                                          ShellWindows& windows);

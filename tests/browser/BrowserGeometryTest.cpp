@@ -1,0 +1,189 @@
+#include "browser/layout/BrowserGeometry.h"
+#include "browser/layout/LineLayout.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace BrowserGeometry;
+
+namespace {
+
+const std::optional<QString> kHistory = QStringLiteral("History");
+const std::optional<QString> kOther = QStringLiteral("Work");
+
+TEST(BrowserGeometryTest, StripSizesFollowBoxZoomAndRows)
+{
+    struct Case {
+        const char* what;
+        Sizes sizes;
+        std::optional<QString> set;
+        int height;
+        int width;
+    };
+    Sizes firstRun;
+    Sizes allRows = firstRun;
+    allRows.title = true;
+    allRows.icon = true;
+    Sizes eightX = firstRun;
+    eightX.zoom = 160;
+    const Case cases[] = {
+        {"first run, History", firstRun, kHistory, 160, 170},
+        {"first run, another set: the trigger row counts", firstRun, kOther, 190, 170},
+        {"no set shown yet counts as another set", firstRun, std::nullopt, 190, 170},
+        {"icon counts for History, trigger and title do not", allRows, kHistory, 175, 170},
+        {"every row for another set", allRows, kOther, 235, 170},
+        {"eight times zoom", eightX, kHistory, 300, 310},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(stripHeight(c.sizes, c.set), c.height);
+        EXPECT_EQ(stripWidth(c.sizes), c.width);
+    }
+}
+
+TEST(BrowserGeometryTest, ZoomTakesTheLargestKeyThatIsOn)
+{
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("s.plist")));
+    EXPECT_EQ(zoomExtra(defaults), 0);
+    defaults.setBool(QString(DefaultsKey::OneXSize), true);
+    EXPECT_EQ(zoomExtra(defaults), 20);
+    defaults.setBool(QString(DefaultsKey::TwoXSize), true);
+    EXPECT_EQ(zoomExtra(defaults), 40);
+    defaults.setBool(QString(DefaultsKey::EightXSize), true);
+    EXPECT_EQ(zoomExtra(defaults), 160);
+    // Box sides below 1 count as 100 wherever they are read.
+    defaults.setInteger(QString(DefaultsKey::CBBoxWidth), 0);
+    defaults.setInteger(QString(DefaultsKey::CBBoxHeight), -3);
+    const Sizes sizes = Sizes::read(defaults);
+    EXPECT_EQ(sizes.boxWidth, 100);
+    EXPECT_EQ(sizes.boxHeight, 100);
+}
+
+TEST(BrowserGeometryTest, PlacementsUseTheScreensOwnOrigin)
+{
+    struct Case {
+        const char* what;
+        QString side;
+        QRect screen;
+        QRect available;
+        std::optional<QRect> frame;
+    };
+    // A panel of 30 at the top of each screen.
+    const QRect primary(0, 0, 1440, 900);
+    const QRect primaryArea(0, 30, 1440, 870);
+    const QRect right(1440, 0, 1920, 1080);
+    const QRect rightArea(1440, 30, 1920, 1050);
+    const QRect below(0, 900, 1280, 800); // stacked under the first
+    const QRect belowArea(0, 900, 1280, 760);
+    const Case cases[] = {
+        {"right edge", QStringLiteral("Right"), primary, primaryArea, QRect(1270, 30, 170, 870)},
+        {"left edge", QStringLiteral("Left"), primary, primaryArea, QRect(0, 30, 170, 870)},
+        {"top", QStringLiteral("Top/Center"), primary, primaryArea, QRect(0, 0, 1440, 160)},
+        {"bottom", QStringLiteral("Bottom"), primary, primaryArea, QRect(0, 740, 1440, 160)},
+        {"second screen right", QStringLiteral("Right"), right, rightArea,
+         QRect(3190, 30, 170, 1050)},
+        {"second screen left", QStringLiteral("Left"), right, rightArea,
+         QRect(1440, 30, 170, 1050)},
+        {"second screen top", QStringLiteral("Top/Center"), right, rightArea,
+         QRect(1440, 0, 1920, 160)},
+        {"stacked screen top", QStringLiteral("Top/Center"), below, belowArea,
+         QRect(0, 900, 1280, 160)},
+        {"stacked screen bottom, above its dock", QStringLiteral("Bottom"), below, belowArea,
+         QRect(0, 1500, 1280, 160)},
+        {"stacked screen right", QStringLiteral("Right"), below, belowArea,
+         QRect(1110, 900, 170, 800)},
+        {"unknown side", QStringLiteral("Middle"), primary, primaryArea, std::nullopt},
+        {"lower-case side", QStringLiteral("right"), primary, primaryArea, std::nullopt},
+        {"no screen", QStringLiteral("Right"), QRect(), QRect(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(frameForSide(c.side, c.screen, c.available, 160, 170), c.frame);
+    }
+}
+
+TEST(BrowserGeometryTest, StripsLargerThanTheScreenAreCutToIt)
+{
+    const QRect screen(0, 0, 800, 600);
+    EXPECT_EQ(frameForSide(QStringLiteral("Top/Center"), screen, screen, 5000, 170),
+              QRect(0, 0, 800, 600));
+    EXPECT_EQ(frameForSide(QStringLiteral("Right"), screen, screen, 160, 5000),
+              QRect(0, 0, 800, 600));
+    EXPECT_EQ(frameForSide(QStringLiteral("Bottom"), screen, screen, -40, 170),
+              QRect(0, 599, 800, 1));
+}
+
+TEST(BrowserGeometryTest, BoxCountAlongTheStrip)
+{
+    struct Case {
+        const char* what;
+        QString side;
+        int gap;
+        int boxSize;
+        std::optional<QString> set;
+        QRect available;
+        int count;
+    };
+    const QRect screen(0, 0, 1440, 900);
+    const QRect wide(0, 25, 1440, 875);
+    const Case cases[] = {
+        {"row: 1440 / 110", QStringLiteral("Top/Center"), 10, 100, kHistory, wide, 13},
+        {"column, History: 875 / 135", QStringLiteral("Right"), 10, 100, kHistory, wide, 6},
+        {"column, another set: 875 / 165", QStringLiteral("Left"), 10, 100, kOther, wide, 5},
+        {"missing side counts as a column", QString(), 10, 100, kHistory, wide, 6},
+        {"gap cancelling the box: one box", QStringLiteral("Bottom"), -100, 100, kHistory, wide, 1},
+        {"gap beyond the box: one box", QStringLiteral("Bottom"), -500, 100, kHistory, wide, 1},
+        {"negative column step: one box", QStringLiteral("Right"), -1000, 100, kHistory, wide, 1},
+        {"boxes wider than the screen: none fit", QStringLiteral("Bottom"), 10, 5000, kHistory,
+         wide, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sizes sizes;
+        sizes.gap = c.gap;
+        sizes.boxWidth = sizes.boxHeight = c.boxSize;
+        EXPECT_EQ(boxCount(c.side, sizes, c.set, screen, c.available), c.count);
+    }
+}
+
+TEST(LineLayoutTest, AxisIsAColumnOnlyForLeftAndRight)
+{
+    for (const char* side : {"Left", "Right"})
+        EXPECT_TRUE(LineLayout::isColumn(QString::fromLatin1(side))) << side;
+    for (const char* side : {"Top/Center", "Bottom", "", "left", " Right", "RIGHT"})
+        EXPECT_FALSE(LineLayout::isColumn(QString::fromLatin1(side))) << side;
+}
+
+TEST(LineLayoutTest, RowsAndColumnsPlaceFromTheLeadingEdgeCentredAcross)
+{
+    const QList<QSize> boxes{{100, 100}, {100, 100}, {100, 140}};
+    EXPECT_EQ(LineLayout::sizeThatFits(boxes, 10, false), QSize(320, 140));
+    EXPECT_EQ(LineLayout::sizeThatFits(boxes, 10, true), QSize(100, 360));
+    EXPECT_EQ(LineLayout::place(boxes, 10, false, QRect(0, 0, 320, 140)),
+              (QList<QRect>{{0, 20, 100, 100}, {110, 20, 100, 100}, {220, 0, 100, 140}}));
+    EXPECT_EQ(LineLayout::place(boxes, 10, true, QRect(0, 0, 100, 360)),
+              (QList<QRect>{{0, 0, 100, 100}, {0, 110, 100, 100}, {0, 220, 100, 140}}));
+    // Bounds smaller than the strip: the boxes still start at the leading
+    // edge and run past the far one.
+    const QList<QRect> small = LineLayout::place(boxes, 10, false, QRect(5, 0, 50, 140));
+    EXPECT_EQ(small.first().x(), 5);
+    EXPECT_EQ(small.last().x(), 225);
+}
+
+TEST(LineLayoutTest, EdgeCases)
+{
+    EXPECT_EQ(LineLayout::sizeThatFits({}, 10, false), QSize(0, 0));
+    EXPECT_TRUE(LineLayout::place({}, 10, false, QRect(0, 0, 10, 10)).isEmpty());
+    EXPECT_EQ(LineLayout::sizeThatFits({{104, 110}}, 10, false), QSize(104, 110));
+    EXPECT_EQ(LineLayout::sizeThatFits({{50, 50}, {50, 50}}, 0, false), QSize(100, 50));
+    // Columns of different widths: the widest counts, each is centred.
+    const QList<QRect> column =
+        LineLayout::place({{100, 10}, {60, 10}}, 0, true, QRect(0, 0, 100, 20));
+    EXPECT_EQ(column.at(1), QRect(20, 10, 60, 10));
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+#include "browser/state/ClipBrowserState.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CBClipset makeSet(const QString& name, int clips)
+{
+    CBClipset set;
+    set.clipsetName = name;
+    set.contentLoaded = true;
+    for (int i = 0; i < clips; ++i) {
+        CBClip clip;
+        clip.counter = i;
+        clip.id = QString::number(i);
+        clip.clipsetName = name;
+        clip.contentLoaded = true;
+        set.clipList.append(clip);
+    }
+    return set;
+}
+
+class BrowserStateTest : public ::testing::Test {
+protected:
+    BrowserStateTest()
+    {
+        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
+        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
+        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
+        defaults->setInteger(QString(DefaultsKey::CBBoxGap), 10);
+        defaults->setBool(QString(DefaultsKey::OneXSize), true);
+        defaults->setBool(QString(DefaultsKey::CBAppTrigger), true);
+        model = std::make_unique<DataModel>(nullptr, *defaults);
+    }
+
+    void setSets(const QList<CBClipset>& sets)
+    {
+        model->clipsetList = sets;
+        model->clipsetStrArr.clear();
+        for (const CBClipset& set : sets)
+            model->clipsetStrArr << set.clipsetName;
+    }
+
+    std::unique_ptr<ClipBrowserState> makeState()
+    {
+        ClipBrowserState::Hooks hooks;
+        hooks.availableFrame = [this] { return available; };
+        hooks.screenFrame = [] { return QRect(0, 0, 1440, 900); };
+        hooks.placeWindow = [this](const QString& side, const QString& set) {
+            placements << side + QLatin1Char(' ') + set;
+        };
+        return std::make_unique<ClipBrowserState>(*model, *defaults, notifications,
+                                                  std::move(hooks));
+    }
+
+    // Counters in list order and the highlighted one.
+    static QList<qint64> order(const ClipBrowserState& state)
+    {
+        QList<qint64> counters;
+        for (const CBClip& clip : state.selcClipset->clipList)
+            counters << clip.counter;
+        return counters;
+    }
+    static QList<qint64> highlighted(const ClipBrowserState& state)
+    {
+        QList<qint64> counters;
+        for (const CBClip& clip : state.selcClipset->clipList)
+            if (clip.isHighlightedClip)
+                counters << clip.counter;
+        return counters;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter notifications;
+    std::unique_ptr<DataModel> model;
+    QRect available{0, 25, 1440, 875};
+    QStringList placements;
+};
+
+TEST_F(BrowserStateTest, FirstValuesAndWindowHeight)
+{
+    auto state = makeState();
+    // The placeholder set counts the trigger row.
+    EXPECT_EQ(state->winHeight, 190);
+    EXPECT_EQ(state->selection, QStringLiteral("History"));
+    EXPECT_TRUE(placements.isEmpty());
+    setSets({makeSet(QStringLiteral("History"), 3)});
+    state->loadSettings();
+    state->applySettings(false);
+    EXPECT_EQ(state->winHeight, 160);
+    EXPECT_EQ(placements, QStringList{QStringLiteral("Top/Center History")});
+}
+
+TEST_F(BrowserStateTest, LoadSettingsStartsWithTheFirstSetAndItsHighlight)
+{
+    struct Case {
+        int clips;
+        bool looping;
+        qint64 highlighted;
+    };
+    // 1440 / 110 = 13 boxes fit; the middle one is 6.
+    for (const Case c : {Case{20, true, 6}, Case{5, false, 0}, Case{13, true, 6}}) {
+        SCOPED_TRACE(c.clips);
+        setSets({makeSet(QStringLiteral("History"), c.clips), makeSet(QStringLiteral("W"), 1)});
+        auto state = makeState();
+        state->loadSettings();
+        EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("History"));
+        EXPECT_EQ(state->loopingFlag, c.looping);
+        EXPECT_EQ(state->centerClip, 6);
+        EXPECT_EQ(highlighted(*state), QList<qint64>{c.highlighted});
+        EXPECT_EQ(state->selectedScale, 20);
+    }
+}
+
+TEST_F(BrowserStateTest, HighlightSteps)
+{
+    struct Case {
+        const char* what;
+        int clips;
+        bool looping;
+        int from;
+        QList<int> steps;
+        QList<qint64> order;
+        int highlighted; // -1: none
+    };
+    const Case cases[] = {
+        {"wraps forward", 3, false, 2, {+1}, {0, 1, 2}, 0},
+        {"wraps back", 3, false, 0, {-1}, {0, 1, 2}, 2},
+        {"looping turns the list", 10, true, 2, {+1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, 3},
+        {"looping eight steps on",
+         10,
+         true,
+         2,
+         {+1, +1, +1, +1, +1, +1, +1, +1},
+         {8, 9, 0, 1, 2, 3, 4, 5, 6, 7},
+         0},
+        {"looping back", 10, true, 2, {-1}, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8}, 1},
+        {"empty set forward", 0, false, -1, {+1}, {}, -1},
+        {"empty set in looping mode", 0, true, -1, {-1}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto state = makeState();
+        state->selcClipset = makeSet(QStringLiteral("W"), c.clips);
+        state->loopingFlag = c.looping;
+        state->clipToHighlight = c.from;
+        for (const int step : c.steps)
+            state->moveHighlight(step);
+        EXPECT_EQ(order(*state), c.order);
+        EXPECT_EQ(highlighted(*state),
+                  c.highlighted < 0 ? QList<qint64>{} : QList<qint64>{c.highlighted});
+        if (c.looping && c.clips > 0) {
+            // The highlight stays in the middle position.
+            EXPECT_TRUE(state->selcClipset->clipList.at(2).isHighlightedClip);
+        }
+    }
+    auto state = makeState();
+    state->selcClipset.reset();
+    state->clipToHighlight = 5;
+    state->moveHighlight(+1);
+    EXPECT_EQ(state->clipToHighlight, 0);
+}
+
+TEST_F(BrowserStateTest, ArrowKeys)
+{
+    setSets({makeSet(QStringLiteral("History"), 3), makeSet(QStringLiteral("Favorites"), 2),
+             makeSet(QStringLiteral("W"), 1)});
+    auto state = makeState();
+    state->loadSettings();
+    // Right and Left move the highlight through the channel, and are taken
+    // unless "ClipSound" is on.
+    EXPECT_FALSE(state->handleKeyDown(Qt::Key_Right));
+    EXPECT_EQ(highlighted(*state), QList<qint64>{1});
+    defaults->setBool(QString(DefaultsKey::ClipSound), true);
+    EXPECT_TRUE(state->handleKeyDown(Qt::Key_Left));
+    EXPECT_EQ(highlighted(*state), QList<qint64>{0});
+    struct Step {
+        int key;
+        const char* selection;
+    };
+    for (const Step step :
+         {Step{Qt::Key_Down, "Favorites"}, Step{Qt::Key_Down, "W"}, Step{Qt::Key_Down, "History"},
+          Step{Qt::Key_Up, "W"}, Step{Qt::Key_Up, "Favorites"}}) {
+        EXPECT_TRUE(state->handleKeyDown(step.key));
+        EXPECT_EQ(state->selection, QString::fromLatin1(step.selection));
+        EXPECT_EQ(state->selcClipset->clipsetName, QString::fromLatin1(step.selection));
+    }
+    // The shown set is placed again for its own rows.
+    EXPECT_EQ(placements.last(), QStringLiteral("Top/Center Favorites"));
+    state->selection = QStringLiteral("Gone");
+    EXPECT_TRUE(state->handleKeyDown(Qt::Key_Down));
+    EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("Favorites"));
+    EXPECT_TRUE(state->handleKeyDown(Qt::Key_A));
+}
+
+TEST_F(BrowserStateTest, LayoutMessages)
+{
+    setSets({makeSet(QStringLiteral("History"), 3)});
+    auto state = makeState();
+    state->loadSettings();
+    placements.clear();
+
+    defaults->setBool(QString(DefaultsKey::CBPairSquare), true);
+    defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 150);
+    state->handleLayoutChange(QStringLiteral("Width"));
+    EXPECT_EQ(state->clipBoxWidth, 150);
+    EXPECT_EQ(state->clipBoxHeight, 150);
+    defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 80);
+    state->handleLayoutChange(QStringLiteral("Height"));
+    EXPECT_EQ(state->clipBoxWidth, 80);
+    EXPECT_EQ(state->clipBoxHeight, 80);
+    EXPECT_EQ(placements.size(), 2);
+
+    defaults->setInteger(QString(DefaultsKey::CBBoxGap), 3);
+    state->handleLayoutChange(QStringLiteral("Gap"));
+    EXPECT_EQ(state->clipBoxSpace, 3);
+    EXPECT_EQ(placements.size(), 2); // no new placement for the gap
+
+    defaults->setBool(QString(DefaultsKey::EightXSize), true);
+    state->handleLayoutChange(QStringLiteral("ZoomScale"));
+    EXPECT_EQ(state->selectedScale, 160);
+    defaults->setBool(QString(DefaultsKey::CBAppIcon), true);
+    state->handleLayoutChange(QStringLiteral("AppIcon"));
+    EXPECT_TRUE(state->showAppIcon);
+    defaults->setBool(QString(DefaultsKey::CBAppTitle), true);
+    state->handleLayoutChange(QStringLiteral("TrigTitle"));
+    EXPECT_TRUE(state->showTitle);
+    defaults->setBool(QString(DefaultsKey::CBAppTrigger), false);
+    state->handleLayoutChange(QStringLiteral("Trigger"));
+    EXPECT_FALSE(state->showTrigger);
+
+    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+    state->handleLayoutChange(QStringLiteral("Position"));
+    EXPECT_EQ(state->displayPosition, QStringLiteral("Right"));
+    EXPECT_TRUE(state->isVertical());
+    EXPECT_EQ(placements.last(), QStringLiteral("Right History"));
+
+    // "Layout" changes nothing and loads nothing; anything else reloads.
+    int reloads = 0;
+    QObject::connect(model.get(), &DataModel::changed, [&reloads] { ++reloads; });
+    state->handleLayoutChange(QStringLiteral("Layout"));
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(state->selcClipset->clipList.size(), 3);
+    state->handleLayoutChange(QStringLiteral("RefreshGUI"));
+    EXPECT_EQ(reloads, 1);
+    // The model without a store reloads empty: the shown set stays.
+    EXPECT_TRUE(model->clipsetList.isEmpty());
+}
+
+TEST_F(BrowserStateTest, BoxSizesBelowOneAreStoredAsOneHundred)
+{
+    for (const qint64 bad : {0, -20}) {
+        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), bad);
+        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), bad);
+        auto state = makeState();
+        state->loadSettings();
+        EXPECT_EQ(state->clipBoxWidth, 100);
+        EXPECT_EQ(state->clipBoxHeight, 100);
+        EXPECT_EQ(defaults->integerForKey(QString(DefaultsKey::CBBoxWidth)), 100);
+        EXPECT_EQ(defaults->integerForKey(QString(DefaultsKey::CBBoxHeight)), 100);
+    }
+}
+
+TEST_F(BrowserStateTest, BadInputStillShowsTheStrip)
+{
+    defaults->setInteger(QString(DefaultsKey::CBBoxGap), -110);
+    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Nowhere\n"));
+    setSets({makeSet(QStringLiteral("Line\nbreak"), 4), makeSet(QStringLiteral("Empty"), 0)});
+    auto state = makeState();
+    state->loadSettings();
+    EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("Line\nbreak"));
+    EXPECT_EQ(highlighted(*state).size(), 1);
+    state->handleKeyDown(Qt::Key_Down);
+    EXPECT_TRUE(state->selcClipset->clipList.isEmpty());
+    state->handleKeyDown(Qt::Key_Right);
+    // No screen: nothing is counted.
+    available = QRect();
+    state->handleKeyDown(Qt::Key_Up);
+    EXPECT_EQ(state->selcClipset->clipList.size(), 4);
+}
+
+TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
+{
+    setSets({makeSet(QStringLiteral("History"), 3)});
+    auto state = makeState();
+    state->loadSettings();
+    QThread* handledOn = nullptr;
+    QObject::connect(state.get(), &ClipBrowserState::changed,
+                     [&handledOn] { handledOn = QThread::currentThread(); });
+    QThread* worker = QThread::create([this] {
+        notifications.post(QString(NotificationName::browserLayoutDidChange),
+                           QStringLiteral("RightFocusDirection"));
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    QElapsedTimer waited;
+    waited.start();
+    while (!handledOn && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(handledOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(highlighted(*state), QList<qint64>{1});
+    // A message without a text is ignored; tearDown empties the model.
+    notifications.post(QString(NotificationName::browserLayoutDidChange));
+    state->tearDown();
+    EXPECT_TRUE(model->clipsetList.isEmpty());
+}
+
+TEST_F(BrowserStateTest, MoveFirstClipToEnd)
+{
+    CBClipset set = makeSet(QStringLiteral("W"), 3);
+    ClipBrowserState::moveFirstClipToEnd(set.clipList);
+    QList<qint64> counters;
+    for (const CBClip& clip : set.clipList)
+        counters << clip.counter;
+    EXPECT_EQ(counters, (QList<qint64>{1, 2, 0}));
+    QList<CBClip> none;
+    ClipBrowserState::moveFirstClipToEnd(none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+} // namespace

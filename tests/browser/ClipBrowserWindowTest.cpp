@@ -1,0 +1,464 @@
+#include "browser/window/ClipBrowserWindow.h"
+#include "browser/model/CardThumbnails.h"
+#include "browser/state/ClipBrowserState.h"
+#include "browser/view/BoxActions.h"
+#include "browser/view/ClipBoxView.h"
+#include "browser/view/ClipBrowserView.h"
+#include "browser/window/ClipBrowserWinController.h"
+#include "foundation/utilities/AppFolders.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+
+#include "StoreTestFixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ClipBrowserWindowTest : public StoreTestFixture {
+protected:
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
+        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
+        defaults->setInteger(QString(DefaultsKey::CBBoxGap), 10);
+        defaults->setBool(QString(DefaultsKey::OneXSize), true);
+        defaults->setBool(QString(DefaultsKey::CBAppTrigger), true);
+        defaults->setBool(QString(DefaultsKey::CBShowFrontmost), true);
+        workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
+        folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
+        files = std::make_unique<TemporaryFiles>(*folders);
+
+        ClipBrowserServices services{*defaults, notifications, workspace};
+        services.store = store.get();
+        services.temporaryFiles = files.get();
+        services.pasteClip = [this](const ClipDictionary& data, const QString& kind) {
+            calls << QStringLiteral("paste %1 %2").arg(kind, ClipDictionaryText(data));
+        };
+        services.buildActionMenu = [this](QMenu* menu, const ClipActionTarget& target) {
+            menu->addAction(QStringLiteral("probe"));
+            calls << QStringLiteral("menu %1 %2").arg(target.clipCategory, target.clipAttr);
+        };
+        services.openClipInManager = [this](const QString& set, const QDateTime& date) {
+            calls << QStringLiteral("manager %1 %2")
+                         .arg(set,
+                              date.isValid() ? QStringLiteral("true") : QStringLiteral("false"));
+        };
+        services.setKeyIsDown = [this](bool down) { keyIsDown = down; };
+        services.showBrowserPreferences = [this] {
+            calls << QStringLiteral("show preferences");
+            preferencesVisible = true;
+        };
+        services.closePreferences = [this] {
+            calls << QStringLiteral("close preferences");
+            preferencesVisible = false;
+        };
+        services.isPreferencesVisible = [this] { return preferencesVisible; };
+        browser = std::make_unique<ClipBrowserWinController>(std::move(services));
+    }
+
+    void TearDown() override
+    {
+        browser.reset();
+        files->removeAll();
+        StoreTestFixture::TearDown();
+    }
+
+    static QString ClipDictionaryText(const ClipDictionary& data)
+    {
+        return QString::fromUtf8(data.value(QString(PasteboardType::String)));
+    }
+
+    void addTexts(const QString& set, const QStringList& texts)
+    {
+        for (const QString& text : texts)
+            store->addNewClip(set, textDictionary(text), text);
+    }
+
+    ClipBoxView* box(int at) const
+    {
+        const QList<ClipBoxView*> boxes = browser->view()->boxes();
+        return at < boxes.size() ? boxes.at(at) : nullptr;
+    }
+
+    void click(ClipBoxView* target, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = {}, std::optional<QPoint> at = {})
+    {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(target, button, modifiers, at.value_or(target->cardRect().center()));
+    }
+
+    bool waitFor(const std::function<bool()>& condition, int ms = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<TemporaryFiles> files;
+    std::unique_ptr<ClipBrowserWinController> browser;
+    QStringList calls;
+    bool keyIsDown = false;
+    bool preferencesVisible = false;
+};
+
+TEST_F(ClipBrowserWindowTest, OpensWithTheFirstSetAlongTheSide)
+{
+    addTexts(QStringLiteral("History"), {"one", "two", "three"});
+    browser->open(QStringLiteral("Right"));
+    ASSERT_TRUE(browser->isOpen());
+    ClipBrowserWindow* window = browser->window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Clip Browser"));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QRect screen = window->screen()->geometry();
+    EXPECT_EQ(window->geometry().width(), 170);
+    EXPECT_EQ(window->geometry().right(), screen.right());
+    ASSERT_EQ(browser->view()->boxes().size(), 3);
+    EXPECT_EQ(box(0)->clip().clipTitle, QStringLiteral("three"));
+    EXPECT_TRUE(box(0)->clip().isHighlightedClip);
+    EXPECT_TRUE(box(0)->showPreview());
+    EXPECT_EQ(browser->view()->picker()->currentText(), QStringLiteral("History"));
+
+    defaults->setBool(QString(DefaultsKey::CBShowFrontmost), false);
+    browser->applyShowFrontmost();
+    EXPECT_FALSE(browser->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(ClipBrowserWindowTest, EveryWayOfClosingLetsTheHotKeyOpenItAgain)
+{
+    addTexts(QStringLiteral("History"), {"one", "two"});
+    defaults->setBool(QString(DefaultsKey::CBCloseBrowser), true);
+    const std::vector<std::pair<const char*, std::function<void()>>> closers{
+        {"click on a box", [this] { click(box(1)); }},
+        {"close()", [this] { browser->close(); }},
+        {"the window manager", [this] { browser->window()->close(); }},
+        {"the window deleted", [this] { delete browser->window(); }},
+    };
+    for (const auto& [what, closeIt] : closers) {
+        SCOPED_TRACE(what);
+        browser->open(QStringLiteral("Right"));
+        ASSERT_TRUE(browser->isOpen());
+        QPointer<ClipBrowserWindow> window = browser->window();
+        EXPECT_TRUE(window->isFiltering());
+        closeIt();
+        EXPECT_FALSE(browser->isOpen());
+        EXPECT_EQ(browser->window(), nullptr);
+        if (window)
+            EXPECT_FALSE(window->isFiltering());
+        // The filter is gone: Super no longer reaches the engine's flag.
+        keyIsDown = false;
+        QWidget other;
+        other.show();
+        QTest::keyPress(&other, Qt::Key_Meta, Qt::MetaModifier);
+        EXPECT_FALSE(keyIsDown);
+    }
+    // The click pasted once the focus was back.
+    EXPECT_TRUE(waitFor([this] { return calls.contains(QStringLiteral("paste Text one")); }));
+    browser->open(QStringLiteral("Bottom"));
+    EXPECT_TRUE(browser->isOpen());
+    // Opening while open replaces the window.
+    QPointer<ClipBrowserWindow> first = browser->window();
+    browser->open(QStringLiteral("Left"));
+    EXPECT_TRUE(browser->isOpen());
+    EXPECT_NE(browser->window(), first.data());
+}
+
+TEST_F(ClipBrowserWindowTest, ClicksPasteAndKeepTheBrowserOpenUnlessSetToClose)
+{
+    addTexts(QStringLiteral("History"), {"one", "two"});
+    browser->open(QStringLiteral("Right"));
+    click(box(0));
+    click(box(0), Qt::LeftButton, Qt::ShiftModifier);
+    click(box(0), Qt::LeftButton, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(browser->isOpen());
+    EXPECT_TRUE(waitFor([this] { return calls.count(QStringLiteral("paste Text two")) == 3; }))
+        << calls.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ClipBrowserWindowTest, SuperClickAndRightClickOpenTheActionMenu)
+{
+    addTexts(QStringLiteral("History"), {"one"});
+    browser->open(QStringLiteral("Right"));
+    click(box(0), Qt::LeftButton, Qt::MetaModifier);
+    ASSERT_TRUE(browser->actionMenu());
+    EXPECT_EQ(browser->actionMenu()->actions().size(), 1);
+    browser->actionMenu()->close();
+    QTest::mousePress(box(0), Qt::RightButton, Qt::ShiftModifier, box(0)->cardRect().center());
+    EXPECT_TRUE(browser->actionMenu() && browser->actionMenu()->isVisible());
+    EXPECT_EQ(calls, (QStringList{"menu Text one", "menu Text one"}));
+}
+
+TEST_F(ClipBrowserWindowTest, TriggerRowsOpenTheClipInTheClipManager)
+{
+    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    addTexts(QStringLiteral("W"), {"w"});
+    defaults->setBool(QString(DefaultsKey::CBAppTitle), true);
+    browser->open(QStringLiteral("Right"));
+    // Down twice: Favorites, then W.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(browser->window(), Qt::Key_Down);
+    ASSERT_EQ(browser->state()->selcClipset->clipsetName, QStringLiteral("W"));
+    ASSERT_TRUE(box(0));
+    EXPECT_FALSE(box(0)->triggerRect().isNull());
+    click(box(0), Qt::LeftButton, {}, box(0)->triggerRect().center());
+    click(box(0), Qt::LeftButton, {}, box(0)->titleRect().center());
+    EXPECT_EQ(calls, (QStringList{"manager W true", "manager W true"}));
+}
+
+TEST_F(ClipBrowserWindowTest, ArrowKeysInTheWindowMoveTheHighlight)
+{
+    addTexts(QStringLiteral("History"), {"a", "b", "c"});
+    browser->open(QStringLiteral("Right"));
+    QTest::keyClick(browser->window(), Qt::Key_Right);
+    EXPECT_TRUE(box(1)->clip().isHighlightedClip);
+    EXPECT_TRUE(box(1)->showPreview());
+    EXPECT_FALSE(box(0)->showPreview());
+    QTest::keyClick(browser->window(), Qt::Key_Left);
+    QTest::keyClick(browser->window(), Qt::Key_Left);
+    EXPECT_TRUE(box(2)->clip().isHighlightedClip);
+    // Super pressed in the browser arms the screen-edge trigger.
+    QTest::keyPress(browser->window(), Qt::Key_Meta, Qt::MetaModifier);
+    EXPECT_TRUE(keyIsDown);
+    QTest::keyRelease(browser->window(), Qt::Key_Meta, Qt::NoModifier);
+    EXPECT_FALSE(keyIsDown);
+}
+
+TEST_F(ClipBrowserWindowTest, HoverEnlargesOtherBoxesOnly)
+{
+    addTexts(QStringLiteral("History"), {"a", "b"});
+    browser->open(QStringLiteral("Right"));
+    ClipBoxView* highlighted = box(0);
+    ClipBoxView* other = box(1);
+    const QSize before = other->sizeHint();
+    other->hoverChanged(true);
+    EXPECT_TRUE(other->showPreview());
+    EXPECT_EQ(other->sizeHint(), before + QSize(20, 20));
+    other->hoverChanged(false);
+    EXPECT_EQ(other->sizeHint(), before);
+    highlighted->hoverChanged(false);
+    EXPECT_TRUE(highlighted->showPreview());
+}
+
+TEST_F(ClipBrowserWindowTest, ThePreferencesButtonClosesOnlyVisiblePreferences)
+{
+    browser->open(QStringLiteral("Top/Center"));
+    QToolButton* gear = browser->view()->preferencesButton();
+    gear->click();
+    preferencesVisible = false; // the user closed them
+    gear->click();
+    gear->click();
+    EXPECT_EQ(calls, (QStringList{"show preferences", "show preferences", "close preferences"}));
+    browser->view()->helpButton()->click();
+    EXPECT_TRUE(workspace.requests().last().endsWith(QStringLiteral("#Clip-Browser")));
+}
+
+TEST_F(ClipBrowserWindowTest, ClosingEmptiesTheModel)
+{
+    addTexts(QStringLiteral("History"), {"a"});
+    browser->open(QStringLiteral("Right"));
+    DataModel* model = browser->model();
+    ASSERT_FALSE(model->clipsetList.isEmpty());
+    QPointer<DataModel> kept = model;
+    browser->close();
+    if (kept)
+        EXPECT_TRUE(kept->clipsetList.isEmpty());
+    // A store change after closing reaches nothing.
+    addTexts(QStringLiteral("History"), {"b"});
+    if (kept)
+        EXPECT_TRUE(kept->clipsetList.isEmpty());
+}
+
+TEST(ClipBoxTest, BoxSizes)
+{
+    struct Case {
+        const char* what;
+        bool icon, trigger, title, history, preview;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"every row", true, true, true, false, false, QSize(104, 185)},
+        {"no rows", false, false, false, false, false, QSize(104, 110)},
+        {"History never has trigger rows", false, true, true, true, false, QSize(104, 110)},
+        {"History keeps the icon row", true, true, true, true, false, QSize(104, 125)},
+        {"enlarged", false, true, false, false, true, QSize(124, 160)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClipBoxView::Look look;
+        look.showAppIcon = c.icon;
+        look.showTrigger = c.trigger;
+        look.showTitle = c.title;
+        EXPECT_EQ(ClipBoxView::boxSize(look, c.preview, c.history), c.size);
+    }
+    ClipBoxView::Look tiny;
+    tiny.width = tiny.height = -5;
+    tiny.showAppIcon = true;
+    EXPECT_EQ(ClipBoxView::boxSize(tiny, false, true).width(), 30);
+}
+
+TEST(ClipBoxTest, ColoursRunByCounterModSeven)
+{
+    const QList<QColor>& colours = ClipBox::colours();
+    ASSERT_EQ(colours.size(), 7);
+    for (int counter = 0; counter < 9; ++counter)
+        EXPECT_EQ(ClipBox::colourFor(counter), colours.at(counter % 7));
+    EXPECT_EQ(ClipBox::colourFor(7), QColor(0xFF, 0xCC, 0x00)); // yellow again
+}
+
+TEST(ClipBoxTest, WhichClicksOpenTheMenu)
+{
+    EXPECT_TRUE(ClipBox::opensActionMenu(Qt::RightButton, {}));
+    EXPECT_TRUE(ClipBox::opensActionMenu(Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier));
+    EXPECT_TRUE(ClipBox::opensActionMenu(Qt::LeftButton, Qt::MetaModifier));
+    for (const Qt::KeyboardModifiers plain :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::MetaModifier | Qt::ShiftModifier, Qt::MetaModifier | Qt::AltModifier,
+          Qt::MetaModifier | Qt::KeypadModifier})
+        EXPECT_FALSE(ClipBox::opensActionMenu(Qt::LeftButton, plain));
+}
+
+class BoxDragTest : public StoreTestFixture {
+protected:
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
+        files = std::make_unique<TemporaryFiles>(*folders);
+    }
+    void TearDown() override
+    {
+        files->removeAll();
+        StoreTestFixture::TearDown();
+    }
+    static CBClip clipOf(const QString& kind, const ClipDictionary& dictionary)
+    {
+        CBClip clip;
+        clip.category = kind;
+        clip.deriveContent(dictionary, false);
+        return clip;
+    }
+    std::unique_ptr<AppFolders> folders;
+    std::unique_ptr<TemporaryFiles> files;
+};
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(BoxDragTest, OneRepresentationByKind)
+{
+    const QString rtf = QString(PasteboardType::RTF);
+    const QString text = QString(PasteboardType::String);
+    const QString url = QString(PasteboardType::URL);
+    struct Case {
+        const char* what;
+        QString kind;
+        ClipDictionary dictionary;
+        QStringList formats;
+        QByteArray first; // the data of the first format
+    };
+    const Case cases[] = {
+        {"rich text first",
+         QStringLiteral("Text"),
+         {{rtf, "{\\rtf1 hi}"}, {text, "hi"}},
+         {"text/rtf"},
+         "{\\rtf1 hi}"},
+        {"plain text", QStringLiteral("Text"), {{text, "hi"}}, {"text/plain"}, "hi"},
+        {"text without text", QStringLiteral("Text"), {{url, "https://a.b/"}}, {"text/plain"}, ""},
+        {"address",
+         QStringLiteral("URL"),
+         {{url, "https://a.b/c"}},
+         {"text/uri-list"},
+         "https://a.b/c\r\n"},
+        {"another kind", QStringLiteral("File"), {{text, "x"}}, {"text/plain"}, ""},
+        {"undecodable picture",
+         QStringLiteral("Image"),
+         {{QString(PasteboardType::PNG), "not a png"}},
+         {"text/plain"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QMimeData> data(
+            ClipBox::dragData(clipOf(c.kind, c.dictionary), files.get()));
+        ASSERT_TRUE(data);
+        QStringList formats = data->formats();
+        formats.removeAll(QStringLiteral("text/plain;charset=utf-8"));
+        EXPECT_EQ(formats, c.formats);
+        EXPECT_EQ(data->data(c.formats.first()), c.first);
+    }
+    EXPECT_TRUE(files->writtenFiles().isEmpty());
+    CBClip none;
+    std::unique_ptr<QMimeData> empty(ClipBox::dragData(none, files.get()));
+    EXPECT_TRUE(empty->hasText());
+    EXPECT_TRUE(empty->text().isEmpty());
+}
+
+TEST_F(BoxDragTest, PicturesDragAsNewPngFiles)
+{
+    const CBClip clip =
+        clipOf(QStringLiteral("Image"), {{QString(PasteboardType::PNG), png(37, 21)}});
+    std::unique_ptr<QMimeData> first(ClipBox::dragData(clip, files.get()));
+    std::unique_ptr<QMimeData> second(ClipBox::dragData(clip, files.get()));
+    ASSERT_EQ(first->urls().size(), 1);
+    ASSERT_EQ(second->urls().size(), 1);
+    const QString path = first->urls().first().toLocalFile();
+    EXPECT_NE(path, second->urls().first().toLocalFile());
+    EXPECT_EQ(QImageReader(path).size(), QSize(37, 21));
+    EXPECT_EQ(QImageReader(path).format(), "png");
+    EXPECT_TRUE(path.startsWith(folders->privateTemporaryFolder())) << path.toStdString();
+    files->removeAll();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(CardThumbnailsTest, CardsAreMadeOffTheGuiThread)
+{
+    CardThumbnails cards;
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const std::optional<ClipPicture> clipPicture =
+        ClipPicture::read(bytes, QStringLiteral("public.png"));
+    ASSERT_TRUE(clipPicture);
+    const QUuid id = QUuid::createUuid();
+    EXPECT_TRUE(cards.card(id, *clipPicture).isNull());
+    bool ready = false;
+    QObject::connect(&cards, &CardThumbnails::ready, [&ready] { ready = true; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ready);
+    const QImage card = cards.card(id, *clipPicture);
+    EXPECT_EQ(card.size(), QSize(200, 200));
+    // The picture is stretched into the card, the grey frame around it.
+    EXPECT_EQ(QColor(card.pixel(100, 100)), QColor(Qt::red));
+    EXPECT_NEAR(QColor(card.pixel(2, 100)).red(), 230, 3);
+}
+
+} // namespace
