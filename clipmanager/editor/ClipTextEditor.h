@@ -31,7 +31,7 @@ class ClipTextEditor : public QWidget {
     Q_OBJECT
 public:
     // Texts longer than this are edited without spell checking.
-    static constexpr int kMaxSpellCheckedCharacters = 200000;
+    static constexpr int kMaxSpellCheckedCharacters = 50000;
 
     explicit ClipTextEditor(QWidget* parent = nullptr);
 

@@ -141,7 +141,8 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
     Window window;
     ClipManagerState& model = window.view->state();
     // A text clip of the set.
-    for (const CMClip& clip : model.currentSelectedClipset()->clipList) {
+    const QList<CMClip> listed = model.currentSelectedClipset()->clipList;
+    for (const CMClip& clip : listed) {
         if (clip.category == QLatin1String("Text")) {
             window.view->actions().changeSelectedClip(clip);
             break;

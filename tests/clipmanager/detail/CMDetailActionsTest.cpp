@@ -43,7 +43,8 @@ protected:
         window.content->actions->changeSelectedClipset(container.at(index));
         if (clipId == 0)
             return;
-        for (const CMClip& clip : window.state().currentSelectedClipset()->clipList) {
+        const QList<CMClip> listed = window.state().currentSelectedClipset()->clipList;
+        for (const CMClip& clip : listed) {
             if (clip.storeId == clipId) {
                 window.content->actions->changeSelectedClip(clip);
                 return;
@@ -194,6 +195,7 @@ TEST_F(CMDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothi
     state.trigger = QStringLiteral("new");
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("typed")), true};
     // Deleted by another program part, without the window hearing of it.
+    notifications.removeObservers(window.content->state.get());
     store->deleteClip(gone.id(), false);
 
     EXPECT_EQ(window.detail->saveClip(), CMDetailActions::SaveResult::notFound);
@@ -321,7 +323,8 @@ protected:
     }
     void selectTitle(Window& window, const QString& title)
     {
-        for (const CMClip& clip : window.state().currentSelectedClipset()->clipList) {
+        const QList<CMClip> listed = window.state().currentSelectedClipset()->clipList;
+        for (const CMClip& clip : listed) {
             if (clip.clipTitle == title)
                 window.content->actions->changeSelectedClip(clip);
         }

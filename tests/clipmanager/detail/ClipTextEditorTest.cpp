@@ -152,14 +152,19 @@ TEST_F(ClipTextEditorTest, MisspeltWordsAreUnderlinedWhenADictionaryIsInstalled)
     EXPECT_TRUE(editor.spellChecker()->isCorrect(QStringLiteral("words")));
     EXPECT_FALSE(editor.spellChecker()->isCorrect(QStringLiteral("wrods")));
     editor.setText(AttributedText::plain(QStringLiteral("some wrods here")));
-    const QTextLayout* layout = view()->document()->firstBlock().layout();
-    bool underlined = false;
-    for (const QTextLayout::FormatRange& range : layout->formats()) {
-        if (range.start == 5 && range.length == 5 &&
-            range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-            underlined = true;
-    }
-    EXPECT_TRUE(underlined);
+    const auto underlined = [this] {
+        const QTextLayout* layout = view()->document()->firstBlock().layout();
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            if (range.start == 5 && range.length == 5 &&
+                range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                return true;
+        }
+        return false;
+    };
+    // The text is checked one turn of the event loop after it is set.
+    EXPECT_TRUE(QTest::qWaitFor(underlined));
+    // "some" and "here" are words.
+    EXPECT_EQ(view()->document()->firstBlock().layout()->formats().size(), 1);
 }
 
 TEST_F(ClipTextEditorTest, TheBackgroundFollowsTheStyle)

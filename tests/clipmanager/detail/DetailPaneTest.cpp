@@ -51,7 +51,8 @@ protected:
     }
     void selectClip(CMContentView& view, qint64 storeId)
     {
-        for (const CMClip& clip : view.state().currentSelectedClipset()->clipList) {
+        const QList<CMClip> listed = view.state().currentSelectedClipset()->clipList;
+        for (const CMClip& clip : listed) {
             if (clip.storeId == storeId)
                 view.actions().changeSelectedClip(clip);
         }

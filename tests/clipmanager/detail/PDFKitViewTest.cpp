@@ -96,8 +96,13 @@ TEST_F(PDFKitViewTest, TheFirstPageMatchesPopplersRendering)
     ASSERT_TRUE(poppler.waitForFinished(30000));
     const QImage reference(folder.filePath("poppler.png"));
     ASSERT_FALSE(reference.isNull());
-    const QImage ours =
-        view.document()->render(0, reference.size()).convertToFormat(QImage::Format_RGB32);
+    // The page as the view draws it: on white paper.
+    QImage ours(reference.size(), QImage::Format_RGB32);
+    ours.fill(Qt::white);
+    {
+        QPainter paper(&ours);
+        paper.drawImage(0, 0, view.document()->render(0, reference.size()));
+    }
     ASSERT_EQ(ours.size(), reference.size());
     const QImage theirs = reference.convertToFormat(QImage::Format_RGB32);
     qint64 difference = 0;
