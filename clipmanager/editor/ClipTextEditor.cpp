@@ -97,8 +97,10 @@ void ClipTextEditor::setText(const AttributedText& text)
     const bool spell = text.string().size() <= kMaxSpellCheckedCharacters;
     // Formats are applied once, after the text is in.
     m_spell->setDocument(nullptr);
+    // Loading is not an edit: nothing of it goes on the undo stack.
+    m_view->document()->setUndoRedoEnabled(false);
     text.toDocument(m_view->document());
-    m_view->document()->clearUndoRedoStacks();
+    m_view->document()->setUndoRedoEnabled(true);
     m_view->document()->setModified(false);
     m_view->moveCursor(QTextCursor::Start);
     if (spell)
