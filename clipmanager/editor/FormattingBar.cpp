@@ -78,10 +78,15 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
 
     auto* group = new QButtonGroup(this);
     const QStringList names{tr("Align Left"), tr("Centre"), tr("Align Right"), tr("Justify")};
-    const QStringList marks{QStringLiteral("⯇"), QStringLiteral("≡"), QStringLiteral("⯈"),
-                            QStringLiteral("☰")};
+    // The theme's alignment icons, else a letter.
+    const QStringList icons{
+        QStringLiteral("format-justify-left"), QStringLiteral("format-justify-center"),
+        QStringLiteral("format-justify-right"), QStringLiteral("format-justify-fill")};
+    const QStringList marks{tr("L"), tr("C"), tr("R"), tr("J")};
     for (int i = 0; i < 4; ++i) {
         QToolButton* b = button(marks.at(i), names.at(i), this);
+        if (QIcon::hasThemeIcon(icons.at(i)))
+            b->setIcon(QIcon::fromTheme(icons.at(i)));
         b->setCheckable(true);
         group->addButton(b, i);
         m_align.append(b);
