@@ -23,6 +23,7 @@ public:
     {
         services.appearance = wiring.appearance;
         services.workspace = &wiring.workspace;
+        services.viewers = wiring.viewers;
         Clipboard* clipboard = &wiring.clipboard;
         services.copyTextAfterDelay = [clipboard](const QString& text) {
             clipboard->copyTextAfterDelay(text);

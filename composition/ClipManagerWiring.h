@@ -3,6 +3,7 @@
 class Alert;
 class AppDelegate;
 class Appearance;
+class ClipViewerProvider;
 class Clipboard;
 class ClipsDBController;
 class NotificationCenter;
@@ -21,6 +22,8 @@ struct ClipManagerWiring {
     Appearance* appearance;
     Clipboard& clipboard;
     AppDelegate& delegate;
+    // The SVG and CSV viewers the detail pane shows.
+    const ClipViewerProvider* viewers = nullptr;
 };
 
 // Plugs the clip manager's content into the shell's clip manager windows

@@ -253,7 +253,7 @@ int CompositionRoot::start()
                                             *p.defaults, *p.workspace, *p.alert);
     plugClipManagerIntoShell(p.windows,
                              {*p.defaults, p.notifications, *p.store, *p.alert, *p.workspace,
-                              p.appearance.get(), *p.clipboard, *p.delegate},
+                              p.appearance.get(), *p.clipboard, *p.delegate, &p.clipViewers},
                              this);
 
     p.preferences = wirePreferences(

@@ -16,6 +16,8 @@ const QList<QString>& placeholdersLongestFirst()
         QList<QString> list;
         for (const DateVariable& variable : kDateVariables)
             list.append(QString(variable.pattern));
+        for (const QLatin1StringView earlier : kEarlierDatePlaceholders)
+            list.append(QString(earlier));
         std::stable_sort(list.begin(), list.end(),
                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
         return list;

@@ -1,9 +1,10 @@
 #include "clipmanager/content/CMContentView.h"
 
-#include "app/windows/ShellWindows.h"
 #include "clipmanager/content/CMContentActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipFileSaving.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
@@ -64,6 +65,9 @@ CMContentView::CMContentView(const ClipManagerServices& services, const QString&
 CMContentView::~CMContentView()
 {
     m_services.notifications.removeObservers(this);
+    // The panes go while the state and the actions they use still exist.
+    delete m_dropView;
+    m_dropView = nullptr;
 }
 
 void CMContentView::build()
@@ -71,6 +75,11 @@ void CMContentView::build()
     setObjectName(QStringLiteral("CMContentView"));
     m_actions = std::make_unique<CMContentActions>(*m_state, m_services);
     m_refresh = std::make_unique<ClipManagerRefresh>(*m_state, m_services, *m_actions);
+    m_detailActions = std::make_unique<CMDetailActions>(*m_state, m_services);
+    // The duplicate-trigger alert runs once the save that found it returned.
+    m_detailActions->queueDuplicateAlert = [this] {
+        Dispatch::mainAsync(this, [this] { m_detailActions->showDuplicateTriggerAlert(); });
+    };
 
     // The drop area fills the content; the panes lie on it, so a folder
     // dropped where no pane takes it reaches the import.
@@ -99,7 +108,7 @@ void CMContentView::build()
     m_listStack->addWidget(m_noClipset);
     m_listStack->addWidget(m_clipListPane);
     m_inner->addWidget(m_listStack);
-    m_detail = new DetailColumn;
+    m_detail = new DetailColumn(*m_state, m_services, *m_detailActions);
     m_inner->addWidget(m_detail);
     m_inner->setStretchFactor(0, 1);
     m_inner->setStretchFactor(1, 2);
@@ -182,12 +191,16 @@ void CMContentView::openHelp()
 
 void CMContentView::saveClipToFile()
 {
-    if (!m_services.saveClipToFile) {
-        ShellWindows::unavailable("Saving a clip to a file");
+    // The file holds the text as edited: a changed text is saved first (its
+    // write reloads the view model and selects the clip again).
+    m_actions->saveEditedText();
+    if (!m_state->selectedClip)
         return;
-    }
-    if (m_state->selectedClip)
-        m_services.saveClipToFile(*m_state->selectedClip);
+    const CMClip clip = *m_state->selectedClip;
+    if (m_services.saveClipToFile)
+        m_services.saveClipToFile(clip);
+    else
+        ClipFileSaving::saveClipToFile(clip, m_services.alert, this);
 }
 
 void CMContentView::onShowAlert(const Notification& notification)

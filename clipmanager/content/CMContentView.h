@@ -9,6 +9,7 @@
 #include <memory>
 
 class CMContentActions;
+class CMDetailActions;
 class ClipManagerRefresh;
 class ClipManagerState;
 class DetailColumn;
@@ -41,6 +42,7 @@ public:
 
     ClipManagerState& state() const { return *m_state; }
     CMContentActions& actions() const { return *m_actions; }
+    CMDetailActions& detailActions() const { return *m_detailActions; }
     ClipManagerRefresh& refresh() const { return *m_refresh; }
 
     // Shows or hides the clip-set pane.
@@ -69,6 +71,7 @@ private:
     ClipManagerState* m_state;
     std::unique_ptr<CMContentActions> m_actions;
     std::unique_ptr<ClipManagerRefresh> m_refresh;
+    std::unique_ptr<CMDetailActions> m_detailActions;
     FolderDropView* m_dropView = nullptr;
     QSplitter* m_outer = nullptr;
     QSplitter* m_inner = nullptr;

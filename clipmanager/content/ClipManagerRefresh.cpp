@@ -263,6 +263,9 @@ void ClipManagerRefresh::reselect(const QString& message)
 void ClipManagerRefresh::dictationStarted()
 {
     m_state.isFirstResponder = true;
+    // What was typed before dictation started stays in front of it.
+    if (m_state.flushEdit)
+        m_state.flushEdit();
     m_state.tempSpeechTex = m_state.clipText.text;
     m_state.dictationClip = m_state.editedClip;
     m_state.notify();

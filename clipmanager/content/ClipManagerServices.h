@@ -7,6 +7,7 @@
 
 class Alert;
 class Appearance;
+class ClipViewerProvider;
 class ClipsDBController;
 class NotificationCenter;
 class UserDefaults;
@@ -25,6 +26,8 @@ struct ClipManagerServices {
     Appearance* appearance = nullptr;
     // Opens the help page; null: no help.
     Workspace* workspace = nullptr;
+    // The SVG and CSV viewers of the editors layer; null: none.
+    const ClipViewerProvider* viewers = nullptr;
 
     // The clipboard engine's copy of a text (0.3 seconds later, so that the
     // next poll captures it as a new clip).
@@ -36,7 +39,7 @@ struct ClipManagerServices {
     std::function<std::optional<QString>()> dictationTranscript;
     // Asks a running dictation to stop at its next tick.
     std::function<void()> requestDictationStop;
-    // "Save as File..." for the selected clip (the detail pane's panel and
-    // writer).
+    // "Save as File..." for the selected clip; unset: the detail pane's own
+    // panel and writer.
     std::function<void(const CMClip&)> saveClipToFile;
 };

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class DataContainer;
@@ -83,6 +84,9 @@ public:
     bool disableClipTrigGUI = false;
     QString varSelection = QStringLiteral("Variables");
     bool isFirstResponder = false;
+    // Puts what the window's editor holds into clipText before a save reads
+    // it (typing only raises clipText.changed); unset without an editor.
+    std::function<void()> flushEdit;
 
     // --- Dictation ----------------------------------------------------------
     // The edited text when dictation started, and the clip it started on.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QStackedLayout>
@@ -32,6 +33,7 @@ void ClipDetailPreview::showText(const AttributedText& text)
 {
     m_stack->setCurrentWidget(m_text);
     m_shownPicture.reset();
+    m_showingPicture = false;
     if (m_shownText && *m_shownText == text)
         return;
     m_shownText = text;
@@ -46,8 +48,9 @@ void ClipDetailPreview::showPicture(const std::optional<ClipPicture>& picture)
 {
     m_stack->setCurrentWidget(m_picture);
     m_shownText.reset();
-    if (m_shownPicture == picture && m_decodedFor == m_picture->size())
+    if (m_showingPicture && m_shownPicture == picture && m_decodedFor == m_picture->size())
         return;
+    m_showingPicture = true;
     m_shownPicture = picture;
     m_picture->clear();
     decodePicture();
@@ -56,7 +59,7 @@ void ClipDetailPreview::showPicture(const std::optional<ClipPicture>& picture)
 void ClipDetailPreview::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_shownPicture && m_decodedFor != m_picture->size())
+    if (m_showingPicture && m_decodedFor != m_picture->size())
         decodePicture();
 }
 
@@ -64,8 +67,14 @@ void ClipDetailPreview::decodePicture()
 {
     const int generation = ++m_generation;
     m_decodedFor = m_picture->size();
-    if (!m_shownPicture || m_decodedFor.isEmpty())
+    if (m_decodedFor.isEmpty())
         return;
+    if (!m_shownPicture) {
+        // A picture clip without its picture shows the placeholder "shot".
+        const QIcon shot(QStringLiteral(":/icons/clipmanager/shot.svg"));
+        m_picture->setPixmap(shot.pixmap(shot.actualSize(m_decodedFor)));
+        return;
+    }
     const ClipPicture picture = *m_shownPicture;
     const QSize bounds = m_decodedFor;
     QPointer<ClipDetailPreview> self(this);

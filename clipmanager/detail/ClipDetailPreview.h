@@ -40,6 +40,7 @@ private:
     QLabel* m_picture;
     std::optional<AttributedText> m_shownText;
     std::optional<ClipPicture> m_shownPicture;
+    bool m_showingPicture = false;
     QSize m_decodedFor;
     int m_generation = 0;
 };

@@ -1,6 +1,7 @@
 #include "clipmanager/detail/ClipTextSaving.h"
 
 #include "clipmanager/content/ClipManagerState.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/controller/ClipsDBController.h"
 
@@ -8,6 +9,8 @@
 
 bool saveClipText(ClipManagerState& state, ClipsDBController& store)
 {
+    if (state.flushEdit)
+        state.flushEdit();
     if (!state.clipText.changed || !state.editedClip)
         return false;
     // Copies: the write below rebuilds the state's records.
@@ -24,10 +27,29 @@ bool saveClipText(ClipManagerState& state, ClipsDBController& store)
                                     .arg(target.clipsetName);
         return false;
     }
+    // Pictures, files and the file viewers' clips are never rewritten from
+    // the text shown beside them.
+    const QString kind = stored->category;
+    if (kind == ClipKind::Image || kind == ClipKind::Pdf || kind == ClipKind::SVG ||
+        kind == ClipKind::CSV) {
+        qWarning().noquote()
+            << QStringLiteral("A %1 clip keeps its data; the text is not saved").arg(kind);
+        return false;
+    }
     ClipDictionary dictionary = stored->clipDictionary();
+    if (dictionary.contains(QString(PasteboardType::FileURL))) {
+        qWarning().noquote() << QStringLiteral("A file clip keeps its data; the text is not saved");
+        return false;
+    }
+    const bool hasRtf = dictionary.contains(QString(PasteboardType::RTF)) ||
+                        dictionary.contains(QString(PasteboardType::LegacyRTF));
+    // The other text representations would still paste the old text.
+    for (const QLatin1StringView stale :
+         {PasteboardType::HTML, PasteboardType::RTFD, PasteboardType::WebArchive,
+          PasteboardType::LegacyHTML, PasteboardType::LegacyWebArchive, PasteboardType::LegacyRTF})
+        dictionary.remove(QString(stale));
     const QString plainType(PasteboardType::String);
     const QString rtfType(PasteboardType::RTF);
-    const bool hasRtf = dictionary.contains(rtfType);
     if (dictionary.contains(plainType) || !hasRtf)
         dictionary.insert(plainType, text.string().toUtf8());
     if (hasRtf)

@@ -1,42 +1,124 @@
 #include "clipmanager/detail/DetailColumn.h"
 
+#include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipDetailForm.h"
 #include "clipmanager/detail/ClipDetailPreview.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/ClipInfoText.h"
 #include "clipmanager/detail/DetailToolbar.h"
+#include "clipmanager/editor/ClipTextEditor.h"
+#include "clipmanager/pdf/PDFKitView.h"
+#include "clipmanager/viewers/ClipViewerProvider.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/Appearance.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 // The badge's side padding in its picture variant.
 constexpr int kImageBadgeSidePadding = 20;
+// The viewers' least size.
+constexpr int kViewerMinWidth = 280;
+constexpr int kViewerMinHeight = 330;
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
 
 } // namespace
 
-DetailColumn::DetailColumn(QWidget* parent)
-    : QWidget(parent), m_preview(new ClipDetailPreview(this)), m_toolbar(new DetailToolbar(this)),
-      m_badge(new ClipInfoBadge(this))
+DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& services,
+                           CMDetailActions& actions, QWidget* parent)
+    : QWidget(parent), m_state(state), m_services(services), m_actions(actions),
+      m_form(new ClipDetailForm(state, this)), m_formDivider(divider()),
+      m_viewers(new QStackedWidget(this)), m_preview(new ClipDetailPreview),
+      m_editor(new ClipTextEditor), m_pdf(new PDFKitView),
+      m_csvMissing(new QLabel(QStringLiteral("CSV file not found."))),
+      m_toolbar(new DetailToolbar(this)), m_badge(new ClipInfoBadge(this))
 {
     setObjectName(QStringLiteral("DetailColumn"));
     setMinimumSize(kMinWidth, kMinHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_form);
+    layout->addWidget(m_formDivider);
+    layout->addWidget(m_viewers, 1);
+    layout->addWidget(divider());
     layout->addWidget(m_toolbar);
+    m_viewers->setMinimumSize(kViewerMinWidth, 120);
+    m_editor->setMinimumWidth(kViewerMinWidth);
+    m_csvMissing->setObjectName(QStringLiteral("CSVFileNotFound"));
+    m_csvMissing->setAlignment(Qt::AlignCenter);
+    for (QWidget* viewer : {static_cast<QWidget*>(m_editor), static_cast<QWidget*>(m_preview),
+                            static_cast<QWidget*>(m_pdf), static_cast<QWidget*>(m_csvMissing)})
+        m_viewers->addWidget(viewer);
     m_badge->hide();
     connect(m_badge, &ClipInfoBadge::tapped, this, &DetailColumn::badgeTapped);
+
+    // Typing only marks the text as changed; the text itself is taken from
+    // the editor when a save needs it.
+    connect(m_editor, &ClipTextEditor::edited, this, [this] { m_state.clipText.changed = true; });
+    m_state.flushEdit = [this] { flushEdit(); };
+
+    connect(m_form, &ClipDetailForm::saveRequested, this, [this] {
+        flushEdit();
+        m_actions.saveClip();
+        m_state.notify();
+    });
+    connect(m_form, &ClipDetailForm::variableChosen, this, [this](const QString& title) {
+        const std::optional<QString> token = m_actions.sendVariable(title);
+        // Into this window's editor only.
+        if (token && m_viewers->currentWidget() == m_editor)
+            m_editor->insertToken(*token);
+    });
+    connect(m_form, &ClipDetailForm::positionChosen, this,
+            [this](const QString& position) { m_actions.moveClipToPosition(position); });
+}
+
+DetailColumn::~DetailColumn()
+{
+    m_state.flushEdit = nullptr;
+}
+
+QWidget* DetailColumn::currentViewer() const
+{
+    return m_viewers->currentWidget();
+}
+
+void DetailColumn::flushEdit()
+{
+    if (!m_editor->isEdited() || !m_state.clipText.changed)
+        return;
+    m_state.clipText.text = m_editor->text();
 }
 
 void DetailColumn::showState(const ClipManagerState& state)
 {
     const std::optional<CMClip>& clip = state.selectedClip;
-    if (ClipInfoText::isImageVariant(clip) || (clip && !clip->imgType.isEmpty()))
-        m_preview->showPicture(clip->mainImage);
-    else
-        m_preview->showText(state.clipText.text);
+    const bool history =
+        state.selectedClipset && state.selectedClipset->clipsetName == ClipSetName::History;
+    m_form->setVisible(!history);
+    m_formDivider->setVisible(!history);
+    if (!history)
+        m_form->showState(m_services.defaults.stringForKey(QString(DefaultsKey::SortMenu)) ==
+                          SortMenuValue::SortByPosition);
+    showViewer(state);
 
     m_toolbar->setBadgeShown(state.toggle);
     m_badge->setVisible(state.toggle);
@@ -46,6 +128,75 @@ void DetailColumn::showState(const ClipManagerState& state)
         placeBadge();
         m_badge->raise();
     }
+}
+
+QWidget* DetailColumn::providedViewer(const QString& kind, const QString& content)
+{
+    if (m_provided && m_providedKind == kind && m_providedContent == content)
+        return m_provided;
+    if (m_provided) {
+        m_viewers->removeWidget(m_provided);
+        m_provided->deleteLater();
+        m_provided = nullptr;
+    }
+    if (!m_services.viewers || !m_services.viewers->hasViewer(kind))
+        return nullptr;
+    ClipViewerRequest request{kind, content, {}, {}};
+    ClipManagerState* state = &m_state;
+    request.loadingChanged = [state](bool loading) { state->isLoading = loading; };
+    request.errorChanged = [state](const QString& error) { state->loadError = error; };
+    m_provided = m_services.viewers->makeViewer(request, m_viewers);
+    if (!m_provided)
+        return nullptr;
+    m_providedKind = kind;
+    m_providedContent = content;
+    m_provided->setMinimumSize(kViewerMinWidth, kViewerMinHeight);
+    m_viewers->addWidget(m_provided);
+    return m_provided;
+}
+
+void DetailColumn::showViewer(const ClipManagerState& state)
+{
+    const std::optional<CMClip>& clip = state.selectedClip;
+    const QString kind = clip ? clip->category.value_or(QString()) : QString();
+    if (kind == ClipKind::Image) {
+        m_preview->showPicture(clip->mainImage);
+        m_viewers->setCurrentWidget(m_preview);
+        return;
+    }
+    if (kind == ClipKind::SVG || kind == ClipKind::CSV) {
+        const QString content = clip->svgStrURL;
+        const bool csvUrl = !content.isEmpty() && QUrl(content, QUrl::StrictMode).isValid();
+        if (kind == ClipKind::CSV && !csvUrl) {
+            m_viewers->setCurrentWidget(m_csvMissing);
+            return;
+        }
+        if (QWidget* viewer = providedViewer(kind, content)) {
+            m_viewers->setCurrentWidget(viewer);
+            return;
+        }
+        if (kind == ClipKind::CSV && m_services.viewers && m_services.viewers->hasViewer(kind)) {
+            m_viewers->setCurrentWidget(m_csvMissing);
+            return;
+        }
+        // No viewer for the kind: the text, read-only.
+        m_preview->showText(state.clipText.text);
+        m_viewers->setCurrentWidget(m_preview);
+        return;
+    }
+    if (kind == ClipKind::Pdf) {
+        m_pdf->setUrl(clip->svgStrURL);
+        m_viewers->setCurrentWidget(m_pdf);
+        return;
+    }
+    const bool dark = m_services.appearance
+                          ? m_services.appearance->isDarkMode()
+                          : QApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_editor->setDarkMode(dark);
+    m_editor->setText(state.clipText.text);
+    m_viewers->setCurrentWidget(m_editor);
+    if (state.isFirstResponder)
+        m_editor->takeFocus();
 }
 
 void DetailColumn::resizeEvent(QResizeEvent* event)

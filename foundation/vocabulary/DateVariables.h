@@ -20,10 +20,16 @@ inline constexpr std::array<DateVariable, 11> kDateVariables{{
     {QLatin1StringView{"Time (12 hour)"}, QLatin1StringView{"h:mm"}},
     {QLatin1StringView{"Time (24 hour)"}, QLatin1StringView{"HH:mm"}},
     {QLatin1StringView{"Date&Time (US)"}, QLatin1StringView{"%M/%d/%yy HH:mm"}},
-    {QLatin1StringView{"Date&Time (World)"}, QLatin1StringView{"%M/%d/%yy hh:mm"}},
+    {QLatin1StringView{"Date&Time (World)"}, QLatin1StringView{"%d/%M/%yy HH:mm"}},
     {QLatin1StringView{"Year Short"}, QLatin1StringView{"%yy"}},
-    {QLatin1StringView{"Year"}, QLatin1StringView{"%yyyy"}},
+    {QLatin1StringView{"Year Long"}, QLatin1StringView{"%yyyy"}},
     {QLatin1StringView{"Month Short"}, QLatin1StringView{"%M"}},
     {QLatin1StringView{"Month"}, QLatin1StringView{"%MM"}},
     {QLatin1StringView{"day"}, QLatin1StringView{"%d"}},
+}};
+
+// Placeholders that clips written with earlier versions of the variables
+// menu may hold: a paste still fills them, no menu offers them.
+inline constexpr std::array<QLatin1StringView, 1> kEarlierDatePlaceholders{{
+    QLatin1StringView{"%M/%d/%yy hh:mm"},
 }};

@@ -1,0 +1,296 @@
+// The clip manager's detail pane, drawn offscreen.
+//
+// Targets: a clip of 1 MB RTF shows in the editor < 150 ms; saving 100 KB of
+// text, the reload included, < 50 ms on the largest store; a position move
+// in a 500-clip set < 20 ms; the duplicate-trigger check with 10,000
+// triggers < 5 ms; a 5000 x 5000 PNG blocks the GUI < 50 ms.
+
+#include "FullStoreBuilder.h"
+#include "StoreServices.h"
+
+#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/editor/ClipTextEditor.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/utilities/ImageHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/CustomObject.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// About `bytes` of RTF: paragraphs of words, some bold, italic or coloured.
+QByteArray largeRtf(qsizetype bytes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}{\\f1 Courier;}}"
+                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}\\f0\\fs24 ";
+    int n = 0;
+    while (rtf.size() < bytes) {
+        rtf += "Paragraph " + QByteArray::number(n) +
+               " with some {\\b bold words} and "
+               "{\\i italic ones}, {\\cf1 a red phrase} and {\\f1 code_like_text} that "
+               "goes on for a while to fill the line.\\par ";
+        ++n;
+    }
+    rtf += "}";
+    return rtf;
+}
+
+// The largest store, opened as the application opens it.
+struct FullStore : StoreServices {
+    FullStore()
+    {
+        FullStoreBuilder::Shape shape;
+        shape.decodableImages = true;
+        const QString folder =
+            FullStoreBuilder::ensureBuilt(QStringLiteral(TESSARINE_BENCH_CLIPMANAGER_DIR), shape);
+        if (folder.isEmpty())
+            return;
+        openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/Tessarine/bench-clipmanager-detail.plist"));
+        defaults->setBool(DefaultsKey::SaveClips, true);
+        defaults->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
+        storeFolder = folder;
+        openStore();
+        services = std::unique_ptr<ClipManagerServices>(
+            new ClipManagerServices{*defaults, notifications, *store, *alert});
+        ok = true;
+    }
+    std::unique_ptr<ClipManagerServices> services;
+    bool ok = false;
+};
+
+FullStore& fullStore()
+{
+    static FullStore* shared = new FullStore;
+    return *shared;
+}
+
+// A window on the full store with its second set (a 500-clip user set)
+// selected.
+struct Window {
+    Window()
+    {
+        view = std::make_unique<CMContentView>(*fullStore().services, false);
+        view->resize(1000, 700);
+        view->show();
+        settle();
+        DataContainer& container = view->state().container();
+        view->actions().changeSelectedClipset(container.at(2));
+        settle();
+    }
+    std::unique_ptr<CMContentView> view;
+};
+
+void BM_OpenMegabyteRtfInTheEditor(benchmark::State& state)
+{
+    const std::optional<AttributedText> text = AttributedText::fromRtf(largeRtf(1024 * 1024));
+    if (!text) {
+        state.SkipWithError("the RTF did not read");
+        return;
+    }
+    ClipTextEditor editor;
+    editor.resize(600, 500);
+    editor.show();
+    settle();
+    for (auto _ : state) {
+        editor.setText(*text);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        editor.setText(AttributedText::plain(QStringLiteral("between")));
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = double(text->string().size());
+}
+BENCHMARK(BM_OpenMegabyteRtfInTheEditor)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
+{
+    if (!fullStore().ok) {
+        state.SkipWithError("no full store");
+        return;
+    }
+    Window window;
+    ClipManagerState& model = window.view->state();
+    // A text clip of the set.
+    const QList<CMClip> listed = model.currentSelectedClipset()->clipList;
+    for (const CMClip& clip : listed) {
+        if (clip.category == QLatin1String("Text")) {
+            window.view->actions().changeSelectedClip(clip);
+            break;
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = QString(100 * 1024 - 8, u'w') + QString::number(round++);
+        model.clipText = EditedText{AttributedText::plain(text), true};
+        state.ResumeTiming();
+        window.view->actions().saveEditedText();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveHundredKilobytesWithReload)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
+{
+    if (!fullStore().ok) {
+        state.SkipWithError("no full store");
+        return;
+    }
+    fullStore().defaults->setString(QString(DefaultsKey::SortMenu),
+                                    QString(SortMenuValue::SortByPosition));
+    Window window;
+    ClipManagerState& model = window.view->state();
+    DataContainer& container = model.container();
+    // Every page of the set loaded.
+    const int index = model.selectedSetIndex();
+    while (container.at(index).hasMoreClips()) {
+        bool done = false;
+        container.loadMoreClips(container.at(index), [&] { done = true; });
+        while (!done)
+            QCoreApplication::processEvents();
+    }
+    model.selectedClipset = container.at(index);
+    window.view->actions().changeSelectedClip(container.at(index).clipList.first());
+    const int last = int(container.at(index).clipList.size()) - 1;
+    CMDetailActions& detail = window.view->detailActions();
+    bool down = true;
+    for (auto _ : state) {
+        const QString to = QString::number(down ? last : 0);
+        model.clipId = to;
+        detail.moveClipToPosition(to);
+        down = !down;
+    }
+    state.counters["clips"] = double(last + 1);
+    fullStore().defaults->removeObject(QString(DefaultsKey::SortMenu));
+}
+BENCHMARK(BM_PositionMoveInAFiveHundredClipSet)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// A store of its own with 10,000 clips that have triggers.
+void BM_DuplicateTriggerCheckAmongTenThousand(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StoreServices services;
+    services.openSettings(folder.filePath(QStringLiteral("settings.plist")));
+    services.storeFolder = folder.filePath(QStringLiteral("Store"));
+    services.openStore();
+    StoreConnection& connection = *services.stack->persistentContainer();
+    const qint64 setId = services.setNamed(QStringLiteral("Favorites")).id();
+    {
+        StoreTransaction transaction(connection);
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+        for (int i = 0; i < 10000; ++i) {
+            ClipsDB clip;
+            clip.category = QStringLiteral("Text");
+            clip.createdDate = start.addSecs(i);
+            clip.updatedDate = clip.createdDate;
+            clip.type = QStringLiteral("Favorites");
+            clip.trigger = QStringLiteral("Tr%1").arg(i);
+            clip.triggerStatus = true;
+            const ClipDictionary dictionary{
+                {QString(PasteboardType::String), QByteArray::number(i)}};
+            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            QString error;
+            ClipRows::insertClip(connection, clip, setId, ClipArchive::archive(dictionary), &error);
+        }
+        transaction.commit();
+    }
+    int n = 0;
+    for (auto _ : state) {
+        // Half of them taken (in another case), half free.
+        const QString trigger =
+            (n % 2 ? QStringLiteral("tR%1") : QStringLiteral("free%1")).arg(n * 37 % 10000);
+        benchmark::DoNotOptimize(services.store->isTriggerAvailable(trigger, 1));
+        ++n;
+    }
+    services.closeAll();
+}
+BENCHMARK(BM_DuplicateTriggerCheckAmongTenThousand)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The GUI thread's part of showing a 5000 x 5000 PNG clip: selecting it and
+// drawing the pane (the picture decodes on a worker).
+void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StoreServices services;
+    services.openSettings(folder.filePath(QStringLiteral("settings.plist")));
+    services.storeFolder = folder.filePath(QStringLiteral("Store"));
+    services.openStore();
+    QImage picture(5000, 5000, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < picture.height(); y += 50)
+        for (int x = 0; x < picture.width(); x += 50)
+            picture.setPixel(x, y, random.generate());
+    const QByteArray png = pngData(picture);
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.date = QDateTime::currentDateTimeUtc();
+    record.type = QStringLiteral("History");
+    record.category = QStringLiteral("Image");
+    services.defaults->setBool(DefaultsKey::SaveClips, true);
+    services.store->addClip(record);
+    ClipData text;
+    text.clipDict = ClipDictionary{{QString(PasteboardType::String), "text"}};
+    text.date = QDateTime::currentDateTimeUtc().addSecs(1);
+    text.type = QStringLiteral("History");
+    text.category = QStringLiteral("Text");
+    text.clipText = QStringLiteral("text");
+    services.store->addClip(text);
+    ClipManagerServices clipManager{*services.defaults, services.notifications, *services.store,
+                                    *services.alert};
+    {
+        CMContentView view(clipManager, false);
+        view.resize(1000, 700);
+        view.show();
+        settle();
+        const QList<CMClip> clips = view.state().currentSelectedClipset()->clipList;
+        if (clips.size() < 2) {
+            state.SkipWithError("the clips were not stored");
+        } else {
+            for (auto _ : state) {
+                view.actions().changeSelectedClip(clips.at(1));
+                QCoreApplication::processEvents();
+                state.PauseTiming();
+                view.actions().changeSelectedClip(clips.at(0));
+                settle();
+                state.ResumeTiming();
+            }
+        }
+        settle();
+    }
+    services.closeAll();
+}
+BENCHMARK(BM_HugePictureBlocksTheGuiBriefly)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "clipmanager/detail/CMDetailActions.h"
+
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/detail/ClipTextSaving.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/DateVariables.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QDebug>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr qint64 kSecondMs = 1000;
+
+bool sameFormat(const CMClip& clip, int trigrFormat)
+{
+    return clip.triggerFormat ? trigrFormat == 2 : trigrFormat == 1;
+}
+
+// The order date a clip moved next to `target` gets: one second beyond it,
+// or half-way to the neighbour on that side when that is nearer; none when
+// there is no room between them (or the target has no date).
+std::optional<QDateTime> dateNextTo(const CMClip& target, const CMClip* neighbour, bool upwards)
+{
+    if (!target.dragSortOrder.isValid())
+        return std::nullopt;
+    const qint64 targetMs = target.dragSortOrder.toMSecsSinceEpoch();
+    const qint64 step = upwards ? kSecondMs : -kSecondMs;
+    qint64 wanted = targetMs + step;
+    if (neighbour && neighbour->dragSortOrder.isValid()) {
+        const qint64 neighbourMs = neighbour->dragSortOrder.toMSecsSinceEpoch();
+        const qint64 gap = upwards ? neighbourMs - targetMs : targetMs - neighbourMs;
+        if (gap <= kSecondMs) {
+            if (gap < 2)
+                return std::nullopt;
+            wanted = targetMs + (upwards ? gap / 2 : -gap / 2);
+        }
+    }
+    return QDateTime::fromMSecsSinceEpoch(wanted, Qt::UTC);
+}
+
+} // namespace
+
+CMDetailActions::CMDetailActions(ClipManagerState& state, const ClipManagerServices& services)
+    : m_state(state), m_services(services)
+{}
+
+std::optional<QString> CMDetailActions::variableToken(const QString& title)
+{
+    for (const DateVariable& variable : kDateVariables) {
+        if (variable.name == title)
+            return QString(variable.pattern);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CMDetailActions::parsePosition(const QString& text, int count)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int value = text.toInt();
+    if (value < 0 || value >= count)
+        return std::nullopt;
+    return value;
+}
+
+QString CMDetailActions::limitedTo(const QString& text, int maximum)
+{
+    if (text.size() <= maximum)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int characters = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++characters == maximum)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+bool CMDetailActions::saveClipText()
+{
+    return ::saveClipText(m_state, m_services.store);
+}
+
+CMDetailActions::SaveResult CMDetailActions::saveClip()
+{
+    if (m_state.selectedClipset && m_state.selectedClipset->clipsetName == ClipSetName::History)
+        return SaveResult::history;
+    const std::optional<CMClip> clip = m_state.selectedClip;
+    const QString trigger = m_state.trigger;
+    const QString title = m_state.triggerTitle;
+    const bool status = m_state.trigrFlag;
+    const bool space = m_state.trigrSpaceFlag;
+    const bool formatted = m_state.trigrFormat == 2;
+
+    if (clip && clip->trigger && *clip->trigger == trigger && clip->triggerTitle &&
+        *clip->triggerTitle == title && clip->triggerStatus == status &&
+        clip->triggerSpace == space && sameFormat(*clip, m_state.trigrFormat))
+        return SaveResult::unchanged;
+
+    if (!clip || clip->storeId == 0 || !m_services.store.clip(clip->storeId)) {
+        qWarning().noquote() << QStringLiteral(
+            "The clip being edited is no longer stored; its trigger settings are not saved");
+        return SaveResult::notFound;
+    }
+
+    // The clip's own trigger may change its letter case: the check leaves
+    // the clip itself out.
+    if (!trigger.isEmpty() && (!clip->trigger || *clip->trigger != trigger) &&
+        !m_services.store.isTriggerAvailable(trigger, clip->storeId)) {
+        if (queueDuplicateAlert)
+            queueDuplicateAlert();
+        else
+            showDuplicateTriggerAlert();
+        return SaveResult::duplicate;
+    }
+
+    const int setIndex = m_state.selectedSetIndex();
+    if (setIndex >= 0) {
+        DataContainer& container = m_state.container();
+        CMClipset set = container.at(setIndex);
+        for (CMClip& entry : set.clipList) {
+            if (entry.storeId != clip->storeId)
+                continue;
+            entry.trigger = trigger;
+            entry.triggerTitle = title;
+            entry.triggerStatus = status;
+            entry.triggerSpace = space;
+            entry.triggerFormat = formatted;
+            container.replaceClipset(setIndex, set);
+            break;
+        }
+    }
+    m_services.store.updateClipTrigger(clip->storeId, title, trigger, status, formatted, space);
+    // A changed text goes with it; its write reloads every window.
+    if (!saveClipText())
+        m_services.notifications.post(QString(NotificationName::UpdateGUI),
+                                      QString(UpdateGUIMessage::RefreshGUI));
+    return SaveResult::saved;
+}
+
+void CMDetailActions::showDuplicateTriggerAlert()
+{
+    showAlert(m_services.alert, QStringLiteral("Tessarine"),
+              QStringLiteral("Duplicate already used trigger. Please use a new trigger."));
+    m_state.trigger =
+        m_state.selectedClip ? m_state.selectedClip->trigger.value_or(QString()) : QString();
+    m_state.notify();
+}
+
+bool CMDetailActions::moveClipToPosition(const QString& newValue)
+{
+    if (newValue == m_state.previousId)
+        return false;
+    const int setIndex = m_state.selectedSetIndex();
+    if (!m_state.selectedClipset || setIndex < 0)
+        return false;
+    DataContainer& container = m_state.container();
+    CMClipset set = container.at(setIndex);
+    const int count = int(set.clipList.size());
+    const std::optional<int> from = parsePosition(m_state.previousId, count);
+    const std::optional<int> to = parsePosition(newValue, count);
+    if (!from || !to) {
+        qWarning().noquote() << QStringLiteral("\"%1\" is not a position of the clip set's list; "
+                                               "the clip stays where it is")
+                                    .arg(newValue.left(40));
+        m_state.clipId = m_state.previousId;
+        m_state.notify();
+        return false;
+    }
+    const bool upwards = *to < *from;
+    const CMClip target = set.clipList.at(*to);
+    const int neighbourIndex = upwards ? *to - 1 : *to + 1;
+    const CMClip* neighbour =
+        neighbourIndex >= 0 && neighbourIndex < count ? &set.clipList.at(neighbourIndex) : nullptr;
+    const std::optional<QDateTime> date =
+        target.dragSortOrder.isValid() ? dateNextTo(target, neighbour, upwards) : std::nullopt;
+
+    CMClip moved = set.clipList.takeAt(*from);
+    set.clipList.insert(*to, moved);
+
+    // Which clips get a new order date: the moved one next to its target,
+    // or, when its neighbours leave no room, every loaded clip of the set
+    // one second apart in the new order, counted up from the lowest date.
+    QList<qsizetype> changed;
+    if (date) {
+        set.clipList[*to].dragSortOrder = *date;
+        changed.append(*to);
+    } else if (target.dragSortOrder.isValid()) {
+        QDateTime lowest;
+        for (const CMClip& clip : std::as_const(set.clipList)) {
+            if (clip.dragSortOrder.isValid() && (!lowest.isValid() || clip.dragSortOrder < lowest))
+                lowest = clip.dragSortOrder;
+        }
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            const QDateTime renumbered = lowest.addMSecs((count - 1 - i) * kSecondMs);
+            if (set.clipList[i].dragSortOrder != renumbered) {
+                set.clipList[i].dragSortOrder = renumbered;
+                changed.append(i);
+            }
+        }
+    }
+    for (qsizetype i = 0; i < set.clipList.size(); ++i)
+        set.clipList[i].id = QString::number(i);
+    container.replaceClipset(setIndex, set);
+
+    for (const qsizetype i : std::as_const(changed)) {
+        const CMClip& clip = set.clipList.at(i);
+        if (clip.storeId != 0)
+            m_services.store.updateDragSortOrder(clip.storeId, clip.dragSortOrder);
+    }
+
+    const CMClipset& now = container.at(setIndex);
+    m_state.selectedClipset = now;
+    m_state.selectedClip = now.clipList.at(*to);
+    m_state.selectedRow = m_state.selectedClip->creationDate;
+    m_state.clipId = QString::number(*to);
+    m_state.previousId = m_state.clipId;
+    m_state.notify();
+    return true;
+}
+
+std::optional<QString> CMDetailActions::sendVariable(const QString& title)
+{
+    m_state.varSelection = title;
+    if (m_state.selectedClip && m_state.selectedClip->category == ClipKind::Image)
+        return std::nullopt;
+    return variableToken(title);
+}

@@ -1,0 +1,145 @@
+#include "clipmanager/detail/ClipFileSaving.h"
+
+#include "clipmanager/model/CMClip.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "platform/plist/PropertyList.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QVariantMap>
+
+namespace ClipFileSaving {
+
+namespace {
+
+QString writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QByteArray plainText(const CMClip& clip)
+{
+    if (clip.clipDict) {
+        const auto plain = clip.clipDict->constFind(QString(PasteboardType::String));
+        if (plain != clip.clipDict->cend())
+            return plain.value();
+    }
+    if (clip.clipAttr)
+        return clip.clipAttr->string().toUtf8();
+    return QByteArray();
+}
+
+QByteArray rtf(const CMClip& clip)
+{
+    if (clip.clipDict) {
+        const auto stored = clip.clipDict->constFind(QString(PasteboardType::RTF));
+        if (stored != clip.clipDict->cend())
+            return stored.value();
+    }
+    if (clip.clipAttr)
+        return clip.clipAttr->toRtf();
+    return QByteArray();
+}
+
+} // namespace
+
+Format formatOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("txt"))
+        return Format::text;
+    if (suffix == QLatin1String("rtf"))
+        return Format::rtf;
+    if (suffix == QLatin1String("png"))
+        return Format::png;
+    return Format::plist;
+}
+
+QString writeClipFile(const CMClip& clip, const QString& path)
+{
+    switch (formatOf(path)) {
+    case Format::text: {
+        const QByteArray data = plainText(clip);
+        if (data.isEmpty() &&
+            (clip.category == QLatin1String("Image") || (!clip.clipDict && !clip.clipAttr)))
+            return QObject::tr("This clip has no text to save.");
+        return writeBytes(path, data);
+    }
+    case Format::rtf: {
+        const QByteArray data = rtf(clip);
+        if (data.isEmpty())
+            return QObject::tr("This clip has no text to save.");
+        return writeBytes(path, data);
+    }
+    case Format::png: {
+        const QImage image = clip.mainImage ? clip.mainImage->image() : QImage();
+        if (image.isNull())
+            return QObject::tr("This clip has no picture to save.");
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return QObject::tr("The picture could not be made into a PNG.");
+        return writeBytes(path, data);
+    }
+    case Format::plist: {
+        if (!clip.clipDict)
+            return QObject::tr("This clip has no data to save.");
+        QVariantMap dictionary;
+        for (auto entry = clip.clipDict->cbegin(); entry != clip.clipDict->cend(); ++entry)
+            dictionary.insert(entry.key(), entry.value());
+        QString error;
+        if (!PropertyList::writeXmlFile(path, dictionary, &error))
+            return error.isEmpty() ? QObject::tr("The file could not be written.") : error;
+        return QString();
+    }
+    }
+    return QString();
+}
+
+void saveClipToFile(const CMClip& clip, Alert& alert, QWidget* parent)
+{
+    QFileDialog panel(parent, QString::fromLatin1(kPanelTitle));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setLabelText(QFileDialog::FileName, QObject::tr("Save As:"));
+    const QStringList filters{QObject::tr("Text (*.txt)"), QObject::tr("Rich Text (*.rtf)"),
+                              QObject::tr("PNG Image (*.png)"), QObject::tr("Clip Data (*.plist)")};
+    const QStringList suffixes{QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("png"),
+                               QStringLiteral("plist")};
+    panel.setNameFilters(filters);
+    const bool picture = clip.category == QLatin1String("Image");
+    panel.selectNameFilter(filters.at(picture ? 2 : 0));
+    panel.setDefaultSuffix(suffixes.at(picture ? 2 : 0));
+    panel.selectFile(picture ? QStringLiteral("TessarineClip.png")
+                             : QString::fromLatin1(kProposedName));
+    QObject::connect(&panel, &QFileDialog::filterSelected, &panel,
+                     [&panel, filters, suffixes](const QString& filter) {
+                         const qsizetype i = filters.indexOf(filter);
+                         if (i >= 0)
+                             panel.setDefaultSuffix(suffixes.at(i));
+                     });
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return;
+    const QString path = panel.selectedFiles().constFirst();
+    const QString error = writeClipFile(clip, path);
+    if (error.isEmpty())
+        return;
+    qWarning().noquote() << QStringLiteral("Cannot save clip: ") + error;
+    showAlert(alert, QObject::tr("Cannot save clip"),
+              QObject::tr("\"%1\" could not be saved: %2").arg(QFileInfo(path).fileName(), error));
+}
+
+} // namespace ClipFileSaving

@@ -1,0 +1,162 @@
+#include "clipmanager/editor/ClipTextEditor.h"
+
+#include "clipmanager/editor/EditorShortcuts.h"
+#include "clipmanager/editor/FormattingBar.h"
+#include "clipmanager/editor/SpellHighlighter.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ClipTextView::ClipTextView(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("ClipTextView"));
+    setAcceptRichText(true);
+    setUndoRedoEnabled(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+bool ClipTextView::event(QEvent* event)
+{
+    // Our shortcuts come before any window shortcut on the same keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (editorShortcut(key->modifiers(), key->key())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void ClipTextView::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<EditorAction> action = editorShortcut(event->modifiers(), event->key());
+    if (!action) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    switch (*action) {
+    case EditorAction::cut:
+        if (!isReadOnly())
+            cut();
+        break;
+    case EditorAction::copy:
+        copy();
+        break;
+    case EditorAction::paste:
+        if (!isReadOnly())
+            paste();
+        break;
+    case EditorAction::undo:
+        undo();
+        break;
+    case EditorAction::redo:
+        redo();
+        break;
+    case EditorAction::selectAll:
+        selectAll();
+        break;
+    }
+    event->accept();
+}
+
+ClipTextEditor::ClipTextEditor(QWidget* parent)
+    : QWidget(parent), m_view(new ClipTextView(this)), m_bar(new FormattingBar(m_view, this)),
+      m_spell(new SpellHighlighter(m_view->document()))
+{
+    setObjectName(QStringLiteral("ClipTextEditor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_view, 1);
+    connect(m_view->document(), &QTextDocument::contentsChanged, this,
+            &ClipTextEditor::onContentsChanged);
+    setDarkMode(false);
+}
+
+void ClipTextEditor::onContentsChanged()
+{
+    // The spell checker's underlines leave the document unmodified; so does
+    // setting a text.
+    if (m_setting || !m_view->document()->isModified())
+        return;
+    m_edited = true;
+    m_dirtySinceRead = true;
+    Q_EMIT edited();
+}
+
+void ClipTextEditor::setText(const AttributedText& text)
+{
+    if (text == m_shown)
+        return;
+    m_setting = true;
+    const bool spell = text.string().size() <= kMaxSpellCheckedCharacters;
+    // Formats are applied once, after the text is in.
+    m_spell->setDocument(nullptr);
+    // Loading is not an edit: nothing of it goes on the undo stack.
+    m_view->document()->setUndoRedoEnabled(false);
+    text.toDocument(m_view->document());
+    m_view->document()->setUndoRedoEnabled(true);
+    m_view->document()->setModified(false);
+    m_view->moveCursor(QTextCursor::Start);
+    if (spell)
+        m_spell->setDocument(m_view->document());
+    m_setting = false;
+    m_shown = text;
+    m_edited = false;
+    m_dirtySinceRead = false;
+}
+
+AttributedText ClipTextEditor::text()
+{
+    if (m_dirtySinceRead) {
+        m_shown = AttributedText::fromDocument(*m_view->document());
+        m_dirtySinceRead = false;
+    }
+    return m_shown;
+}
+
+void ClipTextEditor::insertToken(const QString& token)
+{
+    if (token.isEmpty() || m_view->isReadOnly())
+        return;
+    QTextCursor cursor = m_view->textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(token);
+    cursor.endEditBlock();
+    m_view->setTextCursor(cursor);
+}
+
+void ClipTextEditor::takeFocus()
+{
+    QPointer<ClipTextView> view(m_view);
+    QTimer::singleShot(0, this, [view] {
+        if (view)
+            view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void ClipTextEditor::setDarkMode(bool dark)
+{
+    QPalette palette = m_view->palette();
+    if (dark) {
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+    } else {
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+    }
+    m_view->setPalette(palette);
+    m_view->viewport()->setAutoFillBackground(!dark);
+    m_view->setProperty("darkMode", dark);
+}
+
+void ClipTextEditor::setReadOnly(bool readOnly)
+{
+    m_view->setReadOnly(readOnly);
+    m_bar->setEnabled(!readOnly);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "menus/records/AttributedText.h"
+
+#include <QTextEdit>
+#include <QWidget>
+
+class FormattingBar;
+class SpellHighlighter;
+
+// The text view of the clip text editor: the editing shortcuts of
+// editorShortcut() are handled here, everything else by QTextEdit.
+class ClipTextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit ClipTextView(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// The rich text editor of a clip: a formatting bar over a text view with
+// continuous spell checking. The host hands it a text with setText() and
+// hears of the user's edits through edited(); the text itself is read with
+// text() when it is needed, so typing in a long text costs no conversion.
+// A text equal to what the editor last took or gave keeps the selection and
+// the undo history. A token lands at the caret or replaces the selection in
+// one undo step.
+class ClipTextEditor : public QWidget {
+    Q_OBJECT
+public:
+    // Texts longer than this are edited without spell checking.
+    static constexpr int kMaxSpellCheckedCharacters = 50000;
+
+    explicit ClipTextEditor(QWidget* parent = nullptr);
+
+    // Shows the text unless it is what the editor already holds.
+    void setText(const AttributedText& text);
+    // The text as edited, with its formatting.
+    AttributedText text();
+    // Whether the user changed the text since it was set.
+    bool isEdited() const { return m_edited; }
+
+    // Puts the token in place of the selection (at the caret when nothing is
+    // selected) as one undoable edit.
+    void insertToken(const QString& token);
+    // Takes the keyboard focus (once the window can give it).
+    void takeFocus();
+    // White background in the light style, the window's own in the dark.
+    void setDarkMode(bool dark);
+    void setReadOnly(bool readOnly);
+
+    ClipTextView* textView() const { return m_view; }
+    FormattingBar* formattingBar() const { return m_bar; }
+    SpellHighlighter* spellChecker() const { return m_spell; }
+
+Q_SIGNALS:
+    // The user changed the text (typing, a paste, a token, formatting, undo).
+    void edited();
+
+private:
+    void onContentsChanged();
+
+    ClipTextView* m_view;
+    FormattingBar* m_bar;
+    SpellHighlighter* m_spell;
+    // The text as last set, or as last read after an edit.
+    AttributedText m_shown;
+    bool m_edited = false;
+    bool m_dirtySinceRead = false;
+    bool m_setting = false;
+};

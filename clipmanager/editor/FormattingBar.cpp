@@ -1,0 +1,182 @@
+#include "clipmanager/editor/FormattingBar.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                         Qt::AlignJustify};
+
+QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QIcon colourIcon(const QColor& colour)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(colour.isValid() ? colour : QColor(Qt::black));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
+    : QWidget(parent), m_view(textView), m_family(new QFontComboBox(this)),
+      m_size(new QComboBox(this)), m_bold(button(tr("B"), tr("Bold"), this)),
+      m_italic(button(tr("I"), tr("Italic"), this)),
+      m_underline(button(tr("U"), tr("Underline"), this)),
+      m_colour(button(QString(), tr("Text Colour"), this))
+{
+    setObjectName(QStringLiteral("FormattingBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+
+    m_family->setObjectName(QStringLiteral("FontFamily"));
+    m_family->setFocusPolicy(Qt::NoFocus);
+    m_family->setMaximumWidth(150);
+    m_size->setObjectName(QStringLiteral("FontSize"));
+    m_size->setEditable(true);
+    m_size->setFocusPolicy(Qt::ClickFocus);
+    for (const int points : {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 36, 48, 64})
+        m_size->addItem(QString::number(points));
+    m_size->setMaximumWidth(60);
+
+    QFont boldFont = m_bold->font();
+    boldFont.setBold(true);
+    m_bold->setFont(boldFont);
+    QFont italicFont = m_italic->font();
+    italicFont.setItalic(true);
+    m_italic->setFont(italicFont);
+    QFont underlineFont = m_underline->font();
+    underlineFont.setUnderline(true);
+    m_underline->setFont(underlineFont);
+    for (QToolButton* b : {m_bold, m_italic, m_underline})
+        b->setCheckable(true);
+    m_colour->setIcon(colourIcon(Qt::black));
+
+    row->addWidget(m_family);
+    row->addWidget(m_size);
+    row->addWidget(m_bold);
+    row->addWidget(m_italic);
+    row->addWidget(m_underline);
+    row->addWidget(m_colour);
+
+    auto* group = new QButtonGroup(this);
+    const QStringList names{tr("Align Left"), tr("Centre"), tr("Align Right"), tr("Justify")};
+    // The theme's alignment icons, else a letter.
+    const QStringList icons{
+        QStringLiteral("format-justify-left"), QStringLiteral("format-justify-center"),
+        QStringLiteral("format-justify-right"), QStringLiteral("format-justify-fill")};
+    const QStringList marks{tr("L"), tr("C"), tr("R"), tr("J")};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton* b = button(marks.at(i), names.at(i), this);
+        if (QIcon::hasThemeIcon(icons.at(i)))
+            b->setIcon(QIcon::fromTheme(icons.at(i)));
+        b->setCheckable(true);
+        group->addButton(b, i);
+        m_align.append(b);
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            m_view->setAlignment(kAlignments[i]);
+            m_view->setFocus();
+        });
+    }
+    row->addStretch(1);
+
+    connect(m_family, &QFontComboBox::textActivated, this, [this](const QString& family) {
+        QTextCharFormat format;
+        format.setFontFamilies({family});
+        merge(format);
+    });
+    connect(m_size, &QComboBox::textActivated, this, [this](const QString& text) {
+        bool ok = false;
+        const double points = text.toDouble(&ok);
+        if (!ok || points < 1 || points > 400)
+            return;
+        QTextCharFormat format;
+        format.setFontPointSize(points);
+        merge(format);
+    });
+    connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        merge(format);
+    });
+    connect(m_italic, &QToolButton::clicked, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontItalic(on);
+        merge(format);
+    });
+    connect(m_underline, &QToolButton::clicked, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontUnderline(on);
+        merge(format);
+    });
+    connect(m_colour, &QToolButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(m_view->textColor(), this);
+        if (chosen.isValid())
+            applyColour(chosen);
+    });
+    connect(m_view, &QTextEdit::currentCharFormatChanged, this,
+            [this](const QTextCharFormat&) { showFormatAtCaret(); });
+    connect(m_view, &QTextEdit::cursorPositionChanged, this, &FormattingBar::showFormatAtCaret);
+    showFormatAtCaret();
+}
+
+QToolButton* FormattingBar::alignButton(Qt::Alignment alignment) const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (kAlignments[i] == alignment)
+            return m_align.at(i);
+    }
+    return nullptr;
+}
+
+void FormattingBar::applyColour(const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    merge(format);
+}
+
+void FormattingBar::merge(const QTextCharFormat& format)
+{
+    // The selection, or what is typed next at the caret.
+    m_view->mergeCurrentCharFormat(format);
+    m_view->setFocus();
+}
+
+void FormattingBar::showFormatAtCaret()
+{
+    const QTextCharFormat format = m_view->currentCharFormat();
+    const QFont font = format.font();
+    {
+        const QSignalBlocker blockFamily(m_family);
+        m_family->setCurrentFont(font);
+        const QSignalBlocker blockSize(m_size);
+        m_size->setEditText(QString::number(font.pointSizeF() > 0 ? font.pointSizeF() : 12));
+    }
+    m_bold->setChecked(font.bold());
+    m_italic->setChecked(font.italic());
+    m_underline->setChecked(font.underline());
+    m_colour->setIcon(colourIcon(format.foreground().color()));
+    const Qt::Alignment alignment = m_view->alignment() & Qt::AlignHorizontal_Mask;
+    for (int i = 0; i < 4; ++i)
+        m_align.at(i)->setChecked(kAlignments[i] == alignment ||
+                                  (i == 0 && alignment == Qt::AlignLeading));
+}

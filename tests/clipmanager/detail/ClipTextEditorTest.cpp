@@ -1,0 +1,181 @@
+// The clip text editor: its shortcut rule, what an update keeps, tokens,
+// which changes count as the user's, spelling, and the dark style.
+
+#include "clipmanager/editor/ClipTextEditor.h"
+#include "clipmanager/editor/EditorShortcuts.h"
+#include "clipmanager/editor/FormattingBar.h"
+#include "clipmanager/editor/SpellHighlighter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditorShortcuts, CtrlAloneOrCtrlShiftZAndNothingElse)
+{
+    using M = Qt::KeyboardModifiers;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        std::optional<EditorAction> action;
+    } cases[] = {
+        {ctrl, Qt::Key_X, EditorAction::cut},
+        {ctrl, Qt::Key_C, EditorAction::copy},
+        {ctrl, Qt::Key_V, EditorAction::paste},
+        {ctrl, Qt::Key_Z, EditorAction::undo},
+        {ctrl, Qt::Key_A, EditorAction::selectAll},
+        {ctrlShift, Qt::Key_Z, EditorAction::redo},
+        {ctrl | Qt::KeypadModifier, Qt::Key_Z, EditorAction::undo},
+        {ctrlShift, Qt::Key_X, std::nullopt},
+        {ctrl | Qt::AltModifier, Qt::Key_Z, std::nullopt},
+        {ctrl | Qt::MetaModifier, Qt::Key_C, std::nullopt},
+        {ctrlShift | Qt::AltModifier, Qt::Key_Z, std::nullopt},
+        {M(Qt::ShiftModifier), Qt::Key_Z, std::nullopt},
+        {M(), Qt::Key_Z, std::nullopt},
+        {ctrl, Qt::Key_B, std::nullopt},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(editorShortcut(entry.modifiers, entry.key), entry.action)
+            << entry.modifiers.toInt() << " " << entry.key;
+}
+
+class ClipTextEditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor.resize(500, 400);
+        editor.show();
+    }
+    QTextEdit* view() { return editor.textView(); }
+    ClipTextEditor editor;
+};
+
+TEST_F(ClipTextEditorTest, AnUpdateWithItsOwnTextKeepsSelectionAndUndo)
+{
+    editor.setText(AttributedText::plain(QStringLiteral("hello world")));
+    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view(), QStringLiteral("!"));
+    QTextCursor cursor = view()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    view()->setTextCursor(cursor);
+
+    editor.setText(editor.text());
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("hello"));
+    EXPECT_TRUE(view()->document()->isUndoAvailable());
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("hello world!"));
+    EXPECT_TRUE(editor.isEdited());
+
+    // Another text replaces everything, with its own formatting.
+    const std::optional<AttributedText> rich =
+        AttributedText::fromRtf("{\\rtf1\\ansi {\\b bold} plain}");
+    ASSERT_TRUE(rich);
+    editor.setText(*rich);
+    EXPECT_EQ(view()->toPlainText().trimmed(), QStringLiteral("bold plain"));
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+    EXPECT_FALSE(editor.isEdited());
+    QTextCursor first(view()->document());
+    first.setPosition(1);
+    EXPECT_TRUE(first.charFormat().font().bold());
+}
+
+TEST_F(ClipTextEditorTest, ATokenLandsAtTheCaretOrReplacesTheSelectionInOneUndo)
+{
+    editor.setText(AttributedText::plain(QStringLiteral("abcdefgh")));
+    QTextCursor cursor = view()->textCursor();
+    cursor.setPosition(5);
+    view()->setTextCursor(cursor);
+    editor.insertToken(QStringLiteral("%d"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("abcde%dfgh"));
+
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view()->setTextCursor(cursor);
+    editor.insertToken(QStringLiteral("HH:mm"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("HH:mmde%dfgh"));
+    view()->undo();
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("abcde%dfgh"));
+    EXPECT_TRUE(editor.isEdited());
+}
+
+TEST_F(ClipTextEditorTest, OnlyTheUsersChangesCountAsEdits)
+{
+    QSignalSpy edits(&editor, &ClipTextEditor::edited);
+    editor.setText(AttributedText::plain(QStringLiteral("some wrods to check")));
+    QTest::qWait(10);
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_FALSE(editor.isEdited());
+
+    // Formatting is an edit too.
+    view()->selectAll();
+    editor.formattingBar()->bold()->click();
+    EXPECT_GT(edits.count(), 0);
+    EXPECT_TRUE(editor.isEdited());
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(2);
+    EXPECT_TRUE(cursor.charFormat().font().bold());
+    const AttributedText kept = editor.text();
+    EXPECT_TRUE(kept.hasFormatting());
+    EXPECT_EQ(kept.string(), QStringLiteral("some wrods to check"));
+}
+
+TEST_F(ClipTextEditorTest, TheShortcutsWorkThroughTheKeyboard)
+{
+    editor.setText(AttributedText::plain(QStringLiteral("one")));
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_End);
+    QTest::keyClicks(view(), QStringLiteral(" two"));
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(view()->toPlainText(), QStringLiteral("one two"));
+    EXPECT_TRUE(QStringLiteral("one two").startsWith(view()->toPlainText()));
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("one two"));
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("one two"));
+    // Ctrl+Alt+Z is not undo: the editor leaves it to the text view.
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(QStringLiteral("one two").startsWith(view()->toPlainText()) &&
+                 view()->toPlainText() != QStringLiteral("one two"));
+}
+
+TEST_F(ClipTextEditorTest, MisspeltWordsAreUnderlinedWhenADictionaryIsInstalled)
+{
+    if (!editor.spellChecker()->hasDictionary())
+        GTEST_SKIP() << "no hunspell dictionary";
+    EXPECT_TRUE(editor.spellChecker()->isCorrect(QStringLiteral("words")));
+    EXPECT_FALSE(editor.spellChecker()->isCorrect(QStringLiteral("wrods")));
+    editor.setText(AttributedText::plain(QStringLiteral("some wrods here")));
+    const auto underlined = [this] {
+        const QTextLayout* layout = view()->document()->firstBlock().layout();
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            if (range.start == 5 && range.length == 5 &&
+                range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                return true;
+        }
+        return false;
+    };
+    // The text is checked one turn of the event loop after it is set.
+    EXPECT_TRUE(QTest::qWaitFor(underlined));
+    // "some" and "here" are words.
+    EXPECT_EQ(view()->document()->firstBlock().layout()->formats().size(), 1);
+}
+
+TEST_F(ClipTextEditorTest, TheBackgroundFollowsTheStyle)
+{
+    editor.setDarkMode(false);
+    EXPECT_EQ(view()->palette().color(QPalette::Base), QColor(Qt::white));
+    editor.setDarkMode(true);
+    EXPECT_EQ(view()->palette().color(QPalette::Base).alpha(), 0);
+    // A new editor starts in the light style.
+    ClipTextEditor fresh;
+    EXPECT_EQ(fresh.textView()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+} // namespace
