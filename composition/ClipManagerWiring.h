@@ -1,6 +1,8 @@
 #pragma once
 
 class Alert;
+class AppFolders;
+struct ClipMenuActionServices;
 class AppDelegate;
 class Appearance;
 class Clipboard;
@@ -21,6 +23,10 @@ struct ClipManagerWiring {
     Appearance* appearance;
     Clipboard& clipboard;
     AppDelegate& delegate;
+    // The private temporary folder (clip sets dragged out) and the clip
+    // actions of the clip list's row menu; null: none.
+    const AppFolders* folders = nullptr;
+    ClipMenuActionServices* clipMenuActions = nullptr;
 };
 
 // Plugs the clip manager's content into the shell's clip manager windows
