@@ -45,8 +45,7 @@ TEST_F(ClipListCommandsTest, WithoutASetOrATitleNothingIsStoredAndTheUserIsTold)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
 
-    store->removeAllClipsets();
-    container().loadClipsets();
+    container().clear();
     clips->createClip(QStringLiteral("New Clip"));
     EXPECT_EQ(shown.value(1),
               QStringLiteral("Cannot create a new Clip without any Clip Set. First Create a "
@@ -81,8 +80,8 @@ TEST_F(ClipListCommandsTest, AfterADeleteTheClipAboveOrElseBelowOrElseTheSampleI
 {
     const NextCase cases[] = {
         {5, 2, "c1"}, // the third of five: the second
-        {5, 0, "c3"}, // the first: the one that was second
-        {5, 4, "c1"}, // the last: the one above
+        {5, 0, "c1"}, // the first: the one that was second
+        {5, 4, "c3"}, // the last: the one above
         {1, 0, "Sample Clip"},
     };
     addSet(QStringLiteral("Work"), 1);

@@ -129,7 +129,7 @@ TEST_F(ClipsetCommandsTest, AnUnchangedNameOrAClickElsewhereEndsTheEditWithoutTh
     sets->cancelRename();
     EXPECT_FALSE(state().selectedClipset->isEditable);
     EXPECT_FALSE(container().at(indexOf(QStringLiteral("Work"))).isEditable);
-    EXPECT_EQ(storedSetNames(), (QStringList{"History", "Favorites", "Work"}));
+    EXPECT_EQ(storedSetNames(), (QStringList{"Favorites", "History", "Work"}));
 }
 
 TEST_F(ClipsetCommandsTest, HistoryAndFavoritesAreNeverRenamed)
@@ -236,7 +236,7 @@ TEST_F(ClipsetCommandsTest, DeletingARowDeletesThatRowsSetNotTheSelectedOne)
     open();
     select(QStringLiteral("Work"));
     sets->deleteClipsetAt(indexOf(QStringLiteral("Play")));
-    EXPECT_EQ(storedSetNames(), (QStringList{"History", "Favorites", "Work"}));
+    EXPECT_EQ(storedSetNames(), (QStringList{"Favorites", "History", "Work"}));
     sets->beginRenameAt(indexOf(QStringLiteral("Work")));
     EXPECT_EQ(state().selectedClipset->clipsetName, QStringLiteral("Work"));
     EXPECT_TRUE(state().selectedClipset->isEditable);

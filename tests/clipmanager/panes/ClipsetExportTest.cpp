@@ -96,11 +96,9 @@ TEST_F(ClipsetExportTest, AnUnwritableFolderIsNamedAsAFailure)
     addSet(QStringLiteral("Work"), 1);
     addText(QStringLiteral("Work"), QStringLiteral("t"), 1);
     const qint64 id = setNamed(QStringLiteral("Work")).id();
-    const QString locked = exportFolder();
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const ClipsetFolderExport result = ClipsetFolderExport::write(*stack, id, locked);
-    QFile::setPermissions(locked,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A folder nobody may write into, not even the superuser.
+    const ClipsetFolderExport result =
+        ClipsetFolderExport::write(*stack, id, QStringLiteral("/proc"));
     EXPECT_FALSE(result.succeeded());
     EXPECT_FALSE(result.failureText().isEmpty());
     EXPECT_FALSE(ClipsetFolderExport::write(*stack, id, folder.filePath("missing")).succeeded());

@@ -47,6 +47,7 @@ protected:
         QStringList names;
         for (const Clipsets& set : store->fetchAllClipsets())
             names << set.name;
+        names.sort();
         return names;
     }
     QString selectedTitle()

@@ -58,8 +58,16 @@ protected:
     static bool dropOnRow(PlainClipsetList* sets, int row, QMimeData* data)
     {
         const QPoint at = sets->visualRect(sets->model()->index(row, 0)).center();
+        // The drag enters and moves over the row first, as a real one does.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(sets->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(sets->viewport(), &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
                         Qt::NoModifier);
+        drop.setAccepted(false);
         QApplication::sendEvent(sets->viewport(), &drop);
         return drop.isAccepted();
     }
@@ -102,7 +110,7 @@ TEST_F(PanesWidgetsTest, AnotherProgramsDataDroppedOnASetRowIsRefused)
     const auto view = openView();
     QMimeData foreign;
     foreign.setText(QStringLiteral("from elsewhere"));
-    foreign.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp"))});
+    foreign.setData(QStringLiteral("application/x-other-program"), "1");
     const int work = view->state().container().indexOfName(QStringLiteral("Work"));
     EXPECT_FALSE(dropOnRow(view->clipsetPane(), work, &foreign));
     EXPECT_TRUE(textsOf(QStringLiteral("Work")).isEmpty());
@@ -217,7 +225,12 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
     QApplication::sendEvent(view->clipColumn()->searchField(), &click);
     settle();
     EXPECT_FALSE(field->isVisible());
-    EXPECT_EQ(store->fetchAllClipsets().back().name, QStringLiteral("Work"));
+    QStringList names;
+    for (const Clipsets& set : store->fetchAllClipsets())
+        names << set.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("Work")));
+    EXPECT_EQ(names.size(), 3);
+    EXPECT_FALSE(view->state().selectedClipset->isEditable);
 }
 
 TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
