@@ -4,6 +4,7 @@
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipmanager/content/CMContentView.h"
+#include "foundation/utilities/AppFolders.h"
 #include "menus/records/WebBrowserApps.h"
 
 #include <QObject>
@@ -24,6 +25,11 @@ public:
         services.appearance = wiring.appearance;
         services.workspace = &wiring.workspace;
         services.viewers = wiring.viewers;
+        services.clipMenuActions = wiring.clipMenuActions;
+        if (const AppFolders* folders = wiring.folders)
+            services.privateTemporaryFolder = [folders] {
+                return folders->privateTemporaryFolder();
+            };
         Clipboard* clipboard = &wiring.clipboard;
         services.copyTextAfterDelay = [clipboard](const QString& text) {
             clipboard->copyTextAfterDelay(text);
@@ -48,6 +54,13 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
                               QObject* owner)
 {
     auto* part = new ClipManagerInShell(wiring, owner);
+    ShellWindows* shell = &windows;
+    part->services.showAIWindow = [shell] {
+        if (shell->showAIWindow)
+            shell->showAIWindow();
+        else
+            ShellWindows::unavailable("Tessarine AI");
+    };
     const ClipManagerServices* services = &part->services;
     windows.clipManagerContent = [services](const ClipManagerContent& content) -> QWidget* {
         switch (content.kind) {

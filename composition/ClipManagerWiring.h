@@ -1,6 +1,8 @@
 #pragma once
 
 class Alert;
+class AppFolders;
+struct ClipMenuActionServices;
 class AppDelegate;
 class Appearance;
 class ClipViewerProvider;
@@ -24,6 +26,10 @@ struct ClipManagerWiring {
     AppDelegate& delegate;
     // The SVG and CSV viewers the detail pane shows.
     const ClipViewerProvider* viewers = nullptr;
+    // The private temporary folder (clip sets dragged out) and the clip
+    // actions of the clip list's row menu; null: none.
+    const AppFolders* folders = nullptr;
+    ClipMenuActionServices* clipMenuActions = nullptr;
 };
 
 // Plugs the clip manager's content into the shell's clip manager windows

@@ -251,10 +251,12 @@ int CompositionRoot::start()
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
                                             *p.defaults, *p.workspace, *p.alert);
-    plugClipManagerIntoShell(p.windows,
-                             {*p.defaults, p.notifications, *p.store, *p.alert, *p.workspace,
-                              p.appearance.get(), *p.clipboard, *p.delegate, &p.clipViewers},
-                             this);
+    ClipManagerWiring clipManager{*p.defaults,  p.notifications,    *p.store,     *p.alert,
+                                  *p.workspace, p.appearance.get(), *p.clipboard, *p.delegate};
+    clipManager.viewers = &p.clipViewers;
+    clipManager.folders = p.folders.get();
+    clipManager.clipMenuActions = &p.clipActions->actionServices();
+    plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},

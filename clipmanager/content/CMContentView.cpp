@@ -9,11 +9,18 @@
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/ClipDropMove.h"
+#include "clipmanager/panes/ClipListCommands.h"
+#include "clipmanager/panes/ClipListPane.h"
+#include "clipmanager/panes/ClipsetCommands.h"
+#include "clipmanager/panes/ClipsetExporter.h"
+#include "clipmanager/panes/ClipsetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipsetList.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/WebLinks.h"
+#include "menus/actions/ClipMenuActions.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Appearance.h"
@@ -23,6 +30,7 @@
 #include <QCoreApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -96,17 +104,48 @@ void CMContentView::build()
     m_outer = new QSplitter(Qt::Horizontal);
     m_outer->setObjectName(QStringLiteral("ClipManagerSplit"));
     m_outer->setChildrenCollapsible(false);
-    m_clipsetPane = new PlainClipsetList(*m_state, *m_actions);
-    m_outer->addWidget(m_clipsetPane);
+    m_clipsetCommands = std::make_unique<ClipsetCommands>(*m_state, m_services, *m_actions);
+    m_clipListCommands = std::make_unique<ClipListCommands>(*m_state, m_services, *m_actions);
+    m_drops = std::make_unique<ClipDropMove>(*m_state, m_services, *m_actions);
+    m_clipsetPane = new PlainClipsetList(*m_state, *m_actions, *m_clipsetCommands, *m_drops);
+    m_clipsetSidebar = new ClipsetPane(m_clipsetPane, *m_clipsetCommands);
+    m_outer->addWidget(m_clipsetSidebar);
+    m_services.notifications.addObserver(
+        QString(NotificationName::SelectClipSet), this, [this](const Notification& notification) {
+            if (notification.hasObject())
+                m_clipsetCommands->handleCommand(notification.object);
+        });
 
     m_inner = new QSplitter(Qt::Horizontal);
     m_inner->setObjectName(QStringLiteral("ClipColumnsSplit"));
     m_inner->setChildrenCollapsible(false);
     m_listStack = new QStackedWidget;
     m_noClipset = new QLabel(QString());
-    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.notifications);
+    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.notifications,
+                                       *m_clipListCommands, *m_drops);
+    m_clipColumn =
+        new ClipListPane(m_clipListPane, *m_state, *m_clipListCommands, m_services.notifications,
+                         {[this] { toggleSidebar(); }, m_services.showAIWindow, {}});
+    m_exporter = new ClipsetExporter(*m_state, m_services, this);
+    m_clipsetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
+    m_clipsetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
+    if (ClipMenuActionServices* actionServices = m_services.clipMenuActions)
+        m_clipListPane->addActions = [actionServices](const CMClip& clip, QMenu* menu) {
+            auto* actions = new ClipMenuActions(*actionServices, menu);
+            actions->clipCategory = clip.category;
+            actions->clipDict = clip.clipDict;
+            if (clip.clipAttr)
+                actions->clipAttr = clip.clipAttr->string();
+            actions->clipsetName = clip.clipsetName;
+            actions->clipCreatedDate =
+                clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
+            if (clip.category == QStringLiteral("Image") && clip.mainImage)
+                actions->mainImage = clip.mainImage->image();
+            actions->svgURL = clip.svgStrURL;
+            actions->buildActionMenu(menu);
+        };
     m_listStack->addWidget(m_noClipset);
-    m_listStack->addWidget(m_clipListPane);
+    m_listStack->addWidget(m_clipColumn);
     m_inner->addWidget(m_listStack);
     m_detail = new DetailColumn(*m_state, m_services, *m_detailActions);
     m_inner->addWidget(m_detail);
@@ -158,8 +197,8 @@ void CMContentView::build()
 void CMContentView::render()
 {
     const ClipManagerState& state = *m_state;
-    m_clipsetPane->setVisible(state.sidebarShown);
-    m_listStack->setCurrentWidget(state.selectedClipset ? static_cast<QWidget*>(m_clipListPane)
+    m_clipsetSidebar->setVisible(state.sidebarShown);
+    m_listStack->setCurrentWidget(state.selectedClipset ? static_cast<QWidget*>(m_clipColumn)
                                                         : m_noClipset);
     const bool detailShown = state.toggleClipContent && state.selectedClip.has_value();
     m_detail->setVisible(detailShown);

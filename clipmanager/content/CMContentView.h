@@ -10,7 +10,13 @@
 
 class CMContentActions;
 class CMDetailActions;
+class ClipDropMove;
+class ClipListCommands;
+class ClipListPane;
 class ClipManagerRefresh;
+class ClipsetCommands;
+class ClipsetExporter;
+class ClipsetPane;
 class ClipManagerState;
 class DetailColumn;
 class FolderDropView;
@@ -55,6 +61,13 @@ public:
 
     PlainClipsetList* clipsetPane() const { return m_clipsetPane; }
     PlainClipList* clipListPane() const { return m_clipListPane; }
+    // The two panes whole (search fields, bars) and their commands.
+    ClipsetPane* clipsetSidebar() const { return m_clipsetSidebar; }
+    ClipListPane* clipColumn() const { return m_clipColumn; }
+    ClipsetCommands& clipsetCommands() const { return *m_clipsetCommands; }
+    ClipListCommands& clipListCommands() const { return *m_clipListCommands; }
+    ClipDropMove& clipDrops() const { return *m_drops; }
+    ClipsetExporter* exporter() const { return m_exporter; }
     DetailColumn* detailColumn() const { return m_detail; }
 
 protected:
@@ -72,6 +85,12 @@ private:
     std::unique_ptr<CMContentActions> m_actions;
     std::unique_ptr<ClipManagerRefresh> m_refresh;
     std::unique_ptr<CMDetailActions> m_detailActions;
+    std::unique_ptr<ClipsetCommands> m_clipsetCommands;
+    std::unique_ptr<ClipListCommands> m_clipListCommands;
+    std::unique_ptr<ClipDropMove> m_drops;
+    ClipsetPane* m_clipsetSidebar = nullptr;
+    ClipListPane* m_clipColumn = nullptr;
+    ClipsetExporter* m_exporter = nullptr;
     FolderDropView* m_dropView = nullptr;
     QSplitter* m_outer = nullptr;
     QSplitter* m_inner = nullptr;

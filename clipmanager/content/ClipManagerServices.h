@@ -8,6 +8,8 @@
 class Alert;
 class Appearance;
 class ClipViewerProvider;
+struct ClipMenuActionServices;
+class FolderChooser;
 class ClipsDBController;
 class NotificationCenter;
 class UserDefaults;
@@ -42,4 +44,13 @@ struct ClipManagerServices {
     // "Save as File..." for the selected clip; unset: the detail pane's own
     // panel and writer.
     std::function<void(const CMClip&)> saveClipToFile;
+    // Shows the AI window ("Tessarine AI" in the clip list's footer).
+    std::function<void()> showAIWindow;
+    // The folder panel of a clip set's export; null: the desktop's dialog.
+    FolderChooser* folderChooser = nullptr;
+    // The program's private temporary folder (clip-set folders dragged out
+    // of a window are written there); unset or empty: no drag-out.
+    std::function<QString()> privateTemporaryFolder;
+    // What the clip actions of a row's menu work with; null: no actions.
+    ClipMenuActionServices* clipMenuActions = nullptr;
 };

@@ -4,35 +4,50 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipListModel.h"
 #include "clipmanager/model/DataContainer.h"
-#include "clipmanager/panes/RowColourDelegate.h"
+#include "clipmanager/panes/ClipDropMove.h"
+#include "clipmanager/panes/ClipListCommands.h"
+#include "clipmanager/panes/ClipRowDelegate.h"
+#include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 
 PlainClipList::PlainClipList(ClipManagerState& state, CMContentActions& actions,
-                             NotificationCenter& notifications, QWidget* parent)
-    : QListView(parent), m_state(state), m_actions(actions),
+                             NotificationCenter& notifications, ClipListCommands& commands,
+                             ClipDropMove& drops, QWidget* parent)
+    : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
       m_model(new ClipListModel(&state.container(), this))
 {
     setObjectName(QStringLiteral("ClipList"));
     setModel(m_model);
-    setItemDelegate(
-        new RowColourDelegate([this](const QModelIndex&) { return m_state.clipBgColor; }, this));
+    setItemDelegate(new ClipRowDelegate(
+        {[this] { return m_state.clipBgColor; }, [this] { return m_state.selectedRow; }}, this));
     applyListAppearance(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
     setIconSize(QSize(CMClip::kThumbnailSide, CMClip::kThumbnailSide));
     setTextElideMode(Qt::ElideRight);
-    setMinimumWidth(180);
+    setMinimumWidth(280);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { rowChosen(current); });
     connect(&state, &ClipManagerState::changed, this, &PlainClipList::showSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &PlainClipList::showSelection);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &PlainClipList::applySearch);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &PlainClipList::applySearch);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainClipList::loadMoreIfAtEnd);
     notifications.addObserver(
@@ -51,6 +66,7 @@ void PlainClipList::showSelection()
     const QScopedValueRollback<bool> following(m_following, true);
     const std::optional<CMClipset>& set = m_state.selectedClipset;
     m_model->setClipset(set ? set->createdDate : QDateTime());
+    applySearch();
     const int row =
         m_state.selectedRow.isValid() ? m_model->rowOfCreationDate(m_state.selectedRow) : -1;
     if (row >= 0) {
@@ -74,6 +90,32 @@ void PlainClipList::rowChosen(const QModelIndex& current)
     loadMoreIfAtEnd();
 }
 
+void PlainClipList::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    applySearch();
+    loadMoreIfAtEnd();
+}
+
+void PlainClipList::applySearch()
+{
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const CMClip* clip = m_model->clipAt(row);
+        const bool hidden = clip && !clipMatchesSearch(*clip, m_searchText);
+        if (isRowHidden(row) != hidden)
+            setRowHidden(row, hidden);
+    }
+}
+
+void PlainClipList::setLoading(bool loading)
+{
+    if (m_loadingMore == loading)
+        return;
+    m_loadingMore = loading;
+    Q_EMIT loadingChanged(loading);
+}
+
 void PlainClipList::loadMoreIfAtEnd()
 {
     if (m_loadingMore)
@@ -84,14 +126,110 @@ void PlainClipList::loadMoreIfAtEnd()
     const CMClipset& set = m_state.container().at(index);
     if (!set.loaded || !set.hasMoreClips() || set.clipList.isEmpty())
         return;
-    // The last loaded row in view, or the list not yet filling the pane.
-    const QModelIndex last = m_model->index(int(set.clipList.size()) - 1);
+    // The last loaded row in view (a row the search hides is never in view).
+    const int lastRow = int(set.clipList.size()) - 1;
+    if (isRowHidden(lastRow))
+        return;
+    const QModelIndex last = m_model->index(lastRow);
     if (!viewport()->rect().intersects(visualRect(last)))
         return;
-    m_loadingMore = true;
+    setLoading(true);
+    const QDateTime setDate = set.createdDate;
     QPointer<PlainClipList> self(this);
-    m_state.container().loadMoreClips(set, [self] {
-        if (self)
-            self->m_loadingMore = false;
+    QTimer::singleShot(kLoadPauseMs, this, [this, self, setDate] {
+        const int again = m_state.container().indexOfCreatedDate(setDate);
+        auto done = [self] {
+            if (!self)
+                return;
+            if (const int i = self->m_state.selectedSetIndex(); i >= 0)
+                self->m_state.selectedClipset = self->m_state.container().at(i);
+            QTimer::singleShot(kLoadPauseMs, self, [self] {
+                self->setLoading(false);
+                self->loadMoreIfAtEnd();
+            });
+        };
+        if (again < 0) {
+            done();
+            return;
+        }
+        m_state.container().loadMoreClips(m_state.container().at(again), done);
     });
+}
+
+QMimeData* PlainClipList::dragData(const CMClip& clip) const
+{
+    auto* data = new QMimeData;
+    m_drops.markDrag(*data, clip.storeId);
+    if (!clip.clipDict)
+        return data;
+    const ClipDictionary& dict = *clip.clipDict;
+    const QString category = clip.category.value_or(QString());
+    if (dict.contains(QString(PasteboardType::RTF))) {
+        data->setData(QStringLiteral("text/rtf"), dict.value(QString(PasteboardType::RTF)));
+    } else if (dict.contains(QString(PasteboardType::String))) {
+        data->setData(QStringLiteral("text/plain;charset=utf-8"),
+                      dict.value(QString(PasteboardType::String)));
+    } else if (category == QLatin1String("Image")) {
+        QByteArray png = dict.value(QString(PasteboardType::PNG));
+        if (png.isEmpty() && clip.mainImage) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            clip.mainImage->image().save(&buffer, "PNG");
+        }
+        if (!png.isEmpty())
+            data->setData(QStringLiteral("image/png"), png);
+    } else if (category == QLatin1String("URL") && dict.contains(QString(PasteboardType::URL))) {
+        data->setData(QStringLiteral("text/uri-list"),
+                      dict.value(QString(PasteboardType::URL)) + "\r\n");
+    }
+    return data;
+}
+
+void PlainClipList::startDrag(Qt::DropActions)
+{
+    const QModelIndex index = currentIndex();
+    const CMClip* clip = index.isValid() ? m_model->clipAt(index.row()) : nullptr;
+    if (!clip || clip->storeId == 0)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData(*clip));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+QMenu* PlainClipList::makeMenu(int row, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(QStringLiteral("New Clip"), this,
+                    [this] { m_commands.createClip(QStringLiteral("New Clip")); });
+    menu->addAction(QStringLiteral("Delete"), this, [this] { m_commands.deleteClip(); });
+    const CMClip* clip = m_model->clipAt(row);
+    if (clip && addActions) {
+        menu->addSeparator();
+        addActions(*clip, menu);
+    }
+    return menu;
+}
+
+void PlainClipList::mousePressEvent(QMouseEvent* event)
+{
+    QListView::mousePressEvent(event);
+    // Super alone with a click: the row is chosen and its menu opens.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        event->modifiers() == Qt::MetaModifier) {
+        std::unique_ptr<QMenu> menu(makeMenu(index.row(), this));
+        menu->exec(event->globalPosition().toPoint());
+    }
+}
+
+void PlainClipList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (index.isValid()) {
+        if (const CMClip* clip = m_model->clipAt(index.row());
+            clip && !(m_state.selectedClip && m_state.selectedClip->uid == clip->uid))
+            m_actions.changeSelectedClip(*clip);
+    }
+    std::unique_ptr<QMenu> menu(makeMenu(index.isValid() ? index.row() : -1, this));
+    menu->exec(event->globalPos());
 }

@@ -2,34 +2,71 @@
 
 #include <QListView>
 
+#include <functional>
+
 class CMContentActions;
+class ClipDropMove;
+class ClipListCommands;
 class ClipListModel;
 class ClipManagerState;
 class NotificationCenter;
+class QMenu;
+class QMimeData;
+struct CMClip;
 
-// The clip list pane's stand-in: a plain list of the selected set's loaded
-// clips on the window's row colour, bound to the window's state. Choosing a
-// row chooses the clip; the row follows the selected clip; reaching the
-// last row loads the next page; "SidebarToggle" with "SidebarToggleRight"
-// switches the detail column.
+// The list of the clip list pane: the selected set's loaded clips on the
+// window's row colour, bound to the window's state. Choosing a row chooses
+// the clip; the row follows the selected clip; a search text hides the
+// clips that don't hold it; reaching the last loaded row loads the next
+// page; "SidebarToggle" with "SidebarToggleRight" switches the detail
+// column. A row dragged onto a clip-set row moves the clip; dragged out of
+// the window it offers one representation of the clip.
 class PlainClipList : public QListView {
     Q_OBJECT
 public:
     PlainClipList(ClipManagerState& state, CMContentActions& actions,
-                  NotificationCenter& notifications, QWidget* parent = nullptr);
+                  NotificationCenter& notifications, ClipListCommands& commands,
+                  ClipDropMove& drops, QWidget* parent = nullptr);
+
+    // The pause before a page is asked for and before the progress row goes.
+    static constexpr int kLoadPauseMs = 500;
 
     ClipListModel* clipModel() const { return m_model; }
     bool isLoadingMore() const { return m_loadingMore; }
     // Loads the next page when the last loaded row is in view.
     void loadMoreIfAtEnd();
+    void setSearchText(const QString& text);
+    QString searchText() const { return m_searchText; }
+
+    // The data a drag of the clip carries: this window's mark and one
+    // representation for other programs (RTF, plain text, a PNG picture or
+    // a URL list).
+    QMimeData* dragData(const CMClip& clip) const;
+    // The row menu for the clip at that row: "New Clip", "Delete" and the
+    // clip's actions (addActions, when set, appends them).
+    QMenu* makeMenu(int row, QWidget* parent);
+    std::function<void(const CMClip&, QMenu*)> addActions;
+
+Q_SIGNALS:
+    void loadingChanged(bool loading);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void showSelection();
     void rowChosen(const QModelIndex& current);
+    void applySearch();
+    void setLoading(bool loading);
 
     ClipManagerState& m_state;
     CMContentActions& m_actions;
+    ClipListCommands& m_commands;
+    ClipDropMove& m_drops;
     ClipListModel* m_model;
+    QString m_searchText;
     bool m_following = false;
     bool m_loadingMore = false;
 };

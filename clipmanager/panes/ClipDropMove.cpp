@@ -1,0 +1,118 @@
+#include "clipmanager/panes/ClipDropMove.h"
+
+#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerRefresh.h"
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/model/ClipOrdering.h"
+
+#include <QDebug>
+#include <QMimeData>
+
+ClipDropMove::ClipDropMove(ClipManagerState& state, const ClipManagerServices& services,
+                           CMContentActions& actions)
+    : m_state(state), m_services(services), m_actions(actions)
+{}
+
+void ClipDropMove::markDrag(QMimeData& data, qint64 storeId) const
+{
+    data.setData(QString::fromLatin1(kMimeType), m_windowKey + ' ' + QByteArray::number(storeId));
+}
+
+std::optional<qint64> ClipDropMove::draggedClip(const QMimeData* data) const
+{
+    if (!data)
+        return std::nullopt;
+    const QByteArray payload = data->data(QString::fromLatin1(kMimeType));
+    const QList<QByteArray> parts = payload.split(' ');
+    if (parts.size() != 2 || parts[0] != m_windowKey)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = parts[1].toLongLong(&ok);
+    if (!ok || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+int ClipDropMove::sourcePosition(qint64 storeId) const
+{
+    const int source = m_state.selectedSetIndex();
+    if (source < 0)
+        return -1;
+    const QList<CMClip>& clips = m_state.container().at(source).clipList;
+    for (int i = 0; i < clips.size(); ++i)
+        if (clips[i].storeId == storeId)
+            return i;
+    return -1;
+}
+
+bool ClipDropMove::canDrop(const QMimeData* data, int targetIndex) const
+{
+    const std::optional<qint64> id = draggedClip(data);
+    const int source = m_state.selectedSetIndex();
+    if (!id || source < 0 || targetIndex < 0 || targetIndex >= m_state.container().count())
+        return false;
+    // Never onto its own set.
+    return targetIndex != source && sourcePosition(*id) >= 0;
+}
+
+bool ClipDropMove::drop(const QMimeData* data, int targetIndex)
+{
+    if (!canDrop(data, targetIndex))
+        return false;
+    return moveClip(*draggedClip(data), targetIndex);
+}
+
+bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
+{
+    DataContainer& container = m_state.container();
+    const int source = m_state.selectedSetIndex();
+    if (source < 0 || targetIndex < 0 || targetIndex >= container.count() ||
+        targetIndex == source || sourcePosition(storeId) < 0)
+        return false;
+    const CMClipset from = container.at(source);
+    const CMClipset to = container.at(targetIndex);
+    const CMClip moved = from.clipList.at(sourcePosition(storeId));
+    ClipsDBController& store = m_services.store;
+
+    // A full target makes room: its oldest stored clip goes.
+    const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
+    if (limit > 0 && store.clipsCount(to.stored) >= limit) {
+        const std::vector<ClipsDB> oldest = store.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
+        if (!oldest.empty())
+            store.deleteClip(oldest.front().id(), false);
+    }
+
+    store.moveClip(storeId, to.clipsetName);
+    const std::optional<ClipsDB> after = store.clip(storeId);
+    const bool moved_ = after && after->clipsetName() == to.clipsetName;
+
+    // The store's announcement has reloaded the list; the source set stays
+    // selected.
+    container.loadClipsets();
+    const int again = container.indexOfCreatedDate(from.createdDate);
+    m_actions.changeSelectedClipset(again >= 0 ? std::optional<CMClipset>(container.at(again))
+                                               : std::nullopt);
+    if (!moved_) {
+        qWarning().noquote() << QStringLiteral("The clip could not be moved to the clip set ") +
+                                    to.clipsetName;
+        m_services.notifications.post(
+            QString(NotificationName::ShowAlert),
+            QStringLiteral("The Clip could not be moved to \"%1\".").arg(to.clipsetName));
+        return false;
+    }
+    ClipManagerRefresh::RecordedMove& record = ClipManagerRefresh::recordedMove();
+    record.fromClipsetName = from.clipsetName;
+    record.toClipsetName = to.clipsetName;
+    record.clipDate =
+        moved.creationDate.isValid() ? moved.creationDate : QDateTime::currentDateTime();
+    m_services.notifications.post(QString(NotificationName::UpdateGUI),
+                                  QString(UpdateGUIMessage::UpdateEditClip));
+    return true;
+}

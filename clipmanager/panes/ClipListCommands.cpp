@@ -1,0 +1,134 @@
+#include "clipmanager/panes/ClipListCommands.h"
+
+#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/DataContainer.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/records/AttributedText.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/model/ClipOrdering.h"
+
+#include <QDebug>
+
+ClipListCommands::ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
+                                   CMContentActions& actions)
+    : m_state(state), m_services(services), m_actions(actions)
+{}
+
+void ClipListCommands::showAlert(const QString& message) const
+{
+    m_services.notifications.post(QString(NotificationName::ShowAlert), message);
+}
+
+void ClipListCommands::createClip(const QString& title)
+{
+    DataContainer& container = m_state.container();
+    if (container.count() == 0) {
+        showAlert(QStringLiteral(
+            "Cannot create a new Clip without any Clip Set. First Create a new Clip Set."));
+        return;
+    }
+    if (title.isEmpty()) {
+        showAlert(QStringLiteral("Cannot create a new Clip without any text."));
+        return;
+    }
+    const int index = m_state.selectedSetIndex();
+    if (index < 0) {
+        showAlert(QStringLiteral("Choose a Clip Set for the new Clip first."));
+        return;
+    }
+    const CMClipset& set = container.at(index);
+    const QString setName = set.clipsetName;
+    ClipsDBController& store = m_services.store;
+    const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
+    if (limit > 0 && store.clipsCount(set.stored) >= limit) {
+        // The set's oldest stored clip makes room, whatever is loaded.
+        const std::vector<ClipsDB> oldest = store.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
+        if (!oldest.empty())
+            store.deleteClip(oldest.front().id(), false);
+    }
+    ClipDictionary dictionary;
+    dictionary.insert(QString(PasteboardType::RTF), AttributedText::plain(title).toRtf());
+    dictionary.insert(QString(PasteboardType::String), title.toUtf8());
+    store.addNewClip(setName, dictionary, title);
+    m_services.notifications.post(QString(NotificationName::UpdateGUI),
+                                  QString(UpdateGUIMessage::Clip0));
+}
+
+void ClipListCommands::deleteClip()
+{
+    const int index = m_state.selectedSetIndex();
+    if (index < 0 || !m_state.selectedClip || m_state.selectedClip->storeId == 0)
+        return;
+    DataContainer& container = m_state.container();
+    const CMClipset& set = container.at(index);
+    const qint64 clipId = m_state.selectedClip->storeId;
+    int position = -1;
+    for (int i = 0; i < set.clipList.size(); ++i) {
+        if (set.clipList[i].storeId == clipId) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0)
+        return;
+    const QDateTime setDate = set.createdDate;
+    ClipsDBController& store = m_services.store;
+    store.deleteClip(clipId, true);
+    if (store.clip(clipId)) {
+        qWarning().noquote() << QStringLiteral("The clip could not be deleted");
+        return;
+    }
+    // The store's announcement reloaded the list; find the set again.
+    const int setIndex = container.indexOfCreatedDate(setDate);
+    if (setIndex < 0)
+        return;
+    const CMClipset& now = container.at(setIndex);
+    std::optional<CMClip> next;
+    if (!now.clipList.isEmpty())
+        next = now.clipList.at(qBound(0, position - 1, int(now.clipList.size()) - 1));
+    if (!m_state.isSelectedClipset(now))
+        m_actions.changeSelectedClipset(now);
+    else
+        m_state.selectedClipset = now;
+    m_actions.changeSelectedClip(next ? next : std::optional<CMClip>(CMClip::sampleClip()));
+}
+
+void ClipListCommands::selectClip(const QString& object)
+{
+    bool ok = false;
+    const int place = object.toInt(&ok);
+    if (!ok)
+        return;
+    const int index = m_state.selectedSetIndex();
+    if (!m_state.selectedClipset) {
+        m_actions.changeSelectedClip(std::nullopt);
+        return;
+    }
+    if (index < 0)
+        return;
+    const QList<CMClip>& clips = m_state.container().at(index).clipList;
+    if (place < 0 || place >= clips.size())
+        return;
+    m_actions.changeSelectedClip(clips.at(place));
+}
+
+QString ClipListCommands::currentSortOrder(UserDefaults& defaults)
+{
+    const QString key(DefaultsKey::SortMenu);
+    if (!defaults.contains(key)) {
+        defaults.setString(key, QString(SortMenuValue::SortAlphabetically));
+        defaults.synchronize();
+    }
+    return defaults.stringForKey(key);
+}
+
+UserDefaults& ClipListCommands::defaults() const
+{
+    return m_services.defaults;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class CMContentActions;
+class ClipManagerState;
+class UserDefaults;
+struct ClipManagerServices;
+
+// What the clip list pane does with the selected set's clips: a new text
+// clip, deleting the selected clip with the next selection, "SelectClip"
+// and the order the sort menu shows. A clip is always named by its stored
+// id, so a clip of equal content in another set is never touched. GUI
+// thread only; no display needed.
+class ClipListCommands {
+public:
+    ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
+                     CMContentActions& actions);
+
+    // A text clip holding the title as RTF and plain text, on top of the
+    // selected set; when the set holds "ClipsLimit" clips or more, its
+    // oldest is deleted first. Every window reloads and selects its first
+    // clip ("Clip0").
+    void createClip(const QString& title);
+    // Deletes the selected clip of the selected set; the clip above it is
+    // selected next, else the one below, else "Sample Clip".
+    void deleteClip();
+    // "SelectClip": the object is the place of a loaded clip of the
+    // selected set; anything else is ignored.
+    void selectClip(const QString& object);
+
+    // The sort order the sort menu shows; a missing "SortMenu" is written
+    // as "SortAlphabetically" first.
+    static QString currentSortOrder(UserDefaults& defaults);
+    UserDefaults& defaults() const;
+
+private:
+    void showAlert(const QString& message) const;
+
+    ClipManagerState& m_state;
+    const ClipManagerServices& m_services;
+    CMContentActions& m_actions;
+};

@@ -1,0 +1,206 @@
+#include "clipmanager/panes/ClipListPane.h"
+
+#include "app/windows/SidebarToggle.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/ClipListCommands.h"
+#include "clipmanager/panes/PaneSearch.h"
+#include "clipmanager/panes/PlainClipList.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/actions/SortMenuActions.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* makeButton(const QString& name, const QString& text, const QString& tip)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipListCommands& commands,
+                           NotificationCenter& notifications, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_list(list), m_state(state), m_commands(commands),
+      m_notifications(notifications), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("ClipListPane"));
+    if (!m_hooks.sortBy) {
+        auto* sorter = new SortMenuActions(commands.defaults(), notifications, this);
+        m_hooks.sortBy = [sorter](const QString& value) { sorter->saveSortMenu(value); };
+    }
+    setMinimumWidth(280);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 10, 5, 10);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("ClipSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search in clips"));
+    m_search->setClearButtonEnabled(true);
+    m_sort = makeButton(QStringLiteral("SortButton"), QStringLiteral("\u21C5"),
+                        QStringLiteral("Sort Clips Within Clip Set"));
+    header->addWidget(m_search, 1);
+    header->addWidget(m_sort);
+    layout->addLayout(header);
+    connect(m_search, &QLineEdit::textChanged, list, &PlainClipList::setSearchText);
+    connect(m_sort, &QToolButton::clicked, this, [this] {
+        std::unique_ptr<QMenu> menu(makeSortMenu(this));
+        menu->exec(QCursor::pos());
+    });
+
+    layout->addWidget(list, 1);
+    m_progress = new QLabel;
+    m_progress->setObjectName(QStringLiteral("LoadingRow"));
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->setContentsMargins(8, 8, 8, 8);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    connect(list, &PlainClipList::loadingChanged, this, &ClipListPane::render);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(10, 5, 10, 5);
+    m_left = makeButton(QStringLiteral("LeftPaneToggle"), QStringLiteral("\u25E7"),
+                        QStringLiteral("Show or hide the clip sets"));
+    m_new = makeButton(QStringLiteral("NewClipButton"), QStringLiteral("+"),
+                       QStringLiteral("New Clip"));
+    m_delete = makeButton(QStringLiteral("DeleteClipButton"), QStringLiteral("\u2212"),
+                          QStringLiteral("Delete Clip"));
+    auto* caption = new QLabel(QStringLiteral("Clip"));
+    QFont font = caption->font();
+    font.setPixelSize(14);
+    caption->setFont(font);
+    caption->setStyleSheet(QStringLiteral("color: #555555"));
+    m_ai = makeButton(QStringLiteral("AIButton"), QStringLiteral("Tessarine AI"),
+                      QStringLiteral("Tessarine AI"));
+    m_right = makeButton(QStringLiteral("RightPaneToggle"), QStringLiteral("\u25E8"),
+                         QStringLiteral("Show or hide the clip's details"));
+    footer->addWidget(m_left);
+    footer->addStretch(1);
+    footer->addWidget(m_new);
+    footer->addWidget(caption);
+    footer->addWidget(m_delete);
+    footer->addStretch(1);
+    footer->addWidget(m_ai);
+    footer->addStretch(1);
+    footer->addWidget(m_right);
+    layout->addLayout(footer);
+
+    connect(m_new, &QToolButton::clicked, this,
+            [this] { m_commands.createClip(QStringLiteral("New Clip")); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { m_commands.deleteClip(); });
+    connect(m_ai, &QToolButton::clicked, this, [this] {
+        if (m_hooks.showAIWindow)
+            m_hooks.showAIWindow();
+        else
+            qWarning().noquote() << QStringLiteral("Tessarine AI is not available");
+    });
+    connect(m_left, &QToolButton::clicked, this, [this] {
+        if (m_hooks.toggleSidebar)
+            m_hooks.toggleSidebar();
+        int& step = sidebarToggleCount();
+        step = step + 1 == 3 ? 1 : step + 1;
+    });
+    connect(m_right, &QToolButton::clicked, this, [this] {
+        m_state.toggleClipContent = !m_state.toggleClipContent;
+        sidebarToggleCount() = 1;
+        m_state.notify();
+    });
+
+    notifications.addObserver(QString(NotificationName::SelectClip), this,
+                              [this](const Notification& notification) {
+                                  if (actsOnBroadcast())
+                                      m_commands.selectClip(notification.object);
+                              });
+    notifications.addObserver(QString(NotificationName::CreateNewTRNClip), this,
+                              [this](const Notification& notification) {
+                                  if (actsOnBroadcast())
+                                      m_commands.createClip(notification.object);
+                              });
+    notifications.addObserver(QString(NotificationName::RefreshClipListColumn), this,
+                              [this](const Notification& notification) {
+                                  if (!actsOnBroadcast())
+                                      return;
+                                  if (notification.object == RefreshClipListColumnMessage::NewClip)
+                                      m_commands.createClip(QStringLiteral("New Clip"));
+                                  else if (notification.object ==
+                                           RefreshClipListColumnMessage::Delete)
+                                      m_commands.deleteClip();
+                              });
+    connect(&state, &ClipManagerState::changed, this, &ClipListPane::render);
+    render();
+}
+
+ClipListPane::~ClipListPane()
+{
+    m_notifications.removeObservers(this);
+}
+
+bool ClipListPane::actsOnBroadcast() const
+{
+    const QWidget* active = QApplication::activeWindow();
+    return !active || active == window();
+}
+
+QMenu* ClipListPane::makeSortMenu(QWidget* parent)
+{
+    // A missing order is written as the default before it is shown.
+    const QString current = ClipListCommands::currentSortOrder(m_commands.defaults());
+    auto* menu = new QMenu(parent);
+    QAction* title = menu->addAction(QStringLiteral("Sort Clips Within Clip Set"));
+    title->setEnabled(false);
+    menu->addSeparator();
+    const std::pair<const char*, QLatin1StringView> items[] = {
+        {"Alphabetical (default)", SortMenuValue::SortAlphabetically},
+        {"Date", SortMenuValue::SortByDate},
+        {"Position", SortMenuValue::SortByPosition},
+    };
+    for (const auto& [text, value] : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setCheckable(true);
+        action->setChecked(current == value);
+        const QString chosen(value);
+        connect(action, &QAction::triggered, this, [this, chosen] {
+            if (m_hooks.sortBy)
+                m_hooks.sortBy(chosen);
+        });
+    }
+    return menu;
+}
+
+void ClipListPane::render()
+{
+    const std::optional<CMClipset>& set = m_state.selectedClipset;
+    m_sort->setVisible(set && set->clipsetName != ClipSetName::History);
+    m_right->setText(m_state.toggleClipContent ? QStringLiteral("\u25E8")
+                                               : QStringLiteral("\u25A1"));
+    const int index = m_state.selectedSetIndex();
+    const CMClipset* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
+    m_progress->setVisible(m_list->isLoadingMore());
+    if (m_list->isLoadingMore())
+        m_progress->setText(clipListLoadingText(shown));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class ClipListCommands;
+class ClipManagerState;
+class NotificationCenter;
+class PlainClipList;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+// The clip list pane, the window's middle column: "Search in clips" and the
+// sort button (not for History) over the list of the selected set's clips,
+// the progress row while a page loads, and the footer (sidebar switch,
+// "+", "Clip", "−", "Tessarine AI", detail switch). It carries out
+// "SelectClip", "CreateNewTRNClip" and the "New Clip" and "Delete" of
+// "RefreshClipListColumn" in the window in front.
+class ClipListPane : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The window's sidebar on or off.
+        std::function<void()> toggleSidebar;
+        std::function<void()> showAIWindow;
+        // The sort menu's choice ("SortAlphabetically", ...).
+        std::function<void(const QString&)> sortBy;
+    };
+
+    ClipListPane(PlainClipList* list, ClipManagerState& state, ClipListCommands& commands,
+                 NotificationCenter& notifications, Hooks hooks, QWidget* parent = nullptr);
+    ~ClipListPane() override;
+
+    PlainClipList* list() const { return m_list; }
+    QLineEdit* searchField() const { return m_search; }
+    QToolButton* sortButton() const { return m_sort; }
+    QLabel* progressRow() const { return m_progress; }
+    QToolButton* newButton() const { return m_new; }
+    QToolButton* deleteButton() const { return m_delete; }
+    QToolButton* aiButton() const { return m_ai; }
+
+    // The sort menu; the caller shows it.
+    QMenu* makeSortMenu(QWidget* parent);
+    // Whether commands that reach every window act in this one: it is the
+    // window in front (or the only way to tell: no window is).
+    bool actsOnBroadcast() const;
+
+private:
+    void render();
+
+    PlainClipList* m_list;
+    ClipManagerState& m_state;
+    ClipListCommands& m_commands;
+    NotificationCenter& m_notifications;
+    Hooks m_hooks;
+    QLineEdit* m_search;
+    QToolButton* m_sort;
+    QLabel* m_progress;
+    QToolButton* m_left;
+    QToolButton* m_new;
+    QToolButton* m_delete;
+    QToolButton* m_ai;
+    QToolButton* m_right;
+};

@@ -1,0 +1,144 @@
+#include "clipmanager/panes/ClipsetExporter.h"
+
+#include "clipmanager/content/ClipManagerServices.h"
+#include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/ClipsetFolderExport.h"
+#include "platform/core/Alert.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/folders/FileDialogFolderChooser.h"
+#include "store/persistence/CoreDataStack.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace {
+
+// The folder of a dragged set: written on a worker as soon as the drag
+// starts; a drop target asking for it waits for the writing to end.
+class ClipsetFolderDragData : public QMimeData {
+public:
+    explicit ClipsetFolderDragData(QFuture<ClipsetFolderExport> writing)
+        : m_writing(std::move(writing))
+    {}
+
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == QLatin1String("text/uri-list");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != QLatin1String("text/uri-list"))
+            return QVariant();
+        const ClipsetFolderExport& result = m_writing.result();
+        if (!result.succeeded()) {
+            qWarning().noquote() << QStringLiteral("error: ") + result.failureText();
+            return QVariant();
+        }
+        const QUrl url = QUrl::fromLocalFile(result.folder);
+        if (type.id() == QMetaType::QByteArray)
+            return QByteArray(url.toEncoded() + "\r\n");
+        return QVariant::fromValue(QList<QVariant>{url});
+    }
+
+private:
+    QFuture<ClipsetFolderExport> m_writing;
+};
+
+} // namespace
+
+ClipsetExporter::ClipsetExporter(ClipManagerState& state, const ClipManagerServices& services,
+                                 QObject* parent)
+    : QObject(parent), m_state(state), m_services(services)
+{}
+
+ClipsetExporter::~ClipsetExporter()
+{
+    for (QFuture<void>& work : m_work)
+        work.waitForFinished();
+}
+
+void ClipsetExporter::exportSelected()
+{
+    if (m_state.selectedSetIndex() < 0)
+        return;
+    FolderPanelOptions options;
+    options.prompt = QStringLiteral("Export");
+    options.proposedName = QStringLiteral("TessarineBackup");
+    QString folder;
+    if (m_services.folderChooser) {
+        folder = m_services.folderChooser->chooseFolder(options);
+    } else {
+        FileDialogFolderChooser chooser;
+        folder = chooser.chooseFolder(options);
+    }
+    if (!folder.isEmpty())
+        exportTo(folder);
+}
+
+void ClipsetExporter::exportTo(const QString& parentFolder)
+{
+    const int index = m_state.selectedSetIndex();
+    if (index < 0)
+        return;
+    const qint64 clipsetId = m_state.container().at(index).stored.id();
+    const CoreDataStack* stack = &m_services.store.coreDataStack();
+    ++m_running;
+    QPointer<ClipsetExporter> self(this);
+    m_work.removeIf([](const QFuture<void>& work) { return work.isFinished(); });
+    m_work.append(QtConcurrent::run([self, stack, clipsetId, parentFolder] {
+        const ClipsetFolderExport result =
+            ClipsetFolderExport::write(*stack, clipsetId, parentFolder);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, result] {
+                if (self)
+                    self->report(result);
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void ClipsetExporter::report(const ClipsetFolderExport& result)
+{
+    --m_running;
+    if (result.succeeded()) {
+        m_services.alert.showInformation(QString(), QStringLiteral("Exported successfully"));
+    } else {
+        qWarning().noquote() << QStringLiteral("error: ") + result.failureText();
+        m_services.alert.showWarning(QStringLiteral("Export failed"), result.failureText());
+    }
+    Q_EMIT exported(result.succeeded(), result.folder, result.failureText());
+}
+
+QMimeData* ClipsetExporter::dragOutData(int row)
+{
+    const QString root =
+        m_services.privateTemporaryFolder ? m_services.privateTemporaryFolder() : QString();
+    if (root.isEmpty() || row < 0 || row >= m_state.container().count())
+        return nullptr;
+    // A fresh private folder for each drag; all of them go at quit and at
+    // the next start.
+    QTemporaryDir parent(QDir(root).filePath(QStringLiteral("clipset-XXXXXX")));
+    if (!parent.isValid()) {
+        qWarning().noquote() << QStringLiteral("error: ") + parent.errorString();
+        return nullptr;
+    }
+    parent.setAutoRemove(false);
+    const qint64 clipsetId = m_state.container().at(row).stored.id();
+    const CoreDataStack* stack = &m_services.store.coreDataStack();
+    const QString folder = parent.path();
+    return new ClipsetFolderDragData(QtConcurrent::run([stack, clipsetId, folder] {
+        return ClipsetFolderExport::write(*stack, clipsetId, folder);
+    }));
+}

@@ -1,0 +1,104 @@
+#include "clipmanager/panes/ClipsetRowDelegate.h"
+
+#include "clipmanager/model/ClipsetListModel.h"
+#include "foundation/vocabulary/ClipConstant.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kPencilSide = 16;
+constexpr int kCountWidth = 40;
+
+} // namespace
+
+ClipsetRowDelegate::ClipsetRowDelegate(Hooks hooks, QObject* parent)
+    : QStyledItemDelegate(parent), m_hooks(std::move(hooks))
+{}
+
+QRect ClipsetRowDelegate::pencilRect(const QRect& row)
+{
+    return QRect(row.right() - kMargin - kCountWidth - kPencilSide,
+                 row.center().y() - kPencilSide / 2, kPencilSide, kPencilSide);
+}
+
+bool ClipsetRowDelegate::canRename(const QString& name)
+{
+    return name != ClipSetName::History && name != ClipSetName::Favorites;
+}
+
+QSize ClipsetRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const int line = option.fontMetrics.height();
+    const bool history = index.data(Qt::ToolTipRole).toString() == ClipSetName::History;
+    return QSize(160, (history ? 2 * line : line) + 2 * kMargin);
+}
+
+void ClipsetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    painter->save();
+    const QRect row = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor colour = index.data(ClipsetListModel::ColourRole).value<QColor>();
+    if (colour.isValid() && colour.alpha() > 0)
+        painter->fillRect(row, colour);
+    if (selected) {
+        QColor highlight = option.palette.color(QPalette::Highlight);
+        highlight.setAlpha(200);
+        painter->fillRect(row, highlight);
+    }
+    const bool light = colour.isValid() && colour.alpha() > 0 && colour.lightness() > 128;
+    const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
+                        : light  ? QColor(Qt::black)
+                                 : option.palette.color(QPalette::Text);
+
+    const QString name = index.data(Qt::ToolTipRole).toString();
+    const bool hovered = m_hooks.hoveredRow && m_hooks.hoveredRow() == index.row();
+    const bool editable = index.data(ClipsetListModel::EditableRole).toBool();
+
+    // The count on the right.
+    const QRect countRect(row.right() - kMargin - kCountWidth, row.top(), kCountWidth,
+                          row.height());
+    const bool isSelectedName = m_hooks.selectedName && m_hooks.selectedName() == name;
+    painter->setPen(isSelectedName ? QColor(Qt::white) : QColor(Qt::gray));
+    if (!editable)
+        painter->drawText(countRect, Qt::AlignRight | Qt::AlignVCenter,
+                          QString::number(index.data(ClipsetListModel::CountRole).toInt()));
+
+    if (!editable && hovered && canRename(name)) {
+        painter->setPen(text);
+        painter->drawText(pencilRect(row), Qt::AlignCenter, QStringLiteral("\u270E"));
+    }
+
+    // The name in bold, elided at its end.
+    QFont bold = option.font;
+    bold.setBold(true);
+    const QRect nameRect(row.left() + kMargin, row.top() + kMargin / 2,
+                         qMax(20, pencilRect(row).left() - row.left() - 2 * kMargin),
+                         row.height() - kMargin);
+    painter->setPen(text);
+    if (!editable) {
+        painter->setFont(bold);
+        const QString shown = QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight,
+                                                            nameRect.width());
+        if (name == ClipSetName::History) {
+            const int line = option.fontMetrics.height();
+            QRect top = nameRect;
+            top.setHeight(nameRect.height() / 2);
+            painter->drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+            painter->setFont(option.font);
+            QRect under = nameRect;
+            under.setTop(top.bottom());
+            under.setHeight(line + 2);
+            painter->drawText(under, Qt::AlignHCenter | Qt::AlignVCenter,
+                              QString::fromUtf8(kUserSetsHeader));
+        } else {
+            painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+    }
+    painter->restore();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+// Draws a clip-set row: the set's colour, its name in bold (History with
+// "—User Clip Sets—" under it), the pencil on the hovered row of a set that
+// can be renamed, and the number of loaded clips on the right, white for
+// the selected set and grey for the others.
+class ClipsetRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The selected set's name; empty: none.
+        std::function<QString()> selectedName;
+        // The row the pointer is over; -1: none.
+        std::function<int()> hoveredRow;
+    };
+
+    static constexpr const char* kUserSetsHeader = "\u2014User Clip Sets\u2014";
+
+    explicit ClipsetRowDelegate(Hooks hooks, QObject* parent = nullptr);
+
+    // Where the pencil of a row lies.
+    static QRect pencilRect(const QRect& row);
+    // Whether a set of that name shows a pencil (never History or Favorites).
+    static bool canRename(const QString& name);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    Hooks m_hooks;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ClipManagerFixture.h"
+#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/ClipDropMove.h"
+#include "clipmanager/panes/ClipListCommands.h"
+#include "clipmanager/panes/ClipsetCommands.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/controller/ClipsDBController.h"
+
+// A window's content without widgets, with the panes' commands.
+class PanesFixture : public ClipManagerFixture {
+protected:
+    void open()
+    {
+        content = openContent();
+        sets = std::make_unique<ClipsetCommands>(*content->state, *services, *content->actions);
+        clips = std::make_unique<ClipListCommands>(*content->state, *services, *content->actions);
+        drops = std::make_unique<ClipDropMove>(*content->state, *services, *content->actions);
+    }
+    void TearDown() override
+    {
+        drops.reset();
+        clips.reset();
+        sets.reset();
+        content.reset();
+        ClipManagerFixture::TearDown();
+    }
+
+    ClipManagerState& state() { return *content->state; }
+    DataContainer& container() { return content->state->container(); }
+    int indexOf(const QString& name) { return container().indexOfName(name); }
+    void select(const QString& name)
+    {
+        content->actions->changeSelectedClipset(container().at(indexOf(name)));
+    }
+    QStringList setNames()
+    {
+        QStringList names;
+        for (const CMClipset& set : container().clipsetList())
+            names << set.clipsetName;
+        return names;
+    }
+    QStringList storedSetNames()
+    {
+        QStringList names;
+        for (const Clipsets& set : store->fetchAllClipsets())
+            names << set.name;
+        names.sort();
+        return names;
+    }
+    QString selectedTitle()
+    {
+        return state().selectedClip ? state().selectedClip->clipTitle.value_or(QString())
+                                    : QStringLiteral("<none>");
+    }
+    // "ShowAlert" messages posted since the window opened.
+    QStringList shown;
+    void watchAlerts()
+    {
+        notifications.addObserver(QString(NotificationName::ShowAlert), &watcher,
+                                  [this](const Notification& n) { shown << n.object; });
+    }
+
+    QObject watcher;
+    std::unique_ptr<HeadlessContent> content;
+    std::unique_ptr<ClipsetCommands> sets;
+    std::unique_ptr<ClipListCommands> clips;
+    std::unique_ptr<ClipDropMove> drops;
+};

@@ -1,0 +1,257 @@
+// The two panes as widgets (offscreen): drops on set rows driven through the
+// view's own drop handling, search fields, the sort button, paging with the
+// progress row, naming a new set in place, and the row menus.
+
+#include "PanesFixture.h"
+
+#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/model/ClipListModel.h"
+#include "clipmanager/model/ClipsetListModel.h"
+#include "clipmanager/panes/ClipListPane.h"
+#include "clipmanager/panes/ClipsetPane.h"
+#include "clipmanager/panes/PlainClipList.h"
+#include "clipmanager/panes/PlainClipsetList.h"
+#include "foundation/controls/CustomNSTextView.h"
+#include "foundation/controls/ZiriTextField.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+class PanesWidgetsTest : public ClipManagerFixture {
+protected:
+    std::unique_ptr<CMContentView> openView()
+    {
+        auto view = std::make_unique<CMContentView>(*services, false);
+        view->resize(1000, 600);
+        view->show();
+        settle();
+        return view;
+    }
+    static QStringList menuTexts(QMenu* menu)
+    {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    }
+    static int visibleRows(QListView* list)
+    {
+        int rows = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            rows += list->isRowHidden(row) ? 0 : 1;
+        return rows;
+    }
+    // Drops the data on a row of the set list through the view's own drop
+    // handling; true when the drop was accepted.
+    static bool dropOnRow(PlainClipsetList* sets, int row, QMimeData* data)
+    {
+        const QPoint at = sets->visualRect(sets->model()->index(row, 0)).center();
+        // The drag enters and moves over the row first, as a real one does.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(sets->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(sets->viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(sets->viewport(), &drop);
+        return drop.isAccepted();
+    }
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      const QString& text = QString())
+    {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &down);
+    }
+};
+
+TEST_F(PanesWidgetsTest, AClipRowDroppedOnASetRowMovesTheClip)
+{
+    addSet(QStringLiteral("Work"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("moving"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("staying"), 0);
+    const auto view = openView();
+    PlainClipsetList* sets = view->clipsetPane();
+    PlainClipList* clips = view->clipListPane();
+    const CMClip* clip = clips->clipModel()->clipAt(0);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->clipTitle, QStringLiteral("moving"));
+    std::unique_ptr<QMimeData> data(clips->dragData(*clip));
+    EXPECT_EQ(data->data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("moving"));
+
+    const int work = view->state().container().indexOfName(QStringLiteral("Work"));
+    const int history = view->state().container().indexOfName(QStringLiteral("History"));
+    // Onto its own set: refused.
+    EXPECT_FALSE(dropOnRow(sets, history, data.get()));
+    EXPECT_TRUE(dropOnRow(sets, work, data.get()));
+    EXPECT_EQ(textsOf(QStringLiteral("Work")), (QStringList{"moving"}));
+    EXPECT_EQ(clips->clipModel()->rowCount(), 1);
+    EXPECT_EQ(sets->model()->index(work, 0).data(ClipsetListModel::CountRole).toInt(), 1);
+}
+
+TEST_F(PanesWidgetsTest, AnotherProgramsDataDroppedOnASetRowIsRefused)
+{
+    addSet(QStringLiteral("Work"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("one"), 1);
+    const auto view = openView();
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("from elsewhere"));
+    foreign.setData(QStringLiteral("application/x-other-program"), "1");
+    const int work = view->state().container().indexOfName(QStringLiteral("Work"));
+    EXPECT_FALSE(dropOnRow(view->clipsetPane(), work, &foreign));
+    EXPECT_TRUE(textsOf(QStringLiteral("Work")).isEmpty());
+    EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"one"}));
+}
+
+TEST_F(PanesWidgetsTest, TheSearchFieldsHideRowsLiterally)
+{
+    addSet(QStringLiteral("Work"), 1);
+    addSet(QStringLiteral("a.b"), 2);
+    addText(QStringLiteral("History"), QStringLiteral("alpha (1)"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("beta"), 2);
+    const auto view = openView();
+    view->clipsetSidebar()->searchField()->setText(QStringLiteral("."));
+    EXPECT_EQ(visibleRows(view->clipsetPane()), 1);
+    view->clipsetSidebar()->searchField()->setText(QStringLiteral("WOR"));
+    EXPECT_EQ(visibleRows(view->clipsetPane()), 1);
+    view->clipsetSidebar()->searchField()->clear();
+    EXPECT_EQ(visibleRows(view->clipsetPane()), 4);
+
+    EXPECT_EQ(view->clipColumn()->searchField()->placeholderText(),
+              QStringLiteral("Search in clips"));
+    EXPECT_EQ(view->clipsetSidebar()->searchField()->placeholderText(),
+              QStringLiteral("Search in clipsets"));
+    view->clipColumn()->searchField()->setText(QStringLiteral("(1"));
+    EXPECT_EQ(visibleRows(view->clipListPane()), 1);
+    view->clipColumn()->searchField()->setText(QStringLiteral(".*"));
+    EXPECT_EQ(visibleRows(view->clipListPane()), 0);
+    view->clipColumn()->searchField()->clear();
+    EXPECT_EQ(visibleRows(view->clipListPane()), 2);
+}
+
+TEST_F(PanesWidgetsTest, TheSortButtonIsNotForHistoryAndItsMenuShowsTheOrder)
+{
+    addSet(QStringLiteral("Work"), 1);
+    defaults->removeObject(QString(DefaultsKey::SortMenu));
+    const auto view = openView();
+    EXPECT_FALSE(view->clipColumn()->sortButton()->isVisible());
+    view->actions().changeSelectedClipset(
+        view->state().container().at(view->state().container().indexOfName("Work")));
+    EXPECT_TRUE(view->clipColumn()->sortButton()->isVisible());
+    std::unique_ptr<QMenu> menu(view->clipColumn()->makeSortMenu(nullptr));
+    EXPECT_EQ(menuTexts(menu.get()), (QStringList{"Sort Clips Within Clip Set",
+                                                  "Alphabetical (default)", "Date", "Position"}));
+    EXPECT_EQ(defaults->stringForKey(QString(DefaultsKey::SortMenu)),
+              QStringLiteral("SortAlphabetically"));
+    EXPECT_TRUE(menu->actions().at(2)->isChecked());
+    EXPECT_FALSE(menu->actions().at(3)->isChecked());
+    menu->actions().at(4)->trigger();
+    EXPECT_EQ(defaults->stringForKey(QString(DefaultsKey::SortMenu)),
+              QStringLiteral("SortByPosition"));
+}
+
+TEST_F(PanesWidgetsTest, ASetOf250ClipsPagesTo250RowsWithTheProgressRow)
+{
+    for (int i = 0; i < 250; ++i)
+        addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(i), i);
+    const auto view = openView();
+    PlainClipList* list = view->clipListPane();
+    QLabel* progress = view->clipColumn()->progressRow();
+    EXPECT_EQ(list->clipModel()->rowCount(), 100);
+    list->scrollToBottom();
+    ASSERT_TRUE(waitFor([&] { return list->isLoadingMore(); }, 2000));
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), QStringLiteral("Loading clips 100 to 200, of 250"));
+    ASSERT_TRUE(waitFor([&] { return list->clipModel()->rowCount() == 200; }, 5000));
+    list->scrollToBottom();
+    ASSERT_TRUE(waitFor([&] { return list->clipModel()->rowCount() == 250; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }, 5000));
+    EXPECT_FALSE(progress->isVisible());
+    // Every clip once.
+    QSet<QDateTime> dates;
+    for (int row = 0; row < 250; ++row)
+        dates.insert(list->clipModel()->clipAt(row)->creationDate);
+    EXPECT_EQ(dates.size(), 250);
+}
+
+TEST_F(PanesWidgetsTest, ANewSetIsNamedInPlaceReturnCommitsShiftReturnBreaksTheLine)
+{
+    const auto view = openView();
+    view->clipsetSidebar()->newButton()->click();
+    settle();
+    ZiriTextField* field = view->clipsetPane()->nameField();
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Clip Set 2"));
+    CustomNSTextView* text = field->textView();
+    text->selectAll();
+    for (const QChar c : QStringLiteral("Notes"))
+        press(text, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    press(text, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+    press(text, Qt::Key_A, Qt::NoModifier, QStringLiteral("x"));
+    press(text, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(field->isVisible());
+    ASSERT_TRUE(view->state().selectedClipset);
+    EXPECT_EQ(view->state().selectedClipset->clipsetName, QStringLiteral("Notes\nx"));
+    EXPECT_TRUE(store->fetchAllClipsets().back().name == QStringLiteral("Notes\nx"));
+}
+
+TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
+{
+    addSet(QStringLiteral("Work"), 1);
+    const auto view = openView();
+    const int work = view->state().container().indexOfName(QStringLiteral("Work"));
+    view->clipsetCommands().beginRenameAt(work);
+    settle();
+    ZiriTextField* field = view->clipsetPane()->nameField();
+    ASSERT_TRUE(field->isVisible());
+    press(field->textView(), Qt::Key_unknown, Qt::NoModifier, QStringLiteral("zzz"));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->clipColumn()->searchField(), &click);
+    settle();
+    EXPECT_FALSE(field->isVisible());
+    QStringList names;
+    for (const Clipsets& set : store->fetchAllClipsets())
+        names << set.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("Work")));
+    EXPECT_EQ(names.size(), 3);
+    EXPECT_FALSE(view->state().selectedClipset->isEditable);
+}
+
+TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
+{
+    addSet(QStringLiteral("Work"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("one"), 1);
+    const auto view = openView();
+    const DataContainer& container = view->state().container();
+    std::unique_ptr<QMenu> history(
+        view->clipsetPane()->makeMenu(container.indexOfName("History"), nullptr));
+    EXPECT_EQ(menuTexts(history.get()), (QStringList{"New Clip Set", "Delete", "Export"}));
+    std::unique_ptr<QMenu> work(
+        view->clipsetPane()->makeMenu(container.indexOfName("Work"), nullptr));
+    EXPECT_EQ(menuTexts(work.get()), (QStringList{"New Clip Set", "Delete", "Rename", "Export"}));
+    // Rename from Work's row puts Work in edit, whatever is selected.
+    work->actions().at(2)->trigger();
+    EXPECT_EQ(view->state().selectedClipset->clipsetName, QStringLiteral("Work"));
+    EXPECT_TRUE(view->state().selectedClipset->isEditable);
+
+    std::unique_ptr<QMenu> clip(view->clipListPane()->makeMenu(0, nullptr));
+    EXPECT_EQ(menuTexts(clip.get()).mid(0, 2), (QStringList{"New Clip", "Delete"}));
+}
+
+} // namespace
