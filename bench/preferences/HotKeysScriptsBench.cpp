@@ -38,10 +38,10 @@ struct Desktop : PreferencesDesktop {
     TemporaryFiles files;
 };
 
-void waitForSignal(QObject* sender, auto signal, int timeoutMs = 10000)
+void waitForFinished(ScriptRunner* runner, int timeoutMs = 10000)
 {
     QEventLoop loop;
-    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
+    QObject::connect(runner, &ScriptRunner::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
@@ -83,7 +83,7 @@ void BM_RunToInterpreterStarted(benchmark::State& state)
         clock.start();
         runner.run(QStringLiteral("exit 0"), QStringLiteral("Shell"), QStringLiteral("x"));
         if (runner.isRunning())
-            waitForSignal(&runner, &ScriptRunner::finished);
+            waitForFinished(&runner);
         QObject::disconnect(connection);
         state.SetIterationTime(double(started) / 1e9);
     }
@@ -98,7 +98,8 @@ void BM_MegabyteShown(benchmark::State& state)
     Desktop desktop;
     ToolboxPrefViewController pane(desktop.services(), desktop.files);
     // A megabyte in lines of a kilobyte.
-    const QString output = (QString(1023, QLatin1Char('x')) + QLatin1Char('\n')).repeated(1024);
+    const QString output =
+        QString(QString(1023, QLatin1Char('x')) + QLatin1Char('\n')).repeated(1024);
     for (auto _ : state) {
         pane.testSheet().resultView()->setPlainText(output);
         QCoreApplication::processEvents();
@@ -122,7 +123,7 @@ void BM_LongestEventLoopWaitDuringARun(benchmark::State& state)
         ticker.start(5);
         runner.run(QStringLiteral("import sys\nfor i in range(200000): print(i)"),
                    QStringLiteral("Python"), QString());
-        waitForSignal(&runner, &ScriptRunner::finished);
+        waitForFinished(&runner);
         state.SetIterationTime(double(longest) / 1e3);
     }
 }
