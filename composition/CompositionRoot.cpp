@@ -3,6 +3,7 @@
 
 #include "composition/CloudWiring.h"
 #include "composition/EmojiPickerWiring.h"
+#include "composition/HotKeysAndScriptsWiring.h"
 #include "composition/ShareHelpersWiring.h"
 
 #include "app/delegate/AppDelegate.h"
@@ -261,6 +262,7 @@ int CompositionRoot::start()
     p.preferences = wirePreferences(
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
+    wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());

@@ -9,6 +9,9 @@ PreferencesDesktop::PreferencesDesktop(HotKeyCenter* keys)
     actions.copyHotKey = [this] { fired << QStringLiteral("append"); };
     actions.openHistoryClipsMenu = [this] { fired << QStringLiteral("history"); };
     actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
+    actions.openEmoji = [this] { fired << QStringLiteral("emoji"); };
+    actions.openOCR = [this] { fired << QStringLiteral("ocr"); };
+    actions.openPasteSelectionClipsetMenu = [this] { fired << QStringLiteral("paste menu"); };
     hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, defaults, actions);
 }
 

@@ -21,7 +21,8 @@
 // file of its own, alerts answered at once, sounds and volume recorded, the
 // shell's hot keys on the given center (an in-memory one when none is
 // given). The hot keys' actions are recorded in `fired` by name ("browser",
-// "append", "history", "marker" for Super+Shift+C).
+// "append", "history", "emoji", "ocr", "paste menu", "marker" for
+// Super+Shift+C).
 struct PreferencesDesktop {
     explicit PreferencesDesktop(HotKeyCenter* keys = nullptr);
     ~PreferencesDesktop();
