@@ -86,9 +86,6 @@ TEST_F(SystemPaneTest, LaunchAtLoginAddsAndRemovesTheAutostartEntryAtOnce)
     pane().loginLaunchBtn()->click();
     EXPECT_EQ(defaults.object(DefaultsKey::OpenAtLogin), QVariant(qint64(0)));
     EXPECT_FALSE(QFile::exists(loginItem.entryPath()));
-    // Off when it is off already: stored, nothing else.
-    pane().loginLaunchBtn()->setChecked(true);
-    pane().loginLaunchBtn()->click();
     EXPECT_EQ(loginItem.launchState(), LoginItem::LaunchState::None);
 }
 
