@@ -14,7 +14,8 @@
 
 namespace {
 const QString kPageFailed = QStringLiteral(
-    "The About page couldn't be loaded. Check the network connection and show this pane again.");
+    "The About page couldn't be loaded. Check the network connection; the page is asked for "
+    "again the next time this pane is shown.");
 } // namespace
 
 AboutPrefsViewController::AboutPrefsViewController(const PreferencesServices& services,
@@ -62,8 +63,11 @@ AboutPrefsViewController::AboutPrefsViewController(const PreferencesServices& se
     connect(m_timeout, &QTimer::timeout, this, [this] {
         if (!m_loading)
             return;
-        m_webView->stop();
+        // The stopped load may still report its end later; that report is
+        // not the next load's.
+        m_staleFailure = true;
         firstLoadEnded(false);
+        m_webView->stop();
     });
     setMinimumSize(640, 480);
 }
@@ -80,6 +84,8 @@ void AboutPrefsViewController::viewWillAppear()
     m_header->setVersionTitle();
     if (!m_webView)
         makeWebView();
+    else if (m_failed && !m_loading)
+        startLoad();
 }
 
 void AboutPrefsViewController::makeWebView()
@@ -88,10 +94,21 @@ void AboutPrefsViewController::makeWebView()
     m_webView->setObjectName(QStringLiteral("webView"));
     m_column->insertWidget(1, m_webView, 1);
     connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (m_loading)
-            firstLoadEnded(ok);
+        if (!m_loading)
+            return;
+        if (!ok && m_staleFailure) {
+            m_staleFailure = false;
+            return;
+        }
+        firstLoadEnded(ok);
     });
+    startLoad();
+}
+
+void AboutPrefsViewController::startLoad()
+{
     m_loading = true;
+    m_failed = false;
     m_progressBar->show();
     m_message->hide();
     m_timeout->start();
@@ -101,6 +118,9 @@ void AboutPrefsViewController::makeWebView()
 void AboutPrefsViewController::firstLoadEnded(bool ok)
 {
     m_loading = false;
+    m_failed = !ok;
+    if (ok)
+        m_staleFailure = false;
     m_timeout->stop();
     m_progressBar->hide();
     if (!ok) {

@@ -14,9 +14,10 @@ class QVBoxLayout;
 
 // The About pane: the maker's page about the program, shown inside the pane
 // with a spinner until it has loaded, and the legal pages in the browser.
-// The web view is made the first time the pane is shown (the page is asked
-// for once). A page that fails, or hasn't come in 60 seconds, stops the
-// spinner and says so in the pane.
+// The web view is made the first time the pane is shown and the page asked
+// for once. A page that fails, or hasn't come in 60 seconds, stops the
+// spinner and says so in the pane; it is asked for again at the next
+// showing.
 class AboutPrefsViewController : public PreferencesPane {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ Q_SIGNALS:
 
 private:
     void makeWebView();
+    void startLoad();
     void firstLoadEnded(bool ok);
 
     PreferencesServices m_services;
@@ -52,4 +54,6 @@ private:
     QLabel* m_message = nullptr;
     QTimer* m_timeout = nullptr;
     bool m_loading = false;
+    bool m_failed = false;
+    bool m_staleFailure = false;
 };

@@ -81,6 +81,16 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
         EXPECT_FALSE(pane.messageLabel()->isHidden()) << c.what;
         EXPECT_TRUE(pane.messageLabel()->text().contains("couldn't be loaded")) << c.what;
     }
+
+    // A failed page is asked for again at the next showing.
+    server.serve("/later/", {200, "text/html", "<p>back</p>", {}, 0, false});
+    AboutPrefsViewController pane(desktop(), server.url("/later/"));
+    server.serve("/later/", {503, "text/html", "", {}, 0, true});
+    pane.setLoadTimeout(800);
+    EXPECT_FALSE(firstLoad(pane));
+    server.serve("/later/", {200, "text/html", "<p>back</p>"});
+    EXPECT_TRUE(firstLoad(pane));
+    EXPECT_TRUE(pane.messageLabel()->isHidden());
 }
 
 TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
