@@ -89,6 +89,7 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
     pane.setLoadTimeout(800);
     EXPECT_FALSE(firstLoad(pane));
     server.serve("/later/", {200, "text/html", "<p>back</p>"});
+    pane.setLoadTimeout(AboutPrefsViewController::kLoadTimeoutMs);
     EXPECT_TRUE(firstLoad(pane));
     EXPECT_TRUE(pane.messageLabel()->isHidden());
 }
