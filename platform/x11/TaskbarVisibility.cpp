@@ -81,7 +81,9 @@ bool TaskbarVisibility::eventFilter(QObject* watched, QEvent* event)
     // it is mapped: the window manager reads the state when it maps it.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && widget->windowHandle())
+        // Menus, tooltips and the like never show in a taskbar.
+        const Qt::WindowType type = widget->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog) && widget->windowHandle())
             apply(widget->windowHandle(), m_shown);
     }
     return QObject::eventFilter(watched, event);
