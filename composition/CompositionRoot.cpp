@@ -1,4 +1,5 @@
 #include "composition/CompositionRoot.h"
+#include "composition/PreferencePanesWiring.h"
 #include "composition/PreferencesWiring.h"
 
 #include "composition/CloudWiring.h"
@@ -263,6 +264,7 @@ int CompositionRoot::start()
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
+    wirePreferencePanes(*p.preferences->preferences, {*p.delegate, *p.store, *p.automaticBackup});
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());

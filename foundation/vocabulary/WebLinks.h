@@ -17,6 +17,8 @@ inline constexpr QLatin1StringView Support{"/contact-tech-support/"};
 inline constexpr QLatin1StringView About{"/about-tessarine/"};
 inline constexpr QLatin1StringView Legal{"/legal/"};
 inline constexpr QLatin1StringView StandardEULA{"/legal/internet-services/itunes/dev/stdeula/"};
+// The program's own licence agreement, on the maker's site.
+inline constexpr QLatin1StringView Licence{"/legal/tessarine-licence/"};
 
 // Sections of the manual page.
 namespace ManualSection {

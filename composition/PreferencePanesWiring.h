@@ -1,0 +1,17 @@
+#pragma once
+
+class AppDelegate;
+class AutomaticBackup;
+class ClipsDBController;
+class PreferencesInShell;
+
+// The System, Exclude, Advanced, Share, About and Stats panes
+// of the running program, plugged into the preferences window by index, and
+// the taskbar choice ("ShowInDock") applied from start-up on.
+struct PreferencePanesDeps {
+    AppDelegate& delegate;
+    ClipsDBController& store;
+    AutomaticBackup& automaticBackup;
+};
+
+void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesDeps& deps);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesServices.h"
+
+#include <QUrl>
+
+class PaneHeader;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QWebEngineView;
+class QVBoxLayout;
+
+// The About pane: the maker's page about the program, shown inside the pane
+// with a spinner until it has loaded, and the legal pages in the browser.
+// The web view is made the first time the pane is shown and the page asked
+// for once. A page that fails, or hasn't come in 60 seconds, stops the
+// spinner and says so in the pane; it is asked for again at the next
+// showing.
+class AboutPrefsViewController : public PreferencesPane {
+    Q_OBJECT
+public:
+    static constexpr int kLoadTimeoutMs = 60000;
+
+    // aboutPage: the page shown; by default the maker's about page.
+    explicit AboutPrefsViewController(const PreferencesServices& services,
+                                      const QUrl& aboutPage = QUrl(), QWidget* parent = nullptr);
+    ~AboutPrefsViewController() override;
+
+    void viewWillAppear() override;
+
+    QWebEngineView* webView() const { return m_webView; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* messageLabel() const { return m_message; }
+    QUrl aboutPage() const { return m_aboutPage; }
+    void setLoadTimeout(int milliseconds);
+
+Q_SIGNALS:
+    // The first load ended, well or not.
+    void loadEnded(bool ok);
+
+private:
+    void makeWebView();
+    void startLoad();
+    void firstLoadEnded(bool ok);
+
+    PreferencesServices m_services;
+    QUrl m_aboutPage;
+    PaneHeader* m_header = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWebEngineView* m_webView = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_message = nullptr;
+    QTimer* m_timeout = nullptr;
+    bool m_loading = false;
+    bool m_failed = false;
+    bool m_staleFailure = false;
+};

@@ -1,0 +1,69 @@
+#include "preferences/about/SharePrefsViewController.h"
+
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/workspace/Workspace.h"
+#include "preferences/window/PaneHeader.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SharePages SharePages::standard()
+{
+    return SharePages{WebLink::url(WebLink::Support), QUrl(), QUrl()};
+}
+
+SharePrefsViewController::SharePrefsViewController(const PreferencesServices& services,
+                                                   const SharePages& pages, QWidget* parent)
+    : PreferencesPane(parent), m_services(services), m_pages(pages)
+{
+    setObjectName(QStringLiteral("SharePrefsViewController"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 12);
+    m_header = new PaneHeader(
+        m_services.header(), [] { return manualFrontPage(); }, this);
+    column->addWidget(m_header);
+
+    auto* grid = new QGridLayout;
+    struct Row {
+        QPushButton** button;
+        const char* title;
+        const char* name;
+        const char* caption;
+        QUrl page;
+    };
+    const Row rows[] = {
+        {&m_emailUsBtn, "Email Us", "emailUsBtn", "Questions, ideas or a problem: write to us.",
+         m_pages.support},
+        {&m_reviewBtn, "Write a Review", "macupdateReviewBtn",
+         "Tell others what you think of Tessarine.", m_pages.review},
+        {&m_tweetBtn, "Share a Post", "tweetBtn", "Tell your followers about Tessarine.",
+         m_pages.socialPost},
+    };
+    int line = 0;
+    for (const Row& row : rows) {
+        auto* button = new QPushButton(QString::fromUtf8(row.title));
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setMinimumWidth(150);
+        *row.button = button;
+        const QUrl page = row.page;
+        button->setEnabled(page.isValid() && !page.isEmpty());
+        connect(button, &QPushButton::clicked, this,
+                [this, page] { m_services.workspace.openUrl(page); });
+        grid->addWidget(button, line, 0);
+        auto* caption = new QLabel(QString::fromUtf8(row.caption));
+        grid->addWidget(caption, line, 1);
+        ++line;
+    }
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+}
+
+SharePrefsViewController::~SharePrefsViewController() = default;
+
+void SharePrefsViewController::viewWillAppear()
+{
+    m_header->setVersionTitle();
+}

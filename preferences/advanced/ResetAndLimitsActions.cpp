@@ -1,0 +1,165 @@
+#include "preferences/advanced/ResetAndLimitsActions.h"
+
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/AlertText.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "preferences/advanced/LimitPopUps.h"
+#include "preferences/advanced/SettingsFileReveal.h"
+#include "store/controller/ClipsDBController.h"
+
+#include <QComboBox>
+
+namespace {
+
+const QString kSettingsReset = QStringLiteral(
+    "Settings reset to default.\n\nPlease return to the Clips and Clip Browser preference "
+    "panels and restore the settings you like to use.");
+const QString kResetQuestion = QStringLiteral(
+    "Every setting goes back to its first value and the hot keys to their first keys.\n\n"
+    "Your clips, the excluded applications and your scripts are kept.");
+
+} // namespace
+
+QString lowerClipsLimitQuestion(int limit, int deleted)
+{
+    return QStringLiteral("Lowering the clips limit to %1 deletes %2 %3, the oldest of each clip "
+                          "set.\n\nDo you want to proceed?")
+        .arg(limit)
+        .arg(deleted)
+        .arg(deleted == 1 ? QStringLiteral("clip") : QStringLiteral("clips"));
+}
+
+ResetAndLimitsActions::ResetAndLimitsActions(const AdvancedPaneServices& services, QObject* parent)
+    : QObject(parent), m_services(services)
+{}
+
+void ResetAndLimitsActions::OnResetSettingsClicked()
+{
+    if (!m_services.resetSettings)
+        return;
+    if (!showConfirmAlert(m_services.alert, QStringLiteral("Reset Settings"), kResetQuestion,
+                          QStringLiteral("Reset"), QStringLiteral("Cancel")))
+        return;
+    UserDefaults& defaults = m_services.defaults;
+    const bool saveClips = defaults.boolForKey(DefaultsKey::SaveClips);
+    // Kept as stored, whatever their form: the reset isn't the place to
+    // judge them.
+    const QVariant excluded = defaults.object(DefaultsKey::ExcludedAppsList);
+    const QVariant scripts = defaults.object(DefaultsKey::scripts);
+    m_services.resetSettings();
+    if (saveClips)
+        defaults.setBool(DefaultsKey::SaveClips, true);
+    if (excluded.isValid())
+        defaults.setObject(DefaultsKey::ExcludedAppsList, excluded);
+    if (scripts.isValid())
+        defaults.setObject(DefaultsKey::scripts, scripts);
+    defaults.synchronize();
+    m_services.notifications.post(NotificationName::maxClipsDidChange);
+    m_services.alert.run(AlertRequest{QString(), kSettingsReset, {QStringLiteral("OK")}});
+}
+
+void ResetAndLimitsActions::OnResetScriptsClicked()
+{
+    if (!showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::ReplaceAllScripts,
+                          QStringLiteral("Ok"), QStringLiteral("Cancel")))
+        return;
+    m_services.defaults.setArray(DefaultsKey::scripts, {});
+    m_services.defaults.synchronize();
+}
+
+void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
+{
+    if (m_services.clearAllHistoryClips) {
+        m_services.clearAllHistoryClips();
+    } else if (m_services.store &&
+               showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+                                AlertText::DeleteAllHistoryClips, QStringLiteral("OK"),
+                                QStringLiteral("Cancel"))) {
+        m_services.store->removeAllHistoryClips();
+    }
+    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+}
+
+void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
+{
+    if (!m_services.store || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+                                               AlertText::DeleteAllFavoriteClips,
+                                               QStringLiteral("Ok"), QStringLiteral("Cancel")))
+        return;
+    m_services.store->removeAllFavoriteClips();
+    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+}
+
+void ResetAndLimitsActions::OnClearAllClipsetsClicked()
+{
+    if (!m_services.store ||
+        !showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::DeleteAllClipSets,
+                          QStringLiteral("Ok"), QStringLiteral("Cancel")))
+        return;
+    m_services.store->removeAllClipsets();
+    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+}
+
+void ResetAndLimitsActions::OnShowPreferencesClicked()
+{
+    revealFileInFileManager(m_services.defaults.filePath(), m_services.workspace);
+}
+
+void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)
+{
+    const int limit = selectedLimit(popUp);
+    if (limit < 1)
+        return;
+    m_services.defaults.setInteger(DefaultsKey::ClipSetLimit, limit);
+    m_services.defaults.synchronize();
+    postLimitChanged();
+}
+
+int ResetAndLimitsActions::clipsAboveLimit(int limit) const
+{
+    if (!m_services.store)
+        return 0;
+    int above = 0;
+    for (const Clipsets& clipset : m_services.store->fetchAllClipsets())
+        above += std::max(0, m_services.store->clipsCount(clipset) - limit);
+    return above;
+}
+
+void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
+{
+    UserDefaults& defaults = m_services.defaults;
+    const qint64 old = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const int limit = selectedLimit(popUp);
+    if (limit < 1)
+        return;
+    if (old >= 1 && limit > old) {
+        m_services.alert.run(
+            AlertRequest{QString(), AlertText::ClipsLimitNeedsMemory, {QStringLiteral("OK")}});
+    } else if (old >= 1 && limit < old) {
+        const int deleted = clipsAboveLimit(limit);
+        if (deleted > 0) {
+            if (!showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+                                  lowerClipsLimitQuestion(limit, deleted), QStringLiteral("OK"),
+                                  QStringLiteral("Cancel"))) {
+                selectLimit(popUp, old, clipsLimitValues().last());
+                return;
+            }
+            m_services.store->removeClipsExceedingLimit(limit);
+            m_services.notifications.post(NotificationName::UpdateStatsGUI);
+        }
+    }
+    defaults.setInteger(DefaultsKey::ClipsLimit, limit);
+    defaults.synchronize();
+    postLimitChanged();
+}
+
+void ResetAndLimitsActions::postLimitChanged()
+{
+    m_services.notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+    m_services.notifications.post(NotificationName::browserLayoutDidChange,
+                                  BrowserLayoutChange::RefreshGUI);
+}

@@ -1,0 +1,43 @@
+#include "preferences/advanced/SettingsFileReveal.h"
+
+#include "platform/workspace/Workspace.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QFileInfo>
+
+namespace {
+
+void openFolder(const QString& path, Workspace& workspace)
+{
+    workspace.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+} // namespace
+
+void revealFileInFileManager(const QString& path, Workspace& workspace)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        qInfo().noquote() << QStringLiteral("No settings file to show at ") + path;
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder(path, workspace);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()}
+         << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), &workspace);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &workspace,
+                     [path, watcher, &workspace] {
+                         watcher->deleteLater();
+                         if (watcher->isError())
+                             openFolder(path, workspace);
+                     });
+}

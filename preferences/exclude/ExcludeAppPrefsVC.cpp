@@ -1,0 +1,140 @@
+#include "preferences/exclude/ExcludeAppPrefsVC.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/Workspace.h"
+#include "preferences/window/PaneHeader.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+ExcludeAppPrefsVC::ExcludeAppPrefsVC(const PreferencesServices& services, QWidget* parent)
+    : PreferencesPane(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("ExcludeAppPrefsVC"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 12);
+    m_header = new PaneHeader(
+        m_services.header(), [] { return manualSection(WebLink::ManualSection::Exclude); }, this);
+    column->addWidget(m_header);
+    auto* caption = new QLabel(QStringLiteral(
+        "Tessarine doesn't keep what a ticked application copies, and pastes nothing into it, "
+        "while it is in front."));
+    caption->setWordWrap(true);
+    column->addWidget(caption);
+
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Application"), QStringLiteral("Name")});
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("appTable"));
+    m_table->setModel(m_model);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(26);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(AppColumn, 260);
+    m_table->setIconSize(QSize(20, 20));
+    m_table->setMinimumSize(560, 340);
+    column->addWidget(m_table, 1);
+
+    m_progressView = new QWidget;
+    m_progressView->setObjectName(QStringLiteral("progressView"));
+    auto* progressRow = new QHBoxLayout(m_progressView);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    m_progressLbl = new QLabel(QStringLiteral("Looking for installed applications..."));
+    m_progressLbl->setObjectName(QStringLiteral("progressLbl"));
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setRange(0, 0);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setMaximumWidth(160);
+    progressRow->addWidget(m_progressLbl);
+    progressRow->addWidget(m_progressBar);
+    progressRow->addStretch(1);
+    m_progressView->hide();
+    column->addWidget(m_progressView);
+
+    connect(m_model, &QStandardItemModel::itemChanged, this, &ExcludeAppPrefsVC::checkBoxClicked);
+}
+
+ExcludeAppPrefsVC::~ExcludeAppPrefsVC() = default;
+
+void ExcludeAppPrefsVC::viewWillAppear()
+{
+    m_header->setVersionTitle();
+    appList();
+}
+
+void ExcludeAppPrefsVC::appList()
+{
+    ++m_listing;
+    const quint64 generation = ++m_generation;
+    m_progressView->show();
+    m_progressBar->setRange(0, 0);
+    // The workspace lives as long as the program; the pane may not, so the
+    // answer comes back through a watcher the pane owns.
+    Workspace* workspace = &m_services.workspace;
+    auto* watcher = new QFutureWatcher<QList<ApplicationInfo>>(this);
+    connect(watcher, &QFutureWatcher<QList<ApplicationInfo>>::finished, this,
+            [this, watcher, generation] {
+                watcher->deleteLater();
+                --m_listing;
+                if (generation != m_generation)
+                    return;
+                m_progressView->hide();
+                showRows(
+                    excludedAppRows(watcher->result(), storedExcludedApps(m_services.defaults)));
+            });
+    watcher->setFuture(
+        QtConcurrent::run([workspace] { return workspace->installedApplications(); }));
+}
+
+void ExcludeAppPrefsVC::showRows(QList<ExcludedAppRow> rows)
+{
+    m_rows = std::move(rows);
+    m_filling = true;
+    m_model->setRowCount(0);
+    m_model->setRowCount(int(m_rows.size()));
+    for (int index = 0; index < m_rows.size(); ++index) {
+        const ExcludedAppRow& row = m_rows[index];
+        auto* app = new QStandardItem(m_services.workspace.icon(row.application),
+                                      row.application.displayName);
+        app->setCheckable(true);
+        app->setCheckState(row.excluded ? Qt::Checked : Qt::Unchecked);
+        app->setToolTip(row.application.url);
+        auto* name = new QStandardItem(row.name());
+        name->setCheckable(false);
+        m_model->setItem(index, AppColumn, app);
+        m_model->setItem(index, NameColumn, name);
+    }
+    m_filling = false;
+    Q_EMIT listed();
+}
+
+void ExcludeAppPrefsVC::checkBoxClicked(QStandardItem* item)
+{
+    if (m_filling || item->column() != AppColumn || item->row() >= m_rows.size())
+        return;
+    ExcludedAppRow& row = m_rows[item->row()];
+    const bool excluded = item->checkState() == Qt::Checked;
+    if (row.excluded == excluded)
+        return;
+    row.excluded = excluded;
+    const QStringList names = excludedAppsToStore(m_rows, storedExcludedApps(m_services.defaults));
+    QVariantList list;
+    for (const QString& name : names)
+        list.append(name);
+    m_services.defaults.setArray(DefaultsKey::ExcludedAppsList, list);
+    m_services.defaults.synchronize();
+}

@@ -1,0 +1,175 @@
+#include "preferences/stats/StatsPrefsViewController.h"
+
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/workspace/Workspace.h"
+#include "preferences/window/PaneHeader.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FieldRow {
+    const char* caption;
+    const char* name;
+};
+
+constexpr FieldRow kFields[StatsPrefsViewController::FieldCount] = {
+    {"Copies:", "copiesCountField"},
+    {"Pastes:", "pastesCountField"},
+    {"Characters copied:", "copiedCharsCountField"},
+    {"Characters pasted:", "pastedCharsCountField"},
+    {"Pictures copied:", "picsCopiesCountField"},
+    {"Clip sets:", "clipsetsCountField"},
+    {"Clips:", "allClipsCountField"},
+    {"Emoji pasted:", "emojisPastedCountField"},
+    {"Triggers used:", "triggerUsedCountField"},
+    {"Characters from triggers:", "triggerCharCountField"},
+    {"Clip menu actions:", "actionUsedField"},
+};
+
+// The counters the reset sets to 0, in that order.
+constexpr QLatin1StringView kResetCounters[] = {
+    StatsKey::ClipCopiesCount,      StatsKey::ClipPastesCount,   StatsKey::ClipCopiedCharsCount,
+    StatsKey::ClipPastedCharsCount, StatsKey::PicturesClipCount, StatsKey::EmojisPastedCount,
+    StatsKey::TriggersCount,        StatsKey::TriggerCharCount,
+};
+
+} // namespace
+
+QString statsText(qint64 value)
+{
+    return QString::number(value) + QLatin1Char(' ');
+}
+
+StatsPrefsViewController::StatsPrefsViewController(const StatsPaneServices& services,
+                                                   QWidget* parent)
+    : PreferencesPane(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("StatsPrefsViewController"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 12);
+    m_header = new PaneHeader(
+        m_services.header(), [] { return manualFrontPage(); }, this);
+    column->addWidget(m_header);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    for (int index = 0; index < FieldCount; ++index) {
+        m_fields[index] = new QLabel(statsText(0));
+        m_fields[index]->setObjectName(QString::fromLatin1(kFields[index].name));
+        m_fields[index]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(QString::fromUtf8(kFields[index].caption), m_fields[index]);
+    }
+    column->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    auto* reset = new QPushButton(QStringLiteral("Reset"));
+    reset->setObjectName(QStringLiteral("resetBtn"));
+    auto* privacy = new QPushButton(QStringLiteral("Privacy Policy"));
+    privacy->setObjectName(QStringLiteral("privacyPolicyBtn"));
+    auto* licence = new QPushButton(QStringLiteral("Licence Agreement"));
+    licence->setObjectName(QStringLiteral("EULABtn"));
+    buttons->addWidget(reset);
+    buttons->addStretch(1);
+    buttons->addWidget(privacy);
+    buttons->addWidget(licence);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    connect(reset, &QPushButton::clicked, this, &StatsPrefsViewController::resetStats);
+    connect(privacy, &QPushButton::clicked, this,
+            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
+    connect(licence, &QPushButton::clicked, this,
+            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
+}
+
+StatsPrefsViewController::~StatsPrefsViewController() = default;
+
+void StatsPrefsViewController::viewWillAppear()
+{
+    m_header->setVersionTitle();
+    observe();
+    refreshStats();
+}
+
+void StatsPrefsViewController::observe()
+{
+    if (m_observing)
+        return;
+    m_services.notifications.addObserver(NotificationName::UpdateStatsGUI, this,
+                                         [this](const Notification&) { refreshStats(); });
+    m_observing = true;
+}
+
+void StatsPrefsViewController::showEvent(QShowEvent* event)
+{
+    PreferencesPane::showEvent(event);
+    // The window shown again on this pane: live again, from fresh numbers.
+    if (!m_observing) {
+        observe();
+        refreshStats();
+    }
+}
+
+void StatsPrefsViewController::hideEvent(QHideEvent* event)
+{
+    PreferencesPane::hideEvent(event);
+    viewWillDisappear();
+}
+
+void StatsPrefsViewController::viewWillDisappear()
+{
+    if (!m_observing)
+        return;
+    m_services.notifications.removeObservers(this, NotificationName::UpdateStatsGUI);
+    m_observing = false;
+}
+
+qint64 StatsPrefsViewController::counter(QLatin1StringView key) const
+{
+    // Only whole numbers count; anything else stored there (a string, a
+    // fraction) shows as 0.
+    const QVariant value = m_services.defaults.object(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        return 0;
+    }
+}
+
+void StatsPrefsViewController::refreshStats()
+{
+    const qint64 values[FieldCount] = {
+        counter(StatsKey::ClipCopiesCount),
+        counter(StatsKey::ClipPastesCount),
+        counter(StatsKey::ClipCopiedCharsCount),
+        counter(StatsKey::ClipPastedCharsCount),
+        counter(StatsKey::PicturesClipCount),
+        m_services.clipsetsCount ? m_services.clipsetsCount() : 0,
+        m_services.clipsCount ? m_services.clipsCount() : 0,
+        counter(StatsKey::EmojisPastedCount),
+        counter(StatsKey::TriggersCount),
+        counter(StatsKey::TriggerCharCount),
+        counter(StatsKey::ActionUsedCount),
+    };
+    for (int index = 0; index < FieldCount; ++index)
+        m_fields[index]->setText(statsText(values[index]));
+}
+
+void StatsPrefsViewController::resetStats()
+{
+    for (QLatin1StringView key : kResetCounters)
+        m_services.defaults.setInteger(key, 0);
+    m_services.defaults.synchronize();
+    refreshStats();
+}

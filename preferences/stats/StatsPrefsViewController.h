@@ -1,0 +1,70 @@
+#pragma once
+
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesServices.h"
+
+#include <QLatin1StringView>
+
+#include <functional>
+
+class PaneHeader;
+class QLabel;
+
+// What the Stats pane counts besides the settings' counters: the clip sets
+// and the clips in the store (0 when the store can't say).
+struct StatsPaneServices : PreferencesServices {
+    std::function<int()> clipsetsCount{};
+    std::function<int()> clipsCount{};
+};
+
+// The Stats pane: the usage counters the other parts keep in the settings,
+// and the numbers of clip sets and clips in the store. While it is shown it
+// follows "UpdateStatsGUI"; each showing reads everything again. The reset
+// sets eight counters to 0; the clip-menu actions counter stays.
+class StatsPrefsViewController : public PreferencesPane {
+    Q_OBJECT
+public:
+    // The fields, in the order they are filled.
+    enum Field {
+        Copies,
+        Pastes,
+        CopiedChars,
+        PastedChars,
+        PictureCopies,
+        Clipsets,
+        Clips,
+        EmojisPasted,
+        TriggersUsed,
+        TriggerChars,
+        ActionsUsed,
+        FieldCount
+    };
+
+    explicit StatsPrefsViewController(const StatsPaneServices& services, QWidget* parent = nullptr);
+    ~StatsPrefsViewController() override;
+
+    void viewWillAppear() override;
+    void refreshStats();
+    void resetStats();
+    bool isObserving() const { return m_observing; }
+
+    QLabel* field(Field which) const { return m_fields[which]; }
+    PaneHeader& header() const { return *m_header; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    qint64 counter(QLatin1StringView key) const;
+    void observe();
+    void viewWillDisappear();
+
+    StatsPaneServices m_services;
+    PaneHeader* m_header = nullptr;
+    QLabel* m_fields[FieldCount] = {};
+    bool m_observing = false;
+};
+
+// A counter as the pane shows it: plain decimal digits and one space.
+QString statsText(qint64 value);

@@ -1,0 +1,138 @@
+// The About pane's page (on a loopback server): made on first showing, the
+// spinner until it has loaded, a message when it fails or takes too long;
+// the Share pane's buttons; and no legal link leading off the maker's site.
+
+#include "LoopbackHttpServer.h"
+#include "PreferencesDesktop.h"
+
+#include "foundation/vocabulary/WebLinks.h"
+#include "preferences/about/AboutPrefsViewController.h"
+#include "preferences/about/SharePrefsViewController.h"
+#include "preferences/stats/StatsPrefsViewController.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutSharePaneTest : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    PreferencesServices desktop()
+    {
+        return {defaults, notifications, alert, workspace, pasteboard};
+    }
+
+    // Shows the pane and waits for its first load to end; its result.
+    bool firstLoad(AboutPrefsViewController& pane)
+    {
+        QSignalSpy ended(&pane, &AboutPrefsViewController::loadEnded);
+        pane.viewWillAppear();
+        if (!ended.wait(30000))
+            return false;
+        return ended.front().front().toBool();
+    }
+
+    LoopbackHttpServer server;
+};
+
+TEST_F(AboutSharePaneTest, ThePageIsAskedForOnceWhenFirstShownAndTheSpinnerStops)
+{
+    server.serve("/about-tessarine/",
+                 {200, "text/html; charset=utf-8", "<html><body><h1>About</h1></body></html>"});
+    AboutPrefsViewController pane(desktop(), server.url("/about-tessarine/"));
+    EXPECT_EQ(pane.webView(), nullptr);
+    EXPECT_FALSE(pane.progressBar()->isHidden());
+    EXPECT_TRUE(firstLoad(pane));
+    ASSERT_NE(pane.webView(), nullptr);
+    EXPECT_TRUE(pane.progressBar()->isHidden());
+    EXPECT_TRUE(pane.messageLabel()->isHidden());
+    // Showing again doesn't ask again.
+    pane.viewWillAppear();
+    QTest::qWait(200);
+    EXPECT_EQ(server.requests.count("/about-tessarine/"), 1);
+}
+
+TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
+{
+    // A port nobody listens on any more.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl refused(QString("http://127.0.0.1:%1/about-tessarine/").arg(closed.serverPort()));
+    closed.close();
+    server.serve("/slow/", {200, "text/html", "", {}, 0, true});
+
+    struct Case {
+        const char* what;
+        QUrl page;
+    };
+    const Case cases[] = {{"refused", refused}, {"never answers", server.url("/slow/")}};
+    for (const Case& c : cases) {
+        AboutPrefsViewController pane(desktop(), c.page);
+        pane.setLoadTimeout(1500);
+        EXPECT_FALSE(firstLoad(pane)) << c.what;
+        EXPECT_TRUE(pane.progressBar()->isHidden()) << c.what;
+        EXPECT_FALSE(pane.messageLabel()->isHidden()) << c.what;
+        EXPECT_TRUE(pane.messageLabel()->text().contains("couldn't be loaded")) << c.what;
+    }
+
+    // A failed page is asked for again at the next showing.
+    server.serve("/later/", {200, "text/html", "<p>back</p>", {}, 0, false});
+    AboutPrefsViewController pane(desktop(), server.url("/later/"));
+    server.serve("/later/", {503, "text/html", "", {}, 0, true});
+    pane.setLoadTimeout(800);
+    EXPECT_FALSE(firstLoad(pane));
+    server.serve("/later/", {200, "text/html", "<p>back</p>"});
+    pane.setLoadTimeout(AboutPrefsViewController::kLoadTimeoutMs);
+    EXPECT_TRUE(firstLoad(pane));
+    EXPECT_TRUE(pane.messageLabel()->isHidden());
+}
+
+TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
+{
+    SharePrefsViewController standard(desktop());
+    standard.emailUsBtn()->click();
+    EXPECT_EQ(workspace.requests(),
+              QStringList{"url " + WebLink::url(WebLink::Support).toString()});
+    EXPECT_FALSE(standard.reviewBtn()->isEnabled());
+    EXPECT_FALSE(standard.tweetBtn()->isEnabled());
+
+    workspace.clearRequests();
+    SharePrefsViewController configured(desktop(), SharePages{QUrl("https://example.test/support"),
+                                                              QUrl("https://example.test/review"),
+                                                              QUrl("https://example.test/post")});
+    for (QPushButton* button :
+         {configured.emailUsBtn(), configured.reviewBtn(), configured.tweetBtn()}) {
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+    }
+    EXPECT_EQ(workspace.requests(),
+              (QStringList{"url https://example.test/support", "url https://example.test/review",
+                           "url https://example.test/post"}));
+}
+
+TEST_F(AboutSharePaneTest, LegalLinksStayOnTheMakersSite)
+{
+    AboutPrefsViewController about(desktop(), QUrl("http://127.0.0.1:9/"));
+    StatsPrefsViewController stats(StatsPaneServices{desktop()});
+    for (QWidget* pane : std::initializer_list<QWidget*>{&about, &stats}) {
+        workspace.clearRequests();
+        pane->findChild<QPushButton*>("privacyPolicyBtn")->click();
+        pane->findChild<QPushButton*>("EULABtn")->click();
+        ASSERT_EQ(workspace.requests().size(), 2);
+        for (const QString& request : workspace.requests()) {
+            const QUrl url(request.mid(4));
+            EXPECT_EQ(url.host(), QUrl(QString(WebLink::DefaultHost)).host())
+                << request.toStdString();
+            EXPECT_FALSE(url.toString().contains("apple", Qt::CaseInsensitive));
+        }
+    }
+}
+
+} // namespace

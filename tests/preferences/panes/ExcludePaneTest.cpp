@@ -1,0 +1,163 @@
+// The Exclude pane: the installed applications listed off the GUI thread,
+// sorted, broken entries skipped, every tick stored at once, names of
+// applications not listed now kept; and a ticked application in front is
+// taken as excluded.
+
+#include "PreferencesDesktop.h"
+
+#include "foundation/utilities/ExcludedApps.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "preferences/exclude/ExcludeAppPrefsVC.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the thread the listing ran on.
+class ListingWorkspace : public FakeWorkspace {
+public:
+    QList<ApplicationInfo> installedApplications() const override
+    {
+        listedOn = QThread::currentThread();
+        return FakeWorkspace::installedApplications();
+    }
+    mutable QThread* listedOn = nullptr;
+};
+
+ApplicationInfo app(const QString& name, const QString& display = QString())
+{
+    ApplicationInfo info;
+    info.name = name;
+    info.appId = name + ".desktop";
+    info.url = "/usr/share/applications/" + info.appId;
+    info.displayName = display.isNull() ? name : display;
+    return info;
+}
+
+class ExcludePaneTest : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    ExcludeAppPrefsVC& pane()
+    {
+        if (!m_pane)
+            m_pane = std::make_unique<ExcludeAppPrefsVC>(
+                PreferencesServices{defaults, notifications, alert, listing, pasteboard});
+        QSignalSpy listed(m_pane.get(), &ExcludeAppPrefsVC::listed);
+        m_pane->viewWillAppear();
+        EXPECT_TRUE(listed.wait(10000));
+        return *m_pane;
+    }
+    QStringList shownNames()
+    {
+        QStringList names;
+        for (int row = 0; row < m_pane->model()->rowCount(); ++row)
+            names << m_pane->model()->item(row, ExcludeAppPrefsVC::NameColumn)->text();
+        return names;
+    }
+    QStringList ticked()
+    {
+        QStringList names;
+        for (int row = 0; row < m_pane->model()->rowCount(); ++row)
+            if (m_pane->model()->item(row, ExcludeAppPrefsVC::AppColumn)->checkState() ==
+                Qt::Checked)
+                names << m_pane->model()->item(row, ExcludeAppPrefsVC::NameColumn)->text();
+        return names;
+    }
+    void tick(const QString& name, bool on)
+    {
+        const int row = shownNames().indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        m_pane->model()
+            ->item(row, ExcludeAppPrefsVC::AppColumn)
+            ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    QStringList storedInFile()
+    {
+        defaults.synchronize();
+        UserDefaults reader(defaults.filePath());
+        return reader.stringArrayForKey(DefaultsKey::ExcludedAppsList);
+    }
+
+    ListingWorkspace listing;
+    std::unique_ptr<ExcludeAppPrefsVC> m_pane;
+};
+
+TEST_F(ExcludePaneTest, ListsSortedOffTheGuiThreadSkippingBrokenEntries)
+{
+    listing.setInstalledApplications({
+        app("org.gnome.TextEditor", "Text Editor"),
+        app("firefox-esr", "Firefox"),
+        app(""), // no name
+        app(QString("bad") + QChar::ReplacementCharacter + "name"),
+        app("Zim"),
+        app("alacritty", ""),
+        app("firefox-esr", "Firefox again"), // the same entry twice
+        app("org.keepassxc.KeePassXC", "KeePassXC"),
+    });
+    defaults.setArray(DefaultsKey::ExcludedAppsList, {"org.keepassxc.KeePassXC", "zim"});
+    pane();
+    EXPECT_NE(listing.listedOn, nullptr);
+    EXPECT_NE(listing.listedOn, QThread::currentThread());
+    EXPECT_EQ(shownNames(), (QStringList{"alacritty", "firefox-esr", "org.gnome.TextEditor",
+                                         "org.keepassxc.KeePassXC", "Zim"}));
+    // The name compared is exact: "zim" ticks nothing.
+    EXPECT_EQ(ticked(), QStringList{"org.keepassxc.KeePassXC"});
+    // An entry without a display name shows its id.
+    EXPECT_EQ(m_pane->model()->item(0, ExcludeAppPrefsVC::AppColumn)->text(), "alacritty");
+}
+
+TEST_F(ExcludePaneTest, EachTickIsStoredAtOnceAndUnlistedNamesAreKept)
+{
+    listing.setInstalledApplications({app("gedit"), app("xterm"), app("Tk")});
+    defaults.setArray(DefaultsKey::ExcludedAppsList, {"com.example.Gone", "xterm"});
+    pane();
+    tick("Tk", true);
+    EXPECT_EQ(storedInFile(), (QStringList{"Tk", "xterm", "com.example.Gone"}));
+    tick("xterm", false);
+    EXPECT_EQ(storedInFile(), (QStringList{"Tk", "com.example.Gone"}));
+    tick("Tk", false);
+    EXPECT_EQ(storedInFile(), QStringList{"com.example.Gone"});
+
+    // A ticked application in front is excluded; another isn't.
+    tick("gedit", true);
+    listing.setFrontmostApplicationNamed("gedit");
+    EXPECT_TRUE(isFrontmostAppExcluded(listing, defaults));
+    listing.setFrontmostApplicationNamed("xterm");
+    EXPECT_FALSE(isFrontmostAppExcluded(listing, defaults));
+}
+
+TEST_F(ExcludePaneTest, AStoredValueThatIsNoListOfStringsTicksNothingAndIsReplacedByATick)
+{
+    const QVariant values[] = {QVariant("gedit"), QVariant(42),
+                               QVariant(QVariantList{QVariant(7), QVariant("gedit")})};
+    listing.setInstalledApplications({app("gedit"), app("xterm")});
+    for (const QVariant& value : values) {
+        defaults.setObject(DefaultsKey::ExcludedAppsList, value);
+        pane();
+        const bool listOfSomeStrings = value.typeId() == QMetaType::QVariantList;
+        EXPECT_EQ(ticked(), listOfSomeStrings ? QStringList{"gedit"} : QStringList{})
+            << value.toString().toStdString();
+        tick("xterm", true);
+        EXPECT_EQ(storedInFile(),
+                  listOfSomeStrings ? (QStringList{"gedit", "xterm"}) : QStringList{"xterm"});
+        tick("xterm", false);
+    }
+}
+
+TEST_F(ExcludePaneTest, ShowingAgainListsAgainAndTheLatestListingWins)
+{
+    listing.setInstalledApplications({app("gedit")});
+    pane();
+    listing.setInstalledApplications({app("gedit"), app("xterm")});
+    // Two showings in a row: the rows of the later listing stay.
+    m_pane->viewWillAppear();
+    pane();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_pane->isListing(); }, 10000));
+    EXPECT_EQ(shownNames(), (QStringList{"gedit", "xterm"}));
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The System pane: the login item and the taskbar choice follow their boxes
+// at once, the update controls, and the trial upload on a fake drive (its
+// retries, its refusals, its status on the GUI thread).
+
+#include "PreferencesDesktop.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/desktop/AutostartLoginItem.h"
+#include "preferences/system/SystemPrefsViewController.h"
+#include "tests/fakes/FakeDriveShare.h"
+#include "tests/fakes/FakeUpdater.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class SystemPaneTest : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    SystemPrefsViewController& pane()
+    {
+        if (!m_pane) {
+            SystemPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+            services.loginItem = &loginItem;
+            services.updater = &updater;
+            services.drive = &drive;
+            services.showInTaskbar = [this](bool shown) { taskbar << shown; };
+            m_pane = std::make_unique<SystemPrefsViewController>(services);
+            m_pane->testUpload().setRetryDelay(20);
+            QObject::connect(&m_pane->testUpload(), &DriveTestUpload::updated, m_pane.get(),
+                             [this](const DriveTestUpload::Update& update) {
+                                 updateThreads << QThread::currentThread();
+                                 statuses << update.text;
+                             });
+        }
+        m_pane->viewWillAppear();
+        return *m_pane;
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    bool trialEnded()
+    {
+        return QTest::qWaitFor([&] { return !m_pane->testUpload().isRunning(); }, 20000);
+    }
+
+    AutostartLoginItem loginItem{QStringLiteral("/usr/bin/tessarine-test"),
+                                 dir.filePath(QStringLiteral("autostart"))};
+    FakeUpdater updater;
+    FakeDriveShare drive{dir.filePath(QStringLiteral("Drive"))};
+    QList<bool> taskbar;
+    QStringList statuses;
+    QList<QThread*> updateThreads;
+    std::unique_ptr<SystemPrefsViewController> m_pane;
+};
+
+TEST_F(SystemPaneTest, LaunchAtLoginAddsAndRemovesTheAutostartEntryAtOnce)
+{
+    pane().loginLaunchBtn()->click();
+    EXPECT_EQ(defaults.object(DefaultsKey::OpenAtLogin), QVariant(qint64(1)));
+    ASSERT_TRUE(QFile::exists(loginItem.entryPath()));
+    QFile entry(loginItem.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray text = entry.readAll();
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Exec=")) << text.toStdString();
+    EXPECT_EQ(loginItem.launchState(), LoginItem::LaunchState::Show);
+
+    pane().loginLaunchBtn()->click();
+    EXPECT_EQ(defaults.object(DefaultsKey::OpenAtLogin), QVariant(qint64(0)));
+    EXPECT_FALSE(QFile::exists(loginItem.entryPath()));
+    EXPECT_EQ(loginItem.launchState(), LoginItem::LaunchState::None);
+}
+
+TEST_F(SystemPaneTest, TheTaskbarChoiceIsStoredAndAppliedAtOnceAndTheBoxesFollowTheStore)
+{
+    pane().showInDockBtn()->click();
+    pane().showInDockBtn()->click();
+    EXPECT_EQ(taskbar, (QList<bool>{true, false}));
+    EXPECT_EQ(defaults.object(DefaultsKey::ShowInDock), QVariant(qint64(0)));
+
+    defaults.setInteger(DefaultsKey::ShowInDock, 3);
+    defaults.setInteger(DefaultsKey::OpenAtLogin, 1);
+    pane();
+    EXPECT_TRUE(m_pane->showInDockBtn()->isChecked());
+    EXPECT_TRUE(m_pane->loginLaunchBtn()->isChecked());
+    defaults.setInteger(DefaultsKey::ShowInDock, 0);
+    defaults.removeObject(DefaultsKey::OpenAtLogin);
+    pane();
+    EXPECT_FALSE(m_pane->showInDockBtn()->isChecked());
+    EXPECT_FALSE(m_pane->loginLaunchBtn()->isChecked());
+}
+
+TEST_F(SystemPaneTest, IntervalsSelectTheirItem)
+{
+    const std::pair<double, int> cases[] = {{-5, 0},      {0, 0},       {86400, 0},
+                                            {86401, 1},   {604800, 1},  {604801, 2},
+                                            {2629800, 2}, {2629801, 0}, {86400.9, 0}};
+    for (const auto& [seconds, index] : cases)
+        EXPECT_EQ(SystemPrefsViewController::intervalIndex(seconds), index) << seconds;
+}
+
+TEST_F(SystemPaneTest, UpdateControlsDriveTheUpdater)
+{
+    updater.automatic = true;
+    updater.interval = 604800;
+    pane();
+    EXPECT_TRUE(m_pane->checkUpdateBtn()->isChecked());
+    EXPECT_TRUE(m_pane->updaterMenu()->isEnabled());
+    EXPECT_EQ(m_pane->updaterMenu()->currentIndex(), 1);
+
+    m_pane->updaterMenu()->setCurrentIndex(2);
+    Q_EMIT m_pane->updaterMenu()->activated(2);
+    EXPECT_EQ(updater.interval, 2629800);
+    m_pane->checkUpdateBtn()->click();
+    EXPECT_FALSE(updater.automatic);
+    EXPECT_FALSE(m_pane->updaterMenu()->isEnabled());
+    m_pane->findChild<QPushButton*>("checkUpdateNowBtn")->click();
+    EXPECT_EQ(updater.userChecks, 1);
+}
+
+TEST_F(SystemPaneTest, ATrialCopiesPublishesAfterRetriesAndShowsTheLink)
+{
+    const QString source = file("note.txt", "shared words");
+    drive.failNextLinks(3);
+    pane().uploadFileToiCloud(source);
+    EXPECT_EQ(m_pane->progressLbl()->text(), "Uploading...");
+    EXPECT_FALSE(m_pane->urlProgress()->isHidden());
+    ASSERT_TRUE(trialEnded());
+    QTest::qWait(10);
+    EXPECT_FALSE(m_pane->linkField()->isHidden());
+    EXPECT_TRUE(m_pane->progressLbl()->isHidden());
+    const QStringList calls = drive.calls();
+    ASSERT_EQ(calls.size(), 5); // one copy, four link requests
+    EXPECT_TRUE(
+        QRegularExpression("^store \\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d/note\\.txt$")
+            .match(calls.front())
+            .hasMatch())
+        << calls.front().toStdString();
+    EXPECT_EQ(statuses.mid(0, 2), (QStringList{"Uploading...", "Generating public link..."}));
+    EXPECT_EQ(m_pane->linkField()->text(), statuses.back());
+    for (QThread* thread : updateThreads)
+        EXPECT_EQ(thread, QThread::currentThread());
+}
+
+TEST_F(SystemPaneTest, ATrialGivesUpAfterFiveLinkRequestsAndSaysWhy)
+{
+    drive.failNextLinks(9, "The server is busy");
+    pane().uploadFileToiCloud(file("a.txt", "x"));
+    ASSERT_TRUE(trialEnded());
+    QTest::qWait(10);
+    EXPECT_EQ(drive.calls().size(), 1 + DriveTestUpload::kPublishAttempts);
+    EXPECT_FALSE(m_pane->progressLbl()->isHidden());
+    EXPECT_EQ(m_pane->progressLbl()->text(), "No link after 5 tries: The server is busy");
+    EXPECT_TRUE(m_pane->linkField()->isHidden());
+}
+
+TEST_F(SystemPaneTest, FilesThatCantBeSharedAndAMissingDriveAreRefusedWithAMessage)
+{
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString withNewline = file("two\nlines.txt", "x");
+    struct Case {
+        QString path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {fifo, "Only a regular file"},
+        {file("empty.txt", ""), "empty"},
+        {dir.filePath("gone.txt"), "isn't there"},
+        {withNewline, "line break"},
+        {dir.path(), "Only a regular file"},
+    };
+    for (const Case& c : cases) {
+        statuses.clear();
+        pane().uploadFileToiCloud(c.path);
+        EXPECT_FALSE(m_pane->testUpload().isRunning());
+        ASSERT_EQ(statuses.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(statuses.front().contains(c.says)) << statuses.front().toStdString();
+        EXPECT_EQ(m_pane->progressLbl()->text(), statuses.front());
+    }
+    EXPECT_TRUE(drive.calls().isEmpty());
+
+    drive.setAvailable(false);
+    statuses.clear();
+    pane().uploadFileToiCloud(file("fine.txt", "x"));
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses.front().contains("Sharing isn't set up"));
+}
+
+TEST_F(SystemPaneTest, AStoreFailureIsShownAndAPaneGoneMidTrialIsSafe)
+{
+    drive.setStoreError("The drive is full");
+    pane().uploadFileToiCloud(file("b.txt", "x"));
+    ASSERT_TRUE(trialEnded());
+    QTest::qWait(10);
+    EXPECT_EQ(m_pane->progressLbl()->text(), "Upload failed: The drive is full");
+
+    drive.setStoreError(QString());
+    drive.failNextLinks(4);
+    m_pane->testUpload().setRetryDelay(300);
+    m_pane->uploadFileToiCloud(file("c.txt", "x"));
+    QTest::qWait(50);
+    m_pane.reset();
+    // The worker finds nobody to tell; nothing breaks.
+    QTest::qWait(1500);
+    QThreadPool::globalInstance()->waitForDone(5000);
+}
+
+} // namespace
