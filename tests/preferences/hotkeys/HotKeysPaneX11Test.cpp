@@ -2,14 +2,13 @@
 // keys, driven with xdotool; xbindkeys is the other program that holds
 // combinations.
 
+#include "OtherKeyProgram.h"
 #include "PreferencesDesktop.h"
 #include "TestSession.h"
 #include "Tools.h"
 
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/keyboard/X11HotKeyCenter.h"
-#include "platform/keyboard/X11Keyboard.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/hotkeys/HotKeyViewController.h"
 #include "preferences/window/PreferencesWindowController.h"
@@ -36,49 +35,6 @@ void settle(int ms)
 {
     waitFor([] { return false; }, ms);
 }
-
-// Another program holding one combination: xbindkeys touching a file.
-class OtherProgram {
-public:
-    OtherProgram(const QString& folder, const QString& keys) : m_marker(folder + "/pressed")
-    {
-        const QString config = folder + QStringLiteral("/xbindkeysrc");
-        QFile file(config);
-        file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral("\"touch %1\"\n  %2\n").arg(m_marker, keys).toUtf8());
-        file.close();
-        QFile::remove(m_marker);
-        m_process.start(QStringLiteral("stdbuf"),
-                        {QStringLiteral("-oL"), QStringLiteral("xbindkeys"), QStringLiteral("-n"),
-                         QStringLiteral("-v"), QStringLiteral("-f"), config});
-        m_process.waitForStarted(5000);
-        waitFor(
-            [this] {
-                m_output += m_process.readAllStandardOutput();
-                return m_output.contains("starting loop");
-            },
-            15000);
-        settle(300);
-    }
-    ~OtherProgram()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(3000);
-    }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    bool pressed() const { return QFile::exists(m_marker); }
-
-private:
-    QString m_marker;
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-struct RealKeys {
-    RealKeys() : keyboard(std::make_shared<X11Keyboard>()), x11Keys(keyboard) {}
-    std::shared_ptr<X11Keyboard> keyboard;
-    X11HotKeyCenter x11Keys;
-};
 
 class HotKeysPaneX11Test : public ::testing::Test,
                            protected RealKeys,
@@ -164,7 +120,7 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
 // looked into.
 TEST_F(HotKeysPaneX11Test, DISABLED_ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneWorks)
 {
-    OtherProgram other(dir.path(), QStringLiteral("Mod4+Mod1 + k"));
+    OtherKeyProgram other(dir.path(), QStringLiteral("Mod4+Mod1 + k"));
     ASSERT_TRUE(other.running());
     KeyComboRecorder* recorder = pane->recorder(Recorded::emoji);
     ASSERT_TRUE(recordWithKeys(recorder, QStringLiteral("super+alt+k")));
@@ -180,7 +136,7 @@ TEST_F(HotKeysPaneX11Test, DISABLED_ThePasteGroupsNoneFreesSuperShiftVForAnother
     EXPECT_TRUE(fires(QStringLiteral("super+shift+v"), QStringLiteral("paste menu")));
     ASSERT_TRUE(clickOn(pane->choiceButton(ShellHotKeys::MenuGroup::paste, 0)));
     ASSERT_TRUE(pane->choiceButton(ShellHotKeys::MenuGroup::paste, 0)->isChecked());
-    OtherProgram other(dir.path(), QStringLiteral("Mod4+Shift + v"));
+    OtherKeyProgram other(dir.path(), QStringLiteral("Mod4+Shift + v"));
     ASSERT_TRUE(other.running());
     ASSERT_TRUE(keys(QStringLiteral("super+shift+v")));
     EXPECT_TRUE(waitFor([&] { return other.pressed(); }, 5000));

@@ -3,6 +3,7 @@
 // holding combinations), the sound server's default sink and the settings
 // file, clicked and typed at with xdotool as a user's hands would.
 
+#include "OtherKeyProgram.h"
 #include "PreferencesDesktop.h"
 #include "TestSession.h"
 #include "Tools.h"
@@ -10,8 +11,6 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/keyboard/X11HotKeyCenter.h"
-#include "platform/keyboard/X11Keyboard.h"
 #include "platform/media/PulseOutputVolume.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/CaptureSettings.h"
@@ -42,55 +41,6 @@ QString pactl(const QStringList& arguments)
 {
     return QString::fromUtf8(runTool(QStringLiteral("pactl"), arguments).out).trimmed();
 }
-
-// Another program holding key combinations: xbindkeys with one binding
-// that touches a file.
-class OtherProgram {
-public:
-    OtherProgram(const QString& folder, const QString& keys) : m_marker(folder + "/pressed")
-    {
-        const QString config = folder + QStringLiteral("/xbindkeysrc");
-        QFile file(config);
-        file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral("\"touch %1\"\n  %2\n").arg(m_marker, keys).toUtf8());
-        file.close();
-        QFile::remove(m_marker);
-        // Verbose and line-buffered, so that "starting loop..." tells when its
-        // grabs are sent; a busy machine may take seconds to get there.
-        m_process.start(QStringLiteral("stdbuf"),
-                        {QStringLiteral("-oL"), QStringLiteral("xbindkeys"), QStringLiteral("-n"),
-                         QStringLiteral("-v"), QStringLiteral("-f"), config});
-        m_process.waitForStarted(5000);
-        waitFor(
-            [this] {
-                m_output += m_process.readAllStandardOutput();
-                return m_output.contains("starting loop");
-            },
-            15000);
-        // The grabs follow in the loop's first flush.
-        waitFor([] { return false; }, 300);
-    }
-    ~OtherProgram()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(3000);
-    }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    bool pressed() const { return QFile::exists(m_marker); }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-
-private:
-    QString m_marker;
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-// The real desktop's hot keys and sound server under the test desktop.
-struct RealKeys {
-    RealKeys() : keyboard(std::make_shared<X11Keyboard>()), x11Keys(keyboard) {}
-    std::shared_ptr<X11Keyboard> keyboard;
-    X11HotKeyCenter x11Keys;
-};
 
 class PreferencesX11Test : public ::testing::Test,
                            protected RealKeys,
@@ -262,7 +212,7 @@ TEST_F(PreferencesX11Test, RecordingSuperAltBArmsItAndFreesSuperB)
         2000));
 
     // Super+B now reaches another program.
-    OtherProgram other(dir.path(), QStringLiteral("Mod4 + b"));
+    OtherKeyProgram other(dir.path(), QStringLiteral("Mod4 + b"));
     ASSERT_TRUE(other.running());
     ASSERT_TRUE(keys(QStringLiteral("super+b")));
     EXPECT_TRUE(waitFor([&] { return other.pressed(); }, 5000)) << other.errors().constData();
@@ -270,7 +220,7 @@ TEST_F(PreferencesX11Test, RecordingSuperAltBArmsItAndFreesSuperB)
 
 TEST_F(PreferencesX11Test, ACombinationAnotherProgramHoldsIsReportedAndTheOldOneKept)
 {
-    OtherProgram other(dir.path(), QStringLiteral("Mod4+Mod1 + k"));
+    OtherKeyProgram other(dir.path(), QStringLiteral("Mod4+Mod1 + k"));
     ASSERT_TRUE(other.running());
     showTab(1);
     KeyComboRecorder* recorder = pane->clipBrowser().recorder();
