@@ -19,6 +19,7 @@
 #include "composition/AssistantWindows.h"
 #include "composition/ClipBrowserWiring.h"
 #include "composition/ClipManagerWiring.h"
+#include "composition/ClipWindows.h"
 #include "composition/EditorViewersWiring.h"
 #include "editors/viewers/EditorViewers.h"
 #include "foundation/utilities/AccessibilityGate.h"
@@ -107,6 +108,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AssistantWindows> assistantWindows;
+    std::unique_ptr<ClipWindows> clipWindows;
     std::unique_ptr<AppDelegate> delegate;
     // The viewers the clip manager shows by clip kind, and the editors' own.
     ClipViewerProvider clipViewers;
@@ -122,6 +124,7 @@ struct CompositionRoot::Parts {
         emojiPicker.reset();
         preferences.reset();
         assistantWindows.reset();
+        clipWindows.reset();
         delegate.reset();
         editorViewers.reset();
         servicesEndpoint.reset();
@@ -268,6 +271,8 @@ int CompositionRoot::start()
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
+    p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.delegate);
+    p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());
 
     p.clipBrowser = wireClipBrowser({*p.defaults, p.notifications, *p.workspace, *p.store,
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},

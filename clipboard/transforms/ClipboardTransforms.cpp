@@ -191,16 +191,17 @@ void ClipboardTransforms::cleanAndUnwrapText(const QString& text)
                                        : TransformFrame::ChangeCount::Adopt);
 }
 
-void ClipboardTransforms::resizeImage(const QImage& image, QSizeF size)
+bool ClipboardTransforms::resizeImage(const QImage& image, QSizeF size)
 {
     if (!m_frame.passesGates())
-        return;
+        return false;
     const QImage resized = resizedImage(image, size);
     if (resized.isNull() || !m_frame.writeImage(resized)) {
         std::fprintf(stderr, "Could not resize the image to %gx%g\n", size.width(), size.height());
-        return;
+        return false;
     }
     m_frame.host().restoreSystemClipAfter(500);
+    return true;
 }
 
 // --- Lines ---

@@ -60,7 +60,8 @@ public:
     void copyDateStamp(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle);
     void cleanAndUnwrapText(const QString& text);
     // The image at the requested size in pixels, offered as TIFF and PNG.
-    void resizeImage(const QImage& image, QSizeF size);
+    // False when nothing was written (a gate, or a size that gives no image).
+    bool resizeImage(const QImage& image, QSizeF size);
 
     // Lines.
     void sortLinesAscending(const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/openwith/OtherAppDialog.h"
+#include "menus/records/AttributedText.h"
 
 #include <QImage>
 #include <QString>
@@ -24,9 +25,9 @@ class Workspace;
 // is not there yet is left unset: its action then prints one console line
 // and does nothing else.
 struct ClipActionWindows {
-    // A floating window in front of the others showing the text, or the
-    // picture.
-    std::function<void(const QString& text)> pinText;
+    // A floating window in front of the others showing the text with its
+    // formatting, or the picture (a null picture: the clip has none).
+    std::function<void(const AttributedText& text)> pinText;
     std::function<void(const QImage& image)> pinImage;
     std::function<void()> captureScreenText;
     std::function<void()> showEmojiPicker;

@@ -482,16 +482,22 @@ void ClipMenuActions::pinToFrontClip()
     if (isImageClip()) {
         if (!needs("The pinned clip window", bool(m_services.windows.pinImage)))
             return;
-        QImage image = mainImage.value_or(QImage());
-        if (image.isNull())
-            image = applicationIconImage();
-        m_services.windows.pinImage(image);
+        // Without its picture the window shows its placeholder.
+        m_services.windows.pinImage(mainImage.value_or(QImage()));
         return;
     }
     if (!clipAttr)
         return;
-    if (needs("The pinned clip window", bool(m_services.windows.pinText)))
-        m_services.windows.pinText(*clipAttr);
+    if (!needs("The pinned clip window", bool(m_services.windows.pinText)))
+        return;
+    // The text with the formatting of the clip's rich text when it reads.
+    std::optional<AttributedText> formatted;
+    if (clipDict) {
+        const auto rtf = clipDict->constFind(QString(PasteboardType::RTF));
+        if (rtf != clipDict->cend())
+            formatted = AttributedText::fromRtf(*rtf);
+    }
+    m_services.windows.pinText(formatted ? *formatted : AttributedText::plain(*clipAttr));
 }
 
 void ClipMenuActions::GrabOCRAction()

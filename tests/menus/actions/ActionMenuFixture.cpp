@@ -29,7 +29,9 @@ void ActionMenuFixture::SetUp()
     services->openWithTextPath = [this] { return sampleText; };
     services->openWithImagePath = [this] { return sampleImage; };
     ClipActionWindows& windows = services->windows;
-    windows.pinText = [this](const QString& text) { windowCalls << QStringLiteral("pin ") + text; };
+    windows.pinText = [this](const AttributedText& text) {
+        windowCalls << QStringLiteral("pin ") + text.string();
+    };
     windows.pinImage = [this](const QImage& image) {
         windowCalls << QStringLiteral("pinImage %1x%2").arg(image.width()).arg(image.height());
     };

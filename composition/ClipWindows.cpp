@@ -1,0 +1,69 @@
+#include "composition/ClipWindows.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "clipboard/transforms/ClipboardTransforms.h"
+#include "editors/note/JotletNoteWindow.h"
+#include "editors/pin/PinFrontWinController.h"
+#include "editors/resize/ResizeImageWindowController.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "menus/actions/ClipMenuActionServices.h"
+
+ClipWindows::ClipWindows(Alert& alert, AppDelegate& delegate, QObject* parent)
+    : QObject(parent), m_alert(alert), m_delegate(delegate)
+{}
+
+ClipWindows::~ClipWindows()
+{
+    if (m_shellWindows)
+        m_shellWindows->openNoteWindow = nullptr;
+    if (m_actionWindows) {
+        m_actionWindows->pinText = nullptr;
+        m_actionWindows->pinImage = nullptr;
+        m_actionWindows->resizeImage = nullptr;
+    }
+}
+
+void ClipWindows::plugInto(ShellWindows& windows, ClipMenuActionServices& actions)
+{
+    m_shellWindows = &windows;
+    m_actionWindows = &actions.windows;
+    windows.openNoteWindow = [this] { openNoteWindow(); };
+    actions.windows.pinText = [](const AttributedText& text) {
+        PinFrontWinController::pinText(text);
+    };
+    actions.windows.pinImage = [](const QImage& image) { PinFrontWinController::pinImage(image); };
+    actions.windows.resizeImage = [this](const QImage& image) { resizeImage(image); };
+}
+
+void ClipWindows::openNoteWindow()
+{
+    QPointer<AppDelegate> guard(&m_delegate);
+    NoteWindowServices services{m_alert};
+    services.copyText = [guard](const QString& text) {
+        if (guard)
+            guard->clipboard.copyText(text);
+    };
+    ShellWindows* shell = m_shellWindows;
+    services.openSettings = [shell] {
+        if (shell && shell->showPreferencesPane)
+            shell->showPreferencesPane(PrefsPane::General, GeneralPrefsTab::NoteWindow);
+        else
+            ShellWindows::unavailable("The preferences window");
+    };
+    JotletNoteWindow::open(services);
+}
+
+void ClipWindows::resizeImage(const QImage& image)
+{
+    if (!m_resize) {
+        QPointer<AppDelegate> guard(&m_delegate);
+        m_resize = std::make_unique<ResizeImageWindowController>(
+            [guard](const QImage& source, QSizeF size) {
+                return guard && guard->clipboard.transforms().resizeImage(source, size);
+            });
+    }
+    m_resize->sourceImage = image;
+    m_resize->showWindow();
+}

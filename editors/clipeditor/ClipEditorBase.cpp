@@ -1,0 +1,96 @@
+#include "editors/clipeditor/ClipEditorBase.h"
+
+#include "clipmanager/editor/ClipTextEditor.h"
+#include "editors/clipeditor/ClipTextWriteBack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+ClipEditorBase::ClipEditorBase(ClipsDBController& store, const QString& title, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(store), m_editor(new ClipTextEditor(this)),
+      m_resetBtn(new QPushButton(QStringLiteral("Reset"), this)),
+      m_saveBtn(new QPushButton(QStringLiteral("Save"), this)), m_problem(new QLabel(this)),
+      m_buttons(new QHBoxLayout)
+{
+    setWindowTitle(title);
+    m_resetBtn->setObjectName(QStringLiteral("resetBtn"));
+    m_saveBtn->setObjectName(QStringLiteral("saveBtn"));
+    m_problem->setObjectName(QStringLiteral("problemLabel"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    m_problem->hide();
+    m_buttons->addWidget(m_resetBtn);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_saveBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor, 1);
+    layout->addWidget(m_problem);
+    layout->addLayout(m_buttons);
+    resize(520, 400);
+    connect(m_resetBtn, &QPushButton::clicked, this, &ClipEditorBase::resetBtnTapped);
+}
+
+QString ClipEditorBase::editedText() const
+{
+    return ClipTextWriteBack::plainString(*m_editor->textView()->document());
+}
+
+void ClipEditorBase::showProblem(const QString& problem)
+{
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+}
+
+void ClipEditorBase::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+    showProblem(QString());
+    if (!clip || !clip->clipDict)
+        return;
+    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    if (!loaded.editable()) {
+        qWarning().noquote() << QStringLiteral("Clip editor: ") + loaded.problem;
+        m_editor->setText(AttributedText());
+        showProblem(loaded.problem);
+        return;
+    }
+    if (loaded.rtf) {
+        if (std::optional<AttributedText> rich = AttributedText::fromRtf(*loaded.rtf))
+            m_editor->setText(*rich);
+    }
+    if (loaded.plain)
+        m_editor->setText(AttributedText::plain(*loaded.plain));
+}
+
+void ClipEditorBase::resetBtnTapped()
+{
+    if (!clip || !clip->clipDict)
+        return;
+    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    if (loaded.editable() && loaded.plain)
+        m_editor->setText(AttributedText::plain(*loaded.plain));
+}
+
+std::optional<ClipDictionary> ClipEditorBase::editedDictionary(const QString& text,
+                                                               const char* otherKeyLine)
+{
+    if (!clip || !clip->clipDict) {
+        showProblem(QStringLiteral("There is no clip to write the text into."));
+        return std::nullopt;
+    }
+    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    if (!loaded.editable()) {
+        showProblem(loaded.problem);
+        return std::nullopt;
+    }
+    QString problem;
+    std::optional<ClipDictionary> result =
+        ClipTextWriteBack::edited(*clip->clipDict, text, otherKeyLine, &problem);
+    showProblem(result ? QString() : QStringLiteral("The text was not saved: ") + problem + '.');
+    return result;
+}

@@ -1,0 +1,21 @@
+#include "editors/clipview/ImageSizeFormatter.h"
+
+#include <QRegularExpression>
+
+bool ImageSizeFormatter::isPartialStringValid(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!wholeNumber.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    // A number too long to read is far above 100.
+    return ok && value >= 1 && value <= 100;
+}
+
+QValidator::State ImageSizeFormatter::validate(QString& input, int&) const
+{
+    return isPartialStringValid(input) ? Acceptable : Invalid;
+}

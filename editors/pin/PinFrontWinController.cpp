@@ -1,0 +1,86 @@
+#include "editors/pin/PinFrontWinController.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+PinFrontWinController::PinFrontWinController(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_text(new QTextEdit(this)),
+      m_image(new QLabel(this))
+{
+    setObjectName(QStringLiteral("PinFrontWinController"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Pinned Clip"));
+    m_text->setObjectName(QStringLiteral("clipText"));
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_image->setObjectName(QStringLiteral("imgView"));
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setMinimumSize(40, 40);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
+    layout->addWidget(m_image);
+    resize(400, 300);
+}
+
+void PinFrontWinController::showWindow()
+{
+    if (clipType) {
+        m_image->hide();
+        m_text->show();
+        clipData.value_or(AttributedText()).toDocument(m_text->document());
+    } else {
+        m_text->hide();
+        m_image->show();
+        // The window takes the picture's size, within limits.
+        resize(clipImage.size().boundedTo(QSize(800, 600)).expandedTo(QSize(120, 90)));
+        showScaledImage();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void PinFrontWinController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!clipType)
+        showScaledImage();
+}
+
+void PinFrontWinController::showScaledImage()
+{
+    if (clipImage.isNull()) {
+        m_image->clear();
+        return;
+    }
+    const QSize bounds = m_image->size().isEmpty() ? size() : m_image->size();
+    m_image->setPixmap(QPixmap::fromImage(
+        clipImage.size().width() <= bounds.width() && clipImage.size().height() <= bounds.height()
+            ? clipImage
+            : clipImage.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+QImage PinFrontWinController::shotImage()
+{
+    return QIcon(QStringLiteral(":/icons/clipmanager/shot.svg")).pixmap(256, 256).toImage();
+}
+
+PinFrontWinController* PinFrontWinController::pinText(const AttributedText& text)
+{
+    auto* window = new PinFrontWinController;
+    window->clipData = text;
+    window->showWindow();
+    return window;
+}
+
+PinFrontWinController* PinFrontWinController::pinImage(const QImage& image)
+{
+    auto* window = new PinFrontWinController;
+    window->clipImage = image.isNull() ? shotImage() : image;
+    window->clipType = false;
+    window->showWindow();
+    return window;
+}

@@ -1,0 +1,18 @@
+#include "editors/resize/OnlyIntegerValueFormatter.h"
+
+#include <QRegularExpression>
+
+bool OnlyIntegerValueFormatter::isPartialStringValid(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() > kMaxCharacters)
+        return false;
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    return wholeNumber.match(text).hasMatch();
+}
+
+QValidator::State OnlyIntegerValueFormatter::validate(QString& input, int&) const
+{
+    return isPartialStringValid(input) ? Acceptable : Invalid;
+}
