@@ -9,7 +9,7 @@
 
 namespace {
 
-QPushButton* titleButton(const QString& title, int pointSize, const char* name, QWidget* parent)
+QPushButton* titleButton(const QString& title, int pixelSize, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QLatin1StringView(name));
@@ -17,7 +17,7 @@ QPushButton* titleButton(const QString& title, int pointSize, const char* name, 
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
     QFont font = button->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(true);
     button->setFont(font);
     button->setStyleSheet(QStringLiteral(
@@ -31,13 +31,14 @@ JotletNoteTitleBar::JotletNoteTitleBar(const QString& title, QTextEdit* textView
     : QWidget(parent), m_titleLabel(new QLabel(title, this)),
       m_closeButton(titleButton(QStringLiteral("\u2715"), 13, "closeButton", this)),
       m_saveButton(titleButton(QStringLiteral("\u2713"), 11, "saveButton", this)),
-      m_settingsButton(titleButton(QStringLiteral("\u2699\uFE0E"), 18, "settingsButton", this)),
+      m_settingsButton(titleButton(QStringLiteral("\u2699\uFE0E"), 16, "settingsButton", this)),
       m_textView(textView)
 {
     setObjectName(QStringLiteral("JotletNoteTitleBar"));
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    // Sizes in pixels: the bar is 15 pixels high.
     QFont font = m_titleLabel->font();
-    font.setPointSize(11);
+    font.setPixelSize(11);
     font.setBold(true);
     m_titleLabel->setFont(font);
     m_titleLabel->setAlignment(Qt::AlignCenter);

@@ -24,7 +24,7 @@ JotletNoteWindow::JotletNoteWindow(const NoteWindowServices& services, const QDa
 
     m_textView->setObjectName(QStringLiteral("noteTextView"));
     QFont font = QApplication::font();
-    font.setPointSize(12);
+    font.setPixelSize(13);
     m_textView->setFont(font);
     m_textView->setAcceptRichText(true);
     m_textView->setFrameShape(QFrame::NoFrame);
