@@ -59,10 +59,9 @@ void ClipEditorBase::showWindow()
         showProblem(loaded.problem);
         return;
     }
-    if (loaded.rtf) {
-        if (std::optional<AttributedText> rich = AttributedText::fromRtf(*loaded.rtf))
-            m_editor->setText(*rich);
-    }
+    // Both: the plain text shows, so the rich text need not be laid out.
+    if (loaded.rich && !loaded.plain)
+        m_editor->setText(*loaded.rich);
     if (loaded.plain)
         m_editor->setText(AttributedText::plain(*loaded.plain));
 }
@@ -71,7 +70,7 @@ void ClipEditorBase::resetBtnTapped()
 {
     if (!clip || !clip->clipDict)
         return;
-    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict, false);
     if (loaded.editable() && loaded.plain)
         m_editor->setText(AttributedText::plain(*loaded.plain));
 }
@@ -83,7 +82,8 @@ std::optional<ClipDictionary> ClipEditorBase::editedDictionary(const QString& te
         showProblem(QStringLiteral("There is no clip to write the text into."));
         return std::nullopt;
     }
-    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict);
+    // The rich text is read (and checked) by the edit itself.
+    const ClipTextWriteBack::Loaded loaded = ClipTextWriteBack::load(*clip->clipDict, false);
     if (!loaded.editable()) {
         showProblem(loaded.problem);
         return std::nullopt;

@@ -64,7 +64,7 @@ QString plainString(const QTextDocument& document)
     return text;
 }
 
-Loaded load(const ClipDictionary& dictionary)
+Loaded load(const ClipDictionary& dictionary, bool readRich)
 {
     Loaded loaded;
     const auto rtf = dictionary.constFind(QString(PasteboardType::RTF));
@@ -74,12 +74,12 @@ Loaded load(const ClipDictionary& dictionary)
         loaded.problem = QStringLiteral("This clip is too large to edit here.");
         return loaded;
     }
-    if (rtf != dictionary.cend()) {
-        if (!Rtf::plainText(*rtf)) {
+    if (readRich && rtf != dictionary.cend()) {
+        loaded.rich = AttributedText::fromRtf(*rtf);
+        if (!loaded.rich) {
             loaded.problem = QStringLiteral("The clip's rich text cannot be read.");
             return loaded;
         }
-        loaded.rtf = *rtf;
     }
     if (plain != dictionary.cend()) {
         loaded.plain = utf8Text(*plain);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/records/AttributedText.h"
 #include "store/model/ClipDictionary.h"
 
 #include <QString>
@@ -18,14 +19,15 @@ inline constexpr qsizetype kMaxEditableBytes = 8 * 1024 * 1024;
 // The text a clip editor shows, and whether it may be written back.
 struct Loaded {
     // The rich text of the RTF entry, when there is one and it reads.
-    std::optional<QByteArray> rtf;
+    std::optional<AttributedText> rich;
     // The plain-text entry's characters, when there is one.
     std::optional<QString> plain;
     // Why the text is not editable; empty when it is.
     QString problem;
     bool editable() const { return problem.isEmpty(); }
 };
-Loaded load(const ClipDictionary& dictionary);
+// With readRich false the RTF entry is left unread (rich stays empty).
+Loaded load(const ClipDictionary& dictionary, bool readRich = true);
 
 // The dictionary with the edited text in place of the old one: the RTF
 // entries take the text in the formatting of their first character, the
