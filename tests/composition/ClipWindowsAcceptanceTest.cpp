@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(app.openStatusMenu());
         waitFor([] { return false; }, 500);
         // The search field has the focus: down to "Clip 0 Actions".
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             xdotool({QStringLiteral("key"), QStringLiteral("Down")});
         xdotool({QStringLiteral("key"), QStringLiteral("Right")});
         waitFor([] { return false; }, 500);
@@ -167,7 +167,7 @@ TEST_F(ClipWindowsAcceptance, AltClickOpensANoteWhoseTextBecomesClipZero)
     EXPECT_TRUE(app.terminate());
 }
 
-TEST_F(ClipWindowsAcceptance, DISABLED_PinStaysInFrontAndResizeWritesThePicture)
+TEST_F(ClipWindowsAcceptance, PinStaysInFrontAndResizeWritesThePicture)
 {
     writeSettings(returningUser());
     QImage picture(320, 200, QImage::Format_RGB32);
