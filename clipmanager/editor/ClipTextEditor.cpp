@@ -98,11 +98,19 @@ void ClipTextEditor::setText(const AttributedText& text)
     // Formats are applied once, after the text is in.
     m_spell->setDocument(nullptr);
     // Loading is not an edit: nothing of it goes on the undo stack.
-    m_view->document()->setUndoRedoEnabled(false);
-    text.toDocument(m_view->document());
-    m_view->document()->setUndoRedoEnabled(true);
-    m_view->document()->setModified(false);
-    m_view->moveCursor(QTextCursor::Start);
+    QTextDocument* document = m_view->document();
+    document->setUndoRedoEnabled(false);
+    // One edit: the layout sees the new text once, at its end, and lays out
+    // first what is shown. The view's cursor goes back to the start inside
+    // the edit; after it, moving the cursor from the end of the new text
+    // would lay the whole text out at once.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    text.toDocument(document);
+    m_view->setTextCursor(QTextCursor(document));
+    edit.endEditBlock();
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
     if (spell)
         m_spell->setDocument(m_view->document());
     m_setting = false;

@@ -1,6 +1,7 @@
 #include "editors/svg/SVGPageProfile.h"
 
 #include "editors/svg/SVGSchemeHandler.h"
+#include "editors/svg/SVGWebPage.h"
 
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
@@ -15,6 +16,19 @@ QString newToken()
     QRandomGenerator::system()->fillRange(words);
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
+// Pages of one site share a renderer process instead of starting one each
+// (each SVG page is a site of its own). Read by the web engine when it
+// starts, at the first profile of the process.
+void shareRendererProcess()
+{
+    const QByteArray flag = "--process-per-site";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains(flag))
+        return;
+    flags = flags.isEmpty() ? flag : flags + ' ' + flag;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 } // namespace
@@ -33,6 +47,7 @@ QWebEngineProfile* SVGPageProfile::makeProfile()
 {
     // The scheme must be known before the first profile of the process.
     registerScheme();
+    shareRendererProcess();
     return new QWebEngineProfile(this);
 }
 
@@ -55,10 +70,15 @@ SVGPageProfile::SVGPageProfile(QObject* parent)
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+
+    // Starts the shared renderer now and keeps it running between viewers.
+    m_warmPage = new SVGWebPage(*this, this);
+    m_warmPage->showInlineDocument(QStringLiteral("<!DOCTYPE html><html></html>"), QString());
 }
 
 SVGPageProfile::~SVGPageProfile()
 {
+    delete m_warmPage;
     m_profile->removeAllUrlSchemeHandlers();
 }
 

@@ -6,11 +6,16 @@
 
 class QWebEngineProfile;
 class SVGSchemeHandler;
+class SVGWebPage;
 
 // The browser profile the SVG pages run in: nothing is kept on disk, pages
 // open no windows and download nothing, and each page is served under an
 // address of its own by the SVG scheme (no size limit, unlike an HTML string
 // handed to the web view). Pages made on it must be gone before it is.
+//
+// The pages share one renderer process, which a blank page of the profile
+// keeps running from the profile's making on: a new viewer neither waits for
+// a process to start nor pays for one per page.
 class SVGPageProfile : public QObject {
     Q_OBJECT
 public:
@@ -38,4 +43,5 @@ private:
 
     QWebEngineProfile* m_profile;
     SVGSchemeHandler* m_handler;
+    SVGWebPage* m_warmPage = nullptr;
 };

@@ -88,9 +88,12 @@ void RtfDocumentBuilder::finish(const RtfParagraphFormat& format)
 
 void RtfDocumentBuilder::apply(QTextDocument* document) const
 {
-    document->clear();
     QTextCursor cursor(document);
+    // Cleared inside the edit: the layout then sees one new document rather
+    // than a change to its first paragraph, and lays it out lazily (what is
+    // shown first) instead of the whole text at once.
     cursor.beginEditBlock();
+    document->clear();
     bool first = true;
     for (const Paragraph& paragraph : m_paragraphs) {
         if (first)

@@ -10,6 +10,8 @@
 #include "Tools.h"
 
 #include "platform/cloud/CloudContainer.h"
+#include "platform/cloud/CloudModifyRecordsOperation.h"
+#include "platform/cloud/CloudOperationQueue.h"
 #include "platform/cloud/CloudService.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,43 @@ void singleSaves(benchmark::State& state, CloudBackendKind kind)
     }
 }
 
+// The same saves queued at one moment (as a client hands over what it has
+// to upload), each its own operation with its own completion.
+void queuedSingleSaves(benchmark::State& state, CloudBackendKind kind)
+{
+    Bench bench;
+    if (!bench.open(kind, state))
+        return;
+    const QByteArray data(1024, 'q');
+    for (auto _ : state) {
+        QList<CloudRecord> records;
+        for (int i = 0; i < 1000; ++i)
+            records.append(clipRecord(data));
+        int finished = 0;
+        bool failed = false;
+        CloudOperationQueue queue;
+        QElapsedTimer timer;
+        timer.start();
+        for (const CloudRecord& record : std::as_const(records)) {
+            auto operation = std::make_shared<CloudModifyRecordsOperation>(
+                QList<CloudRecord>{record}, QList<CloudRecordID>{});
+            operation->modifyRecordsCompletionBlock = [&](const QList<CloudRecord>&,
+                                                          const QList<CloudRecordID>&,
+                                                          const std::optional<CloudError>& error) {
+                failed = failed || error.has_value();
+                ++finished;
+            };
+            operation->setDatabase(bench.database);
+            queue.addOperation(operation);
+        }
+        if (!waitFor([&] { return finished == 1000; }, 60000) || failed) {
+            state.SkipWithError("a save failed");
+            return;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
 void fullFetch(benchmark::State& state, CloudBackendKind kind)
 {
     Bench bench;
@@ -144,6 +183,11 @@ void registerAll()
     for (CloudBackendKind kind : {CloudBackendKind::Embedded, CloudBackendKind::Postgres}) {
         const std::string name = kindName(kind).toStdString();
         benchmark::RegisterBenchmark(("Cloud/1000SingleSaves/" + name).c_str(), singleSaves, kind)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Cloud/1000QueuedSingleSaves/" + name).c_str(),
+                                     queuedSingleSaves, kind)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

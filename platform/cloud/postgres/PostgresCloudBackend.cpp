@@ -9,9 +9,11 @@
 
 #include <libpq-fe.h>
 
+// Eight workers: saves waiting for the write under way are written together
+// in the next transaction, so more waiting saves share each flush to disk.
 PostgresCloudBackend::PostgresCloudBackend(const QString& address, SecretStore* secrets,
                                            CloudSqlStore::Options options)
-    : CloudSqlBackend(options, 4), m_connector(address, secrets)
+    : CloudSqlBackend(options, 8), m_connector(address, secrets)
 {
     setLocation(location());
 }

@@ -4,7 +4,10 @@
 #include <QUuid>
 
 CloudSqlBackend::CloudSqlBackend(CloudSqlStore::Options options, int workers)
-    : m_clientID(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_options(options)
+    : m_clientID(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_options(options),
+      m_recordWrites([this](const QList<CloudSqlGroupCommit::Request>& requests) {
+          return modifyRecordBatch(requests);
+      })
 {
     m_pool.setMaxThreadCount(workers);
     m_pool.setExpiryTimeout(30000);
@@ -139,10 +142,16 @@ CloudBackend::RecordModify CloudSqlBackend::modifyRecords(const QList<CloudRecor
                                                           const QList<CloudRecordID>& remove,
                                                           bool atomic)
 {
-    return withSession<RecordModify>(
-        [&](CloudSqlSession& s) { return m_store->modifyRecords(s, save, remove, atomic); },
-        [](const CloudError& e) {
-            return RecordModify{{}, {}, {}, e};
+    return m_recordWrites.run({save, remove, atomic});
+}
+
+QList<CloudBackend::RecordModify>
+CloudSqlBackend::modifyRecordBatch(const QList<CloudSqlStore::RecordRequest>& requests)
+{
+    return withSession<QList<RecordModify>>(
+        [&](CloudSqlSession& s) { return m_store->modifyRecordBatch(s, requests); },
+        [&requests](const CloudError& e) {
+            return QList<RecordModify>(requests.size(), RecordModify{{}, {}, {}, e});
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cloud/CloudBackend.h"
+#include "platform/cloud/sql/CloudSqlGroupCommit.h"
 #include "platform/cloud/sql/CloudSqlSession.h"
 #include "platform/cloud/sql/CloudSqlStore.h"
 
@@ -14,7 +15,8 @@
 // A backend whose data lives in an SQL database: a few worker threads, each
 // call on a connection of its own taken from a small pool. A connection that
 // broke is dropped and the next call opens a new one; the first failure of
-// an outage and its end each give one console line.
+// an outage and its end each give one console line. Record changes made at
+// the same moment share one transaction (group commit).
 class CloudSqlBackend : public CloudBackend {
 public:
     ~CloudSqlBackend() override;
@@ -30,6 +32,11 @@ public:
                                bool atomic) override;
     ZoneChanges fetchZoneChanges(const CloudRecordZoneID& zoneID,
                                  const CloudServerChangeToken& since) override;
+
+    // Several modify-records requests in one transaction, each with its own
+    // result (see CloudSqlStore::modifyRecordBatch()). modifyRecords() goes
+    // through it with whatever other requests are made at the same moment.
+    QList<RecordModify> modifyRecordBatch(const QList<CloudSqlStore::RecordRequest>& requests);
 
     // A random ID of this backend object, which marks the changes it makes
     // so its own watch can tell them from other clients' changes.
@@ -67,6 +74,7 @@ private:
     QString m_clientID;
     CloudSqlStore::Options m_options;
     std::unique_ptr<CloudSqlStore> m_store;
+    CloudSqlGroupCommit m_recordWrites;
     QThreadPool m_pool;
     QMutex m_mutex;
     std::vector<std::unique_ptr<CloudSqlSession>> m_idle;

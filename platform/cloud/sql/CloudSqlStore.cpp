@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <deque>
 
 struct CloudSqlStore::ItemOutcome {
@@ -385,10 +386,12 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
                    {zone, id.recordName(), record.recordType(), *sequence, now, encoded.fields})) {
         return false;
     }
-    if (!session.exec("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
-                      {zone, id.recordName()}) ||
-        !session.exec("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
-                      {zone, id.recordName()}) ||
+    // A new record has no assets or references yet: they go with their
+    // record (foreign keys on both engines).
+    if ((existing && (!session.exec("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
+                                    {zone, id.recordName()}) ||
+                      !session.exec("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
+                                    {zone, id.recordName()}))) ||
         !session.exec("DELETE FROM cloud_tombstones WHERE zone = $1 AND name = $2",
                       {zone, id.recordName()}))
         return false;
@@ -505,113 +508,234 @@ CloudBackend::RecordModify CloudSqlStore::modifyRecords(CloudSqlSession& session
                                                         const QList<CloudRecordID>& remove,
                                                         bool atomic)
 {
-    CloudBackend::RecordModify result;
+    return modifyRecordBatch(session, {RecordRequest{save, remove, atomic}}).constFirst();
+}
+
+namespace {
+
+// Every item of the request not failed yet fails with "batch request
+// failed"; nothing of it counts as written.
+void failOthers(CloudBackend::RecordModify& result, const CloudSqlStore::RecordRequest& request)
+{
+    const CloudError batch(CloudErrorCode::BatchRequestFailed,
+                           QStringLiteral("another item of the batch failed"));
+    for (const CloudRecord& record : request.save)
+        if (!result.itemErrors.contains(record.recordID()))
+            result.itemErrors.insert(record.recordID(), batch);
+    for (const CloudRecordID& id : request.remove)
+        if (!result.itemErrors.contains(id))
+            result.itemErrors.insert(id, batch);
+    result.saved.clear();
+    result.deleted.clear();
+}
+
+// A savepoint around one item or one atomic request, so that what it wrote
+// can be undone without the rest of the transaction.
+bool savepoint(CloudSqlSession& session)
+{
+    return session.exec("SAVEPOINT cloud_item");
+}
+
+bool releaseSavepoint(CloudSqlSession& session)
+{
+    return session.exec("RELEASE SAVEPOINT cloud_item");
+}
+
+bool undoToSavepoint(CloudSqlSession& session)
+{
+    return session.exec("ROLLBACK TO SAVEPOINT cloud_item") && releaseSavepoint(session);
+}
+
+} // namespace
+
+QList<CloudBackend::RecordModify>
+CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordRequest>& requests)
+{
+    QList<CloudBackend::RecordModify> results(requests.size());
     // Shapes, sizes and asset files are checked, and the files read, before
     // anything is written.
-    QList<std::optional<CloudRecordCodec::Encoded>> encoded;
-    QStringList batchNames;
-    for (const CloudRecord& record : save) {
-        CloudError error;
-        encoded.append(CloudRecordCodec::encode(record, &error));
-        if (!encoded.constLast())
-            result.itemErrors.insert(record.recordID(), error);
-        else
-            batchNames.append(record.recordID().recordName());
-    }
-
-    auto failOthers = [&] {
-        const CloudError batch(CloudErrorCode::BatchRequestFailed,
-                               QStringLiteral("another item of the batch failed"));
-        for (const CloudRecord& record : save)
-            if (!result.itemErrors.contains(record.recordID()))
-                result.itemErrors.insert(record.recordID(), batch);
-        for (const CloudRecordID& id : remove)
-            if (!result.itemErrors.contains(id))
-                result.itemErrors.insert(id, batch);
-        result.saved.clear();
-        result.deleted.clear();
+    struct Prepared {
+        QList<std::optional<CloudRecordCodec::Encoded>> encoded;
+        QStringList batchNames;
+        bool skip = false;
     };
-
-    if (atomic) {
-        if (!result.itemErrors.isEmpty()) {
-            failOthers();
-            return result;
+    QList<Prepared> prepared(requests.size());
+    bool anyWork = false;
+    for (qsizetype r = 0; r < requests.size(); ++r) {
+        const RecordRequest& request = requests.at(r);
+        Prepared& ready = prepared[r];
+        for (const CloudRecord& record : request.save) {
+            CloudError error;
+            ready.encoded.append(CloudRecordCodec::encode(record, &error));
+            if (!ready.encoded.constLast())
+                results[r].itemErrors.insert(record.recordID(), error);
+            else
+                ready.batchNames.append(record.recordID().recordName());
         }
-        bool itemFailed = false;
-        const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
-            for (qsizetype i = 0; i < save.size(); ++i) {
-                ItemOutcome outcome;
-                if (!saveRecord(session, save.at(i), *encoded.at(i), batchNames, outcome))
-                    return false;
-                if (outcome.error)
-                    result.itemErrors.insert(save.at(i).recordID(), *outcome.error);
-                else
-                    result.saved.append(*outcome.saved);
-            }
-            for (const CloudRecordID& id : remove) {
-                ItemOutcome outcome;
-                if (!deleteRecord(session, id, outcome))
-                    return false;
-                if (outcome.error)
-                    result.itemErrors.insert(id, *outcome.error);
-                else
-                    result.deleted.append(id);
-            }
-            if (!result.itemErrors.isEmpty()) {
-                itemFailed = true;
-                return false;
-            }
-            return (save.isEmpty() && remove.isEmpty()) ||
-                   (m_announce(session) && purgeIfDue(session, nowMs()));
-        });
-        if (itemFailed)
-            failOthers();
-        else if (!ok)
-            result = {{}, {}, {}, session.failure()};
-        return result;
+        if (request.atomic && !results[r].itemErrors.isEmpty())
+            failOthers(results[r], request);
+        ready.skip = (request.atomic && !results[r].itemErrors.isEmpty()) ||
+                     (request.save.isEmpty() && request.remove.isEmpty());
+        anyWork = anyWork || !ready.skip;
     }
+    if (!anyWork)
+        return results;
 
-    // One transaction per item: what succeeded stays when a later item fails.
-    // A failure of the session itself fails that item and every later one.
-    std::optional<CloudError> broken;
-    auto runItem = [&](const CloudItemID& item, const std::function<bool(ItemOutcome&)>& step,
-                       const std::function<void(const CloudRecord&)>& onSaved) {
-        if (broken) {
-            result.itemErrors.insert(item, *broken);
-            return;
+    // The requests share one write transaction (one commit, one flush to
+    // disk); each item, or each atomic request, sits in a savepoint of its
+    // own, so one item's failure undoes only what that item or request
+    // wrote. A failure that leaves no savepoint to go back to fails every
+    // request of the transaction, as does a failed commit: nothing of them
+    // was written.
+    auto failAll = [&](const CloudError& error) {
+        session.rollback();
+        for (qsizetype r = 0; r < requests.size(); ++r)
+            if (!prepared.at(r).skip)
+                results[r] = {{}, {}, {}, error};
+        return results;
+    };
+    if (!session.begin(CloudSqlSession::Transaction::Write))
+        return failAll(session.failure());
+
+    // Runs one item in a savepoint: true when it was written, false when it
+    // failed (its error given); fatal when the transaction can't go on. A
+    // transaction of one item alone needs no savepoint: when that item
+    // fails, nothing is written and the transaction is rolled back.
+    int units = 0;
+    for (qsizetype r = 0; r < requests.size(); ++r)
+        if (!prepared.at(r).skip)
+            units += requests.at(r).atomic
+                         ? 1
+                         : int(requests.at(r).remove.size() +
+                               std::count_if(prepared.at(r).encoded.cbegin(),
+                                             prepared.at(r).encoded.cend(),
+                                             [](const auto& e) { return e.has_value(); }));
+    const bool savepoints = units > 1;
+    bool fatal = false;
+    auto runItem = [&](const std::function<bool(ItemOutcome&)>& step, ItemOutcome& outcome,
+                       std::optional<CloudError>* sessionError) {
+        if (savepoints && !savepoint(session)) {
+            fatal = true;
+            return false;
         }
-        ItemOutcome outcome;
-        const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
-            return step(outcome) && !outcome.error && m_announce(session) &&
-                   purgeIfDue(session, nowMs());
-        });
+        if (!step(outcome)) {
+            *sessionError = session.failure();
+            if (session.isBroken() || (savepoints && !undoToSavepoint(session)))
+                fatal = true;
+            return false;
+        }
         if (outcome.error) {
-            result.itemErrors.insert(item, *outcome.error);
-        } else if (!ok) {
-            broken = session.failure();
-            result.itemErrors.insert(item, *broken);
-        } else {
-            onSaved(outcome.saved.value_or(CloudRecord()));
+            if (savepoints && !undoToSavepoint(session))
+                fatal = true;
+            return false;
         }
+        if (savepoints && !releaseSavepoint(session)) {
+            fatal = true;
+            return false;
+        }
+        return true;
     };
-    for (qsizetype i = 0; i < save.size(); ++i) {
-        if (!encoded.at(i))
+
+    bool wrote = false;
+    for (qsizetype r = 0; r < requests.size() && !fatal; ++r) {
+        if (prepared.at(r).skip)
             continue;
-        const CloudRecord& record = save.at(i);
-        runItem(
-            record.recordID(),
-            [&](ItemOutcome& outcome) {
-                return saveRecord(session, record, *encoded.at(i), batchNames, outcome);
-            },
-            [&](const CloudRecord& saved) { result.saved.append(saved); });
+        const RecordRequest& request = requests.at(r);
+        const Prepared& ready = prepared.at(r);
+        CloudBackend::RecordModify& result = results[r];
+
+        if (request.atomic) {
+            std::optional<CloudError> sessionError;
+            ItemOutcome unused;
+            const bool ok = runItem(
+                [&](ItemOutcome&) {
+                    for (qsizetype i = 0; i < request.save.size(); ++i) {
+                        ItemOutcome outcome;
+                        if (!saveRecord(session, request.save.at(i), *ready.encoded.at(i),
+                                        ready.batchNames, outcome))
+                            return false;
+                        if (outcome.error)
+                            result.itemErrors.insert(request.save.at(i).recordID(), *outcome.error);
+                        else
+                            result.saved.append(*outcome.saved);
+                    }
+                    for (const CloudRecordID& id : request.remove) {
+                        ItemOutcome outcome;
+                        if (!deleteRecord(session, id, outcome))
+                            return false;
+                        if (outcome.error)
+                            result.itemErrors.insert(id, *outcome.error);
+                        else
+                            result.deleted.append(id);
+                    }
+                    if (!result.itemErrors.isEmpty())
+                        unused.error = result.itemErrors.cbegin().value();
+                    return true;
+                },
+                unused, &sessionError);
+            if (fatal)
+                break;
+            if (sessionError)
+                result = {{}, {}, {}, *sessionError};
+            else if (!ok)
+                failOthers(result, request);
+            else
+                wrote = true;
+            continue;
+        }
+
+        // Each item on its own: what succeeded stays when a later item
+        // fails. A failure of the session itself fails that item and every
+        // later one of the request.
+        std::optional<CloudError> broken;
+        auto item = [&](const CloudItemID& id, const std::function<bool(ItemOutcome&)>& step,
+                        const std::function<void(const CloudRecord&)>& onSaved) {
+            if (fatal)
+                return;
+            if (broken) {
+                result.itemErrors.insert(id, *broken);
+                return;
+            }
+            ItemOutcome outcome;
+            std::optional<CloudError> sessionError;
+            if (runItem(step, outcome, &sessionError)) {
+                wrote = true;
+                onSaved(outcome.saved.value_or(CloudRecord()));
+            } else if (outcome.error) {
+                result.itemErrors.insert(id, *outcome.error);
+            } else if (sessionError) {
+                broken = sessionError;
+                result.itemErrors.insert(id, *broken);
+            }
+        };
+        for (qsizetype i = 0; i < request.save.size(); ++i) {
+            if (!ready.encoded.at(i))
+                continue;
+            const CloudRecord& record = request.save.at(i);
+            item(
+                record.recordID(),
+                [&](ItemOutcome& outcome) {
+                    return saveRecord(session, record, *ready.encoded.at(i), ready.batchNames,
+                                      outcome);
+                },
+                [&](const CloudRecord& saved) { result.saved.append(saved); });
+        }
+        for (const CloudRecordID& id : request.remove)
+            item(
+                id, [&](ItemOutcome& outcome) { return deleteRecord(session, id, outcome); },
+                [&](const CloudRecord&) { result.deleted.append(id); });
+        if (broken && result.saved.isEmpty() && result.deleted.isEmpty())
+            result = {{}, {}, {}, broken};
     }
-    for (const CloudRecordID& id : remove)
-        runItem(
-            id, [&](ItemOutcome& outcome) { return deleteRecord(session, id, outcome); },
-            [&](const CloudRecord&) { result.deleted.append(id); });
-    if (broken && result.saved.isEmpty() && result.deleted.isEmpty())
-        return {{}, {}, {}, broken};
-    return result;
+    if (fatal)
+        return failAll(session.failure());
+    if (!wrote) {
+        session.rollback();
+        return results;
+    }
+    if (!m_announce(session) || !purgeIfDue(session, nowMs()) || !session.commit())
+        return failAll(session.failure());
+    return results;
 }
 
 // ---------------------------------------------------------------------------

@@ -38,9 +38,21 @@ public:
                                                          const QList<CloudSubscription>& save,
                                                          const QStringList& remove);
     CloudBackend::Subscriptions subscriptions(CloudSqlSession& session);
+    // One modify-records request.
+    struct RecordRequest {
+        QList<CloudRecord> save;
+        QList<CloudRecordID> remove;
+        bool atomic = false;
+    };
+
     CloudBackend::RecordModify modifyRecords(CloudSqlSession& session,
                                              const QList<CloudRecord>& save,
                                              const QList<CloudRecordID>& remove, bool atomic);
+    // Several requests in one write transaction, each with the result it
+    // would have on its own (in the order given), unless the transaction as
+    // a whole fails: then each fails with that error and nothing is written.
+    QList<CloudBackend::RecordModify> modifyRecordBatch(CloudSqlSession& session,
+                                                        const QList<RecordRequest>& requests);
     CloudBackend::ZoneChanges fetchZoneChanges(CloudSqlSession& session,
                                                const CloudRecordZoneID& zoneID,
                                                const CloudServerChangeToken& since);

@@ -6,6 +6,7 @@
 #include "clipmanager/editor/FormattingBar.h"
 #include "clipmanager/editor/SpellHighlighter.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -84,6 +85,37 @@ TEST_F(ClipTextEditorTest, AnUpdateWithItsOwnTextKeepsSelectionAndUndo)
     QTextCursor first(view()->document());
     first.setPosition(1);
     EXPECT_TRUE(first.charFormat().font().bold());
+}
+
+// A new text opens at its start, whatever the caret's place in the text
+// before: the caret before its first character, the view at its top.
+TEST_F(ClipTextEditorTest, ANewTextOpensAtItsStart)
+{
+    QByteArray longRtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 400; ++i)
+        longRtf += "line {\\b " + QByteArray::number(i) + "}\\par ";
+    longRtf += "}";
+    const std::optional<AttributedText> rich = AttributedText::fromRtf(longRtf);
+    ASSERT_TRUE(rich);
+    const AttributedText texts[] = {
+        *rich, AttributedText::plain(QString(3000, u'x') + u'\n' + QStringLiteral("end"))};
+    for (const AttributedText& text : texts) {
+        editor.setText(AttributedText::plain(QStringLiteral("before")));
+        QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+        editor.setText(text);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view()->textCursor().position(), 0);
+        EXPECT_FALSE(view()->textCursor().hasSelection());
+        EXPECT_EQ(view()->verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(view()->document()->isUndoAvailable());
+        EXPECT_FALSE(view()->document()->isModified());
+        EXPECT_FALSE(editor.isEdited());
+        // Typing goes in at the start.
+        QTest::keyClicks(view(), QStringLiteral("Q"));
+        EXPECT_TRUE(view()->toPlainText().startsWith(QStringLiteral("Qline 0")) ||
+                    view()->toPlainText().startsWith(QStringLiteral("Qxxx")));
+        EXPECT_TRUE(editor.isEdited());
+    }
 }
 
 TEST_F(ClipTextEditorTest, ATokenLandsAtTheCaretOrReplacesTheSelectionInOneUndo)

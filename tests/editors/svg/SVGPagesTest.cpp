@@ -309,3 +309,23 @@ TEST_F(SVGPagesTest, SVGTextIsShownFromAPrivateFileRemovedWithItsViewer)
     delete viewer;
     EXPECT_FALSE(QFile::exists(file));
 }
+
+// Viewers one after another run in the renderer process the profile started
+// when it was made, rather than waiting for a new one each.
+TEST_F(SVGPagesTest, ViewersShareTheProfilesRendererProcess)
+{
+    const QString path = write(QStringLiteral("dot.svg"),
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                               "height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"4\"/></svg>");
+    qint64 first = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<MacOSWebView> viewer = showViewer(fileURL(path));
+        const qint64 pid = viewer->webView()->page()->renderProcessPid();
+        EXPECT_GT(pid, 0);
+        if (i == 0)
+            first = pid;
+        else
+            EXPECT_EQ(pid, first);
+    }
+}

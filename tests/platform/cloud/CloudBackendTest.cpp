@@ -7,21 +7,28 @@
 #include "Tools.h"
 
 #include "platform/cloud/CloudContainer.h"
+#include "platform/cloud/CloudModifyRecordsOperation.h"
 #include "platform/cloud/CloudNotification.h"
+#include "platform/cloud/CloudOperationQueue.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/cloud/sql/CloudChangeTokenCodec.h"
 #include "platform/cloud/sql/CloudRecordCodec.h"
+#include "platform/cloud/sql/CloudSqlBackend.h"
 
 #include <QFileInfo>
+
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace CloudTestOps;
+using RecordModify = CloudBackend::RecordModify;
 
 namespace {
 
@@ -298,6 +305,138 @@ TEST_P(CloudBackendTest, ANonAtomicBatchKeepsItsGoodItems)
     EXPECT_EQ(result.itemError(good.recordID()), std::nullopt);
     ASSERT_EQ(result.saved.size(), 1);
     EXPECT_TRUE(fetchChanges(m_database, zone).record(good.recordID().recordName()));
+}
+
+// Requests written in one transaction keep the results each would have
+// alone: a conflict, or a failed atomic request, undoes only its own writes.
+TEST_P(CloudBackendTest, RequestsWrittenTogetherKeepTheirOwnResults)
+{
+    auto backend = std::dynamic_pointer_cast<CloudSqlBackend>(m_service->backend());
+    ASSERT_TRUE(backend);
+    CloudRecord existing = clipset(newName(), QStringLiteral("one"));
+    const CloudRecord first = modifyRecords(m_database, {existing}).saved.value(0);
+    CloudRecord newer = first;
+    newer.setValue(QStringLiteral("name"), QStringLiteral("two"));
+    ASSERT_EQ(modifyRecords(m_database, {newer}).error, std::nullopt);
+    CloudRecord stale = first;
+    stale.setValue(QStringLiteral("name"), QStringLiteral("stale"));
+    const Changes before = fetchChanges(m_database, zone);
+
+    const CloudRecord alone = clipset(newName(), QStringLiteral("alone"));
+    const CloudRecord afterConflict = clipset(newName(), QStringLiteral("after"));
+    const CloudRecord inFailedAtomic = clipset(newName(), QStringLiteral("atomic"));
+    const CloudRecord keptGood = clipset(newName(), QStringLiteral("kept"));
+    const CloudRecord orphan = clip(newName(), newName(), "x");
+    ConsoleCapture quiet;
+    const QList<RecordModify> results = backend->modifyRecordBatch({
+        {{alone}, {}, false},
+        {{stale}, {}, false},
+        {{afterConflict}, {}, true},
+        {{inFailedAtomic, stale}, {}, true},
+        {{keptGood, orphan}, {}, false},
+    });
+    ASSERT_EQ(results.size(), 5);
+
+    EXPECT_EQ(results[0].error, std::nullopt);
+    EXPECT_TRUE(results[0].itemErrors.isEmpty());
+    ASSERT_EQ(results[0].saved.size(), 1);
+    EXPECT_EQ(results[0].saved[0].recordID(), alone.recordID());
+
+    ASSERT_TRUE(results[1].itemErrors.contains(stale.recordID()));
+    const CloudError conflict = results[1].itemErrors.value(stale.recordID());
+    EXPECT_EQ(conflict.code(), int(CloudErrorCode::ServerRecordChanged));
+    ASSERT_TRUE(conflict.serverRecord().has_value());
+    EXPECT_EQ(conflict.serverRecord()->value(QStringLiteral("name")).string(),
+              QStringLiteral("two"));
+    EXPECT_TRUE(results[1].saved.isEmpty());
+
+    EXPECT_TRUE(results[2].itemErrors.isEmpty());
+    EXPECT_EQ(results[2].saved.size(), 1);
+
+    EXPECT_EQ(results[3].itemErrors.value(stale.recordID()).code(),
+              int(CloudErrorCode::ServerRecordChanged));
+    EXPECT_EQ(results[3].itemErrors.value(inFailedAtomic.recordID()).code(),
+              int(CloudErrorCode::BatchRequestFailed));
+    EXPECT_TRUE(results[3].saved.isEmpty());
+
+    EXPECT_EQ(results[4].itemErrors.value(orphan.recordID()).code(),
+              int(CloudErrorCode::ReferenceViolation));
+    EXPECT_FALSE(results[4].itemErrors.contains(keptGood.recordID()));
+    ASSERT_EQ(results[4].saved.size(), 1);
+
+    const Changes after = fetchChanges(m_database, zone, before.token);
+    EXPECT_EQ(after.error, std::nullopt);
+    QStringList written;
+    for (const CloudRecord& record : after.changed)
+        written.append(record.recordID().recordName());
+    written.sort();
+    QStringList expected{alone.recordID().recordName(), afterConflict.recordID().recordName(),
+                         keptGood.recordID().recordName()};
+    expected.sort();
+    EXPECT_EQ(written, expected);
+    const Changes all = fetchChanges(m_database, zone);
+    ASSERT_TRUE(all.record(first.recordID().recordName()));
+    EXPECT_EQ(all.record(first.recordID().recordName())->value(QStringLiteral("name")).string(),
+              QStringLiteral("two"));
+}
+
+// Saves queued at one moment (written together where they meet) each get
+// their own completion; a conflicting one fails alone.
+TEST_P(CloudBackendTest, SavesQueuedAtOnceCompleteEachWithItsOwnResult)
+{
+    CloudRecord existing = clipset(newName(), QStringLiteral("one"));
+    const CloudRecord first = modifyRecords(m_database, {existing}).saved.value(0);
+    CloudRecord newer = first;
+    newer.setValue(QStringLiteral("name"), QStringLiteral("two"));
+    ASSERT_EQ(modifyRecords(m_database, {newer}).error, std::nullopt);
+    CloudRecord stale = first;
+    stale.setValue(QStringLiteral("name"), QStringLiteral("stale"));
+
+    constexpr int count = 24;
+    constexpr int conflicting = 11;
+    QList<CloudRecord> records;
+    for (int i = 0; i < count; ++i)
+        records.append(i == conflicting ? stale : clipset(newName(), QString::number(i)));
+    QList<Modified> results(count);
+    CloudOperationQueue queue;
+    for (int i = 0; i < count; ++i) {
+        auto operation = std::make_shared<CloudModifyRecordsOperation>(
+            QList<CloudRecord>{records[i]}, QList<CloudRecordID>{});
+        operation->modifyRecordsCompletionBlock =
+            [&results, i](const QList<CloudRecord>& saved, const QList<CloudRecordID>&,
+                          const std::optional<CloudError>& error) {
+                results[i].saved = saved;
+                results[i].error = error;
+                results[i].finished = true;
+            };
+        operation->setDatabase(m_database);
+        queue.addOperation(operation);
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return std::all_of(results.cbegin(), results.cend(),
+                               [](const Modified& m) { return m.finished; });
+        },
+        30000));
+    const Changes all = fetchChanges(m_database, zone);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        if (i == conflicting) {
+            ASSERT_TRUE(results[i].error.has_value());
+            ASSERT_TRUE(results[i].itemError(stale.recordID()).has_value());
+            EXPECT_EQ(results[i].itemError(stale.recordID())->code(),
+                      int(CloudErrorCode::ServerRecordChanged));
+            EXPECT_TRUE(results[i].saved.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(results[i].error, std::nullopt);
+        ASSERT_EQ(results[i].saved.size(), 1);
+        EXPECT_EQ(results[i].saved[0].recordID(), records[i].recordID());
+        EXPECT_EQ(results[i].saved[0].recordChangeTag(), QStringLiteral("1"));
+        EXPECT_TRUE(all.record(records[i].recordID().recordName()));
+    }
+    EXPECT_EQ(all.record(first.recordID().recordName())->value(QStringLiteral("name")).string(),
+              QStringLiteral("two"));
 }
 
 TEST_P(CloudBackendTest, ADeletedSetTakesItsClipsAndLeavesTombstones)
