@@ -1,8 +1,11 @@
 #include "composition/CloudWiring.h"
 
+#include "app/delegate/AppDelegate.h"
+#include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/LibsecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
+#include "sync/coordinator/CKSync.h"
 
 CloudParts::CloudParts() = default;
 
@@ -23,4 +26,39 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
         QStringLiteral("iCloud.com.corvalstone.tessarinenew"));
     parts->settings = std::make_unique<SyncCloudSettings>(defaults, *parts->service);
     return parts;
+}
+
+SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
+                        NotificationCenter& notifications, Alert& alert)
+{
+    SyncHooks hooks;
+    CloudService* service = parts.service.get();
+    hooks.makeSync = [service, &store, &defaults, &notifications,
+                      &alert]() -> std::shared_ptr<SyncCoordinator> {
+        auto sync = std::make_shared<CKSync>(
+            service->defaultContainer(), CKSync::Services{store, defaults, notifications, alert});
+        // Other machines' changes are watched for once the sync store is
+        // set up (an embedded store's folder exists only then).
+        QObject::connect(sync.get(), &CKSync::stateChanged, service,
+                         [service](CKSync::State state) {
+                             if (state == CKSync::State::Running)
+                                 service->registerForRemoteNotifications();
+                         });
+        return sync;
+    };
+    hooks.accountStatus = [service](std::function<void(bool)> answer) {
+        service->defaultContainer()->accountStatus(
+            [answer](CloudAccountStatus status, const std::optional<CloudError>& error) {
+                answer(!error && status == CloudAccountStatus::Available);
+            });
+    };
+    return hooks;
+}
+
+void connectCloudToShell(CloudParts& parts, AppDelegate& delegate)
+{
+    QObject::connect(parts.service.get(), &CloudService::accountChanged, &delegate,
+                     &AppDelegate::iCloudStatusDidChange);
+    QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &delegate,
+                     &AppDelegate::didReceiveRemoteNotification);
 }
