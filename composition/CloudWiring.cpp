@@ -6,6 +6,7 @@
 #include "platform/secrets/LibsecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
 #include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/SyncPushes.h"
 
 CloudParts::CloudParts() = default;
 
@@ -37,13 +38,7 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefault
                       &alert]() -> std::shared_ptr<SyncCoordinator> {
         auto sync = std::make_shared<CKSync>(
             service->defaultContainer(), CKSync::Services{store, defaults, notifications, alert});
-        // Other machines' changes are watched for once the sync store is
-        // set up (an embedded store's folder exists only then).
-        QObject::connect(sync.get(), &CKSync::stateChanged, service,
-                         [service](CKSync::State state) {
-                             if (state == CKSync::State::Running)
-                                 service->registerForRemoteNotifications();
-                         });
+        startPushesWhenRunning(*sync, *service);
         return sync;
     };
     hooks.accountStatus = [service](std::function<void(bool)> answer) {

@@ -45,12 +45,16 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
     StoreChange change(*connection, m_defaults);
     QString error = change.error();
     if (match) {
-        if (localEditIsNewer(match->syncStatus, match->updatedDate, record.updatedDate))
-            return;
         Clipsets updated = *match;
-        updated.name = record.name;
-        updated.updatedDate = record.updatedDate;
-        updated.syncStatus = true;
+        // An unsent newer local change stays (and is sent by the next push);
+        // the row still learns its record's name.
+        if (!localEditIsNewer(match->syncStatus, match->updatedDate, record.updatedDate)) {
+            updated.name = record.name;
+            updated.updatedDate = record.updatedDate;
+            updated.syncStatus = true;
+        } else if (!updated.recordName.isEmpty()) {
+            return;
+        }
         if (updated.recordName.isEmpty())
             updated.recordName = record.recordName;
         if (change.isOpen() && !ClipRows::updateClipset(*connection, updated, &error))

@@ -4,6 +4,7 @@
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
 #include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/coordinator/SyncPushes.h"
 
 namespace {
 const CloudRecordZoneID appZone{QStringLiteral("com.corvalstone.coredata.cloudkit")};
@@ -76,11 +77,7 @@ void SyncMachine::startSync()
     sync = std::make_shared<CKSync>(m_service->defaultContainer(),
                                     CKSync::Services{*services.store, *services.defaults,
                                                      services.notifications, *services.alert});
-    // As the application does: pushes once the zone (and so the store) exists.
-    QObject::connect(sync.get(), &CKSync::stateChanged, &m_context, [this](CKSync::State state) {
-        if (state == CKSync::State::Running)
-            m_service->registerForRemoteNotifications();
-    });
+    startPushesWhenRunning(*sync, *m_service);
     services.store->internetStatus = true;
     services.store->cloudKitSync = sync;
 }
