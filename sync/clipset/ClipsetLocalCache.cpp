@@ -198,10 +198,18 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
         [self, id, done](const auto&, const auto&, const std::optional<CloudError>& error) {
             --self->m_pending;
             // Confirmed on success, or when the server has no such record.
-            const std::optional<CloudError> failed = handleCloudKitError(
+            std::optional<CloudError> failed = handleCloudKitError(
                 error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+            // This one record unknown to the server (whole or per item):
+            // it is gone, which is what was asked.
+            if (failed && failed->is(CloudErrorCode::UnknownItem))
+                failed.reset();
             if (!failed)
                 self->performWriterBlock([self, id] { self->removeCachedRecord(id); });
+            else
+                qWarning().noquote()
+                    << QStringLiteral("The deletion of record %1 waits for the next push: %2")
+                           .arg(id.recordName(), failed->description());
             done(!failed);
         };
     operationQueue().addOperation(operation);
