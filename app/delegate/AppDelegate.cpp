@@ -382,6 +382,15 @@ void AppDelegate::pathUpdateHandler(bool satisfied)
     clipDb.internetStatus = satisfied;
     startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
+    // Sync switched on but not started for want of a network starts once
+    // one is there (after the change at hand is handled).
+    if (!satisfied || cloudKitSync || !m_sync.makeSync)
+        return;
+    QPointer<AppDelegate> self(this);
+    Dispatch::mainAsync([self] {
+        if (self && !self->cloudKitSync && self->internetStatus)
+            self->startCloudSync();
+    });
 }
 
 bool AppDelegate::startCloudSync()

@@ -6,11 +6,11 @@
 // stall over 100 ms; a copy on A in B's store in 2 s median.
 // TESSARINE_SYNC_BENCH_CLIPS sets the clips per set (500 by default).
 
-#include "BenchTools.h"
 #include "CloudTestWorld.h"
 #include "StoreTestFixture.h"
 #include "SyncMachine.h"
 #include "Tools.h"
+#include "bench/BenchTools.h"
 
 #include "platform/cloud/CloudAsset.h"
 #include "platform/cloud/CloudContainer.h"
