@@ -1,8 +1,12 @@
 #include "composition/CloudWiring.h"
 
+#include "app/delegate/AppDelegate.h"
+#include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/LibsecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
+#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/SyncPushes.h"
 
 CloudParts::CloudParts() = default;
 
@@ -23,4 +27,33 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
         QStringLiteral("iCloud.com.corvalstone.tessarinenew"));
     parts->settings = std::make_unique<SyncCloudSettings>(defaults, *parts->service);
     return parts;
+}
+
+SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
+                        NotificationCenter& notifications, Alert& alert)
+{
+    SyncHooks hooks;
+    CloudService* service = parts.service.get();
+    hooks.makeSync = [service, &store, &defaults, &notifications,
+                      &alert]() -> std::shared_ptr<SyncCoordinator> {
+        auto sync = std::make_shared<CKSync>(
+            service->defaultContainer(), CKSync::Services{store, defaults, notifications, alert});
+        startPushesWhenRunning(*sync, *service);
+        return sync;
+    };
+    hooks.accountStatus = [service](std::function<void(bool)> answer) {
+        service->defaultContainer()->accountStatus(
+            [answer](CloudAccountStatus status, const std::optional<CloudError>& error) {
+                answer(!error && status == CloudAccountStatus::Available);
+            });
+    };
+    return hooks;
+}
+
+void connectCloudToShell(CloudParts& parts, AppDelegate& delegate)
+{
+    QObject::connect(parts.service.get(), &CloudService::accountChanged, &delegate,
+                     &AppDelegate::iCloudStatusDidChange);
+    QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &delegate,
+                     &AppDelegate::didReceiveRemoteNotification);
 }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "app/sync/SyncCoordinator.h"
+
 #include <memory>
 
+class Alert;
+class AppDelegate;
+class ClipsDBController;
 class CloudService;
+class NotificationCenter;
 class SecretStore;
 class SyncCloudSettings;
 class UserDefaults;
@@ -19,3 +25,12 @@ struct CloudParts {
 };
 
 std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
+
+// What the shell needs of sync: a new coordinator on the account's default
+// container (which also starts the pushes of other machines' changes), and
+// the account's status.
+SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
+                        NotificationCenter& notifications, Alert& alert);
+
+// The account's changes and pushes, to the shell.
+void connectCloudToShell(CloudParts& parts, AppDelegate& delegate);

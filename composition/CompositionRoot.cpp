@@ -234,7 +234,10 @@ int CompositionRoot::start()
         p.servicesEndpoint = std::make_unique<ServicesEndpoint>(*p.services);
         p.servicesEndpoint->start();
     };
-    p.delegate = std::make_unique<AppDelegate>(services, p.windows);
+    p.delegate = std::make_unique<AppDelegate>(
+        services, p.windows,
+        makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert));
+    connectCloudToShell(*p.cloud, *p.delegate);
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(

@@ -382,26 +382,39 @@ void AppDelegate::pathUpdateHandler(bool satisfied)
     clipDb.internetStatus = satisfied;
     startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
+    // Sync switched on but not started for want of a network starts once
+    // one is there (after the change at hand is handled).
+    if (!satisfied || cloudKitSync || !m_sync.makeSync)
+        return;
+    QPointer<AppDelegate> self(this);
+    Dispatch::mainAsync([self] {
+        if (self && !self->cloudKitSync && self->internetStatus)
+            self->startCloudSync();
+    });
 }
 
 bool AppDelegate::startCloudSync()
 {
     if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
         return false;
-    if (!m_sync.makeSync) {
-        ShellWindows::unavailable("Sync");
+    if (!m_sync.makeSync)
         return false;
-    }
+    replaceCloudSync();
+    return cloudKitSync != nullptr;
+}
+
+void AppDelegate::replaceCloudSync()
+{
+    // One coordinator at most: the old one stops before the new one starts.
+    stopCloudSync();
     cloudKitSync = m_sync.makeSync();
     clipDb.cloudKitSync = cloudKitSync;
-    return cloudKitSync != nullptr;
 }
 
 void AppDelegate::stopCloudSync()
 {
-    if (!cloudKitSync)
-        return;
-    cloudKitSync->reset();
+    if (cloudKitSync)
+        cloudKitSync->reset();
     cloudKitSync.reset();
     clipDb.cloudKitSync.reset();
 }
@@ -423,26 +436,16 @@ void AppDelegate::iCloudStatusDidChange()
 void AppDelegate::handleAccountStatus(bool available)
 {
     if (!available) {
-        if (cloudKitSync) {
-            cloudKitSync->reset();
-            cloudKitSync.reset();
-        }
+        stopCloudSync();
         return;
     }
     if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus || !m_sync.makeSync)
         return;
-    if (!cloudKitSync) {
-        cloudKitSync = m_sync.makeSync();
-        clipDb.cloudKitSync = cloudKitSync;
-        return;
-    }
-    if (cloudKitSync->hasZoneCache() && cloudKitSync->clipsetCache()) {
+    if (cloudKitSync && cloudKitSync->hasZoneCache() && cloudKitSync->clipsetCache()) {
         cloudKitSync->fetchClipsetChanges();
         return;
     }
-    cloudKitSync->reset();
-    cloudKitSync = m_sync.makeSync();
-    clipDb.cloudKitSync = cloudKitSync;
+    replaceCloudSync();
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
@@ -451,10 +454,8 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
         cloudKitSync->updateWithNotificationUserInfo(userInfo);
         return;
     }
-    if (defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync) {
-        cloudKitSync = m_sync.makeSync();
-        clipDb.cloudKitSync = cloudKitSync;
-    }
+    if (defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)
+        replaceCloudSync();
 }
 
 // ---------------------------------------------------------------------------

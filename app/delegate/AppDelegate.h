@@ -178,6 +178,8 @@ public:
     void iCloudStatusDidChange();
     void handleAccountStatus(bool available);
     void didReceiveRemoteNotification(const QVariantMap& userInfo);
+    // Resets the coordinator in use, if any, and makes a new one.
+    void replaceCloudSync();
 
     // --- Shared files -----------------------------------------------------
     void pruneSharedLinks();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/controller/RemoteRecords.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
 #include "store/model/ClipOrdering.h"
@@ -8,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -211,6 +213,30 @@ public:
     // Deletes a row once the server has deleted its record.
     void removeSyncedClip(qint64 clipId);
     void removeSyncedClipset(qint64 clipsetId);
+
+    // --- Records of other machines (GUI thread) ------------------------------
+    // Matched by record name, else by creation date; an unsent local edit
+    // newer than the record is kept. A matched set without a record name
+    // takes the record's.
+    void addOrUpdateClipset(const RemoteClipset& record);
+    // Filed under the set whose record name is parentRecordName; matched by
+    // record name, else by hash within that set. False, changing nothing,
+    // when that set isn't in the store (or the store can't be read): the
+    // record waits for a later fetch.
+    bool addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName);
+    // A record deleted on the server: the row of that record name, else
+    // (for a row never given one) the first of that creation date. A deleted
+    // set takes its clips.
+    void deleteClipsetWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
+    void deleteClipWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
+    // After a complete, error-free fetch of every record on the server:
+    // removes the synchronised rows whose record is not among these names
+    // (deleted elsewhere while this machine was away).
+    void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+                                 const QSet<QString>& clipRecordNames);
+    // Hands every unsent clip set and clip, and the queued deletions, to
+    // the sync object; same-name clip sets are merged into the oldest.
+    void syncDataFromAppToServer();
 
 private:
     enum class Removal { singleClip, purge, capture };

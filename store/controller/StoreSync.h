@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class ClipsDB;
 class Clipsets;
 
@@ -26,6 +28,9 @@ public:
     virtual void updateSystemClip(const ClipsDB& clip) = 0;
     virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                           const QString& targetClipset) = 0;
+    // Deletes the record of that name, queued while offline; `confirmed`
+    // runs (GUI thread) once the server has no such record any more.
+    virtual void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) = 0;
 };
 
 // The sync object as the store sees it: whether its two caches exist. A

@@ -87,6 +87,13 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     coordinators[2]->ready = true;
     delegate->didReceiveRemoteNotification({});
     EXPECT_EQ(coordinators[2]->pushes, 1);
+    // One coordinator at most: each replaced one was reset first, and the
+    // store holds the one in use.
+    EXPECT_EQ(coordinators[1]->resets, 1);
+    EXPECT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 4u);
+    EXPECT_EQ(coordinators[2]->resets, 1);
+    EXPECT_EQ(store->cloudKitSync.get(), coordinators[3].get());
 }
 
 TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnTheGuiThread)

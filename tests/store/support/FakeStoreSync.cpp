@@ -45,3 +45,8 @@ void FakeClipsetCache::moveClip(const QDateTime& createdDate, const QString& sou
     Q_UNUSED(createdDate);
     calls << QStringLiteral("moveClip %1 -> %2").arg(sourceClipset, targetClipset);
 }
+
+void FakeClipsetCache::deleteQueuedRecord(const QString& recordName, std::function<void()>)
+{
+    calls.append(QStringLiteral("deleteQueuedRecord ") + recordName);
+}

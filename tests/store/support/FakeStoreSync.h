@@ -20,6 +20,7 @@ public:
     void updateSystemClip(const ClipsDB& clip) override;
     void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                   const QString& targetClipset) override;
+    void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) override;
 
     // One line per call: "saveClip <id>", "moveClip <source> -> <target>", …
     QStringList calls;

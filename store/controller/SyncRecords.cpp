@@ -1,0 +1,281 @@
+// Records saved or deleted by other machines, applied to the store.
+#include "store/controller/ClipsDBController.h"
+
+#include "store/controller/StoreChange.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+
+namespace {
+
+// An unsent local change made after the record was saved elsewhere wins.
+bool localEditIsNewer(bool syncStatus, const QDateTime& local, const QDateTime& remote)
+{
+    return !syncStatus && local.isValid() && remote.isValid() && local > remote;
+}
+
+} // namespace
+
+void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
+{
+    const auto clipsets =
+        fetchClipsetsOrFail(QStringLiteral("Error adding/updating clipset from iCloud: "));
+    if (!clipsets)
+        return;
+    StoreConnection* connection = db("addOrUpdateClipset");
+    if (!connection)
+        return;
+    const Clipsets* match = nullptr;
+    for (const Clipsets& candidate : *clipsets) {
+        if (!candidate.recordName.isEmpty() && candidate.recordName == record.recordName) {
+            match = &candidate;
+            break;
+        }
+    }
+    if (!match && record.createdDate.isValid()) {
+        for (const Clipsets& candidate : *clipsets) {
+            if (candidate.createdDate == record.createdDate &&
+                (candidate.recordName.isEmpty() || candidate.recordName == record.recordName)) {
+                match = &candidate;
+                break;
+            }
+        }
+    }
+    StoreChange change(*connection, m_defaults);
+    QString error = change.error();
+    if (match) {
+        Clipsets updated = *match;
+        // An unsent newer local change stays (and is sent by the next push);
+        // the row still learns its record's name.
+        if (!localEditIsNewer(match->syncStatus, match->updatedDate, record.updatedDate)) {
+            updated.name = record.name;
+            updated.updatedDate = record.updatedDate;
+            updated.syncStatus = true;
+        } else if (!updated.recordName.isEmpty()) {
+            return;
+        }
+        if (updated.recordName.isEmpty())
+            updated.recordName = record.recordName;
+        if (change.isOpen() && !ClipRows::updateClipset(*connection, updated, &error))
+            change.fail(error);
+        if (change.commit() && historyClipset && historyClipset->id() == updated.id())
+            historyClipset = updated;
+    } else {
+        Clipsets inserted;
+        inserted.name = record.name;
+        inserted.createdDate = record.createdDate;
+        inserted.updatedDate = record.updatedDate;
+        inserted.syncStatus = true;
+        inserted.recordName = record.recordName;
+        if (change.isOpen() && ClipRows::insertClipset(*connection, inserted, &error) == 0)
+            change.fail(error);
+        change.commit();
+    }
+    if (change.failed())
+        qWarning().noquote() << QStringLiteral("Error adding/updating clipset from iCloud: ") +
+                                    change.error();
+}
+
+bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName)
+{
+    const auto clipsets =
+        fetchClipsetsOrFail(QStringLiteral("Error adding/updating clip from iCloud: "));
+    if (!clipsets)
+        return false;
+    const Clipsets* parent = nullptr;
+    for (const Clipsets& candidate : *clipsets) {
+        if (!candidate.recordName.isEmpty() && candidate.recordName == parentRecordName) {
+            parent = &candidate;
+            break;
+        }
+    }
+    if (!parent)
+        return false;
+    StoreConnection* connection = db("addOrUpdateClip");
+    if (!connection)
+        return false;
+
+    // The record's own row, wherever it is (a move elsewhere changes the
+    // record's set); else a clip of the same data in the parent set.
+    QString error;
+    auto found = selectClips(
+        TESS_CLIP_SELECT "WHERE c.record_name = ?1 ORDER BY c.id LIMIT 1",
+        [&](StoreStatement& s) { s.bind(1, record.recordName); }, &error);
+    if (found && found->empty())
+        found = selectClips(
+            TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 AND "
+                             "(c.record_name IS NULL OR c.record_name = '' OR "
+                             "c.record_name = ?3) ORDER BY c.id LIMIT 1",
+            [&](StoreStatement& s) {
+                s.bind(1, parent->id()).bind(2, record.hashKey).bind(3, record.recordName);
+            },
+            &error);
+    if (!found) {
+        qWarning().noquote() << QStringLiteral("Error adding/updating clip from iCloud: ") + error;
+        return false;
+    }
+
+    StoreChange change(*connection, m_defaults);
+    error = change.error();
+    ClipsDB clip;
+    const bool update = !found->empty();
+    if (update) {
+        clip = found->front();
+        if (localEditIsNewer(clip.syncStatus, clip.updatedDate, record.updatedDate))
+            return true;
+        clip.category = record.category.value_or(QStringLiteral("Text"));
+        if (clip.recordName.isEmpty())
+            clip.recordName = record.recordName;
+    } else {
+        clip.recordName = record.recordName;
+        clip.createdDate = record.createdDate;
+        clip.category = record.category.value_or(QString());
+    }
+    clip.updatedDate = record.updatedDate;
+    clip.syncStatus = true;
+    clip.osType = record.osType;
+    clip.isSystemClip = record.isSystemClip;
+    clip.appName = record.appName;
+    clip.appURL = record.appURL;
+    clip.hashKey = record.hashKey;
+    clip.clipText = record.clipText;
+    if (change.isOpen()) {
+        if (update) {
+            ClipRows::setIdentity(clip, clip.id(), parent->id(), parent->name);
+            if (!ClipRows::updateClip(*connection, clip, &error) ||
+                !ClipRows::writeArchive(*connection, clip.id(), record.dataDictionary, &error))
+                change.fail(error);
+        } else if (ClipRows::insertClip(*connection, clip, parent->id(), record.dataDictionary,
+                                        &error) == 0) {
+            change.fail(error);
+        }
+    }
+    if (!change.commit())
+        qWarning().noquote() << QStringLiteral("Error adding/updating clip from iCloud: ") +
+                                    change.error();
+    return true;
+}
+
+void ClipsDBController::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+                                                     const QString& recordName)
+{
+    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Error in deleting clip "));
+    if (!clipsets)
+        return;
+    const Clipsets* target = nullptr;
+    for (const Clipsets& candidate : *clipsets) {
+        if (!recordName.isEmpty() && candidate.recordName == recordName) {
+            target = &candidate;
+            break;
+        }
+    }
+    if (!target && createdDate.isValid()) {
+        for (const Clipsets& candidate : *clipsets) {
+            if (candidate.recordName.isEmpty() && candidate.createdDate == createdDate) {
+                target = &candidate;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return;
+    StoreConnection* connection = db("deleteClipsetWithCreatedDate");
+    if (!connection)
+        return;
+    StoreChange change(*connection, m_defaults);
+    QString error = change.error();
+    // The set's clips go with it (the relation cascades).
+    if (change.isOpen() && !ClipRows::deleteClipset(*connection, target->id(), &error))
+        change.fail(error);
+    if (!change.commit()) {
+        qWarning() << "Error in deleting clip";
+        return;
+    }
+    if (historyClipset && historyClipset->id() == target->id())
+        historyClipset.reset();
+    if (m_volatileClip && m_volatileClip->clipsetId() == target->id())
+        m_volatileClip.reset();
+}
+
+void ClipsDBController::deleteClipWithCreatedDate(const QDateTime& createdDate,
+                                                  const QString& recordName)
+{
+    QString error;
+    std::optional<std::vector<ClipsDB>> found;
+    if (!recordName.isEmpty())
+        found = selectClips(
+            TESS_CLIP_SELECT "WHERE c.record_name = ?1 ORDER BY c.id",
+            [&](StoreStatement& s) { s.bind(1, recordName); }, &error);
+    if (found && found->empty() && createdDate.isValid())
+        found = selectClips(
+            TESS_CLIP_SELECT "WHERE c.created_date = ?1 AND (c.record_name IS NULL OR "
+                             "c.record_name = '') ORDER BY c.id LIMIT 1",
+            [&](StoreStatement& s) { s.bind(1, createdDate); }, &error);
+    if (!found) {
+        qWarning() << "Error in deleting clip";
+        return;
+    }
+    if (found->empty())
+        return;
+    StoreConnection* connection = db("deleteClipWithCreatedDate");
+    if (!connection)
+        return;
+    StoreChange change(*connection, m_defaults);
+    error = change.error();
+    for (const ClipsDB& clip : *found) {
+        if (change.isOpen() && !ClipRows::deleteClip(*connection, clip.id(), &error))
+            change.fail(error);
+    }
+    if (!change.commit())
+        qWarning() << "Error in deleting clip";
+}
+
+void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+                                                const QSet<QString>& clipRecordNames)
+{
+    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipsets)
+        return;
+    QString error;
+    const auto clips =
+        selectClips(TESS_CLIP_SELECT "WHERE c.sync_status = 1 AND c.record_name IS NOT NULL AND "
+                                     "c.record_name <> '' ORDER BY c.id",
+                    {}, &error);
+    if (!clips) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
+        return;
+    }
+    StoreConnection* connection = db("removeSyncedRowsWithout");
+    if (!connection)
+        return;
+    StoreChange change(*connection, m_defaults);
+    error = change.error();
+    int removed = 0;
+    for (const Clipsets& clipset : *clipsets) {
+        if (!clipset.syncStatus || clipset.recordName.isEmpty() ||
+            clipsetRecordNames.contains(clipset.recordName))
+            continue;
+        if (change.isOpen() && !ClipRows::deleteClipset(*connection, clipset.id(), &error))
+            change.fail(error);
+        if (historyClipset && historyClipset->id() == clipset.id())
+            change.afterCommit([this] { historyClipset.reset(); });
+        ++removed;
+    }
+    for (const ClipsDB& clip : *clips) {
+        if (clipRecordNames.contains(clip.recordName))
+            continue;
+        if (change.isOpen() && !ClipRows::deleteClip(*connection, clip.id(), &error))
+            change.fail(error);
+        ++removed;
+    }
+    if (removed == 0)
+        return;
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Error in deleting clip ") + change.error();
+        return;
+    }
+    qInfo().noquote()
+        << QStringLiteral("Removed %1 rows deleted on the server meanwhile").arg(removed);
+    postClipsChanged(true);
+}

@@ -1,0 +1,463 @@
+#include "sync/clipset/ClipsetLocalCache.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
+#include "platform/cloud/CloudModifyRecordsOperation.h"
+#include "platform/cloud/CloudOperationQueue.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/controller/OfflineDeletionQueues.h"
+#include "sync/clipset/CloudKitRecords.h"
+#include "sync/errors/CloudKitErrorHandling.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace R = CloudKitRecords;
+
+namespace {
+
+template <typename List, typename Pred> auto findIn(List& list, Pred pred)
+{
+    auto it = std::find_if(list.begin(), list.end(), pred);
+    return it == list.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
+                                     std::shared_ptr<CloudDatabase> cloudKitDB,
+                                     CloudRecordZone zone, ClipsDBController& store,
+                                     UserDefaults& defaults, NotificationCenter& notifications)
+    : BaseLocalCache(notifications), m_container(std::move(container)),
+      m_cloudKitDB(std::move(cloudKitDB)), m_zone(std::move(zone)), m_store(store),
+      m_defaults(defaults)
+{}
+
+ClipsetLocalCache::~ClipsetLocalCache() = default;
+
+std::shared_ptr<ClipsetLocalCache>
+ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
+                          std::shared_ptr<CloudDatabase> cloudKitDB, CloudRecordZone zone,
+                          ClipsDBController& store, UserDefaults& defaults,
+                          NotificationCenter& notifications)
+{
+    std::shared_ptr<ClipsetLocalCache> cache(
+        new ClipsetLocalCache(std::move(container), std::move(cloudKitDB), std::move(zone), store,
+                              defaults, notifications));
+    cache->fetchChanges();
+    return cache;
+}
+
+void ClipsetLocalCache::stop()
+{
+    m_stopped = true;
+    m_fetchAgain = false;
+}
+
+CloudRecordID ClipsetLocalCache::recordID(const QString& recordName) const
+{
+    return CloudRecordID(recordName, m_zone.zoneID());
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+ClipsetLocalCache::CKClipset* ClipsetLocalCache::cachedClipset(const CloudRecordID& id)
+{
+    return findIn(m_clipsets, [&](const CKClipset& set) { return set.record.recordID() == id; });
+}
+
+ClipsetLocalCache::CKClipset* ClipsetLocalCache::cachedClipsetByName(const QString& name)
+{
+    return findIn(m_clipsets,
+                  [&](const CKClipset& set) { return R::clipsetName(set.record) == name; });
+}
+
+ClipsetLocalCache::Found ClipsetLocalCache::cachedClip(const CloudRecordID& id)
+{
+    for (CKClipset& set : m_clipsets)
+        if (CKClip* clip =
+                findIn(set.clips, [&](const CKClip& c) { return c.record.recordID() == id; }))
+            return {&set, clip};
+    return {};
+}
+
+ClipsetLocalCache::Found ClipsetLocalCache::recordsForClip(const ClipsDB& clip)
+{
+    if (!clip.recordName.isEmpty()) {
+        Found found = cachedClip(recordID(clip.recordName));
+        if (found.clip)
+            return found;
+    }
+    if (clip.clipsetName().isNull() || !clip.createdDate.isValid())
+        return {};
+    CKClipset* set = cachedClipsetByName(clip.clipsetName());
+    if (!set)
+        return {};
+    CKClip* found = findIn(
+        set->clips, [&](const CKClip& c) { return R::createdDate(c.record) == clip.createdDate; });
+    return found ? Found{set, found} : Found{};
+}
+
+std::optional<CloudRecord> ClipsetLocalCache::clipsetRecordNamed(const QString& name) const
+{
+    for (const CKClipset& set : m_clipsets)
+        if (R::clipsetName(set.record) == name)
+            return set.record;
+    return std::nullopt;
+}
+
+std::optional<CloudRecord> ClipsetLocalCache::historyClipsetRecord() const
+{
+    return clipsetRecordNamed(QString(ClipSetName::History));
+}
+
+std::optional<CloudRecord> ClipsetLocalCache::favoritesClipsetRecord() const
+{
+    return clipsetRecordNamed(QString(ClipSetName::Favorites));
+}
+
+void ClipsetLocalCache::removeCachedRecord(const CloudRecordID& id)
+{
+    m_clipsets.erase(
+        std::remove_if(m_clipsets.begin(), m_clipsets.end(),
+                       [&](const CKClipset& set) { return set.record.recordID() == id; }),
+        m_clipsets.end());
+    for (CKClipset& set : m_clipsets)
+        set.clips.erase(std::remove_if(set.clips.begin(), set.clips.end(),
+                                       [&](const CKClip& c) { return c.record.recordID() == id; }),
+                        set.clips.end());
+}
+
+// Files the record under its set (once, wherever it was before).
+void ClipsetLocalCache::cacheClip(const CloudRecordID& parentID, const CloudRecord& record)
+{
+    Found found = cachedClip(record.recordID());
+    if (found.clip && found.set->record.recordID() == parentID) {
+        found.clip->record = record;
+        return;
+    }
+    if (found.clip)
+        removeCachedRecord(record.recordID());
+    if (CKClipset* parent = cachedClipset(parentID))
+        parent->clips.push_back(CKClip{record});
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void ClipsetLocalCache::sendSave(const CloudRecord& record,
+                                 std::function<void(CloudRecord&)> refill, SaveDone done,
+                                 bool retried)
+{
+    auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>{record},
+                                                                   QList<CloudRecordID>());
+    operation->setDatabase(m_cloudKitDB);
+    ++m_pending;
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    const CloudRecordID id = record.recordID();
+    operation->modifyRecordsCompletionBlock =
+        [self, id, refill, done, retried](const QList<CloudRecord>& saved, const auto&,
+                                          const std::optional<CloudError>& error) {
+            --self->m_pending;
+            // A record saved before (by an earlier try, or another
+            // machine): this machine's fields go on the server's version.
+            std::optional<CloudError> item = error;
+            if (error && error->hasPartialErrors())
+                item = error->partialErrorsByItemID().value(CloudItemID(id), *error);
+            if (!retried && item && item->is(CloudErrorCode::ServerRecordChanged) &&
+                item->serverRecord()) {
+                CloudRecord server = *item->serverRecord();
+                refill(server);
+                self->sendSave(server, refill, done, true);
+                return;
+            }
+            const std::optional<CloudError> failed = handleCloudKitError(
+                error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+            if (!failed && !saved.isEmpty()) {
+                self->confirmed(saved.constFirst().recordID().recordName());
+                done(saved.constFirst());
+            } else {
+                done(std::nullopt);
+            }
+        };
+    operationQueue().addOperation(operation);
+}
+
+void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
+{
+    auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>(),
+                                                                   QList<CloudRecordID>{id});
+    operation->setDatabase(m_cloudKitDB);
+    ++m_pending;
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    operation->modifyRecordsCompletionBlock =
+        [self, id, done](const auto&, const auto&, const std::optional<CloudError>& error) {
+            --self->m_pending;
+            // Confirmed on success, or when the server has no such record.
+            std::optional<CloudError> failed = handleCloudKitError(
+                error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+            // This one record unknown to the server (whole or per item):
+            // it is gone, which is what was asked.
+            if (failed && failed->is(CloudErrorCode::UnknownItem))
+                failed.reset();
+            if (!failed)
+                self->performWriterBlock([self, id] { self->removeCachedRecord(id); });
+            else
+                qWarning().noquote()
+                    << QStringLiteral("The deletion of record %1 waits for the next push: %2")
+                           .arg(id.recordName(), failed->description());
+            done(!failed);
+        };
+    operationQueue().addOperation(operation);
+}
+
+// ---------------------------------------------------------------------------
+// Clip sets
+
+void ClipsetLocalCache::saveClipset(const Clipsets& clipset)
+{
+    if (m_stopped || !clipset.isStored())
+        return;
+    if (m_savingClipsets.contains(clipset.id())) {
+        m_resaveClipsets.insert(clipset.id());
+        return;
+    }
+    const QString name = clipset.recordName.isEmpty() ? R::newRecordName() : clipset.recordName;
+    CloudRecord record = performReaderBlock([&] {
+        if (CKClipset* cached = cachedClipset(recordID(name)))
+            return cached->record;
+        return CloudRecord(QString(R::clipsetType), recordID(name));
+    });
+    R::fillClipset(record, clipset);
+    m_savingClipsets.insert(clipset.id());
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    sendSave(
+        record, [clipset](CloudRecord& r) { R::fillClipset(r, clipset); },
+        [self, clipset, name](const std::optional<CloudRecord>& saved) {
+            if (saved) {
+                const CloudRecord record = *saved;
+                self->performWriterBlock([self, record] {
+                    if (CKClipset* cached = self->cachedClipset(record.recordID()))
+                        cached->record = record;
+                    else
+                        self->m_clipsets.push_back(CKClipset{record, {}});
+                });
+                self->m_store.setClipsetSyncState(clipset.id(), true,
+                                                  saved->recordID().recordName());
+            } else {
+                self->m_store.setClipsetSyncState(clipset.id(), false, clipset.recordName);
+            }
+            self->finishClipsetSave(clipset.id());
+        });
+}
+
+void ClipsetLocalCache::finishClipsetSave(qint64 clipsetId)
+{
+    m_savingClipsets.remove(clipsetId);
+    const QSet<qint64> waiting = m_clipsWaitingForSet.take(clipsetId);
+    if (m_stopped)
+        return;
+    if (m_resaveClipsets.remove(clipsetId)) {
+        for (const Clipsets& clipset : m_store.fetchAllClipsets())
+            if (clipset.id() == clipsetId && !clipset.syncStatus)
+                saveClipset(clipset);
+    }
+    for (qint64 clipId : waiting)
+        if (const std::optional<ClipsDB> clip = m_store.clip(clipId); clip && !clip->syncStatus)
+            saveClip(*clip);
+}
+
+void ClipsetLocalCache::updateClipset(const Clipsets& clipset, const QString& oldName)
+{
+    if (m_stopped)
+        return;
+    // The renamed set's own record; a set that has none yet gets one.
+    Clipsets renamed = clipset;
+    if (renamed.recordName.isEmpty())
+        renamed.recordName = performReaderBlock([&] {
+            CKClipset* cached = cachedClipsetByName(oldName);
+            return cached ? cached->record.recordID().recordName() : QString();
+        });
+    saveClipset(renamed);
+}
+
+void ClipsetLocalCache::deleteClipset(const Clipsets& clipset)
+{
+    const std::optional<CloudRecordID> id =
+        performReaderBlock([&]() -> std::optional<CloudRecordID> {
+            if (!clipset.recordName.isEmpty())
+                return recordID(clipset.recordName);
+            if (CKClipset* cached = cachedClipsetByName(clipset.name))
+                return cached->record.recordID();
+            return std::nullopt;
+        });
+    if (!id || m_stopped) {
+        if (id)
+            addOfflineDeletedClipset(m_defaults, id->recordName());
+        m_store.removeSyncedClipset(clipset.id());
+        return;
+    }
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    const qint64 rowId = clipset.id();
+    const QString recordName = id->recordName();
+    sendDelete(*id, [self, rowId, recordName](bool confirmed) {
+        // The set leaves this machine either way; a refused deletion waits
+        // in the queue for the next push.
+        if (!confirmed)
+            addOfflineDeletedClipset(self->m_defaults, recordName);
+        self->m_store.removeSyncedClipset(rowId);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Clips
+
+void ClipsetLocalCache::saveClip(const ClipsDB& clip)
+{
+    if (m_stopped || !clip.isStored())
+        return;
+    if (m_savingClips.contains(clip.id())) {
+        m_resaveClips.insert(clip.id());
+        return;
+    }
+    // The parent is the record of the clip's own set.
+    const std::optional<Clipsets> set = [&]() -> std::optional<Clipsets> {
+        for (const Clipsets& candidate : m_store.fetchAllClipsets())
+            if (candidate.id() == clip.clipsetId())
+                return candidate;
+        return std::nullopt;
+    }();
+    if (!set)
+        return;
+    const std::optional<CloudRecord> parent =
+        performReaderBlock([&]() -> std::optional<CloudRecord> {
+            if (!set->recordName.isEmpty())
+                if (CKClipset* cached = cachedClipset(recordID(set->recordName)))
+                    return cached->record;
+            return std::nullopt;
+        });
+    if (!parent) {
+        // The set's record is on its way (or the next push sends it): the
+        // clip follows it.
+        m_clipsWaitingForSet[set->id()].insert(clip.id());
+        if (!m_savingClipsets.contains(set->id()) && !set->syncStatus)
+            saveClipset(*set);
+        return;
+    }
+    sendClipSave(clip, *parent);
+}
+
+void ClipsetLocalCache::sendClipSave(const ClipsDB& clip, const CloudRecord& parent)
+{
+    const QString name = clip.recordName.isEmpty() ? R::newRecordName() : clip.recordName;
+    CloudRecord record = performReaderBlock([&] {
+        if (Found found = cachedClip(recordID(name)); found.clip)
+            return found.clip->record;
+        return CloudRecord(QString(R::clipType), recordID(name));
+    });
+    const CloudRecordID parentID = parent.recordID();
+    const auto refill = [clip, parentID](CloudRecord& r) {
+        R::fillClip(r, clip);
+        R::setParent(r, parentID);
+    };
+    refill(record);
+    m_savingClips.insert(clip.id());
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    const qint64 clipId = clip.id();
+    const QString oldName = clip.recordName;
+    sendSave(record, refill,
+             [self, clipId, oldName, parentID](const std::optional<CloudRecord>& saved) {
+                 if (saved) {
+                     const CloudRecord record = *saved;
+                     self->performWriterBlock(
+                         [self, record, parentID] { self->cacheClip(parentID, record); });
+                     self->m_store.setClipSyncState(clipId, true, record.recordID().recordName());
+                 } else {
+                     self->m_store.setClipSyncState(clipId, false, oldName);
+                 }
+                 self->finishClipSave(clipId);
+             });
+}
+
+void ClipsetLocalCache::finishClipSave(qint64 clipId)
+{
+    m_savingClips.remove(clipId);
+    if (m_stopped || !m_resaveClips.remove(clipId))
+        return;
+    // Changed again while its save was on its way: send what it is now.
+    if (const std::optional<ClipsDB> clip = m_store.clip(clipId))
+        saveClip(*clip);
+}
+
+void ClipsetLocalCache::updateClipContent(const ClipsDB& clip)
+{
+    // Every field goes, not only the data.
+    saveClip(clip);
+}
+
+void ClipsetLocalCache::updateSystemClip(const ClipsDB& clip)
+{
+    saveClip(clip);
+}
+
+void ClipsetLocalCache::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                                 const QString& targetClipset)
+{
+    Q_UNUSED(sourceClipset);
+    if (m_stopped)
+        return;
+    // The store has moved the row already: it is in the target set now.
+    const Clipsets target = m_store.clipset(targetClipset);
+    if (!target.isStored())
+        return;
+    for (const ClipsDB& clip : m_store.cliplist(target)) {
+        if (clip.createdDate == createdDate && clip.isStored()) {
+            // Its record (by name) gets the target set's record as parent.
+            saveClip(clip);
+            return;
+        }
+    }
+}
+
+void ClipsetLocalCache::deleteClip(const ClipsDB& clip)
+{
+    if (clip.isVolatile())
+        return;
+    const std::optional<CloudRecordID> id =
+        performReaderBlock([&]() -> std::optional<CloudRecordID> {
+            if (!clip.recordName.isEmpty())
+                return recordID(clip.recordName);
+            if (Found found = recordsForClip(clip); found.clip)
+                return found.clip->record.recordID();
+            return std::nullopt;
+        });
+    if (!id || m_stopped) {
+        if (id)
+            addOfflineDeletedClip(m_defaults, id->recordName());
+        m_store.removeSyncedClip(clip.id());
+        return;
+    }
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    const qint64 rowId = clip.id();
+    const QString recordName = id->recordName();
+    sendDelete(*id, [self, rowId, recordName](bool confirmed) {
+        if (!confirmed)
+            addOfflineDeletedClip(self->m_defaults, recordName);
+        self->m_store.removeSyncedClip(rowId);
+    });
+}
+
+void ClipsetLocalCache::deleteQueuedRecord(const QString& recordName,
+                                           std::function<void()> confirmed)
+{
+    if (m_stopped || recordName.isEmpty())
+        return;
+    sendDelete(recordID(recordName), [confirmed](bool done) {
+        if (done && confirmed)
+            confirmed();
+    });
+}

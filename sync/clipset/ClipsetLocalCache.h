@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/CloudRecord.h"
+#include "platform/cloud/CloudRecordZone.h"
+#include "platform/cloud/CloudServerChangeToken.h"
+#include "store/controller/StoreSync.h"
+#include "sync/cache/BaseLocalCache.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClipsDBController;
+class CloudContainer;
+class CloudDatabase;
+class UserDefaults;
+
+// The second cache of sync: the "Clipset" and "Clip" records of the app
+// zone, each set with its clips. It fetches the zone's changes and applies
+// them to the store, and sends the store's changes, one record per
+// operation, answering the store through its sync entries. Everything runs
+// on the GUI thread (the cloud layer delivers its completions there).
+//
+// One fetch runs at a time; a fetch asked for meanwhile runs once after it.
+// A deletion counts as done when the server confirms it or has no such
+// record; a refused one leaves the row and queues the record name
+// ("OfflineDeletedClips", "OfflineDeletedClipsets") for the next push.
+class ClipsetLocalCache : public BaseLocalCache,
+                          public ClipsetSyncCache,
+                          public std::enable_shared_from_this<ClipsetLocalCache> {
+public:
+    struct CKClip {
+        CloudRecord record;
+    };
+    struct CKClipset {
+        CloudRecord record;
+        std::vector<CKClip> clips;
+    };
+
+    // A cache of the zone; it starts its first (whole-zone) fetch at once.
+    static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
+                                                     std::shared_ptr<CloudDatabase> cloudKitDB,
+                                                     CloudRecordZone zone, ClipsDBController& store,
+                                                     UserDefaults& defaults,
+                                                     NotificationCenter& notifications);
+    ~ClipsetLocalCache() override;
+
+    // Stops every further fetch and push; answers of operations already
+    // sent are still written to the store.
+    void stop();
+    bool isStopped() const { return m_stopped; }
+
+    void fetchChanges();
+    bool isFetching() const { return m_fetching; }
+    // Told after each fetch has been applied (and its push started).
+    std::function<void(bool complete)> fetchFinished;
+
+    // ClipsetSyncCache
+    void saveClipset(const Clipsets& clipset) override;
+    void updateClipset(const Clipsets& clipset, const QString& oldName) override;
+    void deleteClipset(const Clipsets& clipset) override;
+    void saveClip(const ClipsDB& clip) override;
+    void deleteClip(const ClipsDB& clip) override;
+    void updateClipContent(const ClipsDB& clip) override;
+    void updateSystemClip(const ClipsDB& clip) override;
+    void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                  const QString& targetClipset) override;
+    void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) override;
+
+    // Lookups, run inside reader blocks.
+    std::optional<CloudRecord> historyClipsetRecord() const;
+    std::optional<CloudRecord> favoritesClipsetRecord() const;
+    std::optional<CloudRecord> clipsetRecordNamed(const QString& name) const;
+    CloudServerChangeToken serverChangeToken() const { return m_serverChangeToken; }
+    const std::vector<CKClipset>& clipsets() const { return m_clipsets; }
+    // Operations sent and not answered yet.
+    int pendingOperations() const { return m_pending; }
+
+    // The changes of one fetch, applied to the cache and the store (writer
+    // blocks). Each returns how many records it had to leave for later.
+    int applyDeletedRecordIDs(const QList<CloudRecordID>& deleted);
+    int applyChangedRecords(const QList<CloudRecord>& changed);
+
+    CloudRecordZoneID zoneID() const { return m_zone.zoneID(); }
+
+private:
+    ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
+                      std::shared_ptr<CloudDatabase> cloudKitDB, CloudRecordZone zone,
+                      ClipsDBController& store, UserDefaults& defaults,
+                      NotificationCenter& notifications);
+
+    struct Found {
+        CKClipset* set = nullptr;
+        CKClip* clip = nullptr;
+    };
+    CKClipset* cachedClipset(const CloudRecordID& id);
+    CKClipset* cachedClipsetByName(const QString& name);
+    Found cachedClip(const CloudRecordID& id);
+    Found recordsForClip(const ClipsDB& clip);
+    CloudRecordID recordID(const QString& recordName) const;
+    void removeCachedRecord(const CloudRecordID& id);
+    void cacheClip(const CloudRecordID& parentID, const CloudRecord& record);
+
+    using SaveDone = std::function<void(const std::optional<CloudRecord>& saved)>;
+    // Sends one record; a "server record changed" answer is retried once
+    // with this machine's fields on the server's version.
+    void sendSave(const CloudRecord& record, std::function<void(CloudRecord&)> refill,
+                  SaveDone done, bool retried = false);
+    using DeleteDone = std::function<void(bool confirmed)>;
+    void sendDelete(const CloudRecordID& id, DeleteDone done);
+    void sendClipSave(const ClipsDB& clip, const CloudRecord& parent);
+    void finishClipSave(qint64 clipId);
+    void finishClipsetSave(qint64 clipsetId);
+    void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
+
+    void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
+                        const QList<CloudRecordID>& deleted);
+
+    std::shared_ptr<CloudContainer> m_container;
+    std::shared_ptr<CloudDatabase> m_cloudKitDB;
+    CloudRecordZone m_zone;
+    ClipsDBController& m_store;
+    UserDefaults& m_defaults;
+    CloudServerChangeToken m_serverChangeToken;
+    std::vector<CKClipset> m_clipsets;
+
+    bool m_stopped = false;
+    bool m_fetching = false;
+    bool m_fetchAgain = false;
+    int m_pending = 0;
+    // Rows with a save on its way, and those changed again meanwhile.
+    QSet<qint64> m_savingClips;
+    QSet<qint64> m_resaveClips;
+    QSet<qint64> m_savingClipsets;
+    QSet<qint64> m_resaveClipsets;
+    // Clips waiting for their set's record, by the set's row.
+    QHash<qint64, QSet<qint64>> m_clipsWaitingForSet;
+    // Record names the server confirmed while a fetch ran (a whole-zone
+    // fetch may not have seen them).
+    QSet<QString> m_confirmedDuringFetch;
+};

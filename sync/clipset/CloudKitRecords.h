@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/cloud/CloudRecord.h"
+#include "store/controller/RemoteRecords.h"
+
+#include <QString>
+
+#include <optional>
+
+class ClipsDB;
+class Clipsets;
+
+// The two record types of the app zone, "Clipset" and "Clip": how a stored
+// row becomes a record and a record comes back. An attribute that is empty
+// in the store is an absent field; the Bool fields are always there.
+namespace CloudKitRecords {
+
+inline constexpr QLatin1StringView clipsetType{"Clipset"};
+inline constexpr QLatin1StringView clipType{"Clip"};
+
+// A fresh record name: a UUID in upper case, 36 characters.
+QString newRecordName();
+
+// Sets "name", "createdDate" and "updatedDate".
+void fillClipset(CloudRecord& record, const Clipsets& clipset);
+// Sets every field of a clip record except "clipset"; the asset holds the
+// row's data dictionary ("dataDictionaryAsset" is absent without one).
+void fillClip(CloudRecord& record, const ClipsDB& clip);
+// Points the clip record at its set's record (delete-self).
+void setParent(CloudRecord& record, const CloudRecordID& clipsetRecordID);
+
+// The record read back; nothing, with the reason in *problem, when a
+// required field is missing or of the wrong type, or the asset can't be
+// read.
+std::optional<RemoteClipset> readClipset(const CloudRecord& record, QString* problem);
+std::optional<RemoteClip> readClip(const CloudRecord& record, QString* problem);
+
+// The record ID of the set the clip record points at; null when none.
+CloudRecordID parentID(const CloudRecord& record);
+// "name" of a set record ("" when absent or not a string).
+QString clipsetName(const CloudRecord& record);
+// "createdDate" of a record; invalid when absent or not a date.
+QDateTime createdDate(const CloudRecord& record);
+
+} // namespace CloudKitRecords

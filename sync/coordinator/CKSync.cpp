@@ -1,0 +1,225 @@
+#include "sync/coordinator/CKSync.h"
+
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/cloud/CloudContainer.h"
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/CloudNotification.h"
+#include "platform/core/Alert.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/controller/ClipsDBController.h"
+#include "sync/cache/ZoneCacheChanges.h"
+#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/zone/ZoneLocalCache.h"
+
+#include <QDebug>
+#include <QPointer>
+
+CKSync::CKSync(std::shared_ptr<CloudContainer> container, Services services, QObject* parent)
+    : QObject(parent), m_container(std::move(container)), m_services(services)
+{
+    m_services.notifications.addObserver(
+        QString(NotificationName::zoneCacheDidChange), this,
+        [this](const Notification& notification) { zoneCacheDidChange(notification); });
+    QPointer<CKSync> self(this);
+    m_container->accountStatus([self](CloudAccountStatus status,
+                                      const std::optional<CloudError>& error) {
+        if (!self || self->m_inert)
+            return;
+        const std::optional<CloudError> failed =
+            handleCloudKitError(error, CloudKitOperationType::accountStatus, std::nullopt, true);
+        if (failed || status != CloudAccountStatus::Available) {
+            self->userRecordHandler(false, std::nullopt,
+                                    failed ? failed->message()
+                                           : QStringLiteral("The cloud account can't be used."));
+            return;
+        }
+        self->m_container->fetchUserRecordID(
+            [self](const std::optional<CloudRecordID>& id, const std::optional<CloudError>& error) {
+                if (!self || self->m_inert)
+                    return;
+                handleCloudKitError(error, CloudKitOperationType::fetchUserRecordID, std::nullopt,
+                                    false);
+                self->userRecordHandler(!error, id, error ? error->message() : QString());
+            });
+    });
+}
+
+CKSync::~CKSync()
+{
+    m_services.notifications.removeObservers(this);
+    if (m_clipsetCache)
+        m_clipsetCache->stop();
+}
+
+ClipsetSyncCache* CKSync::clipsetCache() const
+{
+    return m_clipsetCache.get();
+}
+
+QString CKSync::stateText() const
+{
+    switch (m_state) {
+    case State::Running:
+        return QStringLiteral("Sync is running.");
+    case State::Waiting:
+        return QStringLiteral("Sync is setting up.");
+    case State::Unavailable:
+        return m_problem.isEmpty() ? QStringLiteral("Sync is unavailable.")
+                                   : QStringLiteral("Sync is unavailable: ") + m_problem;
+    }
+    return QString();
+}
+
+void CKSync::setState(State state, const QString& problem)
+{
+    if (state == m_state && problem == m_problem)
+        return;
+    m_state = state;
+    m_problem = problem;
+    Q_EMIT stateChanged(state);
+}
+
+void CKSync::userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
+                               const QString& problem)
+{
+    if (!success) {
+        showAccountUnavailableAlert(problem);
+        m_services.store.ensureDefaultClipsets();
+        return;
+    }
+    if (!id || (m_userRecordID && *m_userRecordID == *id))
+        return;
+    m_userRecordID = id;
+    m_zoneCache = ZoneLocalCache::create(m_container, m_services.notifications);
+    QPointer<CKSync> self(this);
+    m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {
+        if (self && !self->m_clipsetCache && status.state == ZoneLocalCache::State::Waiting)
+            self->setState(State::Waiting, status.lastError);
+    };
+}
+
+void CKSync::showAccountUnavailableAlert(const QString& problem)
+{
+    setState(State::Unavailable, problem);
+    QString text =
+        QStringLiteral("Be sure to sign in Cloud and turn on Cloud Drive before using Tessarine.");
+    if (!problem.isEmpty())
+        text += QStringLiteral("\n\n") + problem;
+    m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."), text);
+    reset();
+    m_problem = problem;
+}
+
+void CKSync::reset()
+{
+    m_inert = true;
+    m_userRecordID.reset();
+    if (m_clipsetCache)
+        m_clipsetCache->stop();
+    m_clipsetCache.reset();
+    if (m_zoneCache) {
+        m_zoneCache->statusChanged = nullptr;
+        m_zoneCache.reset();
+        m_services.notifications.post(QString(NotificationName::zoneCacheDidChange));
+    }
+    setState(State::Unavailable, m_problem);
+}
+
+bool CKSync::isCacheReady() const
+{
+    if (!m_zoneCache) {
+        qInfo() << "zoneCache shouldn't be nil";
+        return false;
+    }
+    if (!m_clipsetCache) {
+        qInfo() << "clipsetCache shouldn't be nil";
+        return false;
+    }
+    return true;
+}
+
+void CKSync::fetchClipsetChanges()
+{
+    if (m_clipsetCache)
+        m_clipsetCache->fetchChanges();
+}
+
+void CKSync::zoneCacheDidChange(const Notification& notification)
+{
+    if (!m_zoneCache) {
+        if (m_clipsetCache)
+            m_clipsetCache->stop();
+        m_clipsetCache.reset();
+        return;
+    }
+    const bool hasZone =
+        m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().zone.has_value(); });
+    if (!hasZone) {
+        if (m_clipsetCache)
+            m_clipsetCache->stop();
+        m_clipsetCache.reset();
+        if (!m_inert)
+            setState(State::Waiting);
+        return;
+    }
+    if (!m_clipsetCache) {
+        makeClipsetCache();
+        return;
+    }
+    const std::optional<ZoneCacheChanges> changes =
+        ZoneCacheChanges::fromUserInfo(notification.userInfo);
+    if (!changes || !changes->cloudKitDB)
+        return;
+    const std::shared_ptr<CloudDatabase> ownDB =
+        m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().database; });
+    if (!ownDB || changes->cloudKitDB->databaseScope() != ownDB->databaseScope())
+        return;
+    const CloudRecordZoneID zoneID = m_clipsetCache->zoneID();
+    if (changes->zoneIDsDeleted.contains(zoneID)) {
+        m_clipsetCache->stop();
+        m_clipsetCache.reset();
+        makeClipsetCache();
+        return;
+    }
+    if (changes->zoneIDsChanged.contains(zoneID))
+        m_clipsetCache->fetchChanges();
+}
+
+void CKSync::makeClipsetCache()
+{
+    const ZoneLocalCache::AppZone appZone =
+        m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone(); });
+    if (!appZone.zone || m_inert)
+        return;
+    m_clipsetCache =
+        ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone, m_services.store,
+                                  m_services.defaults, m_services.notifications);
+    setState(State::Running);
+}
+
+void CKSync::updateWithNotificationUserInfo(const QVariantMap& userInfo)
+{
+    if (!m_zoneCache) {
+        qInfo() << "updateWithNotificationUserInfo(_:): zoneCache shouldn't be nil";
+        return;
+    }
+    if (!m_clipsetCache) {
+        qInfo() << "updateWithNotificationUserInfo(_:): clipsetCache shouldn't be nil";
+        reset();
+        return;
+    }
+    const std::optional<CloudNotification> notification =
+        CloudNotification::fromRemoteNotificationDictionary(userInfo);
+    if (!notification || notification->subscriptionID().isEmpty()) {
+        qInfo() << "subscription id not matchied";
+        return;
+    }
+    if (notification->notificationType() != CloudNotification::Type::Database) {
+        qInfo() << "igonring notification";
+        return;
+    }
+    if (!m_zoneCache->databaseForSubscriptionID(notification->subscriptionID()))
+        return;
+    m_clipsetCache->fetchChanges();
+}

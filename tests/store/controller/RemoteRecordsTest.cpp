@@ -1,0 +1,150 @@
+#include "FakeStoreSync.h"
+#include "StoreTestFixture.h"
+
+#include "store/controller/OfflineDeletionQueues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The store's side of sync: records of other machines applied, and the
+// push of what this machine has not sent.
+class RemoteRecordsTest : public StoreTestFixture {
+protected:
+    void SetUp() override
+    {
+        StoreTestFixture::SetUp();
+        openStore();
+    }
+
+    RemoteClipset remoteSet(const QString& recordName, const QString& name, qint64 createdMs)
+    {
+        return RemoteClipset{recordName, name, QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC),
+                             QDateTime::fromMSecsSinceEpoch(createdMs + 1, Qt::UTC)};
+    }
+
+    RemoteClip remoteClip(const QString& recordName, const QString& text,
+                          const QDateTime& updated = QDateTime::currentDateTimeUtc())
+    {
+        RemoteClip clip;
+        clip.recordName = recordName;
+        clip.hashKey = qHash(text);
+        clip.osType = 0;
+        clip.clipText = text;
+        clip.createdDate = updated;
+        clip.updatedDate = updated;
+        return clip;
+    }
+};
+
+TEST_F(RemoteRecordsTest, ASetFoundByItsDateWithoutARecordNameTakesTheRecords)
+{
+    Clipsets history = setNamed(QStringLiteral("History"));
+    ASSERT_TRUE(history.recordName.isEmpty());
+    RemoteClipset record = remoteSet(QStringLiteral("REC-H"), QStringLiteral("History"), 0);
+    record.createdDate = history.createdDate;
+    record.updatedDate = QDateTime::currentDateTimeUtc().addDays(1);
+    store->addOrUpdateClipset(record);
+    history = setNamed(QStringLiteral("History"));
+    EXPECT_EQ(history.recordName, QStringLiteral("REC-H"));
+    EXPECT_TRUE(history.syncStatus);
+    EXPECT_EQ(store->fetchAllClipsets().size(), 2u);
+}
+
+TEST_F(RemoteRecordsTest, ClipsAreMatchedByRecordNameAcrossSetsAndNeverOrphanDeleted)
+{
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("x")),
+                                       QStringLiteral("S1")));
+    // Moved elsewhere: the same row follows, no second clip.
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("x")),
+                                       QStringLiteral("S2")));
+    EXPECT_TRUE(textsOf(QStringLiteral("One")).isEmpty());
+    EXPECT_EQ(textsOf(QStringLiteral("Two")), QStringList{QStringLiteral("x")});
+    // A parent this store doesn't know: the record waits, nothing is removed.
+    store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("x")),
+                      QStringLiteral("x"));
+    EXPECT_FALSE(store->addOrUpdateClip(remoteClip(QStringLiteral("C9"), QStringLiteral("x")),
+                                        QStringLiteral("NO-SUCH-SET")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(textsOf(QStringLiteral("Two")), QStringList{QStringLiteral("x")});
+}
+
+TEST_F(RemoteRecordsTest, AnUnsentLocalEditNewerThanTheRecordIsKept)
+{
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    const QDateTime old = QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC);
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a"), old),
+                                       QStringLiteral("S1")));
+    runSql(QStringLiteral("UPDATE clips SET clip_text = 'local', sync_status = 0, updated_date = "
+                          "1900000000000 WHERE record_name = 'C1'"));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("b"), old),
+                                       QStringLiteral("S1")));
+    EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("local")});
+}
+
+TEST_F(RemoteRecordsTest, DeletionsActOnTheRecordsOwnRowAndASetTakesItsClips)
+{
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(7000, Qt::UTC);
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a"), when),
+                                       QStringLiteral("S1")));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("b"), when),
+                                       QStringLiteral("S1")));
+    // Two clips of one date: the one named goes.
+    store->deleteClipWithCreatedDate(when, QStringLiteral("C2"));
+    EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("a")});
+    store->deleteClipsetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
+    EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
+    EXPECT_EQ(store->clipsCount(), 0);
+}
+
+TEST_F(RemoteRecordsTest, SyncedRowsGoneFromTheServerAreRemovedOthersStay)
+{
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("gone")),
+                                       QStringLiteral("S1")));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("kept")),
+                                       QStringLiteral("S1")));
+    store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("unsent")),
+                      QStringLiteral("unsent"));
+    store->removeSyncedRowsWithout({QStringLiteral("S1")}, {QStringLiteral("C2")});
+    EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("unsent")});
+}
+
+TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
+{
+    // Another "History" arrived from elsewhere, older than this one.
+    store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("mine")),
+                      QStringLiteral("mine"));
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("OLD-H"), QStringLiteral("History"), 10));
+    addOfflineDeletedClip(*defaults, QStringLiteral("GONE"));
+    goOnline();
+    store->syncDataFromAppToServer();
+    const std::vector<Clipsets> sets = store->fetchAllClipsets();
+    ASSERT_EQ(std::count_if(sets.begin(), sets.end(),
+                            [](const Clipsets& s) { return s.name == QLatin1String("History"); }),
+              1);
+    EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OLD-H"));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("mine")});
+    const QStringList calls = sync->cache.calls;
+    const auto first = [&](const QString& prefix) {
+        for (int i = 0; i < calls.size(); ++i)
+            if (calls[i].startsWith(prefix))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(first(QStringLiteral("saveClipset")), 0) << calls.join(',').toStdString();
+    ASSERT_GE(first(QStringLiteral("saveClip ")), 0) << calls.join(',').toStdString();
+    EXPECT_LT(first(QStringLiteral("saveClipset")), first(QStringLiteral("saveClip ")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("deleteQueuedRecord GONE")));
+    // Sync off: nothing more is handed over.
+    sync->cache.calls.clear();
+    goOffline();
+    store->syncDataFromAppToServer();
+    EXPECT_TRUE(sync->cache.calls.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+#include "CloudTestWorld.h"
+#include "ConsoleCapture.h"
+#include "StoreTestFixture.h"
+#include "SyncMachine.h"
+#include "Tools.h"
+
+#include "platform/cloud/CloudContainer.h"
+#include "platform/cloud/CloudReference.h"
+#include "platform/cloud/CloudService.h"
+#include "store/controller/OfflineDeletionQueues.h"
+#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/coordinator/CKSync.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const CloudRecordZoneID appZone{QStringLiteral("com.corvalstone.coredata.cloudkit")};
+
+// One step of a scenario, done on one machine.
+struct Step {
+    enum class Op {
+        Copy,       // a: set, b: text
+        AddSet,     // a: set
+        Rename,     // a: old, b: new
+        Move,       // a: text, b: target set
+        DeleteClip, // a: text
+        DeleteSet,  // a: set
+        GoOffline,  // sync off
+        GoOnline,   // sync on
+        Restart,    // quit and start again
+        Settle,     // wait until both machines agree with the server
+    };
+    char machine;
+    Op op;
+    QString a;
+    QString b;
+};
+
+struct Scenario {
+    const char* name;
+    std::vector<Step> steps;
+    // The sets and their clips every side ends with.
+    Picture expected;
+};
+
+using Op = Step::Op;
+
+std::vector<Scenario> scenarios()
+{
+    return {
+        {"ACopyOnAReachesB",
+         {{'A', Op::Copy, "History", "hello"}},
+         picture({{"History", {"hello"}}})},
+        {"ANewSetWithAClip",
+         {{'A', Op::AddSet, "Work"}, {'A', Op::Copy, "Work", "w1"}},
+         picture({{"Work", {"w1"}}})},
+        {"ARenameReachesB",
+         {{'A', Op::AddSet, "Old"},
+          {'A', Op::Copy, "Old", "o1"},
+          {'A', Op::Settle},
+          {'A', Op::Rename, "Old", "New"}},
+         picture({{"New", {"o1"}}})},
+        {"AMoveReachesBOnce",
+         {{'A', Op::Copy, "History", "m1"}, {'A', Op::Settle}, {'A', Op::Move, "m1", "Favorites"}},
+         picture({{"Favorites", {"m1"}}})},
+        {"ADeletedClipAndSetLeaveB",
+         {{'A', Op::AddSet, "Gone"},
+          {'A', Op::Copy, "Gone", "g1"},
+          {'A', Op::Copy, "History", "keep"},
+          {'A', Op::Copy, "History", "drop"},
+          {'A', Op::Settle},
+          {'B', Op::DeleteClip, "drop"},
+          {'A', Op::DeleteSet, "Gone"}},
+         picture({{"History", {"keep"}}})},
+        {"OfflineChangesOnBArriveWhenItComesBack",
+         {{'A', Op::Copy, "History", "x1"},
+          {'A', Op::Copy, "History", "x2"},
+          {'A', Op::Settle},
+          {'B', Op::GoOffline},
+          {'B', Op::DeleteClip, "x1"},
+          {'B', Op::Copy, "History", "b-offline"},
+          {'B', Op::AddSet, "Travel"},
+          {'B', Op::GoOnline}},
+         picture({{"History", {"x2", "b-offline"}}, {"Travel", {}}})},
+        {"ADeletionWhileAIsAwayReachesA",
+         {{'A', Op::Copy, "History", "y1"},
+          {'A', Op::Copy, "History", "y2"},
+          {'A', Op::Settle},
+          {'A', Op::GoOffline},
+          {'B', Op::DeleteClip, "y1"},
+          {'B', Op::Settle},
+          {'A', Op::GoOnline}},
+         picture({{"History", {"y2"}}})},
+        {"RestartsDuplicateNothing",
+         {{'A', Op::AddSet, "Work"},
+          {'A', Op::Copy, "Work", "r1"},
+          {'B', Op::Copy, "History", "r2"},
+          {'A', Op::Settle},
+          {'A', Op::Restart},
+          {'B', Op::Restart},
+          {'A', Op::Settle},
+          {'B', Op::Restart}},
+         picture({{"Work", {"r1"}}, {"History", {"r2"}}})},
+    };
+}
+
+class SyncBetweenMachinesTest : public ::testing::TestWithParam<CloudBackendKind> {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        account = CloudTestWorld::instance().newAccount(GetParam(), &error);
+        if (!error.isEmpty())
+            GTEST_SKIP() << error.toStdString();
+        inspector = CloudTestWorld::instance().service(account);
+    }
+
+    std::shared_ptr<CloudDatabase> server() const
+    {
+        return inspector->defaultContainer()->privateCloudDatabase();
+    }
+
+    // Waits until both machines are idle and agree with the server.
+    bool converge(SyncMachine& a, SyncMachine& b, Picture* seen = nullptr, int timeoutMs = 20000)
+    {
+        Picture last;
+        const bool agreed = waitFor(
+            [&] {
+                if (!a.settled() || !b.settled())
+                    return false;
+                const Picture pa = a.picture();
+                const Picture pb = b.picture();
+                const Picture onServer = serverPicture(server());
+                const bool ok = (!a.sync || pa == onServer) && (!b.sync || pb == onServer) &&
+                                (!a.sync || !b.sync || pa == pb);
+                last = pa;
+                return ok;
+            },
+            timeoutMs);
+        if (seen) {
+            *seen = last;
+            for (SyncMachine* m : {&a, &b}) {
+                const auto cache = m->sync ? m->sync->clipsetCacheOrNil() : nullptr;
+                *seen << QStringLiteral("%1 (%6 pushes) %2 fetching %3 pending %4: %5")
+                             .arg(m->name())
+                             .arg(m->sync ? m->sync->stateText() : QStringLiteral("off"))
+                             .arg(cache && cache->isFetching())
+                             .arg(cache ? cache->pendingOperations() : -1)
+                             .arg(m->picture().join(QLatin1String(" | ")))
+                             .arg(m->pushes);
+            }
+            *seen << QStringLiteral("server: ") +
+                         serverPicture(server()).join(QLatin1String(" | "));
+        }
+        return agreed;
+    }
+
+    void run(SyncMachine& a, SyncMachine& b, const Step& step)
+    {
+        SyncMachine& m = step.machine == 'A' ? a : b;
+        ClipsDBController& store = m.store();
+        switch (step.op) {
+        case Op::Copy:
+            store.addNewClip(step.a, StoreTestFixture::textDictionary(step.b), step.b);
+            break;
+        case Op::AddSet:
+            ASSERT_TRUE(store.addClipset(step.a));
+            break;
+        case Op::Rename:
+            store.renameClipset(step.a, step.b);
+            break;
+        case Op::Move:
+            store.moveClip(m.clipWithText(step.a).id(), step.b);
+            break;
+        case Op::DeleteClip:
+            store.deleteClip(m.clipWithText(step.a).id(), true);
+            break;
+        case Op::DeleteSet:
+            store.deleteClipset(step.a);
+            break;
+        case Op::GoOffline:
+            m.stopSync();
+            break;
+        case Op::GoOnline:
+            m.startSync();
+            break;
+        case Op::Restart:
+            m.restart();
+            break;
+        case Op::Settle: {
+            Picture seen;
+            ASSERT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
+            break;
+        }
+        }
+    }
+
+    CloudTestWorld::Account account;
+    std::unique_ptr<CloudService> inspector;
+};
+
+TEST_P(SyncBetweenMachinesTest, TwoMachinesConverge)
+{
+    const QString only = qEnvironmentVariable("SYNC_SCENARIO");
+    for (const Scenario& scenario : scenarios()) {
+        if (!only.isEmpty() && only != QLatin1String(scenario.name))
+            continue;
+        SCOPED_TRACE(scenario.name);
+        QString error;
+        account = CloudTestWorld::instance().newAccount(GetParam(), &error);
+        ASSERT_TRUE(error.isEmpty());
+        inspector = CloudTestWorld::instance().service(account);
+        SyncMachine a(QStringLiteral("A"), account);
+        SyncMachine b(QStringLiteral("B"), account);
+        a.startSync();
+        ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+        b.startSync();
+        ASSERT_TRUE(converge(a, b));
+        for (const Step& step : scenario.steps) {
+            run(a, b, step);
+            if (HasFatalFailure())
+                return;
+        }
+        Picture seen;
+        EXPECT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
+        const auto text = [](const Picture& p) {
+            return p.join(QLatin1String(" | ")).toStdString();
+        };
+        EXPECT_EQ(text(a.picture()), text(scenario.expected));
+        EXPECT_EQ(text(b.picture()), text(scenario.expected));
+        EXPECT_EQ(text(serverPicture(server())), text(scenario.expected));
+        // Deletions confirmed leave nothing queued.
+        EXPECT_TRUE(getOfflineDeletedClips(*a.services.defaults).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClips(*b.services.defaults).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClipsets(*b.services.defaults).isEmpty());
+    }
+}
+
+// Records this system would never write, put on the server by someone
+// else: each is skipped with one line, nothing is deleted (on the server or
+// here), and the good records still arrive.
+TEST_P(SyncBetweenMachinesTest, BadRecordsAreSkippedAndNothingIsDeleted)
+{
+    const auto db = server();
+    ASSERT_FALSE(CloudTestOps::createZone(db, appZone).has_value());
+    const auto id = [](const char* name) {
+        return CloudRecordID(QString::fromLatin1(name), appZone);
+    };
+    CloudRecord goodSet(QStringLiteral("Clipset"), id("GOOD-SET"));
+    goodSet.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Good")));
+    goodSet.setValue(QStringLiteral("createdDate"),
+                     CloudValue(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)));
+    CloudRecord noDate(QStringLiteral("Clipset"), id("NO-DATE"));
+    noDate.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Dateless")));
+    CloudRecord noName(QStringLiteral("Clipset"), id("NO-NAME"));
+    noName.setValue(QStringLiteral("createdDate"),
+                    CloudValue(QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC)));
+    const auto clip = [&](const char* name, const char* text, const CloudRecordID& parent) {
+        CloudRecord record(QStringLiteral("Clip"), id(name));
+        record.setValue(QStringLiteral("clipText"), CloudValue(QString::fromLatin1(text)));
+        record.setValue(QStringLiteral("hashKey"), CloudValue(qint64(qHash(QByteArray(text)))));
+        record.setValue(QStringLiteral("osType"), CloudValue(qint64(2)));
+        record.setValue(QStringLiteral("isSystemClip"), CloudValue(false));
+        record.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
+        record.setValue(QStringLiteral("clipset"),
+                        CloudReference(parent, CloudReference::Action::DeleteSelf));
+        return record;
+    };
+    CloudRecord good = clip("GOOD-CLIP", "good", goodSet.recordID());
+    CloudRecord noHash = clip("NO-HASH", "nohash", goodSet.recordID());
+    noHash.removeValue(QStringLiteral("hashKey"));
+    CloudRecord noOs = clip("NO-OS", "noos", goodSet.recordID());
+    noOs.removeValue(QStringLiteral("osType"));
+    CloudRecord wrongType = clip("WRONG-TYPE", "wrong", goodSet.recordID());
+    wrongType.setValue(QStringLiteral("hashKey"), CloudValue(QStringLiteral("not a number")));
+    // The clip comes before its set: sets are applied first.
+    const auto saved = CloudTestOps::modifyRecords(
+        db, {good, noHash, noOs, wrongType, goodSet, noDate, noName}, {}, false);
+    ASSERT_FALSE(saved.error.has_value()) << saved.error->description().toStdString();
+
+    ConsoleCapture console;
+    SyncMachine a(QStringLiteral("A"), account);
+    a.startSync();
+    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+    // Let the push of the default sets finish too.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return a.settled() && a.picture() == picture({{"Good", {"good"}}});
+        },
+        20000))
+        << a.picture().join(QLatin1String(" | ")).toStdString();
+
+    const QString all = console.lines().join(QLatin1Char('\n'));
+    for (const char* name : {"NO-DATE", "NO-NAME", "NO-HASH", "NO-OS", "WRONG-TYPE"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
+    // Nothing was deleted on the server.
+    const CloudTestOps::Changes after = CloudTestOps::fetchChanges(db, appZone);
+    for (const char* name :
+         {"NO-DATE", "NO-NAME", "NO-HASH", "NO-OS", "WRONG-TYPE", "GOOD-SET", "GOOD-CLIP"})
+        EXPECT_TRUE(after.record(QString::fromLatin1(name)).has_value()) << name;
+}
+
+// A machine whose sync store can't be used keeps working locally.
+TEST_P(SyncBetweenMachinesTest, AnUnusableAccountSaysSoAndKeepsTheDefaultSets)
+{
+    if (GetParam() != CloudBackendKind::Postgres)
+        GTEST_SKIP() << "the embedded store is always there";
+    CloudTestWorld::Account broken = account;
+    broken.configuration.serverAddress.replace(account.role, QStringLiteral("nobody"));
+    SyncMachine a(QStringLiteral("A"), broken);
+    a.startSync();
+    ASSERT_TRUE(waitFor([&] { return a.sync->state() == CKSync::State::Unavailable; }, 20000));
+    EXPECT_EQ(a.sync->clipsetCacheOrNil(), nullptr);
+    EXPECT_FALSE(a.sync->hasZoneCache());
+    ASSERT_FALSE(a.services.alerts.requests.isEmpty());
+    EXPECT_EQ(a.services.alerts.requests.constLast().messageText,
+              QStringLiteral("Cloud account is unavailable."));
+    EXPECT_EQ(a.picture(), picture({}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBetweenMachinesTest,
+                         ::testing::Values(CloudBackendKind::Embedded, CloudBackendKind::Postgres),
+                         [](const auto& info) { return kindName(info.param).toStdString(); });
+
+} // namespace
