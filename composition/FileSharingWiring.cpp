@@ -10,6 +10,7 @@
 #include "platform/workspace/Workspace.h"
 
 #include <QApplication>
+#include <QScreen>
 
 FileSharing::FileSharing() = default;
 FileSharing::~FileSharing() = default;
@@ -45,6 +46,9 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     windows.shareFile = [services](const QString& path) {
         // A window of its own for each share; it goes when it is closed.
         auto* window = new FileSharingWindow(services);
+        window->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
         QApplication::setActiveWindow(window);
         window->show();
         window->raise();

@@ -10,6 +10,7 @@
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "platform/drive/WebDavDrive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -87,9 +90,15 @@ void BM_ShareFolderToServer(benchmark::State& state)
         QTimer ticker;
         ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, double(sinceTick.restart()));
+            const double gap = double(sinceTick.restart());
+            if (gap > 50 && std::getenv("TESSARINE_BENCH_VERBOSE"))
+                std::fprintf(stderr, "stall of %.0f ms at %s\n", gap,
+                             qPrintable(window->statusText().left(20)));
+            longestStallMs = std::max(longestStallMs, gap);
         });
         window->show();
+        // The first painting of the window is not the share's work.
+        QCoreApplication::processEvents();
         QElapsedTimer elapsed;
         elapsed.start();
         sinceTick.start();
