@@ -1,5 +1,6 @@
 #include "platform/drive/WebDavDrive.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
@@ -42,6 +43,14 @@ QUrl below(const QUrl& base, const QString& relative)
     QUrl url = asFolder(base);
     url.setPath(url.path(QUrl::FullyDecoded) + relative, QUrl::DecodedMode);
     return url;
+}
+
+// Runs this thread's events until the reply has ended (an exit asked of the
+// application does not cut it short, as it would a nested event loop).
+void waitUntilFinished(const QNetworkReply& reply)
+{
+    while (!reply.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -136,8 +145,7 @@ WebDavDrive::Answer WebDavDrive::send(const QByteArray& verb, const QUrl& url, Q
     });
     stall.start();
     poll.start();
-    if (!reply->isFinished())
-        loop.exec();
+    waitUntilFinished(*reply);
 
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.error = reply->error();
@@ -259,8 +267,7 @@ QString WebDavDrive::removeStoredFile(const QUrl& storedFile)
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(m_settings.stallSeconds * 1000, &loop, [&] { reply->abort(); });
-    if (!reply->isFinished())
-        loop.exec();
+    waitUntilFinished(*reply);
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
         const QJsonDocument entries = QJsonDocument::fromJson(reply->readAll());
         if (entries.isArray() && entries.array().isEmpty())

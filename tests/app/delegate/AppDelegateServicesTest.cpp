@@ -386,7 +386,8 @@ TEST_F(AppDelegateServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp
         drive.storeFile(source.fileName(), QStringLiteral("one"), QStringLiteral("a.zip"));
     const auto later =
         drive.storeFile(source.fileName(), QStringLiteral("two"), QStringLiteral("a.zip"));
-    ASSERT_TRUE(expired.isValid() && later.isValid());
+    ASSERT_TRUE(expired.isValid() && later.isValid())
+        << qPrintable(expired.error) << " " << qPrintable(later.error);
     auto entry = [](const QUrl& url, qint64 seconds) {
         return QVariantMap{
             {QStringLiteral("URL"), url.toString(QUrl::FullyEncoded)},
