@@ -4,8 +4,10 @@
 
 #include "composition/CloudWiring.h"
 #include "composition/EmojiPickerWiring.h"
+#include "composition/FileSharingWiring.h"
 #include "composition/HotKeysAndScriptsWiring.h"
 #include "composition/ShareHelpersWiring.h"
+#include "platform/drive/ConfiguredDrive.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -90,6 +92,8 @@ struct CompositionRoot::Parts {
     // Files.
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> temporaryFiles;
+    // Before the expiry of shared links, which uses its drive until it ends.
+    std::unique_ptr<FileSharing> fileSharing;
     std::unique_ptr<SharedLinkExpiry> sharedLinks;
     std::unique_ptr<CloudParts> cloud;
 
@@ -185,6 +189,14 @@ int CompositionRoot::start()
     p.temporaryFiles->removeAll();
     p.sharedLinks =
         std::make_unique<SharedLinkExpiry>(*p.defaults, p.folders->driveDocumentsFolder());
+    const FileSharingDeps sharingDeps{*p.defaults,
+                                      *p.alert,
+                                      *p.workspace,
+                                      p.cloud->secrets.get(),
+                                      *p.sharedLinks,
+                                      p.folders->driveDocumentsFolder(),
+                                      p.folders->privateTemporaryFolder()};
+    p.fileSharing = makeFileSharing(sharingDeps);
 
     p.stack = std::make_unique<CoreDataStack>(CoreDataStack::defaultStoreFolder(),
                                               QCoreApplication::applicationVersion(),
@@ -246,11 +258,11 @@ int CompositionRoot::start()
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.delegate, *p.clipMenus);
-    // No drive for shared files yet: links for clips say sharing isn't set up.
     ClipActionsDeps actionDeps{*p.defaults, p.notifications, *p.alert,         *p.workspace,
                                *p.store,    *p.pasteboard,   *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
+    actionDeps.drive = p.fileSharing->drive.get();
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
     p.editorViewers = wireEditorViewers(p.clipViewers, p.clipActions->actionServices().windows,
@@ -270,7 +282,8 @@ int CompositionRoot::start()
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
-    wirePreferencePanes(*p.preferences->preferences, {*p.delegate, *p.store, *p.automaticBackup});
+    wirePreferencePanes(*p.preferences->preferences,
+                        {*p.delegate, *p.store, *p.automaticBackup, p.fileSharing->drive.get()});
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
@@ -280,6 +293,7 @@ int CompositionRoot::start()
     p.clipBrowser = wireClipBrowser({*p.defaults, p.notifications, *p.workspace, *p.store,
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},
                                     p.windows);
+    plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);
     wireShareHelpers(p.windows);
     p.delegate->applicationDidFinishLaunching();
     return -1;

@@ -48,8 +48,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     SystemPaneServices system{desktop};
     system.loginItem = delegate->loginItem();
     system.updater = delegate->suUpdater();
-    // No drive to share files from yet: the trial says sharing isn't set up.
-    system.drive = nullptr;
+    system.drive = deps.drive;
     system.showInTaskbar = [taskbar](bool shown) { taskbar->setShownInTaskbar(shown); };
     window.setPaneFactory(PrefsPane::System,
                           [system] { return new SystemPrefsViewController(system); });

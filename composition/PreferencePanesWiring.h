@@ -2,6 +2,7 @@
 
 class AppDelegate;
 class AutomaticBackup;
+class DriveShare;
 class ClipsDBController;
 class PreferencesInShell;
 
@@ -12,6 +13,8 @@ struct PreferencePanesDeps {
     AppDelegate& delegate;
     ClipsDBController& store;
     AutomaticBackup& automaticBackup;
+    // Where the System pane's trial shares its file; null: not set up.
+    DriveShare* drive = nullptr;
 };
 
 void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesDeps& deps);

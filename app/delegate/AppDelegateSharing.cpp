@@ -34,8 +34,18 @@ void AppDelegate::pruneSharedLinks()
         if (urlValue.typeId() != QMetaType::QString)
             continue;
         const QUrl url(urlValue.toString(), QUrl::StrictMode);
-        if (!url.isValid() || !url.isLocalFile())
+        if (!url.isValid())
             continue;
+        if (!url.isLocalFile()) {
+            // A copy on the share server: removed there through the drive,
+            // off the GUI thread.
+            const QDateTime expires = entry.value(QStringLiteral("ExpirationDate")).toDateTime();
+            if (expires.isValid() && now.secsTo(expires) <= 0)
+                expiry->deleteSharedFileSoon(url);
+            else if (expires.isValid())
+                expiry->scheduleSharedFileExpiry(url, now.secsTo(expires));
+            continue;
+        }
         if (!QFileInfo::exists(url.toLocalFile())) {
             // Forgets every entry of that file.
             expiry->deleteSharedFile(url);

@@ -3,6 +3,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/drive/DriveShare.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,27 +30,39 @@ SharedLinkExpiry::~SharedLinkExpiry()
 
 void SharedLinkExpiry::scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seconds)
 {
-    const QString name = fileUrl.fileName();
+    const QString name = fileUrl.toString(QUrl::FullyEncoded);
     if (QTimer* earlier = m_activities.take(name))
         earlier->deleteLater();
     auto* timer = new QTimer(this);
     const qint64 ms = std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max() / 1000) * 1000;
     timer->setInterval(int(ms));
     timer->setTimerType(Qt::VeryCoarseTimer);
-    connect(timer, &QTimer::timeout, this, [this, fileUrl] {
-        {
-            QMutexLocker lock(&m_runsLock);
-            ++m_runs;
-        }
-        Dispatch::global([this, fileUrl] {
-            deleteSharedFile(fileUrl);
-            QMutexLocker lock(&m_runsLock);
-            if (--m_runs == 0)
-                m_runsEnded.wakeAll();
-        });
-    });
+    connect(timer, &QTimer::timeout, this, [this, fileUrl] { deleteSharedFileSoon(fileUrl); });
     m_activities.insert(name, timer);
     timer->start();
+}
+
+void SharedLinkExpiry::deleteSharedFileSoon(const QUrl& fileUrl)
+{
+    {
+        QMutexLocker lock(&m_runsLock);
+        ++m_runs;
+    }
+    Dispatch::global([this, fileUrl] {
+        deleteSharedFile(fileUrl);
+        QMutexLocker lock(&m_runsLock);
+        if (--m_runs == 0)
+            m_runsEnded.wakeAll();
+    });
+}
+
+QStringList SharedLinkExpiry::scheduledActivities() const
+{
+    QStringList names;
+    for (auto it = m_activities.cbegin(); it != m_activities.cend(); ++it)
+        names.append(QUrl(it.key()).fileName());
+    names.sort();
+    return names;
 }
 
 void SharedLinkExpiry::recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate)
@@ -97,6 +110,16 @@ bool SharedLinkExpiry::isDeletablePath(const QString& path, QString* reason) con
 
 void SharedLinkExpiry::deleteSharedFile(const QUrl& fileUrl, const Completion& completion)
 {
+    if (m_drive && m_drive->holdsStoredFile(fileUrl)) {
+        // Outside the list's lock: a server may take its time.
+        const QString error = m_drive->removeStoredFile(fileUrl);
+        if (!error.isEmpty()) {
+            qWarning("error in remove file:%s", qPrintable(error));
+            return;
+        }
+        forgetEntries(fileUrl, completion);
+        return;
+    }
     QMutexLocker lock(&m_listLock);
     const QString path = fileUrl.toLocalFile();
     const QFileInfo info(path);
@@ -126,6 +149,13 @@ void SharedLinkExpiry::deleteSharedFile(const QUrl& fileUrl, const Completion& c
         }
     }
 
+    lock.unlock();
+    forgetEntries(fileUrl, completion);
+}
+
+void SharedLinkExpiry::forgetEntries(const QUrl& fileUrl, const Completion& completion)
+{
+    QMutexLocker lock(&m_listLock);
     const QString urlString = fileUrl.toString(QUrl::FullyEncoded);
     const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
     QVariantList entries;

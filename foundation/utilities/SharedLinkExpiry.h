@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DriveShare;
 class QTimer;
 class UserDefaults;
 
@@ -18,9 +19,11 @@ class UserDefaults;
 // setting "QzSharedLink"; the sharing code appends it, this class removes it
 // together with the file.
 //
-// Deletion is confined to the shared-files folder: a URL that is not a local
-// file inside that folder (after resolving "..", and without following a
-// symbolic link at the file itself) is refused and nothing is removed.
+// A URL the drive holds (a copy on a share server, or in the drive's own
+// folder) is handed to the drive to remove. Otherwise deletion is confined to
+// the shared-files folder: a URL that is not a local file inside that folder
+// (after resolving "..", and without following a symbolic link at the file
+// itself) is refused and nothing is removed.
 // The object lives as long as the application: its scheduled runs use it from
 // worker threads. The
 // read, filter and write-back of the list happen under one lock, so two
@@ -33,19 +36,28 @@ public:
     SharedLinkExpiry(UserDefaults& defaults, QString sharedFilesFolder, QObject* parent = nullptr);
     ~SharedLinkExpiry() override;
 
+    // The drive whose copies this removes (not owned; null: local files
+    // only). Set before the first deletion.
+    void setDrive(DriveShare* drive) { m_drive = drive; }
+
     // Schedules the deletion of the file every `seconds` seconds (repeating,
     // the first time after one interval), under an activity named by the
-    // file's name; a later schedule for the same name replaces the earlier
+    // file's name; a later schedule for the same URL replaces the earlier
     // one. Each run happens on a worker thread.
     void scheduleSharedFileExpiry(const QUrl& fileUrl, qint64 seconds);
 
-    // Removes the file (a file already gone is fine) and every "QzSharedLink"
+    // Removes the file (a file already gone is fine; a file of the drive
+    // through the drive, which may take a network round trip, so call it off
+    // the GUI thread then) and every "QzSharedLink"
     // entry whose "URL" string equals the URL's absolute string, writes the
     // list back, synchronises the settings and calls completion("finished").
     // When the file cannot be removed, or lies outside the shared-files
     // folder, it prints "error in remove file:" with the reason and stops: the
     // list stays as it was and completion is not called. Any thread.
     void deleteSharedFile(const QUrl& fileUrl, const Completion& completion = {});
+
+    // deleteSharedFile() on a worker thread, now. Any thread.
+    void deleteSharedFileSoon(const QUrl& fileUrl);
 
     // Records a file just shared: appends {"URL": its absolute URL string,
     // "ExpirationDate": expirationDate} to "QzSharedLink" under the same lock
@@ -54,16 +66,19 @@ public:
     void recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate);
 
     // Scheduled activities, by name.
-    QStringList scheduledActivities() const { return m_activities.keys(); }
+    QStringList scheduledActivities() const;
 
     static constexpr const char* kFinished = "finished";
 
 private:
     bool isDeletablePath(const QString& path, QString* reason) const;
+    void forgetEntries(const QUrl& fileUrl, const Completion& completion);
 
     UserDefaults& m_defaults;
     const QString m_sharedFilesFolder;
+    DriveShare* m_drive = nullptr;
     QMutex m_listLock;
+    // By the file's URL string.
     QHash<QString, QTimer*> m_activities;
     // Runs on a worker that use this object; it is not destroyed before they end.
     QMutex m_runsLock;

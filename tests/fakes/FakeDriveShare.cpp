@@ -15,7 +15,8 @@ bool FakeDriveShare::isAvailable() const
 }
 
 DriveShare::StoredFile FakeDriveShare::storeFile(const QString& sourcePath,
-                                                 const QString& folderName, const QString& fileName)
+                                                 const QString& folderName, const QString& fileName,
+                                                 const Transfer& transfer)
 {
     QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("store %1/%2").arg(folderName, fileName));
@@ -27,7 +28,25 @@ DriveShare::StoredFile FakeDriveShare::storeFile(const QString& sourcePath,
     QFile::remove(target);
     if (!QFile::copy(sourcePath, target))
         return {QUrl(), QStringLiteral("cannot copy %1").arg(sourcePath)};
+    if (transfer.progress)
+        transfer.progress(100);
     return {QUrl::fromLocalFile(target), QString()};
+}
+
+bool FakeDriveShare::holdsStoredFile(const QUrl& storedFile) const
+{
+    return storedFile.isLocalFile() &&
+           storedFile.toLocalFile().startsWith(m_folder + QLatin1Char('/'));
+}
+
+QString FakeDriveShare::removeStoredFile(const QUrl& storedFile)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(QStringLiteral("remove %1").arg(storedFile.toString(QUrl::FullyEncoded)));
+    const QString path = storedFile.toLocalFile();
+    if (QFile::exists(path) && !QFile::remove(path))
+        return QStringLiteral("cannot remove %1").arg(path);
+    return QString();
 }
 
 DriveShare::Link FakeDriveShare::publishLink(const QUrl& storedFile,

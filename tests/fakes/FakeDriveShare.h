@@ -14,8 +14,10 @@ public:
 
     bool isAvailable() const override;
     StoredFile storeFile(const QString& sourcePath, const QString& folderName,
-                         const QString& fileName) override;
+                         const QString& fileName, const Transfer& transfer = {}) override;
     Link publishLink(const QUrl& storedFile, const QDateTime& expirationDate) override;
+    bool holdsStoredFile(const QUrl& storedFile) const override;
+    QString removeStoredFile(const QUrl& storedFile) override;
 
     // --- The test's side ---
     void setAvailable(bool available);
@@ -25,7 +27,8 @@ public:
                        const QString& error = QStringLiteral("The item is not uploaded yet"));
 
     QString folder() const { return m_folder; }
-    // "store <folder>/<file>", "link <file URL> <expiry, ISO>", oldest first.
+    // "store <folder>/<file>", "link <file URL> <expiry, ISO>", "remove <file
+    // URL>", oldest first.
     QStringList calls() const;
     // The made-up link of a stored file.
     static QUrl linkFor(const QUrl& storedFile);

@@ -5,12 +5,15 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/drive/WebDavDrive.h"
 #include "tests/app/support/ShellFixture.h"
+#include "tests/support/NginxShareServer.h"
 #include "tests/support/TestSession.h"
 #include "tests/support/Tools.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -368,6 +371,53 @@ TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartU
         urls << value.toMap().value(QStringLiteral("URL")).toString();
     EXPECT_EQ(urls, QStringList({later.toString(), QString()}));
     EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"later.txt"}));
+}
+
+TEST_F(AppDelegateServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")))
+        GTEST_SKIP() << "nginx is not installed";
+    NginxShareServer server;
+    QString error;
+    ASSERT_TRUE(
+        server.start(QStringLiteral("u"), QStringLiteral("pw"), QStringLiteral("sec"), &error))
+        << qPrintable(error);
+    WebDavDrive drive({QUrl(server.davAddress()), QUrl(server.publicAddress()), QStringLiteral("u"),
+                       QStringLiteral("pw"), QStringLiteral("sec")});
+    QTemporaryDir items;
+    QFile source(items.filePath(QStringLiteral("a.zip")));
+    source.open(QIODevice::WriteOnly);
+    source.write("zipped");
+    source.close();
+    const auto expired =
+        drive.storeFile(source.fileName(), QStringLiteral("one"), QStringLiteral("a.zip"));
+    const auto later =
+        drive.storeFile(source.fileName(), QStringLiteral("two"), QStringLiteral("a.zip"));
+    ASSERT_TRUE(expired.isValid() && later.isValid())
+        << qPrintable(expired.error) << " " << qPrintable(later.error);
+    auto entry = [](const QUrl& url, qint64 seconds) {
+        return QVariantMap{
+            {QStringLiteral("URL"), url.toString(QUrl::FullyEncoded)},
+            {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
+    };
+    defaults->setArray(DefaultsKey::QzSharedLink,
+                       {entry(expired.fileUrl, -10), entry(later.fileUrl, 3600)});
+    createShell();
+    sharedLinks->setDrive(&drive);
+    delegate->pruneSharedLinks();
+    // Removed on a worker: the server answers there.
+    ASSERT_TRUE(waitFor(
+        [&] { return defaults->arrayForKey(DefaultsKey::QzSharedLink).size() == 1; }, 10000));
+    EXPECT_EQ(server.storedEntries(), QStringList({"two", "two/a.zip"}));
+    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::QzSharedLink)
+                  .first()
+                  .toMap()
+                  .value(QStringLiteral("URL"))
+                  .toString(),
+              later.fileUrl.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"a.zip"}));
+    // The expiry run ends before the drive goes.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

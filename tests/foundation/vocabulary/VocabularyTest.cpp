@@ -345,7 +345,7 @@ const std::vector<Row> kMenuTitleRows{
     {MenuTitle::Export, "Export"},
     {MenuTitle::GrabOCRText, "Grab/OCR Text"},
     {MenuTitle::PasteAsPlainText, "Paste as Plain Text"},
-    {MenuTitle::SaveToICloud, "Save to iCloud"},
+    {MenuTitle::SaveToICloud, "Save to Cloud"},
     {MenuTitle::Other, "Other..."},
     {MenuTitle::MoveToClipSet, "Move To Clip Set"},
 };

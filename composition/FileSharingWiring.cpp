@@ -1,0 +1,58 @@
+#include "composition/FileSharingWiring.h"
+
+#include "app/sharing/DriveCheck.h"
+#include "app/sharing/FileSharingWindow.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/utilities/SharedLinkExpiry.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/drive/ConfiguredDrive.h"
+#include "platform/workspace/Workspace.h"
+
+#include <QApplication>
+#include <QScreen>
+
+FileSharing::FileSharing() = default;
+FileSharing::~FileSharing() = default;
+
+std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps)
+{
+    auto sharing = std::make_unique<FileSharing>();
+    sharing->drive =
+        std::make_unique<ConfiguredDrive>(deps.defaults, deps.secrets, deps.localFolder);
+    deps.sharedLinks.setDrive(sharing->drive.get());
+    return sharing;
+}
+
+void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
+                              ClipsDBController& store, Clipboard& clipboard, ShellWindows& windows)
+{
+    ShellWindows* shell = &windows;
+    sharing.check = std::make_unique<DriveCheck>(*sharing.drive, deps.alert, [shell] {
+        if (shell->showPreferencesPane)
+            shell->showPreferencesPane(PrefsPane::Sync, -1);
+        else
+            runOrSay(shell->showPreferences, "Preferences");
+    });
+    DriveCheck* check = sharing.check.get();
+    windows.checkDriveEnabled = [check] { return check->checkiCloudDriveEnabled(); };
+
+    FileSharingServices services{
+        deps.defaults, store, *sharing.drive, &deps.sharedLinks, deps.temporaryFolder, {}, {}};
+    Clipboard* engine = &clipboard;
+    Workspace* workspace = &deps.workspace;
+    services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };
+    services.openUrl = [workspace](const QUrl& page) { workspace->openUrl(page); };
+    windows.shareFile = [services](const QString& path) {
+        // A window of its own for each share; it goes when it is closed.
+        auto* window = new FileSharingWindow(services);
+        window->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        QApplication::setActiveWindow(window);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        window->shareFile(path);
+    };
+}

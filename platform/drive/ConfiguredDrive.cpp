@@ -1,0 +1,88 @@
+#include "platform/drive/ConfiguredDrive.h"
+
+#include "platform/core/UserDefaults.h"
+#include "platform/drive/ShareServerSecrets.h"
+#include "platform/secrets/SecretStore.h"
+
+namespace {
+
+const QString kServerAddress = QStringLiteral("ShareServerAddress");
+const QString kPublicAddress = QStringLiteral("SharePublicAddress");
+const QString kServerUser = QStringLiteral("ShareServerUser");
+
+} // namespace
+
+ConfiguredDrive::ConfiguredDrive(UserDefaults& defaults, SecretStore* secrets, QString localFolder)
+    : m_defaults(defaults), m_secrets(secrets), m_local(std::move(localFolder))
+{}
+
+bool ConfiguredDrive::usesServer() const
+{
+    return !m_defaults.stringForKey(kServerAddress).trimmed().isEmpty();
+}
+
+WebDavDrive::Settings ConfiguredDrive::serverSettings() const
+{
+    WebDavDrive::Settings settings;
+    const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
+    settings.serverAddress = QUrl(address);
+    const QString publicAddress = m_defaults.stringForKey(kPublicAddress).trimmed();
+    settings.publicAddress = QUrl(publicAddress.isEmpty() ? address : publicAddress);
+    settings.user = m_defaults.stringForKey(kServerUser);
+    if (m_secrets) {
+        settings.password =
+            m_secrets->lookup(ShareServerSecrets::passwordKey(address, settings.user))
+                .secret.value_or(QString());
+        settings.linkSecret = m_secrets->lookup(ShareServerSecrets::linkSecretKey(address))
+                                  .secret.value_or(QString());
+    }
+    return settings;
+}
+
+QString ConfiguredDrive::serverProblem() const
+{
+    if (!usesServer())
+        return QString();
+    if (!m_secrets)
+        return QStringLiteral("There is no keyring to hold the share server's password.");
+    return WebDavDrive::problemOf(serverSettings());
+}
+
+bool ConfiguredDrive::isAvailable() const
+{
+    return usesServer() ? serverProblem().isEmpty() : m_local.isAvailable();
+}
+
+DriveShare::StoredFile ConfiguredDrive::storeFile(const QString& sourcePath,
+                                                  const QString& folderName,
+                                                  const QString& fileName, const Transfer& transfer)
+{
+    if (!usesServer())
+        return m_local.storeFile(sourcePath, folderName, fileName, transfer);
+    return WebDavDrive(serverSettings()).storeFile(sourcePath, folderName, fileName, transfer);
+}
+
+DriveShare::Link ConfiguredDrive::publishLink(const QUrl& storedFile,
+                                              const QDateTime& expirationDate)
+{
+    if (storedFile.isLocalFile())
+        return m_local.publishLink(storedFile, expirationDate);
+    return WebDavDrive(serverSettings()).publishLink(storedFile, expirationDate);
+}
+
+bool ConfiguredDrive::holdsStoredFile(const QUrl& storedFile) const
+{
+    if (storedFile.isLocalFile())
+        return m_local.holdsStoredFile(storedFile);
+    return usesServer() && WebDavDrive(serverSettings()).holdsStoredFile(storedFile);
+}
+
+QString ConfiguredDrive::removeStoredFile(const QUrl& storedFile)
+{
+    if (storedFile.isLocalFile())
+        return m_local.removeStoredFile(storedFile);
+    if (!usesServer())
+        return QStringLiteral("No share server is set to remove %1 from.")
+            .arg(storedFile.toDisplayString());
+    return WebDavDrive(serverSettings()).removeStoredFile(storedFile);
+}

@@ -1,0 +1,148 @@
+// The drive check and the configured drive, with the share server's secrets
+// in a real keyring (gnome-keyring-daemon on the test's own bus).
+
+#include "KeyringDaemon.h"
+
+#include "app/sharing/DriveCheck.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/drive/ConfiguredDrive.h"
+#include "platform/drive/ShareServerSecrets.h"
+#include "platform/secrets/LibsecretStore.h"
+#include "tests/fakes/FakeAlertPresenter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DriveCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        daemon = new KeyringDaemon;
+        QString error;
+        started = daemon->start(&error);
+        startError = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete daemon;
+        daemon = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(started) << qPrintable(startError);
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.plist")));
+        alert = std::make_unique<Alert>(&alerts, defaults.get());
+        drive = std::make_unique<ConfiguredDrive>(*defaults, &keyring,
+                                                  dir.filePath(QStringLiteral("Drive/Documents")));
+        check = std::make_unique<DriveCheck>(*drive, *alert, [this] { ++syncPaneOpened; });
+        keyring.remove(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")));
+        keyring.remove(ShareServerSecrets::linkSecretKey(kServer));
+    }
+
+    void setServer()
+    {
+        defaults->setObject(DefaultsKey::ShareServerAddress, kServer);
+        defaults->setObject(DefaultsKey::SharePublicAddress,
+                            QStringLiteral("https://files.example/s/"));
+        defaults->setObject(DefaultsKey::ShareServerUser, QStringLiteral("ann"));
+    }
+
+    static inline KeyringDaemon* daemon = nullptr;
+    static inline bool started = false;
+    static inline QString startError;
+    const QString kServer = QStringLiteral("https://files.example/dav/");
+
+    QTemporaryDir dir;
+    LibsecretStore keyring;
+    FakeAlertPresenter alerts;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Alert> alert;
+    std::unique_ptr<ConfiguredDrive> drive;
+    std::unique_ptr<DriveCheck> check;
+    int syncPaneOpened = 0;
+};
+
+TEST_F(DriveCheckTest, WithoutServerTheLocalNoticeComesOncePerRunUntilSuppressed)
+{
+    EXPECT_TRUE(check->checkiCloudDriveEnabled());
+    EXPECT_TRUE(check->checkiCloudDriveEnabled());
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Links open on this computer only"));
+    EXPECT_FALSE(alerts.requests[0].suppressionKey.isEmpty());
+    EXPECT_FALSE(drive->usesServer());
+
+    // The next run: shown again unless "Don't show again" was ticked.
+    alerts.queueAnswer(0, true);
+    DriveCheck second(*drive, *alert, {});
+    EXPECT_TRUE(second.checkiCloudDriveEnabled());
+    DriveCheck third(*drive, *alert, {});
+    EXPECT_TRUE(third.checkiCloudDriveEnabled());
+    EXPECT_EQ(alerts.requests.size(), 2);
+}
+
+TEST_F(DriveCheckTest, ServerLackingItsSecretsFailsWithTheAlertThatOpensTheSyncPane)
+{
+    setServer();
+    struct Case {
+        bool password;
+        bool secret;
+        int button;
+        bool passes;
+    };
+    const Case cases[] = {{false, false, 0, false},
+                          {true, false, 1, false},
+                          {false, true, 0, false},
+                          {true, true, 0, true}};
+    int expectedOpened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.password << c.secret);
+        alerts.requests.clear();
+        keyring.remove(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")));
+        keyring.remove(ShareServerSecrets::linkSecretKey(kServer));
+        if (c.password) {
+            ASSERT_EQ(keyring.store(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")),
+                                    QString::fromLatin1(ShareServerSecrets::kPasswordLabel),
+                                    QStringLiteral("pw")),
+                      QString());
+        }
+        if (c.secret) {
+            ASSERT_EQ(keyring.store(ShareServerSecrets::linkSecretKey(kServer),
+                                    QString::fromLatin1(ShareServerSecrets::kLinkSecretLabel),
+                                    QStringLiteral("sec")),
+                      QString());
+        }
+        alerts.queueAnswer(c.button);
+        EXPECT_EQ(check->checkiCloudDriveEnabled(), c.passes);
+        EXPECT_EQ(drive->isAvailable(), c.passes);
+        if (c.passes) {
+            EXPECT_TRUE(alerts.requests.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alerts.requests.size(), 1);
+        EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Cloud Drive Not Enabled"));
+        EXPECT_EQ(alerts.requests[0].buttons, QStringList({"Open System Preferences", "Cancel"}));
+        if (c.button == 0)
+            ++expectedOpened;
+        EXPECT_EQ(syncPaneOpened, expectedOpened);
+    }
+}
+
+TEST_F(DriveCheckTest, PlainHttpServerElsewhereIsRefused)
+{
+    setServer();
+    defaults->setObject(DefaultsKey::ShareServerAddress,
+                        QStringLiteral("http://files.example/dav/"));
+    const QString server = QStringLiteral("http://files.example/dav/");
+    keyring.store(ShareServerSecrets::passwordKey(server, QStringLiteral("ann")), QString(),
+                  QStringLiteral("pw"));
+    keyring.store(ShareServerSecrets::linkSecretKey(server), QString(), QStringLiteral("sec"));
+    EXPECT_FALSE(check->checkiCloudDriveEnabled());
+    EXPECT_TRUE(drive->serverProblem().contains(QStringLiteral("https://")));
+}
+
+} // namespace
