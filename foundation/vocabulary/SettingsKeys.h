@@ -163,6 +163,12 @@ inline constexpr QLatin1StringView iCloudStatus{"iCloudStatus"};
 inline constexpr QLatin1StringView SyncServerAddress{"SyncServerAddress"};
 inline constexpr QLatin1StringView SyncLocalFolder{"SyncLocalFolder"};
 inline constexpr QLatin1StringView ShareLinkLimit{"ShareLinkLimit"};
+// The share server: its WebDAV folder (https://, or http:// to this computer
+// only), the base of the public links, and the WebDAV user. Empty address:
+// files are shared from a local folder. Secrets: platform/drive/ShareServerSecrets.h.
+inline constexpr QLatin1StringView ShareServerAddress{"ShareServerAddress"};
+inline constexpr QLatin1StringView SharePublicAddress{"SharePublicAddress"};
+inline constexpr QLatin1StringView ShareServerUser{"ShareServerUser"};
 // Shared files still to expire: an array of {"URL", "ExpirationDate"}.
 inline constexpr QLatin1StringView QzSharedLink{"QzSharedLink"};
 inline constexpr QLatin1StringView SBDeveloperFeedURL{"SBDeveloperFeedURL"};
