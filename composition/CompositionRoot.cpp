@@ -6,6 +6,7 @@
 #include "composition/EmojiPickerWiring.h"
 #include "composition/HotKeysAndScriptsWiring.h"
 #include "composition/ShareHelpersWiring.h"
+#include "composition/SyncPaneWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -113,6 +114,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<EditorViewers> editorViewers;
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
     std::unique_ptr<PreferencesWiring> preferences;
+    std::unique_ptr<SyncPaneWiring> syncPane;
     std::unique_ptr<ClipBrowserWinController> clipBrowser;
 
     ~Parts()
@@ -120,6 +122,7 @@ struct CompositionRoot::Parts {
         // The shell first; the services it uses after it.
         clipBrowser.reset();
         emojiPicker.reset();
+        syncPane.reset();
         preferences.reset();
         assistantWindows.reset();
         delegate.reset();
@@ -264,7 +267,10 @@ int CompositionRoot::start()
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
-    wirePreferencePanes(*p.preferences->preferences, {*p.delegate, *p.store, *p.automaticBackup});
+    wirePreferencePanes(*p.preferences->preferences,
+                        {*p.delegate, *p.store, *p.automaticBackup, &p.windows});
+    p.syncPane = std::make_unique<SyncPaneWiring>(
+        *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
