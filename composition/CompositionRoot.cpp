@@ -8,6 +8,7 @@
 #include "composition/HotKeysAndScriptsWiring.h"
 #include "composition/ShareHelpersWiring.h"
 #include "platform/drive/ConfiguredDrive.h"
+#include "composition/SyncPaneWiring.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -119,6 +120,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<EditorViewers> editorViewers;
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
     std::unique_ptr<PreferencesWiring> preferences;
+    std::unique_ptr<SyncPaneWiring> syncPane;
     std::unique_ptr<ClipBrowserWinController> clipBrowser;
 
     ~Parts()
@@ -126,6 +128,7 @@ struct CompositionRoot::Parts {
         // The shell first; the services it uses after it.
         clipBrowser.reset();
         emojiPicker.reset();
+        syncPane.reset();
         preferences.reset();
         assistantWindows.reset();
         clipWindows.reset();
@@ -283,7 +286,10 @@ int CompositionRoot::start()
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
     wirePreferencePanes(*p.preferences->preferences,
-                        {*p.delegate, *p.store, *p.automaticBackup, p.fileSharing->drive.get()});
+                        {*p.delegate, *p.store, *p.automaticBackup,
+                         p.fileSharing->drive.get(), &p.windows});
+    p.syncPane = std::make_unique<SyncPaneWiring>(
+        *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
         *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());

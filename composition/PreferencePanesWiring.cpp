@@ -1,6 +1,8 @@
 #include "composition/PreferencePanesWiring.h"
 
 #include "app/delegate/AppDelegate.h"
+#include "app/status/Tessarine.h"
+#include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
@@ -50,6 +52,14 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     system.updater = delegate->suUpdater();
     system.drive = deps.drive;
     system.showInTaskbar = [taskbar](bool shown) { taskbar->setShownInTaskbar(shown); };
+    // A dropped file goes to the file-sharing window once there is one.
+    const ShellWindows* windows = deps.windows;
+    system.shareDroppedFile = [windows, delegate](const QString& path) {
+        if (!windows || !windows->shareFile || !delegate->tessarine())
+            return false;
+        delegate->tessarine()->shareFile(path);
+        return true;
+    };
     window.setPaneFactory(PrefsPane::System,
                           [system] { return new SystemPrefsViewController(system); });
 }

@@ -5,6 +5,7 @@ class AutomaticBackup;
 class DriveShare;
 class ClipsDBController;
 class PreferencesInShell;
+struct ShellWindows;
 
 // The System, Exclude, Advanced, Share, About and Stats panes
 // of the running program, plugged into the preferences window by index, and
@@ -15,6 +16,8 @@ struct PreferencePanesDeps {
     AutomaticBackup& automaticBackup;
     // Where the System pane's trial shares its file; null: not set up.
     DriveShare* drive = nullptr;
+    // The file-sharing window, where files dropped on the System pane go.
+    const ShellWindows* windows = nullptr;
 };
 
 void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesDeps& deps);

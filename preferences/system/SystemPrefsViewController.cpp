@@ -10,15 +10,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,11 +66,12 @@ SystemPrefsViewController::SystemPrefsViewController(const SystemPaneServices& s
     auto* testRow = new QHBoxLayout;
     auto* testBtn = new QPushButton(QStringLiteral("Try Sharing a File..."));
     testBtn->setObjectName(QStringLiteral("testDriveBtn"));
-    auto* dropHint = new QLabel(QStringLiteral("or drop a file on this pane"));
     testRow->addWidget(testBtn);
-    testRow->addWidget(dropHint);
     testRow->addStretch(1);
     sharingRows->addLayout(testRow);
+    m_dragView = new DragView;
+    m_dragView->setDelegate(this);
+    sharingRows->addWidget(m_dragView);
     m_progressLbl = new QLabel;
     m_progressLbl->setObjectName(QStringLiteral("progressLbl"));
     m_progressLbl->setWordWrap(true);
@@ -101,7 +99,6 @@ SystemPrefsViewController::SystemPrefsViewController(const SystemPaneServices& s
     legal->addWidget(licence);
     column->addLayout(legal);
     column->addStretch(1);
-    setAcceptDrops(true);
 
     connect(m_loginLaunchBtn, &QCheckBox::clicked, this,
             &SystemPrefsViewController::OnLaunchAtLoginClicked);
@@ -214,6 +211,14 @@ void SystemPrefsViewController::uploadFileToiCloud(const QString& path)
     m_upload.start(path);
 }
 
+void SystemPrefsViewController::uploadFileToiCloud(const QUrl& fileUrl)
+{
+    const QString path = fileUrl.toLocalFile();
+    if (m_services.shareDroppedFile && m_services.shareDroppedFile(path))
+        return;
+    uploadFileToiCloud(path);
+}
+
 void SystemPrefsViewController::showUpload(const DriveTestUpload::Update& update)
 {
     using Stage = DriveTestUpload::Stage;
@@ -241,19 +246,4 @@ void SystemPrefsViewController::showUpload(const DriveTestUpload::Update& update
         m_urlProgress->hide();
         break;
     }
-}
-
-void SystemPrefsViewController::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void SystemPrefsViewController::dropEvent(QDropEvent* event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.last().isLocalFile())
-        return;
-    event->acceptProposedAction();
-    uploadFileToiCloud(urls.last().toLocalFile());
 }

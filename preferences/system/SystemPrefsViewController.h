@@ -3,6 +3,7 @@
 #include "preferences/system/DriveTestUpload.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesServices.h"
+#include "sync/drop/DragView.h"
 
 #include <functional>
 
@@ -27,13 +28,17 @@ struct SystemPaneServices : PreferencesServices {
     std::function<void(bool)> showInTaskbar{};
     // Asks for a file to try sharing with; empty when cancelled.
     std::function<QString()> chooseFile{};
+    // Hands a file dropped on the pane to the file-sharing window; false
+    // when there is none (the pane's own trial runs instead).
+    std::function<bool(const QString& path)> shareDroppedFile{};
 };
 
 // The System pane: start at login, the windows in the taskbar ("ShowInDock"),
 // the update checks, the legal pages, and a trial of file sharing (a file
-// picked or dropped on the pane is copied to the drive and published for a
-// day; the link shows in the pane).
-class SystemPrefsViewController : public PreferencesPane {
+// picked is copied to the drive and published for a day; the link shows in
+// the pane). A file dropped on the pane's drop zone goes to the file-sharing
+// window, or to the same trial while there is no such window.
+class SystemPrefsViewController : public PreferencesPane, public DragViewDelegate {
     Q_OBJECT
 public:
     // The check intervals the pop-up offers, in seconds: a day, a week, a month.
@@ -52,6 +57,8 @@ public:
     void OnCheckUpdatesClicked();
     void OnTestiCloudDriveClicked();
     void uploadFileToiCloud(const QString& path);
+    // The drop zone's file.
+    void uploadFileToiCloud(const QUrl& fileUrl) override;
 
     // The pop-up item for an interval in seconds.
     static int intervalIndex(double seconds);
@@ -64,10 +71,7 @@ public:
     QProgressBar* urlProgress() const { return m_urlProgress; }
     QLineEdit* linkField() const { return m_linkField; }
     DriveTestUpload& testUpload() { return m_upload; }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    DragView* dragView() const { return m_dragView; }
 
 private:
     void loadUpdateControls();
@@ -84,4 +88,5 @@ private:
     QLabel* m_progressLbl = nullptr;
     QProgressBar* m_urlProgress = nullptr;
     QLineEdit* m_linkField = nullptr;
+    DragView* m_dragView = nullptr;
 };

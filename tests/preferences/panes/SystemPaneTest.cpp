@@ -13,8 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,7 +38,8 @@ protected:
             SystemPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
             services.loginItem = &loginItem;
             services.updater = &updater;
-            services.drive = &drive;
+            services.drive = withDrive ? &drive : nullptr;
+            services.shareDroppedFile = shareDroppedFile;
             services.showInTaskbar = [this](bool shown) { taskbar << shown; };
             m_pane = std::make_unique<SystemPrefsViewController>(services);
             m_pane->testUpload().setRetryDelay(20);
@@ -63,7 +67,22 @@ protected:
 
     AutostartLoginItem loginItem{QStringLiteral("/usr/bin/tessarine-test"),
                                  dir.filePath(QStringLiteral("autostart"))};
+    // Drops a file on the pane's drop zone as a file manager does.
+    void dropFile(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pane->dragView(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pane->dragView(), &drop);
+        ASSERT_TRUE(drop.isAccepted());
+    }
+
     FakeUpdater updater;
+    bool withDrive = true;
+    std::function<bool(const QString&)> shareDroppedFile;
     FakeDriveShare drive{dir.filePath(QStringLiteral("Drive"))};
     QList<bool> taskbar;
     QStringList statuses;
@@ -222,6 +241,33 @@ TEST_F(SystemPaneTest, AStoreFailureIsShownAndAPaneGoneMidTrialIsSafe)
     // The worker finds nobody to tell; nothing breaks.
     QTest::qWait(1500);
     QThreadPool::globalInstance()->waitForDone(5000);
+}
+
+TEST_F(SystemPaneTest, ADroppedFileGoesToTheSharingWindowOrElseToTheTrial)
+{
+    const QString note = file("dropped note.txt", "words");
+    QStringList handed;
+    bool windowThere = true;
+    shareDroppedFile = [&](const QString& path) {
+        if (windowThere)
+            handed << path;
+        return windowThere;
+    };
+    withDrive = false;
+    pane();
+    dropFile(note);
+    EXPECT_EQ(handed, QStringList{note});
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_TRUE(m_pane->dragView()->localPathLabel()->text().startsWith("File Path is file://"));
+
+    // No sharing window: the pane's own trial says sharing isn't set up.
+    windowThere = false;
+    dropFile(note);
+    EXPECT_EQ(handed.size(), 1);
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses.front().contains("Sharing isn't set up"));
+    EXPECT_EQ(m_pane->progressLbl()->text(), statuses.front());
+    EXPECT_TRUE(drive.calls().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "composition/SyncPaneWiring.h"
+
+#include "app/windows/ShellWindows.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/cloud/CloudService.h"
+#include "preferences/shell/PreferencesInShell.h"
+#include "preferences/window/PreferencesWindowController.h"
+#include "sync/status/CloudServicesWC.h"
+
+SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets,
+                               CloudService* cloud, ShellWindows& windows, QObject* parent)
+    : QObject(parent), m_windows(windows), m_window(preferences.window())
+{
+    const GeneralPaneServices& general = preferences.generalServices();
+    SyncPaneServices services{general};
+    services.secrets = secrets;
+    services.cloudSync = general.cloudSync;
+    QPointer<CloudService> account(cloud);
+    services.syncCredentialsChanged = [account] {
+        if (account)
+            account->credentialsChanged();
+    };
+    preferences.window().setPaneFactory(PrefsPane::Sync, [this, services] {
+        auto* pane = new SyncPrefsViewController(services);
+        pane->setSyncState(m_state);
+        m_pane = pane;
+        return pane;
+    });
+
+    // The row of the Cloud account is green while sync runs.
+    m_serviceStatus =
+        std::make_unique<CloudServicesWC>([this] { return m_state == SyncPaneState::Running; });
+    CloudServicesWC* serviceStatus = m_serviceStatus.get();
+    m_windows.showServiceStatus = [serviceStatus] { serviceStatus->appleServiceAction(); };
+}
+
+SyncPaneWiring::~SyncPaneWiring()
+{
+    m_windows.showServiceStatus = {};
+    m_window.setPaneFactory(PrefsPane::Sync, {});
+}
+
+void SyncPaneWiring::setSyncState(SyncPaneState state)
+{
+    m_state = state;
+    if (m_pane)
+        m_pane->setSyncState(state);
+}

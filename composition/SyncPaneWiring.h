@@ -1,0 +1,39 @@
+#pragma once
+
+#include "preferences/sync/SyncPrefsViewController.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class CloudService;
+class CloudServicesWC;
+class PreferencesInShell;
+class PreferencesWindowController;
+class SecretStore;
+struct ShellWindows;
+
+// The Sync pane in the preferences window (with the keyring for the
+// servers' secrets, the General pane's sync switch, and the cloud account
+// told when the sync password changes), and the service-status window
+// behind ShellWindows::showServiceStatus. The sync state the pane shows
+// comes in through setSyncState(), from whoever runs sync.
+class SyncPaneWiring : public QObject {
+    Q_OBJECT
+public:
+    // secrets and cloud may be null.
+    SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets, CloudService* cloud,
+                   ShellWindows& windows, QObject* parent = nullptr);
+    ~SyncPaneWiring() override;
+
+    void setSyncState(SyncPaneState state);
+    SyncPaneState syncState() const { return m_state; }
+
+private:
+    ShellWindows& m_windows;
+    PreferencesWindowController& m_window;
+    SyncPaneState m_state = SyncPaneState::Unavailable;
+    QPointer<SyncPrefsViewController> m_pane;
+    std::unique_ptr<CloudServicesWC> m_serviceStatus;
+};

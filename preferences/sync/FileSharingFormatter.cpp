@@ -1,0 +1,10 @@
+#include "preferences/sync/FileSharingFormatter.h"
+
+FileSharingFormatter::FileSharingFormatter(QObject* parent)
+    : WholeNumberFormatter(kFewestDays, kMostDays, parent)
+{}
+
+bool FileSharingFormatter::isPartialStringValid(const QString& partial)
+{
+    return WholeNumberFormatter::isPartialStringValid(partial, kFewestDays, kMostDays);
+}

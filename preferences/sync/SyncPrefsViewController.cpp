@@ -1,0 +1,304 @@
+#include "preferences/sync/SyncPrefsViewController.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/cloud/postgres/PostgresAddress.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/drive/ShareServerSecrets.h"
+#include "preferences/sync/FileSharingFormatter.h"
+#include "preferences/sync/KeyringSecretField.h"
+#include "preferences/window/PaneHeader.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* kTagProperty = "tag";
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// An http(s) address with a host and no password in it.
+QString webAddressProblem(const QString& text, const QString& what, bool plainHttpToLoopbackOnly)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QStringLiteral("The %1 must be an https:// address.").arg(what);
+    if (!url.password().isEmpty())
+        return QStringLiteral("The %1 holds a password, which would end up in the settings file. "
+                              "Remove it and put the password in its field below.")
+            .arg(what);
+    if (plainHttpToLoopbackOnly && scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        return QStringLiteral("The %1 must be https://; plain http:// is only for this "
+                              "computer's own server (localhost).")
+            .arg(what);
+    return QString();
+}
+
+} // namespace
+
+SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& services, QWidget* parent)
+    : PreferencesPane(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("SyncPrefsViewController"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 12);
+    m_header = new PaneHeader(
+        m_services.header(), [] { return manualFrontPage(); }, this);
+    column->addWidget(m_header);
+
+    m_iCloudStatus = new QCheckBox(QStringLiteral("Sync clips through the Cloud"));
+    m_iCloudStatus->setObjectName(QStringLiteral("iCloudStatus"));
+    column->addWidget(m_iCloudStatus);
+    m_syncStateLbl = new QLabel;
+    m_syncStateLbl->setObjectName(QStringLiteral("syncStateLbl"));
+    column->addWidget(m_syncStateLbl);
+
+    auto* daysRow = new QHBoxLayout;
+    m_txtFileSharingDays = new QLineEdit;
+    m_txtFileSharingDays->setObjectName(QStringLiteral("txtFileSharingDays"));
+    m_txtFileSharingDays->setProperty(kTagProperty, kTagStoresOnChange);
+    m_txtFileSharingDays->setValidator(new FileSharingFormatter(m_txtFileSharingDays));
+    m_txtFileSharingDays->setPlaceholderText(QStringLiteral("3"));
+    m_txtFileSharingDays->setMaximumWidth(60);
+    daysRow->addWidget(new QLabel(QStringLiteral("Shared file links stay valid for")));
+    daysRow->addWidget(m_txtFileSharingDays);
+    daysRow->addWidget(new QLabel(QStringLiteral("days (1 to 300)")));
+    daysRow->addStretch(1);
+    column->addLayout(daysRow);
+
+    auto* syncGroup = new QGroupBox(QStringLiteral("Sync server"));
+    auto* syncRows = new QFormLayout(syncGroup);
+    m_syncServer = addressField("syncServerField",
+                                QStringLiteral("postgresql://user@host/database (empty: this "
+                                               "computer only)"));
+    m_syncPassword = new KeyringSecretField(
+        m_services.secrets,
+        [this] {
+            const PostgresAddress address = PostgresAddress::parse(
+                m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
+            if (!address.isValid() ||
+                m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress)
+                    .trimmed()
+                    .isEmpty())
+                return SecretKey{QStringLiteral("sync"), QString(), QString()};
+            return SecretKey{QStringLiteral("sync"), address.server(), address.user()};
+        },
+        QStringLiteral("Tessarine sync server password"));
+    m_syncPassword->setObjectName(QStringLiteral("syncPassword"));
+    syncRows->addRow(QStringLiteral("Address:"), m_syncServer);
+    syncRows->addRow(QStringLiteral("Password:"), m_syncPassword);
+    column->addWidget(syncGroup);
+
+    auto* shareGroup = new QGroupBox(QStringLiteral("Share server"));
+    auto* shareRows = new QFormLayout(shareGroup);
+    m_shareServer = addressField("shareServerField",
+                                 QStringLiteral("https://host/dav/ (empty: a folder on this "
+                                                "computer)"));
+    m_sharePublic = addressField("sharePublicField", QStringLiteral("https://host/files/"));
+    m_shareUser = new QLineEdit;
+    m_shareUser->setObjectName(QStringLiteral("shareUserField"));
+    const auto shareAddress = [this] {
+        return m_services.defaults.stringForKey(DefaultsKey::ShareServerAddress);
+    };
+    m_sharePassword = new KeyringSecretField(
+        m_services.secrets,
+        [this, shareAddress] {
+            return ShareServerSecrets::passwordKey(
+                shareAddress(), m_services.defaults.stringForKey(DefaultsKey::ShareServerUser));
+        },
+        QString::fromLatin1(ShareServerSecrets::kPasswordLabel));
+    m_sharePassword->setObjectName(QStringLiteral("sharePassword"));
+    m_linkSecret = new KeyringSecretField(
+        m_services.secrets,
+        [shareAddress] { return ShareServerSecrets::linkSecretKey(shareAddress()); },
+        QString::fromLatin1(ShareServerSecrets::kLinkSecretLabel));
+    m_linkSecret->setObjectName(QStringLiteral("linkSecret"));
+    shareRows->addRow(QStringLiteral("WebDAV folder:"), m_shareServer);
+    shareRows->addRow(QStringLiteral("Public links:"), m_sharePublic);
+    shareRows->addRow(QStringLiteral("User:"), m_shareUser);
+    shareRows->addRow(QStringLiteral("Password:"), m_sharePassword);
+    shareRows->addRow(QStringLiteral("Link secret:"), m_linkSecret);
+    column->addWidget(shareGroup);
+
+    m_addressProblem = new QLabel;
+    m_addressProblem->setObjectName(QStringLiteral("addressProblemLbl"));
+    m_addressProblem->setWordWrap(true);
+    m_addressProblem->hide();
+    column->addWidget(m_addressProblem);
+    column->addStretch(1);
+
+    connect(m_syncPassword, &KeyringSecretField::stored, this, [this] {
+        if (m_services.syncCredentialsChanged)
+            m_services.syncCredentialsChanged();
+    });
+    connect(m_iCloudStatus, &QCheckBox::clicked, this,
+            &SyncPrefsViewController::backupToiCloudBtnTapped);
+    connect(m_txtFileSharingDays, &QLineEdit::textEdited, this,
+            [this] { controlTextDidChange(m_txtFileSharingDays); });
+    connect(m_txtFileSharingDays, &QLineEdit::editingFinished, this,
+            [this] { controlTextDidEndEditing(m_txtFileSharingDays); });
+    connect(m_syncServer, &QLineEdit::editingFinished, this, [this] {
+        storeAddress(m_syncServer, DefaultsKey::SyncServerAddress, &syncServerProblem);
+        m_syncPassword->refresh();
+    });
+    connect(m_shareServer, &QLineEdit::editingFinished, this, [this] {
+        storeAddress(m_shareServer, DefaultsKey::ShareServerAddress, &shareServerProblem);
+        m_sharePassword->refresh();
+        m_linkSecret->refresh();
+    });
+    connect(m_sharePublic, &QLineEdit::editingFinished, this, [this] {
+        storeAddress(m_sharePublic, DefaultsKey::SharePublicAddress, &publicAddressProblem);
+    });
+    connect(m_shareUser, &QLineEdit::editingFinished, this, [this] {
+        const QString user = m_shareUser->text().trimmed();
+        if (user == m_services.defaults.stringForKey(DefaultsKey::ShareServerUser))
+            return;
+        if (user.isEmpty())
+            m_services.defaults.removeObject(DefaultsKey::ShareServerUser);
+        else
+            m_services.defaults.setString(DefaultsKey::ShareServerUser, user);
+        m_services.defaults.synchronize();
+        m_sharePassword->refresh();
+    });
+
+    setSyncState(m_state);
+    m_header->setVersionTitle();
+}
+
+SyncPrefsViewController::~SyncPrefsViewController() = default;
+
+QLineEdit* SyncPrefsViewController::addressField(const char* name, const QString& placeholder)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(placeholder);
+    field->setMinimumWidth(320);
+    return field;
+}
+
+void SyncPrefsViewController::viewWillAppear()
+{
+    m_header->setVersionTitle();
+    m_iCloudStatus->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
+    const QVariant days = m_services.defaults.object(DefaultsKey::ShareLinkLimit);
+    m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
+    m_syncServer->setText(m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
+    m_shareServer->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerAddress));
+    m_sharePublic->setText(m_services.defaults.stringForKey(DefaultsKey::SharePublicAddress));
+    m_shareUser->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerUser));
+    m_addressProblem->hide();
+    m_syncPassword->refresh();
+    m_sharePassword->refresh();
+    m_linkSecret->refresh();
+}
+
+QString SyncPrefsViewController::syncStateText(SyncPaneState state)
+{
+    switch (state) {
+    case SyncPaneState::Running:
+        return QStringLiteral("Sync is running.");
+    case SyncPaneState::Waiting:
+        return QStringLiteral("Sync is waiting for the network or the server.");
+    case SyncPaneState::Unavailable:
+        break;
+    }
+    return QStringLiteral("Sync is unavailable.");
+}
+
+void SyncPrefsViewController::setSyncState(SyncPaneState state)
+{
+    m_state = state;
+    m_syncStateLbl->setText(syncStateText(state));
+}
+
+void SyncPrefsViewController::backupToiCloudBtnTapped()
+{
+    const bool shown = confirmCloudSyncSwitch(m_iCloudStatus->isChecked(), m_services.alert,
+                                              m_services.defaults, m_services.cloudSync);
+    m_services.defaults.synchronize();
+    m_iCloudStatus->setChecked(shown);
+}
+
+void SyncPrefsViewController::storeDays(QLineEdit* field, int tag)
+{
+    if (!field || field->property(kTagProperty).toInt() != tag)
+        return;
+    const QString text = field->text();
+    bool fits = false;
+    const qlonglong days = text.toLongLong(&fits, 10);
+    static const QRegularExpression integer(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    if (fits && integer.match(text).hasMatch())
+        m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, days);
+    else
+        m_services.defaults.removeObject(DefaultsKey::ShareLinkLimit);
+    m_services.defaults.synchronize();
+}
+
+void SyncPrefsViewController::controlTextDidChange(QLineEdit* field)
+{
+    qInfo().noquote() << "control text did change is called";
+    storeDays(field, kTagStoresOnChange);
+}
+
+void SyncPrefsViewController::controlTextDidEndEditing(QLineEdit* field)
+{
+    qInfo().noquote() << "control text did end editing is called";
+    storeDays(field, kTagStoresOnEnd);
+}
+
+void SyncPrefsViewController::storeAddress(QLineEdit* field, QLatin1StringView key,
+                                           QString (*problem)(const QString&))
+{
+    const QString address = field->text().trimmed();
+    if (const QString why = problem(address); !why.isEmpty()) {
+        m_addressProblem->setText(why);
+        m_addressProblem->show();
+        qInfo().noquote() << QStringLiteral("Sync pane: ") + why;
+        // The field keeps the text so it can be mended; the setting its value.
+        return;
+    }
+    m_addressProblem->hide();
+    if (address == m_services.defaults.stringForKey(key))
+        return;
+    if (address.isEmpty())
+        m_services.defaults.removeObject(key);
+    else
+        m_services.defaults.setString(key, address);
+    m_services.defaults.synchronize();
+}
+
+QString SyncPrefsViewController::syncServerProblem(const QString& address)
+{
+    if (address.trimmed().isEmpty())
+        return QString();
+    const PostgresAddress parsed = PostgresAddress::parse(address);
+    return parsed.isValid() ? QString() : parsed.error();
+}
+
+QString SyncPrefsViewController::shareServerProblem(const QString& address)
+{
+    return webAddressProblem(address, QStringLiteral("share server's WebDAV folder"), true);
+}
+
+QString SyncPrefsViewController::publicAddressProblem(const QString& address)
+{
+    return webAddressProblem(address, QStringLiteral("public link address"), false);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/sync/CloudSyncSwitch.h"
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesServices.h"
+
+#include <functional>
+
+class KeyringSecretField;
+class PaneHeader;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class SecretStore;
+
+// What sync is doing, as the pane shows it.
+enum class SyncPaneState { Running, Waiting, Unavailable };
+
+// What the Sync pane works with besides the desktop services; the keyring
+// may be absent (the secrets can't be stored, and the pane says so).
+struct SyncPaneServices : PreferencesServices {
+    SecretStore* secrets = nullptr;
+    CloudSyncControl cloudSync{};
+    // The sync server's password in the keyring changed.
+    std::function<void()> syncCredentialsChanged{};
+};
+
+// The Sync pane: the sync switch (confirmed OK / Cancel), how many days a
+// shared link stays valid ("ShareLinkLimit", 1 to 300, empty: the default),
+// what sync is doing, and the two servers: the sync server
+// ("SyncServerAddress", its password in the keyring) and the share server
+// ("ShareServerAddress", "SharePublicAddress", "ShareServerUser", its
+// password and link secret in the keyring). Addresses are checked before
+// they are stored: one that can't be used, or that carries a password, is
+// refused with a line saying why and the setting keeps its value.
+class SyncPrefsViewController : public PreferencesPane {
+    Q_OBJECT
+public:
+    // The days field's tags: the field stores on every change when its tag
+    // is kTagStoresOnChange, at the end of editing when kTagStoresOnEnd.
+    static constexpr int kTagStoresOnChange = 1;
+    static constexpr int kTagStoresOnEnd = 10;
+
+    explicit SyncPrefsViewController(const SyncPaneServices& services, QWidget* parent = nullptr);
+    ~SyncPrefsViewController() override;
+
+    void viewWillAppear() override;
+    void setSyncState(SyncPaneState state);
+    SyncPaneState syncState() const { return m_state; }
+    static QString syncStateText(SyncPaneState state);
+
+    void backupToiCloudBtnTapped();
+    void controlTextDidChange(QLineEdit* field);
+    void controlTextDidEndEditing(QLineEdit* field);
+
+    // Why an address can't be stored; empty when it can (empty addresses
+    // can: they switch back to the local default).
+    static QString syncServerProblem(const QString& address);
+    static QString shareServerProblem(const QString& address);
+    static QString publicAddressProblem(const QString& address);
+
+    PaneHeader* header() const { return m_header; }
+    QCheckBox* iCloudStatus() const { return m_iCloudStatus; }
+    QLineEdit* txtFileSharingDays() const { return m_txtFileSharingDays; }
+    QLabel* syncStateLbl() const { return m_syncStateLbl; }
+    QLineEdit* syncServerField() const { return m_syncServer; }
+    QLineEdit* shareServerField() const { return m_shareServer; }
+    QLineEdit* sharePublicField() const { return m_sharePublic; }
+    QLineEdit* shareUserField() const { return m_shareUser; }
+    QLabel* addressProblemLbl() const { return m_addressProblem; }
+    KeyringSecretField* syncPassword() const { return m_syncPassword; }
+    KeyringSecretField* sharePassword() const { return m_sharePassword; }
+    KeyringSecretField* linkSecret() const { return m_linkSecret; }
+
+private:
+    void storeDays(QLineEdit* field, int tag);
+    void storeAddress(QLineEdit* field, QLatin1StringView key, QString (*problem)(const QString&));
+    QLineEdit* addressField(const char* name, const QString& placeholder);
+
+    SyncPaneServices m_services;
+    SyncPaneState m_state = SyncPaneState::Unavailable;
+    PaneHeader* m_header = nullptr;
+    QCheckBox* m_iCloudStatus = nullptr;
+    QLineEdit* m_txtFileSharingDays = nullptr;
+    QLabel* m_syncStateLbl = nullptr;
+    QLineEdit* m_syncServer = nullptr;
+    QLineEdit* m_shareServer = nullptr;
+    QLineEdit* m_sharePublic = nullptr;
+    QLineEdit* m_shareUser = nullptr;
+    QLabel* m_addressProblem = nullptr;
+    KeyringSecretField* m_syncPassword = nullptr;
+    KeyringSecretField* m_sharePassword = nullptr;
+    KeyringSecretField* m_linkSecret = nullptr;
+};

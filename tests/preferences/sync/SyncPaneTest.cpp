@@ -1,0 +1,270 @@
+// The Sync pane: the confirmed sync switch, the shared-link days field, the
+// servers' addresses (refused when unusable or holding a password) and
+// their secrets, which go into the keyring and nowhere else.
+
+#include "PreferencesDesktop.h"
+
+#include "foundation/vocabulary/AlertText.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/drive/ShareServerSecrets.h"
+#include "preferences/sync/FileSharingFormatter.h"
+#include "preferences/sync/KeyringSecretField.h"
+#include "preferences/sync/SyncPrefsViewController.h"
+#include "tests/fakes/FakeSecretStore.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class SyncPaneTest : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    SyncPrefsViewController& pane(bool withKeyring = true)
+    {
+        if (!m_pane) {
+            SyncPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+            services.secrets = withKeyring ? &keyring : nullptr;
+            services.cloudSync.start = [this] { syncCalls << "start"; };
+            services.cloudSync.stop = [this] { syncCalls << "stop"; };
+            services.syncCredentialsChanged = [this] { ++credentialsChanged; };
+            m_pane = std::make_unique<SyncPrefsViewController>(services);
+        }
+        m_pane->viewWillAppear();
+        settle();
+        return *m_pane;
+    }
+    void settle()
+    {
+        for (KeyringSecretField* field :
+             {m_pane->syncPassword(), m_pane->sharePassword(), m_pane->linkSecret()})
+            EXPECT_TRUE(QTest::qWaitFor([field] { return !field->isBusy(); }, 5000));
+        QCoreApplication::processEvents();
+    }
+    static void typeAndFinish(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QString secretFor(const SecretKey& key)
+    {
+        return keyring.lookup(key).secret.value_or("<none>");
+    }
+    QByteArray settingsFile()
+    {
+        defaults.synchronize();
+        QFile file(dir.filePath(QStringLiteral("settings.plist")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    FakeSecretStore keyring;
+    QStringList syncCalls;
+    int credentialsChanged = 0;
+    std::unique_ptr<SyncPrefsViewController> m_pane;
+};
+
+TEST_F(SyncPaneTest, TheSwitchAsksFirstAndCancelPutsItBack)
+{
+    struct Case {
+        bool before;
+        int answer; // 0 OK, 1 Cancel
+        bool after;
+        const char* call;
+    };
+    const Case cases[] = {
+        {false, 0, true, "start"},
+        {true, 0, false, "stop"},
+        {false, 1, false, nullptr},
+        {true, 1, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        defaults.setInteger(DefaultsKey::iCloudStatus, c.before ? 1 : 0);
+        syncCalls.clear();
+        presenter.requests.clear();
+        presenter.queueAnswer(c.answer);
+        pane().iCloudStatus()->click();
+        ASSERT_EQ(presenter.requests.size(), 1);
+        EXPECT_EQ(presenter.requests[0].informativeText,
+                  c.before ? QString(AlertText::TurnSyncOff) : QString(AlertText::TurnSyncOn));
+        EXPECT_EQ(presenter.requests[0].buttons, (QStringList{"OK", "Cancel"}));
+        EXPECT_EQ(m_pane->iCloudStatus()->isChecked(), c.after);
+        EXPECT_EQ(defaults.object(DefaultsKey::iCloudStatus), QVariant(qint64(c.after ? 1 : 0)));
+        EXPECT_EQ(syncCalls, c.call ? QStringList{c.call} : QStringList{});
+    }
+    EXPECT_TRUE(QString(AlertText::TurnSyncOn).contains("Cloud syncing ON"));
+    EXPECT_FALSE(QString(AlertText::TurnSyncOn).contains("iCloud"));
+}
+
+TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
+{
+    const std::pair<const char*, bool> partials[] = {
+        {"", true},     {"1", true},
+        {"300", true},  {"+7", true},
+        {"0", false},   {"301", false},
+        {"-5", false},  {"1a", false},
+        {" 12", false}, {"99999999999999999999", false},
+    };
+    for (const auto& [text, valid] : partials)
+        EXPECT_EQ(FileSharingFormatter::isPartialStringValid(QString::fromLatin1(text)), valid)
+            << text;
+
+    QLineEdit* days = pane().txtFileSharingDays();
+    typeAndFinish(days, "14");
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(14)));
+    // What the formatter refuses never reaches the field or the setting.
+    typeAndFinish(days, "301");
+    EXPECT_EQ(days->text(), "30");
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(30)));
+    typeAndFinish(days, "");
+    EXPECT_FALSE(defaults.object(DefaultsKey::ShareLinkLimit).isValid());
+    typeAndFinish(days, "300");
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(300)));
+    // The field shows the setting again.
+    defaults.setInteger(DefaultsKey::ShareLinkLimit, 9);
+    EXPECT_EQ(pane().txtFileSharingDays()->text(), "9");
+
+    // A field of another tag never writes the setting.
+    QLineEdit other;
+    other.setProperty("tag", 4);
+    other.setText(QStringLiteral("5"));
+    m_pane->controlTextDidChange(&other);
+    m_pane->controlTextDidEndEditing(&other);
+    m_pane->controlTextDidChange(nullptr);
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
+    other.setProperty("tag", SyncPrefsViewController::kTagStoresOnEnd);
+    m_pane->controlTextDidChange(&other);
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
+    m_pane->controlTextDidEndEditing(&other);
+    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(5)));
+}
+
+TEST_F(SyncPaneTest, AddressesAreStoredOnlyWhenUsable)
+{
+    struct Case {
+        QLineEdit* (SyncPrefsViewController::*field)() const;
+        QLatin1StringView key;
+        const char* text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
+         "postgresql://ann@db.example:5433/clips", true},
+        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
+         "postgresql://ann:secret@db.example/clips", false},
+        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
+         "host=db password=x", false},
+        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+         "https://files.example/dav/", true},
+        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+         "http://127.0.0.1:8080/dav/", true},
+        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+         "http://files.example/dav/", false},
+        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+         "https://bob:pw@files.example/dav/", false},
+        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+         "ftp://files.example/", false},
+        {&SyncPrefsViewController::sharePublicField, DefaultsKey::SharePublicAddress,
+         "https://files.example/s/", true},
+        {&SyncPrefsViewController::sharePublicField, DefaultsKey::SharePublicAddress,
+         "not an address", false},
+    };
+    for (const Case& c : cases) {
+        defaults.setString(c.key, QStringLiteral("https://before.example/"));
+        QLineEdit* field = (pane().*c.field)();
+        typeAndFinish(field, QString::fromUtf8(c.text));
+        EXPECT_EQ(defaults.stringForKey(c.key),
+                  c.stored ? QString::fromUtf8(c.text) : QStringLiteral("https://before.example/"))
+            << c.text;
+        EXPECT_EQ(m_pane->addressProblemLbl()->isHidden(), c.stored) << c.text;
+    }
+    EXPECT_FALSE(settingsFile().contains("secret@"));
+    // Emptied: back to the local default.
+    typeAndFinish(pane().shareServerField(), "");
+    EXPECT_FALSE(defaults.object(DefaultsKey::ShareServerAddress).isValid());
+}
+
+TEST_F(SyncPaneTest, SecretsGoIntoTheKeyringUnderTheServersKeysAndNowhereElse)
+{
+    defaults.setString(DefaultsKey::SyncServerAddress,
+                       QStringLiteral("postgresql://ann@db.example:5433/clips"));
+    defaults.setString(DefaultsKey::ShareServerAddress,
+                       QStringLiteral("https://files.example/dav/"));
+    defaults.setString(DefaultsKey::ShareServerUser, QStringLiteral("bob"));
+    pane();
+    EXPECT_EQ(m_pane->shareUserField()->text(), "bob");
+    typeAndFinish(m_pane->syncPassword()->field(), "sync-pw-1");
+    typeAndFinish(m_pane->sharePassword()->field(), "dav-pw-2");
+    typeAndFinish(m_pane->linkSecret()->field(), "link-secret-3");
+    settle();
+    EXPECT_EQ(secretFor({"sync", "db.example:5433", "ann"}), "sync-pw-1");
+    EXPECT_EQ(secretFor(ShareServerSecrets::passwordKey("https://files.example/dav/", "bob")),
+              "dav-pw-2");
+    EXPECT_EQ(secretFor({"share-link-secret", "files.example:443", ""}), "link-secret-3");
+    EXPECT_EQ(credentialsChanged, 1);
+    for (KeyringSecretField* field :
+         {m_pane->syncPassword(), m_pane->sharePassword(), m_pane->linkSecret()}) {
+        EXPECT_TRUE(field->field()->text().isEmpty());
+        EXPECT_EQ(field->field()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field->statusLbl()->text(), "Saved in the keyring.");
+        EXPECT_EQ(field->field()->placeholderText(), "Stored in the keyring");
+    }
+    const QByteArray file = settingsFile();
+    for (const char* secret : {"sync-pw-1", "dav-pw-2", "link-secret-3"})
+        EXPECT_FALSE(file.contains(secret)) << secret;
+
+    // Shown again: the placeholders say what the keyring holds for the
+    // addresses set now.
+    defaults.setString(DefaultsKey::ShareServerUser, QStringLiteral("carol"));
+    pane();
+    EXPECT_EQ(m_pane->sharePassword()->field()->placeholderText(), "Not set");
+    EXPECT_EQ(m_pane->linkSecret()->field()->placeholderText(), "Stored in the keyring");
+}
+
+TEST_F(SyncPaneTest, WithoutAnAddressOrAKeyringNothingIsStoredAndThePaneSaysWhy)
+{
+    pane();
+    typeAndFinish(m_pane->sharePassword()->field(), "pw");
+    settle();
+    EXPECT_EQ(keyring.size(), 0);
+    EXPECT_TRUE(m_pane->sharePassword()->statusLbl()->text().contains("address first"));
+    EXPECT_TRUE(m_pane->sharePassword()->field()->text().isEmpty());
+
+    defaults.setString(DefaultsKey::ShareServerAddress,
+                       QStringLiteral("https://files.example/dav/"));
+    keyring.setAvailable(false);
+    pane();
+    typeAndFinish(m_pane->linkSecret()->field(), "secret");
+    settle();
+    EXPECT_EQ(keyring.size(), 0);
+    EXPECT_FALSE(m_pane->linkSecret()->statusLbl()->isHidden());
+    EXPECT_NE(m_pane->linkSecret()->statusLbl()->text(), "Saved in the keyring.");
+    EXPECT_EQ(credentialsChanged, 0);
+}
+
+TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndTheHeaderCopiesTheVersion)
+{
+    pane();
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is unavailable.");
+    m_pane->setSyncState(SyncPaneState::Running);
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is running.");
+    m_pane->setSyncState(SyncPaneState::Waiting);
+    EXPECT_TRUE(m_pane->syncStateLbl()->text().contains("waiting"));
+    defaults.setInteger(DefaultsKey::iCloudStatus, 1);
+    EXPECT_TRUE(pane().iCloudStatus()->isChecked());
+    EXPECT_EQ(m_pane->syncState(), SyncPaneState::Waiting);
+    EXPECT_TRUE(m_pane->iCloudStatus()->text().contains("Cloud"));
+    EXPECT_FALSE(m_pane->iCloudStatus()->text().contains("iCloud"));
+}
+
+} // namespace
