@@ -105,7 +105,9 @@ void writeSettingsDefaults(UserDefaults& d, const SettingsDefaultsContext& conte
     d.setString(BackupDirPath, context.documentsFolderUrl);
     d.setBool(BackupAuto, false);
     d.setBool(BackupManual, true);
-    d.setDouble(LastBackupDate, context.now);
+    // The date of the last backup made: 0 (never) on the first run, and a
+    // reset doesn't forget a backup that exists.
+    d.setDouble(LastBackupDate, d.doubleForKey(LastBackupDate));
     d.setString(SortMenu, SortMenuValue::SortAlphabetically);
     d.setArray(scripts, QVariantList());
     d.synchronize();

@@ -23,8 +23,6 @@ struct SettingsDefaultsContext {
     // The backup folder's first value: a file URL string of the user's
     // Documents folder, ending in a slash.
     QString documentsFolderUrl;
-    // Seconds since 1970 stored as the last backup date.
-    double now = 0;
 };
 
 void writeSettingsDefaults(UserDefaults& defaults, const SettingsDefaultsContext& context,

@@ -294,7 +294,6 @@ void AppDelegate::setDefaults()
     SettingsDefaultsContext context;
     context.shortVersion = QCoreApplication::applicationVersion();
     context.documentsFolderUrl = folderUrlString(documentsFolder());
-    context.now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     SettingsDefaultsSteps steps;
     steps.afterOpenAtLogin = [this] { applyLoginItem(); };
     steps.hotKeys = [this] { m_hotKeys->registerDefaultHotKeys(); };

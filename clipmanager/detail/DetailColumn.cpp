@@ -12,7 +12,9 @@
 #include "clipmanager/pdf/PDFKitView.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Appearance.h"
 
@@ -22,6 +24,7 @@
 #include <QPalette>
 #include <QStackedWidget>
 #include <QUrl>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +73,8 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
         m_viewers->addWidget(viewer);
     m_badge->hide();
     connect(m_badge, &ClipInfoBadge::tapped, this, &DetailColumn::badgeTapped);
+    m_editor->observeVariables(m_services.notifications,
+                               QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     // Typing only marks the text as changed; the text itself is taken from
     // the editor when a save needs it.
@@ -83,9 +88,12 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
     });
     connect(m_form, &ClipDetailForm::variableChosen, this, [this](const QString& title) {
         const std::optional<QString> token = m_actions.sendVariable(title);
-        // Into this window's editor only.
+        // Sent to this window's editor only.
         if (token && m_viewers->currentWidget() == m_editor)
-            m_editor->insertToken(*token);
+            m_services.notifications.post(
+                Notification{QString(NotificationName::SendTrigVariable),
+                             *token,
+                             {{QStringLiteral("editor"), m_editor->variablesAddress()}}});
     });
     connect(m_form, &ClipDetailForm::positionChosen, this,
             [this](const QString& position) { m_actions.moveClipToPosition(position); });

@@ -3,6 +3,7 @@
 #include "preferences/window/PaneDescriptions.h"
 #include "preferences/window/PaneIcons.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -69,7 +70,24 @@ void PreferencesToolBar::setPaneAvailable(int index, bool available)
 
 void PreferencesToolBar::select(int index)
 {
-    for (int other = 0; other < kButtonCount; ++other)
-        paint(m_buttons[size_t(other)], *paneDescription(other), other == index);
+    for (int other = 0; other < kButtonCount; ++other) {
+        QToolButton* button = m_buttons[size_t(other)];
+        paint(button, *paneDescription(other), other == index);
+        forgetStalePointer(button);
+    }
     m_selected = index;
+}
+
+void PreferencesToolBar::forgetStalePointer(QToolButton* button)
+{
+    // A pane that brings a view of another kind (the About page's web view)
+    // makes the toolkit replace the window's native window while the press
+    // is under way: the button never hears of the release, nor of the
+    // pointer leaving it, and would stay drawn pressed and hovered. The
+    // buttons act on the press, so none needs to stay down, and only the one
+    // under the pointer is drawn as hovered.
+    button->setDown(false);
+    if (button->underMouse() && !button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+        button->setAttribute(Qt::WA_UnderMouse, false);
+    button->update();
 }

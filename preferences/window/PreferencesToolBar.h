@@ -28,6 +28,8 @@ Q_SIGNALS:
     void paneRequested(int index);
 
 private:
+    static void forgetStalePointer(QToolButton* button);
+
     std::array<QToolButton*, kButtonCount> m_buttons{};
     int m_selected = -1;
 };

@@ -109,6 +109,13 @@ void PreferencesWindowController::toolBarItemTapped(int index)
     PreferencesPane* selected = pane(index);
     if (!selected)
         return;
+    // A pane with a view of another kind (the About page's web view) makes
+    // the toolkit replace the native window; the new one is placed where the
+    // window stands now, not where the window manager would put a new one.
+    const bool shown = m_window->isVisible();
+    const QPoint topLeft = m_window->pos();
+    if (shown)
+        m_window->move(topLeft);
     m_toolBar->select(index);
     m_window->setWindowTitle(QString(description->title));
 
@@ -129,6 +136,8 @@ void PreferencesWindowController::toolBarItemTapped(int index)
     // The layout fixes the window's size to the toolbar over the pane; the
     // window keeps its top-left corner.
     m_layout->activate();
+    if (shown && m_window->pos() != topLeft)
+        m_window->move(topLeft);
 }
 
 void PreferencesWindowController::showWindow()

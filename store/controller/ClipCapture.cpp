@@ -201,8 +201,10 @@ void ClipsDBController::addClip(const ClipData& record)
             addCaptureToClipset(record, facts);
         replacesRoutedClip = !isFirstCopy;
     }
-    countCapture(record);
     captureIntoHistory(record, facts, replacesRoutedClip, inMemory);
+    // Counted once the copy is stored, so the figures shown on the counters'
+    // message include it.
+    countCapture(record);
 }
 
 void ClipsDBController::captureIntoHistory(const ClipData& record, const CaptureFacts& facts,

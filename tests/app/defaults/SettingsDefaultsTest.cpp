@@ -18,7 +18,6 @@ protected:
         SettingsDefaultsContext c;
         c.shortVersion = QStringLiteral("2.0");
         c.documentsFolderUrl = folderUrlString(m_dir.filePath(QStringLiteral("Documents")));
-        c.now = 1700000000.5;
         return c;
     }
 
@@ -48,7 +47,8 @@ TEST_F(SettingsDefaultsTest, AFreshStoreGetsEveryFirstValue)
         EXPECT_FALSE(m_defaults.boolForKey(key)) << QString(key).toStdString();
     EXPECT_TRUE(m_defaults.contains(QStringLiteral("Tessarine-2.0")));
     EXPECT_FALSE(m_defaults.boolForKey(QStringLiteral("Tessarine-2.0")));
-    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::LastBackupDate), 1700000000.5);
+    // No backup has been made yet.
+    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::LastBackupDate), 0);
     EXPECT_TRUE(m_defaults.arrayForKey(DefaultsKey::scripts).isEmpty());
     EXPECT_TRUE(m_defaults.contains(DefaultsKey::scripts));
 }
@@ -188,6 +188,14 @@ TEST_F(SettingsDefaultsTest, EveryKeyOfTheTableGetsItsFirstValueAndType)
     EXPECT_EQ(written, expectedKeys);
     EXPECT_EQ(m_defaults.object(QStringLiteral("LastBackupDate")).typeId(), QMetaType::Double);
     EXPECT_EQ(m_defaults.object(QStringLiteral("scripts")).typeId(), QMetaType::QVariantList);
+}
+
+// A reset writes the first values again but doesn't forget a backup made.
+TEST_F(SettingsDefaultsTest, AResetKeepsTheDateOfTheLastBackup)
+{
+    m_defaults.setDouble(DefaultsKey::LastBackupDate, 1700000000.5);
+    writeSettingsDefaults(m_defaults, context());
+    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::LastBackupDate), 1700000000.5);
 }
 
 TEST_F(SettingsDefaultsTest, TheBackupFolderIsAFileUrlEndingInASlash)

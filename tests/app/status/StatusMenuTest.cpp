@@ -168,6 +168,15 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     EXPECT_EQ(controller()->cusInfMenu->actions().first()->text(), "Tessarine");
 }
 
+// A new user has made no backup: the first run's values give no backup date.
+TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
+{
+    ASSERT_FALSE(defaults->contains(DefaultsKey::LastBackupDate));
+    launch();
+    EXPECT_EQ(controller()->cusInfMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->favMenu->actions().first()->text(), "Tessarine");
+}
+
 TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
 {
     createShell();

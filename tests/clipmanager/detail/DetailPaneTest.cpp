@@ -246,8 +246,24 @@ TEST_F(DetailPaneTest, AChosenVariableGoesIntoThisWindowsEditorOnly)
     cursor.setPosition(9, QTextCursor::KeepAnchor); // "now"
     editor->textView()->setTextCursor(cursor);
 
+    // The choice is sent on "SendTrigVariable", the token as its object,
+    // addressed to this window's editor.
+    QStringList sent;
+    QObject listener;
+    notifications.addObserver(
+        QString(NotificationName::SendTrigVariable), &listener, [&](const Notification& n) {
+            sent << n.object << n.userInfo.value(QStringLiteral("editor")).toString();
+        });
     QComboBox* menu = first->detailColumn()->form()->variablesMenu();
     menu->activated(menu->findText(QStringLiteral("Year Long")));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("%yyyy"), editor->variablesAddress()}));
+    EXPECT_FALSE(editor->variablesAddress().isEmpty());
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Date: %yyyy"));
+    // A token without an address, or for another editor, goes nowhere.
+    notifications.post(QString(NotificationName::SendTrigVariable), QStringLiteral("HH"));
+    notifications.post(Notification{QString(NotificationName::SendTrigVariable),
+                                    QStringLiteral("mm"),
+                                    {{QStringLiteral("editor"), QStringLiteral("elsewhere")}}});
     EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Date: %yyyy"));
     EXPECT_EQ(second->detailColumn()->editor()->textView()->toPlainText(),
               QStringLiteral("Date: now"));

@@ -56,9 +56,15 @@ protected:
     }
     void TearDown() override { window.closeWindow(); }
 
+    // Clicks a widget through the X server: a radio button on its
+    // indicator (the row's empty space past its label takes no click), other
+    // widgets in their middle.
     bool clickOn(QWidget* widget)
     {
-        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        QPoint inside = widget->rect().center();
+        if (qobject_cast<QRadioButton*>(widget))
+            inside.setX(qMin(8, inside.x()));
+        const QPoint centre = widget->mapToGlobal(inside);
         const bool sent =
             xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
@@ -116,22 +122,25 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
     restarted.unregisterAll();
 }
 
-// Disabled: under the test X server Super+E did not fire after the refusal; to be
-// looked into.
-TEST_F(HotKeysPaneX11Test, DISABLED_ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneWorks)
+// The test session's window manager holds Super+E itself (openbox's default
+// key bindings), so the hot key kept here is one nobody else holds: OCR's
+// Super+O.
+TEST_F(HotKeysPaneX11Test, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneWorks)
 {
+    ASSERT_TRUE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
     OtherKeyProgram other(dir.path(), QStringLiteral("Mod4+Mod1 + k"));
     ASSERT_TRUE(other.running());
-    KeyComboRecorder* recorder = pane->recorder(Recorded::emoji);
+    KeyComboRecorder* recorder = pane->recorder(Recorded::ocr);
+    const std::optional<KeyCombo> old = recorder->keyCombo();
+    const QByteArray stored = defaults.dataForKey(ShellHotKeys::identifier(Recorded::ocr));
     ASSERT_TRUE(recordWithKeys(recorder, QStringLiteral("super+alt+k")));
     EXPECT_EQ(recorder->refusalText(), QStringLiteral("Alt+Super+K is used by another program."));
-    EXPECT_EQ(recorder->keyCombo(), KeyCombo::make(14, CarbonControlKey));
-    EXPECT_TRUE(fires(QStringLiteral("super+e"), QStringLiteral("emoji")));
+    EXPECT_EQ(recorder->keyCombo(), old);
+    EXPECT_EQ(defaults.dataForKey(ShellHotKeys::identifier(Recorded::ocr)), stored);
+    EXPECT_TRUE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
 }
 
-// Disabled: the click on the radio button did not reach it under the test X
-// server; to be looked into.
-TEST_F(HotKeysPaneX11Test, DISABLED_ThePasteGroupsNoneFreesSuperShiftVForAnotherProgram)
+TEST_F(HotKeysPaneX11Test, ThePasteGroupsNoneFreesSuperShiftVForAnotherProgram)
 {
     EXPECT_TRUE(fires(QStringLiteral("super+shift+v"), QStringLiteral("paste menu")));
     ASSERT_TRUE(clickOn(pane->choiceButton(ShellHotKeys::MenuGroup::paste, 0)));

@@ -1,5 +1,6 @@
 #include "StoreTestFixture.h"
 
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/model/CustomObject.h"
@@ -59,10 +60,27 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateStatsGUI", "UpdateGUI:AddNewClip",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(),
+              (QStringList{"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI",
+                           "refreshMainMenu", "UpdateStatsGUI"}));
     EXPECT_EQ(store->notifiedClipsetName, QStringLiteral("History"));
     EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
+}
+
+// Whoever shows the counters reads them, and the number of clips, when told:
+// the copy is stored by then.
+TEST_F(Capture, TheCountersMessageComesWithTheCopyStored)
+{
+    std::vector<std::pair<int, qint64>> seen;
+    QObject owner;
+    notifications.addObserver(
+        QString(NotificationName::UpdateStatsGUI), &owner, [&](const Notification&) {
+            seen.emplace_back(store->clipsCount(),
+                              defaults->integerForKey(StatsKey::ClipCopiesCount));
+        });
+    store->addClip(textCopy(QStringLiteral("one")));
+    store->addClip(textCopy(QStringLiteral("two")));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, qint64>>{{1, 1}, {2, 2}}));
 }
 
 TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)

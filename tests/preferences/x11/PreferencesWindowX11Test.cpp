@@ -1,0 +1,85 @@
+// The preferences window under the real window manager, driven with
+// xdotool: the About pane's web view (which makes the toolkit replace the
+// window's native window) neither moves the window nor leaves its toolbar
+// button drawn pressed.
+
+#include "PreferencesDesktop.h"
+#include "Tools.h"
+
+#include "foundation/vocabulary/UiTitles.h"
+#include "preferences/about/AboutPrefsViewController.h"
+#include "preferences/window/PreferencesPane.h"
+#include "preferences/window/PreferencesToolBar.h"
+#include "preferences/window/PreferencesWindowController.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlainPane : public PreferencesPane {
+public:
+    PlainPane() { setFixedSize(600, 280); }
+};
+
+class PreferencesWindowX11Test : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    void SetUp() override
+    {
+        window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
+        window.setPaneFactory(PrefsPane::About, [this] {
+            // Nobody listens there: the page fails at once.
+            about = new AboutPrefsViewController(
+                {defaults, notifications, alert, workspace, pasteboard},
+                QUrl(QStringLiteral("http://127.0.0.1:9/")));
+            return about;
+        });
+        window.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window(), 10000));
+    }
+    void TearDown() override { window.closeWindow(); }
+
+    bool clickOn(QWidget* widget)
+    {
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        const bool sent =
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(centre.x()),
+                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")})
+                .exitCode == 0;
+        waitFor([] { return false; }, 300);
+        return sent;
+    }
+
+    PreferencesWindowController window{&workspace};
+    AboutPrefsViewController* about = nullptr;
+};
+
+} // namespace
+
+TEST_F(PreferencesWindowX11Test, TheAboutPaneKeepsTheWindowInPlaceAndNoButtonStaysPressed)
+{
+    QWidget* shown = window.window();
+    shown->move(60, 80);
+    ASSERT_TRUE(waitFor([&] { return shown->pos() == QPoint(60, 80); }, 5000));
+    const WId before = shown->winId();
+
+    QToolButton* aboutButton = window.toolBar()->button(PrefsPane::About);
+    ASSERT_TRUE(clickOn(aboutButton));
+    ASSERT_TRUE(waitFor([&] { return about && about->webView(); }, 10000));
+    waitFor([] { return false; }, 1000);
+    // The case this guards: the native window was replaced.
+    EXPECT_NE(shown->winId(), before);
+    EXPECT_EQ(shown->pos(), QPoint(60, 80));
+    EXPECT_GT(shown->height(), 280);
+
+    ASSERT_TRUE(clickOn(window.toolBar()->button(PrefsPane::System)));
+    EXPECT_EQ(window.selectedPane(), PrefsPane::System);
+    EXPECT_FALSE(aboutButton->isDown());
+    EXPECT_FALSE(aboutButton->underMouse());
+    EXPECT_EQ(shown->pos(), QPoint(60, 80));
+}
