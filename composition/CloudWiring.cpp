@@ -30,14 +30,19 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
 }
 
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
-                        NotificationCenter& notifications, Alert& alert)
+                        NotificationCenter& notifications, Alert& alert,
+                        std::function<void(CKSync::State)> stateChanged)
 {
     SyncHooks hooks;
     CloudService* service = parts.service.get();
-    hooks.makeSync = [service, &store, &defaults, &notifications,
-                      &alert]() -> std::shared_ptr<SyncCoordinator> {
+    hooks.makeSync = [service, &store, &defaults, &notifications, &alert,
+                      stateChanged]() -> std::shared_ptr<SyncCoordinator> {
         auto sync = std::make_shared<CKSync>(
             service->defaultContainer(), CKSync::Services{store, defaults, notifications, alert});
+        if (stateChanged) {
+            QObject::connect(sync.get(), &CKSync::stateChanged, sync.get(), stateChanged);
+            stateChanged(sync->state());
+        }
         startPushesWhenRunning(*sync, *service);
         return sync;
     };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/sync/SyncCoordinator.h"
+#include "sync/coordinator/CKSync.h"
 
+#include <functional>
 #include <memory>
 
 class Alert;
@@ -28,9 +30,11 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
 
 // What the shell needs of sync: a new coordinator on the account's default
 // container (which also starts the pushes of other machines' changes), and
-// the account's status.
+// the account's status. Each coordinator's state, from its start, goes to
+// stateChanged when that is set.
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
-                        NotificationCenter& notifications, Alert& alert);
+                        NotificationCenter& notifications, Alert& alert,
+                        std::function<void(CKSync::State)> stateChanged = {});
 
 // The account's changes and pushes, to the shell.
 void connectCloudToShell(CloudParts& parts, AppDelegate& delegate);

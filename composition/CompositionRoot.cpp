@@ -7,8 +7,8 @@
 #include "composition/FileSharingWiring.h"
 #include "composition/HotKeysAndScriptsWiring.h"
 #include "composition/ShareHelpersWiring.h"
-#include "platform/drive/ConfiguredDrive.h"
 #include "composition/SyncPaneWiring.h"
+#include "platform/drive/ConfiguredDrive.h"
 
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
@@ -65,6 +65,23 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+
+namespace {
+
+SyncPaneState syncPaneState(CKSync::State state)
+{
+    switch (state) {
+    case CKSync::State::Running:
+        return SyncPaneState::Running;
+    case CKSync::State::Waiting:
+        return SyncPaneState::Waiting;
+    case CKSync::State::Unavailable:
+        break;
+    }
+    return SyncPaneState::Unavailable;
+}
+
+} // namespace
 
 struct CompositionRoot::Parts {
     // Core services, up before anything can show an alert.
@@ -251,7 +268,11 @@ int CompositionRoot::start()
     };
     p.delegate = std::make_unique<AppDelegate>(
         services, p.windows,
-        makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert));
+        makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert,
+                      [&p](CKSync::State state) {
+                          if (p.syncPane)
+                              p.syncPane->setSyncState(syncPaneState(state));
+                      }));
     connectCloudToShell(*p.cloud, *p.delegate);
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
@@ -285,9 +306,8 @@ int CompositionRoot::start()
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
-    wirePreferencePanes(*p.preferences->preferences,
-                        {*p.delegate, *p.store, *p.automaticBackup,
-                         p.fileSharing->drive.get(), &p.windows});
+    wirePreferencePanes(*p.preferences->preferences, {*p.delegate, *p.store, *p.automaticBackup,
+                                                      p.fileSharing->drive.get(), &p.windows});
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{

@@ -10,6 +10,7 @@
 #include "platform/workspace/Workspace.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QScreen>
 
 FileSharing::FileSharing() = default;
@@ -44,6 +45,7 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };
     services.openUrl = [workspace](const QUrl& page) { workspace->openUrl(page); };
     windows.shareFile = [services](const QString& path) {
+        qInfo().noquote() << "File to share:" << path;
         // A window of its own for each share; it goes when it is closed.
         auto* window = new FileSharingWindow(services);
         window->adjustSize();

@@ -314,9 +314,9 @@ TEST_F(SVGPagesTest, SVGTextIsShownFromAPrivateFileRemovedWithItsViewer)
 // when it was made, rather than waiting for a new one each.
 TEST_F(SVGPagesTest, ViewersShareTheProfilesRendererProcess)
 {
-    const QString path = write(QStringLiteral("dot.svg"),
-                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
-                               "height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"4\"/></svg>");
+    const QString path =
+        write(QStringLiteral("dot.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                         "height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"4\"/></svg>");
     qint64 first = 0;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);

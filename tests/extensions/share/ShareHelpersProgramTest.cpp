@@ -185,8 +185,7 @@ protected:
     static QStringList takenUp(TessarineProcess& app)
     {
         QStringList paths;
-        static const QRegularExpression line(
-            QStringLiteral("^File to share: (.*) \\(the file-sharing window"));
+        static const QRegularExpression line(QStringLiteral("^File to share: (.*)$"));
         for (const QString& text : QString::fromUtf8(app.errorOutput()).split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch match = line.match(text);
             if (match.hasMatch())
