@@ -320,7 +320,7 @@ int CompositionRoot::start()
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},
                                     p.windows);
     plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);
-    wireShareHelpers(p.windows);
+    wireShareHelpers();
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

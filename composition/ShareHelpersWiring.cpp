@@ -1,6 +1,5 @@
 #include "composition/ShareHelpersWiring.h"
 
-#include "app/windows/ShellWindows.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/ShareHelperEntries.h"
 
@@ -9,15 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-void wireShareHelpers(ShellWindows& windows)
+void wireShareHelpers()
 {
-    if (!windows.shareFile) {
-        windows.shareFile = [](const QString& path) {
-            qInfo().noquote() << "File to share:" << path
-                              << "(the file-sharing window is not available yet)";
-        };
-    }
-
     const QString folder = QCoreApplication::applicationDirPath();
     const ShareHelperEntries::Helpers helpers{folder + QStringLiteral("/tessarine-share"),
                                               folder + QStringLiteral("/tessarine-action")};
