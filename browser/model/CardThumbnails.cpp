@@ -64,6 +64,7 @@ QImage CardThumbnails::card(const QUuid& clip, const ClipPicture& picture)
                 self->m_pending.remove(clip);
                 if (card.isNull()) {
                     self->m_failed.insert(clip);
+                    Q_EMIT self->ready(clip);
                     return;
                 }
                 self->m_cards.insert(clip, card);

@@ -13,7 +13,8 @@
 // The framed thumbnails of the browser's picture clips: a 200 x 200 grey
 // card with a shadow, the picture stretched into it. Pictures are decoded
 // and drawn on worker threads; each finished card is handed to the GUI
-// thread and announced with ready(). Cards are kept until clear().
+// thread and announced with ready(), as is a picture that does not decode.
+// Cards are kept until clear().
 class CardThumbnails : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     QImage card(const QUuid& clip, const ClipPicture& picture);
     // Forgets every card; work still running is dropped when it ends.
     void clear();
+    // The clip's picture did not decode: it has no card.
+    bool hasFailed(const QUuid& clip) const { return m_failed.contains(clip); }
     // True while cards are being made (for tests and benchmarks).
     bool busy() const { return !m_pending.isEmpty(); }
 

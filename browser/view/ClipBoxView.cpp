@@ -198,13 +198,15 @@ void ClipBoxView::paintCard(QPainter& painter, const QRect& card)
             m_clip.picture ? m_thumbnails.card(m_clip.uid, *m_clip.picture) : QImage();
         if (!thumb.isNull()) {
             painter.drawImage(content, thumb);
-        } else if (!m_clip.picture) {
-            const QIcon shot = QIcon::fromTheme(QStringLiteral("image-x-generic"));
-            const int side = std::min(content.width(), content.height()) * 2 / 3;
-            const QRect fitted(content.center().x() - side / 2, content.center().y() - side / 2,
-                               side, side);
-            if (!shot.isNull())
-                painter.drawPixmap(fitted, shot.pixmap(QSize(side, side)));
+        } else if (!m_clip.picture || m_thumbnails.hasFailed(m_clip.uid)) {
+            // No picture to show: the placeholder "shot", fitted and centred.
+            const QIcon shot(QStringLiteral(":/icons/clipmanager/shot.svg"));
+            const QSize size = shot.actualSize(content.size());
+            if (!size.isEmpty()) {
+                QRect fitted(QPoint(0, 0), size);
+                fitted.moveCenter(content.center());
+                painter.drawPixmap(fitted, shot.pixmap(size));
+            }
         }
     } else {
         QFont text = font();

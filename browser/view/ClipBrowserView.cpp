@@ -4,13 +4,17 @@
 #include "browser/model/CardThumbnails.h"
 #include "browser/state/ClipBrowserState.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -52,6 +56,7 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
     m_stripContent->setObjectName(QStringLiteral("ClipStripContent"));
     m_stripLayout = new StripLayout([this] { return m_state.isVertical(); }, m_stripContent);
     m_scroll->setWidget(m_stripContent);
+    m_scroll->viewport()->installEventFilter(this);
 
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("ClipsetPicker"));
@@ -231,4 +236,68 @@ void ClipBrowserView::refresh()
     }
     fitStrip();
     refreshPicker();
+    // The boxes arrive after the window showed (the settings are read
+    // then): the first scroll waits for them. Later changes of the shown
+    // clips (the highlight, another set) scroll nothing.
+    if (!m_scrolledToFirst)
+        requestFirstBoxScroll();
+}
+
+void ClipBrowserView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_scrollOnShow = true;
+    m_scrolledToFirst = false;
+    requestFirstBoxScroll();
+}
+
+void ClipBrowserView::hideEvent(QHideEvent* event)
+{
+    m_scrollOnShow = false;
+    QWidget::hideEvent(event);
+}
+
+bool ClipBrowserView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport()) {
+        if (event->type() == QEvent::Wheel)
+            m_scrollOnShow = false;
+        else if (event->type() == QEvent::Resize)
+            requestFirstBoxScroll();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClipBrowserView::requestFirstBoxScroll()
+{
+    if (!m_scrollOnShow || m_scrollQueued || !m_state.isVertical())
+        return;
+    // Queued: the layouts have placed the strip and the boxes by then.
+    m_scrollQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scrollQueued = false;
+        scrollToFirstBox();
+    });
+}
+
+void ClipBrowserView::scrollToFirstBox()
+{
+    if (!m_scrollOnShow || !m_state.isVertical() || !isVisible())
+        return;
+    const auto first = std::find_if(m_boxes.cbegin(), m_boxes.cend(), [](const ClipBoxView* box) {
+        return box->clip().counter == 0;
+    });
+    if (first == m_boxes.cend())
+        return;
+    const int visible = m_scroll->viewport()->height();
+    if (visible <= 0)
+        return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int range = std::max(0, m_stripContent->height() - visible);
+    if (bar->maximum() != range)
+        bar->setRange(0, range);
+    // The box's middle on the middle of the visible part, as far as the
+    // strip reaches.
+    bar->setValue(std::clamp((*first)->geometry().center().y() - visible / 2, 0, range));
+    m_scrolledToFirst = true;
 }

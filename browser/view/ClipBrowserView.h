@@ -38,6 +38,11 @@ public:
     QScrollArea* strip() const { return m_scroll; }
     CardThumbnails& thumbnails() const { return *m_thumbnails; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void buildControlBar(bool vertical);
     // The strip's content as large as its boxes along it and as the
@@ -45,6 +50,13 @@ private:
     void fitStrip();
     void refreshPicker();
     void choose(int index);
+    // A vertical strip coming on screen shows the box of the set's first
+    // clip (counter 0) in the middle of its visible part, once the strip and
+    // its window have their sizes: asked for on showing, again when the
+    // visible part is resized, and once the boxes are there. The user's own
+    // scrolling ends it until the strip shows again.
+    void requestFirstBoxScroll();
+    void scrollToFirstBox();
 
     ClipBrowserState& m_state;
     const BoxActions& m_actions;
@@ -61,4 +73,7 @@ private:
     std::optional<bool> m_barVertical;
     QSize m_zoomedBox;
     bool m_updatingPicker = false;
+    bool m_scrollOnShow = false;
+    bool m_scrolledToFirst = false;
+    bool m_scrollQueued = false;
 };

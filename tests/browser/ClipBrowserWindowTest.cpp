@@ -12,6 +12,8 @@
 
 #include "StoreTestFixture.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -238,6 +242,47 @@ TEST_F(ClipBrowserWindowTest, ArrowKeysInTheWindowMoveTheHighlight)
     EXPECT_FALSE(keyIsDown);
 }
 
+// A vertical strip that comes on screen with its clips turned (looping mode,
+// the first clip far down the list) shows the box of counter 0, in the
+// middle of the visible part; moving the highlight then scrolls nothing.
+TEST_F(ClipBrowserWindowTest, VerticalStripShowsTheFirstClipWhenItComesOnScreen)
+{
+    QStringList texts;
+    for (int i = 0; i < 40; ++i)
+        texts << QStringLiteral("clip %1").arg(i);
+    addTexts(QStringLiteral("History"), texts);
+    browser->open(QStringLiteral("Right"));
+    ClipBrowserState* state = browser->state();
+    ASSERT_TRUE(state->loopingFlag);
+    for (int i = 0; i < 20; ++i)
+        state->moveHighlight(+1);
+    const QList<ClipBoxView*> boxes = browser->view()->boxes();
+    const auto first = std::find_if(boxes.cbegin(), boxes.cend(),
+                                    [](ClipBoxView* b) { return b->clip().counter == 0; });
+    ASSERT_NE(first, boxes.cend());
+    ASSERT_GT(first - boxes.cbegin(), 10);
+
+    // Shown again (as a change of the window's level does).
+    browser->window()->hide();
+    browser->window()->show();
+    QScrollArea* strip = browser->view()->strip();
+    const auto firstBoxShown = [&] {
+        const QRect onViewport((*first)->mapTo(strip->viewport(), QPoint(0, 0)), (*first)->size());
+        return strip->viewport()->rect().contains(onViewport.center());
+    };
+    EXPECT_TRUE(waitFor(firstBoxShown, 2000));
+    const QRect box((*first)->mapTo(strip->viewport(), QPoint(0, 0)), (*first)->size());
+    EXPECT_NEAR(box.center().y(), strip->viewport()->height() / 2, 1);
+
+    const int scrolled = strip->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+    QTest::keyClick(browser->window(), Qt::Key_Right);
+    state->moveHighlight(+1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip->verticalScrollBar()->value(), scrolled);
+}
+
 TEST_F(ClipBrowserWindowTest, HoverEnlargesOtherBoxesOnly)
 {
     addTexts(QStringLiteral("History"), {"a", "b"});
@@ -309,6 +354,46 @@ TEST(ClipBoxTest, BoxSizes)
     tiny.width = tiny.height = -5;
     tiny.showAppIcon = true;
     EXPECT_EQ(ClipBoxView::boxSize(tiny, false, true).width(), 30);
+}
+
+// A picture clip without a picture to show, whether it has none or it does
+// not decode, shows the placeholder "shot" in the middle of its card.
+TEST(ClipBoxTest, PictureClipsWithoutAPictureShowTheShot)
+{
+    QByteArray corrupt("\x89PNG\r\n\x1a\n", 8);
+    corrupt.append(QByteArray(64, 'x'));
+    struct Case {
+        const char* what;
+        ClipDictionary dictionary;
+    };
+    const Case cases[] = {
+        {"no picture", {{QString(PasteboardType::String), "x"}}},
+        {"undecodable", {{QString(PasteboardType::PNG), corrupt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxActions actions;
+        CardThumbnails thumbnails;
+        ClipBoxView box(actions, thumbnails);
+        CBClip clip;
+        clip.uid = QUuid::createUuid();
+        clip.category = QStringLiteral("Image");
+        clip.deriveContent(c.dictionary, false);
+        box.setClip(clip, ClipBoxView::Look{});
+        box.resize(box.sizeHint());
+        box.grab(); // starts the decoding, if any
+        bool settled = false;
+        QObject::connect(&thumbnails, &CardThumbnails::ready, [&settled] { settled = true; });
+        QElapsedTimer timer;
+        timer.start();
+        while (clip.picture && !settled && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QImage face = box.grab().toImage();
+        // The content below the 30-point header bar.
+        const QRect card = box.cardRect();
+        const QPoint middle(card.center().x(), card.top() + 30 + (card.height() - 30) / 2);
+        EXPECT_NE(QColor(face.pixel(middle)), QColor(Qt::white));
+    }
 }
 
 TEST(ClipBoxTest, ColoursRunByCounterModSeven)
