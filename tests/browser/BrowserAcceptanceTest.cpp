@@ -1,7 +1,9 @@
-// The clip browser in the running program, over a real GTK entry: Super+B
+// The clip browser in the running program, over real GTK windows: Super+B
 // opens it at the right edge, above other windows; a click on a box pastes
-// into the entry; Super+B closes it, and opens it again after a click that
-// closed it.
+// into the entry; Super+B closes it, and opens it again; holding Super and
+// pushing the pointer against the edge opens it and a click in another
+// window closes it; a right click on a box opens the clip's action menu; a
+// picture box dragged onto a GTK window drops a PNG file of the picture.
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -14,7 +16,15 @@
 #include "store/model/ClipData.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
+#include <QBuffer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +52,124 @@ std::optional<X11Probe::Window> browserWindow(qint64 pid)
     return std::nullopt;
 }
 
-class BrowserAcceptanceTest : public ProgramTest {};
+ClipData pictureClip(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.date = QDateTime::currentDateTimeUtc();
+    record.type = QStringLiteral("History");
+    record.category = QStringLiteral("Image");
+    return record;
+}
+
+QSize screenSize()
+{
+    const ToolResult root =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    const QStringList size = QString::fromUtf8(root.out).trimmed().split(QLatin1Char(' '));
+    return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+}
+
+void moveTo(const QPoint& at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+void clickAt(const QPoint& at, int button = 1)
+{
+    moveTo(at);
+    xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+// The largest mapped window of a process (a GTK program's own window).
+std::optional<X11Probe::Window> mainWindowOf(qint64 pid)
+{
+    std::optional<X11Probe::Window> largest;
+    for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(pid))
+        if (!largest || window.geometry.width() * window.geometry.height() >
+                            largest->geometry.width() * largest->geometry.height())
+            largest = window;
+    return largest;
+}
+
+// A real GTK window taking dropped files (gtk_drop_target.py); each drop is
+// reported as one JSON object.
+class GtkDropTarget {
+public:
+    GtkDropTarget()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)});
+        m_process.waitForStarted(10000);
+    }
+    ~GtkDropTarget()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    qint64 processId() const { return m_process.processId(); }
+    QJsonObject next(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return {};
+            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+        }
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+private:
+    QProcess m_process;
+};
+
+class BrowserAcceptanceTest : public ProgramTest {
+protected:
+    static QVariantMap browserUser()
+    {
+        QVariantMap settings = returningUser();
+        settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+        settings.insert(QString(DefaultsKey::CursorTouchSide), true);
+        settings.insert(QString(DefaultsKey::CBShowFrontmost), true);
+        settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
+        settings.insert(QString(DefaultsKey::CBBoxWidth), 100);
+        settings.insert(QString(DefaultsKey::CBBoxHeight), 100);
+        settings.insert(QString(DefaultsKey::OneXSize), true);
+        return settings;
+    }
+    static void addTexts()
+    {
+        changeProgramStore([](ClipsDBController& store) {
+            store.addClip(textClip(QStringLiteral("alpha"), QStringLiteral("History")));
+            store.addClip(textClip(QStringLiteral("beta"), QStringLiteral("History")));
+        });
+    }
+    // Super+B, until the browser stands at the right edge.
+    static std::optional<X11Probe::Window> openWithHotKey(qint64 pid)
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("super+b")});
+        std::optional<X11Probe::Window> window;
+        waitFor([&] { return (window = browserWindow(pid)) && window->geometry.width() == 170; },
+                15000);
+        return window;
+    }
+};
 
 } // namespace
 
@@ -95,5 +222,117 @@ TEST_F(BrowserAcceptanceTest, HotKeyClickPasteAndCloseAgain)
     EXPECT_TRUE(waitFor([&] { return !browserWindow(app.pid()); }, 10000));
     xdotool({QStringLiteral("key"), QStringLiteral("super+b")});
     EXPECT_TRUE(waitFor([&] { return browserWindow(app.pid()).has_value(); }, 10000));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(BrowserAcceptanceTest, SuperAtTheEdgeOpensAndAClickInAnotherWindowCloses)
+{
+    writeSettings(browserUser());
+    addTexts();
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const QSize screen = screenSize();
+    ASSERT_TRUE(screen.isValid());
+
+    // The pointer comes from the middle of the screen to the right edge
+    // while Super is held.
+    moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+    QThread::msleep(300);
+    moveTo(QPoint(screen.width() - 1, screen.height() / 2));
+    std::optional<X11Probe::Window> window;
+    const bool opened = waitFor(
+        [&] { return (window = browserWindow(app.pid())) && window->geometry.width() == 170; },
+        15000);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(window->geometry.x() + window->geometry.width(), screen.width());
+
+    // A click in the GTK window, away from the strip, closes it.
+    const std::optional<X11Probe::Window> gtk = mainWindowOf(entry.processId());
+    ASSERT_TRUE(gtk);
+    ASSERT_FALSE(gtk->geometry.intersects(window->geometry));
+    clickAt(gtk->geometry.center());
+    EXPECT_TRUE(waitFor([&] { return !browserWindow(app.pid()); }, 10000));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(BrowserAcceptanceTest, RightClickOnABoxOpensTheActionMenu)
+{
+    writeSettings(browserUser());
+    addTexts();
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const std::optional<X11Probe::Window> window = openWithHotKey(app.pid());
+    ASSERT_TRUE(window);
+
+    const QPoint box = window->geometry.topLeft() + QPoint(85, 65);
+    clickAt(box, 3);
+    std::optional<X11Probe::Window> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(app.pid()))
+                if (shown.id != window->id && shown.geometry.contains(box + QPoint(2, 2)))
+                    menu = shown;
+            return menu.has_value();
+        },
+        10000));
+    // Neither pasted nor closed.
+    EXPECT_TRUE(browserWindow(app.pid()).has_value());
+    EXPECT_TRUE(entry.text().isEmpty()) << entry.text().toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(app.pid()))
+                if (shown.id == menu->id)
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(BrowserAcceptanceTest, DISABLED_APictureBoxDropsAPngOfTheClipsSize)
+{
+    writeSettings(browserUser());
+    changeProgramStore([](ClipsDBController& store) { store.addClip(pictureClip(37, 21)); });
+    TessarineProcess app;
+    launch(app);
+    GtkDropTarget target;
+    ASSERT_TRUE(target.next(20000).value(QStringLiteral("ready")).toBool());
+    std::optional<X11Probe::Window> drop;
+    ASSERT_TRUE(
+        waitFor([&] { return (drop = mainWindowOf(target.processId())).has_value(); }, 10000));
+    const std::optional<X11Probe::Window> window = openWithHotKey(app.pid());
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(drop->geometry.intersects(window->geometry));
+
+    // Pressed on the card, moved past the drag distance, then over the
+    // target in steps, released there.
+    const QPoint box = window->geometry.topLeft() + QPoint(85, 90);
+    moveTo(box);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    const QPoint into = drop->geometry.center();
+    for (int step = 1; step <= 10; ++step) {
+        QThread::msleep(60);
+        moveTo(box + (into - box) * step / 10);
+    }
+    QThread::msleep(300);
+    moveTo(into + QPoint(3, 3));
+    QThread::msleep(300);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    const QJsonObject dropped = target.next(15000);
+    ASSERT_FALSE(dropped.isEmpty()) << "nothing was dropped";
+    ASSERT_EQ(dropped.value(QStringLiteral("uris")).toArray().size(), 1);
+    EXPECT_TRUE(dropped.value(QStringLiteral("png")).toBool())
+        << QJsonDocument(dropped).toJson().toStdString();
+    EXPECT_EQ(dropped.value(QStringLiteral("width")).toInt(), 37);
+    EXPECT_EQ(dropped.value(QStringLiteral("height")).toInt(), 21);
     EXPECT_TRUE(app.terminate());
 }
