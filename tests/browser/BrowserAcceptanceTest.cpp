@@ -297,7 +297,7 @@ TEST_F(BrowserAcceptanceTest, RightClickOnABoxOpensTheActionMenu)
     EXPECT_TRUE(app.terminate());
 }
 
-TEST_F(BrowserAcceptanceTest, DISABLED_APictureBoxDropsAPngOfTheClipsSize)
+TEST_F(BrowserAcceptanceTest, APictureBoxDropsAPngOfTheClipsSize)
 {
     writeSettings(browserUser());
     changeProgramStore([](ClipsDBController& store) { store.addClip(pictureClip(37, 21)); });
@@ -308,9 +308,22 @@ TEST_F(BrowserAcceptanceTest, DISABLED_APictureBoxDropsAPngOfTheClipsSize)
     std::optional<X11Probe::Window> drop;
     ASSERT_TRUE(
         waitFor([&] { return (drop = mainWindowOf(target.processId())).has_value(); }, 10000));
-    const std::optional<X11Probe::Window> window = openWithHotKey(app.pid());
+    std::optional<X11Probe::Window> window = openWithHotKey(app.pid());
+    ASSERT_TRUE(window);
+    // The window has settled where it stays, and the card has its picture.
+    QRect settled;
+    waitFor(
+        [&] {
+            QThread::msleep(300);
+            const QRect before = settled;
+            window = browserWindow(app.pid());
+            settled = window ? window->geometry : QRect();
+            return window && settled == before;
+        },
+        5000);
     ASSERT_TRUE(window);
     ASSERT_FALSE(drop->geometry.intersects(window->geometry));
+    QThread::msleep(500);
 
     // Pressed on the card, moved past the drag distance, then over the
     // target in steps, released there.
