@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,32 @@ std::optional<X11Probe::Window> mainWindowOf(qint64 pid)
                             largest->geometry.width() * largest->geometry.height())
             largest = window;
     return largest;
+}
+
+// What the window shows, from the X server.
+QImage grabWindow(uint32_t id)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("window.png"));
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(id), path});
+    return QImage(path);
+}
+
+// Pixels of the colour (give or take a little) in the image, or in its row y.
+int pixelsOf(const QImage& image, const QColor& colour, std::optional<int> y = {})
+{
+    int count = 0;
+    const int top = y.value_or(0);
+    const int bottom = y ? *y + 1 : image.height();
+    for (int row = top; row < bottom && row < image.height(); ++row)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen(image.pixel(x, row));
+            if (std::abs(seen.red() - colour.red()) < 8 &&
+                std::abs(seen.green() - colour.green()) < 8 &&
+                std::abs(seen.blue() - colour.blue()) < 8)
+                ++count;
+        }
+    return count;
 }
 
 // A real GTK window taking dropped files (gtk_drop_target.py); each drop is
@@ -347,5 +374,51 @@ TEST_F(BrowserAcceptanceTest, APictureBoxDropsAPngOfTheClipsSize)
         << QJsonDocument(dropped).toJson().toStdString();
     EXPECT_EQ(dropped.value(QStringLiteral("width")).toInt(), 37);
     EXPECT_EQ(dropped.value(QStringLiteral("height")).toInt(), 21);
+    EXPECT_TRUE(app.terminate());
+}
+
+TEST_F(BrowserAcceptanceTest, ArrowsMoveTheHighlightAndDownShowsFavorites)
+{
+    writeSettings(browserUser());
+    addTexts();
+    changeProgramStore([](ClipsDBController& store) {
+        store.addClip(textClip(QStringLiteral("kept"), QStringLiteral("Favorites")));
+    });
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const std::optional<X11Probe::Window> window = openWithHotKey(app.pid());
+    ASSERT_TRUE(window);
+    // The boxes' header colours by counter: yellow, orange, red.
+    const QColor yellow(0xFF, 0xCC, 0x00);
+    const QColor orange(0xFF, 0x95, 0x00);
+    const QColor red(0xFF, 0x3B, 0x30);
+    // A row through the first box's header bar (5 points below the top, 30
+    // high): as wide as the enlarged card while it holds the highlight.
+    const int header = 20;
+    int wide = 0;
+    ASSERT_TRUE(waitFor(
+        [&] { return (wide = pixelsOf(grabWindow(window->id), yellow, header)) >= 115; }, 5000))
+        << wide;
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    EXPECT_TRUE(waitFor(
+        [&] { return (wide = pixelsOf(grabWindow(window->id), yellow, header)) <= 105; }, 5000))
+        << wide;
+    EXPECT_GT(wide, 90);
+    const QImage history = grabWindow(window->id);
+    EXPECT_GT(pixelsOf(history, orange), 0);
+    EXPECT_GT(pixelsOf(history, red), 0);
+
+    // Down: Favorites, one box, highlighted.
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QImage shown = grabWindow(window->id);
+            return pixelsOf(shown, orange) == 0 && pixelsOf(shown, red) == 0 &&
+                   pixelsOf(shown, yellow, header) >= 115;
+        },
+        5000));
     EXPECT_TRUE(app.terminate());
 }
