@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -102,10 +101,10 @@ std::optional<X11Probe::Window> mainWindowOf(qint64 pid)
 // What the window shows, from the X server.
 QImage grabWindow(uint32_t id)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("window.png"));
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(id), path});
-    return QImage(path);
+    return QImage::fromData(
+        runTool(QStringLiteral("import"),
+                {QStringLiteral("-window"), QString::number(id), QStringLiteral("png:-")})
+            .out);
 }
 
 // Pixels of the colour (give or take a little) in the image, or in its row y.
