@@ -25,6 +25,7 @@ public:
         services.appearance = wiring.appearance;
         services.workspace = &wiring.workspace;
         services.viewers = wiring.viewers;
+        services.editors = wiring.editors;
         services.clipMenuActions = wiring.clipMenuActions;
         if (const AppFolders* folders = wiring.folders)
             services.privateTemporaryFolder = [folders] {

@@ -6,6 +6,7 @@ struct ClipMenuActionServices;
 class AppDelegate;
 class Appearance;
 class ClipViewerProvider;
+struct ClipEditorHooks;
 class Clipboard;
 class ClipsDBController;
 class NotificationCenter;
@@ -26,6 +27,8 @@ struct ClipManagerWiring {
     AppDelegate& delegate;
     // The SVG and CSV viewers the detail pane shows.
     const ClipViewerProvider* viewers = nullptr;
+    // The clip view and the clip editor window.
+    const ClipEditorHooks* editors = nullptr;
     // The private temporary folder (clip sets dragged out) and the clip
     // actions of the clip list's row menu; null: none.
     const AppFolders* folders = nullptr;

@@ -18,9 +18,11 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
+#include "clipmanager/viewers/ClipEditorHooks.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "composition/AssistantWindows.h"
 #include "composition/ClipBrowserWiring.h"
+#include "composition/ClipEditorsWiring.h"
 #include "composition/ClipManagerWiring.h"
 #include "composition/ClipWindows.h"
 #include "composition/EditorViewersWiring.h"
@@ -134,6 +136,8 @@ struct CompositionRoot::Parts {
     std::unique_ptr<AppDelegate> delegate;
     // The viewers the clip manager shows by clip kind, and the editors' own.
     ClipViewerProvider clipViewers;
+    // The clip view and the clip editor window the clip manager asks for.
+    ClipEditorHooks clipEditors;
     std::unique_ptr<EditorViewers> editorViewers;
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
     std::unique_ptr<PreferencesWiring> preferences;
@@ -298,6 +302,8 @@ int CompositionRoot::start()
     ClipManagerWiring clipManager{*p.defaults,  p.notifications,    *p.store,     *p.alert,
                                   *p.workspace, p.appearance.get(), *p.clipboard, *p.delegate};
     clipManager.viewers = &p.clipViewers;
+    wireClipEditors(p.clipEditors, *p.store, p.appearance.get());
+    clipManager.editors = &p.clipEditors;
     clipManager.folders = p.folders.get();
     clipManager.clipMenuActions = &p.clipActions->actionServices();
     plugClipManagerIntoShell(p.windows, clipManager, this);

@@ -3,7 +3,9 @@
 //
 // Targets: opening to History's first page < 300 ms; a "RefreshGUI" reload
 // < 300 ms; a capture shown on top < 50 ms; the next 100 clips < 100 ms; an
-// open window adds < 150 MB.
+// open window adds < 150 MB; a search keystroke over 500 clips < 10 ms and
+// over 250 sets < 5 ms; exporting or dragging out a 500-clip set < 2 s,
+// written off the GUI thread, which never stalls over 50 ms meanwhile.
 
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
@@ -12,6 +14,11 @@
 #include "clipmanager/content/CMContentView.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/DataContainer.h"
+#include "clipmanager/panes/ClipListPane.h"
+#include "clipmanager/panes/ClipsetExporter.h"
+#include "clipmanager/panes/ClipsetPane.h"
+#include "clipmanager/panes/PlainClipList.h"
+#include "clipmanager/panes/PlainClipsetList.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -19,8 +26,17 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -210,5 +226,189 @@ void BM_NextHundredClips(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NextHundredClips)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Every page of the selected set loaded.
+void loadWholeSet(CMContentView& view)
+{
+    DataContainer& container = view.state().container();
+    const int set = view.state().selectedSetIndex();
+    while (set >= 0 && container.at(set).hasMoreClips()) {
+        bool done = false;
+        container.loadMoreClips(container.at(set), [&] { done = true; });
+        while (!done)
+            QCoreApplication::processEvents();
+    }
+    settle();
+}
+
+// One key typed into a search field, from the key press to the list laid
+// out again: the word is typed a key at a time, then erased (not timed).
+void typeSearchKeys(benchmark::State& state, QLineEdit* field, QAbstractItemView* list,
+                    const QString& word)
+{
+    int next = 0;
+    for (auto _ : state) {
+        if (next == word.size()) {
+            state.PauseTiming();
+            field->clear();
+            QCoreApplication::processEvents();
+            next = 0;
+            state.ResumeTiming();
+        }
+        const QChar key = word.at(next++);
+        QKeyEvent press(QEvent::KeyPress, key.unicode(), Qt::NoModifier, QString(key));
+        QApplication::sendEvent(field, &press);
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();
+    }
+    field->clear();
+    QCoreApplication::processEvents();
+}
+
+// "Search in clips" over History's 500 loaded clips (titles "Clip n: ...",
+// triggers "tn").
+void BM_SearchKeystrokeOver500Clips(benchmark::State& state)
+{
+    if (!haveStore(state))
+        return;
+    auto view = openWindow();
+    settle();
+    loadWholeSet(*view);
+    if (view->clipListPane()->model()->rowCount() != FullStoreBuilder::kClipsPerSet) {
+        state.SkipWithError("History is not loaded whole");
+        return;
+    }
+    typeSearchKeys(state, view->clipColumn()->searchField(), view->clipListPane(),
+                   QStringLiteral("clip 12"));
+}
+BENCHMARK(BM_SearchKeystrokeOver500Clips)->Iterations(140)->Unit(benchmark::kMillisecond);
+
+// "Search in clipsets" over the 250 sets ("Set n").
+void BM_SearchKeystrokeOver250Sets(benchmark::State& state)
+{
+    if (!haveStore(state))
+        return;
+    auto view = openWindow();
+    settle();
+    if (view->clipsetPane()->model()->rowCount() != FullStoreBuilder::kClipsets) {
+        state.SkipWithError("not every set is listed");
+        return;
+    }
+    typeSearchKeys(state, view->clipsetSidebar()->searchField(), view->clipsetPane(),
+                   QStringLiteral("set 12"));
+}
+BENCHMARK(BM_SearchKeystrokeOver250Sets)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The longest the GUI thread went without turning its event loop while
+// what `start` began ran, and whether `finished` came within 30 s.
+struct Stalls {
+    qint64 worstMs = 0;
+    bool finished = false;
+};
+
+Stalls watchGuiThread(const std::function<void()>& start, const std::function<bool()>& finished)
+{
+    Stalls stalls;
+    QElapsedTimer turn;
+    turn.start();
+    start();
+    stalls.worstMs = turn.elapsed();
+    QElapsedTimer total;
+    total.start();
+    while (!(stalls.finished = finished()) && total.elapsed() < 30000) {
+        turn.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        stalls.worstMs = std::max(stalls.worstMs, turn.elapsed());
+        QThread::usleep(500);
+    }
+    return stalls;
+}
+
+int filesUnder(const QString& folder)
+{
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+         it.next())
+        ++files;
+    return files;
+}
+
+// "Export" of History (500 clips, fifty of them ~500 KB pictures) into a
+// folder, from the command to the report on the GUI thread.
+void BM_ExportA500ClipSet(benchmark::State& state)
+{
+    if (!haveStore(state))
+        return;
+    auto view = openWindow();
+    settle();
+    ClipsetExporter* exporter = view->exporter();
+    QTemporaryDir target;
+    qint64 worst = 0;
+    int files = 0;
+    for (auto _ : state) {
+        bool done = false;
+        bool succeeded = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(exporter, &ClipsetExporter::exported, [&](bool ok) {
+                done = true;
+                succeeded = ok;
+            });
+        const Stalls stalls =
+            watchGuiThread([&] { exporter->exportTo(target.path()); }, [&] { return done; });
+        state.PauseTiming();
+        QObject::disconnect(connection);
+        worst = std::max(worst, stalls.worstMs);
+        if (!stalls.finished || !succeeded) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        files = filesUnder(target.path());
+        state.ResumeTiming();
+    }
+    state.counters["gui_worst_stall_ms"] = double(worst);
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_ExportA500ClipSet)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// History's row dragged out of the window: from the start of the drag to the
+// folder a drop target asks for. The drag offers its data at once; the
+// folder is written on a worker meanwhile (the GUI thread's longest stall
+// counted until it is written), then the target's request is answered.
+void BM_DragOutA500ClipSet(benchmark::State& state)
+{
+    if (!haveStore(state))
+        return;
+    QTemporaryDir privateFolder;
+    const QString root = privateFolder.path();
+    opened().services->privateTemporaryFolder = [root] { return root; };
+    auto view = openWindow();
+    settle();
+    ClipsetExporter* exporter = view->exporter();
+    qint64 worst = 0;
+    int files = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QMimeData> data;
+        QString folder;
+        const int before = filesUnder(root);
+        const Stalls stalls = watchGuiThread(
+            [&] { data.reset(exporter->dragOutData(0)); },
+            [&] { return !data || QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        if (data)
+            folder = QUrl::fromEncoded(data->data(QStringLiteral("text/uri-list")).trimmed())
+                         .toLocalFile();
+        state.PauseTiming();
+        worst = std::max(worst, stalls.worstMs);
+        if (!stalls.finished || folder.isEmpty()) {
+            state.SkipWithError("no folder was written");
+            return;
+        }
+        files = filesUnder(root) - before;
+        state.ResumeTiming();
+    }
+    opened().services->privateTemporaryFolder = nullptr;
+    state.counters["gui_worst_stall_ms"] = double(worst);
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_DragOutA500ClipSet)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 class Alert;
 class Appearance;
 class ClipViewerProvider;
+struct ClipEditorHooks;
 struct ClipMenuActionServices;
 class FolderChooser;
 class ClipsDBController;
@@ -30,6 +31,9 @@ struct ClipManagerServices {
     Workspace* workspace = nullptr;
     // The SVG and CSV viewers of the editors layer; null: none.
     const ClipViewerProvider* viewers = nullptr;
+    // The clip view and the clip editor window of the editors layer; null:
+    // none.
+    const ClipEditorHooks* editors = nullptr;
 
     // The clipboard engine's copy of a text (0.3 seconds later, so that the
     // next poll captures it as a new clip).

@@ -83,6 +83,15 @@ int ClipListModel::rowOfCreationDate(const QDateTime& date) const
     return -1;
 }
 
+Qt::ItemFlags ClipListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    const CMClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
+    if (clip && clip->storeId != 0)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
 int ClipListModel::rowCount(const QModelIndex& parent) const
 {
     const int set = setIndex();

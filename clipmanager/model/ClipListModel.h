@@ -32,6 +32,9 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A row of a stored clip can be dragged (out of the window or onto a
+    // set); the stand-in "Sample Clip" cannot.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     int setIndex() const;

@@ -15,6 +15,14 @@ ClipsetListModel::ClipsetListModel(DataContainer* container, QObject* parent)
     connect(container, &DataContainer::clipsetChanged, this, changed);
 }
 
+Qt::ItemFlags ClipsetListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid() && index.row() < rowCount())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
 int ClipsetListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_container)

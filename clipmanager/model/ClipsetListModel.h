@@ -22,6 +22,8 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Every set's row can be dragged out of the window (as its folder).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QPointer<DataContainer> m_container;

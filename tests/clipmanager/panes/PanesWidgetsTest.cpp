@@ -103,6 +103,29 @@ TEST_F(PanesWidgetsTest, AClipRowDroppedOnASetRowMovesTheClip)
     EXPECT_EQ(sets->model()->index(work, 0).data(ClipsetListModel::CountRole).toInt(), 1);
 }
 
+// The views start a drag from a pressed row only when its item says it can
+// be dragged: without that, pressing a row and moving the mouse only moves
+// the selection.
+TEST_F(PanesWidgetsTest, ClipRowsAndSetRowsCanBeDraggedWithTheMouse)
+{
+    addSet(QStringLiteral("Work"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("one"), 1);
+    addText(QStringLiteral("History"), QStringLiteral("two"), 0);
+    const auto view = openView();
+    QAbstractItemModel* sets = view->clipsetPane()->model();
+    QAbstractItemModel* clips = view->clipListPane()->model();
+    ASSERT_EQ(clips->rowCount(), 2);
+    ASSERT_GE(sets->rowCount(), 3);
+    for (QAbstractItemModel* model : {sets, clips})
+        for (int row = 0; row < model->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(model->flags(model->index(row, 0)) & Qt::ItemIsDragEnabled);
+        }
+    EXPECT_FALSE(clips->flags(QModelIndex()) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(view->clipListPane()->dragEnabled());
+    EXPECT_TRUE(view->clipsetPane()->dragEnabled());
+}
+
 TEST_F(PanesWidgetsTest, AnotherProgramsDataDroppedOnASetRowIsRefused)
 {
     addSet(QStringLiteral("Work"), 1);

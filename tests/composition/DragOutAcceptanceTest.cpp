@@ -1,0 +1,264 @@
+// Rows of the clip manager dragged out of its window with the mouse, by the
+// real program under Xvfb with a window manager, onto a real GTK 3 window: a
+// set row gives a folder the store's folder reader takes back, a text row
+// gives its text to a text view.
+
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "Tools.h"
+#include "X11Probe.h"
+
+#include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/controller/ClipsDBController.h"
+#include "store/folders/ClipSetFolderReader.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSetName = QStringLiteral("Dragged Set");
+
+// The drop target (gtk_drop_target.py): a folder drop area and a text view.
+class GtkDropTarget {
+public:
+    GtkDropTarget()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)});
+        m_process.waitForStarted(10000);
+    }
+    ~GtkDropTarget()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    bool waitUntilReady() { return readReply(20000).value(QStringLiteral("ready")).toBool(); }
+    qint64 processId() const { return m_process.processId(); }
+    // The screen rectangles of the drop area and the text view.
+    QRect rectangle(const char* name)
+    {
+        const QJsonArray values = ask("geometry\n").value(QLatin1String(name)).toArray();
+        if (values.size() != 4)
+            return {};
+        return QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(), values[3].toInt());
+    }
+    QString text() { return ask("text\n").value(QStringLiteral("text")).toString(); }
+    // The URIs of the next drop on the area; empty when none came in time.
+    QStringList droppedUris(int timeoutMs)
+    {
+        const QJsonObject reply = readReply(timeoutMs);
+        QStringList uris;
+        for (const QJsonValue& uri : reply.value(QStringLiteral("uris")).toArray())
+            uris << uri.toString();
+        return uris;
+    }
+
+private:
+    QJsonObject ask(const QByteArray& command)
+    {
+        if (m_process.state() != QProcess::Running)
+            return {};
+        m_process.write(command);
+        m_process.waitForBytesWritten(2000);
+        return readReply(10000);
+    }
+    QJsonObject readReply(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return {};
+            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+        }
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+    QProcess m_process;
+};
+
+void moveWindow(uint32_t id, int x, int y)
+{
+    xdotool({QStringLiteral("windowmove"), QString::number(id), QString::number(x),
+             QString::number(y)});
+}
+
+void click(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A drag as a hand makes it: press, a few small moves past the start
+// distance, then on to the target in steps with pauses (each move must reach
+// the drag source and the target's answer come back), a last small move on
+// the target, release.
+void dragWithMouse(QPoint from, QPoint to)
+{
+    auto moveTo = [](QPoint at) {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(80);
+    };
+    moveTo(from);
+    QThread::msleep(200);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QThread::msleep(200);
+    for (int step = 1; step <= 4; ++step)
+        moveTo(from + QPoint(step * 4, step * 3));
+    const QPoint start = from + QPoint(16, 12);
+    const int steps = 12;
+    for (int step = 1; step <= steps; ++step)
+        moveTo(start + (to - start) * step / steps);
+    moveTo(to + QPoint(3, 2));
+    moveTo(to);
+    QThread::msleep(300);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+ClipData textCopy(const QString& text, const QString& setName)
+{
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    record.date = QDateTime::currentDateTimeUtc();
+    record.type = setName;
+    record.category = QStringLiteral("Text");
+    record.clipText = text;
+    return record;
+}
+
+class DragOutAcceptanceTest : public ProgramTest {
+protected:
+    // Opens the clip manager from the tray menu; its window, or nothing.
+    static std::optional<X11Probe::Window> openClipManager(TessarineProcess& app)
+    {
+        QVector<X11Probe::Window> windows;
+        for (int attempt = 0; attempt < 3 && windows.isEmpty(); ++attempt) {
+            if (!app.openStatusMenu())
+                return std::nullopt;
+            for (const char* key : {"Down", "Down", "Return"})
+                xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+            waitFor(
+                [&] {
+                    windows = X11Probe::visibleWindowsOf(app.pid());
+                    return windows.size() == 1 && windows.first().geometry.width() >= 680;
+                },
+                10000);
+        }
+        if (windows.size() != 1)
+            return std::nullopt;
+        return windows.first();
+    }
+};
+
+TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipsDBController& store) {
+        ASSERT_TRUE(store.addClipset(kSetName));
+        store.addClipToClipset(textCopy(QStringLiteral("first of the set"), kSetName));
+        QThread::msleep(20);
+        store.addClipToClipset(textCopy(QStringLiteral("second of the set"), kSetName));
+        store.addClip(textCopy(QStringLiteral("dragged words"), QStringLiteral("History")));
+    });
+    TessarineProcess app;
+    launch(app);
+    const std::optional<X11Probe::Window> manager = openClipManager(app);
+    ASSERT_TRUE(manager) << "no clip manager window";
+    GtkDropTarget target;
+    ASSERT_TRUE(target.waitUntilReady());
+
+    // The clip manager on the left, the drop target on the right.
+    moveWindow(manager->id, 20, 60);
+    QRect window;
+    waitFor(
+        [&] {
+            const QVector<X11Probe::Window> windows = X11Probe::visibleWindowsOf(app.pid());
+            window = windows.isEmpty() ? QRect() : windows.first().geometry;
+            return window.left() < 100;
+        },
+        5000);
+    ASSERT_LT(window.left(), 100) << "the clip manager did not move";
+    const uint32_t targetId = [&] {
+        const ToolResult found =
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                QStringLiteral("^drop target$")});
+        return QString::fromUtf8(found.out).split(QLatin1Char('\n')).first().toUInt();
+    }();
+    ASSERT_NE(targetId, 0u);
+    moveWindow(targetId, window.right() + 40, 80);
+    QRect area;
+    QRect view;
+    waitFor(
+        [&] {
+            area = target.rectangle("area");
+            view = target.rectangle("view");
+            return area.left() > window.right();
+        },
+        5000);
+    ASSERT_GT(area.left(), window.right()) << "the drop target did not move";
+
+    // Each search leaves its row first in its list. History's text row
+    // first: pressing a set row chooses that set.
+    const QPoint origin = window.topLeft();
+    click(origin + QPoint(321, 49));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+             QStringLiteral("dragged words")});
+    QThread::msleep(400);
+    dragWithMouse(origin + QPoint(231, 85), view.center());
+    QString text;
+    waitFor(
+        [&] {
+            text = target.text();
+            return !text.isEmpty();
+        },
+        10000);
+    EXPECT_EQ(text, QStringLiteral("dragged words"));
+
+    click(origin + QPoint(87, 49));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+             QStringLiteral("Dragged")});
+    QThread::msleep(400);
+    dragWithMouse(origin + QPoint(87, 80), area.center());
+    const QStringList uris = target.droppedUris(15000);
+    ASSERT_EQ(uris.size(), 1) << "no folder was dropped";
+    const QString folder = QUrl(uris.first()).toLocalFile();
+    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
+    ASSERT_EQ(read.status, ClipSetFolderReader::ClipsetFolderStatus::ok)
+        << read.problem.toStdString();
+    EXPECT_EQ(read.clipsetName, kSetName);
+    ASSERT_EQ(read.clipFiles.size(), 2);
+    QStringList texts;
+    for (const QString& file : read.clipFiles) {
+        const ClipSetFolderReader::ClipFile clip =
+            ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
+        ASSERT_EQ(clip.status, ClipSetFolderReader::ClipFileStatus::ok)
+            << clip.problem.toStdString();
+        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
+    }
+    EXPECT_EQ(texts, (QStringList{"first of the set", "second of the set"}));
+
+    EXPECT_TRUE(app.terminate());
+    EXPECT_FALSE(QDir(folder).exists()) << "the dragged folder outlived the program";
+}
+
+} // namespace
