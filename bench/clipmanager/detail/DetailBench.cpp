@@ -63,6 +63,21 @@ QByteArray largeRtf(qsizetype bytes)
     return rtf;
 }
 
+// About `characters` of prose: words of two to ten letters, a line end
+// after every dozen or so, and the round's number in front.
+QString proseText(qsizetype characters, int round)
+{
+    QString text = QString::number(round) + u' ';
+    QRandomGenerator random(quint32(round) + 1);
+    int words = 0;
+    while (text.size() < characters) {
+        text += QString(2 + random.bounded(9), QChar(u'a' + random.bounded(26)));
+        text += ++words % 12 == 0 ? u'\n' : u' ';
+    }
+    text.truncate(characters);
+    return text;
+}
+
 // The largest store, opened as the application opens it.
 struct FullStore : StoreServices {
     FullStore()
@@ -132,6 +147,9 @@ void BM_OpenMegabyteRtfInTheEditor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMegabyteRtfInTheEditor)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Prose, as a user edits it: the pane shows the saved text again, so a
+// text without any place to break a line would time the toolkit's line
+// breaking, not the save (a 100 KB word takes it over a second).
 void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
 {
     if (!fullStore().ok) {
@@ -151,7 +169,7 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString text = QString(100 * 1024 - 8, u'w') + QString::number(round++);
+        const QString text = proseText(100 * 1024, round++);
         model.clipText = EditedText{AttributedText::plain(text), true};
         state.ResumeTiming();
         window.view->actions().saveEditedText();
