@@ -147,9 +147,10 @@ void BM_OpenMegabyteRtfInTheEditor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMegabyteRtfInTheEditor)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// Prose, as a user edits it: the pane shows the saved text again, so a
+// Prose pasted into the pane's editor, as a user edits: the save takes the
+// text from the editor, writes it and reloads the window's view model. (A
 // text without any place to break a line would time the toolkit's line
-// breaking, not the save (a 100 KB word takes it over a second).
+// breaking instead: a 100 KB word takes it over a second.)
 void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
 {
     if (!fullStore().ok) {
@@ -166,11 +167,19 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
             break;
         }
     }
+    // The text goes in as the user's own paste into the pane's editor; the
+    // save takes it from there.
+    ClipTextEditor* editor = window.view->findChild<ClipTextEditor*>();
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString text = proseText(100 * 1024, round++);
-        model.clipText = EditedText{AttributedText::plain(text), true};
+        editor->textView()->selectAll();
+        editor->textView()->insertPlainText(proseText(100 * 1024, round++));
+        settle();
         state.ResumeTiming();
         window.view->actions().saveEditedText();
         state.PauseTiming();
