@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
+#include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -66,19 +67,42 @@ QTextBlockFormat blockFormat(const RtfParagraphFormat& format)
 
 } // namespace
 
+size_t qHash(const RtfCharFormat& format, size_t seed)
+{
+    return qHashMulti(seed, format.bold, format.italic, format.underline, format.strikeOut,
+                      format.fontSizeHalfPoints, format.fontFamily, format.foreground.isValid(),
+                      format.foreground.rgba(), format.background.isValid(),
+                      format.background.rgba(), int(format.verticalAlignment));
+}
+
+int RtfDocumentBuilder::formatIndex(const RtfCharFormat& format)
+{
+    const auto found = m_formatIndexes.constFind(format);
+    if (found != m_formatIndexes.constEnd())
+        return *found;
+    const int index = int(m_formats.size());
+    m_formats.push_back(format);
+    m_formatIndexes.insert(format, index);
+    return index;
+}
+
 void RtfDocumentBuilder::text(const QString& text, const RtfCharFormat& format)
 {
-    std::vector<Run>& runs = m_paragraphs.back().runs;
-    if (!runs.empty() && runs.back().format == format)
-        runs.back().text.append(text);
-    else
-        runs.push_back(Run{text, format});
+    if (text.isEmpty())
+        return;
+    m_text.append(text);
+    if (m_runs.size() > m_paragraphs.back().firstRun &&
+        m_formats[std::size_t(m_runs.back().format)] == format) {
+        m_runs.back().length += text.size();
+        return;
+    }
+    m_runs.push_back(Run{text.size(), formatIndex(format)});
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParagraphFormat& format)
 {
     m_paragraphs.back().format = format;
-    m_paragraphs.emplace_back();
+    m_paragraphs.push_back(Paragraph{m_runs.size(), RtfParagraphFormat{}});
 }
 
 void RtfDocumentBuilder::finish(const RtfParagraphFormat& format)
@@ -88,21 +112,41 @@ void RtfDocumentBuilder::finish(const RtfParagraphFormat& format)
 
 void RtfDocumentBuilder::apply(QTextDocument* document) const
 {
+    // Each distinct format is made once; a format the document has seen
+    // keeps its hash, so the document finds it again cheaply.
+    std::vector<QTextCharFormat> charFormats;
+    charFormats.reserve(m_formats.size());
+    for (const RtfCharFormat& format : m_formats)
+        charFormats.push_back(charFormat(format));
+    QHash<int, QTextBlockFormat> blockFormats;
+    const auto blockFormatOf = [&blockFormats](const RtfParagraphFormat& format) {
+        auto found = blockFormats.constFind(int(format.alignment));
+        if (found == blockFormats.constEnd())
+            found = blockFormats.insert(int(format.alignment), blockFormat(format));
+        return *found;
+    };
+
     QTextCursor cursor(document);
     // Cleared inside the edit: the layout then sees one new document rather
     // than a change to its first paragraph, and lays it out lazily (what is
     // shown first) instead of the whole text at once.
     cursor.beginEditBlock();
     document->clear();
-    bool first = true;
-    for (const Paragraph& paragraph : m_paragraphs) {
-        if (first)
-            cursor.setBlockFormat(blockFormat(paragraph.format));
+    qsizetype position = 0;
+    for (std::size_t p = 0; p < m_paragraphs.size(); ++p) {
+        const Paragraph& paragraph = m_paragraphs[p];
+        if (p == 0)
+            cursor.setBlockFormat(blockFormatOf(paragraph.format));
         else
-            cursor.insertBlock(blockFormat(paragraph.format));
-        first = false;
-        for (const Run& run : paragraph.runs)
-            cursor.insertText(run.text, charFormat(run.format));
+            cursor.insertBlock(blockFormatOf(paragraph.format));
+        const std::size_t end =
+            p + 1 < m_paragraphs.size() ? m_paragraphs[p + 1].firstRun : m_runs.size();
+        for (std::size_t r = paragraph.firstRun; r < end; ++r) {
+            const Run& run = m_runs[r];
+            cursor.insertText(m_text.mid(position, run.length),
+                              charFormats[std::size_t(run.format)]);
+            position += run.length;
+        }
     }
     cursor.endEditBlock();
 }

@@ -83,7 +83,19 @@ bool RtfReader::Impl::read(const QByteArray& input)
         return false;
 
     stack.reserve(32);
-    for (RtfToken token = tokens.next(); token.kind != RtfToken::Kind::End; token = tokens.next()) {
+    for (;;) {
+        // Plain text of the document is taken a stretch at a time rather
+        // than byte by byte.
+        if (skipCount == 0 && !stack.empty() && state().destination == RtfDestination::Text) {
+            const std::string_view plain = tokens.plainBytes();
+            if (!plain.empty()) {
+                state().groupStart = false;
+                bytes.append(plain.data(), qsizetype(plain.size()));
+            }
+        }
+        const RtfToken token = tokens.next();
+        if (token.kind == RtfToken::Kind::End)
+            break;
         if (!take(token))
             return false;
         if (stack.empty())

@@ -70,6 +70,18 @@ RtfToken RtfTokenizer::next()
     return token;
 }
 
+std::string_view RtfTokenizer::plainBytes()
+{
+    const qsizetype start = m_pos;
+    while (m_pos < m_size) {
+        const unsigned char c = static_cast<unsigned char>(m_data[m_pos]);
+        if (c == '{' || c == '}' || c == '\\' || c < 0x20)
+            break;
+        ++m_pos;
+    }
+    return std::string_view(m_data + start, std::size_t(m_pos - start));
+}
+
 bool RtfTokenizer::control(RtfToken& token)
 {
     if (m_pos >= m_size)

@@ -42,6 +42,11 @@ public:
     bool atDocumentStart();
     // The next token; Kind::End at the end of the data.
     RtfToken next();
+    // The text bytes from here to the next brace, backslash or control
+    // character (line ends and tabs included), taken at once; empty when a
+    // token of another kind comes first. The same bytes next() would give
+    // one by one.
+    std::string_view plainBytes();
 
 private:
     // After a backslash; false when it makes no token.

@@ -16,9 +16,9 @@ void writeSettings(const QVariantMap& values)
 
 namespace {
 
-// Calls `visit` with the clips of "History", newest first, while the
+// Calls `visit` with the clips of the set, newest first, while the
 // program's store is open for reading.
-void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
+void forEachClipOf(const QString& setName, const std::function<void(const ClipsDB&)>& visit)
 {
     const QString file =
         CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
@@ -29,7 +29,7 @@ void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
     if (!reader)
         return;
     for (const Clipsets& set : reader->fetchAllClipsets()) {
-        if (set.name != ClipSetName::History)
+        if (set.name != setName)
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
             visit(clip);
@@ -38,7 +38,19 @@ void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
     }
 }
 
+void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
+{
+    forEachClipOf(ClipSetName::History, visit);
+}
+
 } // namespace
+
+std::vector<ClipsDB> storedClips(const QString& setName)
+{
+    std::vector<ClipsDB> clips;
+    forEachClipOf(setName, [&](const ClipsDB& clip) { clips.push_back(clip); });
+    return clips;
+}
 
 QStringList historyTexts()
 {

@@ -7,7 +7,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
+class ClipsDB;
 class ClipsDBController;
 
 // Writes these settings into the program's settings file.
@@ -22,6 +24,8 @@ struct HistoryClip {
     // The types of its data dictionary, sorted.
     QStringList types;
 };
+// The clips of the named set as the program's store has them, newest first.
+std::vector<ClipsDB> storedClips(const QString& setName);
 // The clips of "History", newest first.
 QList<HistoryClip> historyClips();
 // Opens the program's store, with "History" and "Favorites", for `change`

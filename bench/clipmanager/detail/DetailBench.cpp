@@ -63,6 +63,21 @@ QByteArray largeRtf(qsizetype bytes)
     return rtf;
 }
 
+// About `characters` of prose: words of two to ten letters, a line end
+// after every dozen or so, and the round's number in front.
+QString proseText(qsizetype characters, int round)
+{
+    QString text = QString::number(round) + u' ';
+    QRandomGenerator random(quint32(round) + 1);
+    int words = 0;
+    while (text.size() < characters) {
+        text += QString(2 + random.bounded(9), QChar(u'a' + random.bounded(26)));
+        text += ++words % 12 == 0 ? u'\n' : u' ';
+    }
+    text.truncate(characters);
+    return text;
+}
+
 // The largest store, opened as the application opens it.
 struct FullStore : StoreServices {
     FullStore()
@@ -132,6 +147,10 @@ void BM_OpenMegabyteRtfInTheEditor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMegabyteRtfInTheEditor)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Prose pasted into the pane's editor, as a user edits: the save takes the
+// text from the editor, writes it and reloads the window's view model. (A
+// text without any place to break a line would time the toolkit's line
+// breaking instead: a 100 KB word takes it over a second.)
 void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
 {
     if (!fullStore().ok) {
@@ -148,11 +167,19 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
             break;
         }
     }
+    // The text goes in as the user's own paste into the pane's editor; the
+    // save takes it from there.
+    ClipTextEditor* editor = window.view->findChild<ClipTextEditor*>();
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString text = QString(100 * 1024 - 8, u'w') + QString::number(round++);
-        model.clipText = EditedText{AttributedText::plain(text), true};
+        editor->textView()->selectAll();
+        editor->textView()->insertPlainText(proseText(100 * 1024, round++));
+        settle();
         state.ResumeTiming();
         window.view->actions().saveEditedText();
         state.PauseTiming();

@@ -47,6 +47,13 @@ QStringList GtkEntry::keys()
     return keys;
 }
 
+bool GtkEntry::copy(const QJsonObject& data)
+{
+    return ask("copy " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n")
+        .value(QStringLiteral("copied"))
+        .toBool();
+}
+
 QJsonObject GtkEntry::ask(const QByteArray& command)
 {
     if (m_process.state() != QProcess::Running)

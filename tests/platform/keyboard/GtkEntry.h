@@ -18,6 +18,10 @@ public:
     QString text();
     // "v ctrl", "v ctrl+shift", ... one entry per key press, oldest first.
     QStringList keys();
+    // The program takes the clipboard and serves these data, keyed by
+    // target ("text": the text targets), as a browser's or a file manager's
+    // copy does; true once it owns it.
+    bool copy(const QJsonObject& data);
     qint64 processId() const { return m_process.processId(); }
 
 private:

@@ -3,7 +3,9 @@
 
 Reads commands on stdin, one per line, and answers on stdout, one JSON line
 each: "text" (the entry's text), "keys" (the presses of other keys than
-modifiers it received, as "keyname modifiers"), "quit" (the text, then exits). Prints {"ready": true}
+modifiers it received, as "keyname modifiers"), "copy {JSON}" (the window takes the
+clipboard and serves the object's "text" under the text targets and each other
+value under the target its key names, as a browser's or file manager's copy does), "quit" (the text, then exits). Prints {"ready": true}
 once its window has the keyboard focus.
 """
 import argparse
@@ -13,8 +15,9 @@ import sys
 import gi
 
 gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gdk, Gtk  # noqa: E402
+from gi.repository import GLib, Gdk, GdkX11, Gtk  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--class-name", default="tessarine-entry")
@@ -29,6 +32,7 @@ window.add(entry)
 window.set_default_size(300, 40)
 keys = []
 ready = False
+copied = []
 
 
 def reply(value):
@@ -59,6 +63,29 @@ def on_focus(_widget, _event):
     return False
 
 
+def on_selection_get(_widget, selection, info, _time):
+    target, value = copied[info]
+    if target == "text":
+        selection.set_text(value, -1)
+    else:
+        selection.set(selection.get_target(), 8, value.encode("utf-8"))
+
+
+def copy(value):
+    """Takes the clipboard with the object's data: "text" under the text
+    targets, any other key under the target of that name."""
+    copied[:] = list(json.loads(value).items())
+    clipboard = Gdk.SELECTION_CLIPBOARD
+    Gtk.selection_clear_targets(window, clipboard)
+    for info, (target, _value) in enumerate(copied):
+        names = ("UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING") \
+            if target == "text" else (target,)
+        for name in names:
+            Gtk.selection_add_target(window, clipboard, Gdk.Atom.intern(name, False), info)
+    time = Gtk.get_current_event_time() or GdkX11.x11_get_server_time(window.get_window())
+    return Gtk.selection_owner_set(window, clipboard, time)
+
+
 def on_command(source, _condition):
     line = source.readline()
     command = line.strip()
@@ -70,6 +97,8 @@ def on_command(source, _condition):
         reply({"text": entry.get_text()})
     elif command == "keys":
         reply({"keys": keys})
+    elif command.startswith("copy "):
+        reply({"copied": copy(command[len("copy "):])})
     else:
         reply({"error": command})
     return True
@@ -78,6 +107,7 @@ def on_command(source, _condition):
 window.connect("key-press-event", on_key)
 window.connect("focus-in-event", on_focus)
 window.connect("destroy", Gtk.main_quit)
+window.connect("selection-get", on_selection_get)
 GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_command)
 window.show_all()
 window.present()

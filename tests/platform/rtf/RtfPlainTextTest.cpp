@@ -36,6 +36,8 @@ const Case cases[] = {
     {"unicode with one fallback byte", "{\\rtf1 \\u8364\\'80 and \\u1046?}", u"€ and Ж"_qs},
     {"\\uc0 skips nothing", "{\\rtf1\\uc0 \\u8364 x}", u"€x"_qs},
     {"\\uc2 skips two escapes", "{\\rtf1\\uc2 \\u26085\\'93\\'fa!}", u"日!"_qs},
+    {"plain letters after \\u: the fallback skipped, the rest kept", "{\\rtf1\\uc2 \\u26085abcd}",
+     u"日cd"_qs},
     {"negative \\u values", "{\\rtf1 \\u-3873?}", QString(QChar(0xF0DF))},
     {"surrogate pairs", "{\\rtf1\\uc1 \\u-10179?\\u-8704?}", u"😀"_qs},
     {"a fallback never crosses a group", "{\\rtf1\\uc1 \\u8364{x}}", u"€x"_qs},
