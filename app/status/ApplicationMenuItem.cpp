@@ -1,9 +1,9 @@
 #include "app/status/ApplicationMenuItem.h"
 
 #include "app/status/MenuTags.h"
-#include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dates/DateFormatter.h"
+#include "store/folders/LastBackupMoment.h"
 
 #include <QAction>
 #include <QIcon>
@@ -28,11 +28,9 @@ void addItem(QMenu* menu, const QString& title, const std::function<void()>& act
 QString ApplicationMenuItem::statusLine(const UserDefaults& defaults)
 {
     QString line = QStringLiteral("Tessarine");
-    const double last = defaults.doubleForKey(DefaultsKey::LastBackupDate);
-    if (last > 0) {
+    if (const std::optional<QDateTime> last = lastBackupMoment(defaults)) {
         const DateFormatter formatter(QStringLiteral("MM/dd/yy"));
-        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(last * 1000));
-        line += QStringLiteral(" - last backup %1").arg(formatter.format(moment));
+        line += QStringLiteral(" - last backup %1").arg(formatter.format(*last));
     }
     return line;
 }

@@ -31,7 +31,9 @@ void revealFileInFileManager(const QString& path, Workspace& workspace)
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()}
+    // A URI, percent-encoded: a space or a non-ASCII letter as such breaks it.
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
+                            .toString(QUrl::FullyEncoded)}
          << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), &workspace);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &workspace,

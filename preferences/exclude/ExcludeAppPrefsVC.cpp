@@ -14,8 +14,11 @@
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 ExcludeAppPrefsVC::ExcludeAppPrefsVC(const PreferencesServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
@@ -103,10 +106,24 @@ void ExcludeAppPrefsVC::appList()
 void ExcludeAppPrefsVC::showRows(QList<ExcludedAppRow> rows)
 {
     m_rows = std::move(rows);
+    m_filledRows = 0;
     m_filling = true;
     m_model->setRowCount(0);
     m_model->setRowCount(int(m_rows.size()));
-    for (int index = 0; index < m_rows.size(); ++index) {
+    m_filling = false;
+    fillRows(0, m_generation);
+}
+
+void ExcludeAppPrefsVC::fillRows(int first, quint64 generation)
+{
+    // A newer listing took over.
+    if (generation != m_generation)
+        return;
+    // Each row looks up its icon in the theme: a few rows per turn of the
+    // event loop, so a long list never holds up the window.
+    const int end = std::min(int(m_rows.size()), first + kRowsPerTurn);
+    m_filling = true;
+    for (int index = first; index < end; ++index) {
         const ExcludedAppRow& row = m_rows[index];
         auto* app = new QStandardItem(m_services.workspace.icon(row.application),
                                       row.application.displayName);
@@ -119,6 +136,11 @@ void ExcludeAppPrefsVC::showRows(QList<ExcludedAppRow> rows)
         m_model->setItem(index, NameColumn, name);
     }
     m_filling = false;
+    m_filledRows = end;
+    if (end < m_rows.size()) {
+        QTimer::singleShot(0, this, [this, end, generation] { fillRows(end, generation); });
+        return;
+    }
     Q_EMIT listed();
 }
 

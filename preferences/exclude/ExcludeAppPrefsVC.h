@@ -21,6 +21,8 @@ class ExcludeAppPrefsVC : public PreferencesPane {
     Q_OBJECT
 public:
     enum Column { AppColumn, NameColumn };
+    // Rows filled in per turn of the event loop.
+    static constexpr int kRowsPerTurn = 50;
 
     explicit ExcludeAppPrefsVC(const PreferencesServices& services, QWidget* parent = nullptr);
     ~ExcludeAppPrefsVC() override;
@@ -28,7 +30,8 @@ public:
     void viewWillAppear() override;
     // Lists the applications again (off the GUI thread).
     void appList();
-    bool isListing() const { return m_listing > 0; }
+    // A listing is under way or its rows are still being filled in.
+    bool isListing() const { return m_listing > 0 || m_filledRows < m_rows.size(); }
 
     QTableView* table() const { return m_table; }
     QStandardItemModel* model() const { return m_model; }
@@ -36,11 +39,14 @@ public:
     PaneHeader& header() const { return *m_header; }
 
 Q_SIGNALS:
-    // The rows of a listing are in the table.
+    // The rows of a listing are all in the table.
     void listed();
 
 private:
     void showRows(QList<ExcludedAppRow> rows);
+    // Fills the rows from `first` on, a few per turn of the event loop.
+    void fillRows(int first, quint64 generation);
+
     void checkBoxClicked(QStandardItem* item);
 
     PreferencesServices m_services;
@@ -53,6 +59,8 @@ private:
     QList<ExcludedAppRow> m_rows;
     // Listings under way; only the latest one's rows are shown.
     int m_listing = 0;
+    // Rows of m_rows in the table so far.
+    qsizetype m_filledRows = 0;
     quint64 m_generation = 0;
     bool m_filling = false;
 };

@@ -200,20 +200,19 @@ void ClipsDBController::removeClipsExceedingLimit(int limit)
     if (!connection)
         return;
     limit = std::max(limit, 0);
+    // One change for every set: the pages the sets share are written once,
+    // and a failure leaves every set as it was.
+    StoreChange change(*connection, m_defaults);
     for (const Clipsets& clipset : *clipsets) {
         // Only the clips in the file count; the one kept in memory stays.
         std::vector<ClipsDB> clips = cliplist(clipset, ClipOrder::newestFirst);
         std::erase_if(clips, [](const ClipsDB& clip) { return clip.isVolatile(); });
-        if (qsizetype(clips.size()) <= limit)
-            continue;
-        StoreChange change(*connection, m_defaults);
-        for (auto it = clips.begin() + limit; it != clips.end(); ++it)
+        for (auto it = clips.begin() + std::min(qsizetype(limit), qsizetype(clips.size()));
+             it != clips.end() && !change.failed(); ++it)
             removeClip(change, *it, Removal::purge);
-        if (!change.commit()) {
-            qWarning().noquote() << failure + change.error();
-            return;
-        }
     }
+    if (!change.commit())
+        qWarning().noquote() << failure + change.error();
 }
 
 void ClipsDBController::removeAllData()

@@ -18,6 +18,7 @@
 #include "store/folders/ClipSetFolderFormat.h"
 #include "store/folders/ClipSetFolderImporter.h"
 #include "store/folders/FolderChooser.h"
+#include "store/folders/LastBackupMoment.h"
 #include "store/folders/LegacyClipImporter.h"
 #include "store/folders/ReportText.h"
 
@@ -313,11 +314,11 @@ BackupModeState BackupCommandsController::backupModeState() const
     BackupModeState state;
     state.automatic = m_defaults.boolForKey(DefaultsKey::BackupAuto);
     state.backupFolderText = backupFolderText();
-    const double last = m_defaults.doubleForKey(DefaultsKey::LastBackupDate);
-    DateFormatter formatter{QString(DateFormat::LastBackup)};
-    state.lastBackupText =
-        QString(BackupText::LastBackup)
-            .arg(formatter.format(QDateTime::fromMSecsSinceEpoch(qint64(last * 1000.0))));
+    // Nothing is named before the first backup, as in the status menu.
+    if (const std::optional<QDateTime> last = lastBackupMoment(m_defaults)) {
+        const DateFormatter formatter{QString(DateFormat::LastBackup)};
+        state.lastBackupText = QString(BackupText::LastBackup).arg(formatter.format(*last));
+    }
     return state;
 }
 

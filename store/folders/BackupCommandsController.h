@@ -22,7 +22,8 @@ struct BackupModeState {
     // The backup folder as its file URL string ("BackupDirPath", else the
     // Documents folder).
     QString backupFolderText;
-    // "Last backup <MM/dd/yy-hh:mm a>" of "LastBackupDate".
+    // "Last backup <MM/dd/yy-hh:mm a>" of "LastBackupDate"; empty while no
+    // backup has been made.
     QString lastBackupText;
 };
 

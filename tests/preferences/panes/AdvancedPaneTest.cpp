@@ -153,20 +153,35 @@ TEST_F(AdvancedPaneTest, AutomaticLayoutShowsTheFolderAsAUrlAndTheLastBackupDate
 {
     defaults->setBool(DefaultsKey::BackupAuto, true);
     defaults->removeObject(DefaultsKey::BackupDirPath);
-    defaults->removeObject(DefaultsKey::LastBackupDate);
-    pane();
+    // Never backed up (missing or 0): no date is named, as in the status
+    // menu; a recorded moment is shown as "MM/dd/yy-hh:mm a" here.
+    struct Case {
+        const char* what;
+        QVariant stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"missing", QVariant(), "^$"},
+        {"never", 0.0, "^$"},
+        {"a moment", double(QDateTime(QDate(2024, 3, 5), QTime(14, 7)).toSecsSinceEpoch()),
+         "^Last backup 03/05/24-02:07 \\S+$"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored.isValid())
+            defaults->setDouble(DefaultsKey::LastBackupDate, c.stored.toDouble());
+        else
+            defaults->removeObject(DefaultsKey::LastBackupDate);
+        pane();
+        const QString date = find<QLabel>("lastBkpDateTxtField")->text();
+        EXPECT_TRUE(QRegularExpression(c.shown).match(date).hasMatch())
+            << c.what << ": " << date.toStdString();
+        EXPECT_FALSE(date.contains("1970") || date.contains("/70-")) << c.what;
+    }
     const QString documents =
         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                             "/")
             .toString();
     EXPECT_EQ(find<QLineEdit>("backupPathTxtField")->text(), documents);
-    const QString date = find<QLabel>("lastBkpDateTxtField")->text();
-    EXPECT_TRUE(date.startsWith("Last backup ")) << date.toStdString();
-    // "MM/dd/yy-hh:mm a" of the first moment of 1970 here.
-    EXPECT_TRUE(QRegularExpression("^Last backup \\d\\d/\\d\\d/\\d\\d-\\d\\d:\\d\\d \\S+$")
-                    .match(date)
-                    .hasMatch())
-        << date.toStdString();
 
     // Switching to manual and back reads the store again.
     find<QRadioButton>("backupManualRadioBtn")->click();

@@ -160,4 +160,34 @@ TEST_F(ExcludePaneTest, ShowingAgainListsAgainAndTheLatestListingWins)
     EXPECT_EQ(shownNames(), (QStringList{"gedit", "xterm"}));
 }
 
+TEST_F(ExcludePaneTest, ALongListIsFilledInOverSeveralTurnsAndTheLatestListingWins)
+{
+    // More rows than one turn of the event loop fills.
+    QList<ApplicationInfo> many;
+    QStringList names;
+    for (int index = 0; index < 2 * ExcludeAppPrefsVC::kRowsPerTurn + 7; ++index) {
+        names << QString("app%1").arg(index, 3, 10, QChar('0'));
+        many << app(names.back());
+    }
+    listing.setInstalledApplications(many);
+    defaults.setArray(DefaultsKey::ExcludedAppsList, {names.back()});
+    ExcludeAppPrefsVC& shown = pane();
+    EXPECT_FALSE(shown.isListing());
+    EXPECT_EQ(shownNames(), names);
+    EXPECT_EQ(ticked(), QStringList{names.back()});
+
+    // A listing that replaces one still filling in: only its rows are shown.
+    listing.setInstalledApplications({app("gedit"), app("xterm")});
+    QSignalSpy listed(&shown, &ExcludeAppPrefsVC::listed);
+    listing.setInstalledApplications(many);
+    shown.viewWillAppear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model()->item(0) != nullptr; }, 10000));
+    listing.setInstalledApplications({app("gedit"), app("xterm")});
+    shown.viewWillAppear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isListing(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(shownNames(), (QStringList{"gedit", "xterm"}));
+    EXPECT_EQ(listed.count(), 1);
+}
+
 } // namespace

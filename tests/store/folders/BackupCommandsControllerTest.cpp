@@ -212,10 +212,12 @@ TEST_F(BackupCommandsControllerTest, ChoosingAutomaticBackupsBacksUpAtOnce)
     EXPECT_TRUE(states.front().automatic);
     EXPECT_EQ(states.front().backupFolderText,
               QUrl::fromLocalFile(scratch("Auto") + "/").toString());
-    EXPECT_TRUE(states.front().lastBackupText.startsWith("Last backup "));
+    // Never backed up: no date is named (not the first moment of 1970).
+    EXPECT_EQ(states.front().lastBackupText, QString());
     ASSERT_TRUE(settle([&] { return !automatic->isRunning(); }));
     EXPECT_EQ(filesIn(scratch("Auto/TessarineBackup")).size(), 1);
     EXPECT_GT(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+    EXPECT_TRUE(commands->backupModeState().lastBackupText.startsWith("Last backup "));
 
     const double last = defaults->doubleForKey(DefaultsKey::LastBackupDate);
     commands->selectManualBackup();

@@ -1,0 +1,12 @@
+#include "store/folders/LastBackupMoment.h"
+
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
+
+std::optional<QDateTime> lastBackupMoment(const UserDefaults& defaults)
+{
+    const double last = defaults.doubleForKey(DefaultsKey::LastBackupDate);
+    if (!(last > 0))
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(last * 1000.0));
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Works a running program's widgets by their accessible role and name.
+
+    accessible_driver.py PID dump
+    accessible_driver.py PID press ROLE NAME        the widget's first action
+    accessible_driver.py PID state ROLE NAME        "checked" or "unchecked"
+    accessible_driver.py PID text ROLE NAME         the widget's text
+    accessible_driver.py PID click ROLE NAME        a pointer click at its middle
+    accessible_driver.py PID clickbox ROLE NAME     a click on a table cell's check box
+    accessible_driver.py PID next ROLE NAME         the name of the widget after it
+    accessible_driver.py PID clicknext ROLE NAME    a click on the widget after it
+    accessible_driver.py PID select ROLE NAME       selects a page tab / list item
+
+ROLE is an AT-SPI role name ("push button", "check box", "page tab", "label",
+"table cell", "combo box", "menu item", "radio button"); NAME is matched
+exactly, or as a prefix when it ends with "*". Exit 0 on success, 2 when no
+such widget is showing.
+"""
+
+import subprocess
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(index)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def walk(node, depth=0):
+    yield node, depth
+    try:
+        count = node.get_child_count()
+    except gi.repository.GLib.Error:
+        return
+    for index in range(count):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def showing(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.SHOWING)
+    except gi.repository.GLib.Error:
+        return False
+
+
+def matches(node, role, name):
+    try:
+        if node.get_role_name() != role:
+            return False
+        actual = node.get_name() or ""
+    except gi.repository.GLib.Error:
+        return False
+    if name.endswith("*"):
+        return actual.startswith(name[:-1])
+    return actual == name
+
+
+def find(app, role, name):
+    for node, _ in walk(app):
+        if matches(node, role, name) and showing(node):
+            return node
+    return None
+
+
+def main():
+    pid = int(sys.argv[1])
+    command = sys.argv[2]
+    app = application(pid)
+    if app is None:
+        print("no accessible application with that process", file=sys.stderr)
+        return 2
+    if command == "dump":
+        for node, depth in walk(app):
+            try:
+                print("%s%s | %s%s" % ("  " * depth, node.get_role_name(), node.get_name(),
+                                       "" if showing(node) else " (hidden)"))
+            except gi.repository.GLib.Error:
+                pass
+        return 0
+    role, name = sys.argv[3], sys.argv[4]
+    node = find(app, role, name)
+    if node is None:
+        print("no showing %s named %r" % (role, name), file=sys.stderr)
+        return 2
+    if command == "press":
+        action = node.get_action()
+        if action is None or action.get_n_actions() == 0:
+            return 2
+        return 0 if action.do_action(0) else 1
+    if command == "state":
+        checked = node.get_state_set().contains(Atspi.StateType.CHECKED)
+        print("checked" if checked else "unchecked")
+        return 0
+    if command == "text":
+        text = node.get_text_iface()
+        if text is not None:
+            print(text.get_text(0, text.get_character_count()))
+        else:
+            print(node.get_name())
+        return 0
+    if command == "click":
+        extents = node.get_extents(Atspi.CoordType.SCREEN)
+        x = extents.x + extents.width // 2
+        y = extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        return 0
+    if command == "clickbox":
+        # The box is drawn at the cell's left, before the icon and the text.
+        extents = node.get_extents(Atspi.CoordType.SCREEN)
+        x = extents.x + 12
+        y = extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        return 0
+    if command in ("next", "clicknext"):
+        parent = node.get_parent()
+        following = parent.get_child_at_index(node.get_index_in_parent() + 1)
+        if following is None:
+            return 2
+        if command == "next":
+            print(following.get_name())
+            return 0
+        node = following
+        command = "click"
+    if command == "click":
+        extents = node.get_extents(Atspi.CoordType.SCREEN)
+        x = extents.x + extents.width // 2
+        y = extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        return 0
+    if command == "select":
+        parent = node.get_parent()
+        selection = parent.get_selection_iface() if parent is not None else None
+        if selection is None:
+            return 1
+        return 0 if selection.select_child(node.get_index_in_parent()) else 1
+    print("unknown command " + command, file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
