@@ -40,6 +40,7 @@ struct AppliedFetch {
     qsizetype next = 0;
     int leftOver = 0;
     bool started = false;
+    bool lastSliceDone = false;
 };
 
 } // namespace
@@ -160,6 +161,12 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
         }
         if (apply->next < total)
             return false;
+        // What follows the changes starts on a turn of its own.
+        if (!apply->lastSliceDone) {
+            apply->lastSliceDone = true;
+            if (slice.elapsed() > 0)
+                return false;
+        }
         if (!apply->deleted.isEmpty() || !apply->changed.isEmpty()) {
             self->postChangeNotification(QString(NotificationName::UpdateGUI),
                                          QString(UpdateGUIMessage::RefreshGUI));
