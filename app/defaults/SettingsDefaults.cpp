@@ -101,7 +101,8 @@ void writeSettingsDefaults(UserDefaults& d, const SettingsDefaultsContext& conte
     if (steps.hotKeys)
         steps.hotKeys();
     d.removeObject(ExcludedAppsList);
-    d.setBool(iCloudStatus, false);
+    if (!context.firstRun)
+        d.setBool(iCloudStatus, false);
     d.setString(BackupDirPath, context.documentsFolderUrl);
     d.setBool(BackupAuto, false);
     d.setBool(BackupManual, true);

@@ -23,6 +23,10 @@ struct SettingsDefaultsContext {
     // The backup folder's first value: a file URL string of the user's
     // Documents folder, ending in a slash.
     QString documentsFolderUrl;
+    // The first run leaves "iCloudStatus" as it finds it: absent (sync off
+    // by default) stays absent, and a profile prepared with sync on keeps
+    // it. The preferences' reset turns sync off.
+    bool firstRun = false;
 };
 
 void writeSettingsDefaults(UserDefaults& defaults, const SettingsDefaultsContext& context,

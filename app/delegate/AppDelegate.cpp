@@ -183,7 +183,7 @@ void AppDelegate::completeLaunch()
     m_launchComplete = true;
 
     if (!defaults.boolForKey(MiscKey::IsDefaultKeysSet)) {
-        setDefaults();
+        setDefaults(true);
         m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
     } else {
         setDefaultHotKeys();
@@ -289,9 +289,10 @@ void AppDelegate::applicationWillResignActive()
 // ---------------------------------------------------------------------------
 // Settings
 
-void AppDelegate::setDefaults()
+void AppDelegate::setDefaults(bool firstRun)
 {
     SettingsDefaultsContext context;
+    context.firstRun = firstRun;
     context.shortVersion = QCoreApplication::applicationVersion();
     context.documentsFolderUrl = folderUrlString(documentsFolder());
     SettingsDefaultsSteps steps;

@@ -130,7 +130,9 @@ public:
     void applicationWillResignActive();
 
     // --- Settings -----------------------------------------------------------
-    void setDefaults();
+    // Every setting's first value; the first run leaves the sync switch as
+    // it finds it, a reset turns sync off.
+    void setDefaults(bool firstRun = false);
     // The preferences' reset: every first value again, "SaveClips" kept.
     void resetAllSettings();
     void applyLoginItem();

@@ -237,18 +237,23 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return;
-    QString error;
-    const auto clips =
-        selectClips(TESS_CLIP_SELECT "WHERE c.sync_status = 1 AND c.record_name IS NOT NULL AND "
-                                     "c.record_name <> '' ORDER BY c.id",
-                    {}, &error);
-    if (!clips) {
-        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
-        return;
-    }
     StoreConnection* connection = db("removeSyncedRowsWithout");
     if (!connection)
         return;
+    // Only the row and its record's name: this runs over every synced clip.
+    std::vector<std::pair<qint64, QString>> clips;
+    {
+        StoreStatement select = connection->prepare(
+            "SELECT id, record_name FROM clips WHERE sync_status = 1 AND record_name IS NOT NULL "
+            "AND record_name <> '' ORDER BY id");
+        while (select.next())
+            clips.emplace_back(select.integer(0), select.text(1));
+        if (select.failed() || !select.isValid()) {
+            qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + select.error();
+            return;
+        }
+    }
+    QString error;
     StoreChange change(*connection, m_defaults);
     error = change.error();
     int removed = 0;
@@ -262,10 +267,10 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
             change.afterCommit([this] { historyClipset.reset(); });
         ++removed;
     }
-    for (const ClipsDB& clip : *clips) {
-        if (clipRecordNames.contains(clip.recordName))
+    for (const auto& [clipId, recordName] : clips) {
+        if (clipRecordNames.contains(recordName))
             continue;
-        if (change.isOpen() && !ClipRows::deleteClip(*connection, clip.id(), &error))
+        if (change.isOpen() && !ClipRows::deleteClip(*connection, clipId, &error))
             change.fail(error);
         ++removed;
     }

@@ -72,6 +72,7 @@ void CoreDataStack::load()
     std::unique_ptr<StoreConnection> connection =
         StoreConnection::open(storeFilePath(), StoreConnection::Mode::ReadWrite, &error);
     if (connection && prepareStoreSchema(*connection, &error)) {
+        connection->checkpointInBackground();
         m_connection = std::move(connection);
         return;
     }

@@ -1,5 +1,7 @@
 #include "store/persistence/StoreConnection.h"
 
+#include "store/persistence/StoreCheckpointer.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -197,6 +199,10 @@ StoreConnection::StoreConnection(sqlite3* db, Mode mode, QString path)
 
 StoreConnection::~StoreConnection()
 {
+    if (m_checkpointer) {
+        StoreCheckpointer::unwatch(m_db);
+        m_checkpointer.reset();
+    }
     for (auto& [sql, statement] : m_cache)
         sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
@@ -218,6 +224,14 @@ std::unique_ptr<StoreConnection> StoreConnection::open(const QString& path, Mode
     }
     sqlite3_extended_result_codes(db, 0);
     return std::unique_ptr<StoreConnection>(new StoreConnection(db, mode, path));
+}
+
+void StoreConnection::checkpointInBackground()
+{
+    if (m_mode != Mode::ReadWrite || m_checkpointer)
+        return;
+    m_checkpointer = std::make_unique<StoreCheckpointer>(m_path);
+    m_checkpointer->watch(m_db);
 }
 
 bool StoreConnection::execute(const char* sql, QString* error)

@@ -13,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class StoreCheckpointer;
 class StoreConnection;
 
 // One prepared statement of a connection, borrowed from the connection's
@@ -107,6 +108,10 @@ public:
     // blob reader; a null array when the row or its value is missing.
     QByteArray readBlob(const char* table, const char* column, qint64 rowId, QString* error);
 
+    // The write-ahead log goes into the database file on a worker from now
+    // on, never inside one of this connection's commits.
+    void checkpointInBackground();
+
 private:
     friend class StoreStatement;
     StoreConnection(sqlite3* db, Mode mode, QString path);
@@ -117,6 +122,7 @@ private:
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
     std::unordered_set<sqlite3_stmt*> m_borrowed;
+    std::unique_ptr<StoreCheckpointer> m_checkpointer;
 };
 
 // BEGIN IMMEDIATE … COMMIT, rolled back when the object goes away without a

@@ -32,6 +32,11 @@ void BaseLocalCache::performWriterBlock(std::function<void()> block)
     cacheQueue().async(std::move(block));
 }
 
+void BaseLocalCache::performWriterSteps(std::function<bool()> step)
+{
+    cacheQueue().asyncSteps(std::move(step));
+}
+
 void BaseLocalCache::postChangeNotification(const QString& name, const QString& object,
                                             const std::optional<UserInfo>& userInfo)
 {

@@ -34,6 +34,9 @@ public:
 
     // Queues a block that changes the cache; it runs later, alone.
     virtual void performWriterBlock(std::function<void()> block);
+    // Queues a writer that runs in steps, one per turn of the event loop,
+    // until `step` returns true; writers queued later wait for its end.
+    void performWriterSteps(std::function<bool()> step);
 
     // Runs a block that reads the cache and returns its result.
     template <typename Block> auto performReaderBlock(Block&& block)

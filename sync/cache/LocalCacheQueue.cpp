@@ -14,9 +14,17 @@ LocalCacheQueue::~LocalCacheQueue() = default;
 
 void LocalCacheQueue::async(std::function<void()> block)
 {
+    asyncSteps([block = std::move(block)] {
+        block();
+        return true;
+    });
+}
+
+void LocalCacheQueue::asyncSteps(std::function<bool()> step)
+{
     {
         QMutexLocker locker(&m_mutex);
-        m_pending.push_back(std::move(block));
+        m_pending.push_back(std::move(step));
     }
     scheduleDrain();
 }
@@ -45,17 +53,29 @@ void LocalCacheQueue::drain()
     if (m_depth > 0)
         return;
     for (;;) {
-        std::function<void()> block;
+        std::function<bool()> block;
         {
             QMutexLocker locker(&m_mutex);
             if (m_pending.empty())
                 return;
             block = std::move(m_pending.front());
             m_pending.pop_front();
+            m_paused = false;
         }
         ++m_depth;
-        block();
+        const bool done = block();
         --m_depth;
+        if (!done) {
+            // Its next step (and everything after it) waits for a later
+            // turn of the event loop.
+            {
+                QMutexLocker locker(&m_mutex);
+                m_pending.push_front(std::move(block));
+                m_paused = true;
+            }
+            scheduleDrain();
+            return;
+        }
     }
 }
 
@@ -66,7 +86,15 @@ void LocalCacheQueue::runNow(const std::function<void()>& block)
             &m_context, [this, &block] { runNow(block); }, Qt::BlockingQueuedConnection);
         return;
     }
-    drain();
+    // A writer between its steps keeps its turn: the reader reads the
+    // state so far.
+    bool paused;
+    {
+        QMutexLocker locker(&m_mutex);
+        paused = m_paused;
+    }
+    if (!paused)
+        drain();
     ++m_depth;
     block();
     --m_depth;

@@ -17,6 +17,10 @@
 // (or any call that reads the cache) made from inside a block of this queue
 // runs at once: a block never waits for itself. Calls from another thread
 // are carried over to the GUI thread.
+//
+// A long writer can run in steps (asyncSteps): between two of its steps the
+// event loop turns, and the blocks queued after it keep waiting until its
+// last step. A reader made meanwhile runs at once, on the state so far.
 class LocalCacheQueue {
 public:
     explicit LocalCacheQueue(QString label = QStringLiteral("LocalCache"));
@@ -28,6 +32,9 @@ public:
 
     // Queues a block; it runs at a later turn of the event loop.
     void async(std::function<void()> block);
+    // Queues a block run in steps: `step` runs at a later turn of the event
+    // loop and again at each later turn until it returns true.
+    void asyncSteps(std::function<bool()> step);
 
     // Runs the block now and returns its result.
     template <typename Block> auto sync(Block&& block) -> std::invoke_result_t<Block>
@@ -53,7 +60,9 @@ private:
     QString m_label;
     QObject m_context;
     QMutex m_mutex;
-    std::deque<std::function<void()>> m_pending;
+    std::deque<std::function<bool()>> m_pending;
     bool m_drainScheduled = false;
+    // The first pending block is a writer waiting for its next step.
+    bool m_paused = false;
     int m_depth = 0;
 };

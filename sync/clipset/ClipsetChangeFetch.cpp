@@ -12,6 +12,7 @@
 #include "sync/errors/CloudKitErrorHandling.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -19,12 +20,27 @@ namespace R = CloudKitRecords;
 
 namespace {
 
+// How long one slice of a fetch's changes may hold the GUI thread.
+constexpr qint64 kApplySliceMs = 25;
+
 // What one fetch gathers, shared by its callbacks and its completion.
 struct FetchRun {
     QList<CloudRecord> changed;
     QList<CloudRecordID> deleted;
     bool zoneFailed = false;
     bool tokenExpired = false;
+};
+
+// A fetch's changes on their way into the cache and the store: deletions,
+// then sets, then clips, a slice at a time.
+struct AppliedFetch {
+    QList<CloudRecordID> deleted;
+    QList<CloudRecord> changed;
+    QSet<QString> locallyDeleted;
+    qsizetype next = 0;
+    int leftOver = 0;
+    bool started = false;
+    bool lastSliceDone = false;
 };
 
 } // namespace
@@ -98,26 +114,71 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
                                        const QList<CloudRecordID>& deleted)
 {
     // A record reported changed and deleted in one fetch is a deletion.
-    QList<CloudRecord> changed;
+    const QSet<CloudRecordID> deletedIDs(deleted.cbegin(), deleted.cend());
+    // Sets first: a clip's set may come later in the same batch.
+    auto apply = std::make_shared<AppliedFetch>();
+    apply->deleted = deleted;
     for (const CloudRecord& record : gathered)
-        if (!deleted.contains(record.recordID()))
-            changed.append(record);
-
-    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
-    auto leftOver = std::make_shared<int>(0);
-    if (!deleted.isEmpty())
-        performWriterBlock(
-            [self, deleted, leftOver] { *leftOver += self->applyDeletedRecordIDs(deleted); });
-    performWriterBlock(
-        [self, changed, leftOver] { *leftOver += self->applyChangedRecords(changed); });
+        if (record.recordType() == R::clipsetType && !deletedIDs.contains(record.recordID()))
+            apply->changed.append(record);
+    for (const CloudRecord& record : gathered)
+        if (record.recordType() != R::clipsetType && !deletedIDs.contains(record.recordID()))
+            apply->changed.append(record);
     qInfo().noquote() << QStringLiteral("fetchChanges():Deleted %1; Changed %2")
                              .arg(deleted.size())
-                             .arg(changed.size());
+                             .arg(apply->changed.size());
+
+    std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
+    performWriterSteps([self, apply] {
+        if (!apply->started) {
+            apply->started = true;
+            // Records this machine deleted while offline stay deleted: the
+            // push after this fetch deletes them on the server.
+            for (const QString& name : getOfflineDeletedClips(self->m_defaults))
+                apply->locallyDeleted.insert(name);
+            for (const QString& name : getOfflineDeletedClipsets(self->m_defaults))
+                apply->locallyDeleted.insert(name);
+        }
+        QElapsedTimer slice;
+        slice.start();
+        // Sync switched off meanwhile: the rest is not applied.
+        while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
+            if (apply->next < apply->deleted.size()) {
+                self->applyDeletedRecordID(apply->deleted.at(apply->next++));
+            } else if (const qsizetype i = apply->next - apply->deleted.size();
+                       i < apply->changed.size()) {
+                ++apply->next;
+                if (!self->applyChangedRecord(apply->changed.at(i), apply->locallyDeleted))
+                    ++apply->leftOver;
+            } else {
+                break;
+            }
+        }
+        const qsizetype total = apply->deleted.size() + apply->changed.size();
+        if (self->m_stopped) {
+            apply->leftOver += int(total - apply->next);
+            apply->next = total;
+        }
+        if (apply->next < total)
+            return false;
+        // What follows the changes starts on a turn of its own.
+        if (!apply->lastSliceDone) {
+            apply->lastSliceDone = true;
+            if (slice.elapsed() > 0)
+                return false;
+        }
+        if (!apply->deleted.isEmpty() || !apply->changed.isEmpty()) {
+            self->postChangeNotification(QString(NotificationName::UpdateGUI),
+                                         QString(UpdateGUIMessage::RefreshGUI));
+            self->postChangeNotification(QString(NotificationName::refreshMainMenu));
+        }
+        return true;
+    });
 
     // The rest runs once the changes are in the cache and the store.
-    performWriterBlock([self, wholeZone, failed, changed, leftOver] {
-        const bool complete = !failed && *leftOver == 0;
-        if (*leftOver > 0) {
+    performWriterBlock([self, wholeZone, failed, apply] {
+        const bool complete = !failed && apply->leftOver == 0;
+        if (apply->leftOver > 0) {
             // What had to wait comes again with the next fetch of the
             // whole zone.
             self->m_serverChangeToken = {};
@@ -134,7 +195,7 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             // Records deleted elsewhere while this machine was away.
             QSet<QString> clipsets;
             QSet<QString> clips;
-            for (const CloudRecord& record : changed) {
+            for (const CloudRecord& record : std::as_const(apply->changed)) {
                 if (record.recordType() == R::clipsetType)
                     clipsets.insert(record.recordID().recordName());
                 else
@@ -155,91 +216,61 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
     });
 }
 
-int ClipsetLocalCache::applyChangedRecords(const QList<CloudRecord>& changed)
+bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,
+                                           const QSet<QString>& locallyDeleted)
 {
-    if (changed.isEmpty())
-        return 0;
-    // Sets first: a clip's set may come later in the same batch.
-    QList<CloudRecord> ordered;
-    for (const CloudRecord& record : changed)
-        if (record.recordType() == R::clipsetType)
-            ordered.append(record);
-    for (const CloudRecord& record : changed)
-        if (record.recordType() != R::clipsetType)
-            ordered.append(record);
-
-    // Records this machine deleted while offline stay deleted: the push
-    // after this fetch deletes them on the server.
-    const QStringList goneClips = getOfflineDeletedClips(m_defaults);
-    const QStringList goneClipsets = getOfflineDeletedClipsets(m_defaults);
-    int leftOver = 0;
-    for (const CloudRecord& record : ordered) {
-        const QString recordName = record.recordID().recordName();
-        if (goneClips.contains(recordName) || goneClipsets.contains(recordName))
-            continue;
-        QString problem;
-        if (record.recordType() == R::clipsetType) {
-            const std::optional<RemoteClipset> clipset = R::readClipset(record, &problem);
-            if (!clipset) {
-                qWarning().noquote() << QStringLiteral("Skipping ") + problem;
-                ++leftOver;
-                continue;
-            }
-            if (CKClipset* cached = cachedClipset(record.recordID()))
-                cached->record = record;
-            else
-                m_clipsets.push_back(CKClipset{record, {}});
-            m_store.addOrUpdateClipset(*clipset);
-        } else if (record.recordType() == R::clipType) {
-            const CloudRecordID parentID = R::parentID(record);
-            CKClipset* parent = parentID.isNull() ? nullptr : cachedClipset(parentID);
-            if (!parent) {
-                // Left for later, never deleted on the server here.
-                qWarning().noquote()
-                    << QStringLiteral("clipsetAndIndex(with:): Failed to find the topic "
-                                      "for a changed note! (record %1 waits)")
-                           .arg(record.recordID().recordName());
-                ++leftOver;
-                continue;
-            }
-            const std::optional<RemoteClip> clip = R::readClip(record, &problem);
-            if (!clip) {
-                qWarning().noquote() << QStringLiteral("Skipping ") + problem;
-                ++leftOver;
-                continue;
-            }
-            if (!m_store.addOrUpdateClip(*clip, parentID.recordName())) {
-                ++leftOver;
-                continue;
-            }
-            cacheClip(parentID, record);
+    const QString recordName = record.recordID().recordName();
+    if (locallyDeleted.contains(recordName))
+        return true;
+    QString problem;
+    if (record.recordType() == R::clipsetType) {
+        const std::optional<RemoteClipset> clipset = R::readClipset(record, &problem);
+        if (!clipset) {
+            qWarning().noquote() << QStringLiteral("Skipping ") + problem;
+            return false;
         }
+        if (CKClipset* cached = cachedClipset(record.recordID()))
+            cached->record = record;
+        else
+            m_clipsets.push_back(CKClipset{record, {}});
+        m_store.addOrUpdateClipset(*clipset);
+        return true;
     }
-    postChangeNotification(QString(NotificationName::UpdateGUI),
-                           QString(UpdateGUIMessage::RefreshGUI));
-    postChangeNotification(QString(NotificationName::refreshMainMenu));
-    return leftOver;
+    if (record.recordType() != R::clipType)
+        return true;
+    const CloudRecordID parentID = R::parentID(record);
+    CKClipset* parent = parentID.isNull() ? nullptr : cachedClipset(parentID);
+    if (!parent) {
+        // Left for later, never deleted on the server here.
+        qWarning().noquote() << QStringLiteral("clipsetAndIndex(with:): Failed to find the topic "
+                                               "for a changed note! (record %1 waits)")
+                                    .arg(recordName);
+        return false;
+    }
+    const std::optional<RemoteClip> clip = R::readClip(record, &problem);
+    if (!clip) {
+        qWarning().noquote() << QStringLiteral("Skipping ") + problem;
+        return false;
+    }
+    if (!m_store.addOrUpdateClip(*clip, parentID.recordName()))
+        return false;
+    cacheClip(parentID, record);
+    return true;
 }
 
-int ClipsetLocalCache::applyDeletedRecordIDs(const QList<CloudRecordID>& deleted)
+void ClipsetLocalCache::applyDeletedRecordID(const CloudRecordID& id)
 {
-    for (const CloudRecordID& id : deleted) {
-        if (CKClipset* cached = cachedClipset(id)) {
-            m_store.deleteClipsetWithCreatedDate(R::createdDate(cached->record), id.recordName());
-            removeCachedRecord(id);
-            continue;
-        }
-        if (Found found = cachedClip(id); found.clip) {
-            m_store.deleteClipWithCreatedDate(R::createdDate(found.clip->record), id.recordName());
-            removeCachedRecord(id);
-            continue;
-        }
-        // Not cached (yet): the rows of that record name, if any.
-        m_store.deleteClipsetWithCreatedDate(QDateTime(), id.recordName());
-        m_store.deleteClipWithCreatedDate(QDateTime(), id.recordName());
+    if (CKClipset* cached = cachedClipset(id)) {
+        m_store.deleteClipsetWithCreatedDate(R::createdDate(cached->record), id.recordName());
+        removeCachedRecord(id);
+        return;
     }
-    postChangeNotification(QString(NotificationName::UpdateGUI),
-                           QString(UpdateGUIMessage::RefreshGUI));
-    postChangeNotification(QString(NotificationName::refreshMainMenu));
-    return 0;
+    if (Found found = cachedClip(id); found.clip) {
+        m_store.deleteClipWithCreatedDate(R::createdDate(found.clip->record), id.recordName());
+        removeCachedRecord(id);
+        return;
+    }
+    // Not cached (yet): the rows of that record name, if any.
+    m_store.deleteClipsetWithCreatedDate(QDateTime(), id.recordName());
+    m_store.deleteClipWithCreatedDate(QDateTime(), id.recordName());
 }

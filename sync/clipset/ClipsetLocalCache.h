@@ -26,6 +26,9 @@ class UserDefaults;
 // on the GUI thread (the cloud layer delivers its completions there).
 //
 // One fetch runs at a time; a fetch asked for meanwhile runs once after it.
+// A fetch's changes reach the store a slice per turn of the event loop
+// (sets before clips), so a first fetch of a large zone never holds the GUI
+// for long; what follows them (reconciling, the push) waits for the last.
 // A deletion counts as done when the server confirms it or has no such
 // record; a refused one leaves the row and queues the record name
 // ("OfflineDeletedClips", "OfflineDeletedClipsets") for the next push.
@@ -80,11 +83,6 @@ public:
     // Operations sent and not answered yet.
     int pendingOperations() const { return m_pending; }
 
-    // The changes of one fetch, applied to the cache and the store (writer
-    // blocks). Each returns how many records it had to leave for later.
-    int applyDeletedRecordIDs(const QList<CloudRecordID>& deleted);
-    int applyChangedRecords(const QList<CloudRecord>& changed);
-
     CloudRecordZoneID zoneID() const { return m_zone.zoneID(); }
 
 private:
@@ -119,6 +117,10 @@ private:
 
     void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
                         const QList<CloudRecordID>& deleted);
+    // One record of a fetch applied to the cache and the store (inside the
+    // fetch's writer steps). False: the record had to be left for later.
+    bool applyChangedRecord(const CloudRecord& record, const QSet<QString>& locallyDeleted);
+    void applyDeletedRecordID(const CloudRecordID& id);
 
     std::shared_ptr<CloudContainer> m_container;
     std::shared_ptr<CloudDatabase> m_cloudKitDB;

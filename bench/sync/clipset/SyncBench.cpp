@@ -48,16 +48,22 @@ public:
     StallMeter()
     {
         m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_clock.restart();
+            m_longest = std::max(m_longest, gap);
+            if (gap > 100)
+                ++m_over100;
+        });
         m_timer.start(5);
     }
     qint64 longestMs() const { return m_longest; }
+    int stallsOver100Ms() const { return m_over100; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    int m_over100 = 0;
 };
 
 bool openAccount(CloudBackendKind kind, CloudTestWorld::Account* account, benchmark::State& state)
@@ -123,6 +129,8 @@ void firstFetch(benchmark::State& state, CloudBackendKind kind)
     if (!openAccount(kind, &account, state))
         return;
     const int perSet = clipsPerSet();
+    QElapsedTimer filling;
+    filling.start();
     {
         auto service = CloudTestWorld::instance().service(account);
         if (!fillServer(service->defaultContainer()->privateCloudDatabase(), perSet)) {
@@ -130,6 +138,7 @@ void firstFetch(benchmark::State& state, CloudBackendKind kind)
             return;
         }
     }
+    state.counters["server_fill_s"] = filling.elapsed() / 1000.0;
     for (auto _ : state) {
         SyncMachine machine(QStringLiteral("A"), account);
         StallMeter stalls;
@@ -141,6 +150,8 @@ void firstFetch(benchmark::State& state, CloudBackendKind kind)
             600000);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.counters["longest_stall_ms"] = double(stalls.longestMs());
+        state.counters["stalls_over_100ms"] = stalls.stallsOver100Ms();
+        state.counters["clips"] = double(machine.store().clipsCount());
         if (!done)
             state.SkipWithError("the fetch did not finish");
     }

@@ -219,6 +219,18 @@ TEST_F(SettingsDefaultsTest, KeysOutsideTheTableAndEarlierVersionsAreLeftAlone)
     EXPECT_FALSE(m_defaults.boolForKey(DefaultsKey::iCloudStatus));
 }
 
+TEST_F(SettingsDefaultsTest, TheFirstRunLeavesTheSyncSwitchAlone)
+{
+    SettingsDefaultsContext first = context();
+    first.firstRun = true;
+    writeSettingsDefaults(m_defaults, first);
+    EXPECT_FALSE(m_defaults.contains(DefaultsKey::iCloudStatus));
+    EXPECT_FALSE(UserDefaults(m_defaults.filePath()).contains(DefaultsKey::iCloudStatus));
+    m_defaults.setBool(DefaultsKey::iCloudStatus, true);
+    writeSettingsDefaults(m_defaults, first);
+    EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::iCloudStatus));
+}
+
 TEST_F(SettingsDefaultsTest, TheStepsRunAtTheirPlaceInTheOrder)
 {
     QStringList seen;

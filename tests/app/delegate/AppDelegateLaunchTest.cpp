@@ -1,6 +1,7 @@
 #include "app/status/Tessarine.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/Tools.h"
 
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,45 @@ TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsT
     alerts.queueAnswer(1);
     EXPECT_TRUE(hotKeys.press(QStringLiteral("TessarineClearHotKey")));
     EXPECT_EQ(alerts.requests.size(), 1);
+}
+
+// The first run leaves the sync switch as the profile has it: absent stays
+// absent (off), a profile prepared with sync on starts syncing. A reset
+// still turns it off.
+TEST_F(AppDelegateLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
+{
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int made = 0;
+    sync.makeSync = [&] {
+        ++made;
+        return std::shared_ptr<SyncCoordinator>();
+    };
+    const struct {
+        std::optional<bool> before;
+        bool syncs;
+    } cases[] = {{std::nullopt, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? (*c.before ? "on" : "off") : "absent");
+        made = 0;
+        defaults->removeObject(MiscKey::IsDefaultKeysSet);
+        defaults->removeObject(DefaultsKey::iCloudStatus);
+        if (c.before)
+            defaults->setBool(DefaultsKey::iCloudStatus, *c.before);
+        defaults->synchronize();
+        launch();
+        EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
+        EXPECT_EQ(defaults->contains(DefaultsKey::iCloudStatus), c.before.has_value());
+        EXPECT_EQ(UserDefaults(defaults->filePath()).contains(DefaultsKey::iCloudStatus),
+                  c.before.has_value());
+        EXPECT_EQ(defaults->boolForKey(DefaultsKey::iCloudStatus), c.before.value_or(false));
+        EXPECT_EQ(made > 0, c.syncs);
+        delegate->resetAllSettings();
+        EXPECT_TRUE(defaults->contains(DefaultsKey::iCloudStatus));
+        EXPECT_FALSE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+        delegate.reset();
+        clipboard.reset();
+        clearHotKeys();
+    }
 }
 
 TEST_F(AppDelegateLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)

@@ -1,4 +1,5 @@
 #include "StoreTestFixture.h"
+#include "Tools.h"
 
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"
@@ -141,6 +142,35 @@ TEST_F(StoreStack, SaveContextHasNothingPending)
     auto reader = stack->openReader();
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->clipsCount(setNamed(QStringLiteral("History")).id()), 1);
+}
+
+// Large writes: the log reaches the database file through the worker's
+// checkpoints (the writer's own commits don't copy it), and the data is
+// whole.
+TEST(StoreCheckpoints, TheLogReachesTheFileOnAWorker)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("store.sqlite"));
+    QString error;
+    auto writer = StoreConnection::open(file, StoreConnection::Mode::ReadWrite, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    ASSERT_TRUE(writer->execute("PRAGMA journal_mode=WAL; CREATE TABLE t(b BLOB);", &error))
+        << error.toStdString();
+    writer->checkpointInBackground();
+    const QByteArray blob(500 * 1024, 'x');
+    for (int i = 0; i < 24; ++i) {
+        StoreTransaction transaction(*writer);
+        ASSERT_TRUE(transaction.isOpen());
+        StoreStatement insert = writer->prepare("INSERT INTO t(b) VALUES(?1)");
+        insert.bind(1, blob);
+        ASSERT_TRUE(insert.run()) << insert.error().toStdString();
+        ASSERT_TRUE(transaction.commit());
+    }
+    // About 12 MB written: most of it is in the database file by now.
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(file).size() > 6 * 1024 * 1024; }, 10000))
+        << QFileInfo(file).size();
+    EXPECT_EQ(pragma(file, "PRAGMA integrity_check"), QStringLiteral("ok0"));
+    EXPECT_EQ(pragma(file, "SELECT count(*) FROM t"), QStringLiteral("24"));
 }
 
 TEST_F(StoreStack, WrongTypedAttributesReadAsAbsentWithOneLine)

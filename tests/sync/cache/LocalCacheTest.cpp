@@ -9,6 +9,8 @@
 #include "sync/cache/BaseLocalCache.h"
 #include "sync/cache/ZoneCacheChanges.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -67,6 +69,38 @@ TEST_F(LocalCacheTest, AReaderInsideAWriterNeverWaitsForIt)
     ASSERT_TRUE(waitFor([&] { return readInside.has_value(); }));
     EXPECT_EQ(*readInside, 1);
     EXPECT_EQ(cache.performReaderBlock([&] { return cache.value; }), 3);
+}
+
+// A writer in steps lets the event loop turn between its steps (a timer
+// fires), and the writers queued after it wait for its last step; a reader
+// meanwhile sees the state so far.
+TEST_F(LocalCacheTest, AWriterInStepsLetsTheLoopTurnAndKeepsItsPlace)
+{
+    int ticks = 0;
+    std::optional<QStringList> between;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        // A reader between the first steps reads what is there now.
+        if (!between && cache.log.size() == 1)
+            between = cache.performReaderBlock([&] { return cache.log; });
+    });
+    timer.start(0);
+    QList<int> ticksAtStep;
+    cache.performWriterSteps([&] {
+        cache.log << QStringLiteral("step");
+        ticksAtStep << ticks;
+        return cache.log.size() == 3;
+    });
+    cache.performWriterBlock([&] { cache.log << QStringLiteral("after"); });
+    ASSERT_TRUE(waitFor([&] { return cache.log.size() == 4; }));
+    EXPECT_EQ(cache.log, (QStringList{"step", "step", "step", "after"}));
+    ASSERT_TRUE(between.has_value());
+    EXPECT_FALSE(between->isEmpty());
+    EXPECT_FALSE(between->contains(QStringLiteral("after")));
+    ASSERT_EQ(ticksAtStep.size(), 3);
+    EXPECT_GT(ticksAtStep[1], ticksAtStep[0]);
+    EXPECT_GT(ticksAtStep[2], ticksAtStep[1]);
 }
 
 TEST_F(LocalCacheTest, TwoCachesNeverBlockEachOther)
