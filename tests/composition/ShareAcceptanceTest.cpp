@@ -18,10 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,9 +143,15 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     const QString documents = TestSession::instance().home() + QStringLiteral("/Documents");
     const QString folder = documents + QStringLiteral("/Trip Notes");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/day 2")));
+    // Noise that doesn't compress, so packing and the upload take long
+    // enough for each step to be seen.
+    QByteArray noise(64 << 20, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                   noise.size() / int(sizeof(quint32)));
     const QMap<QString, QByteArray> files{{QStringLiteral("plan.txt"), "Monday: the coast\n"},
                                           {QStringLiteral("d\u00e9j\u00e0 vu.txt"), "again\n"},
-                                          {QStringLiteral("day 2/map.txt"), "north\n"}};
+                                          {QStringLiteral("day 2/map.txt"), "north\n"},
+                                          {QStringLiteral("day 2/photos.raw"), noise}};
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         QFile file(folder + QLatin1Char('/') + it.key());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -235,21 +245,84 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     ASSERT_TRUE(chosen) << "the file dialog did not take the folder: "
                         << app.errorOutput().constData();
 
-    // The sharing window walks its steps to the link: the clipboard's text.
+    // The sharing window walks its steps to the link, the clipboard's text;
+    // pictures of the screen are taken all along and read afterwards.
     static const QRegularExpression linkPattern(
         QStringLiteral("^%1[^/?]+/Trip%20Notes\\.zip\\?md5=[A-Za-z0-9_-]+&expires=[0-9]+$")
             .arg(QRegularExpression::escape(server.publicAddress())));
+    const QString pictures = TestSession::instance().root() + QStringLiteral("/steps");
+    QDir().mkpath(pictures);
+    const auto picture = [&](int index) {
+        return QStringLiteral("%1/%2.png").arg(pictures).arg(index, 4, 10, QLatin1Char('0'));
+    };
+    int taken = 0;
     QString link;
     const bool linked = waitFor(
         [&] {
+            runTool(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), picture(taken++)});
             link = clipboardText();
             return linkPattern.match(link).hasMatch();
         },
-        30000);
-    screenshot(QStringLiteral("sharing-window.png"));
+        60000);
+    waitFor([] { return false; }, 300);
+    runTool(QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), picture(taken++)});
     ASSERT_TRUE(linked) << "clipboard: " << link.toStdString();
-    EXPECT_FALSE(windowNamed(QStringLiteral("^Share File$"), app.pid()).isEmpty())
-        << "the sharing window is not showing";
+    // The sharing window: the smallest window of that title (the file dialog
+    // is gone by now) that is more than an icon.
+    QRect sharing;
+    for (const QString& window : windowsNamed(QStringLiteral("^Share File$"), app.pid())) {
+        const QRect frame = windowGeometry(window);
+        if (frame.width() < 200)
+            continue; // the program's icon window
+        if (sharing.isNull() || frame.width() * frame.height() < sharing.width() * sharing.height())
+            sharing = frame;
+    }
+    ASSERT_FALSE(sharing.isNull()) << "the sharing window is not showing";
+    // Its steps, picture by picture: the bar (the only blue in its band of
+    // the window) walks to 30 while the folder is packed and grows with the
+    // upload (often too fast to be seen here), then the link's text shows.
+    static const QString doneText = QStringLiteral("The files Cloud link is now in Clip 0.");
+    QList<int> bar; // the blue's width in pixels, 0 when there is none
+    int doneAt = -1;
+    for (int i = 0; i < taken && doneAt < 0; ++i) {
+        const QImage window = QImage(picture(i)).copy(sharing);
+        int left = window.width();
+        int right = -1;
+        for (int y = window.height() / 2; y < window.height() * 3 / 4; ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QColor c = window.pixelColor(x, y);
+                if (c.blue() > 150 && c.blue() > c.red() + 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        bar << (right < 0 ? 0 : right - left + 1);
+        if (right >= 0)
+            continue;
+        const QString large = pictures + QStringLiteral("/window.png");
+        window.scaled(window.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32)
+            .save(large);
+        const QString text = QString::fromUtf8(
+            runTool(QStringLiteral("tesseract"), {large, QStringLiteral("stdout")}, {}, 30000).out);
+        if (text.contains(doneText))
+            doneAt = i;
+    }
+    QString seen;
+    for (int width : std::as_const(bar))
+        seen += QString::number(width) + u' ';
+    ASSERT_GE(doneAt, 1) << "the link's text was not seen; bar widths: " << seen.toStdString();
+    bool walking = false;
+    for (int i = 0; i < doneAt; ++i) {
+        EXPECT_GE(bar.at(i), i > 0 ? bar.at(i - 1) : 0)
+            << "the bar went back: " << seen.toStdString();
+        // The bar spans the window but for its margins: 30 of 100 is
+        // about a quarter of the window's width.
+        walking = walking || (bar.at(i) > 0 && bar.at(i) * 100 <= sharing.width() * 28);
+    }
+    EXPECT_TRUE(walking) << "the bar's walk to 30 was not seen: " << seen.toStdString();
 
     // The link is the newest History clip, and one entry records the copy.
     EXPECT_TRUE(waitFor([&] { return historyTexts().value(0) == link; }, 10000))
