@@ -1,8 +1,10 @@
 #include "app/status/ShareItemChooser.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 ShareItemChooser::ShareItemChooser(const QString& folder, QWidget* parent)
     : QFileDialog(parent, QStringLiteral("Share File"), folder)
@@ -12,6 +14,17 @@ ShareItemChooser::ShareItemChooser(const QString& folder, QWidget* parent)
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::Accept, QStringLiteral("Share"));
+    // The dialog names its button "Open" while the typed name is a folder;
+    // Share is what pressing it does then.
+    auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (nameField && buttons)
+        connect(nameField, &QLineEdit::textChanged, this, [this, buttons](const QString& typed) {
+            QPushButton* share = buttons->button(QDialogButtonBox::Open);
+            if (share && !typed.trimmed().isEmpty() &&
+                QFileInfo(QDir(directory()).filePath(typed.trimmed())).isDir())
+                share->setText(QStringLiteral("Share"));
+        });
 }
 
 QString ShareItemChooser::choose(const QString& folder, QWidget* parent)

@@ -231,6 +231,7 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
         << "no file dialog appeared";
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser});
     ASSERT_TRUE(typeText(folder));
+    screenshot(QStringLiteral("share-chooser.png"));
     // The first Return may only close the name field's completions.
     bool chosen = false;
     for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
