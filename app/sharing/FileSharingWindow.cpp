@@ -212,6 +212,7 @@ void FileSharingWindow::tick()
 void FileSharingWindow::runJob(const std::shared_ptr<Job>& job)
 {
     DriveShare* drive = &m_services.drive;
+    SharedLinkExpiry* expiry = m_services.expiry;
     QPointer<FileSharingWindow> window(this);
     auto post = [window](std::function<void(FileSharingWindow*)> step) {
         Dispatch::mainAsync([window, step] {
@@ -219,7 +220,7 @@ void FileSharingWindow::runJob(const std::shared_ptr<Job>& job)
                 step(window);
         });
     };
-    Dispatch::global([job, drive, post] {
+    Dispatch::global([job, drive, expiry, post] {
         auto cancelled = [job] { return job->cancelled.load(); };
         auto endCancelled = [post] { post([](FileSharingWindow* w) { w->jobCancelled(); }); };
 
@@ -295,6 +296,11 @@ void FileSharingWindow::runJob(const std::shared_ptr<Job>& job)
         }
         const QUrl fileUrl = stored.fileUrl;
         const QUrl linkUrl = link.link;
+        // Listed before the window hears of the link, so the copy is removed
+        // when the link expires even if the program stops now; the settings
+        // go to disk here, not on the GUI thread.
+        if (expiry)
+            expiry->listSharedLink(fileUrl, expires);
         post([fileUrl, linkUrl, expires](FileSharingWindow* w) {
             w->linkPublished(fileUrl, linkUrl, expires);
         });
@@ -344,9 +350,12 @@ void FileSharingWindow::linkPublished(const QUrl& storedFile, const QUrl& link,
         // Cancel came while the link was on its way: it is not used, and
         // the copy goes.
         DriveShare* drive = &m_services.drive;
+        SharedLinkExpiry* expiry = m_services.expiry;
         QPointer<FileSharingWindow> window(this);
-        Dispatch::global([drive, storedFile, window] {
+        Dispatch::global([drive, expiry, storedFile, window] {
             drive->removeStoredFile(storedFile);
+            if (expiry)
+                expiry->forgetSharedLink(storedFile);
             Dispatch::mainAsync([window] {
                 if (window)
                     window->jobCancelled();
@@ -354,10 +363,11 @@ void FileSharingWindow::linkPublished(const QUrl& storedFile, const QUrl& link,
         });
         return;
     }
-    // Listed first, so the copy is removed when the link expires even if the
-    // program stops now.
+    // The worker has listed the copy; its removal is scheduled here, on the
+    // GUI thread (at least a second: the activity repeats until it is gone).
     if (m_services.expiry)
-        m_services.expiry->recordSharedLink(storedFile, expires);
+        m_services.expiry->scheduleSharedFileExpiry(
+            storedFile, std::max<qint64>(1, QDateTime::currentDateTime().secsTo(expires)));
     saveLinkAsClip(link);
 }
 

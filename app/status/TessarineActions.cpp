@@ -3,6 +3,7 @@
 
 #include "app/status/MenuOrderings.h"
 #include "app/status/NumberedPasteRequest.h"
+#include "app/status/ShareItemChooser.h"
 #include "app/status/Tessarine.h"
 #include "app/windows/ClipManagerWindows.h"
 #include "app/windows/ShellWindows.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -192,8 +192,7 @@ void Tessarine::sendFeedbackAction()
 void Tessarine::shareFileAction()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, QStringLiteral("Share File"), folder);
+    const QString path = ShareItemChooser::choose(folder);
     if (!path.isEmpty())
         shareFile(path);
 }

@@ -67,22 +67,30 @@ QStringList SharedLinkExpiry::scheduledActivities() const
 
 void SharedLinkExpiry::recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate)
 {
-    {
-        QMutexLocker lock(&m_listLock);
-        const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
-        QVariantList entries;
-        if (stored.typeId() == QMetaType::QVariantList)
-            entries = stored.toList();
-        entries.append(QVariantMap{
-            {QStringLiteral("URL"), fileUrl.toString(QUrl::FullyEncoded)},
-            {QStringLiteral("ExpirationDate"), expirationDate},
-        });
-        m_defaults.setArray(DefaultsKey::QzSharedLink, entries);
-        m_defaults.synchronize();
-    }
+    listSharedLink(fileUrl, expirationDate);
     // At least a second: the activity repeats until the file is gone.
     scheduleSharedFileExpiry(
         fileUrl, std::max<qint64>(1, QDateTime::currentDateTime().secsTo(expirationDate)));
+}
+
+void SharedLinkExpiry::listSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate)
+{
+    QMutexLocker lock(&m_listLock);
+    const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
+    QVariantList entries;
+    if (stored.typeId() == QMetaType::QVariantList)
+        entries = stored.toList();
+    entries.append(QVariantMap{
+        {QStringLiteral("URL"), fileUrl.toString(QUrl::FullyEncoded)},
+        {QStringLiteral("ExpirationDate"), expirationDate},
+    });
+    m_defaults.setArray(DefaultsKey::QzSharedLink, entries);
+    m_defaults.synchronize();
+}
+
+void SharedLinkExpiry::forgetSharedLink(const QUrl& fileUrl)
+{
+    forgetEntries(fileUrl, {});
 }
 
 bool SharedLinkExpiry::isDeletablePath(const QString& path, QString* reason) const

@@ -59,11 +59,18 @@ public:
     // deleteSharedFile() on a worker thread, now. Any thread.
     void deleteSharedFileSoon(const QUrl& fileUrl);
 
-    // Records a file just shared: appends {"URL": its absolute URL string,
-    // "ExpirationDate": expirationDate} to "QzSharedLink" under the same lock
-    // as the deletions, synchronises the settings, and schedules the file's
-    // deletion at that date. GUI thread.
+    // Records a file just shared: listSharedLink(), then schedules the
+    // file's deletion at that date. GUI thread.
     void recordSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate);
+
+    // Appends {"URL": its absolute URL string, "ExpirationDate":
+    // expirationDate} to "QzSharedLink" under the same lock as the
+    // deletions and synchronises the settings (a write to disk, so a worker
+    // may do it ahead of the schedule). Any thread.
+    void listSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate);
+    // Removes the file's entries from "QzSharedLink" (the file is left as
+    // it is) and synchronises the settings. Any thread.
+    void forgetSharedLink(const QUrl& fileUrl);
 
     // Scheduled activities, by name.
     QStringList scheduledActivities() const;

@@ -27,6 +27,9 @@ KeyringSecretField::KeyringSecretField(SecretStore* secrets, std::function<Secre
     m_status->hide();
     column->addWidget(m_field);
     column->addWidget(m_status);
+    // The row's label (and its mnemonic) leads to the text field.
+    setFocusProxy(m_field);
+    setFocusPolicy(m_field->focusPolicy());
     connect(m_field, &QLineEdit::editingFinished, this, &KeyringSecretField::commit);
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this,
             [this] { show(m_watcher.result()); });

@@ -103,8 +103,8 @@ SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& service
         },
         QStringLiteral("Tessarine sync server password"));
     m_syncPassword->setObjectName(QStringLiteral("syncPassword"));
-    syncRows->addRow(QStringLiteral("Address:"), m_syncServer);
-    syncRows->addRow(QStringLiteral("Password:"), m_syncPassword);
+    syncRows->addRow(QStringLiteral("&Address:"), m_syncServer);
+    syncRows->addRow(QStringLiteral("Pa&ssword:"), m_syncPassword);
     column->addWidget(syncGroup);
 
     auto* shareGroup = new QGroupBox(QStringLiteral("Share server"));
@@ -131,11 +131,11 @@ SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& service
         [shareAddress] { return ShareServerSecrets::linkSecretKey(shareAddress()); },
         QString::fromLatin1(ShareServerSecrets::kLinkSecretLabel));
     m_linkSecret->setObjectName(QStringLiteral("linkSecret"));
-    shareRows->addRow(QStringLiteral("WebDAV folder:"), m_shareServer);
-    shareRows->addRow(QStringLiteral("Public links:"), m_sharePublic);
-    shareRows->addRow(QStringLiteral("User:"), m_shareUser);
-    shareRows->addRow(QStringLiteral("Password:"), m_sharePassword);
-    shareRows->addRow(QStringLiteral("Link secret:"), m_linkSecret);
+    shareRows->addRow(QStringLiteral("&WebDAV folder:"), m_shareServer);
+    shareRows->addRow(QStringLiteral("Public &links:"), m_sharePublic);
+    shareRows->addRow(QStringLiteral("&User:"), m_shareUser);
+    shareRows->addRow(QStringLiteral("&Password:"), m_sharePassword);
+    shareRows->addRow(QStringLiteral("Link s&ecret:"), m_linkSecret);
     column->addWidget(shareGroup);
 
     m_addressProblem = new QLabel;

@@ -5,6 +5,7 @@
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
+#include "StandInApplication.h"
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
@@ -345,14 +346,12 @@ TEST_F(ShareHelpersProgramTest, WithTessarineStoppedTheHelperSaysSoAndExitsWithO
     EXPECT_TRUE(watch.seen(QStringLiteral("fileShared")).isEmpty());
 }
 
-// Disabled: every file taken up now opens its sharing window (about 40 ms
-// each here), so 10,010 files outlast the helper's two minutes. The helper's
-// memory needs a receiver on the bus that answers without sharing.
-TEST_F(ShareHelpersProgramTest, DISABLED_TenThousandFilesAreAllTakenUpWithBoundedMemory)
+// The helper's own memory while it hands over 10,000 files. The application
+// opens a sharing window for every file it takes up, so a stand-in owns its
+// bus name here and answers each file at once, as the application does.
+TEST_F(ShareHelpersProgramTest, TenThousandFilesAreAllHandedOverWithBoundedMemory)
 {
-    TessarineProcess app;
-    ASSERT_TRUE(app.start(true));
-    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    StandInApplication application;
     // Long names, so that holding every file at once would show.
     QStringList names;
     for (int i = 0; i < 100; ++i) {
@@ -379,12 +378,13 @@ TEST_F(ShareHelpersProgramTest, DISABLED_TenThousandFilesAreAllTakenUpWithBounde
     };
     const qint64 few = peakFor(10);
     const qint64 many = peakFor(10000);
-    EXPECT_TRUE(waitFor([&] { return takenUp(app).size() == 10010; }, 60000))
-        << takenUp(app).size();
-    EXPECT_EQ(takenUp(app).value(10009), at(names.at(9999 % 100)));
+    RecordProperty("peak_kb_10_files", std::to_string(few));
+    RecordProperty("peak_kb_10000_files", std::to_string(many));
+    ASSERT_EQ(application.received.size(), 10010);
+    EXPECT_EQ(decoded(application.received.value(10009)), at(names.at(9999 % 100)));
+    EXPECT_EQ(decoded(application.received.value(10)), at(names.at(0)));
     // The arguments themselves take about 1 MB.
     EXPECT_LT(many - few, 6 * 1024) << few << " kB for 10 files, " << many << " kB for 10,000";
-    EXPECT_TRUE(app.terminate());
 }
 
 } // namespace

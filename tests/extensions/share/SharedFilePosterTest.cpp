@@ -1,5 +1,7 @@
 #include "extensions/share/SharedFilePoster.h"
 
+#include "StandInApplication.h"
+
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -17,54 +19,6 @@
 #include <memory>
 
 namespace {
-
-const QString kApplicationName = QStringLiteral("com.corvalstone.Tessarine");
-
-// Stands in for the running application on the test's bus: it owns the
-// application's name and answers each file as the application does, unless
-// a test holds or drops the answers.
-class FakeApplication : public QObject {
-public:
-    FakeApplication()
-    {
-        QDBusConnection::sessionBus().interface()->registerService(kApplicationName);
-        m_center.addObserver(DistributedNotificationName::FileShared, this,
-                             [this](const DistributedNotification& n) {
-                                 received << n.object;
-                                 if (onFile)
-                                     onFile(n);
-                                 if (holding)
-                                     held << n;
-                                 else if (!dropped.contains(n.object))
-                                     answer(n);
-                             });
-    }
-    ~FakeApplication() override
-    {
-        QDBusConnection::sessionBus().interface()->unregisterService(kApplicationName);
-    }
-
-    void answer(const DistributedNotification& n)
-    {
-        m_center.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted, n.object);
-    }
-    void answerHeld()
-    {
-        holding = false;
-        const QList<DistributedNotification> waiting = std::exchange(held, {});
-        for (const DistributedNotification& n : waiting)
-            answer(n);
-    }
-
-    QStringList received;
-    QStringList dropped;
-    bool holding = false;
-    QList<DistributedNotification> held;
-    std::function<void(const DistributedNotification&)> onFile;
-
-private:
-    DistributedNotificationCenter m_center;
-};
 
 class SharedFilePosterTest : public ::testing::Test {
 protected:
@@ -117,7 +71,7 @@ protected:
 
 TEST_F(SharedFilePosterTest, EveryFileIsPostedInOrderAndConfirmed)
 {
-    FakeApplication application;
+    StandInApplication application;
     const QByteArray a = file(QStringLiteral("a b.txt"));
     const QByteArray b = file(QStringLiteral("ü#%.txt"));
     const QByteArray folder = QFile::encodeName(dir.path());
@@ -145,7 +99,7 @@ TEST_F(SharedFilePosterTest, WithoutTheApplicationNothingIsPosted)
 
 TEST_F(SharedFilePosterTest, ARefusedArgumentEndsTheShareOrIsSkippedByTheAction)
 {
-    FakeApplication application;
+    StandInApplication application;
     const QByteArray a = file(QStringLiteral("a.txt"));
     const QByteArray b = file(QStringLiteral("b.txt"));
     const QByteArrayList arguments{a, "http://example.com/x", b};
@@ -170,7 +124,7 @@ TEST_F(SharedFilePosterTest, ARefusedArgumentEndsTheShareOrIsSkippedByTheAction)
 
 TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
 {
-    FakeApplication application;
+    StandInApplication application;
     // Another process answers in the application's place: not believed.
     DistributedNotificationCenter impostor(
         QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
@@ -195,7 +149,7 @@ TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
 
 TEST_F(SharedFilePosterTest, OnlyAWindowOfFilesIsOnItsWayAtOnce)
 {
-    FakeApplication application;
+    StandInApplication application;
     application.holding = true;
     QByteArrayList arguments;
     for (int i = 0; i < 10; ++i)
@@ -217,7 +171,7 @@ TEST_F(SharedFilePosterTest, OnlyAWindowOfFilesIsOnItsWayAtOnce)
 
 TEST_F(SharedFilePosterTest, AFileThatVanishesBeforeItsTurnIsRefusedNotPosted)
 {
-    FakeApplication application;
+    StandInApplication application;
     const QByteArray a = file(QStringLiteral("a.txt"));
     const QByteArray b = file(QStringLiteral("b.txt"));
     const QByteArray c = file(QStringLiteral("c.txt"));

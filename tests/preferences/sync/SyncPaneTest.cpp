@@ -252,6 +252,26 @@ TEST_F(SyncPaneTest, WithoutAnAddressOrAKeyringNothingIsStoredAndThePaneSaysWhy)
     EXPECT_EQ(credentialsChanged, 0);
 }
 
+// Each field of the server groups is reached from the keyboard by its
+// label's mnemonic; a secret's row leads into its text field.
+TEST_F(SyncPaneTest, EachServerFieldIsReachedByItsLabelsMnemonic)
+{
+    SyncPrefsViewController& shown = pane();
+    shown.show();
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    const std::pair<Qt::Key, QWidget*> rows[] = {
+        {Qt::Key_A, shown.syncServerField()},     {Qt::Key_S, shown.syncPassword()->field()},
+        {Qt::Key_W, shown.shareServerField()},    {Qt::Key_L, shown.sharePublicField()},
+        {Qt::Key_U, shown.shareUserField()},      {Qt::Key_P, shown.sharePassword()->field()},
+        {Qt::Key_E, shown.linkSecret()->field()},
+    };
+    for (const auto& [key, field] : rows) {
+        QTest::keyClick(&shown, key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field) << QKeySequence(key).toString().toStdString();
+    }
+}
+
 TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndTheHeaderCopiesTheVersion)
 {
     pane();

@@ -1,0 +1,45 @@
+#include "StandInApplication.h"
+
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/dbus/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <utility>
+
+StandInApplication::StandInApplication()
+{
+    QDBusConnection::sessionBus().interface()->registerService(
+        QString::fromLatin1(SingleInstance::kBusName));
+    m_center.addObserver(DistributedNotificationName::FileShared, this,
+                         [this](const DistributedNotification& n) {
+                             received << n.object;
+                             if (onFile)
+                                 onFile(n);
+                             if (holding)
+                                 held << n;
+                             else if (!dropped.contains(n.object))
+                                 answer(n);
+                         });
+}
+
+StandInApplication::~StandInApplication()
+{
+    m_center.removeObservers(this);
+    QDBusConnection::sessionBus().interface()->unregisterService(
+        QString::fromLatin1(SingleInstance::kBusName));
+}
+
+void StandInApplication::answer(const DistributedNotification& n)
+{
+    m_center.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted, n.object);
+}
+
+void StandInApplication::answerHeld()
+{
+    holding = false;
+    const QList<DistributedNotification> waiting = std::exchange(held, {});
+    for (const DistributedNotification& n : waiting)
+        answer(n);
+}
