@@ -1,15 +1,32 @@
 #include "editors/svg/MacOSWebView.h"
 #include "editors/svg/SVGPageProfile.h"
 
-#include "Tools.h"
-
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Runs the event loop until the page finished loading or the time ran out.
+// The page's bytes pass through this thread (the scheme handler's reply is
+// read here), so the loop must wait for events rather than poll with
+// pauses, as the application's own loop does.
+bool waitForLoad(QWebEnginePage* page, int timeoutMs)
+{
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done;
+}
 
 // Paths up to about `size` bytes.
 QString writeSVG(const QTemporaryDir& dir, int size)
@@ -38,21 +55,15 @@ void BM_ShowSVG(benchmark::State& state)
     {
         // The web engine's start-up is paid once, before the first viewer.
         MacOSWebView warmUp(pages, nullptr);
-        bool done = false;
-        QObject::connect(warmUp.webView()->page(), &QWebEnginePage::loadFinished,
-                         [&done] { done = true; });
-        warmUp.setUrlString(location);
-        waitFor([&] { return done; }, 30000);
+        QTimer::singleShot(0, &warmUp, [&] { warmUp.setUrlString(location); });
+        waitForLoad(warmUp.webView()->page(), 30000);
     }
     for (auto _ : state) {
         MacOSWebView viewer(pages, nullptr);
-        bool done = false;
-        QObject::connect(viewer.webView()->page(), &QWebEnginePage::loadFinished,
-                         [&done] { done = true; });
         viewer.resize(800, 600);
         viewer.show();
-        viewer.setUrlString(location);
-        if (!waitFor([&] { return done; }, 30000)) {
+        QTimer::singleShot(0, &viewer, [&] { viewer.setUrlString(location); });
+        if (!waitForLoad(viewer.webView()->page(), 30000)) {
             state.SkipWithError("the page did not load");
             return;
         }

@@ -114,7 +114,8 @@ bool PostgresCloudBackend::announceChange(CloudSqlSession& session)
         QMutexLocker locker(&m_mutex);
         name = PostgresConnector::channelFor(m_role);
     }
-    return session.exec("SELECT pg_notify($1, $2)", {name, clientID()});
+    // Goes to the server with the commit.
+    return session.execDeferred("SELECT pg_notify($1, $2)", {name, clientID()});
 }
 
 CloudBackend::Account PostgresCloudBackend::account()

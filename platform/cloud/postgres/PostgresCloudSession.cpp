@@ -109,15 +109,22 @@ QByteArray PostgresCloudSession::quoteIdentifier(const QString& identifier) cons
     return result;
 }
 
-bool PostgresCloudSession::exec(const char* sql, const QList<CloudSqlValue>& params,
-                                const RowHandler& onRow)
+bool PostgresCloudSession::enterPipeline()
 {
-    return execText(QByteArray::fromRawData(sql, qstrlen(sql)), params, onRow);
+    if (m_pipeline)
+        return true;
+    if (isBroken() || PQenterPipelineMode(m_connection) != 1) {
+        fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
+        return false;
+    }
+    m_pipeline = true;
+    return true;
 }
 
-bool PostgresCloudSession::execText(const QByteArray& sql, const QList<CloudSqlValue>& params,
-                                    const RowHandler& onRow)
+bool PostgresCloudSession::send(const char* sql, const QList<CloudSqlValue>& params)
 {
+    if (!enterPipeline())
+        return false;
     const int count = int(params.size());
     const size_t n = size_t(count);
     std::vector<Oid> types(n, 0);
@@ -143,14 +150,33 @@ bool PostgresCloudSession::execText(const QByteArray& sql, const QList<CloudSqlV
         values[size_t(i)] = storage[size_t(i)].constData();
         lengths[size_t(i)] = int(storage[size_t(i)].size());
     }
-    const QByteArray text(sql.constData(), sql.size()); // NUL-terminated copy
-    if (!PQsendQueryParams(m_connection, text.constData(), count, types.data(), values.data(),
-                           lengths.data(), formats.data(), 1)) {
+
+    // A statement is prepared under the types of its values (a NULL leaves
+    // its type to the server).
+    QByteArray key(sql);
+    key.append('\0');
+    key.append(reinterpret_cast<const char*>(types.data()), qsizetype(n * sizeof(Oid)));
+    QByteArray name = m_prepared.value(key);
+    if (name.isEmpty()) {
+        name = "tessarine_" + QByteArray::number(++m_statementCount);
+        if (!PQsendPrepare(m_connection, name.constData(), sql, count, types.data())) {
+            fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
+            return false;
+        }
+        m_prepared.insert(key, name);
+        m_queued.push_back(Sent{key});
+    }
+    if (!PQsendQueryPrepared(m_connection, name.constData(), count, values.data(), lengths.data(),
+                             formats.data(), 1)) {
         fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
         return false;
     }
-    if (onRow)
-        PQsetSingleRowMode(m_connection);
+    return true;
+}
+
+bool PostgresCloudSession::readResults(const RowHandler& onRow, QByteArray* command,
+                                       QByteArray* preparing)
+{
     bool ok = true;
     bool wanted = true;
     while (PGresult* result = PQgetResult(m_connection)) {
@@ -160,6 +186,9 @@ bool PostgresCloudSession::execText(const QByteArray& sql, const QList<CloudSqlV
             if (ok)
                 fail(QString::fromUtf8(PQresultErrorMessage(result)),
                      QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+            ok = false;
+        } else if (status == PGRES_PIPELINE_ABORTED) {
+            // An earlier statement failed; its error is the one kept.
             ok = false;
         } else if (ok && wanted && onRow &&
                    (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)) {
@@ -172,17 +201,107 @@ bool PostgresCloudSession::execText(const QByteArray& sql, const QList<CloudSqlV
                 wanted = onRow(CloudSqlRow(std::move(values)));
             }
         }
+        if (ok && command)
+            *command = QByteArray(PQcmdStatus(result));
         PQclear(result);
     }
-    if (ok && isBroken()) {
-        fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
-        ok = false;
-    }
+    // A statement that could not be prepared is prepared again next time.
+    if (!ok && preparing && !preparing->isEmpty())
+        m_prepared.remove(*preparing);
     return ok;
+}
+
+bool PostgresCloudSession::finishExchange(bool readLast, const RowHandler& onRow,
+                                          QByteArray* lastCommand)
+{
+    const bool marked = PQpipelineSync(m_connection) == 1;
+    bool failed = !marked;
+    if (!marked)
+        fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
+    // After a failure the server skips the rest up to the end mark; the
+    // first failure is the one kept.
+    while (!m_queued.empty()) {
+        Sent sent = std::move(m_queued.front());
+        m_queued.pop_front();
+        if (!readResults({}, nullptr, &sent.preparing))
+            failed = true;
+    }
+    if (readLast) {
+        if (!failed && onRow)
+            PQsetSingleRowMode(m_connection);
+        if (!readResults(failed ? RowHandler() : onRow, lastCommand, nullptr))
+            failed = true;
+    }
+    // The end mark, which nothing follows. Two empty answers in a row mean
+    // the exchange lost its place: the connection is not used again.
+    int empty = 0;
+    while (marked && !isBroken()) {
+        PGresult* result = PQgetResult(m_connection);
+        if (!result) {
+            if (++empty == 2) {
+                m_closed = true;
+                if (!failed)
+                    fail(QStringLiteral("the server's answers were out of step"), QByteArray());
+                failed = true;
+            }
+            continue;
+        }
+        empty = 0;
+        const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (end)
+            break;
+    }
+    if (isBroken()) {
+        if (!failed)
+            fail(QString::fromUtf8(PQerrorMessage(m_connection)), QByteArray());
+        failed = true;
+        m_pipeline = false;
+        m_queued.clear();
+    }
+    return !failed;
+}
+
+bool PostgresCloudSession::leavePipeline()
+{
+    if (!m_pipeline)
+        return !isBroken();
+    bool ok = true;
+    if (!m_queued.empty())
+        ok = finishExchange(false, {}, nullptr);
+    if (m_pipeline && PQexitPipelineMode(m_connection) == 1)
+        m_pipeline = false;
+    return ok && !m_pipeline;
+}
+
+bool PostgresCloudSession::exec(const char* sql, const QList<CloudSqlValue>& params,
+                                const RowHandler& onRow)
+{
+    if (!send(sql, params)) {
+        leavePipeline();
+        return false;
+    }
+    return finishExchange(true, onRow, nullptr);
+}
+
+bool PostgresCloudSession::execDeferred(const char* sql, const QList<CloudSqlValue>& params)
+{
+    if (!send(sql, params)) {
+        leavePipeline();
+        return false;
+    }
+    m_queued.push_back(Sent{});
+    // The answers wait in the socket until read: bounded, so that the
+    // server never waits on a full socket while this end still sends.
+    if (m_queued.size() >= 256)
+        return finishExchange(false, {}, nullptr);
+    return true;
 }
 
 bool PostgresCloudSession::execScript(const QByteArray& sql)
 {
+    if (!leavePipeline())
+        return false;
     PGresult* result = PQexec(m_connection, sql.constData());
     const ExecStatusType status = PQresultStatus(result);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -195,23 +314,22 @@ bool PostgresCloudSession::execScript(const QByteArray& sql)
 
 bool PostgresCloudSession::begin(Transaction kind)
 {
-    return exec(kind == Transaction::Write ? "BEGIN"
-                                           : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    // Sent with the transaction's first statement that waits for an answer.
+    return execDeferred(
+        kind == Transaction::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }
 
 bool PostgresCloudSession::commit()
 {
     // A transaction that failed answers COMMIT with ROLLBACK, without an
-    // error.
-    PGresult* result = PQexec(m_connection, "COMMIT");
-    const bool committed =
-        PQresultStatus(result) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result), "COMMIT") == 0;
-    if (!committed)
-        fail(QString::fromUtf8(PQresultErrorMessage(result)).isEmpty()
-                 ? QStringLiteral("the transaction was rolled back")
-                 : QString::fromUtf8(PQresultErrorMessage(result)),
-             QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
-    PQclear(result);
+    // error; one whose earlier statement failed in this exchange has its
+    // COMMIT skipped.
+    QByteArray command;
+    bool committed = send("COMMIT", {}) && finishExchange(true, {}, &command);
+    if (committed && command != "COMMIT") {
+        fail(QStringLiteral("the transaction was rolled back"), QByteArray());
+        committed = false;
+    }
     if (!committed)
         rollback();
     return committed;
@@ -221,7 +339,14 @@ void PostgresCloudSession::rollback()
 {
     if (isBroken())
         return;
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+    // What is still queued belongs to the transaction being undone: its
+    // failure is not this call's.
+    const QString failure = m_failure;
+    const QByteArray state = m_state;
+    leavePipeline();
+    m_failure = failure;
+    m_state = state;
+    if (!isBroken() && PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
         PGresult* result = PQexec(m_connection, "ROLLBACK");
         PQclear(result);
     }

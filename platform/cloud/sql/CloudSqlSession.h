@@ -53,6 +53,15 @@ public:
     // rows by returning false. False on failure (failure() says why).
     virtual bool exec(const char* sql, const QList<CloudSqlValue>& params = {},
                       const RowHandler& onRow = {}) = 0;
+    // Runs a statement of a write transaction whose rows nobody reads. The
+    // session may send it without waiting for its outcome: a failure then
+    // comes out of the next exec() or commit(), which fail, and the
+    // transaction fails as a whole. Only for statements whose failure fails
+    // the transaction anyway.
+    virtual bool execDeferred(const char* sql, const QList<CloudSqlValue>& params = {})
+    {
+        return exec(sql, params);
+    }
     // Runs statements without parameters or results (tables, settings),
     // not kept prepared. False on failure.
     virtual bool execScript(const QByteArray& sql) = 0;

@@ -291,8 +291,15 @@ bool CloudSqlStore::loadRecord(CloudSqlSession& session, const CloudRecordID& id
 
 bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& record,
                                const CloudRecordCodec::Encoded& encoded,
-                               const QStringList& batchNames, ItemOutcome& outcome)
+                               const QStringList& batchNames, bool deferWrites,
+                               ItemOutcome& outcome)
 {
+    // The writes after the checks need no answer: when the save is the
+    // transaction's only item, a failure among them fails the transaction
+    // as it would have failed the item, so they may wait for the commit.
+    auto write = [&session, deferWrites](const char* sql, const QList<CloudSqlValue>& params) {
+        return deferWrites ? session.execDeferred(sql, params) : session.exec(sql, params);
+    };
     const CloudRecordID id = record.recordID();
     const QString zone = id.zoneID().zoneName();
     std::optional<qint64> sequence;
@@ -379,7 +386,7 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
         if (!updated)
             return changedOnServer();
         created = existing->created;
-    } else if (!session.exec(
+    } else if (!write(
                    "INSERT INTO cloud_records (zone, name, type, version, seq, "
                    "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
                    "$5, $6)",
@@ -388,21 +395,21 @@ bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& reco
     }
     // A new record has no assets or references yet: they go with their
     // record (foreign keys on both engines).
-    if ((existing && (!session.exec("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
-                                    {zone, id.recordName()}) ||
-                      !session.exec("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
-                                    {zone, id.recordName()}))) ||
-        !session.exec("DELETE FROM cloud_tombstones WHERE zone = $1 AND name = $2",
-                      {zone, id.recordName()}))
+    if ((existing && (!write("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
+                             {zone, id.recordName()}) ||
+                      !write("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
+                             {zone, id.recordName()}))) ||
+        !write("DELETE FROM cloud_tombstones WHERE zone = $1 AND name = $2",
+               {zone, id.recordName()}))
         return false;
     for (const auto& [field, bytes] : encoded.assets)
-        if (!session.exec("INSERT INTO cloud_assets (zone, name, field, data) VALUES ($1, $2, "
-                          "$3, $4)",
-                          {zone, id.recordName(), field, bytes}))
+        if (!write("INSERT INTO cloud_assets (zone, name, field, data) VALUES ($1, $2, "
+                   "$3, $4)",
+                   {zone, id.recordName(), field, bytes}))
             return false;
     for (const QString& target : encoded.deleteSelfTargets)
-        if (!session.exec("INSERT INTO cloud_references (zone, name, target) VALUES ($1, $2, $3)",
-                          {zone, id.recordName(), target}))
+        if (!write("INSERT INTO cloud_references (zone, name, target) VALUES ($1, $2, $3)",
+                   {zone, id.recordName(), target}))
             return false;
 
     CloudRecord saved = record;
@@ -611,6 +618,13 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                                              prepared.at(r).encoded.cend(),
                                              [](const auto& e) { return e.has_value(); }));
     const bool savepoints = units > 1;
+    // A transaction of one record saved alone lets the save's last writes
+    // go with the commit.
+    int items = 0;
+    for (qsizetype r = 0; r < requests.size(); ++r)
+        if (!prepared.at(r).skip)
+            items += int(requests.at(r).save.size() + requests.at(r).remove.size());
+    const bool deferWrites = items == 1;
     bool fatal = false;
     auto runItem = [&](const std::function<bool(ItemOutcome&)>& step, ItemOutcome& outcome,
                        std::optional<CloudError>* sessionError) {
@@ -652,7 +666,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                     for (qsizetype i = 0; i < request.save.size(); ++i) {
                         ItemOutcome outcome;
                         if (!saveRecord(session, request.save.at(i), *ready.encoded.at(i),
-                                        ready.batchNames, outcome))
+                                        ready.batchNames, deferWrites, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(request.save.at(i).recordID(), *outcome.error);
@@ -716,7 +730,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                 record.recordID(),
                 [&](ItemOutcome& outcome) {
                     return saveRecord(session, record, *ready.encoded.at(i), ready.batchNames,
-                                      outcome);
+                                      deferWrites, outcome);
                 },
                 [&](const CloudRecord& saved) { result.saved.append(saved); });
         }

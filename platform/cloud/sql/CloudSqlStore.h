@@ -61,7 +61,7 @@ private:
     struct ItemOutcome;
     bool saveRecord(CloudSqlSession& session, const CloudRecord& record,
                     const CloudRecordCodec::Encoded& encoded, const QStringList& batchNames,
-                    ItemOutcome& outcome);
+                    bool deferWrites, ItemOutcome& outcome);
     bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, ItemOutcome& outcome);
     bool nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
                       std::optional<qint64>* sequence);
