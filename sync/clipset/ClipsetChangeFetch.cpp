@@ -130,6 +130,13 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
 
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     performWriterSteps([self, apply] {
+        // Sync switched off meanwhile: the rest is not applied, and the
+        // settings and the store may already be gone with their owner.
+        if (self->m_stopped) {
+            apply->leftOver += int(apply->deleted.size() + apply->changed.size() - apply->next);
+            apply->next = apply->deleted.size() + apply->changed.size();
+            return true;
+        }
         if (!apply->started) {
             apply->started = true;
             // Records this machine deleted while offline stay deleted: the

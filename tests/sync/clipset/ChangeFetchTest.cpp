@@ -200,3 +200,43 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
 }
 
 } // namespace
+
+// Sync switched off (or its coordinator replaced) while a fetch is on its
+// way: the changes that arrive afterwards are not applied, and neither the
+// store nor the settings are touched, which may already be gone with their
+// owner.
+TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
+{
+    QString error;
+    const CloudTestWorld::Account account =
+        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto server = std::make_shared<CloudDatabase>(
+        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
+    ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+    CloudRecord set(QStringLiteral("Clipset"), id("LATE-SET"));
+    set.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Late")));
+    set.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
+    QList<CloudRecord> records{set};
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray name = "LATE-CLIP-" + QByteArray::number(i);
+        records << clipRecord(name.constData(), QStringLiteral("late %1").arg(i), 100 + i,
+                              set.recordID());
+    }
+    const auto saved = CloudTestOps::modifyRecords(server, records, {}, false);
+    ASSERT_FALSE(saved.error.has_value()) << saved.error->description().toStdString();
+
+    auto machine = std::make_unique<SyncMachine>(QStringLiteral("A"), account);
+    const auto database = std::make_shared<CloudDatabase>(
+        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
+    auto cache =
+        ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine->store(),
+                                  *machine->services.defaults, machine->services.notifications);
+    bool finished = false;
+    cache->fetchFinished = [&](bool) { finished = true; };
+    cache->stop();
+    machine.reset();
+    // Long enough for the fetch to come back and its steps to run.
+    waitFor([] { return false; }, 2000);
+    EXPECT_FALSE(finished);
+}
