@@ -103,10 +103,24 @@ void moveWindow(uint32_t id, int x, int y)
              QString::number(y)});
 }
 
-void click(QPoint at)
+void click(QPoint at, const char* button = "1")
 {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+             QStringLiteral("click"), QString::fromLatin1(button)});
+}
+
+void pressKeys(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        QThread::msleep(150);
+    }
+}
+
+void typeText(const QString& text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    QThread::msleep(400);
 }
 
 // A drag as a hand makes it: press, a few small moves past the start
@@ -146,17 +160,36 @@ ClipData textCopy(const QString& text, const QString& setName)
     return record;
 }
 
+// Moves the clip manager to the screen's left; its new place, or nothing.
+QRect moveToTheLeft(TessarineProcess& app, const X11Probe::Window& manager)
+{
+    moveWindow(manager.id, 20, 60);
+    QRect window;
+    waitFor(
+        [&] {
+            const QVector<X11Probe::Window> windows = X11Probe::visibleWindowsOf(app.pid());
+            window = windows.isEmpty() ? QRect() : windows.first().geometry;
+            return window.left() < 100;
+        },
+        5000);
+    return window.left() < 100 ? window : QRect();
+}
+
 class DragOutAcceptanceTest : public ProgramTest {
 protected:
-    // Opens the clip manager from the tray menu; its window, or nothing.
-    static std::optional<X11Probe::Window> openClipManager(TessarineProcess& app)
+    // Opens the clip manager from the tray menu (by default its "Open Clip
+    // Manager" item); its window, or nothing.
+    static std::optional<X11Probe::Window>
+    openClipManager(TessarineProcess& app, const QStringList& keys = {"Down", "Down", "Return"})
     {
         QVector<X11Probe::Window> windows;
         for (int attempt = 0; attempt < 3 && windows.isEmpty(); ++attempt) {
             if (!app.openStatusMenu())
                 return std::nullopt;
-            for (const char* key : {"Down", "Down", "Return"})
-                xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+            for (const QString& key : keys) {
+                xdotool({QStringLiteral("key"), key});
+                QThread::msleep(150);
+            }
             waitFor(
                 [&] {
                     windows = X11Probe::visibleWindowsOf(app.pid());
@@ -188,16 +221,8 @@ TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
     ASSERT_TRUE(target.waitUntilReady());
 
     // The clip manager on the left, the drop target on the right.
-    moveWindow(manager->id, 20, 60);
-    QRect window;
-    waitFor(
-        [&] {
-            const QVector<X11Probe::Window> windows = X11Probe::visibleWindowsOf(app.pid());
-            window = windows.isEmpty() ? QRect() : windows.first().geometry;
-            return window.left() < 100;
-        },
-        5000);
-    ASSERT_LT(window.left(), 100) << "the clip manager did not move";
+    const QRect window = moveToTheLeft(app, *manager);
+    ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
     const uint32_t targetId = [&] {
         const ToolResult found =
             runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
@@ -259,6 +284,97 @@ TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
 
     EXPECT_TRUE(app.terminate());
     EXPECT_FALSE(QDir(folder).exists()) << "the dragged folder outlived the program";
+}
+
+// The tray's "New Clip Set" opens the clip manager naming a new set; the
+// typed name is stored, a History row dropped on the set moves its clip
+// there, and the set is deleted after its question.
+TEST_F(DragOutAcceptanceTest, ANewSetIsNamedFilledByADropAndDeletedAfterItsQuestion)
+{
+    const QString name = QStringLiteral("Moved Here");
+    writeSettings(returningUser());
+    changeProgramStore([](ClipsDBController& store) {
+        store.addClip(textCopy(QStringLiteral("kept words"), QStringLiteral("History")));
+        QThread::msleep(20);
+        store.addClip(textCopy(QStringLiteral("moved words"), QStringLiteral("History")));
+    });
+    // Rows of the set pane, as offsets from the window: History, then
+    // Favorites, then the new set.
+    const QPoint historyRow(87, 80);
+    const QPoint newSetRow(87, 139);
+    const QPoint firstClipRow(231, 85);
+    {
+        TessarineProcess app;
+        launch(app);
+        const std::optional<X11Probe::Window> manager =
+            openClipManager(app, {"Down", "Down", "Down", "Right", "Return"});
+        ASSERT_TRUE(manager) << "no clip manager window";
+        const QRect window = moveToTheLeft(app, *manager);
+        ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
+        // The new set is stored under its default name and listed in its
+        // naming field a moment after the window shows.
+        EXPECT_TRUE(waitFor([] { return storedSetNames().contains("Clip Set 2"); }, 10000))
+            << storedSetNames().join(QLatin1Char(',')).toStdString();
+        QThread::msleep(800);
+        pressKeys({"ctrl+a"});
+        typeText(name);
+        pressKeys({"Return"});
+        QThread::msleep(400);
+
+        const QPoint origin = window.topLeft();
+        click(origin + historyRow);
+        QThread::msleep(600);
+        dragWithMouse(origin + firstClipRow, origin + newSetRow);
+        QThread::msleep(1000);
+        EXPECT_TRUE(app.terminate());
+    }
+    QStringList names = storedSetNames();
+    EXPECT_EQ(names, (QStringList{"History", "Favorites", name}));
+    std::vector<ClipsDB> moved = storedClips(name);
+    ASSERT_EQ(moved.size(), 1u) << "the clip did not move";
+    EXPECT_EQ(moved.front().clipText, QStringLiteral("moved words"));
+    EXPECT_EQ(historyTexts(), (QStringList{"kept words"}));
+
+    {
+        TessarineProcess app;
+        launch(app);
+        const std::optional<X11Probe::Window> manager = openClipManager(app);
+        ASSERT_TRUE(manager) << "no clip manager window";
+        const QRect window = moveToTheLeft(app, *manager);
+        ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
+        QThread::msleep(500);
+        // The row's menu: "New Clip Set", "Delete", ...
+        click(window.topLeft() + newSetRow, "3");
+        QThread::msleep(500);
+        pressKeys({"Down", "Down", "Return"});
+        QVector<X11Probe::Window> windows;
+        waitFor(
+            [&] {
+                windows = X11Probe::visibleWindowsOf(app.pid());
+                return windows.size() == 2;
+            },
+            10000);
+        ASSERT_EQ(windows.size(), 2) << "no question before the delete";
+        const X11Probe::Window question =
+            windows.first().id == manager->id ? windows.last() : windows.first();
+        for (int attempt = 0; attempt < 5 && windows.size() == 2; ++attempt) {
+            xdotool({QStringLiteral("windowactivate"), QString::number(question.id)});
+            QThread::msleep(200);
+            pressKeys({"Return"});
+            waitFor(
+                [&] {
+                    windows = X11Probe::visibleWindowsOf(app.pid());
+                    return windows.size() == 1;
+                },
+                2000);
+        }
+        EXPECT_EQ(windows.size(), 1) << "the question stayed";
+        QThread::msleep(500);
+        EXPECT_TRUE(app.terminate());
+    }
+    names = storedSetNames();
+    EXPECT_EQ(names, (QStringList{"History", "Favorites"}));
+    EXPECT_EQ(historyTexts(), (QStringList{"kept words"}));
 }
 
 } // namespace

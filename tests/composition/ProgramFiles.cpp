@@ -16,16 +16,22 @@ void writeSettings(const QVariantMap& values)
 
 namespace {
 
-// Calls `visit` with the clips of the set, newest first, while the
-// program's store is open for reading.
-void forEachClipOf(const QString& setName, const std::function<void(const ClipsDB&)>& visit)
+// The program's store opened for reading; nothing while there is none.
+std::unique_ptr<ClipStoreReader> openStoreReader()
 {
     const QString file =
         CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
     if (!QFile::exists(file))
-        return;
+        return nullptr;
     QString error;
-    std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(file, &error);
+    return ClipStoreReader::open(file, &error);
+}
+
+// Calls `visit` with the clips of the set, newest first, while the
+// program's store is open for reading.
+void forEachClipOf(const QString& setName, const std::function<void(const ClipsDB&)>& visit)
+{
+    std::unique_ptr<ClipStoreReader> reader = openStoreReader();
     if (!reader)
         return;
     for (const Clipsets& set : reader->fetchAllClipsets()) {
@@ -50,6 +56,17 @@ std::vector<ClipsDB> storedClips(const QString& setName)
     std::vector<ClipsDB> clips;
     forEachClipOf(setName, [&](const ClipsDB& clip) { clips.push_back(clip); });
     return clips;
+}
+
+QStringList storedSetNames()
+{
+    QStringList names;
+    std::unique_ptr<ClipStoreReader> reader = openStoreReader();
+    if (!reader)
+        return names;
+    for (const Clipsets& set : reader->fetchAllClipsets())
+        names << set.name;
+    return names;
 }
 
 QStringList historyTexts()

@@ -17,6 +17,9 @@ void writeSettings(const QVariantMap& values);
 // The texts of the clips of "History", newest first, as the program's store
 // has them (none while there is no store).
 QStringList historyTexts();
+// The names of the program's stored clip sets, in the store's order (none
+// while there is no store).
+QStringList storedSetNames();
 // What a test reads of one stored clip.
 struct HistoryClip {
     QString category;
