@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -375,6 +376,99 @@ TEST_F(DragOutAcceptanceTest, ANewSetIsNamedFilledByADropAndDeletedAfterItsQuest
     names = storedSetNames();
     EXPECT_EQ(names, (QStringList{"History", "Favorites"}));
     EXPECT_EQ(historyTexts(), (QStringList{"kept words"}));
+}
+
+// A set exported from its row's menu into a folder typed in the dialog: the
+// program says so, Python's plistlib reads every file written and the
+// store's folder reader takes the set back with its clips.
+TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderReader)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipsDBController& store) {
+        ASSERT_TRUE(store.addClipset(kSetName));
+        store.addClipToClipset(textCopy(QStringLiteral("first exported"), kSetName));
+        QThread::msleep(20);
+        store.addClipToClipset(textCopy(QStringLiteral("second exported"), kSetName));
+    });
+    QTemporaryDir destination;
+    ASSERT_TRUE(destination.isValid());
+    const QPoint setRow(87, 139);
+    TessarineProcess app;
+    launch(app);
+    const std::optional<X11Probe::Window> manager = openClipManager(app);
+    ASSERT_TRUE(manager) << "no clip manager window";
+    const QRect window = moveToTheLeft(app, *manager);
+    ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
+    QThread::msleep(500);
+
+    // The row's menu: "New Clip Set", "Delete", "Rename", "Export".
+    click(window.topLeft() + setRow, "3");
+    QThread::msleep(500);
+    pressKeys({"Down", "Down", "Down", "Down", "Return"});
+    QVector<X11Probe::Window> windows;
+    waitFor(
+        [&] {
+            windows = X11Probe::visibleWindowsOf(app.pid());
+            return windows.size() == 2;
+        },
+        10000);
+    ASSERT_EQ(windows.size(), 2) << "no folder dialog";
+    const uint32_t dialog =
+        windows.first().id == manager->id ? windows.last().id : windows.first().id;
+    xdotool({QStringLiteral("windowactivate"), QString::number(dialog)});
+    QThread::msleep(300);
+    pressKeys({"ctrl+a"});
+    typeText(destination.path());
+    // The first Return may only close the path completer's list.
+    std::optional<X11Probe::Window> message;
+    for (int attempt = 0; attempt < 3 && !message; ++attempt) {
+        pressKeys({"Return"});
+        waitFor(
+            [&] {
+                for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(app.pid()))
+                    if (shown.id != manager->id && shown.id != dialog)
+                        message = shown;
+                return message.has_value();
+            },
+            3000);
+    }
+    ASSERT_TRUE(message) << "no message after the export";
+
+    const QStringList written =
+        QDir(destination.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(',')).toStdString();
+    const QString folder = QDir(destination.path()).filePath(written.first());
+
+    // Every file written is a property list Python reads.
+    const ToolResult python =
+        runTool(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import os, plistlib, sys\n"
+                                "n = 0\n"
+                                "for root, _, files in os.walk(sys.argv[1]):\n"
+                                "    for f in files:\n"
+                                "        with open(os.path.join(root, f), 'rb') as h:\n"
+                                "            plistlib.load(h)\n"
+                                "        n += 1\n"
+                                "print(n)\n"),
+                 folder});
+    EXPECT_GE(QString::fromUtf8(python.out).trimmed().toInt(), 3)
+        << python.out.toStdString() << python.err.toStdString();
+
+    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
+    ASSERT_EQ(read.status, ClipSetFolderReader::ClipsetFolderStatus::ok)
+        << read.problem.toStdString();
+    EXPECT_EQ(read.clipsetName, kSetName);
+    QStringList texts;
+    for (const QString& file : read.clipFiles) {
+        const ClipSetFolderReader::ClipFile clip =
+            ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
+        ASSERT_EQ(clip.status, ClipSetFolderReader::ClipFileStatus::ok)
+            << clip.problem.toStdString();
+        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
+    }
+    EXPECT_EQ(texts, (QStringList{"first exported", "second exported"}));
+    EXPECT_TRUE(app.terminate());
 }
 
 } // namespace
