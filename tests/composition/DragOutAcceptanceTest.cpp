@@ -471,4 +471,36 @@ TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderR
     EXPECT_TRUE(app.terminate());
 }
 
+// Typing in "Search in clips" narrows History's list: its first row is then
+// the older clip searched for, which a drop on a set row moves there.
+TEST_F(DragOutAcceptanceTest, ASearchNarrowsTheClipListToTheClipsItMatches)
+{
+    const QString name = QStringLiteral("Found Here");
+    writeSettings(returningUser());
+    changeProgramStore([&](ClipsDBController& store) {
+        ASSERT_TRUE(store.addClipset(name));
+        store.addClip(textCopy(QStringLiteral("alpha searched"), QStringLiteral("History")));
+        QThread::msleep(20);
+        store.addClip(textCopy(QStringLiteral("beta newest"), QStringLiteral("History")));
+    });
+    {
+        TessarineProcess app;
+        launch(app);
+        const std::optional<X11Probe::Window> manager = openClipManager(app);
+        ASSERT_TRUE(manager) << "no clip manager window";
+        const QRect window = moveToTheLeft(app, *manager);
+        ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
+        const QPoint origin = window.topLeft();
+        click(origin + QPoint(321, 49));
+        typeText(QStringLiteral("alpha"));
+        dragWithMouse(origin + QPoint(231, 85), origin + QPoint(87, 139));
+        QThread::msleep(1000);
+        EXPECT_TRUE(app.terminate());
+    }
+    std::vector<ClipsDB> moved = storedClips(name);
+    ASSERT_EQ(moved.size(), 1u) << "no clip moved";
+    EXPECT_EQ(moved.front().clipText, QStringLiteral("alpha searched"));
+    EXPECT_EQ(historyTexts(), (QStringList{"beta newest"}));
+}
+
 } // namespace
