@@ -383,12 +383,13 @@ void AppDelegate::pathUpdateHandler(bool satisfied)
     startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
     // Sync switched on but not started for want of a network starts once
-    // one is there (after the change at hand is handled).
-    if (!satisfied || cloudKitSync || !m_sync.makeSync)
+    // one is there (after the change at hand is handled). Before the launch
+    // is complete, the launch starts it.
+    if (!satisfied || cloudKitSync || !m_sync.makeSync || !m_launchComplete)
         return;
     QPointer<AppDelegate> self(this);
     Dispatch::mainAsync([self] {
-        if (self && !self->cloudKitSync && self->internetStatus)
+        if (self && self->m_launchComplete && !self->cloudKitSync && self->internetStatus)
             self->startCloudSync();
     });
 }

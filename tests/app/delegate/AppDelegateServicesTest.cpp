@@ -142,6 +142,27 @@ TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
     EXPECT_EQ(clipsWhenSyncStarted, 0);
 }
 
+// A network that is up when the program starts doesn't start sync ahead of
+// the launch (which may still end the program, and empties History first
+// when clips aren't kept); the launch starts it, once.
+TEST_F(AppDelegateServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
+{
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int made = 0;
+    sync.makeSync = [&] {
+        ++made;
+        return std::make_shared<FakeSyncCoordinator>();
+    };
+    createShell();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(made, 0);
+    launch();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindow)
 {
     const QString helper = folder.filePath(QStringLiteral("tessarine-share"));
