@@ -5,13 +5,13 @@
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
+#include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/drive/ConfiguredDrive.h"
 #include "platform/workspace/Workspace.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QScreen>
 
 FileSharing::FileSharing() = default;
 FileSharing::~FileSharing() = default;
@@ -49,8 +49,7 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
         // A window of its own for each share; it goes when it is closed.
         auto* window = new FileSharingWindow(services);
         window->adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
+        centerOnScreen(window);
         QApplication::setActiveWindow(window);
         window->show();
         window->raise();

@@ -29,6 +29,7 @@
 #include "platform/workspace/Workspace.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/BackupFolderUrl.h"
+#include "store/folders/LastBackupMoment.h"
 #include "store/persistence/CoreDataStack.h"
 
 #include <QCoreApplication>
@@ -471,13 +472,8 @@ void AppDelegate::automaticBackup()
         const QUrl url(defaults.stringForKey(DefaultsKey::BackupDirPath));
         folder = url.isLocalFile() ? url.toLocalFile() : QString();
     }
-    const double last = defaults.doubleForKey(DefaultsKey::LastBackupDate);
-    const QDateTime now = QDateTime::currentDateTime();
-    bool due = last == 0;
-    if (!due) {
-        const QDateTime lastMoment = QDateTime::fromMSecsSinceEpoch(qint64(last * 1000));
-        due = wholeCalendarDaysBetween(lastMoment, now) > 0;
-    }
+    const std::optional<QDateTime> last = lastBackupMoment(defaults);
+    const bool due = !last || wholeCalendarDaysBetween(*last, QDateTime::currentDateTime()) > 0;
     if (!due)
         return;
     if (folder.isEmpty())

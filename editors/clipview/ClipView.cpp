@@ -123,11 +123,6 @@ void ClipView::makeThumbnail(const QString& text)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The rounded frame is filled with the clear colour: the picture's
-    // ground stays transparent.
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, kTextPictureSide, kTextPictureSide), 8, 8);
-    painter.fillPath(frame, Qt::transparent);
     painter.setPen(darkMode() ? QColor(Qt::white)
                               : QGuiApplication::palette().color(QPalette::ButtonText));
     // 150 x 150 at 17 from the left and 25 from the bottom.

@@ -2,13 +2,13 @@
 
 #include "editors/note/JotletNoteTitleBar.h"
 #include "editors/note/NoteShortcuts.h"
+#include "foundation/utilities/WindowPlacement.h"
 #include "platform/core/Alert.h"
 #include "platform/dates/DateFormatter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTextEdit>
 
 JotletNoteWindow::JotletNoteWindow(const NoteWindowServices& services, const QDateTime& openedAt)
@@ -51,11 +51,7 @@ QString JotletNoteWindow::titleFor(const QDateTime& instant)
 JotletNoteWindow* JotletNoteWindow::open(const NoteWindowServices& services)
 {
     auto* note = new JotletNoteWindow(services);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = note->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        note->move(frame.topLeft());
-    }
+    centerOnScreen(note);
     note->show();
     note->raise();
     note->activateWindow();

@@ -2,20 +2,10 @@
 
 std::optional<EditorAction> noteShortcut(Qt::KeyboardModifiers modifiers, int key)
 {
+    // Ctrl among the modifiers is enough here; the keys are the editor's.
     if (!(modifiers & Qt::ControlModifier))
         return std::nullopt;
-    switch (key) {
-    case Qt::Key_X:
-        return EditorAction::cut;
-    case Qt::Key_C:
-        return EditorAction::copy;
-    case Qt::Key_V:
-        return EditorAction::paste;
-    case Qt::Key_A:
-        return EditorAction::selectAll;
-    case Qt::Key_Z:
-        return (modifiers & Qt::ShiftModifier) ? EditorAction::redo : EditorAction::undo;
-    default:
-        return std::nullopt;
-    }
+    if (key == Qt::Key_Z && (modifiers & Qt::ShiftModifier))
+        return EditorAction::redo;
+    return editorShortcut(Qt::ControlModifier, key);
 }

@@ -1,13 +1,13 @@
 #include "editors/resize/ResizeImageWindowController.h"
 
 #include "editors/resize/OnlyIntegerValueFormatter.h"
+#include "foundation/utilities/WindowPlacement.h"
 
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,11 +73,7 @@ void ResizeImageWindowController::showWindow()
     m_sizeLabel->setText(
         QStringLiteral("%1 * %2").arg(sourceImage.width()).arg(sourceImage.height()));
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centerOnScreen(this);
     show();
     raise();
     activateWindow();

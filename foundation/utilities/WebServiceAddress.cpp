@@ -1,15 +1,5 @@
 #include "foundation/utilities/WebServiceAddress.h"
 
-#include <QHostAddress>
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 QUrl secureServiceAddress(const QString& text, const QString& service, QString* problem)
 {
     const QUrl url(text, QUrl::StrictMode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/LoopbackHost.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -9,6 +11,3 @@
 // Returns the address, or an empty URL with `problem` set to a sentence for
 // the user naming the service (`service`, e.g. "paste service").
 QUrl secureServiceAddress(const QString& text, const QString& service, QString* problem);
-
-// Whether a host name or address is this machine's loopback.
-bool isLoopbackHost(const QString& host);

@@ -17,6 +17,13 @@
 // transfer takes.
 class DriveShare {
 public:
+    // Whether a name stays one component inside the drive's folder.
+    static bool isPlainName(const QString& name)
+    {
+        return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+               !name.contains(QChar(0));
+    }
+
     // The copy of a file in the drive; on failure an empty fileUrl and the
     // reason.
     struct StoredFile {

@@ -9,13 +9,6 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 
-// A name that stays one component inside the drive's folder.
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(QChar(0));
-}
-
 } // namespace
 
 LocalFolderDrive::LocalFolderDrive(QString folder) : m_folder(std::move(folder)) {}
@@ -30,9 +23,9 @@ DriveShare::StoredFile LocalFolderDrive::storeFile(const QString& sourcePath,
                                                    const QString& fileName,
                                                    const Transfer& transfer)
 {
-    if (!isPlainName(folderName) || !isPlainName(fileName))
+    if (!DriveShare::isPlainName(folderName) || !DriveShare::isPlainName(fileName))
         return {QUrl(), QStringLiteral("The name %1 cannot be used in the drive.")
-                            .arg(isPlainName(folderName) ? fileName : folderName)};
+                            .arg(DriveShare::isPlainName(folderName) ? fileName : folderName)};
     if (!isAvailable())
         return {QUrl(), QStringLiteral("The folder %1 cannot be made.").arg(m_folder)};
     QFile source(sourcePath);
@@ -96,7 +89,7 @@ bool LocalFolderDrive::holdsStoredFile(const QUrl& storedFile) const
     if (!storedFile.isLocalFile() || m_folder.isEmpty())
         return false;
     const QFileInfo info(storedFile.toLocalFile());
-    if (!isPlainName(info.fileName()))
+    if (!DriveShare::isPlainName(info.fileName()))
         return false;
     // The file's folder, resolved, directly under the drive's folder resolved.
     const QString root = QFileInfo(m_folder).canonicalFilePath();

@@ -1,10 +1,11 @@
 #include "platform/drive/WebDavDrive.h"
 
+#include "platform/core/LoopbackHost.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -21,20 +22,6 @@ QUrl asFolder(QUrl url)
     if (!url.path().endsWith(u'/'))
         url.setPath(url.path() + u'/');
     return url;
-}
-
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(QChar(0));
 }
 
 // base + "a/b", the names taken as they are (encoded where the URL needs it).
@@ -67,7 +54,7 @@ QString WebDavDrive::problemOf(const Settings& settings)
     if (!server.isValid() || server.host().isEmpty())
         return QStringLiteral("No share server is set.");
     const QString scheme = server.scheme().toLower();
-    if (scheme != u"https" && !(scheme == u"http" && isLoopback(server.host())))
+    if (scheme != u"https" && !(scheme == u"http" && isLoopbackHost(server.host())))
         return QStringLiteral("The share server must be reached through https:// (plain "
                               "http:// only on this computer).");
     const QUrl& links = settings.publicAddress;
@@ -174,9 +161,9 @@ DriveShare::StoredFile WebDavDrive::storeFile(const QString& sourcePath, const Q
 {
     if (const QString problem = problemOf(m_settings); !problem.isEmpty())
         return {QUrl(), problem};
-    if (!isPlainName(folderName) || !isPlainName(fileName))
+    if (!DriveShare::isPlainName(folderName) || !DriveShare::isPlainName(fileName))
         return {QUrl(), QStringLiteral("The name %1 cannot be used on the share server.")
-                            .arg(isPlainName(folderName) ? fileName : folderName)};
+                            .arg(DriveShare::isPlainName(folderName) ? fileName : folderName)};
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return {QUrl(), QStringLiteral("%1: %2").arg(sourcePath, source.errorString())};
@@ -213,7 +200,8 @@ QString WebDavDrive::relativePath(const QUrl& storedFile) const
     const QString base = m_settings.serverAddress.path(QUrl::FullyDecoded);
     const QString relative = storedFile.path(QUrl::FullyDecoded).mid(base.size());
     const QStringList parts = relative.split(u'/');
-    if (parts.size() != 2 || !isPlainName(parts[0]) || !isPlainName(parts[1]))
+    if (parts.size() != 2 || !DriveShare::isPlainName(parts[0]) ||
+        !DriveShare::isPlainName(parts[1]))
         return QString();
     return relative;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/postgres/PostgresAddress.h"
+#include "platform/core/LoopbackHost.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/drive/ShareServerSecrets.h"
 #include "preferences/sync/FileSharingFormatter.h"
@@ -12,7 +13,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -21,14 +21,6 @@
 namespace {
 
 const char* kTagProperty = "tag";
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // An http(s) address with a host and no password in it.
 QString webAddressProblem(const QString& text, const QString& what, bool plainHttpToLoopbackOnly)

@@ -510,14 +510,6 @@ bool CloudSqlStore::purgeIfDue(CloudSqlSession& session, qint64 now)
            session.exec("DELETE FROM cloud_tombstones WHERE deleted_ms < $1", {cutoff});
 }
 
-CloudBackend::RecordModify CloudSqlStore::modifyRecords(CloudSqlSession& session,
-                                                        const QList<CloudRecord>& save,
-                                                        const QList<CloudRecordID>& remove,
-                                                        bool atomic)
-{
-    return modifyRecordBatch(session, {RecordRequest{save, remove, atomic}}).constFirst();
-}
-
 namespace {
 
 // Every item of the request not failed yet fails with "batch request

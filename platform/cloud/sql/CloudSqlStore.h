@@ -45,9 +45,6 @@ public:
         bool atomic = false;
     };
 
-    CloudBackend::RecordModify modifyRecords(CloudSqlSession& session,
-                                             const QList<CloudRecord>& save,
-                                             const QList<CloudRecordID>& remove, bool atomic);
     // Several requests in one write transaction, each with the result it
     // would have on its own (in the order given), unless the transaction as
     // a whole fails: then each fails with that error and nothing is written.
