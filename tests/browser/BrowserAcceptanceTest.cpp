@@ -17,13 +17,11 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -128,41 +126,11 @@ int pixelsOf(const QImage& image, const QColor& colour, std::optional<int> y = {
 // reported as one JSON object.
 class GtkDropTarget {
 public:
-    GtkDropTarget()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)});
-        m_process.waitForStarted(10000);
-    }
-    ~GtkDropTarget()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    qint64 processId() const { return m_process.processId(); }
-    QJsonObject next(int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_process.canReadLine()) {
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
-                return {};
-            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
-        }
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
+    qint64 processId() const { return m_script.processId(); }
+    QJsonObject next(int timeoutMs) { return m_script.readReply(timeoutMs); }
 
 private:
-    QProcess m_process;
+    GtkScript m_script{QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)};
 };
 
 class BrowserAcceptanceTest : public ProgramTest {

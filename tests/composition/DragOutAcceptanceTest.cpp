@@ -12,13 +12,12 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/ClipSetFolderReader.h"
+#include "tests/platform/keyboard/GtkScript.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -32,30 +31,8 @@ const QString kSetName = QStringLiteral("Dragged Set");
 // The drop target (gtk_drop_target.py): a folder drop area and a text view.
 class GtkDropTarget {
 public:
-    GtkDropTarget()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)});
-        m_process.waitForStarted(10000);
-    }
-    ~GtkDropTarget()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
     bool waitUntilReady() { return readReply(20000).value(QStringLiteral("ready")).toBool(); }
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_script.processId(); }
     // The screen rectangles of the drop area and the text view.
     QRect rectangle(const char* name)
     {
@@ -76,26 +53,10 @@ public:
     }
 
 private:
-    QJsonObject ask(const QByteArray& command)
-    {
-        if (m_process.state() != QProcess::Running)
-            return {};
-        m_process.write(command);
-        m_process.waitForBytesWritten(2000);
-        return readReply(10000);
-    }
-    QJsonObject readReply(int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_process.canReadLine()) {
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
-                return {};
-            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
-        }
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
+    QJsonObject ask(const QByteArray& command) { return m_script.ask(command); }
+    QJsonObject readReply(int timeoutMs) { return m_script.readReply(timeoutMs); }
 
-    QProcess m_process;
+    GtkScript m_script{QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)};
 };
 
 void moveWindow(uint32_t id, int x, int y)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "GtkScript.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,6 @@ class GtkEntry {
 public:
     explicit GtkEntry(const QString& className = QStringLiteral("tessarine-entry"),
                       const QString& initialText = QString());
-    ~GtkEntry();
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
@@ -22,11 +22,8 @@ public:
     // target ("text": the text targets), as a browser's or a file manager's
     // copy does; true once it owns it.
     bool copy(const QJsonObject& data);
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_script.processId(); }
 
 private:
-    QJsonObject ask(const QByteArray& command);
-    QJsonObject readReply(int timeoutMs);
-
-    QProcess m_process;
+    GtkScript m_script;
 };

@@ -1,0 +1,49 @@
+#include "GtkScript.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+
+GtkScript::GtkScript(const QString& script, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
+    m_process.waitForStarted(10000);
+}
+
+GtkScript::~GtkScript()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("quit\n");
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+QJsonObject GtkScript::ask(const QByteArray& command)
+{
+    if (m_process.state() != QProcess::Running)
+        return {};
+    m_process.write(command);
+    m_process.waitForBytesWritten(2000);
+    return readReply(10000);
+}
+
+QJsonObject GtkScript::readReply(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine()) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return {};
+        m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+    }
+    return QJsonDocument::fromJson(m_process.readLine()).object();
+}

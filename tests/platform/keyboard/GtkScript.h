@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+// A small GTK program in Python (on X11, without the accessibility bridge)
+// that answers one line of JSON per command line; "quit" ends it.
+class GtkScript {
+public:
+    GtkScript(const QString& script, const QStringList& arguments = {});
+    ~GtkScript();
+    GtkScript(const GtkScript&) = delete;
+    GtkScript& operator=(const GtkScript&) = delete;
+
+    // The answer to a command (ending in a line break); empty when none came.
+    QJsonObject ask(const QByteArray& command);
+    // The next line the program writes; empty when none came in time.
+    QJsonObject readReply(int timeoutMs);
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
