@@ -3,13 +3,13 @@
 // set row gives a folder the store's folder reader takes back, a text row
 // gives its text to a text view.
 
+#include "ClipManagerDriving.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
 #include "Tools.h"
 #include "X11Probe.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "tests/platform/keyboard/GtkScript.h"
@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -59,111 +61,67 @@ private:
     GtkScript m_script{QStringLiteral(TESSARINE_GTK_DROP_TARGET_SCRIPT)};
 };
 
-void moveWindow(uint32_t id, int x, int y)
-{
-    xdotool({QStringLiteral("windowmove"), QString::number(id), QString::number(x),
-             QString::number(y)});
-}
-
-void click(QPoint at, const char* button = "1")
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QString::fromLatin1(button)});
-}
-
-void pressKeys(std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-        QThread::msleep(150);
+// The file manager pcmanfm showing one folder, with settings of its own.
+class PcmanfmWindow {
+public:
+    explicit PcmanfmWindow(const QString& folder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_settings.path());
+        m_process.setProcessEnvironment(environment);
+        // Its warnings (no templates folder, no terminal) are of no matter here.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("pcmanfm"), {QStringLiteral("--new-win"), folder});
     }
-}
-
-void typeText(const QString& text)
-{
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    QThread::msleep(400);
-}
-
-// A drag as a hand makes it: press, a few small moves past the start
-// distance, then on to the target in steps with pauses (each move must reach
-// the drag source and the target's answer come back), a last small move on
-// the target, release.
-void dragWithMouse(QPoint from, QPoint to)
-{
-    auto moveTo = [](QPoint at) {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        QThread::msleep(80);
-    };
-    moveTo(from);
-    QThread::msleep(200);
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QThread::msleep(200);
-    for (int step = 1; step <= 4; ++step)
-        moveTo(from + QPoint(step * 4, step * 3));
-    const QPoint start = from + QPoint(16, 12);
-    const int steps = 12;
-    for (int step = 1; step <= steps; ++step)
-        moveTo(start + (to - start) * step / steps);
-    moveTo(to + QPoint(3, 2));
-    moveTo(to);
-    QThread::msleep(300);
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-ClipData textCopy(const QString& text, const QString& setName)
-{
-    ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
-    record.date = QDateTime::currentDateTimeUtc();
-    record.type = setName;
-    record.category = QStringLiteral("Text");
-    record.clipText = text;
-    return record;
-}
-
-// Moves the clip manager to the screen's left; its new place, or nothing.
-QRect moveToTheLeft(TessarineProcess& app, const X11Probe::Window& manager)
-{
-    moveWindow(manager.id, 20, 60);
-    QRect window;
-    waitFor(
-        [&] {
-            const QVector<X11Probe::Window> windows = X11Probe::visibleWindowsOf(app.pid());
-            window = windows.isEmpty() ? QRect() : windows.first().geometry;
-            return window.left() < 100;
-        },
-        5000);
-    return window.left() < 100 ? window : QRect();
-}
-
-class DragOutAcceptanceTest : public ProgramTest {
-protected:
-    // Opens the clip manager from the tray menu (by default its "Open Clip
-    // Manager" item); its window, or nothing.
-    static std::optional<X11Probe::Window>
-    openClipManager(TessarineProcess& app, const QStringList& keys = {"Down", "Down", "Return"})
+    ~PcmanfmWindow()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Its window once it shows; nothing when it never did.
+    std::optional<X11Probe::Window> window()
     {
         QVector<X11Probe::Window> windows;
-        for (int attempt = 0; attempt < 3 && windows.isEmpty(); ++attempt) {
-            if (!app.openStatusMenu())
-                return std::nullopt;
-            for (const QString& key : keys) {
-                xdotool({QStringLiteral("key"), key});
-                QThread::msleep(150);
-            }
-            waitFor(
-                [&] {
-                    windows = X11Probe::visibleWindowsOf(app.pid());
-                    return windows.size() == 1 && windows.first().geometry.width() >= 680;
-                },
-                10000);
-        }
-        if (windows.size() != 1)
+        waitFor(
+            [&] {
+                windows = X11Probe::visibleWindowsOf(m_process.processId());
+                return !windows.isEmpty();
+            },
+            20000);
+        if (windows.isEmpty())
             return std::nullopt;
         return windows.first();
     }
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QTemporaryDir m_settings;
+    QProcess m_process;
 };
+
+// Reads the set folder the way the program imports one: its name and the
+// texts of its clips in their order; an empty name when it can't be read.
+std::pair<QString, QStringList> readSetFolder(const QString& folder)
+{
+    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
+    if (read.status != ClipSetFolderReader::ClipsetFolderStatus::ok)
+        return {};
+    QStringList texts;
+    for (const QString& file : read.clipFiles) {
+        const ClipSetFolderReader::ClipFile clip =
+            ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
+        if (clip.status != ClipSetFolderReader::ClipFileStatus::ok)
+            return {};
+        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
+    }
+    return {read.clipsetName, texts};
+}
+
+using DragOutAcceptanceTest = ProgramTest;
 
 TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
 {
@@ -462,6 +420,73 @@ TEST_F(DragOutAcceptanceTest, ASearchNarrowsTheClipListToTheClipsItMatches)
     ASSERT_EQ(moved.size(), 1u) << "no clip moved";
     EXPECT_EQ(moved.front().clipText, QStringLiteral("alpha searched"));
     EXPECT_EQ(historyTexts(), (QStringList{"beta newest"}));
+}
+
+} // namespace
+
+namespace {
+
+// A set row dragged onto pcmanfm's view of an empty folder: the file
+// manager copies the folder in, and the store's folder reader takes the set
+// back from the copy.
+TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBack)
+{
+    writeSettings(returningUser());
+    changeProgramStore([](ClipsDBController& store) {
+        ASSERT_TRUE(store.addClipset(kSetName));
+        store.addClipToClipset(textCopy(QStringLiteral("first of the set"), kSetName));
+        QThread::msleep(20);
+        store.addClipToClipset(textCopy(QStringLiteral("second of the set"), kSetName));
+    });
+    QTemporaryDir destination;
+    ASSERT_TRUE(destination.isValid());
+    TessarineProcess app;
+    launch(app);
+    const std::optional<X11Probe::Window> manager = openClipManager(app);
+    ASSERT_TRUE(manager) << "no clip manager window";
+    const QRect window = moveToTheLeft(app, *manager);
+    ASSERT_FALSE(window.isNull()) << "the clip manager did not move";
+
+    PcmanfmWindow files(destination.path());
+    const std::optional<X11Probe::Window> shown = files.window();
+    ASSERT_TRUE(shown) << "pcmanfm showed no window";
+    moveWindow(shown->id, window.right() + 40, 80);
+    QRect fileWindow;
+    waitFor(
+        [&] {
+            const QVector<X11Probe::Window> windows = X11Probe::visibleWindowsOf(files.processId());
+            fileWindow = windows.isEmpty() ? QRect() : windows.first().geometry;
+            return fileWindow.left() > window.right();
+        },
+        5000);
+    ASSERT_GT(fileWindow.left(), window.right()) << "pcmanfm did not move";
+
+    const QPoint origin = window.topLeft();
+    click(origin + QPoint(87, 49));
+    typeText(QStringLiteral("Dragged"));
+    // The folder view: right of the places pane, below the tool bar.
+    const QPoint folderView =
+        fileWindow.topLeft() + QPoint(fileWindow.width() * 2 / 3, fileWindow.height() / 2);
+    dragWithMouse(origin + QPoint(87, 80), folderView);
+
+    std::pair<QString, QStringList> read;
+    QString arrived;
+    waitFor(
+        [&] {
+            const QStringList folders =
+                QDir(destination.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            arrived = folders.value(0);
+            read = folders.size() == 1 ? readSetFolder(QDir(destination.path()).filePath(arrived))
+                                       : std::pair<QString, QStringList>();
+            return read.second.size() == 2;
+        },
+        20000);
+    screenshot(QStringLiteral("pcmanfm-drop.png"));
+    ASSERT_FALSE(arrived.isEmpty()) << "no folder arrived";
+    EXPECT_EQ(read.first, kSetName);
+    EXPECT_EQ(read.second, (QStringList{"first of the set", "second of the set"}));
+    EXPECT_TRUE(app.terminate());
+    EXPECT_TRUE(QDir(destination.path()).exists(arrived)) << "the copy went with the program";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // widgets found by their accessible names and clicked with the pointer,
 // copies made with xclip while real Tk windows are in front.
 
+#include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -21,52 +22,6 @@
 #include <memory>
 
 namespace {
-
-// The program's widgets through the desktop's accessibility bus.
-class Widgets {
-public:
-    explicit Widgets(const TessarineProcess& app) : m_pid(QString::number(app.pid())) {}
-
-    ToolResult run(const QStringList& arguments) const
-    {
-        return runTool(QStringLiteral("/usr/bin/python3"),
-                       QStringList{QStringLiteral("-W"), QStringLiteral("ignore"),
-                                   QStringLiteral(TESSARINE_ACCESSIBLE_DRIVER), m_pid} +
-                           arguments,
-                       {}, 30000);
-    }
-    // Clicks the widget once it shows; false when it never did.
-    bool click(const QString& role, const QString& name, const QString& how = "click") const
-    {
-        return waitFor([&] { return run({how, role, name}).exitCode == 0; }, 20000);
-    }
-    QString next(const QString& role, const QString& name) const
-    {
-        return QString::fromUtf8(run({QStringLiteral("next"), role, name}).out).trimmed();
-    }
-    QString state(const QString& role, const QString& name) const
-    {
-        return QString::fromUtf8(run({QStringLiteral("state"), role, name}).out).trimmed();
-    }
-    QString dump() const { return QString::fromUtf8(run({QStringLiteral("dump")}).out); }
-    // Waits for a showing alert whose text holds `words`; its text, or empty.
-    QString waitForAlert(const QString& words, int timeoutMs = 30000) const
-    {
-        QString text;
-        waitFor(
-            [&] {
-                const QString all = dump();
-                const qsizetype at = all.indexOf(QLatin1String("alert | "));
-                text = at < 0 ? QString() : all.mid(at);
-                return text.contains(words);
-            },
-            timeoutMs);
-        return text.contains(words) ? text : QString();
-    }
-
-private:
-    QString m_pid;
-};
 
 // A Tk window of its own class, in front when asked.
 class TkWindow {
@@ -127,7 +82,7 @@ protected:
 
     // Starts the program as a new user and opens its preferences from the
     // tray menu; the widgets of the program.
-    std::unique_ptr<Widgets> openPreferences(TessarineProcess& app)
+    std::unique_ptr<AccessibleWidgets> openPreferences(TessarineProcess& app)
     {
         launch(app);
         if (!app.openStatusMenu())
@@ -135,7 +90,7 @@ protected:
         // "Preferences..." is the last item but one of the first item's submenu.
         for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
             xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-        auto widgets = std::make_unique<Widgets>(app);
+        auto widgets = std::make_unique<AccessibleWidgets>(app);
         if (!waitFor([&] { return widgets->dump().contains("Tessarine Preferences - "); }, 20000))
             return nullptr;
         return widgets;
@@ -159,7 +114,7 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
     const QString entry = TestSession::instance().configHome() +
                           QStringLiteral("/autostart/com.corvalstone.Tessarine.desktop");
     TessarineProcess app;
-    std::unique_ptr<Widgets> widgets = openPreferences(app);
+    std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     const QString box = QStringLiteral("Start Tessarine when I log in");
     ASSERT_TRUE(widgets->click("push button", "System"));
@@ -197,7 +152,7 @@ TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
     TkWindow other("tessothertk", "Other Tk", 500);
 
     TessarineProcess app;
-    std::unique_ptr<Widgets> widgets = openPreferences(app);
+    std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     ASSERT_TRUE(widgets->click("push button", "Exclude"));
     ASSERT_TRUE(widgets->click("table cell", "Tk Exclude Test", "clickbox"));
@@ -231,7 +186,7 @@ TEST_F(PanesAcceptanceTest, ExportFromAdvancedSaysSoOnceTheBackupIsComplete)
 {
     TkWindow other("tessothertk", "Other Tk", 500);
     TessarineProcess app;
-    std::unique_ptr<Widgets> widgets = openPreferences(app);
+    std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     ASSERT_TRUE(other.raise());
     for (int index = 0; index < 3; ++index)
@@ -271,7 +226,7 @@ TEST_F(PanesAcceptanceTest, LoweringTheClipsLimitFrom100To50With80ClipsAsksAbout
 {
     TkWindow other("tessothertk", "Other Tk", 500);
     TessarineProcess app;
-    std::unique_ptr<Widgets> widgets = openPreferences(app);
+    std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     const QString limitLabel = QStringLiteral("Most clips in a clip set:");
     ASSERT_TRUE(widgets->click("push button", "Advanced"));
@@ -311,7 +266,7 @@ TEST_F(PanesAcceptanceTest, CopiesRaiseTheStatsWhileTheyAreShown)
 {
     TkWindow other("tessothertk", "Other Tk", 500);
     TessarineProcess app;
-    std::unique_ptr<Widgets> widgets = openPreferences(app);
+    std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     ASSERT_TRUE(widgets->click("push button", "Stats"));
     ASSERT_TRUE(waitFor([&] { return !widgets->next("label", "Copies:").isEmpty(); }, 10000));

@@ -10,6 +10,8 @@
     accessible_driver.py PID next ROLE NAME         the name of the widget after it
     accessible_driver.py PID clicknext ROLE NAME    a click on the widget after it
     accessible_driver.py PID select ROLE NAME       selects a page tab / list item
+    accessible_driver.py PID siblings ROLE NAME     the names of the widget's parent's
+                                                    children, one a line, in order
 
 ROLE is an AT-SPI role name ("push button", "check box", "page tab", "label",
 "table cell", "combo box", "menu item", "radio button"); NAME is matched
@@ -140,6 +142,17 @@ def main():
         x = extents.x + extents.width // 2
         y = extents.y + extents.height // 2
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        return 0
+    if command == "siblings":
+        parent = node.get_parent()
+        if parent is None:
+            return 2
+        for index in range(parent.get_child_count()):
+            child = parent.get_child_at_index(index)
+            try:
+                print(child.get_name() if child is not None else "")
+            except gi.repository.GLib.Error:
+                print("")
         return 0
     if command == "select":
         parent = node.get_parent()

@@ -1,0 +1,62 @@
+#include "AccessibleWidgets.h"
+
+#include "TessarineProcess.h"
+
+AccessibleWidgets::AccessibleWidgets(const TessarineProcess& app)
+    : m_pid(QString::number(app.pid()))
+{}
+
+ToolResult AccessibleWidgets::run(const QStringList& arguments) const
+{
+    return runTool(QStringLiteral("/usr/bin/python3"),
+                   QStringList{QStringLiteral("-W"), QStringLiteral("ignore"),
+                               QStringLiteral(TESSARINE_ACCESSIBLE_DRIVER), m_pid} +
+                       arguments,
+                   {}, 30000);
+}
+
+bool AccessibleWidgets::click(const QString& role, const QString& name, const QString& how) const
+{
+    return waitFor([&] { return run({how, role, name}).exitCode == 0; }, 20000);
+}
+
+QString AccessibleWidgets::next(const QString& role, const QString& name) const
+{
+    return QString::fromUtf8(run({QStringLiteral("next"), role, name}).out).trimmed();
+}
+
+QString AccessibleWidgets::state(const QString& role, const QString& name) const
+{
+    return QString::fromUtf8(run({QStringLiteral("state"), role, name}).out).trimmed();
+}
+
+QString AccessibleWidgets::dump() const
+{
+    return QString::fromUtf8(run({QStringLiteral("dump")}).out);
+}
+
+QStringList AccessibleWidgets::rowsBeside(const QString& rowName) const
+{
+    const ToolResult result =
+        run({QStringLiteral("siblings"), QStringLiteral("list item"), rowName});
+    if (result.exitCode != 0)
+        return {};
+    QStringList rows = QString::fromUtf8(result.out).split(QLatin1Char('\n'));
+    // The output ends with a line break.
+    rows.removeLast();
+    return rows;
+}
+
+QString AccessibleWidgets::waitForAlert(const QString& words, int timeoutMs) const
+{
+    QString text;
+    waitFor(
+        [&] {
+            const QString all = dump();
+            const qsizetype at = all.indexOf(QLatin1String("alert | "));
+            text = at < 0 ? QString() : all.mid(at);
+            return text.contains(words);
+        },
+        timeoutMs);
+    return text.contains(words) ? text : QString();
+}
