@@ -127,7 +127,7 @@ TEST_F(ClipListAcceptanceTest, TheSortMenuReordersTheRowsAndKeepsItsChoice)
     pressKeys({"Down", "Return"});
     EXPECT_TRUE(waitFor([] { return storedSortOrder() == "SortAlphabetically"; }, 10000));
     EXPECT_EQ(waitForRows(widgets, "banana", is(alphabetical)), alphabetical);
-    screenshot(QStringLiteral("sorted-list.png"));
+    TestSession::instance().screenshot(QStringLiteral("sorted-list.png"));
     EXPECT_TRUE(app.terminate());
 }
 
@@ -183,7 +183,7 @@ TEST_F(ClipListAcceptanceTest, ASetOf250ClipsPagesInAsTheListIsScrolledToItsEnd)
             return !widgets.rowsBeside(QStringLiteral("clip 000")).isEmpty();
         },
         15000);
-    screenshot(QStringLiteral("paged-list.png"));
+    TestSession::instance().screenshot(QStringLiteral("paged-list.png"));
     EXPECT_TRUE(oldestShows) << "the list did not reach its end";
     QThread::msleep(1500);
     EXPECT_EQ(widgets.rowsBeside(anyClip).size(), 250);

@@ -1,7 +1,6 @@
 #include "ClipManagerDriving.h"
 
 #include "TessarineProcess.h"
-#include "TestSession.h"
 #include "Tools.h"
 
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -105,11 +104,4 @@ QRect moveToTheLeft(TessarineProcess& app, const X11Probe::Window& manager)
         },
         5000);
     return window.left() < 100 ? window : QRect();
-}
-
-QString screenshot(const QString& name)
-{
-    const QString file = TestSession::instance().root() + QLatin1Char('/') + name;
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    return file;
 }

@@ -34,7 +34,3 @@ std::optional<X11Probe::Window>
 openClipManager(TessarineProcess& app, const QStringList& keys = {"Down", "Down", "Return"});
 // Moves the clip manager to the screen's left; its new place, or nothing.
 QRect moveToTheLeft(TessarineProcess& app, const X11Probe::Window& manager);
-
-// A screenshot of the whole screen, kept with the test's files (with
-// TESSARINE_KEEP_TEST_ROOT set, they outlive the test); its file.
-QString screenshot(const QString& name);

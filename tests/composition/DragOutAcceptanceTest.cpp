@@ -7,6 +7,7 @@
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
+#include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
 
@@ -481,7 +482,7 @@ TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBa
             return read.second.size() == 2;
         },
         20000);
-    screenshot(QStringLiteral("pcmanfm-drop.png"));
+    TestSession::instance().screenshot(QStringLiteral("pcmanfm-drop.png"));
     ASSERT_FALSE(arrived.isEmpty()) << "no folder arrived";
     EXPECT_EQ(read.first, kSetName);
     EXPECT_EQ(read.second, (QStringList{"first of the set", "second of the set"}));

@@ -127,10 +127,7 @@ protected:
     // Screenshot of the whole screen, kept with the test's files.
     static QString screenshot(const QString& name)
     {
-        const QString file = TestSession::instance().root() + QLatin1Char('/') + name;
-        runTool(QStringLiteral("import"),
-                {QStringLiteral("-window"), QStringLiteral("root"), file});
-        return file;
+        return TestSession::instance().screenshot(name);
     }
 
     KeyringDaemon keyring;

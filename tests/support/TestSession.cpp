@@ -1,6 +1,7 @@
 #include "TestSession.h"
 
 #include "ChildProcess.h"
+#include "Tools.h"
 #include "X11Probe.h"
 
 #include <QDir>
@@ -242,4 +243,11 @@ void TestSession::tearDown()
     if (!m_root.isEmpty() && !qEnvironmentVariableIsSet("TESSARINE_KEEP_TEST_ROOT"))
         QDir(m_root).removeRecursively();
     m_root.clear();
+}
+
+QString TestSession::screenshot(const QString& name) const
+{
+    const QString file = m_root + QLatin1Char('/') + name;
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    return file;
 }

@@ -31,6 +31,9 @@ public:
     QString cacheHome() const { return m_root + QStringLiteral("/cache"); }
     QString runtimeDir() const { return m_root + QStringLiteral("/runtime"); }
     QString display() const { return m_display; }
+    // A screenshot of the whole screen, kept with the session's files (with
+    // TESSARINE_KEEP_TEST_ROOT set they outlive the tests); its file.
+    QString screenshot(const QString& name) const;
 
     // What the stub openers (xdg-open, xdg-email, the browser) were asked to
     // open, one "program<TAB>arguments" line each, oldest first.
