@@ -104,22 +104,28 @@ private:
     QProcess m_process;
 };
 
-// Reads the set folder the way the program imports one: its name and the
-// texts of its clips in their order; an empty name when it can't be read.
-std::pair<QString, QStringList> readSetFolder(const QString& folder)
+// A set folder as the store's folder reader reads it back: the set's name
+// and the texts of its clips in their order, or what kept it from reading.
+struct ReadBack {
+    QString name;
+    QStringList texts;
+    QString problem;
+};
+
+ReadBack readSetFolder(const QString& folder)
 {
     const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
     if (read.status != ClipSetFolderReader::ClipsetFolderStatus::ok)
-        return {};
-    QStringList texts;
+        return {{}, {}, QStringLiteral("the folder: ") + read.problem};
+    ReadBack back{read.clipsetName, {}, {}};
     for (const QString& file : read.clipFiles) {
         const ClipSetFolderReader::ClipFile clip =
             ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
         if (clip.status != ClipSetFolderReader::ClipFileStatus::ok)
-            return {};
-        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
+            return {{}, {}, file + QStringLiteral(": ") + clip.problem};
+        back.texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
     }
-    return {read.clipsetName, texts};
+    return back;
 }
 
 using DragOutAcceptanceTest = ProgramTest;
@@ -188,20 +194,10 @@ TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
     const QStringList uris = target.droppedUris(15000);
     ASSERT_EQ(uris.size(), 1) << "no folder was dropped";
     const QString folder = QUrl(uris.first()).toLocalFile();
-    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
-    ASSERT_EQ(read.status, ClipSetFolderReader::ClipsetFolderStatus::ok)
-        << read.problem.toStdString();
-    EXPECT_EQ(read.clipsetName, kSetName);
-    ASSERT_EQ(read.clipFiles.size(), 2);
-    QStringList texts;
-    for (const QString& file : read.clipFiles) {
-        const ClipSetFolderReader::ClipFile clip =
-            ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
-        ASSERT_EQ(clip.status, ClipSetFolderReader::ClipFileStatus::ok)
-            << clip.problem.toStdString();
-        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
-    }
-    EXPECT_EQ(texts, (QStringList{"first of the set", "second of the set"}));
+    const ReadBack read = readSetFolder(folder);
+    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    EXPECT_EQ(read.name, kSetName);
+    EXPECT_EQ(read.texts, (QStringList{"first of the set", "second of the set"}));
 
     EXPECT_TRUE(app.terminate());
     EXPECT_FALSE(QDir(folder).exists()) << "the dragged folder outlived the program";
@@ -375,19 +371,10 @@ TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderR
     EXPECT_GE(QString::fromUtf8(python.out).trimmed().toInt(), 3)
         << python.out.toStdString() << python.err.toStdString();
 
-    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
-    ASSERT_EQ(read.status, ClipSetFolderReader::ClipsetFolderStatus::ok)
-        << read.problem.toStdString();
-    EXPECT_EQ(read.clipsetName, kSetName);
-    QStringList texts;
-    for (const QString& file : read.clipFiles) {
-        const ClipSetFolderReader::ClipFile clip =
-            ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
-        ASSERT_EQ(clip.status, ClipSetFolderReader::ClipFileStatus::ok)
-            << clip.problem.toStdString();
-        texts << clip.clip.dictionary.value(QStringLiteral("clipText")).toString();
-    }
-    EXPECT_EQ(texts, (QStringList{"first exported", "second exported"}));
+    const ReadBack read = readSetFolder(folder);
+    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    EXPECT_EQ(read.name, kSetName);
+    EXPECT_EQ(read.texts, (QStringList{"first exported", "second exported"}));
     EXPECT_TRUE(app.terminate());
 }
 
@@ -470,7 +457,7 @@ TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBa
         fileWindow.topLeft() + QPoint(fileWindow.width() * 2 / 3, fileWindow.height() / 2);
     dragWithMouse(origin + QPoint(87, 80), folderView);
 
-    std::pair<QString, QStringList> read;
+    ReadBack read;
     QString arrived;
     waitFor(
         [&] {
@@ -478,14 +465,15 @@ TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBa
                 QDir(destination.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             arrived = folders.value(0);
             read = folders.size() == 1 ? readSetFolder(QDir(destination.path()).filePath(arrived))
-                                       : std::pair<QString, QStringList>();
-            return read.second.size() == 2;
+                                       : ReadBack{{}, {}, QStringLiteral("no single folder")};
+            return read.texts.size() == 2;
         },
         20000);
     TestSession::instance().screenshot(QStringLiteral("pcmanfm-drop.png"));
     ASSERT_FALSE(arrived.isEmpty()) << "no folder arrived";
-    EXPECT_EQ(read.first, kSetName);
-    EXPECT_EQ(read.second, (QStringList{"first of the set", "second of the set"}));
+    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    EXPECT_EQ(read.name, kSetName);
+    EXPECT_EQ(read.texts, (QStringList{"first of the set", "second of the set"}));
     EXPECT_TRUE(app.terminate());
     EXPECT_TRUE(QDir(destination.path()).exists(arrived)) << "the copy went with the program";
 }
