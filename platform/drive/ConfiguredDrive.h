@@ -32,7 +32,10 @@ public:
     QString removeStoredFile(const QUrl& storedFile) override;
 
 private:
-    WebDavDrive::Settings serverSettings() const;
+    enum class Secrets { Read, Skip };
+    // The settings of the share server; its secrets come from the keyring
+    // only when asked for.
+    WebDavDrive::Settings serverSettings(Secrets secrets = Secrets::Read) const;
 
     UserDefaults& m_defaults;
     SecretStore* m_secrets;

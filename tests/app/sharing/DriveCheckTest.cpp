@@ -11,6 +11,7 @@
 #include "platform/drive/ShareServerSecrets.h"
 #include "platform/secrets/LibsecretStore.h"
 #include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeSecretStore.h"
 
 #include <QTemporaryDir>
 
@@ -143,6 +144,22 @@ TEST_F(DriveCheckTest, PlainHttpServerElsewhereIsRefused)
     keyring.store(ShareServerSecrets::linkSecretKey(server), QString(), QStringLiteral("sec"));
     EXPECT_FALSE(check->checkiCloudDriveEnabled());
     EXPECT_TRUE(drive->serverProblem().contains(QStringLiteral("https://")));
+}
+
+TEST_F(DriveCheckTest, WhetherTheServerHoldsAFileIsToldWithoutTheKeyring)
+{
+    setServer();
+    FakeSecretStore counted;
+    ConfiguredDrive countedDrive(*defaults, &counted, dir.filePath(QStringLiteral("Drive")));
+    EXPECT_TRUE(countedDrive.holdsStoredFile(QUrl(kServer + QStringLiteral("f/a.zip"))));
+    EXPECT_FALSE(countedDrive.holdsStoredFile(
+        QUrl(QStringLiteral("https://elsewhere.example/dav/f/a.zip"))));
+    EXPECT_FALSE(
+        countedDrive.holdsStoredFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.zip")))));
+    EXPECT_EQ(counted.lookups(), 0);
+    // What does need the secrets still reads them.
+    EXPECT_FALSE(countedDrive.serverProblem().isEmpty());
+    EXPECT_EQ(counted.lookups(), 2);
 }
 
 } // namespace
