@@ -3,29 +3,55 @@
 #include "platform/core/Alert.h"
 #include "platform/drive/ConfiguredDrive.h"
 
+#include <QtConcurrent>
+
 DriveCheck::DriveCheck(ConfiguredDrive& drive, Alert& alert, std::function<void()> openSyncPane)
     : m_drive(drive), m_alert(alert), m_openSyncPane(std::move(openSyncPane))
 {}
 
-bool DriveCheck::checkiCloudDriveEnabled()
+DriveCheck::~DriveCheck()
 {
-    if (m_drive.usesServer()) {
-        const QString problem = m_drive.serverProblem();
-        if (problem.isEmpty())
-            return true;
-        AlertRequest request;
-        request.style = AlertStyle::Warning;
-        request.messageText = QString::fromUtf8(kNotEnabledTitle);
-        request.informativeText =
-            QStringLiteral("%1 To enable file sharing, please set up the share server in "
-                           "Preferences > Sync.")
-                .arg(problem);
-        request.buttons = {QString::fromUtf8(kOpenPreferences), QStringLiteral("Cancel")};
-        if (m_alert.run(request) == 0 && m_openSyncPane)
-            m_openSyncPane();
-        return false;
-    }
+    // The reads use the keyring, which may go right after this check.
+    for (QFuture<QString>& read : m_reads)
+        read.waitForFinished();
+}
 
+void DriveCheck::checkiCloudDriveEnabled(std::function<void()> proceed)
+{
+    if (!m_drive.usesServer()) {
+        if (localFolderUsable() && proceed)
+            proceed();
+        return;
+    }
+    m_reads.removeIf([](const QFuture<QString>& read) { return read.isFinished(); });
+    QFuture<QString> read = QtConcurrent::run(m_drive.serverProblemCheck());
+    m_reads.append(read);
+    read.then(&m_context, [this, proceed = std::move(proceed)](const QString& problem) {
+        serverChecked(problem, proceed);
+    });
+}
+
+void DriveCheck::serverChecked(const QString& problem, const std::function<void()>& proceed)
+{
+    if (problem.isEmpty()) {
+        if (proceed)
+            proceed();
+        return;
+    }
+    AlertRequest request;
+    request.style = AlertStyle::Warning;
+    request.messageText = QString::fromUtf8(kNotEnabledTitle);
+    request.informativeText =
+        QStringLiteral("%1 To enable file sharing, please set up the share server in "
+                       "Preferences > Sync.")
+            .arg(problem);
+    request.buttons = {QString::fromUtf8(kOpenPreferences), QStringLiteral("Cancel")};
+    if (m_alert.run(request) == 0 && m_openSyncPane)
+        m_openSyncPane();
+}
+
+bool DriveCheck::localFolderUsable()
+{
     if (!m_drive.localFolder().isAvailable()) {
         qWarning("Cannot create app directory");
         return false;

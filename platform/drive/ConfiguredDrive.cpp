@@ -48,11 +48,24 @@ WebDavDrive::Settings ConfiguredDrive::serverSettings(Secrets secrets) const
 
 QString ConfiguredDrive::serverProblem() const
 {
+    return serverProblemCheck()();
+}
+
+std::function<QString()> ConfiguredDrive::serverProblemCheck() const
+{
     if (!usesServer())
-        return QString();
-    if (!m_secrets)
-        return QStringLiteral("There is no keyring to hold the share server's password.");
-    return WebDavDrive::problemOf(serverSettings());
+        return [] { return QString(); };
+    if (!m_secrets) {
+        return [] {
+            return QStringLiteral("There is no keyring to hold the share server's password.");
+        };
+    }
+    const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
+    return [secrets = m_secrets, address, settings = serverSettings(Secrets::Skip)] {
+        WebDavDrive::Settings complete = settings;
+        readSecrets(*secrets, address, complete);
+        return WebDavDrive::problemOf(complete);
+    };
 }
 
 bool ConfiguredDrive::isAvailable() const

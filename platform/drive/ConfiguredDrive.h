@@ -4,6 +4,8 @@
 #include "platform/drive/LocalFolderDrive.h"
 #include "platform/drive/WebDavDrive.h"
 
+#include <functional>
+
 class SecretStore;
 class UserDefaults;
 
@@ -22,6 +24,10 @@ public:
     // Why files cannot be shared through the server that is set (one
     // sentence), or empty. Reads the keyring.
     QString serverProblem() const;
+    // The same answer in two steps: the settings are read now, the keyring
+    // when the returned call runs. That call may wait for the keyring; run
+    // it on a worker (it holds no reference to this drive).
+    std::function<QString()> serverProblemCheck() const;
     LocalFolderDrive& localFolder() { return m_local; }
 
     bool isAvailable() const override;
