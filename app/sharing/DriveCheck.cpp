@@ -3,6 +3,7 @@
 #include "platform/core/Alert.h"
 #include "platform/drive/ConfiguredDrive.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 DriveCheck::DriveCheck(ConfiguredDrive& drive, Alert& alert, std::function<void()> openSyncPane)
@@ -12,8 +13,10 @@ DriveCheck::DriveCheck(ConfiguredDrive& drive, Alert& alert, std::function<void(
 DriveCheck::~DriveCheck()
 {
     // The reads use the keyring, which may go right after this check.
-    for (QFuture<QString>& read : m_reads)
-        read.waitForFinished();
+    for (QFutureWatcherBase* read : m_reads.findChildren<QFutureWatcherBase*>()) {
+        read->disconnect();
+        read->waitForFinished();
+    }
 }
 
 void DriveCheck::checkiCloudDriveEnabled(std::function<void()> proceed)
@@ -23,12 +26,13 @@ void DriveCheck::checkiCloudDriveEnabled(std::function<void()> proceed)
             proceed();
         return;
     }
-    m_reads.removeIf([](const QFuture<QString>& read) { return read.isFinished(); });
-    QFuture<QString> read = QtConcurrent::run(m_drive.serverProblemCheck());
-    m_reads.append(read);
-    read.then(&m_context, [this, proceed = std::move(proceed)](const QString& problem) {
-        serverChecked(problem, proceed);
-    });
+    auto* read = new QFutureWatcher<QString>(&m_reads);
+    QObject::connect(read, &QFutureWatcherBase::finished, &m_reads,
+                     [this, read, proceed = std::move(proceed)] {
+                         read->deleteLater();
+                         serverChecked(read->result(), proceed);
+                     });
+    read->setFuture(QtConcurrent::run(m_drive.serverProblemCheck()));
 }
 
 void DriveCheck::serverChecked(const QString& problem, const std::function<void()>& proceed)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFuture>
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -41,7 +39,7 @@ private:
     Alert& m_alert;
     std::function<void()> m_openSyncPane;
     bool m_localNoticeShown = false;
-    // Answers from the worker are handed on only while this lives.
-    QObject m_context;
-    QList<QFuture<QString>> m_reads;
+    // Holds the watchers of the keyring reads under way: their answers are
+    // handed on only while it lives.
+    QObject m_reads;
 };
