@@ -36,7 +36,9 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
             runOrSay(shell->showPreferences, "Preferences");
     });
     DriveCheck* check = sharing.check.get();
-    windows.checkDriveEnabled = [check] { return check->checkiCloudDriveEnabled(); };
+    windows.checkDriveEnabled = [check](std::function<void()> proceed) {
+        check->checkiCloudDriveEnabled(std::move(proceed));
+    };
 
     FileSharingServices services{
         deps.defaults, store, *sharing.drive, &deps.sharedLinks, deps.temporaryFolder, {}, {}};

@@ -3,29 +3,59 @@
 #include "platform/core/Alert.h"
 #include "platform/drive/ConfiguredDrive.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
 DriveCheck::DriveCheck(ConfiguredDrive& drive, Alert& alert, std::function<void()> openSyncPane)
     : m_drive(drive), m_alert(alert), m_openSyncPane(std::move(openSyncPane))
 {}
 
-bool DriveCheck::checkiCloudDriveEnabled()
+DriveCheck::~DriveCheck()
 {
-    if (m_drive.usesServer()) {
-        const QString problem = m_drive.serverProblem();
-        if (problem.isEmpty())
-            return true;
-        AlertRequest request;
-        request.style = AlertStyle::Warning;
-        request.messageText = QString::fromUtf8(kNotEnabledTitle);
-        request.informativeText =
-            QStringLiteral("%1 To enable file sharing, please set up the share server in "
-                           "Preferences > Sync.")
-                .arg(problem);
-        request.buttons = {QString::fromUtf8(kOpenPreferences), QStringLiteral("Cancel")};
-        if (m_alert.run(request) == 0 && m_openSyncPane)
-            m_openSyncPane();
-        return false;
+    // The reads use the keyring, which may go right after this check.
+    for (QFutureWatcherBase* read : m_reads.findChildren<QFutureWatcherBase*>()) {
+        read->disconnect();
+        read->waitForFinished();
     }
+}
 
+void DriveCheck::checkiCloudDriveEnabled(std::function<void()> proceed)
+{
+    if (!m_drive.usesServer()) {
+        if (localFolderUsable() && proceed)
+            proceed();
+        return;
+    }
+    auto* read = new QFutureWatcher<QString>(&m_reads);
+    QObject::connect(read, &QFutureWatcherBase::finished, &m_reads,
+                     [this, read, proceed = std::move(proceed)] {
+                         read->deleteLater();
+                         serverChecked(read->result(), proceed);
+                     });
+    read->setFuture(QtConcurrent::run(m_drive.serverProblemCheck()));
+}
+
+void DriveCheck::serverChecked(const QString& problem, const std::function<void()>& proceed)
+{
+    if (problem.isEmpty()) {
+        if (proceed)
+            proceed();
+        return;
+    }
+    AlertRequest request;
+    request.style = AlertStyle::Warning;
+    request.messageText = QString::fromUtf8(kNotEnabledTitle);
+    request.informativeText =
+        QStringLiteral("%1 To enable file sharing, please set up the share server in "
+                       "Preferences > Sync.")
+            .arg(problem);
+    request.buttons = {QString::fromUtf8(kOpenPreferences), QStringLiteral("Cancel")};
+    if (m_alert.run(request) == 0 && m_openSyncPane)
+        m_openSyncPane();
+}
+
+bool DriveCheck::localFolderUsable()
+{
     if (!m_drive.localFolder().isAvailable()) {
         qWarning("Cannot create app directory");
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+
 #include <functional>
 
 class Alert;
@@ -11,7 +14,7 @@ class ConfiguredDrive;
 // "Open System Preferences" opens the Sync pane. Without a server, the local
 // folder must exist, and the first share of a run says (until "Don't show
 // again") that such links open on this computer only. GUI thread; the alert
-// is modal.
+// is modal. The keyring is read on a worker, so the check answers later.
 class DriveCheck {
 public:
     static constexpr const char* kNotEnabledTitle = "Cloud Drive Not Enabled";
@@ -21,13 +24,22 @@ public:
     static constexpr const char* kLocalOnlySuppressionKey = "ShareLocalLinksNoticeSuppressed";
 
     DriveCheck(ConfiguredDrive& drive, Alert& alert, std::function<void()> openSyncPane);
+    // Waits for keyring reads still under way; their answers are dropped.
+    ~DriveCheck();
 
-    // True when a share may go ahead.
-    bool checkiCloudDriveEnabled();
+    // Runs `proceed` on the GUI thread once a share may go ahead; else the
+    // user is told why and `proceed` never runs.
+    void checkiCloudDriveEnabled(std::function<void()> proceed);
 
 private:
+    void serverChecked(const QString& problem, const std::function<void()>& proceed);
+    bool localFolderUsable();
+
     ConfiguredDrive& m_drive;
     Alert& m_alert;
     std::function<void()> m_openSyncPane;
     bool m_localNoticeShown = false;
+    // Holds the watchers of the keyring reads under way: their answers are
+    // handed on only while it lives.
+    QObject m_reads;
 };

@@ -176,6 +176,8 @@ Q_SIGNALS:
     void statusMenuClosed();
 
 private:
+    // The sharing window for a file the drive check has let through.
+    void openSharingWindow(const QString& path);
     void adoptClipMenus(QMenu* main, QMenu* favourites);
     void requestRebuild();
     void performRebuild();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 // ---------------------------------------------------------------------------
@@ -201,8 +202,20 @@ void Tessarine::shareFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    if (m_windows.checkDriveEnabled && !m_windows.checkDriveEnabled())
+    if (!m_windows.checkDriveEnabled) {
+        openSharingWindow(path);
         return;
+    }
+    // The check may answer later (it reads the keyring on a worker).
+    QPointer<Tessarine> self(this);
+    m_windows.checkDriveEnabled([self, path] {
+        if (self)
+            self->openSharingWindow(path);
+    });
+}
+
+void Tessarine::openSharingWindow(const QString& path)
+{
     if (!m_windows.shareFile) {
         ShellWindows::unavailable("Sharing files");
         return;

@@ -69,8 +69,9 @@ struct ShellWindows {
     std::function<void(bool copyMenu, std::function<void()> onClosed)> openClipsetMenu;
     std::function<void()> closeClipsetMenu;
 
-    // Whether files can be shared (tells the user itself when not).
-    std::function<bool()> checkDriveEnabled;
+    // Runs `proceed` once files can be shared (tells the user itself when
+    // not; then `proceed` never runs). It may answer later.
+    std::function<void(std::function<void()> proceed)> checkDriveEnabled;
     // The file-sharing window for a file; nothing is published before the
     // user confirms there.
     std::function<void(const QString& path)> shareFile;

@@ -21,7 +21,19 @@ bool ConfiguredDrive::usesServer() const
     return !m_defaults.stringForKey(kServerAddress).trimmed().isEmpty();
 }
 
-WebDavDrive::Settings ConfiguredDrive::serverSettings() const
+namespace {
+
+void readSecrets(SecretStore& secrets, const QString& address, WebDavDrive::Settings& settings)
+{
+    settings.password = secrets.lookup(ShareServerSecrets::passwordKey(address, settings.user))
+                            .secret.value_or(QString());
+    settings.linkSecret =
+        secrets.lookup(ShareServerSecrets::linkSecretKey(address)).secret.value_or(QString());
+}
+
+} // namespace
+
+WebDavDrive::Settings ConfiguredDrive::serverSettings(Secrets secrets) const
 {
     WebDavDrive::Settings settings;
     const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
@@ -29,23 +41,31 @@ WebDavDrive::Settings ConfiguredDrive::serverSettings() const
     const QString publicAddress = m_defaults.stringForKey(kPublicAddress).trimmed();
     settings.publicAddress = QUrl(publicAddress.isEmpty() ? address : publicAddress);
     settings.user = m_defaults.stringForKey(kServerUser);
-    if (m_secrets) {
-        settings.password =
-            m_secrets->lookup(ShareServerSecrets::passwordKey(address, settings.user))
-                .secret.value_or(QString());
-        settings.linkSecret = m_secrets->lookup(ShareServerSecrets::linkSecretKey(address))
-                                  .secret.value_or(QString());
-    }
+    if (m_secrets && secrets == Secrets::Read)
+        readSecrets(*m_secrets, address, settings);
     return settings;
 }
 
 QString ConfiguredDrive::serverProblem() const
 {
+    return serverProblemCheck()();
+}
+
+std::function<QString()> ConfiguredDrive::serverProblemCheck() const
+{
     if (!usesServer())
-        return QString();
-    if (!m_secrets)
-        return QStringLiteral("There is no keyring to hold the share server's password.");
-    return WebDavDrive::problemOf(serverSettings());
+        return [] { return QString(); };
+    if (!m_secrets) {
+        return [] {
+            return QStringLiteral("There is no keyring to hold the share server's password.");
+        };
+    }
+    const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
+    return [secrets = m_secrets, address, settings = serverSettings(Secrets::Skip)] {
+        WebDavDrive::Settings complete = settings;
+        readSecrets(*secrets, address, complete);
+        return WebDavDrive::problemOf(complete);
+    };
 }
 
 bool ConfiguredDrive::isAvailable() const
@@ -74,7 +94,8 @@ bool ConfiguredDrive::holdsStoredFile(const QUrl& storedFile) const
 {
     if (storedFile.isLocalFile())
         return m_local.holdsStoredFile(storedFile);
-    return usesServer() && WebDavDrive(serverSettings()).holdsStoredFile(storedFile);
+    // Which server holds it is a matter of the address alone.
+    return usesServer() && WebDavDrive(serverSettings(Secrets::Skip)).holdsStoredFile(storedFile);
 }
 
 QString ConfiguredDrive::removeStoredFile(const QUrl& storedFile)

@@ -4,6 +4,8 @@
 #include "platform/drive/LocalFolderDrive.h"
 #include "platform/drive/WebDavDrive.h"
 
+#include <functional>
+
 class SecretStore;
 class UserDefaults;
 
@@ -22,6 +24,10 @@ public:
     // Why files cannot be shared through the server that is set (one
     // sentence), or empty. Reads the keyring.
     QString serverProblem() const;
+    // The same answer in two steps: the settings are read now, the keyring
+    // when the returned call runs. That call may wait for the keyring; run
+    // it on a worker (it holds no reference to this drive).
+    std::function<QString()> serverProblemCheck() const;
     LocalFolderDrive& localFolder() { return m_local; }
 
     bool isAvailable() const override;
@@ -32,7 +38,10 @@ public:
     QString removeStoredFile(const QUrl& storedFile) override;
 
 private:
-    WebDavDrive::Settings serverSettings() const;
+    enum class Secrets { Read, Skip };
+    // The settings of the share server; its secrets come from the keyring
+    // only when asked for.
+    WebDavDrive::Settings serverSettings(Secrets secrets = Secrets::Read) const;
 
     UserDefaults& m_defaults;
     SecretStore* m_secrets;

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,10 +101,8 @@ WebDavDrive::Answer WebDavDrive::send(const QByteArray& verb, const QUrl& url, Q
         req.setRawHeader("Depth", "infinity");
     if (body)
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-    QNetworkReply* reply = network.sendCustomRequest(req, verb, body);
-    std::unique_ptr<QNetworkReply> owner(reply);
+    const std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(req, verb, body));
 
-    QEventLoop loop;
     Answer answer;
     bool stalled = false;
     QTimer stall;
@@ -113,18 +110,18 @@ WebDavDrive::Answer WebDavDrive::send(const QByteArray& verb, const QUrl& url, Q
     stall.setInterval(m_settings.stallSeconds * 1000);
     QTimer poll;
     poll.setInterval(100);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
-        stall.start();
-        if (transfer.progress && total > 0)
-            transfer.progress(int(sent * 100 / total));
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { stall.start(); });
-    QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &stall,
+                     [&](qint64 sent, qint64 total) {
+                         stall.start();
+                         if (transfer.progress && total > 0)
+                             transfer.progress(int(sent * 100 / total));
+                     });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stall, [&] { stall.start(); });
+    QObject::connect(&stall, &QTimer::timeout, &stall, [&] {
         stalled = true;
         reply->abort();
     });
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         if (transfer.cancelled && transfer.cancelled()) {
             answer.cancelled = true;
             reply->abort();
@@ -138,6 +135,7 @@ WebDavDrive::Answer WebDavDrive::send(const QByteArray& verb, const QUrl& url, Q
     answer.error = reply->error();
     answer.errorText =
         stalled ? QStringLiteral("The share server did not answer.") : reply->errorString();
+    answer.body = reply->readAll();
     return answer;
 }
 
@@ -249,15 +247,9 @@ QString WebDavDrive::removeStoredFile(const QUrl& storedFile)
     // The share's folder goes too when nothing else is in it (a listing the
     // server cannot give leaves it).
     const QUrl folder = below(m_settings.serverAddress, relative.section(u'/', 0, 0) + u'/');
-    QNetworkAccessManager network;
-    QNetworkRequest listing = request(folder);
-    std::unique_ptr<QNetworkReply> reply(network.get(listing));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(m_settings.stallSeconds * 1000, &loop, [&] { reply->abort(); });
-    waitUntilFinished(*reply);
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
-        const QJsonDocument entries = QJsonDocument::fromJson(reply->readAll());
+    const Answer listing = send("GET", folder, nullptr, {});
+    if (listing.status == 200) {
+        const QJsonDocument entries = QJsonDocument::fromJson(listing.body);
         if (entries.isArray() && entries.array().isEmpty())
             send("DELETE", folder, nullptr, {});
     }

@@ -54,7 +54,10 @@ private:
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorText;
         bool cancelled = false;
+        QByteArray body;
     };
+    // Issues one request and waits for its answer; a transfer that stalls
+    // for Settings::stallSeconds is given up.
     Answer send(const QByteArray& verb, const QUrl& url, QIODevice* body,
                 const Transfer& transfer) const;
     QNetworkRequest request(const QUrl& url) const;

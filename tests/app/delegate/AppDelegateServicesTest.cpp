@@ -202,6 +202,31 @@ TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindo
               "The item couldn't be shared. Please try again.");
 }
 
+TEST_F(AppDelegateServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsItThrough)
+{
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.close();
+    // The check answers later, as it does when it reads the keyring.
+    QList<std::function<void()>> waiting;
+    windows.checkDriveEnabled = [&](std::function<void()> proceed) {
+        waiting << std::move(proceed);
+    };
+    createShell();
+
+    delegate->tessarine()->shareFile(shared.fileName());
+    delegate->tessarine()->shareFile(shared.fileName());
+    EXPECT_TRUE(windowCalls.isEmpty());
+    ASSERT_EQ(waiting.size(), 2);
+    // The first share is let through, the second refused (never answered).
+    waiting.takeFirst()();
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+
+    // A file that isn't there is not even checked.
+    delegate->tessarine()->shareFile(folder.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(waiting.size(), 1);
+}
+
 TEST_F(AppDelegateServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
 {
     ASSERT_TRUE(TestSession::instance().ensureSessionBus());

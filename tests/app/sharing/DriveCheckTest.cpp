@@ -2,6 +2,7 @@
 // in a real keyring (gnome-keyring-daemon on the test's own bus).
 
 #include "KeyringDaemon.h"
+#include "Tools.h"
 
 #include "app/sharing/DriveCheck.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -11,12 +12,51 @@
 #include "platform/drive/ShareServerSecrets.h"
 #include "platform/secrets/LibsecretStore.h"
 #include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeSecretStore.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
+
+// A keyring whose answers wait until the test opens it; it notes the
+// threads that asked.
+class GatedSecretStore : public FakeSecretStore {
+public:
+    Lookup lookup(const SecretKey& key) override
+    {
+        {
+            QMutexLocker locker(&m_gateMutex);
+            m_askedOn << QThread::currentThread();
+            while (!m_open)
+                m_opened.wait(&m_gateMutex);
+        }
+        return FakeSecretStore::lookup(key);
+    }
+    void open()
+    {
+        QMutexLocker locker(&m_gateMutex);
+        m_open = true;
+        m_opened.wakeAll();
+    }
+    QList<QThread*> askedOn() const
+    {
+        QMutexLocker locker(&m_gateMutex);
+        return m_askedOn;
+    }
+
+private:
+    mutable QMutex m_gateMutex;
+    QWaitCondition m_opened;
+    bool m_open = false;
+    QList<QThread*> m_askedOn;
+};
 
 class DriveCheckTest : public ::testing::Test {
 protected:
@@ -44,6 +84,17 @@ protected:
         keyring.remove(ShareServerSecrets::linkSecretKey(kServer));
     }
 
+    // Runs the check to its answer: true when the share may go ahead, false
+    // once the user has been told why not.
+    bool runCheck(DriveCheck& driveCheck)
+    {
+        const qsizetype alertsBefore = alerts.requests.size();
+        bool proceeded = false;
+        driveCheck.checkiCloudDriveEnabled([&] { proceeded = true; });
+        EXPECT_TRUE(waitFor([&] { return proceeded || alerts.requests.size() > alertsBefore; }));
+        return proceeded;
+    }
+
     void setServer()
     {
         defaults->setObject(DefaultsKey::ShareServerAddress, kServer);
@@ -69,8 +120,8 @@ protected:
 
 TEST_F(DriveCheckTest, WithoutServerTheLocalNoticeComesOncePerRunUntilSuppressed)
 {
-    EXPECT_TRUE(check->checkiCloudDriveEnabled());
-    EXPECT_TRUE(check->checkiCloudDriveEnabled());
+    EXPECT_TRUE(runCheck(*check));
+    EXPECT_TRUE(runCheck(*check));
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Links open on this computer only"));
     EXPECT_FALSE(alerts.requests[0].suppressionKey.isEmpty());
@@ -79,9 +130,9 @@ TEST_F(DriveCheckTest, WithoutServerTheLocalNoticeComesOncePerRunUntilSuppressed
     // The next run: shown again unless "Don't show again" was ticked.
     alerts.queueAnswer(0, true);
     DriveCheck second(*drive, *alert, {});
-    EXPECT_TRUE(second.checkiCloudDriveEnabled());
+    EXPECT_TRUE(runCheck(second));
     DriveCheck third(*drive, *alert, {});
-    EXPECT_TRUE(third.checkiCloudDriveEnabled());
+    EXPECT_TRUE(runCheck(third));
     EXPECT_EQ(alerts.requests.size(), 2);
 }
 
@@ -117,7 +168,7 @@ TEST_F(DriveCheckTest, ServerLackingItsSecretsFailsWithTheAlertThatOpensTheSyncP
                       QString());
         }
         alerts.queueAnswer(c.button);
-        EXPECT_EQ(check->checkiCloudDriveEnabled(), c.passes);
+        EXPECT_EQ(runCheck(*check), c.passes);
         EXPECT_EQ(drive->isAvailable(), c.passes);
         if (c.passes) {
             EXPECT_TRUE(alerts.requests.isEmpty());
@@ -141,8 +192,72 @@ TEST_F(DriveCheckTest, PlainHttpServerElsewhereIsRefused)
     keyring.store(ShareServerSecrets::passwordKey(server, QStringLiteral("ann")), QString(),
                   QStringLiteral("pw"));
     keyring.store(ShareServerSecrets::linkSecretKey(server), QString(), QStringLiteral("sec"));
-    EXPECT_FALSE(check->checkiCloudDriveEnabled());
+    EXPECT_FALSE(runCheck(*check));
     EXPECT_TRUE(drive->serverProblem().contains(QStringLiteral("https://")));
+}
+
+TEST_F(DriveCheckTest, TheKeyringIsReadOnAWorkerAndTheAnswerComesBackToTheGuiThread)
+{
+    setServer();
+    GatedSecretStore gated;
+    gated.store(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")), QString(),
+                QStringLiteral("pw"));
+    gated.store(ShareServerSecrets::linkSecretKey(kServer), QString(), QStringLiteral("sec"));
+    ConfiguredDrive gatedDrive(*defaults, &gated, dir.filePath(QStringLiteral("Drive")));
+    DriveCheck gatedCheck(gatedDrive, *alert, {});
+
+    QThread* proceededOn = nullptr;
+    gatedCheck.checkiCloudDriveEnabled([&] { proceededOn = QThread::currentThread(); });
+    // The check came back while the keyring still keeps its answer.
+    EXPECT_EQ(proceededOn, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !gated.askedOn().isEmpty(); }));
+    gated.open();
+    ASSERT_TRUE(waitFor([&] { return proceededOn != nullptr; }));
+    EXPECT_EQ(proceededOn, QThread::currentThread());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    const QList<QThread*> askedOn = gated.askedOn();
+    EXPECT_EQ(askedOn.size(), 2);
+    for (QThread* thread : askedOn)
+        EXPECT_NE(thread, QThread::currentThread());
+}
+
+TEST_F(DriveCheckTest, ACheckThatGoesWhileTheKeyringWaitsNeitherProceedsNorAlerts)
+{
+    setServer();
+    GatedSecretStore gated;
+    ConfiguredDrive gatedDrive(*defaults, &gated, dir.filePath(QStringLiteral("Drive")));
+    int proceeded = 0;
+    std::thread opener;
+    {
+        DriveCheck doomed(gatedDrive, *alert, [&] { ++proceeded; });
+        doomed.checkiCloudDriveEnabled([&] { ++proceeded; });
+        EXPECT_TRUE(waitFor([&] { return !gated.askedOn().isEmpty(); }));
+        // The keyring answers only while the check is being destroyed.
+        opener = std::thread([&] {
+            QThread::msleep(100);
+            gated.open();
+        });
+    }
+    opener.join();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(proceeded, 0);
+    EXPECT_TRUE(alerts.requests.isEmpty());
+}
+
+TEST_F(DriveCheckTest, WhetherTheServerHoldsAFileIsToldWithoutTheKeyring)
+{
+    setServer();
+    FakeSecretStore counted;
+    ConfiguredDrive countedDrive(*defaults, &counted, dir.filePath(QStringLiteral("Drive")));
+    EXPECT_TRUE(countedDrive.holdsStoredFile(QUrl(kServer + QStringLiteral("f/a.zip"))));
+    EXPECT_FALSE(countedDrive.holdsStoredFile(
+        QUrl(QStringLiteral("https://elsewhere.example/dav/f/a.zip"))));
+    EXPECT_FALSE(
+        countedDrive.holdsStoredFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.zip")))));
+    EXPECT_EQ(counted.lookups(), 0);
+    // What does need the secrets still reads them.
+    EXPECT_FALSE(countedDrive.serverProblem().isEmpty());
+    EXPECT_EQ(counted.lookups(), 2);
 }
 
 } // namespace
