@@ -27,6 +27,12 @@ void runTrial(QPromise<DriveTestUpload::Update>& promise, DriveShare* drive, QSt
               QString folderName, int retryDelayMs)
 {
     using Stage = DriveTestUpload::Stage;
+    // A drive on a server reads its secrets from the keyring to answer this,
+    // which may wait for the keyring to unlock: asked here, not on the GUI thread.
+    if (!drive->isAvailable()) {
+        promise.addResult(DriveTestUpload::Update{Stage::Failed, kNotSetUp, {}});
+        return;
+    }
     const QString fileName = QFileInfo(source).fileName();
     const DriveShare::StoredFile stored = drive->storeFile(source, folderName, fileName);
     if (!stored.isValid()) {
@@ -112,7 +118,7 @@ void DriveTestUpload::start(const QString& sourcePath)
         report(Stage::Failed, QStringLiteral("A test upload is already running."));
         return;
     }
-    if (!m_drive || !m_drive->isAvailable()) {
+    if (!m_drive) {
         report(Stage::Failed, kNotSetUp);
         return;
     }

@@ -38,7 +38,8 @@ public:
 
     // Starts a trial with that file. A file that can't be shared (gone, not
     // a regular file, empty, a name with a line break), no drive, or a trial
-    // already running: a Failed update at once and nothing started.
+    // already running: a Failed update at once and nothing started. A drive
+    // that isn't usable is found on the worker: Uploading, then Failed.
     void start(const QString& sourcePath);
     bool isRunning() const { return m_watcher.isRunning(); }
     void setRetryDelay(int milliseconds) { m_retryDelayMs = milliseconds; }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 FakeDriveShare::FakeDriveShare(QString folder) : m_folder(std::move(folder))
 {
@@ -11,7 +12,14 @@ FakeDriveShare::FakeDriveShare(QString folder) : m_folder(std::move(folder))
 bool FakeDriveShare::isAvailable() const
 {
     QMutexLocker lock(&m_mutex);
+    m_availabilityThreads.append(QThread::currentThread());
     return m_available;
+}
+
+QList<QThread*> FakeDriveShare::availabilityThreads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_availabilityThreads;
 }
 
 DriveShare::StoredFile FakeDriveShare::storeFile(const QString& sourcePath,

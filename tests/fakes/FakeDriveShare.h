@@ -2,8 +2,11 @@
 
 #include "platform/drive/DriveShare.h"
 
+#include <QList>
 #include <QMutex>
 #include <QStringList>
+
+class QThread;
 
 // A drive for unit tests: files are copied into a local folder, links are
 // made up from their place, and the test decides how many link requests fail
@@ -30,6 +33,8 @@ public:
     // "store <folder>/<file>", "link <file URL> <expiry, ISO>", "remove <file
     // URL>", oldest first.
     QStringList calls() const;
+    // The threads isAvailable was asked on, oldest first.
+    QList<QThread*> availabilityThreads() const;
     // The made-up link of a stored file.
     static QUrl linkFor(const QUrl& storedFile);
 
@@ -37,6 +42,7 @@ private:
     const QString m_folder;
     mutable QMutex m_mutex;
     bool m_available = true;
+    mutable QList<QThread*> m_availabilityThreads;
     QString m_storeError;
     int m_failingLinks = 0;
     QString m_linkError;

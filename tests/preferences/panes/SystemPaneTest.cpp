@@ -217,11 +217,20 @@ TEST_F(SystemPaneTest, FilesThatCantBeSharedAndAMissingDriveAreRefusedWithAMessa
     }
     EXPECT_TRUE(drive.calls().isEmpty());
 
+    // A drive that can't be used is found on the worker (its answer may wait
+    // for the keyring), and nothing is copied.
     drive.setAvailable(false);
     statuses.clear();
     pane().uploadFileToiCloud(file("fine.txt", "x"));
-    ASSERT_EQ(statuses.size(), 1);
-    EXPECT_TRUE(statuses.front().contains("Sharing isn't set up"));
+    ASSERT_TRUE(trialEnded());
+    QTest::qWait(10);
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_TRUE(statuses.back().contains("Sharing isn't set up")) << statuses.back().toStdString();
+    EXPECT_EQ(m_pane->progressLbl()->text(), statuses.back());
+    EXPECT_TRUE(drive.calls().isEmpty());
+    ASSERT_FALSE(drive.availabilityThreads().isEmpty());
+    for (QThread* thread : drive.availabilityThreads())
+        EXPECT_NE(thread, QThread::currentThread());
 }
 
 TEST_F(SystemPaneTest, AStoreFailureIsShownAndAPaneGoneMidTrialIsSafe)
