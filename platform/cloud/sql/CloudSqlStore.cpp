@@ -230,20 +230,38 @@ void failOthers(CloudBackend::RecordModify& result, const CloudSqlStore::RecordR
 }
 
 // A savepoint around one item or one atomic request, so that what it wrote
-// can be undone without the rest of the transaction.
-bool savepoint(CloudSqlSession& session)
+// can be undone without the rest of the transaction. Setting and releasing
+// it need no answer: they go out with the next statement that waits for
+// one, whose failure, or the commit's, then fails the transaction. Undoing
+// waits for its answer. Neighbouring units take different names: when a
+// release that went without an answer failed, the next unit's undo finds no
+// savepoint of its name (its own was never set) and fails the transaction,
+// instead of going back to the unit before, which counts as written.
+struct Savepoint {
+    const char* set;
+    const char* release;
+    const char* undo;
+};
+constexpr Savepoint kSavepoints[] = {
+    {"SAVEPOINT cloud_item_a", "RELEASE SAVEPOINT cloud_item_a",
+     "ROLLBACK TO SAVEPOINT cloud_item_a"},
+    {"SAVEPOINT cloud_item_b", "RELEASE SAVEPOINT cloud_item_b",
+     "ROLLBACK TO SAVEPOINT cloud_item_b"},
+};
+
+bool setSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("SAVEPOINT cloud_item");
+    return session.execDeferred(savepoint.set);
 }
 
-bool releaseSavepoint(CloudSqlSession& session)
+bool releaseSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("RELEASE SAVEPOINT cloud_item");
+    return session.execDeferred(savepoint.release);
 }
 
-bool undoToSavepoint(CloudSqlSession& session)
+bool undoToSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("ROLLBACK TO SAVEPOINT cloud_item") && releaseSavepoint(session);
+    return session.exec(savepoint.undo) && session.exec(savepoint.release);
 }
 
 } // namespace
@@ -314,24 +332,26 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
     // go with the commit.
     const bool deferWrites = records == 1;
     bool fatal = false;
+    int unit = 0;
     auto runItem = [&](const std::function<bool(Outcome&)>& step, Outcome& outcome,
                        std::optional<CloudError>* sessionError) {
-        if (savepoints && !savepoint(session)) {
+        const Savepoint& savepoint = kSavepoints[unit++ % 2];
+        if (savepoints && !setSavepoint(session, savepoint)) {
             fatal = true;
             return false;
         }
         if (!step(outcome)) {
             *sessionError = session.failure();
-            if (session.isBroken() || (savepoints && !undoToSavepoint(session)))
+            if (session.isBroken() || (savepoints && !undoToSavepoint(session, savepoint)))
                 fatal = true;
             return false;
         }
         if (outcome.error) {
-            if (savepoints && !undoToSavepoint(session))
+            if (savepoints && !undoToSavepoint(session, savepoint))
                 fatal = true;
             return false;
         }
-        if (savepoints && !releaseSavepoint(session)) {
+        if (savepoints && !releaseSavepoint(session, savepoint)) {
             fatal = true;
             return false;
         }
