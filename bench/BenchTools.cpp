@@ -20,6 +20,20 @@ QByteArray noisePng(std::mt19937_64& random, int side)
     return bytes;
 }
 
+QByteArray largeRtf(qsizetype bytes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}"
+                     "{\\f1\\froman Times;}{\\f2\\fcharset204 Cyr;}}"
+                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green90\\blue160;}\n";
+    for (int paragraph = 0; rtf.size() < bytes; ++paragraph)
+        rtf += "\\pard\\ql\\f" + QByteArray::number(paragraph % 2) + "\\fs24 Paragraph " +
+               QByteArray::number(paragraph) +
+               ": the quick brown fox {\\b jumps} over the {\\i lazy\\i0} dog, {\\cf1 red} and "
+               "{\\cf2 blue} words with a caf\\'e9, a \\u8364\\'80 sign, {\\f2 \\'cf\\'f0\\'e8} "
+               "and plain text\\tab after a tab.\\par\n";
+    return rtf + '}';
+}
+
 void spinEvents(int ms)
 {
     QElapsedTimer timer;

@@ -7,6 +7,7 @@
 #include "StoreServices.h"
 
 #include "app/sharing/FileSharingWindow.h"
+#include "bench/GuiStallMeter.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "platform/drive/WebDavDrive.h"
 
@@ -86,23 +87,18 @@ void BM_ShareFolderToServer(benchmark::State& state)
                              ended = true;
                              result = s;
                          });
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const double gap = double(sinceTick.restart());
-            if (gap > 50 && std::getenv("TESSARINE_BENCH_VERBOSE"))
-                std::fprintf(stderr, "stall of %.0f ms at %s\n", gap,
+        GuiStallMeter stalls(50);
+        if (std::getenv("TESSARINE_BENCH_VERBOSE"))
+            stalls.onStall = [&](double gapMs) {
+                std::fprintf(stderr, "stall of %.0f ms at %s\n", gapMs,
                              qPrintable(window->statusText().left(20)));
-            longestStallMs = std::max(longestStallMs, gap);
-        });
+            };
         window->show();
         // The first painting of the window is not the share's work.
         QCoreApplication::processEvents();
         QElapsedTimer elapsed;
         elapsed.start();
-        sinceTick.start();
-        ticker.start();
+        stalls.start();
         window->shareFile(folder);
         QEventLoop loop;
         QObject::connect(window, &FileSharingWindow::finished, &loop, &QEventLoop::quit);
@@ -110,7 +106,8 @@ void BM_ShareFolderToServer(benchmark::State& state)
         if (!ended)
             loop.exec();
         state.SetIterationTime(elapsed.elapsed() / 1000.0);
-        ticker.stop();
+        stalls.stop();
+        longestStallMs = std::max(longestStallMs, stalls.longestMs());
         window->close();
         if (result != FileSharingWindow::State::done) {
             state.SkipWithError("the share did not end with a link");

@@ -9,6 +9,7 @@
 
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
+#include "bench/GuiStallMeter.h"
 #include "bench/ProcessStatus.h"
 
 #include "clipmanager/content/CMContentView.h"
@@ -302,25 +303,24 @@ BENCHMARK(BM_SearchKeystrokeOver250Sets)->Iterations(120)->Unit(benchmark::kMill
 // The longest the GUI thread went without turning its event loop while
 // what `start` began ran, and whether `finished` came within 30 s.
 struct Stalls {
-    qint64 worstMs = 0;
+    double worstMs = 0;
     bool finished = false;
 };
 
 Stalls watchGuiThread(const std::function<void()>& start, const std::function<bool()>& finished)
 {
     Stalls stalls;
-    QElapsedTimer turn;
-    turn.start();
+    GuiStallMeter meter;
+    meter.start();
     start();
-    stalls.worstMs = turn.elapsed();
     QElapsedTimer total;
     total.start();
     while (!(stalls.finished = finished()) && total.elapsed() < 30000) {
-        turn.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        stalls.worstMs = std::max(stalls.worstMs, turn.elapsed());
         QThread::usleep(500);
     }
+    meter.stop();
+    stalls.worstMs = meter.longestMs();
     return stalls;
 }
 
@@ -343,7 +343,7 @@ void BM_ExportA500ClipSet(benchmark::State& state)
     settle();
     ClipsetExporter* exporter = view->exporter();
     QTemporaryDir target;
-    qint64 worst = 0;
+    double worst = 0;
     int files = 0;
     for (auto _ : state) {
         bool done = false;
@@ -365,7 +365,7 @@ void BM_ExportA500ClipSet(benchmark::State& state)
         files = filesUnder(target.path());
         state.ResumeTiming();
     }
-    state.counters["gui_worst_stall_ms"] = double(worst);
+    state.counters["gui_worst_stall_ms"] = worst;
     state.counters["files"] = files;
 }
 BENCHMARK(BM_ExportA500ClipSet)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -384,7 +384,7 @@ void BM_DragOutA500ClipSet(benchmark::State& state)
     auto view = openWindow();
     settle();
     ClipsetExporter* exporter = view->exporter();
-    qint64 worst = 0;
+    double worst = 0;
     int files = 0;
     for (auto _ : state) {
         std::unique_ptr<QMimeData> data;
@@ -406,7 +406,7 @@ void BM_DragOutA500ClipSet(benchmark::State& state)
         state.ResumeTiming();
     }
     opened().services->privateTemporaryFolder = nullptr;
-    state.counters["gui_worst_stall_ms"] = double(worst);
+    state.counters["gui_worst_stall_ms"] = worst;
     state.counters["files"] = files;
 }
 BENCHMARK(BM_DragOutA500ClipSet)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,7 @@
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
 
+#include "bench/GuiStallMeter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/workspace/X11Workspace.h"
 #include "preferences/advanced/AdvancePrefsViewController.h"
@@ -107,38 +108,6 @@ void writeApplications()
     }
 }
 
-// The longest time between two turns of the event loop while `work` runs
-// and until `done` holds (a 1 ms timer keeps asking).
-struct Stalls {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestNs = 0;
-    QTimer ticker;
-    Stalls()
-    {
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
-    }
-    void start()
-    {
-        longestNs = 0;
-        clock.start();
-        last = 0;
-        ticker.start(1);
-    }
-    void tick()
-    {
-        const qint64 now = clock.nsecsElapsed();
-        longestNs = qMax(longestNs, now - last);
-        last = now;
-    }
-    void stop()
-    {
-        tick();
-        ticker.stop();
-    }
-};
-
 void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
 {
     writeApplications();
@@ -147,7 +116,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
     OpenedStore opened(QDir::tempPath() + QStringLiteral("/bench-exclude-store"));
     PreferencesServices services{*opened.defaults, opened.notifications, *opened.alert, workspace,
                                  pasteboard};
-    qint64 longestStall = 0;
+    double longestStall = 0;
     qint64 longestMaking = 0;
     int rows = 0;
     for (auto _ : state) {
@@ -159,7 +128,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
         QCoreApplication::processEvents();
         longestMaking = qMax(longestMaking, clock.nsecsElapsed());
         // Then the listing, while the pane can be used.
-        Stalls stalls;
+        GuiStallMeter stalls;
         stalls.start();
         QEventLoop loop;
         QObject::connect(&pane, &ExcludeAppPrefsVC::listed, &loop, &QEventLoop::quit);
@@ -170,11 +139,11 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
         QCoreApplication::processEvents();
         stalls.stop();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        longestStall = qMax(longestStall, stalls.longestNs);
+        longestStall = qMax(longestStall, stalls.longestMs());
         rows = int(pane.rows().size());
     }
     state.counters["rows"] = rows;
-    state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+    state.counters["longest_stall_ms"] = longestStall;
     state.counters["making_ms"] = double(longestMaking) / 1e6;
 }
 BENCHMARK(BM_ExcludePaneShownWith500Applications)

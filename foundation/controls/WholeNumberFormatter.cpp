@@ -11,12 +11,20 @@ bool WholeNumberFormatter::isPartialStringValid(const QString& partial, qint64 l
 {
     if (partial.isEmpty())
         return true;
+    const std::optional<qint64> value = wholeNumber(partial);
+    return value && *value >= lowest && *value <= highest;
+}
+
+std::optional<qint64> WholeNumberFormatter::wholeNumber(const QString& text)
+{
     static const QRegularExpression integer(QStringLiteral("\\A[+-]?[0-9]+\\z"));
-    if (!integer.match(partial).hasMatch())
-        return false;
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
     bool fits = false;
-    const qlonglong value = partial.toLongLong(&fits, 10);
-    return fits && value >= lowest && value <= highest;
+    const qlonglong value = text.toLongLong(&fits, 10);
+    if (!fits)
+        return std::nullopt;
+    return value;
 }
 
 QValidator::State WholeNumberFormatter::validate(QString& input, int&) const

@@ -1,5 +1,6 @@
 #include "preferences/sync/SyncPrefsViewController.h"
 
+#include "foundation/controls/WholeNumberFormatter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/postgres/PostgresAddress.h"
 #include "platform/core/LoopbackHost.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -233,12 +233,10 @@ void SyncPrefsViewController::storeDays(QLineEdit* field, int tag)
 {
     if (!field || field->property(kTagProperty).toInt() != tag)
         return;
-    const QString text = field->text();
-    bool fits = false;
-    const qlonglong days = text.toLongLong(&fits, 10);
-    static const QRegularExpression integer(QStringLiteral("\\A[+-]?[0-9]+\\z"));
-    if (fits && integer.match(text).hasMatch())
-        m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, days);
+    // The field's formatter keeps the number within its range; any other
+    // field of the tag is read by the same rule.
+    if (const std::optional<qint64> days = WholeNumberFormatter::wholeNumber(field->text()))
+        m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, *days);
     else
         m_services.defaults.removeObject(DefaultsKey::ShareLinkLimit);
     m_services.defaults.synchronize();

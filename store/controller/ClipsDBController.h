@@ -20,6 +20,7 @@
 #include <vector>
 
 class Alert;
+class ClipsetLookup;
 class CoreDataStack;
 class NotificationCenter;
 class QThread;
@@ -215,6 +216,21 @@ public:
     void removeSyncedClipset(qint64 clipsetId);
 
     // --- Records of other machines (GUI thread) ------------------------------
+    // Records applied one after another in one go (one turn of the GUI
+    // thread) while a batch lives: their clip sets are read once for the
+    // batch (again only after one of its records changed a set), not once
+    // per record. Nothing else may change a set while a batch lives.
+    class RemoteBatch {
+    public:
+        explicit RemoteBatch(ClipsDBController& store);
+        ~RemoteBatch();
+        RemoteBatch(const RemoteBatch&) = delete;
+        RemoteBatch& operator=(const RemoteBatch&) = delete;
+
+    private:
+        ClipsDBController& m_store;
+    };
+
     // Matched by record name, else by creation date; an unsent local edit
     // newer than the record is kept. A matched set without a record name
     // takes the record's.
@@ -251,6 +267,10 @@ private:
 
     // Reads that let the caller abort on failure (one console line).
     std::optional<std::vector<Clipsets>> fetchClipsetsOrFail(const QString& failureLine);
+    // The clip sets records of other machines are matched against: the
+    // batch's reading while a batch lives, else a fresh one. Null when
+    // the sets can't be read.
+    std::shared_ptr<const ClipsetLookup> remoteClipsets(const QString& failureLine);
     std::optional<Clipsets> firstClipsetNamed(const QString& name, QString* error);
     std::optional<std::vector<ClipsDB>>
     selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind, QString* error);
@@ -312,4 +332,7 @@ private:
     std::optional<ClipsDB> m_volatileClip;
     qint64 m_nextVolatileId = -1;
     qint64 m_lastFreshMs = 0;
+    // Open remote batches, and their reading of the clip sets.
+    int m_remoteBatches = 0;
+    std::shared_ptr<const ClipsetLookup> m_remoteClipsets;
 };

@@ -1,6 +1,7 @@
 // Records saved or deleted by other machines, applied to the store.
 #include "store/controller/ClipsDBController.h"
 
+#include "store/controller/ClipsetLookup.h"
 #include "store/controller/StoreChange.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -17,24 +18,42 @@ bool localEditIsNewer(bool syncStatus, const QDateTime& local, const QDateTime& 
 
 } // namespace
 
+ClipsDBController::RemoteBatch::RemoteBatch(ClipsDBController& store) : m_store(store)
+{
+    ++m_store.m_remoteBatches;
+}
+
+ClipsDBController::RemoteBatch::~RemoteBatch()
+{
+    if (--m_store.m_remoteBatches == 0)
+        m_store.m_remoteClipsets.reset();
+}
+
+std::shared_ptr<const ClipsetLookup> ClipsDBController::remoteClipsets(const QString& failureLine)
+{
+    if (m_remoteClipsets)
+        return m_remoteClipsets;
+    std::optional<std::vector<Clipsets>> clipsets = fetchClipsetsOrFail(failureLine);
+    if (!clipsets)
+        return nullptr;
+    auto lookup = std::make_shared<const ClipsetLookup>(std::move(*clipsets));
+    if (m_remoteBatches > 0)
+        m_remoteClipsets = lookup;
+    return lookup;
+}
+
 void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
 {
-    const auto clipsets =
-        fetchClipsetsOrFail(QStringLiteral("Error adding/updating clipset from iCloud: "));
+    const std::shared_ptr<const ClipsetLookup> clipsets =
+        remoteClipsets(QStringLiteral("Error adding/updating clipset from iCloud: "));
     if (!clipsets)
         return;
     StoreConnection* connection = db("addOrUpdateClipset");
     if (!connection)
         return;
-    const Clipsets* match = nullptr;
-    for (const Clipsets& candidate : *clipsets) {
-        if (!candidate.recordName.isEmpty() && candidate.recordName == record.recordName) {
-            match = &candidate;
-            break;
-        }
-    }
+    const Clipsets* match = clipsets->withRecordName(record.recordName);
     if (!match && record.createdDate.isValid()) {
-        for (const Clipsets& candidate : *clipsets) {
+        for (const Clipsets& candidate : clipsets->all()) {
             if (candidate.createdDate == record.createdDate &&
                 (candidate.recordName.isEmpty() || candidate.recordName == record.recordName)) {
                 match = &candidate;
@@ -42,6 +61,8 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
             }
         }
     }
+    // The batch's reading of the sets is read again after this change.
+    m_remoteClipsets.reset();
     StoreChange change(*connection, m_defaults);
     QString error = change.error();
     if (match) {
@@ -79,17 +100,11 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
 
 bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName)
 {
-    const auto clipsets =
-        fetchClipsetsOrFail(QStringLiteral("Error adding/updating clip from iCloud: "));
+    const std::shared_ptr<const ClipsetLookup> clipsets =
+        remoteClipsets(QStringLiteral("Error adding/updating clip from iCloud: "));
     if (!clipsets)
         return false;
-    const Clipsets* parent = nullptr;
-    for (const Clipsets& candidate : *clipsets) {
-        if (!candidate.recordName.isEmpty() && candidate.recordName == parentRecordName) {
-            parent = &candidate;
-            break;
-        }
-    }
+    const Clipsets* parent = clipsets->withRecordName(parentRecordName);
     if (!parent)
         return false;
     StoreConnection* connection = db("addOrUpdateClip");
@@ -160,18 +175,13 @@ bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString&
 void ClipsDBController::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
                                                      const QString& recordName)
 {
-    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Error in deleting clip "));
+    const std::shared_ptr<const ClipsetLookup> clipsets =
+        remoteClipsets(QStringLiteral("Error in deleting clip "));
     if (!clipsets)
         return;
-    const Clipsets* target = nullptr;
-    for (const Clipsets& candidate : *clipsets) {
-        if (!recordName.isEmpty() && candidate.recordName == recordName) {
-            target = &candidate;
-            break;
-        }
-    }
+    const Clipsets* target = clipsets->withRecordName(recordName);
     if (!target && createdDate.isValid()) {
-        for (const Clipsets& candidate : *clipsets) {
+        for (const Clipsets& candidate : clipsets->all()) {
             if (candidate.recordName.isEmpty() && candidate.createdDate == createdDate) {
                 target = &candidate;
                 break;
@@ -183,6 +193,7 @@ void ClipsDBController::deleteClipsetWithCreatedDate(const QDateTime& createdDat
     StoreConnection* connection = db("deleteClipsetWithCreatedDate");
     if (!connection)
         return;
+    m_remoteClipsets.reset();
     StoreChange change(*connection, m_defaults);
     QString error = change.error();
     // The set's clips go with it (the relation cascades).

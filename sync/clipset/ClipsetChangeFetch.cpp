@@ -148,17 +148,22 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
         }
         QElapsedTimer slice;
         slice.start();
-        // Sync switched off meanwhile: the rest is not applied.
-        while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
-            if (apply->next < apply->deleted.size()) {
-                self->applyDeletedRecordID(apply->deleted.at(apply->next++));
-            } else if (const qsizetype i = apply->next - apply->deleted.size();
-                       i < apply->changed.size()) {
-                ++apply->next;
-                if (!self->applyChangedRecord(apply->changed.at(i), apply->locallyDeleted))
-                    ++apply->leftOver;
-            } else {
-                break;
+        {
+            // The slice's records find their sets in one reading of the
+            // store's.
+            const ClipsDBController::RemoteBatch batch(self->m_store);
+            // Sync switched off meanwhile: the rest is not applied.
+            while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
+                if (apply->next < apply->deleted.size()) {
+                    self->applyDeletedRecordID(apply->deleted.at(apply->next++));
+                } else if (const qsizetype i = apply->next - apply->deleted.size();
+                           i < apply->changed.size()) {
+                    ++apply->next;
+                    if (!self->applyChangedRecord(apply->changed.at(i), apply->locallyDeleted))
+                        ++apply->leftOver;
+                } else {
+                    break;
+                }
             }
         }
         const qsizetype total = apply->deleted.size() + apply->changed.size();

@@ -163,6 +163,11 @@ void ClipsetLocalCache::sendSave(const CloudRecord& record,
         [self, id, refill, done, retried](const QList<CloudRecord>& saved, const auto&,
                                           const std::optional<CloudError>& error) {
             --self->m_pending;
+            // Sync switched off meanwhile: the answer goes nowhere, as the
+            // store and the settings may already be gone with their owner
+            // (the next push sends the row again).
+            if (self->m_stopped)
+                return;
             // A record saved before (by an earlier try, or another
             // machine): this machine's fields go on the server's version.
             std::optional<CloudError> item = error;
@@ -197,6 +202,10 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
     operation->modifyRecordsCompletionBlock =
         [self, id, done](const auto&, const auto&, const std::optional<CloudError>& error) {
             --self->m_pending;
+            // Sync switched off meanwhile: as for a save, nothing is
+            // touched; the row stays for the next push to delete.
+            if (self->m_stopped)
+                return;
             // Confirmed on success, or when the server has no such record.
             std::optional<CloudError> failed = handleCloudKitError(
                 error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);

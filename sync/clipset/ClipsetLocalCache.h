@@ -53,7 +53,8 @@ public:
     ~ClipsetLocalCache() override;
 
     // Stops every further fetch and push; answers of operations already
-    // sent are still written to the store.
+    // sent then touch neither the cache, the store nor the settings (which
+    // may be gone with their owner): the next push sends those rows again.
     void stop();
     bool isStopped() const { return m_stopped; }
 

@@ -7,6 +7,7 @@
 
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
+#include "bench/BenchTools.h"
 
 #include "clipmanager/content/CMContentActions.h"
 #include "clipmanager/content/CMContentView.h"
@@ -44,23 +45,6 @@ void settle()
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
-}
-
-// About `bytes` of RTF: paragraphs of words, some bold, italic or coloured.
-QByteArray largeRtf(qsizetype bytes)
-{
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}{\\f1 Courier;}}"
-                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}\\f0\\fs24 ";
-    int n = 0;
-    while (rtf.size() < bytes) {
-        rtf += "Paragraph " + QByteArray::number(n) +
-               " with some {\\b bold words} and "
-               "{\\i italic ones}, {\\cf1 a red phrase} and {\\f1 code_like_text} that "
-               "goes on for a while to fill the line.\\par ";
-        ++n;
-    }
-    rtf += "}";
-    return rtf;
 }
 
 // About `characters` of prose: words of two to ten letters, a line end

@@ -17,23 +17,6 @@
 
 namespace {
 
-// About 1 MB of RTF: paragraphs of varied formatting.
-QByteArray megabyteRtf()
-{
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}{\\f1\\froman Times;}}"
-                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green90\\blue160;}\n";
-    int paragraph = 0;
-    while (rtf.size() < 1024 * 1024) {
-        rtf += "\\pard\\f" + QByteArray::number(paragraph % 2) + "\\fs24 Paragraph " +
-               QByteArray::number(paragraph) +
-               ": the quick brown fox {\\b jumps} over the {\\i lazy} dog, {\\cf1 red} and "
-               "{\\cf2 blue} words with a caf\\'e9 and more plain text after them.\\par\n";
-        ++paragraph;
-    }
-    rtf += "}";
-    return rtf;
-}
-
 void BM_PngDecodedWithThumbnail(benchmark::State& state)
 {
     std::mt19937_64 random(7);
@@ -56,7 +39,7 @@ void BM_RtfClipIntoEditor(benchmark::State& state)
     services.openSettings(folder.filePath(QStringLiteral("settings.plist")));
     services.openStore();
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::RTF), megabyteRtf());
+    dictionary.insert(QString(PasteboardType::RTF), largeRtf(1024 * 1024));
     state.counters["rtf_bytes"] = double(dictionary.first().size());
     for (auto _ : state) {
         ClipEditor editor(*services.store);
@@ -76,7 +59,7 @@ void BM_TokenIntoEditor(benchmark::State& state)
     ClipTextEditor editor;
     editor.resize(600, 400);
     editor.show();
-    editor.setText(*AttributedText::fromRtf(megabyteRtf()));
+    editor.setText(*AttributedText::fromRtf(largeRtf(1024 * 1024)));
     QTextCursor cursor = editor.textView()->textCursor();
     cursor.setPosition(editor.textView()->document()->characterCount() / 2);
     editor.textView()->setTextCursor(cursor);

@@ -11,6 +11,7 @@
 #include "SyncMachine.h"
 #include "Tools.h"
 #include "bench/BenchTools.h"
+#include "bench/GuiStallMeter.h"
 
 #include "platform/cloud/CloudAsset.h"
 #include "platform/cloud/CloudContainer.h"
@@ -20,12 +21,9 @@
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -41,30 +39,6 @@ int clipsPerSet()
     const int n = qEnvironmentVariableIntValue("TESSARINE_SYNC_BENCH_CLIPS");
     return n > 0 ? n : 500;
 }
-
-// The longest gap between the GUI thread's turns while it lives.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 gap = m_clock.restart();
-            m_longest = std::max(m_longest, gap);
-            if (gap > 100)
-                ++m_over100;
-        });
-        m_timer.start(5);
-    }
-    qint64 longestMs() const { return m_longest; }
-    int stallsOver100Ms() const { return m_over100; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-    int m_over100 = 0;
-};
 
 bool openAccount(CloudBackendKind kind, CloudTestWorld::Account* account, benchmark::State& state)
 {
@@ -141,16 +115,18 @@ void firstFetch(benchmark::State& state, CloudBackendKind kind)
     state.counters["server_fill_s"] = filling.elapsed() / 1000.0;
     for (auto _ : state) {
         SyncMachine machine(QStringLiteral("A"), account);
-        StallMeter stalls;
+        GuiStallMeter stalls(100);
         QElapsedTimer timer;
         timer.start();
+        stalls.start();
         machine.startSync();
         const bool done = waitFor(
             [&] { return machine.settled() && machine.store().clipsCount() >= 20 * perSet; },
             600000);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        state.counters["longest_stall_ms"] = double(stalls.longestMs());
-        state.counters["stalls_over_100ms"] = stalls.stallsOver100Ms();
+        stalls.stop();
+        state.counters["longest_stall_ms"] = stalls.longestMs();
+        state.counters["stalls_over_100ms"] = stalls.notableStalls();
         state.counters["clips"] = double(machine.store().clipsCount());
         if (!done)
             state.SkipWithError("the fetch did not finish");

@@ -4,35 +4,17 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
-#include <deque>
-
-struct CloudSqlStore::ItemOutcome {
-    std::optional<CloudError> error;
-    std::optional<CloudRecord> saved;
-};
 
 namespace {
+
+using Outcome = CloudSqlRecordRows::Outcome;
 
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-// Only the account's own zones exist in its private database.
-bool isOwnZone(const CloudRecordZoneID& zoneID)
-{
-    return zoneID.ownerName() == CloudDefaultOwnerName &&
-           CloudRecordCodec::isValidName(zoneID.zoneName());
-}
-
-CloudError zoneNotFound(const CloudRecordZoneID& zoneID)
-{
-    return CloudError(CloudErrorCode::ZoneNotFound,
-                      QStringLiteral("Zone \"%1\" does not exist").arg(zoneID.zoneName()));
 }
 
 // Runs fn in a transaction of the given kind; the transaction is committed
@@ -53,7 +35,8 @@ bool inTransaction(CloudSqlSession& session, CloudSqlSession::Transaction kind, 
 } // namespace
 
 CloudSqlStore::CloudSqlStore(Options options, Announce announce, QString location)
-    : m_options(options), m_announce(std::move(announce)), m_location(std::move(location))
+    : m_options(options), m_announce(std::move(announce)), m_location(location),
+      m_rows(std::move(location))
 {}
 
 // ---------------------------------------------------------------------------
@@ -66,7 +49,7 @@ CloudBackend::ZoneFetch CloudSqlStore::fetchZones(CloudSqlSession& session,
     const bool ok = inTransaction(session, CloudSqlSession::Transaction::Snapshot, [&] {
         for (const CloudRecordZoneID& zoneID : zoneIDs) {
             bool found = false;
-            if (isOwnZone(zoneID) &&
+            if (CloudSqlRecordRows::isOwnZone(zoneID) &&
                 !session.exec("SELECT zone FROM cloud_zones WHERE zone = $1", {zoneID.zoneName()},
                               [&found](const CloudSqlRow&) {
                                   found = true;
@@ -76,7 +59,7 @@ CloudBackend::ZoneFetch CloudSqlStore::fetchZones(CloudSqlSession& session,
             if (found)
                 result.zones.insert(zoneID, CloudRecordZone(zoneID));
             else
-                result.itemErrors.insert(zoneID, zoneNotFound(zoneID));
+                result.itemErrors.insert(zoneID, CloudSqlRecordRows::zoneNotFound(zoneID));
         }
         return true;
     });
@@ -94,7 +77,7 @@ CloudBackend::ZoneModify CloudSqlStore::modifyZones(CloudSqlSession& session,
         bool changed = false;
         for (const CloudRecordZone& zone : save) {
             const CloudRecordZoneID zoneID = zone.zoneID();
-            if (!isOwnZone(zoneID)) {
+            if (!CloudSqlRecordRows::isOwnZone(zoneID)) {
                 result.itemErrors.insert(
                     zoneID, CloudError(CloudErrorCode::InvalidArguments,
                                        QStringLiteral("\"%1\" can't name a zone of this account")
@@ -117,7 +100,7 @@ CloudBackend::ZoneModify CloudSqlStore::modifyZones(CloudSqlSession& session,
         }
         for (const CloudRecordZoneID& zoneID : remove) {
             bool removed = false;
-            if (isOwnZone(zoneID) &&
+            if (CloudSqlRecordRows::isOwnZone(zoneID) &&
                 !session.exec("DELETE FROM cloud_zones WHERE zone = $1 RETURNING zone",
                               {zoneID.zoneName()}, [&removed](const CloudSqlRow&) {
                                   removed = true;
@@ -127,7 +110,7 @@ CloudBackend::ZoneModify CloudSqlStore::modifyZones(CloudSqlSession& session,
             if (removed)
                 result.deleted.append(zoneID);
             else
-                result.itemErrors.insert(zoneID, zoneNotFound(zoneID));
+                result.itemErrors.insert(zoneID, CloudSqlRecordRows::zoneNotFound(zoneID));
             changed = changed || removed;
         }
         return !changed || m_announce(session);
@@ -204,288 +187,6 @@ CloudBackend::Subscriptions CloudSqlStore::subscriptions(CloudSqlSession& sessio
     return result;
 }
 
-// ---------------------------------------------------------------------------
-// Records
-
-bool CloudSqlStore::nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
-                                 std::optional<qint64>* sequence)
-{
-    // Taking the zone's next number also holds the zone's row until the
-    // transaction ends, so the writers of a zone commit in number order.
-    sequence->reset();
-    if (!isOwnZone(zoneID))
-        return true;
-    return session.exec(
-        "UPDATE cloud_zones SET change_seq = change_seq + 1 WHERE zone = $1 RETURNING change_seq",
-        {zoneID.zoneName()}, [sequence](const CloudSqlRow& row) {
-            *sequence = row.integer(0);
-            return true;
-        });
-}
-
-bool CloudSqlStore::readRecords(CloudSqlSession& session, const char* sql,
-                                const QList<CloudSqlValue>& params, const CloudRecordZoneID& zoneID,
-                                QList<CloudRecord>* records)
-{
-    // Rows: name, type, version, created, modified, fields, asset field,
-    // asset bytes; one row per asset, a record's rows together.
-    struct Pending {
-        QString name, type;
-        qint64 version = 0, created = 0, modified = 0;
-        QByteArray fields;
-        QHash<QString, QByteArray> assets;
-    };
-    std::optional<Pending> pending;
-    auto finish = [&] {
-        if (!pending)
-            return;
-        QString why;
-        std::optional<CloudRecord> record =
-            CloudRecordCodec::decode(pending->type, CloudRecordID(pending->name, zoneID),
-                                     pending->fields, pending->assets, &why);
-        if (!record) {
-            qWarning().noquote() << QStringLiteral("Cloud: record %1 of zone %2 at %3 can't be "
-                                                   "read (%4); it is skipped")
-                                        .arg(pending->name, zoneID.zoneName(), m_location, why);
-        } else {
-            record->setServerFields(QString::number(pending->version),
-                                    QDateTime::fromMSecsSinceEpoch(pending->created, Qt::UTC),
-                                    QDateTime::fromMSecsSinceEpoch(pending->modified, Qt::UTC));
-            records->append(*record);
-        }
-        pending.reset();
-    };
-    const bool ok = session.exec(sql, params, [&](const CloudSqlRow& row) {
-        const QString name = row.text(0);
-        if (!pending || pending->name != name) {
-            finish();
-            pending =
-                Pending{name,         row.text(1), row.integer(2), row.integer(3), row.integer(4),
-                        row.bytes(5), {}};
-        }
-        if (!row.isNull(6))
-            pending->assets.insert(row.text(6), row.bytes(7));
-        return true;
-    });
-    if (!ok)
-        return false;
-    finish();
-    return true;
-}
-
-bool CloudSqlStore::loadRecord(CloudSqlSession& session, const CloudRecordID& id,
-                               std::optional<CloudRecord>* record)
-{
-    QList<CloudRecord> found;
-    if (!readRecords(session,
-                     "SELECT r.name, r.type, r.version, r.created_ms, r.modified_ms, r.fields, "
-                     "a.field, a.data FROM cloud_records r LEFT JOIN cloud_assets a ON "
-                     "a.zone = r.zone AND a.name = r.name WHERE r.zone = $1 AND r.name = $2 "
-                     "ORDER BY a.field",
-                     {id.zoneID().zoneName(), id.recordName()}, id.zoneID(), &found))
-        return false;
-    if (!found.isEmpty())
-        *record = found.constFirst();
-    return true;
-}
-
-bool CloudSqlStore::saveRecord(CloudSqlSession& session, const CloudRecord& record,
-                               const CloudRecordCodec::Encoded& encoded,
-                               const QStringList& batchNames, bool deferWrites,
-                               ItemOutcome& outcome)
-{
-    // The writes after the checks need no answer: when the save is the
-    // transaction's only item, a failure among them fails the transaction
-    // as it would have failed the item, so they may wait for the commit.
-    auto write = [&session, deferWrites](const char* sql, const QList<CloudSqlValue>& params) {
-        return deferWrites ? session.execDeferred(sql, params) : session.exec(sql, params);
-    };
-    const CloudRecordID id = record.recordID();
-    const QString zone = id.zoneID().zoneName();
-    std::optional<qint64> sequence;
-    if (!nextSequence(session, id.zoneID(), &sequence))
-        return false;
-    if (!sequence) {
-        outcome.error = zoneNotFound(id.zoneID());
-        return true;
-    }
-
-    struct Existing {
-        qint64 version = 0;
-        QString type;
-        qint64 created = 0;
-    };
-    std::optional<Existing> existing;
-    if (!session.exec("SELECT version, type, created_ms FROM cloud_records WHERE zone = $1 AND "
-                      "name = $2",
-                      {zone, id.recordName()}, [&existing](const CloudSqlRow& row) {
-                          existing = Existing{row.integer(0), row.text(1), row.integer(2)};
-                          return false;
-                      }))
-        return false;
-
-    auto changedOnServer = [&]() {
-        CloudError error(
-            CloudErrorCode::ServerRecordChanged,
-            QStringLiteral("record %1 was changed on the server").arg(id.recordName()));
-        std::optional<CloudRecord> server;
-        if (!loadRecord(session, id, &server))
-            return false;
-        if (server)
-            error.setServerRecord(*server);
-        outcome.error = error;
-        return true;
-    };
-    const QString tag = record.recordChangeTag();
-    if (tag.isEmpty() && existing)
-        return changedOnServer();
-    if (!tag.isEmpty() && !existing) {
-        outcome.error = CloudError(
-            CloudErrorCode::UnknownItem,
-            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
-        return true;
-    }
-    if (existing && existing->type != record.recordType()) {
-        outcome.error = CloudError(CloudErrorCode::InvalidArguments,
-                                   QStringLiteral("record %1 is of type %2, not %3")
-                                       .arg(id.recordName(), existing->type, record.recordType()));
-        return true;
-    }
-    for (const QString& target : encoded.deleteSelfTargets) {
-        bool there = target == id.recordName() || batchNames.contains(target);
-        if (!there && !session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
-                                    {zone, target}, [&there](const CloudSqlRow&) {
-                                        there = true;
-                                        return false;
-                                    }))
-            return false;
-        if (!there) {
-            outcome.error = CloudError(CloudErrorCode::ReferenceViolation,
-                                       QStringLiteral("record %1 refers to record %2, which "
-                                                      "does not exist")
-                                           .arg(id.recordName(), target));
-            return true;
-        }
-    }
-
-    const qint64 now = nowMs();
-    qint64 version = 1;
-    qint64 created = now;
-    if (existing) {
-        bool updated = false;
-        if (!session.exec("UPDATE cloud_records SET version = version + 1, seq = $3, "
-                          "modified_ms = $4, fields = $5 WHERE zone = $1 AND name = $2 AND "
-                          "version = $6 RETURNING version",
-                          {zone, id.recordName(), *sequence, now, encoded.fields, tag.toLongLong()},
-                          [&](const CloudSqlRow& row) {
-                              updated = true;
-                              version = row.integer(0);
-                              return true;
-                          }))
-            return false;
-        if (!updated)
-            return changedOnServer();
-        created = existing->created;
-    } else if (!write(
-                   "INSERT INTO cloud_records (zone, name, type, version, seq, "
-                   "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
-                   "$5, $6)",
-                   {zone, id.recordName(), record.recordType(), *sequence, now, encoded.fields})) {
-        return false;
-    }
-    // A new record has no assets or references yet: they go with their
-    // record (foreign keys on both engines).
-    if ((existing && (!write("DELETE FROM cloud_assets WHERE zone = $1 AND name = $2",
-                             {zone, id.recordName()}) ||
-                      !write("DELETE FROM cloud_references WHERE zone = $1 AND name = $2",
-                             {zone, id.recordName()}))) ||
-        !write("DELETE FROM cloud_tombstones WHERE zone = $1 AND name = $2",
-               {zone, id.recordName()}))
-        return false;
-    for (const auto& [field, bytes] : encoded.assets)
-        if (!write("INSERT INTO cloud_assets (zone, name, field, data) VALUES ($1, $2, "
-                   "$3, $4)",
-                   {zone, id.recordName(), field, bytes}))
-            return false;
-    for (const QString& target : encoded.deleteSelfTargets)
-        if (!write("INSERT INTO cloud_references (zone, name, target) VALUES ($1, $2, $3)",
-                   {zone, id.recordName(), target}))
-            return false;
-
-    CloudRecord saved = record;
-    saved.setServerFields(QString::number(version),
-                          QDateTime::fromMSecsSinceEpoch(created, Qt::UTC),
-                          QDateTime::fromMSecsSinceEpoch(now, Qt::UTC));
-    outcome.saved = saved;
-    return true;
-}
-
-bool CloudSqlStore::deleteRecord(CloudSqlSession& session, const CloudRecordID& id,
-                                 ItemOutcome& outcome)
-{
-    const CloudRecordZoneID zoneID = id.zoneID();
-    const QString zone = zoneID.zoneName();
-    // The zone's number first, as every writer does, so that two writers
-    // never wait for each other in opposite orders.
-    std::optional<qint64> sequence;
-    if (!nextSequence(session, zoneID, &sequence))
-        return false;
-    if (!sequence) {
-        outcome.error = zoneNotFound(zoneID);
-        return true;
-    }
-    bool recordThere = false;
-    if (!session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
-                      {zone, id.recordName()}, [&recordThere](const CloudSqlRow&) {
-                          recordThere = true;
-                          return false;
-                      }))
-        return false;
-    if (!recordThere) {
-        outcome.error = CloudError(
-            CloudErrorCode::UnknownItem,
-            QStringLiteral("record %1 does not exist on the server").arg(id.recordName()));
-        return true;
-    }
-    // The record, and every record that a delete-self reference ties to it,
-    // each leaving a tombstone.
-    std::deque<QString> queue{id.recordName()};
-    QSet<QString> visited;
-    while (!queue.empty()) {
-        const QString name = queue.front();
-        queue.pop_front();
-        if (visited.contains(name))
-            continue;
-        visited.insert(name);
-        QString type;
-        bool deleted = false;
-        if (!session.exec("DELETE FROM cloud_records WHERE zone = $1 AND name = $2 RETURNING type",
-                          {zone, name}, [&](const CloudSqlRow& row) {
-                              type = row.text(0);
-                              deleted = true;
-                              return true;
-                          }))
-            return false;
-        if (!deleted)
-            continue;
-        if (!sequence && (!nextSequence(session, zoneID, &sequence) || !sequence))
-            return false;
-        if (!session.exec("INSERT INTO cloud_tombstones (zone, name, type, seq, deleted_ms) "
-                          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (zone, name) DO UPDATE SET "
-                          "type = excluded.type, seq = excluded.seq, deleted_ms = "
-                          "excluded.deleted_ms",
-                          {zone, name, type, *sequence, nowMs()}) ||
-            !session.exec("SELECT name FROM cloud_references WHERE zone = $1 AND target = $2",
-                          {zone, name}, [&queue](const CloudSqlRow& row) {
-                              queue.push_back(row.text(0));
-                              return true;
-                          }))
-            return false;
-        sequence.reset();
-    }
-    return true;
-}
-
 bool CloudSqlStore::purgeIfDue(CloudSqlSession& session, qint64 now)
 {
     const qint64 last = m_lastPurgeMs.load();
@@ -529,20 +230,38 @@ void failOthers(CloudBackend::RecordModify& result, const CloudSqlStore::RecordR
 }
 
 // A savepoint around one item or one atomic request, so that what it wrote
-// can be undone without the rest of the transaction.
-bool savepoint(CloudSqlSession& session)
+// can be undone without the rest of the transaction. Setting and releasing
+// it need no answer: they go out with the next statement that waits for
+// one, whose failure, or the commit's, then fails the transaction. Undoing
+// waits for its answer. Neighbouring units take different names: when a
+// release that went without an answer failed, the next unit's undo finds no
+// savepoint of its name (its own was never set) and fails the transaction,
+// instead of going back to the unit before, which counts as written.
+struct Savepoint {
+    const char* set;
+    const char* release;
+    const char* undo;
+};
+constexpr Savepoint kSavepoints[] = {
+    {"SAVEPOINT cloud_item_a", "RELEASE SAVEPOINT cloud_item_a",
+     "ROLLBACK TO SAVEPOINT cloud_item_a"},
+    {"SAVEPOINT cloud_item_b", "RELEASE SAVEPOINT cloud_item_b",
+     "ROLLBACK TO SAVEPOINT cloud_item_b"},
+};
+
+bool setSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("SAVEPOINT cloud_item");
+    return session.execDeferred(savepoint.set);
 }
 
-bool releaseSavepoint(CloudSqlSession& session)
+bool releaseSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("RELEASE SAVEPOINT cloud_item");
+    return session.execDeferred(savepoint.release);
 }
 
-bool undoToSavepoint(CloudSqlSession& session)
+bool undoToSavepoint(CloudSqlSession& session, const Savepoint& savepoint)
 {
-    return session.exec("ROLLBACK TO SAVEPOINT cloud_item") && releaseSavepoint(session);
+    return session.exec(savepoint.undo) && session.exec(savepoint.release);
 }
 
 } // namespace
@@ -559,7 +278,11 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
         bool skip = false;
     };
     QList<Prepared> prepared(requests.size());
-    bool anyWork = false;
+    // What the transaction will write: records (saves that could be encoded,
+    // deletions), and units that each sit in a savepoint (an atomic request
+    // as a whole, each record of any other).
+    int records = 0;
+    int units = 0;
     for (qsizetype r = 0; r < requests.size(); ++r) {
         const RecordRequest& request = requests.at(r);
         Prepared& ready = prepared[r];
@@ -575,9 +298,13 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
             failOthers(results[r], request);
         ready.skip = (request.atomic && !results[r].itemErrors.isEmpty()) ||
                      (request.save.isEmpty() && request.remove.isEmpty());
-        anyWork = anyWork || !ready.skip;
+        if (ready.skip)
+            continue;
+        const int written = int(ready.batchNames.size() + request.remove.size());
+        records += written;
+        units += request.atomic ? 1 : written;
     }
-    if (!anyWork)
+    if (records == 0)
         return results;
 
     // The requests share one write transaction (one commit, one flush to
@@ -600,42 +327,31 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
     // failed (its error given); fatal when the transaction can't go on. A
     // transaction of one item alone needs no savepoint: when that item
     // fails, nothing is written and the transaction is rolled back.
-    int units = 0;
-    for (qsizetype r = 0; r < requests.size(); ++r)
-        if (!prepared.at(r).skip)
-            units += requests.at(r).atomic
-                         ? 1
-                         : int(requests.at(r).remove.size() +
-                               std::count_if(prepared.at(r).encoded.cbegin(),
-                                             prepared.at(r).encoded.cend(),
-                                             [](const auto& e) { return e.has_value(); }));
     const bool savepoints = units > 1;
     // A transaction of one record saved alone lets the save's last writes
     // go with the commit.
-    int items = 0;
-    for (qsizetype r = 0; r < requests.size(); ++r)
-        if (!prepared.at(r).skip)
-            items += int(requests.at(r).save.size() + requests.at(r).remove.size());
-    const bool deferWrites = items == 1;
+    const bool deferWrites = records == 1;
     bool fatal = false;
-    auto runItem = [&](const std::function<bool(ItemOutcome&)>& step, ItemOutcome& outcome,
+    int unit = 0;
+    auto runItem = [&](const std::function<bool(Outcome&)>& step, Outcome& outcome,
                        std::optional<CloudError>* sessionError) {
-        if (savepoints && !savepoint(session)) {
+        const Savepoint& savepoint = kSavepoints[unit++ % 2];
+        if (savepoints && !setSavepoint(session, savepoint)) {
             fatal = true;
             return false;
         }
         if (!step(outcome)) {
             *sessionError = session.failure();
-            if (session.isBroken() || (savepoints && !undoToSavepoint(session)))
+            if (session.isBroken() || (savepoints && !undoToSavepoint(session, savepoint)))
                 fatal = true;
             return false;
         }
         if (outcome.error) {
-            if (savepoints && !undoToSavepoint(session))
+            if (savepoints && !undoToSavepoint(session, savepoint))
                 fatal = true;
             return false;
         }
-        if (savepoints && !releaseSavepoint(session)) {
+        if (savepoints && !releaseSavepoint(session, savepoint)) {
             fatal = true;
             return false;
         }
@@ -652,13 +368,13 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
 
         if (request.atomic) {
             std::optional<CloudError> sessionError;
-            ItemOutcome unused;
+            Outcome unused;
             const bool ok = runItem(
-                [&](ItemOutcome&) {
+                [&](Outcome&) {
                     for (qsizetype i = 0; i < request.save.size(); ++i) {
-                        ItemOutcome outcome;
-                        if (!saveRecord(session, request.save.at(i), *ready.encoded.at(i),
-                                        ready.batchNames, deferWrites, outcome))
+                        Outcome outcome;
+                        if (!m_rows.saveRecord(session, request.save.at(i), *ready.encoded.at(i),
+                                               ready.batchNames, deferWrites, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(request.save.at(i).recordID(), *outcome.error);
@@ -666,8 +382,8 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                             result.saved.append(*outcome.saved);
                     }
                     for (const CloudRecordID& id : request.remove) {
-                        ItemOutcome outcome;
-                        if (!deleteRecord(session, id, outcome))
+                        Outcome outcome;
+                        if (!m_rows.deleteRecord(session, id, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(id, *outcome.error);
@@ -694,7 +410,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
         // fails. A failure of the session itself fails that item and every
         // later one of the request.
         std::optional<CloudError> broken;
-        auto item = [&](const CloudItemID& id, const std::function<bool(ItemOutcome&)>& step,
+        auto item = [&](const CloudItemID& id, const std::function<bool(Outcome&)>& step,
                         const std::function<void(const CloudRecord&)>& onSaved) {
             if (fatal)
                 return;
@@ -702,7 +418,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                 result.itemErrors.insert(id, *broken);
                 return;
             }
-            ItemOutcome outcome;
+            Outcome outcome;
             std::optional<CloudError> sessionError;
             if (runItem(step, outcome, &sessionError)) {
                 wrote = true;
@@ -720,15 +436,15 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
             const CloudRecord& record = request.save.at(i);
             item(
                 record.recordID(),
-                [&](ItemOutcome& outcome) {
-                    return saveRecord(session, record, *ready.encoded.at(i), ready.batchNames,
-                                      deferWrites, outcome);
+                [&](Outcome& outcome) {
+                    return m_rows.saveRecord(session, record, *ready.encoded.at(i),
+                                             ready.batchNames, deferWrites, outcome);
                 },
                 [&](const CloudRecord& saved) { result.saved.append(saved); });
         }
         for (const CloudRecordID& id : request.remove)
             item(
-                id, [&](ItemOutcome& outcome) { return deleteRecord(session, id, outcome); },
+                id, [&](Outcome& outcome) { return m_rows.deleteRecord(session, id, outcome); },
                 [&](const CloudRecord&) { result.deleted.append(id); });
         if (broken && result.saved.isEmpty() && result.deleted.isEmpty())
             result = {{}, {}, {}, broken};
@@ -761,7 +477,7 @@ CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& sessi
             qint64 purged = 0;
         };
         std::optional<ZoneState> state;
-        if (isOwnZone(zoneID) &&
+        if (CloudSqlRecordRows::isOwnZone(zoneID) &&
             !session.exec("SELECT incarnation, change_seq, purged_seq FROM cloud_zones WHERE "
                           "zone = $1",
                           {zone}, [&state](const CloudSqlRow& row) {
@@ -770,7 +486,7 @@ CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& sessi
                           }))
             return false;
         if (!state) {
-            result.zoneError = zoneNotFound(zoneID);
+            result.zoneError = CloudSqlRecordRows::zoneNotFound(zoneID);
             return true;
         }
         qint64 after = 0;
@@ -797,12 +513,13 @@ CloudBackend::ZoneChanges CloudSqlStore::fetchZoneChanges(CloudSqlSession& sessi
             }
             after = position->sequence;
         }
-        if (!readRecords(session,
-                         "SELECT r.name, r.type, r.version, r.created_ms, r.modified_ms, "
-                         "r.fields, a.field, a.data FROM cloud_records r LEFT JOIN cloud_assets "
-                         "a ON a.zone = r.zone AND a.name = r.name WHERE r.zone = $1 AND r.seq > "
-                         "$2 ORDER BY r.seq, r.name, a.field",
-                         {zone, after}, zoneID, &result.changed))
+        if (!m_rows.readRecords(
+                session,
+                "SELECT r.name, r.type, r.version, r.created_ms, r.modified_ms, "
+                "r.fields, a.field, a.data FROM cloud_records r LEFT JOIN cloud_assets "
+                "a ON a.zone = r.zone AND a.name = r.name WHERE r.zone = $1 AND r.seq > "
+                "$2 ORDER BY r.seq, r.name, a.field",
+                {zone, after}, zoneID, &result.changed))
             return false;
         if (!since.isNull() &&
             !session.exec(

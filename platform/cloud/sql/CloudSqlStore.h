@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/cloud/CloudBackend.h"
-#include "platform/cloud/sql/CloudRecordCodec.h"
+#include "platform/cloud/sql/CloudSqlRecordRows.h"
 #include "platform/cloud/sql/CloudSqlSession.h"
 
 #include <QString>
@@ -13,7 +13,9 @@
 // change sequence each, records with a row version as change tag, assets,
 // delete-self references, tombstones of deleted records kept for a
 // retention window, and subscriptions. Every call runs in a transaction of
-// the session it is given; a call that fails leaves the data as it was.
+// the session it is given; a call that fails leaves the data as it was. The
+// rows of single records are CloudSqlRecordRows' part; the transactions,
+// savepoints and results around them are this class's.
 class CloudSqlStore {
 public:
     struct Options {
@@ -55,21 +57,11 @@ public:
                                                const CloudServerChangeToken& since);
 
 private:
-    struct ItemOutcome;
-    bool saveRecord(CloudSqlSession& session, const CloudRecord& record,
-                    const CloudRecordCodec::Encoded& encoded, const QStringList& batchNames,
-                    bool deferWrites, ItemOutcome& outcome);
-    bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, ItemOutcome& outcome);
-    bool nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
-                      std::optional<qint64>* sequence);
-    bool loadRecord(CloudSqlSession& session, const CloudRecordID& id,
-                    std::optional<CloudRecord>* record);
-    bool readRecords(CloudSqlSession& session, const char* sql, const QList<CloudSqlValue>& params,
-                     const CloudRecordZoneID& zoneID, QList<CloudRecord>* records);
     bool purgeIfDue(CloudSqlSession& session, qint64 nowMs);
 
     Options m_options;
     Announce m_announce;
     QString m_location;
+    CloudSqlRecordRows m_rows;
     std::atomic<qint64> m_lastPurgeMs{0};
 };

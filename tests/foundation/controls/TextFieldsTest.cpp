@@ -2,6 +2,7 @@
 #include "foundation/controls/CustomTextField.h"
 #include "foundation/controls/CustomTextFieldCell.h"
 #include "foundation/controls/SecureCustomTextField.h"
+#include "foundation/controls/WholeNumberFormatter.h"
 
 #include "Tools.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 TEST(TextFieldsTest, EditingShortcutsWorkAheadOfApplicationShortcuts)
 {
@@ -89,6 +92,28 @@ TEST(TextFieldsTest, ClipNoFormatterAcceptsWholeNumbersUpTo500)
         EXPECT_TRUE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
     for (const char* text : refused)
         EXPECT_FALSE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
+}
+
+// The number a field's text spells, read by the same rule the formatters
+// check: whatever the range, and nothing for text that is not a number.
+TEST(TextFieldsTest, WholeNumberIsReadByTheFormattersRule)
+{
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"14", 14},
+        {"+7", 7},
+        {"-5", -5},
+        {"007", 7},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"", std::nullopt},
+        {"1a", std::nullopt},
+        {" 12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"+", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"\xD9\xA3", std::nullopt},
+    };
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(WholeNumberFormatter::wholeNumber(QString::fromUtf8(text)), number) << text;
 }
 
 TEST(TextFieldsTest, ClipNoFormatterLeavesTheFieldUnchangedOnRefusal)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // The store's side of sync: records of other machines applied, and the
@@ -98,6 +100,40 @@ TEST_F(RemoteRecordsTest, DeletionsActOnTheRecordsOwnRowAndASetTakesItsClips)
     store->deleteClipsetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
     EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
     EXPECT_EQ(store->clipsCount(), 0);
+}
+
+// Records applied in one batch read the sets once, yet each sees what the
+// batch's earlier records did to them: a set added, renamed or deleted.
+// The same records give the same store with or without a batch.
+TEST_F(RemoteRecordsTest, RecordsOfABatchSeeTheSetsItsEarlierRecordsChanged)
+{
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "one by one");
+        store->removeAllData();
+        std::optional<ClipsDBController::RemoteBatch> batch;
+        if (batched)
+            batch.emplace(*store);
+        // Its set not there yet: the clip waits.
+        EXPECT_FALSE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a")),
+                                            QStringLiteral("S1")));
+        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+        EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a")),
+                                           QStringLiteral("S1")));
+        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("Uno"), 1000));
+        EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("b")),
+                                           QStringLiteral("S1")));
+        store->addOrUpdateClipset(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
+        store->deleteClipsetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
+        EXPECT_FALSE(store->addOrUpdateClip(remoteClip(QStringLiteral("C3"), QStringLiteral("c")),
+                                            QStringLiteral("S1")));
+        EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C3"), QStringLiteral("c")),
+                                           QStringLiteral("S2")));
+        batch.reset();
+        EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
+        EXPECT_FALSE(setNamed(QStringLiteral("Uno")).isStored());
+        EXPECT_EQ(textsOf(QStringLiteral("Two")), QStringList{QStringLiteral("c")});
+        EXPECT_EQ(store->clipsCount(), 1);
+    }
 }
 
 TEST_F(RemoteRecordsTest, SyncedRowsGoneFromTheServerAreRemovedOthersStay)

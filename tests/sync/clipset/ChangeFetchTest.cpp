@@ -7,6 +7,7 @@
 #include "platform/cloud/CloudChangeWatch.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
+#include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,64 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
     // Long enough for the fetch to come back and its steps to run.
     waitFor([] { return false; }, 2000);
     EXPECT_FALSE(finished);
+}
+
+// Sync switched off while saves and deletions are on their way: their
+// answers, which still come, touch neither the store nor the settings (the
+// next push sends those rows again), and a queued deletion's confirmation
+// is not run.
+TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
+{
+    QString error;
+    const CloudTestWorld::Account account =
+        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto server = std::make_shared<CloudDatabase>(
+        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
+    ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+    CloudRecord set(QStringLiteral("Clipset"), id("PUSH-SET"));
+    set.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Pushed")));
+    set.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
+    const QList<CloudRecord> records{
+        set, clipRecord("PUSH-SAVED", QStringLiteral("saved late"), 11, set.recordID()),
+        clipRecord("PUSH-DELETED", QStringLiteral("deleted late"), 12, set.recordID())};
+    const auto saved = CloudTestOps::modifyRecords(server, records, {}, false);
+    ASSERT_FALSE(saved.error.has_value()) << saved.error->description().toStdString();
+
+    SyncMachine machine(QStringLiteral("A"), account);
+    const auto database = std::make_shared<CloudDatabase>(
+        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
+    auto cache =
+        ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine.store(),
+                                  *machine.services.defaults, machine.services.notifications);
+    std::optional<bool> complete;
+    cache->fetchFinished = [&](bool done) { complete = done; };
+    ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
+    ASSERT_TRUE(*complete);
+    const ClipsDB toSave = machine.clipWithText(QStringLiteral("saved late"));
+    const ClipsDB toDelete = machine.clipWithText(QStringLiteral("deleted late"));
+    ASSERT_TRUE(toSave.isStored());
+    ASSERT_TRUE(toDelete.isStored());
+
+    // Changed here since its last save: the save on its way would mark it
+    // sent again.
+    machine.store().setClipSyncState(toSave.id(), false, toSave.recordName);
+    cache->saveClip(*machine.store().clip(toSave.id()));
+    cache->deleteClip(toDelete);
+    bool queuedConfirmed = false;
+    cache->deleteQueuedRecord(QStringLiteral("PUSH-QUEUED"), [&] { queuedConfirmed = true; });
+    ASSERT_EQ(cache->pendingOperations(), 3);
+    cache->stop();
+    // Every answer came back.
+    ASSERT_TRUE(waitFor([&] { return cache->pendingOperations() == 0; }, 20000));
+    waitFor([] { return false; }, 200);
+
+    EXPECT_FALSE(machine.store().clip(toSave.id())->syncStatus);
+    EXPECT_TRUE(machine.store().clip(toDelete.id()).has_value());
+    EXPECT_FALSE(queuedConfirmed);
+    EXPECT_TRUE(getOfflineDeletedClips(*machine.services.defaults).isEmpty());
+    // The deletion itself reached the server.
+    EXPECT_FALSE(CloudTestOps::fetchChanges(server, appZone)
+                     .record(QStringLiteral("PUSH-DELETED"))
+                     .has_value());
 }
