@@ -360,3 +360,44 @@ TEST_F(SyncAcceptanceTest, CopiesMovesAndDeletionsReachTheOtherMachine)
 }
 
 } // namespace
+
+namespace {
+
+// Two machines that start on an empty account at once each make History
+// and Favorites; the account ends with one of each, and so does each store.
+TEST_F(SyncAcceptanceTest, MachinesStartedTogetherKeepOneHistoryAndOneFavorites)
+{
+    const QString history(ClipSetName::History);
+    const QString favorites(ClipSetName::Favorites);
+    for (Machine* machine : {&a, &b}) {
+        machine->use();
+        machine->app = std::make_unique<TessarineProcess>();
+        ASSERT_TRUE(machine->app->start()) << machine->name.toStdString();
+    }
+    for (Machine* machine : {&a, &b}) {
+        machine->use();
+        ASSERT_FALSE(machine->app->waitForTrayIcon().isEmpty()) << machine->name.toStdString();
+    }
+    const QString text = QStringLiteral("amber signal");
+    a.use();
+    {
+        ClipboardOwner owner(text);
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor([&] { return textsOf(history).value(0) == text; }, 10000));
+    }
+    b.use();
+    EXPECT_TRUE(waitFor([&] { return textsOf(history) == QStringList{text}; }, 20000))
+        << "B's History: " << textsOf(history).join(u'|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return serverRecords(QStringLiteral("Clipset")) == 2; }, 20000))
+        << serverRecords(QStringLiteral("Clipset"));
+    for (Machine* machine : {&a, &b}) {
+        machine->use();
+        EXPECT_TRUE(machine->app->terminate()) << machine->name.toStdString();
+        QStringList sets = storedSetNames();
+        sets.sort();
+        EXPECT_EQ(sets, (QStringList{favorites, history})) << machine->name.toStdString();
+        EXPECT_EQ(textsOf(history), QStringList{text}) << machine->name.toStdString();
+    }
+}
+
+} // namespace
