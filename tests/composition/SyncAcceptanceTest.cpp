@@ -20,7 +20,6 @@
 #include "store/persistence/CoreDataStack.h"
 
 #include <QColorSpace>
-#include <QDir>
 #include <QImage>
 #include <QUuid>
 
