@@ -61,6 +61,8 @@ bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
         return false;
     }
     ClipRows::setIdentity(clip, id, set.id(), set.name);
+    // What sync uploads of the new clip holds its data.
+    ClipRows::setArchive(clip, archive);
     return true;
 }
 

@@ -291,9 +291,9 @@ void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDiction
     if (!connection)
         return;
     StoreChange change(*connection, m_defaults);
+    const QByteArray archive = ClipArchive::archive(dictionary);
     const qint64 id = change.isOpen()
-                          ? ClipRows::insertClip(*connection, clip, target->id(),
-                                                 ClipArchive::archive(dictionary), &error)
+                          ? ClipRows::insertClip(*connection, clip, target->id(), archive, &error)
                           : 0;
     if (id == 0)
         change.fail(error);
@@ -302,6 +302,7 @@ void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDiction
         return;
     }
     ClipRows::setIdentity(clip, id, target->id(), target->name);
+    ClipRows::setArchive(clip, archive);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     post(NotificationName::refreshMainMenu);

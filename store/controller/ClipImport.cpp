@@ -227,6 +227,7 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
         m_defaults.synchronize();
     }
     ClipRows::setIdentity(clip, id, target->id(), target->name);
+    ClipRows::setArchive(clip, archive);
     post(NotificationName::refreshMainMenu);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);

@@ -29,17 +29,25 @@ bool KeyringDaemon::start(QString* error)
         *error = QStringLiteral("gnome-keyring-daemon could not be started");
         return false;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    for (int i = 0; i < 150; ++i) {
-        if (bus.isConnected() &&
-            bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
-            return true;
-        if (!m_daemon->isRunning())
-            break;
-        QThread::msleep(100);
+    // The bus of the seat in use (the session's own connection stays on the
+    // bus it first met).
+    const QString connectionName = QStringLiteral("tessarine-keyring-check");
+    bool registered = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), connectionName);
+        for (int i = 0; i < 150 && !registered; ++i) {
+            registered = bus.isConnected() && bus.interface()->isServiceRegistered(
+                                                  QStringLiteral("org.freedesktop.secrets"));
+            if (registered || !m_daemon->isRunning())
+                break;
+            QThread::msleep(100);
+        }
     }
-    *error = QStringLiteral("gnome-keyring-daemon did not take its bus name");
-    return false;
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (!registered)
+        *error = QStringLiteral("gnome-keyring-daemon did not take its bus name");
+    return registered;
 }
 
 void KeyringDaemon::stop()

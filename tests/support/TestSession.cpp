@@ -66,10 +66,10 @@ void TestSession::setUpPrivateEnvironment()
         std::abort();
     }
     m_root = QString::fromLocal8Bit(pattern);
-    for (const QString& dir : QStringList{home(), configHome(), dataHome(), cacheHome(),
-                                          runtimeDir(), m_root + QStringLiteral("/bin")})
-        QDir().mkpath(dir);
-    ::chmod(runtimeDir().toLocal8Bit().constData(), 0700);
+    m_seats[0].root = m_root;
+    m_current = 0;
+    makeFolders(m_root);
+    QDir().mkpath(m_root + QStringLiteral("/bin"));
 
     setEnv("HOME", home());
     setEnv("XDG_CONFIG_HOME", configHome());
@@ -103,6 +103,46 @@ void TestSession::setUpPrivateEnvironment()
         setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox --disable-gpu"));
 }
 
+void TestSession::makeFolders(const QString& root) const
+{
+    for (const char* folder : {"/home", "/config", "/data", "/cache", "/runtime"})
+        QDir().mkpath(root + QLatin1String(folder));
+    ::chmod((root + QStringLiteral("/runtime")).toLocal8Bit().constData(), 0700);
+}
+
+void TestSession::useSeat(int seat)
+{
+    if (seat == m_current || seat < 0 || seat >= int(m_seats.size()) || m_root.isEmpty())
+        return;
+    m_current = seat;
+    if (current().root.isEmpty()) {
+        current().root = m_root + QStringLiteral("/seat") + QString::number(seat);
+        makeFolders(current().root);
+    }
+    applySeat();
+}
+
+void TestSession::applySeat()
+{
+    const Seat& seat = current();
+    setEnv("HOME", home());
+    setEnv("XDG_CONFIG_HOME", configHome());
+    setEnv("XDG_DATA_HOME", dataHome());
+    setEnv("XDG_CACHE_HOME", cacheHome());
+    setEnv("XDG_RUNTIME_DIR", runtimeDir());
+    const auto setOrClear = [](const char* name, const QString& value) {
+        if (value.isEmpty())
+            ::unsetenv(name);
+        else
+            setEnv(name, value);
+    };
+    setOrClear("DISPLAY", seat.display);
+    setOrClear("DBUS_SESSION_BUS_ADDRESS", seat.busAddress);
+    setOrClear("PULSE_SERVER", seat.soundServer);
+    setEnv("QT_QPA_PLATFORM",
+           seat.display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+}
+
 void TestSession::writeStub(const QString& name)
 {
     QFile stub(m_root + QStringLiteral("/bin/") + name);
@@ -129,14 +169,15 @@ void TestSession::clearOpenedRequests()
 
 bool TestSession::startX11()
 {
-    if (!m_display.isEmpty())
+    Seat& seat = current();
+    if (!seat.display.isEmpty())
         return true;
     int fds[2];
     if (::pipe(fds) != 0)
         return false;
-    m_xserver = std::make_unique<ChildProcess>();
+    seat.xserver = std::make_unique<ChildProcess>();
     const std::string displayFd = std::to_string(fds[1]);
-    const bool started = m_xserver->start(
+    const bool started = seat.xserver->start(
         {"Xvfb", "-displayfd", displayFd, "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
          "+extension", "RECORD", "+extension", "XTEST", "+extension", "XFIXES", "-noreset"},
         fds[1]);
@@ -147,14 +188,14 @@ bool TestSession::startX11()
         std::fprintf(stderr, "test session: Xvfb did not start\n");
         return false;
     }
-    m_display = QStringLiteral(":") + QString::fromStdString(number);
-    setEnv("DISPLAY", m_display);
+    seat.display = QStringLiteral(":") + QString::fromStdString(number);
+    setEnv("DISPLAY", seat.display);
     setEnv("QT_QPA_PLATFORM", QStringLiteral("xcb"));
     if (!ensureSessionBus())
         return false;
 
-    m_windowManager = std::make_unique<ChildProcess>();
-    if (!m_windowManager->start({"openbox", "--sm-disable"}) ||
+    seat.windowManager = std::make_unique<ChildProcess>();
+    if (!seat.windowManager->start({"openbox", "--sm-disable"}) ||
         !waitUntil([] { return X11Probe::windowManagerRunning(); }, 15000)) {
         std::fprintf(stderr, "test session: openbox did not start\n");
         return false;
@@ -170,48 +211,52 @@ bool TestSession::startX11()
 
 bool TestSession::ensureSessionBus()
 {
-    if (m_bus)
+    Seat& seat = current();
+    if (seat.bus)
         return true;
     int fds[2];
     if (::pipe(fds) != 0)
         return false;
-    m_bus = std::make_unique<ChildProcess>();
-    const bool started = m_bus->start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                       "--print-address=" + std::to_string(fds[1])},
-                                      fds[1]);
+    seat.bus = std::make_unique<ChildProcess>();
+    const bool started = seat.bus->start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                          "--print-address=" + std::to_string(fds[1])},
+                                         fds[1]);
     ::close(fds[1]);
     const std::string address = started ? readLineFrom(fds[0], 15000) : std::string();
     ::close(fds[0]);
     if (address.empty()) {
         std::fprintf(stderr, "test session: dbus-daemon did not start\n");
-        m_bus.reset();
+        seat.bus.reset();
         return false;
     }
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    seat.busAddress = QString::fromStdString(address);
+    setEnv("DBUS_SESSION_BUS_ADDRESS", seat.busAddress);
     return true;
 }
 
 bool TestSession::ensurePulseAudio()
 {
-    if (m_sound)
+    Seat& seat = current();
+    if (seat.sound)
         return true;
     const QString socket = runtimeDir() + QStringLiteral("/pulse/native");
     QDir().mkpath(runtimeDir() + QStringLiteral("/pulse"));
-    m_sound = std::make_unique<ChildProcess>();
+    seat.sound = std::make_unique<ChildProcess>();
     const std::string native =
         "module-native-protocol-unix auth-anonymous=1 socket=" + socket.toStdString();
-    if (!m_sound->start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                         "--use-pid-file=no", "--disable-shm=yes", "--load=" + native,
-                         "--load=module-null-sink sink_name=tessarine_test_sink",
-                         // The microphone: what is played into the sink. (Programs
-                         // list no monitor of a sink as a microphone.)
-                         "--load=module-remap-source master=tessarine_test_sink.monitor "
-                         "source_name=tessarine_test_microphone",
-                         "--load=module-always-sink"})) {
-        m_sound.reset();
+    if (!seat.sound->start({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                            "--use-pid-file=no", "--disable-shm=yes", "--load=" + native,
+                            "--load=module-null-sink sink_name=tessarine_test_sink",
+                            // The microphone: what is played into the sink. (Programs
+                            // list no monitor of a sink as a microphone.)
+                            "--load=module-remap-source master=tessarine_test_sink.monitor "
+                            "source_name=tessarine_test_microphone",
+                            "--load=module-always-sink"})) {
+        seat.sound.reset();
         return false;
     }
-    setEnv("PULSE_SERVER", QStringLiteral("unix:") + socket);
+    seat.soundServer = QStringLiteral("unix:") + socket;
+    setEnv("PULSE_SERVER", seat.soundServer);
     if (!waitUntil([&] { return QFile::exists(socket); }, 15000)) {
         std::fprintf(stderr, "test session: pulseaudio did not start\n");
         return false;
@@ -221,11 +266,12 @@ bool TestSession::ensurePulseAudio()
 
 bool TestSession::startTrayHost()
 {
-    if (m_tray)
+    Seat& seat = current();
+    if (seat.tray)
         return true;
-    m_tray = std::make_unique<ChildProcess>();
-    if (!m_tray->start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                        "--height", "24", "--SetDockType", "true", "--expand", "true"}) ||
+    seat.tray = std::make_unique<ChildProcess>();
+    if (!seat.tray->start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                           "--height", "24", "--SetDockType", "true", "--expand", "true"}) ||
         !waitUntil([] { return X11Probe::trayHostRunning(); }, 15000)) {
         std::fprintf(stderr, "test session: trayer did not start\n");
         return false;
@@ -233,16 +279,28 @@ bool TestSession::startTrayHost()
     return true;
 }
 
+void TestSession::Seat::stop()
+{
+    tray.reset();
+    sound.reset();
+    windowManager.reset();
+    xserver.reset();
+    bus.reset();
+    display.clear();
+    busAddress.clear();
+    soundServer.clear();
+}
+
 void TestSession::tearDown()
 {
-    m_tray.reset();
-    m_sound.reset();
-    m_windowManager.reset();
-    m_xserver.reset();
-    m_bus.reset();
+    for (Seat& seat : m_seats)
+        seat.stop();
     if (!m_root.isEmpty() && !qEnvironmentVariableIsSet("TESSARINE_KEEP_TEST_ROOT"))
         QDir(m_root).removeRecursively();
     m_root.clear();
+    for (Seat& seat : m_seats)
+        seat.root.clear();
+    m_current = 0;
 }
 
 QString TestSession::screenshot(const QString& name) const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class ChildProcess;
@@ -11,6 +12,11 @@ class ChildProcess;
 // openers that record what they were asked to open, and, on request, an X11
 // display with a window manager, a D-Bus session bus, a sound server and a
 // tray host of its own. Nothing touches the developer's own session.
+//
+// A test of two machines of one user has a second seat: folders, display,
+// bus, sound server and tray host of its own. The seat in use is this
+// process's environment (HOME, the XDG folders, DISPLAY, the bus), so every
+// check and every program started reaches that seat's.
 class TestSession {
 public:
     static TestSession& instance();
@@ -24,13 +30,18 @@ public:
     bool startTrayHost();
     void tearDown();
 
-    QString root() const { return m_root; }
-    QString home() const { return m_root + QStringLiteral("/home"); }
-    QString configHome() const { return m_root + QStringLiteral("/config"); }
-    QString dataHome() const { return m_root + QStringLiteral("/data"); }
-    QString cacheHome() const { return m_root + QStringLiteral("/cache"); }
-    QString runtimeDir() const { return m_root + QStringLiteral("/runtime"); }
-    QString display() const { return m_display; }
+    // 0 (the first, where every test starts) or 1; the second seat's folders
+    // are made on first use, its servers by the calls above.
+    void useSeat(int seat);
+    int seat() const { return m_current; }
+
+    QString root() const { return current().root; }
+    QString home() const { return root() + QStringLiteral("/home"); }
+    QString configHome() const { return root() + QStringLiteral("/config"); }
+    QString dataHome() const { return root() + QStringLiteral("/data"); }
+    QString cacheHome() const { return root() + QStringLiteral("/cache"); }
+    QString runtimeDir() const { return root() + QStringLiteral("/runtime"); }
+    QString display() const { return current().display; }
     // A screenshot of the whole screen, kept with the session's files (with
     // TESSARINE_KEEP_TEST_ROOT set they outlive the tests); its file.
     QString screenshot(const QString& name) const;
@@ -41,15 +52,29 @@ public:
     void clearOpenedRequests();
 
 private:
+    struct Seat {
+        QString root;
+        QString display;
+        QString busAddress;
+        QString soundServer;
+        std::unique_ptr<ChildProcess> xserver;
+        std::unique_ptr<ChildProcess> windowManager;
+        std::unique_ptr<ChildProcess> bus;
+        std::unique_ptr<ChildProcess> sound;
+        std::unique_ptr<ChildProcess> tray;
+        void stop();
+    };
+
     TestSession();
     ~TestSession();
     void writeStub(const QString& name);
+    void makeFolders(const QString& root) const;
+    // This process's environment: the current seat's.
+    void applySeat();
+    Seat& current() { return m_seats[m_current]; }
+    const Seat& current() const { return m_seats[m_current]; }
 
     QString m_root;
-    QString m_display;
-    std::unique_ptr<ChildProcess> m_xserver;
-    std::unique_ptr<ChildProcess> m_windowManager;
-    std::unique_ptr<ChildProcess> m_bus;
-    std::unique_ptr<ChildProcess> m_sound;
-    std::unique_ptr<ChildProcess> m_tray;
+    std::array<Seat, 2> m_seats;
+    int m_current = 0;
 };

@@ -355,6 +355,24 @@ TEST_F(Capture, OnlineCaptureGoesToSync)
     EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
 }
 
+// Sync uploads the new clip as handed over: without its data the record
+// would reach other machines as a clip with nothing to paste.
+TEST_F(Capture, TheNewClipGoesToSyncWithItsData)
+{
+    goOnline();
+    store->addClip(textCopy(QStringLiteral("copied")));
+    ClipData favorite = textCopy(QStringLiteral("kept"));
+    favorite.type = QStringLiteral("Favorites");
+    store->addClipToClipset(favorite);
+    ASSERT_EQ(sync->cache.savedClips.size(), 2u);
+    const QStringList texts{QStringLiteral("copied"), QStringLiteral("kept")};
+    for (size_t i = 0; i < 2; ++i) {
+        const ClipsDB& saved = sync->cache.savedClips[i];
+        EXPECT_TRUE(saved.hasDataDictionary()) << i;
+        EXPECT_EQ(saved.clipDictionary(), textDictionary(texts[int(i)])) << i;
+    }
+}
+
 TEST_F(Capture, DeletionWhileSyncHasOnlyItsZoneCacheIsQueued)
 {
     store->addClip(textCopy(QStringLiteral("first")));

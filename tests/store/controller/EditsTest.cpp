@@ -189,6 +189,9 @@ TEST_F(EditsOfTheClipInMemory, NewClipAndPurgesOnlineGoThroughSync)
                       QStringLiteral("x"));
     const qint64 id = clipsOf(QStringLiteral("Favorites")).front().id();
     EXPECT_EQ(sync->cache.calls, QStringList{QStringLiteral("saveClip %1").arg(id)});
+    // The upload holds the clip's data.
+    ASSERT_EQ(sync->cache.savedClips.size(), 1u);
+    EXPECT_EQ(sync->cache.savedClips[0].clipDictionary(), textDictionary(QStringLiteral("x")));
     EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
     store->removeClipsExceedingLimit(0);
     EXPECT_EQ(sync->cache.calls.last(), QStringLiteral("deleteClip %1").arg(id));

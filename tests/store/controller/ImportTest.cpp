@@ -161,8 +161,12 @@ TEST_F(Import, OnlineTheClipIsUploaded)
 {
     goOnline();
     store->importClip(clipFile(QStringLiteral("up")));
-    const qint64 id = clipsOf(QStringLiteral("Imported")).front().id();
-    EXPECT_EQ(sync->cache.calls, QStringList{QStringLiteral("saveClip %1").arg(id)});
+    const ClipsDB imported = clipsOf(QStringLiteral("Imported")).front();
+    EXPECT_EQ(sync->cache.calls, QStringList{QStringLiteral("saveClip %1").arg(imported.id())});
+    // The upload holds the clip's data.
+    ASSERT_EQ(sync->cache.savedClips.size(), 1u);
+    EXPECT_TRUE(sync->cache.savedClips[0].hasDataDictionary());
+    EXPECT_EQ(sync->cache.savedClips[0].dataDictionary(), imported.dataDictionary());
 }
 
 } // namespace
