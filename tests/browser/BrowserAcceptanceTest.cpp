@@ -5,6 +5,7 @@
 // window closes it; a right click on a box opens the clip's action menu; a
 // picture box dragged onto a GTK window drops a PNG file of the picture.
 
+#include "ClipManagerDriving.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -27,17 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ClipData textClip(const QString& text, const QString& set)
-{
-    ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
-    record.date = QDateTime::currentDateTimeUtc();
-    record.type = set;
-    record.category = QStringLiteral("Text");
-    record.clipText = text;
-    return record;
-}
 
 std::optional<X11Probe::Window> browserWindow(qint64 pid)
 {
@@ -150,8 +140,8 @@ protected:
     static void addTexts()
     {
         changeProgramStore([](ClipsDBController& store) {
-            store.addClip(textClip(QStringLiteral("alpha"), QStringLiteral("History")));
-            store.addClip(textClip(QStringLiteral("beta"), QStringLiteral("History")));
+            store.addClip(textCopy(QStringLiteral("alpha"), QStringLiteral("History")));
+            store.addClip(textCopy(QStringLiteral("beta"), QStringLiteral("History")));
         });
     }
     // Super+B, until the browser stands at the right edge.
@@ -178,8 +168,8 @@ TEST_F(BrowserAcceptanceTest, HotKeyClickPasteAndCloseAgain)
     settings.insert(QString(DefaultsKey::OneXSize), true);
     writeSettings(settings);
     changeProgramStore([](ClipsDBController& store) {
-        store.addClip(textClip(QStringLiteral("alpha"), QStringLiteral("History")));
-        store.addClip(textClip(QStringLiteral("beta"), QStringLiteral("History")));
+        store.addClip(textCopy(QStringLiteral("alpha"), QStringLiteral("History")));
+        store.addClip(textCopy(QStringLiteral("beta"), QStringLiteral("History")));
     });
     TessarineProcess app;
     launch(app);
@@ -349,7 +339,7 @@ TEST_F(BrowserAcceptanceTest, ArrowsMoveTheHighlightAndDownShowsFavorites)
     writeSettings(browserUser());
     addTexts();
     changeProgramStore([](ClipsDBController& store) {
-        store.addClip(textClip(QStringLiteral("kept"), QStringLiteral("Favorites")));
+        store.addClip(textCopy(QStringLiteral("kept"), QStringLiteral("Favorites")));
     });
     TessarineProcess app;
     launch(app);

@@ -4,12 +4,12 @@
 
 #include "TestSession.h"
 #include "Tools.h"
+#include "tests/composition/ClipManagerDriving.h"
 #include "tests/composition/ProgramFiles.h"
 #include "tests/composition/ProgramTest.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
@@ -47,13 +47,7 @@ void prepareUser(int needleAt)
         for (int newest = kClips - 1; newest >= 0; --newest) {
             const QString text =
                 newest == needleAt ? QStringLiteral("find the needle here") : clipText(newest);
-            ClipData record;
-            record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
-            record.date = QDateTime::currentDateTimeUtc();
-            record.type = QStringLiteral("History");
-            record.category = QStringLiteral("Text");
-            record.clipText = text;
-            store.addClip(record);
+            store.addClip(textCopy(text, QStringLiteral("History")));
         }
     });
 }
