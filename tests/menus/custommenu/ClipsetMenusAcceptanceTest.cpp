@@ -88,6 +88,19 @@ protected:
         return false;
     }
 
+    // Clicks far from the menu until it has gone: a click that reaches the
+    // server before the menu holds the pointer goes to the desktop instead.
+    bool closeWithClickElsewhere()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("900"),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            if (waitFor([&] { return noWindows(); }, 4000))
+                return true;
+        }
+        return false;
+    }
+
     TessarineProcess app;
 };
 
@@ -118,10 +131,7 @@ TEST_F(ClipsetMenusAcceptanceTest, PasteMenuOpensAtTheMouseAndItsHotKeyIsReArmed
 
     // Closed by a click elsewhere.
     ASSERT_TRUE(openWith(hotKey, QPoint(200, 150))) << "not re-armed after Escape";
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("900"),
-             QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return noWindows(); }, 10000))
-        << "a click elsewhere did not close it";
+    ASSERT_TRUE(closeWithClickElsewhere()) << "a click elsewhere did not close it";
 
     // Closed by a choice: the newest clip of "History" is pasted into the
     // entry. The arrow keys go to "History", into its submenu and its row 0.
