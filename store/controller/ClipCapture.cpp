@@ -60,9 +60,7 @@ bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
         qWarning().noquote() << QStringLiteral("Error ") + change.error();
         return false;
     }
-    ClipRows::setIdentity(clip, id, set.id(), set.name);
-    // What sync uploads of the new clip holds its data.
-    ClipRows::setArchive(clip, archive);
+    ClipRows::setInserted(clip, id, set, archive);
     return true;
 }
 

@@ -301,8 +301,7 @@ void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDiction
         qWarning() << "Error";
         return;
     }
-    ClipRows::setIdentity(clip, id, target->id(), target->name);
-    ClipRows::setArchive(clip, archive);
+    ClipRows::setInserted(clip, id, *target, archive);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     post(NotificationName::refreshMainMenu);

@@ -226,8 +226,7 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
                               std::min<qint64>(limit + 50, kMaxClipsPerSetOnImport));
         m_defaults.synchronize();
     }
-    ClipRows::setIdentity(clip, id, target->id(), target->name);
-    ClipRows::setArchive(clip, archive);
+    ClipRows::setInserted(clip, id, *target, archive);
     post(NotificationName::refreshMainMenu);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);

@@ -232,3 +232,9 @@ void ClipRows::setArchive(ClipsDB& clip, const QByteArray& archive)
     clip.m_archiveSize = archive.size();
     clip.m_archive = archive;
 }
+
+void ClipRows::setInserted(ClipsDB& clip, qint64 id, const Clipsets& set, const QByteArray& archive)
+{
+    setIdentity(clip, id, set.id(), set.name);
+    setArchive(clip, archive);
+}

@@ -52,4 +52,8 @@ public:
     static void setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName);
     static void setIdentity(Clipsets& clipset, qint64 id);
     static void setArchive(ClipsDB& clip, const QByteArray& archive);
+    // Gives a clip just inserted into the set the identity of its new row and
+    // the archive it went in with (what sync uploads of it is read from that).
+    static void setInserted(ClipsDB& clip, qint64 id, const Clipsets& set,
+                            const QByteArray& archive);
 };

@@ -31,18 +31,6 @@ QString storedSortOrder()
     return written.contains(key) ? written.stringForKey(key) : QString();
 }
 
-// Stores the texts into a new set, the first oldest, a second apart.
-void storeSet(ClipsDBController& store, const QString& setName, const QStringList& texts)
-{
-    ASSERT_TRUE(store.addClipset(setName));
-    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-texts.size() - 60);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        ClipData record = textCopy(texts.at(i), setName);
-        record.date = first.addSecs(i);
-        store.addClipToClipset(record);
-    }
-}
-
 class ClipListAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite()

@@ -4,9 +4,12 @@
 #include "Tools.h"
 
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/controller/ClipsDBController.h"
 #include "store/model/ClipData.h"
 
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 void moveWindow(uint32_t id, int x, int y)
 {
@@ -68,6 +71,17 @@ ClipData textCopy(const QString& text, const QString& setName)
     record.category = QStringLiteral("Text");
     record.clipText = text;
     return record;
+}
+
+void storeSet(ClipsDBController& store, const QString& setName, const QStringList& texts)
+{
+    ASSERT_TRUE(store.addClipset(setName));
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-texts.size() - 60);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        ClipData record = textCopy(texts.at(i), setName);
+        record.date = first.addSecs(i);
+        store.addClipToClipset(record);
+    }
 }
 
 std::optional<X11Probe::Window> openClipManager(TessarineProcess& app, const QStringList& keys)

@@ -134,10 +134,7 @@ TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
 {
     writeSettings(returningUser());
     changeProgramStore([](ClipsDBController& store) {
-        ASSERT_TRUE(store.addClipset(kSetName));
-        store.addClipToClipset(textCopy(QStringLiteral("first of the set"), kSetName));
-        QThread::msleep(20);
-        store.addClipToClipset(textCopy(QStringLiteral("second of the set"), kSetName));
+        storeSet(store, kSetName, {"first of the set", "second of the set"});
         store.addClip(textCopy(QStringLiteral("dragged words"), QStringLiteral("History")));
     });
     TessarineProcess app;
@@ -301,10 +298,7 @@ TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderR
 {
     writeSettings(returningUser());
     changeProgramStore([](ClipsDBController& store) {
-        ASSERT_TRUE(store.addClipset(kSetName));
-        store.addClipToClipset(textCopy(QStringLiteral("first exported"), kSetName));
-        QThread::msleep(20);
-        store.addClipToClipset(textCopy(QStringLiteral("second exported"), kSetName));
+        storeSet(store, kSetName, {"first exported", "second exported"});
     });
     QTemporaryDir destination;
     ASSERT_TRUE(destination.isValid());
@@ -421,10 +415,7 @@ TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBa
 {
     writeSettings(returningUser());
     changeProgramStore([](ClipsDBController& store) {
-        ASSERT_TRUE(store.addClipset(kSetName));
-        store.addClipToClipset(textCopy(QStringLiteral("first of the set"), kSetName));
-        QThread::msleep(20);
-        store.addClipToClipset(textCopy(QStringLiteral("second of the set"), kSetName));
+        storeSet(store, kSetName, {"first of the set", "second of the set"});
     });
     QTemporaryDir destination;
     ASSERT_TRUE(destination.isValid());

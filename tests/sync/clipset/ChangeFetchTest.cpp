@@ -74,6 +74,18 @@ CloudRecordID id(const char* name)
     return CloudRecordID(QString::fromLatin1(name), appZone);
 }
 
+// A new embedded account holding the app zone, and its database as another
+// machine writes to it.
+void openAccountWithZone(CloudTestWorld::Account& account, std::shared_ptr<CloudDatabase>& server)
+{
+    QString error;
+    account = CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    server = std::make_shared<CloudDatabase>(CloudDatabase::Scope::Private,
+                                             CloudTestWorld::instance().backend(account));
+    ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+}
+
 CloudRecord clipRecord(const char* name, const QString& text, qint64 hash,
                        const CloudRecordID& parent,
                        CloudReference::Action action = CloudReference::Action::DeleteSelf)
@@ -122,13 +134,9 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        const CloudTestWorld::Account account =
-            CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        const auto server = std::make_shared<CloudDatabase>(
-            CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-        ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+        CloudTestWorld::Account account;
+        std::shared_ptr<CloudDatabase> server;
+        ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
 
         // Here: rows synced before whose records are gone from the server,
         // and a clip of this machine with the orphan's data.
@@ -208,13 +216,9 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
 // owner.
 TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
 {
-    QString error;
-    const CloudTestWorld::Account account =
-        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const auto server = std::make_shared<CloudDatabase>(
-        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+    CloudTestWorld::Account account;
+    std::shared_ptr<CloudDatabase> server;
+    ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
     CloudRecord set(QStringLiteral("Clipset"), id("LATE-SET"));
     set.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Late")));
     set.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
@@ -248,13 +252,9 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
 // is not run.
 TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
 {
-    QString error;
-    const CloudTestWorld::Account account =
-        CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const auto server = std::make_shared<CloudDatabase>(
-        CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    ASSERT_FALSE(CloudTestOps::createZone(server, appZone).has_value());
+    CloudTestWorld::Account account;
+    std::shared_ptr<CloudDatabase> server;
+    ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
     CloudRecord set(QStringLiteral("Clipset"), id("PUSH-SET"));
     set.setValue(QStringLiteral("name"), CloudValue(QStringLiteral("Pushed")));
     set.setValue(QStringLiteral("createdDate"), CloudValue(QDateTime::currentDateTimeUtc()));
