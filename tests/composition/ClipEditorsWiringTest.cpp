@@ -9,6 +9,8 @@
 
 #include "StoreTestFixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/cloud/sql/CloudRecordCodec.h"
 #include "platform/cloud/sql/CloudSqlBackend.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <QTemporaryDir>
