@@ -13,7 +13,7 @@
 #include "menus/status/CustomInfiniteMenu.h"
 #include "menus/status/StatusClipMenuRows.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"

@@ -5,7 +5,7 @@
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/CoreDataStack.h"
 #include "store/persistence/StoreConnection.h"

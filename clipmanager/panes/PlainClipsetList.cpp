@@ -8,8 +8,8 @@
 #include "clipmanager/panes/ClipsetCommands.h"
 #include "clipmanager/panes/ClipsetRowDelegate.h"
 #include "clipmanager/panes/PaneSearch.h"
-#include "foundation/controls/CustomNSTextView.h"
 #include "foundation/controls/ListAppearance.h"
+#include "foundation/controls/WrappingTextEdit.h"
 #include "foundation/controls/ZiriTextField.h"
 #include "foundation/vocabulary/ClipConstant.h"
 

@@ -1,6 +1,6 @@
 #include "editors/resize/ResizeImageWindowController.h"
 
-#include "editors/resize/OnlyIntegerValueFormatter.h"
+#include "editors/resize/IntegerFieldValidator.h"
 #include "foundation/utilities/WindowPlacement.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "foundation/controls/ZiriTextField.h"
 
-#include "foundation/controls/CustomNSTextView.h"
+#include "foundation/controls/WrappingTextEdit.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "preferences/general/GeneralPrefsViewController.h"
 
-#include "foundation/controls/ClipNoFormatter.h"
+#include "foundation/controls/ClipCountValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "preferences/general/CaptureSettings.h"

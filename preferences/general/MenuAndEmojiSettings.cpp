@@ -6,7 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
-#include "preferences/controls/ClipWidthFormatter.h"
+#include "preferences/controls/ClipWidthValidator.h"
 #include "preferences/controls/MenuWidthPreview.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "preferences/general/GeneralTabs.h"

@@ -1,6 +1,6 @@
 #include "preferences/scripts/ToolboxPrefViewController.h"
 
-#include "foundation/controls/CPYSplitView.h"
+#include "foundation/controls/SplitView.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "preferences/general/SettingsControls.h"
 #include "preferences/scripts/ScriptRunner.h"

@@ -6,8 +6,8 @@
 #include "platform/core/LoopbackHost.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/drive/ShareServerSecrets.h"
-#include "preferences/sync/FileSharingFormatter.h"
 #include "preferences/sync/KeyringSecretField.h"
+#include "preferences/sync/ShareDaysValidator.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
 

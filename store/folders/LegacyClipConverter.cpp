@@ -7,7 +7,7 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/dates/DateFormatter.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 #include <QTimeZone>
 

@@ -9,7 +9,7 @@
 #include "store/controller/ClipsDBController.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/CloudKitRecords.h"
-#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/errors/SyncErrorHandling.h"
 
 #include <QDebug>
 

@@ -9,7 +9,7 @@
 #include "store/controller/ClipsDBController.h"
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/clipset/ClipsetLocalCache.h"
-#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/errors/SyncErrorHandling.h"
 #include "sync/zone/ZoneLocalCache.h"
 
 #include <QDebug>

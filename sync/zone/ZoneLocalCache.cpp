@@ -7,7 +7,7 @@
 #include "platform/cloud/CloudModifyRecordZonesOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
 #include "sync/cache/ZoneCacheChanges.h"
-#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/errors/SyncErrorHandling.h"
 #include "sync/zone/DatabaseSubscription.h"
 
 #include <QDebug>

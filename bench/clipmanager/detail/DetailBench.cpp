@@ -21,7 +21,7 @@
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/CoreDataStack.h"
 #include "store/persistence/StoreConnection.h"

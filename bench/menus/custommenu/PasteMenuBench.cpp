@@ -15,7 +15,7 @@
 #include "menus/popup/ClipMenuItemPrefetcher.h"
 #include "menus/popup/PasteMenuRows.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"

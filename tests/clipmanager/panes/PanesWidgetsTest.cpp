@@ -11,7 +11,7 @@
 #include "clipmanager/panes/ClipsetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipsetList.h"
-#include "foundation/controls/CustomNSTextView.h"
+#include "foundation/controls/WrappingTextEdit.h"
 #include "foundation/controls/ZiriTextField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"

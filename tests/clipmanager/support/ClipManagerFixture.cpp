@@ -6,7 +6,7 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/core/NotificationCenter.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
 

@@ -1,6 +1,6 @@
 #include "editors/clipview/ClipView.h"
 #include "editors/clipview/ImageSizeFormatter.h"
-#include "editors/resize/OnlyIntegerValueFormatter.h"
+#include "editors/resize/IntegerFieldValidator.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 
 #include <QBuffer>

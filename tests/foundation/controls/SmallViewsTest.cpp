@@ -1,11 +1,11 @@
 #include "foundation/controls/AdaptiveBackgroundView.h"
-#include "foundation/controls/CPYDesignableButton.h"
-#include "foundation/controls/CPYDesignableView.h"
-#include "foundation/controls/CPYSplitView.h"
+#include "foundation/controls/ColoredTitleButton.h"
 #include "foundation/controls/CopyToArchiveView.h"
 #include "foundation/controls/CustomColorButton.h"
 #include "foundation/controls/HeaderView.h"
 #include "foundation/controls/NSGradientView.h"
+#include "foundation/controls/RoundedRectView.h"
+#include "foundation/controls/SplitView.h"
 
 #include "Tools.h"
 

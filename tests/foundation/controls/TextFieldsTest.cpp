@@ -1,4 +1,4 @@
-#include "foundation/controls/ClipNoFormatter.h"
+#include "foundation/controls/ClipCountValidator.h"
 #include "foundation/controls/CustomTextField.h"
 #include "foundation/controls/CustomTextFieldCell.h"
 #include "foundation/controls/SecureCustomTextField.h"

@@ -1,5 +1,5 @@
 #include "foundation/controls/ZiriTextField.h"
-#include "foundation/controls/CustomNSTextView.h"
+#include "foundation/controls/WrappingTextEdit.h"
 
 #include "Tools.h"
 

@@ -7,8 +7,8 @@
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/drive/ShareServerSecrets.h"
-#include "preferences/sync/FileSharingFormatter.h"
 #include "preferences/sync/KeyringSecretField.h"
+#include "preferences/sync/ShareDaysValidator.h"
 #include "preferences/sync/SyncPrefsViewController.h"
 #include "tests/fakes/FakeSecretStore.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "StoreTestFixture.h"
 
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderImporter.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
 #include "store/folders/ClipSetFolderReader.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "store/folders/ClipSetFolderFormat.h"
 #include "store/folders/ClipSetFolderWriter.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QDir>

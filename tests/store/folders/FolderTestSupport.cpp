@@ -2,7 +2,7 @@
 
 #include "store/folders/BackgroundFileWork.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
 #include "tests/support/Tools.h"

@@ -8,7 +8,7 @@
 #include "store/folders/LegacyClipConverter.h"
 #include "store/folders/LegacyClipImporter.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 #include "tests/fakes/FakePasteboard.h"
 
 #include <QDir>

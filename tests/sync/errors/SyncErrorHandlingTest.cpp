@@ -1,6 +1,6 @@
 #include "ConsoleCapture.h"
 
-#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/errors/SyncErrorHandling.h"
 
 #include <gtest/gtest.h>
 

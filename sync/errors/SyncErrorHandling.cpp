@@ -1,4 +1,4 @@
-#include "sync/errors/CloudKitErrorHandling.h"
+#include "sync/errors/SyncErrorHandling.h"
 
 #include "platform/core/Dispatch.h"
 

@@ -1,4 +1,4 @@
-#include "store/model/CustomObject.h"
+#include "store/model/ClipHash.h"
 
 #include <gtest/gtest.h>
 

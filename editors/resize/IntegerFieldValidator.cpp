@@ -1,4 +1,4 @@
-#include "editors/resize/OnlyIntegerValueFormatter.h"
+#include "editors/resize/IntegerFieldValidator.h"
 
 #include <QRegularExpression>
 

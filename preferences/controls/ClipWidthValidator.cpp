@@ -1,4 +1,4 @@
-#include "preferences/controls/ClipWidthFormatter.h"
+#include "preferences/controls/ClipWidthValidator.h"
 
 ClipWidthFormatter::ClipWidthFormatter(QObject* parent) : WholeNumberFormatter(0, kWidest, parent)
 {}

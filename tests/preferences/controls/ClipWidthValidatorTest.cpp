@@ -1,4 +1,4 @@
-#include "preferences/controls/ClipWidthFormatter.h"
+#include "preferences/controls/ClipWidthValidator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/controls/CPYDesignableView.h"
+#include "foundation/controls/RoundedRectView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/cloud/CloudError.h"
-#include "sync/errors/CloudKitOperationType.h"
+#include "sync/errors/CloudOperationType.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "sync/errors/CloudKitOperationType.h"
+#include "sync/errors/CloudOperationType.h"
 
 QString consoleName(CloudKitOperationType operation)
 {

@@ -1,4 +1,4 @@
-#include "foundation/controls/CPYDesignableButton.h"
+#include "foundation/controls/ColoredTitleButton.h"
 
 #include "foundation/utilities/ColorHelpers.h"
 

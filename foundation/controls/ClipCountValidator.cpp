@@ -1,4 +1,4 @@
-#include "foundation/controls/ClipNoFormatter.h"
+#include "foundation/controls/ClipCountValidator.h"
 
 ClipNoFormatter::ClipNoFormatter(QObject* parent) : WholeNumberFormatter(0, kHighest, parent) {}
 

@@ -1,6 +1,6 @@
-#include "foundation/controls/CPYSplitView.h"
+#include "foundation/controls/SplitView.h"
 
-#include "foundation/controls/CPYSplitViewHandle.h"
+#include "foundation/controls/SplitViewHandle.h"
 
 #include <QPalette>
 

@@ -1,4 +1,4 @@
-#include "foundation/controls/CustomNSTextView.h"
+#include "foundation/controls/WrappingTextEdit.h"
 
 #include "foundation/controls/ZiriTextField.h"
 

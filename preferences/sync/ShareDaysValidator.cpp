@@ -1,4 +1,4 @@
-#include "preferences/sync/FileSharingFormatter.h"
+#include "preferences/sync/ShareDaysValidator.h"
 
 FileSharingFormatter::FileSharingFormatter(QObject* parent)
     : WholeNumberFormatter(kFewestDays, kMostDays, parent)
