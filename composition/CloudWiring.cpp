@@ -5,7 +5,7 @@
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/LibsecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 #include "sync/coordinator/SyncPushes.h"
 
 CloudParts::CloudParts() = default;
@@ -31,16 +31,18 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
 
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
-                        std::function<void(CKSync::State)> stateChanged)
+                        std::function<void(CloudSyncCoordinator::State)> stateChanged)
 {
     SyncHooks hooks;
     CloudService* service = parts.service.get();
     hooks.makeSync = [service, &store, &defaults, &notifications, &alert,
                       stateChanged]() -> std::shared_ptr<SyncCoordinator> {
-        auto sync = std::make_shared<CKSync>(
-            service->defaultContainer(), CKSync::Services{store, defaults, notifications, alert});
+        auto sync = std::make_shared<CloudSyncCoordinator>(
+            service->defaultContainer(),
+            CloudSyncCoordinator::Services{store, defaults, notifications, alert});
         if (stateChanged) {
-            QObject::connect(sync.get(), &CKSync::stateChanged, sync.get(), stateChanged);
+            QObject::connect(sync.get(), &CloudSyncCoordinator::stateChanged, sync.get(),
+                             stateChanged);
             stateChanged(sync->state());
         }
         startPushesWhenRunning(*sync, *service);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sync/SyncCoordinator.h"
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
 // stateChanged when that is set.
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
-                        std::function<void(CKSync::State)> stateChanged = {});
+                        std::function<void(CloudSyncCoordinator::State)> stateChanged = {});
 
 // The account's changes and pushes, to the shell.
 void connectCloudToShell(CloudParts& parts, AppDelegate& delegate);

@@ -70,14 +70,14 @@
 
 namespace {
 
-SyncPaneState syncPaneState(CKSync::State state)
+SyncPaneState syncPaneState(CloudSyncCoordinator::State state)
 {
     switch (state) {
-    case CKSync::State::Running:
+    case CloudSyncCoordinator::State::Running:
         return SyncPaneState::Running;
-    case CKSync::State::Waiting:
+    case CloudSyncCoordinator::State::Waiting:
         return SyncPaneState::Waiting;
-    case CKSync::State::Unavailable:
+    case CloudSyncCoordinator::State::Unavailable:
         break;
     }
     return SyncPaneState::Unavailable;
@@ -273,7 +273,7 @@ int CompositionRoot::start()
     p.delegate = std::make_unique<AppDelegate>(
         services, p.windows,
         makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert,
-                      [&p](CKSync::State state) {
+                      [&p](CloudSyncCoordinator::State state) {
                           if (p.syncPane)
                               p.syncPane->setSyncState(syncPaneState(state));
                       }));

@@ -5,7 +5,7 @@
 #include "platform/cloud/CloudService.h"
 #include "preferences/shell/PreferencesInShell.h"
 #include "preferences/window/PreferencesWindowController.h"
-#include "sync/status/CloudServicesWC.h"
+#include "sync/status/ServiceStatusWindow.h"
 
 SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets,
                                CloudService* cloud, ShellWindows& windows, QObject* parent)
@@ -29,8 +29,8 @@ SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* sec
 
     // The row of the Cloud account is green while sync runs.
     m_serviceStatus =
-        std::make_unique<CloudServicesWC>([this] { return m_state == SyncPaneState::Running; });
-    CloudServicesWC* serviceStatus = m_serviceStatus.get();
+        std::make_unique<ServiceStatusWindow>([this] { return m_state == SyncPaneState::Running; });
+    ServiceStatusWindow* serviceStatus = m_serviceStatus.get();
     m_windows.showServiceStatus = [serviceStatus] { serviceStatus->appleServiceAction(); };
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 class CloudService;
-class CloudServicesWC;
+class ServiceStatusWindow;
 class PreferencesInShell;
 class PreferencesWindowController;
 class SecretStore;
@@ -35,5 +35,5 @@ private:
     PreferencesWindowController& m_window;
     SyncPaneState m_state = SyncPaneState::Unavailable;
     QPointer<SyncPrefsViewController> m_pane;
-    std::unique_ptr<CloudServicesWC> m_serviceStatus;
+    std::unique_ptr<ServiceStatusWindow> m_serviceStatus;
 };

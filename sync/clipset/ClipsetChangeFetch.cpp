@@ -8,7 +8,7 @@
 #include "platform/cloud/CloudOperationQueue.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "sync/clipset/CloudKitRecords.h"
+#include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"
 
 #include <QDebug>
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace R = CloudKitRecords;
+namespace R = SyncRecordFormat;
 
 namespace {
 
@@ -80,8 +80,8 @@ void ClipsetLocalCache::fetchChanges()
     operation->recordZoneFetchCompletionBlock =
         [self, run](const CloudRecordZoneID&, const CloudServerChangeToken& token,
                     const QByteArray&, bool, const std::optional<CloudError>& error) {
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::fetchChanges, std::nullopt, false);
+            const std::optional<CloudError> failed =
+                handleSyncError(error, CloudOperationType::fetchChanges, std::nullopt, false);
             if (error)
                 run->zoneFailed = true;
             if (failed && failed->is(CloudErrorCode::ChangeTokenExpired)) {
@@ -94,8 +94,8 @@ void ClipsetLocalCache::fetchChanges()
     const CloudRecordZoneID zoneID = m_zone.zoneID();
     operation->fetchRecordZoneChangesCompletionBlock =
         [self, run, wholeZone, zoneID](const std::optional<CloudError>& error) {
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::fetchChanges, QList<CloudItemID>{zoneID}, false);
+            const std::optional<CloudError> failed = handleSyncError(
+                error, CloudOperationType::fetchChanges, QList<CloudItemID>{zoneID}, false);
             if (failed)
                 qWarning().noquote()
                     << QStringLiteral("Error in fetchRecordZoneChangesCompletionBlock: ") +
@@ -241,17 +241,17 @@ bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,
             qWarning().noquote() << QStringLiteral("Skipping ") + problem;
             return false;
         }
-        if (CKClipset* cached = cachedClipset(record.recordID()))
+        if (CachedClipset* cached = cachedClipset(record.recordID()))
             cached->record = record;
         else
-            m_clipsets.push_back(CKClipset{record, {}});
+            m_clipsets.push_back(CachedClipset{record, {}});
         m_store.addOrUpdateClipset(*clipset);
         return true;
     }
     if (record.recordType() != R::clipType)
         return true;
     const CloudRecordID parentID = R::parentID(record);
-    CKClipset* parent = parentID.isNull() ? nullptr : cachedClipset(parentID);
+    CachedClipset* parent = parentID.isNull() ? nullptr : cachedClipset(parentID);
     if (!parent) {
         // Left for later, never deleted on the server here.
         qWarning().noquote() << QStringLiteral("clipsetAndIndex(with:): Failed to find the topic "
@@ -272,7 +272,7 @@ bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,
 
 void ClipsetLocalCache::applyDeletedRecordID(const CloudRecordID& id)
 {
-    if (CKClipset* cached = cachedClipset(id)) {
+    if (CachedClipset* cached = cachedClipset(id)) {
         m_store.deleteClipsetWithCreatedDate(R::createdDate(cached->record), id.recordName());
         removeCachedRecord(id);
         return;

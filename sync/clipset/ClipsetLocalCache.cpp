@@ -8,14 +8,14 @@
 #include "platform/cloud/CloudOperationQueue.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "sync/clipset/CloudKitRecords.h"
+#include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"
 
 #include <QDebug>
 
 #include <algorithm>
 
-namespace R = CloudKitRecords;
+namespace R = SyncRecordFormat;
 
 namespace {
 
@@ -65,22 +65,23 @@ CloudRecordID ClipsetLocalCache::recordID(const QString& recordName) const
 // ---------------------------------------------------------------------------
 // Lookups
 
-ClipsetLocalCache::CKClipset* ClipsetLocalCache::cachedClipset(const CloudRecordID& id)
-{
-    return findIn(m_clipsets, [&](const CKClipset& set) { return set.record.recordID() == id; });
-}
-
-ClipsetLocalCache::CKClipset* ClipsetLocalCache::cachedClipsetByName(const QString& name)
+ClipsetLocalCache::CachedClipset* ClipsetLocalCache::cachedClipset(const CloudRecordID& id)
 {
     return findIn(m_clipsets,
-                  [&](const CKClipset& set) { return R::clipsetName(set.record) == name; });
+                  [&](const CachedClipset& set) { return set.record.recordID() == id; });
+}
+
+ClipsetLocalCache::CachedClipset* ClipsetLocalCache::cachedClipsetByName(const QString& name)
+{
+    return findIn(m_clipsets,
+                  [&](const CachedClipset& set) { return R::clipsetName(set.record) == name; });
 }
 
 ClipsetLocalCache::Found ClipsetLocalCache::cachedClip(const CloudRecordID& id)
 {
-    for (CKClipset& set : m_clipsets)
-        if (CKClip* clip =
-                findIn(set.clips, [&](const CKClip& c) { return c.record.recordID() == id; }))
+    for (CachedClipset& set : m_clipsets)
+        if (CachedClip* clip =
+                findIn(set.clips, [&](const CachedClip& c) { return c.record.recordID() == id; }))
             return {&set, clip};
     return {};
 }
@@ -94,17 +95,18 @@ ClipsetLocalCache::Found ClipsetLocalCache::recordsForClip(const ClipsDB& clip)
     }
     if (clip.clipsetName().isNull() || !clip.createdDate.isValid())
         return {};
-    CKClipset* set = cachedClipsetByName(clip.clipsetName());
+    CachedClipset* set = cachedClipsetByName(clip.clipsetName());
     if (!set)
         return {};
-    CKClip* found = findIn(
-        set->clips, [&](const CKClip& c) { return R::createdDate(c.record) == clip.createdDate; });
+    CachedClip* found = findIn(set->clips, [&](const CachedClip& c) {
+        return R::createdDate(c.record) == clip.createdDate;
+    });
     return found ? Found{set, found} : Found{};
 }
 
 std::optional<CloudRecord> ClipsetLocalCache::clipsetRecordNamed(const QString& name) const
 {
-    for (const CKClipset& set : m_clipsets)
+    for (const CachedClipset& set : m_clipsets)
         if (R::clipsetName(set.record) == name)
             return set.record;
     return std::nullopt;
@@ -124,12 +126,13 @@ void ClipsetLocalCache::removeCachedRecord(const CloudRecordID& id)
 {
     m_clipsets.erase(
         std::remove_if(m_clipsets.begin(), m_clipsets.end(),
-                       [&](const CKClipset& set) { return set.record.recordID() == id; }),
+                       [&](const CachedClipset& set) { return set.record.recordID() == id; }),
         m_clipsets.end());
-    for (CKClipset& set : m_clipsets)
-        set.clips.erase(std::remove_if(set.clips.begin(), set.clips.end(),
-                                       [&](const CKClip& c) { return c.record.recordID() == id; }),
-                        set.clips.end());
+    for (CachedClipset& set : m_clipsets)
+        set.clips.erase(
+            std::remove_if(set.clips.begin(), set.clips.end(),
+                           [&](const CachedClip& c) { return c.record.recordID() == id; }),
+            set.clips.end());
 }
 
 // Files the record under its set (once, wherever it was before).
@@ -142,8 +145,8 @@ void ClipsetLocalCache::cacheClip(const CloudRecordID& parentID, const CloudReco
     }
     if (found.clip)
         removeCachedRecord(record.recordID());
-    if (CKClipset* parent = cachedClipset(parentID))
-        parent->clips.push_back(CKClip{record});
+    if (CachedClipset* parent = cachedClipset(parentID))
+        parent->clips.push_back(CachedClip{record});
 }
 
 // ---------------------------------------------------------------------------
@@ -159,36 +162,36 @@ void ClipsetLocalCache::sendSave(const CloudRecord& record,
     ++m_pending;
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     const CloudRecordID id = record.recordID();
-    operation->modifyRecordsCompletionBlock =
-        [self, id, refill, done, retried](const QList<CloudRecord>& saved, const auto&,
-                                          const std::optional<CloudError>& error) {
-            --self->m_pending;
-            // Sync switched off meanwhile: the answer goes nowhere, as the
-            // store and the settings may already be gone with their owner
-            // (the next push sends the row again).
-            if (self->m_stopped)
-                return;
-            // A record saved before (by an earlier try, or another
-            // machine): this machine's fields go on the server's version.
-            std::optional<CloudError> item = error;
-            if (error && error->hasPartialErrors())
-                item = error->partialErrorsByItemID().value(CloudItemID(id), *error);
-            if (!retried && item && item->is(CloudErrorCode::ServerRecordChanged) &&
-                item->serverRecord()) {
-                CloudRecord server = *item->serverRecord();
-                refill(server);
-                self->sendSave(server, refill, done, true);
-                return;
-            }
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);
-            if (!failed && !saved.isEmpty()) {
-                self->confirmed(saved.constFirst().recordID().recordName());
-                done(saved.constFirst());
-            } else {
-                done(std::nullopt);
-            }
-        };
+    operation->modifyRecordsCompletionBlock = [self, id, refill, done, retried](
+                                                  const QList<CloudRecord>& saved, const auto&,
+                                                  const std::optional<CloudError>& error) {
+        --self->m_pending;
+        // Sync switched off meanwhile: the answer goes nowhere, as the
+        // store and the settings may already be gone with their owner
+        // (the next push sends the row again).
+        if (self->m_stopped)
+            return;
+        // A record saved before (by an earlier try, or another
+        // machine): this machine's fields go on the server's version.
+        std::optional<CloudError> item = error;
+        if (error && error->hasPartialErrors())
+            item = error->partialErrorsByItemID().value(CloudItemID(id), *error);
+        if (!retried && item && item->is(CloudErrorCode::ServerRecordChanged) &&
+            item->serverRecord()) {
+            CloudRecord server = *item->serverRecord();
+            refill(server);
+            self->sendSave(server, refill, done, true);
+            return;
+        }
+        const std::optional<CloudError> failed =
+            handleSyncError(error, CloudOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+        if (!failed && !saved.isEmpty()) {
+            self->confirmed(saved.constFirst().recordID().recordName());
+            done(saved.constFirst());
+        } else {
+            done(std::nullopt);
+        }
+    };
     operationQueue().addOperation(operation);
 }
 
@@ -207,8 +210,8 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
             if (self->m_stopped)
                 return;
             // Confirmed on success, or when the server has no such record.
-            std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+            std::optional<CloudError> failed = handleSyncError(
+                error, CloudOperationType::modifyRecords, QList<CloudItemID>{id}, true);
             // This one record unknown to the server (whole or per item):
             // it is gone, which is what was asked.
             if (failed && failed->is(CloudErrorCode::UnknownItem))
@@ -237,7 +240,7 @@ void ClipsetLocalCache::saveClipset(const Clipsets& clipset)
     }
     const QString name = clipset.recordName.isEmpty() ? R::newRecordName() : clipset.recordName;
     CloudRecord record = performReaderBlock([&] {
-        if (CKClipset* cached = cachedClipset(recordID(name)))
+        if (CachedClipset* cached = cachedClipset(recordID(name)))
             return cached->record;
         return CloudRecord(QString(R::clipsetType), recordID(name));
     });
@@ -250,10 +253,10 @@ void ClipsetLocalCache::saveClipset(const Clipsets& clipset)
             if (saved) {
                 const CloudRecord record = *saved;
                 self->performWriterBlock([self, record] {
-                    if (CKClipset* cached = self->cachedClipset(record.recordID()))
+                    if (CachedClipset* cached = self->cachedClipset(record.recordID()))
                         cached->record = record;
                     else
-                        self->m_clipsets.push_back(CKClipset{record, {}});
+                        self->m_clipsets.push_back(CachedClipset{record, {}});
                 });
                 self->m_store.setClipsetSyncState(clipset.id(), true,
                                                   saved->recordID().recordName());
@@ -288,7 +291,7 @@ void ClipsetLocalCache::updateClipset(const Clipsets& clipset, const QString& ol
     Clipsets renamed = clipset;
     if (renamed.recordName.isEmpty())
         renamed.recordName = performReaderBlock([&] {
-            CKClipset* cached = cachedClipsetByName(oldName);
+            CachedClipset* cached = cachedClipsetByName(oldName);
             return cached ? cached->record.recordID().recordName() : QString();
         });
     saveClipset(renamed);
@@ -300,7 +303,7 @@ void ClipsetLocalCache::deleteClipset(const Clipsets& clipset)
         performReaderBlock([&]() -> std::optional<CloudRecordID> {
             if (!clipset.recordName.isEmpty())
                 return recordID(clipset.recordName);
-            if (CKClipset* cached = cachedClipsetByName(clipset.name))
+            if (CachedClipset* cached = cachedClipsetByName(clipset.name))
                 return cached->record.recordID();
             return std::nullopt;
         });
@@ -345,7 +348,7 @@ void ClipsetLocalCache::saveClip(const ClipsDB& clip)
     const std::optional<CloudRecord> parent =
         performReaderBlock([&]() -> std::optional<CloudRecord> {
             if (!set->recordName.isEmpty())
-                if (CKClipset* cached = cachedClipset(recordID(set->recordName)))
+                if (CachedClipset* cached = cachedClipset(recordID(set->recordName)))
                     return cached->record;
             return std::nullopt;
         });

@@ -36,12 +36,12 @@ class ClipsetLocalCache : public BaseLocalCache,
                           public ClipsetSyncCache,
                           public std::enable_shared_from_this<ClipsetLocalCache> {
 public:
-    struct CKClip {
+    struct CachedClip {
         CloudRecord record;
     };
-    struct CKClipset {
+    struct CachedClipset {
         CloudRecord record;
-        std::vector<CKClip> clips;
+        std::vector<CachedClip> clips;
     };
 
     // A cache of the zone; it starts its first (whole-zone) fetch at once.
@@ -80,7 +80,7 @@ public:
     std::optional<CloudRecord> favoritesClipsetRecord() const;
     std::optional<CloudRecord> clipsetRecordNamed(const QString& name) const;
     CloudServerChangeToken serverChangeToken() const { return m_serverChangeToken; }
-    const std::vector<CKClipset>& clipsets() const { return m_clipsets; }
+    const std::vector<CachedClipset>& clipsets() const { return m_clipsets; }
     // Operations sent and not answered yet.
     int pendingOperations() const { return m_pending; }
 
@@ -93,11 +93,11 @@ private:
                       NotificationCenter& notifications);
 
     struct Found {
-        CKClipset* set = nullptr;
-        CKClip* clip = nullptr;
+        CachedClipset* set = nullptr;
+        CachedClip* clip = nullptr;
     };
-    CKClipset* cachedClipset(const CloudRecordID& id);
-    CKClipset* cachedClipsetByName(const QString& name);
+    CachedClipset* cachedClipset(const CloudRecordID& id);
+    CachedClipset* cachedClipsetByName(const QString& name);
     Found cachedClip(const CloudRecordID& id);
     Found recordsForClip(const ClipsDB& clip);
     CloudRecordID recordID(const QString& recordName) const;
@@ -129,7 +129,7 @@ private:
     ClipsDBController& m_store;
     UserDefaults& m_defaults;
     CloudServerChangeToken m_serverChangeToken;
-    std::vector<CKClipset> m_clipsets;
+    std::vector<CachedClipset> m_clipsets;
 
     bool m_stopped = false;
     bool m_fetching = false;

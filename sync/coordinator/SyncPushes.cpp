@@ -1,7 +1,7 @@
 #include "sync/coordinator/SyncPushes.h"
 
 #include "platform/cloud/CloudService.h"
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -11,17 +11,18 @@ namespace {
 constexpr int catchUpFetchMs = 2000;
 } // namespace
 
-void startPushesWhenRunning(CKSync& sync, CloudService& service)
+void startPushesWhenRunning(CloudSyncCoordinator& sync, CloudService& service)
 {
     QPointer<CloudService> guarded(&service);
-    QObject::connect(&sync, &CKSync::stateChanged, &sync, [&sync, guarded](CKSync::State state) {
-        if (state != CKSync::State::Running || !guarded)
-            return;
-        guarded->registerForRemoteNotifications();
-        QPointer<CKSync> self(&sync);
-        QTimer::singleShot(catchUpFetchMs, &sync, [self] {
-            if (self && self->state() == CKSync::State::Running)
-                self->fetchClipsetChanges();
-        });
-    });
+    QObject::connect(&sync, &CloudSyncCoordinator::stateChanged, &sync,
+                     [&sync, guarded](CloudSyncCoordinator::State state) {
+                         if (state != CloudSyncCoordinator::State::Running || !guarded)
+                             return;
+                         guarded->registerForRemoteNotifications();
+                         QPointer<CloudSyncCoordinator> self(&sync);
+                         QTimer::singleShot(catchUpFetchMs, &sync, [self] {
+                             if (self && self->state() == CloudSyncCoordinator::State::Running)
+                                 self->fetchClipsetChanges();
+                         });
+                     });
 }

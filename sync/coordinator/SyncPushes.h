@@ -1,6 +1,6 @@
 #pragma once
 
-class CKSync;
+class CloudSyncCoordinator;
 class CloudService;
 
 // Lets other machines' changes reach the coordinator: once it runs (its
@@ -8,4 +8,4 @@ class CloudService;
 // watching for pushes, and one more fetch a moment later picks up what was
 // changed while the watch was being set up. The pushes themselves reach the
 // coordinator through the shell (AppDelegate::didReceiveRemoteNotification).
-void startPushesWhenRunning(CKSync& sync, CloudService& service);
+void startPushesWhenRunning(CloudSyncCoordinator& sync, CloudService& service);

@@ -1,29 +1,29 @@
 #include "sync/errors/CloudOperationType.h"
 
-QString consoleName(CloudKitOperationType operation)
+QString consoleName(CloudOperationType operation)
 {
     switch (operation) {
-    case CloudKitOperationType::accountStatus:
+    case CloudOperationType::accountStatus:
         return QStringLiteral("AccountStatus");
-    case CloudKitOperationType::fetchRecords:
+    case CloudOperationType::fetchRecords:
         return QStringLiteral("FetchRecords");
-    case CloudKitOperationType::modifyRecords:
+    case CloudOperationType::modifyRecords:
         return QStringLiteral("ModifyRecords");
-    case CloudKitOperationType::deleteRecords:
+    case CloudOperationType::deleteRecords:
         return QStringLiteral("DeleteRecords");
-    case CloudKitOperationType::modifyZones:
+    case CloudOperationType::modifyZones:
         return QStringLiteral("ModifyZones");
-    case CloudKitOperationType::deleteZones:
+    case CloudOperationType::deleteZones:
         return QStringLiteral("DeleteZones");
-    case CloudKitOperationType::fetchZones:
+    case CloudOperationType::fetchZones:
         return QStringLiteral("FetchZones");
-    case CloudKitOperationType::modifySubscriptions:
+    case CloudOperationType::modifySubscriptions:
         return QStringLiteral("ModifySubscriptions");
-    case CloudKitOperationType::deleteSubscriptions:
+    case CloudOperationType::deleteSubscriptions:
         return QStringLiteral("DeleteSubscriptions");
-    case CloudKitOperationType::fetchChanges:
+    case CloudOperationType::fetchChanges:
         return QStringLiteral("FetchChanges");
-    case CloudKitOperationType::fetchUserRecordID:
+    case CloudOperationType::fetchUserRecordID:
         return QStringLiteral("FetchUserRecordID");
     }
     return QString();

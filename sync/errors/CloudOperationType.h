@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The kinds of cloud operation whose errors handleCloudKitError reports; each
+// The kinds of cloud operation whose errors handleSyncError reports; each
 // has the name its console lines use.
-enum class CloudKitOperationType : int {
+enum class CloudOperationType : int {
     accountStatus = 0,
     fetchRecords = 1,
     modifyRecords = 2,
@@ -19,4 +19,4 @@ enum class CloudKitOperationType : int {
 };
 
 // "AccountStatus", "FetchRecords", … "FetchChanges", "FetchUserRecordID".
-QString consoleName(CloudKitOperationType operation);
+QString consoleName(CloudOperationType operation);

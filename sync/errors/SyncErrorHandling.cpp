@@ -18,10 +18,10 @@ void showErrorAlert(const QString& message)
     Dispatch::mainAsync([message] { Q_UNUSED(message); });
 }
 
-std::optional<CloudError> handleCloudKitError(const std::optional<CloudError>& error,
-                                              CloudKitOperationType operation,
-                                              const std::optional<QList<CloudItemID>>& affectedIDs,
-                                              bool alert)
+std::optional<CloudError> handleSyncError(const std::optional<CloudError>& error,
+                                          CloudOperationType operation,
+                                          const std::optional<QList<CloudItemID>>& affectedIDs,
+                                          bool alert)
 {
     if (!error)
         return std::nullopt;
@@ -52,8 +52,8 @@ std::optional<CloudError> handleCloudKitError(const std::optional<CloudError>& e
     return error;
 }
 
-std::optional<CloudError> handlePartialError(const CloudError& error,
-                                             CloudKitOperationType operation, bool alert)
+std::optional<CloudError> handlePartialError(const CloudError& error, CloudOperationType operation,
+                                             bool alert)
 {
     const QString name = consoleName(operation);
     const bool deletion = name == QLatin1String("DeleteZones") ||

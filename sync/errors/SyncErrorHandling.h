@@ -17,15 +17,15 @@
 // item that has one is handled as a whole error. "Change token expired" and
 // "zone not found" of a change fetch come back without a line. `alert`
 // changes nothing the user sees: cloud errors reach the console only.
-std::optional<CloudError> handleCloudKitError(const std::optional<CloudError>& error,
-                                              CloudKitOperationType operation,
-                                              const std::optional<QList<CloudItemID>>& affectedIDs,
-                                              bool alert);
+std::optional<CloudError> handleSyncError(const std::optional<CloudError>& error,
+                                          CloudOperationType operation,
+                                          const std::optional<QList<CloudItemID>>& affectedIDs,
+                                          bool alert);
 
 // The per-item branch: one line by code, and the error back (nothing for an
 // unknown item in a deletion).
-std::optional<CloudError> handlePartialError(const CloudError& error,
-                                             CloudKitOperationType operation, bool alert);
+std::optional<CloudError> handlePartialError(const CloudError& error, CloudOperationType operation,
+                                             bool alert);
 
 // Queues the message on the GUI thread, where nothing is shown.
 void showErrorAlert(const QString& message);

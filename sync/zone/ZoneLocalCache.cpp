@@ -101,8 +101,8 @@ void ZoneLocalCache::subscribe()
     saveDatabaseSubscription(
         m_database.cloudKitDB, subscriptionID, &operationQueue(),
         [self](const std::optional<CloudError>& error) {
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::modifySubscriptions, std::nullopt, true);
+            const std::optional<CloudError> failed =
+                handleSyncError(error, CloudOperationType::modifySubscriptions, std::nullopt, true);
             if (failed) {
                 self->retryLater(failed->description(),
                                  [](ZoneLocalCache& cache) { cache.subscribe(); });
@@ -132,8 +132,8 @@ void ZoneLocalCache::fetchZone(const std::shared_ptr<CloudDatabase>& database,
         [self, database,
          completion](const std::optional<CloudFetchRecordZonesOperation::Zones>& found,
                      const std::optional<CloudError>& error) {
-            const std::optional<CloudError> failed = handleCloudKitError(
-                error, CloudKitOperationType::fetchRecords, std::nullopt, false);
+            const std::optional<CloudError> failed =
+                handleSyncError(error, CloudOperationType::fetchRecords, std::nullopt, false);
             if (failed || !found) {
                 if (completion)
                     completion({});
@@ -173,7 +173,7 @@ void ZoneLocalCache::createZone(const std::shared_ptr<CloudDatabase>& database)
         [self, database](const std::optional<QList<CloudRecordZone>>& saved, const auto&,
                          const std::optional<CloudError>& error) {
             const std::optional<CloudError> failed =
-                handleCloudKitError(error, CloudKitOperationType::modifyZones, std::nullopt, true);
+                handleSyncError(error, CloudOperationType::modifyZones, std::nullopt, true);
             if (!failed && saved && !saved->isEmpty()) {
                 const CloudRecordZone zone = saved->constFirst();
                 self->performWriterBlock([self, zone] { self->addZone(zone); });

@@ -9,7 +9,7 @@
 #include "platform/cloud/CloudService.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/ClipsetLocalCache.h"
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +312,8 @@ TEST_P(SyncBetweenMachinesTest, AnUnusableAccountSaysSoAndKeepsTheDefaultSets)
     broken.configuration.serverAddress.replace(account.role, QStringLiteral("nobody"));
     SyncMachine a(QStringLiteral("A"), broken);
     a.startSync();
-    ASSERT_TRUE(waitFor([&] { return a.sync->state() == CKSync::State::Unavailable; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return a.sync->state() == CloudSyncCoordinator::State::Unavailable; },
+                        20000));
     EXPECT_EQ(a.sync->clipsetCacheOrNil(), nullptr);
     EXPECT_FALSE(a.sync->hasZoneCache());
     ASSERT_FALSE(a.services.alerts.requests.isEmpty());

@@ -22,7 +22,7 @@ CloudError code(CloudErrorCode code)
 struct Case {
     const char* name;
     std::optional<CloudError> error;
-    CloudKitOperationType operation;
+    CloudOperationType operation;
     std::optional<QList<CloudItemID>> affected;
     // The code of the error returned; none when nothing is returned.
     std::optional<int> returned;
@@ -30,99 +30,99 @@ struct Case {
     QStringList lines;
 };
 
-TEST(CloudKitErrorHandlingTest, EachErrorIsReportedAndReturnedAsTheCallersNeed)
+TEST(SyncErrorHandlingTest, EachErrorIsReportedAndReturnedAsTheCallersNeed)
 {
     const CloudError expired = code(CloudErrorCode::ChangeTokenExpired);
     const CloudError foreign(QStringLiteral("NSPOSIXErrorDomain"), 2, QStringLiteral("gone"));
     const Case cases[] = {
         {"no error",
          std::nullopt,
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          std::nullopt,
          std::nullopt,
          {}},
         {"partial failure without affected items",
          partial(clipRecord, code(CloudErrorCode::ServerRecordChanged)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          std::nullopt,
          std::nullopt,
          {}},
         {"partial failure with no entry for the affected items",
          partial(clipRecord, code(CloudErrorCode::ServerRecordChanged)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{CloudRecordID(QStringLiteral("B2"), appZone)},
          std::nullopt,
          {}},
         {"zone not found for the fetched zone",
          partial(appZone, code(CloudErrorCode::ZoneNotFound)),
-         CloudKitOperationType::fetchChanges,
+         CloudOperationType::fetchChanges,
          QList<CloudItemID>{appZone},
          int(CloudErrorCode::ZoneNotFound),
          {QStringLiteral("Zone not found. May have been deleted. Probably ignore!")}},
         {"token expired in a change fetch",
          expired,
-         CloudKitOperationType::fetchChanges,
+         CloudOperationType::fetchChanges,
          std::nullopt,
          int(CloudErrorCode::ChangeTokenExpired),
          {}},
         {"zone not found in a change fetch",
          code(CloudErrorCode::ZoneNotFound),
-         CloudKitOperationType::fetchChanges,
+         CloudOperationType::fetchChanges,
          std::nullopt,
          int(CloudErrorCode::ZoneNotFound),
          {}},
         {"token expired elsewhere",
          expired,
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          std::nullopt,
          int(CloudErrorCode::ChangeTokenExpired),
          {QStringLiteral("ModifyRecords operation error: <description>")}},
         {"unknown item in a deletion",
          partial(clipRecord, code(CloudErrorCode::UnknownItem)),
-         CloudKitOperationType::deleteRecords,
+         CloudOperationType::deleteRecords,
          QList<CloudItemID>{clipRecord},
          std::nullopt,
          {}},
         {"unknown item in a save",
          partial(clipRecord, code(CloudErrorCode::UnknownItem)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{clipRecord},
          int(CloudErrorCode::UnknownItem),
          {QStringLiteral("Unknown item. May have been deleted. Probably ignore!")}},
         {"server record changed",
          partial(clipRecord, code(CloudErrorCode::ServerRecordChanged)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{clipRecord},
          int(CloudErrorCode::ServerRecordChanged),
          {QStringLiteral(
              "Server record changed. Consider using serverRecord and ignore this error!")}},
         {"batch failed",
          partial(clipRecord, code(CloudErrorCode::BatchRequestFailed)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{clipRecord},
          int(CloudErrorCode::BatchRequestFailed),
          {QStringLiteral("Atomic failure!")}},
         {"another per-item error",
          partial(clipRecord, code(CloudErrorCode::AssetFileNotFound)),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{clipRecord},
          int(CloudErrorCode::AssetFileNotFound),
          {QStringLiteral("ModifyRecords operation error: <description>")}},
         {"per-item error of another domain",
          partial(clipRecord, foreign),
-         CloudKitOperationType::modifyRecords,
+         CloudOperationType::modifyRecords,
          QList<CloudItemID>{clipRecord},
          std::nullopt,
          {}},
         {"error of another domain",
          foreign,
-         CloudKitOperationType::accountStatus,
+         CloudOperationType::accountStatus,
          std::nullopt,
          std::nullopt,
          {QStringLiteral("AccountStatus operation error: <description>")}},
         {"user record fetch",
          code(CloudErrorCode::NotAuthenticated),
-         CloudKitOperationType::fetchUserRecordID,
+         CloudOperationType::fetchUserRecordID,
          std::nullopt,
          int(CloudErrorCode::NotAuthenticated),
          {QStringLiteral("FetchUserRecordID operation error: <description>")}},
@@ -132,7 +132,7 @@ TEST(CloudKitErrorHandlingTest, EachErrorIsReportedAndReturnedAsTheCallersNeed)
             SCOPED_TRACE(QStringLiteral("%1, alert %2").arg(test.name).arg(alert).toStdString());
             ConsoleCapture console;
             const std::optional<CloudError> result =
-                handleCloudKitError(test.error, test.operation, test.affected, alert);
+                handleSyncError(test.error, test.operation, test.affected, alert);
             ASSERT_EQ(result.has_value(), test.returned.has_value());
             if (result)
                 EXPECT_EQ(result->code(), *test.returned);
@@ -148,34 +148,34 @@ TEST(CloudKitErrorHandlingTest, EachErrorIsReportedAndReturnedAsTheCallersNeed)
     }
 }
 
-TEST(CloudKitErrorHandlingTest, OnlyTheFirstAffectedItemWithAnErrorCounts)
+TEST(SyncErrorHandlingTest, OnlyTheFirstAffectedItemWithAnErrorCounts)
 {
     const CloudRecordID first(QStringLiteral("F"), appZone), second(QStringLiteral("S"), appZone);
     const CloudError error =
         CloudError::partialFailure({{second, code(CloudErrorCode::ZoneNotFound)},
                                     {first, code(CloudErrorCode::ServerRecordChanged)}});
     ConsoleCapture console;
-    const auto result = handleCloudKitError(error, CloudKitOperationType::modifyRecords,
-                                            QList<CloudItemID>{first, second}, false);
+    const auto result = handleSyncError(error, CloudOperationType::modifyRecords,
+                                        QList<CloudItemID>{first, second}, false);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->code(), int(CloudErrorCode::ServerRecordChanged));
     EXPECT_EQ(console.lines().size(), 1);
 }
 
-TEST(CloudKitErrorHandlingTest, OperationKindsKeepTheirNumbersAndConsoleNames)
+TEST(SyncErrorHandlingTest, OperationKindsKeepTheirNumbersAndConsoleNames)
 {
-    const std::pair<CloudKitOperationType, const char*> kinds[] = {
-        {CloudKitOperationType::accountStatus, "AccountStatus"},
-        {CloudKitOperationType::fetchRecords, "FetchRecords"},
-        {CloudKitOperationType::modifyRecords, "ModifyRecords"},
-        {CloudKitOperationType::deleteRecords, "DeleteRecords"},
-        {CloudKitOperationType::modifyZones, "ModifyZones"},
-        {CloudKitOperationType::deleteZones, "DeleteZones"},
-        {CloudKitOperationType::fetchZones, "FetchZones"},
-        {CloudKitOperationType::modifySubscriptions, "ModifySubscriptions"},
-        {CloudKitOperationType::deleteSubscriptions, "DeleteSubscriptions"},
-        {CloudKitOperationType::fetchChanges, "FetchChanges"},
-        {CloudKitOperationType::fetchUserRecordID, "FetchUserRecordID"},
+    const std::pair<CloudOperationType, const char*> kinds[] = {
+        {CloudOperationType::accountStatus, "AccountStatus"},
+        {CloudOperationType::fetchRecords, "FetchRecords"},
+        {CloudOperationType::modifyRecords, "ModifyRecords"},
+        {CloudOperationType::deleteRecords, "DeleteRecords"},
+        {CloudOperationType::modifyZones, "ModifyZones"},
+        {CloudOperationType::deleteZones, "DeleteZones"},
+        {CloudOperationType::fetchZones, "FetchZones"},
+        {CloudOperationType::modifySubscriptions, "ModifySubscriptions"},
+        {CloudOperationType::deleteSubscriptions, "DeleteSubscriptions"},
+        {CloudOperationType::fetchChanges, "FetchChanges"},
+        {CloudOperationType::fetchUserRecordID, "FetchUserRecordID"},
     };
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(int(kinds[i].first), i);

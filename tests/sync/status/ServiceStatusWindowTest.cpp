@@ -1,7 +1,7 @@
 // The service-status window: its empty table, the toggle of its action and
 // the light each row shows.
 
-#include "sync/status/CloudServicesWC.h"
+#include "sync/status/ServiceStatusWindow.h"
 
 #include <QTableView>
 #include <QTest>
@@ -54,13 +54,13 @@ TEST(ServiceStatusWindowTest, RowsShowGreenRedOrYellowAndTheAccountRowItsSignIn)
         {"other address", {"A", QUrl("https://Corvalstone"), {}}, false, "icon_green"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CloudServicesWC::iconName(c.service, c.signedIn), c.icon) << c.name;
+        EXPECT_EQ(ServiceStatusWindow::iconName(c.service, c.signedIn), c.icon) << c.name;
 }
 
 TEST(ServiceStatusWindowTest, TheWindowOpensEmptyAndItsActionShowsItAgainInFront)
 {
     bool signedIn = true;
-    CloudServicesWC controller([&] { return signedIn; });
+    ServiceStatusWindow controller([&] { return signedIn; });
     EXPECT_FALSE(controller.isWindowVisible());
     controller.appleServiceAction();
     ASSERT_TRUE(controller.isWindowVisible());

@@ -74,9 +74,10 @@ SyncMachine::~SyncMachine()
 void SyncMachine::startSync()
 {
     stopSync();
-    sync = std::make_shared<CKSync>(m_service->defaultContainer(),
-                                    CKSync::Services{*services.store, *services.defaults,
-                                                     services.notifications, *services.alert});
+    sync = std::make_shared<CloudSyncCoordinator>(
+        m_service->defaultContainer(),
+        CloudSyncCoordinator::Services{*services.store, *services.defaults, services.notifications,
+                                       *services.alert});
     startPushesWhenRunning(*sync, *m_service);
     services.store->internetStatus = true;
     services.store->cloudKitSync = sync;

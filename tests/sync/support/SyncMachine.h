@@ -3,7 +3,7 @@
 #include "CloudTestWorld.h"
 #include "StoreServices.h"
 
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include <QObject>
 #include <QStringList>
@@ -44,7 +44,7 @@ public:
     QString name() const { return m_name; }
 
     StoreServices services;
-    std::shared_ptr<CKSync> sync;
+    std::shared_ptr<CloudSyncCoordinator> sync;
     // Pushes the machine's cloud service delivered.
     int pushes = 0;
 

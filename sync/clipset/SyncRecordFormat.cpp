@@ -1,4 +1,4 @@
-#include "sync/clipset/CloudKitRecords.h"
+#include "sync/clipset/SyncRecordFormat.h"
 
 #include "platform/cloud/CloudAsset.h"
 #include "platform/cloud/CloudReference.h"
@@ -7,7 +7,7 @@
 
 #include <QUuid>
 
-namespace CloudKitRecords {
+namespace SyncRecordFormat {
 
 namespace {
 
@@ -180,4 +180,4 @@ QDateTime createdDate(const CloudRecord& record)
     return dateOf(record, QStringLiteral("createdDate"));
 }
 
-} // namespace CloudKitRecords
+} // namespace SyncRecordFormat

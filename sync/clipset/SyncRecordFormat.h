@@ -13,7 +13,7 @@ class Clipsets;
 // The two record types of the app zone, "Clipset" and "Clip": how a stored
 // row becomes a record and a record comes back. An attribute that is empty
 // in the store is an absent field; the Bool fields are always there.
-namespace CloudKitRecords {
+namespace SyncRecordFormat {
 
 inline constexpr QLatin1StringView clipsetType{"Clipset"};
 inline constexpr QLatin1StringView clipType{"Clip"};
@@ -42,4 +42,4 @@ QString clipsetName(const CloudRecord& record);
 // "createdDate" of a record; invalid when absent or not a date.
 QDateTime createdDate(const CloudRecord& record);
 
-} // namespace CloudKitRecords
+} // namespace SyncRecordFormat

@@ -24,7 +24,7 @@ struct Notification;
 // changes to a fetch of the zone's changes and drops both caches on reset.
 // It is never restarted: a reset one stays inert and is replaced.
 // Everything runs on the GUI thread.
-class CKSync : public QObject, public SyncCoordinator {
+class CloudSyncCoordinator : public QObject, public SyncCoordinator {
     Q_OBJECT
 public:
     // Where the coordinator stands, for the sync pane.
@@ -45,8 +45,9 @@ public:
         Alert& alert;
     };
 
-    CKSync(std::shared_ptr<CloudContainer> container, Services services, QObject* parent = nullptr);
-    ~CKSync() override;
+    CloudSyncCoordinator(std::shared_ptr<CloudContainer> container, Services services,
+                         QObject* parent = nullptr);
+    ~CloudSyncCoordinator() override;
 
     State state() const { return m_state; }
     // The state in a few words, with the reason when unavailable.
@@ -67,7 +68,7 @@ public:
     std::optional<CloudRecordID> currentUserRecordID() const { return m_userRecordID; }
 
 Q_SIGNALS:
-    void stateChanged(CKSync::State state);
+    void stateChanged(CloudSyncCoordinator::State state);
 
 private:
     void userRecordHandler(bool success, const std::optional<CloudRecordID>& id,

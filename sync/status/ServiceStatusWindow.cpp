@@ -1,4 +1,4 @@
-#include "sync/status/CloudServicesWC.h"
+#include "sync/status/ServiceStatusWindow.h"
 
 #include "sync/status/StatusProvider.h"
 
@@ -9,28 +9,28 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-CloudServicesWC::Rows::Rows(std::function<bool()> signedIn, QObject* parent)
+ServiceStatusWindow::Rows::Rows(std::function<bool()> signedIn, QObject* parent)
     : QAbstractTableModel(parent), m_signedIn(std::move(signedIn))
 {}
 
-void CloudServicesWC::Rows::setServices(const QList<Service>& services)
+void ServiceStatusWindow::Rows::setServices(const QList<Service>& services)
 {
     beginResetModel();
     m_services = services;
     endResetModel();
 }
 
-int CloudServicesWC::Rows::rowCount(const QModelIndex& parent) const
+int ServiceStatusWindow::Rows::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_services.size());
 }
 
-int CloudServicesWC::Rows::columnCount(const QModelIndex& parent) const
+int ServiceStatusWindow::Rows::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : 1;
 }
 
-QVariant CloudServicesWC::Rows::data(const QModelIndex& index, int role) const
+QVariant ServiceStatusWindow::Rows::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() != 0 || index.row() >= m_services.size())
         return {};
@@ -44,23 +44,24 @@ QVariant CloudServicesWC::Rows::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant CloudServicesWC::Rows::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ServiceStatusWindow::Rows::headerData(int section, Qt::Orientation orientation,
+                                               int role) const
 {
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section == 0)
         return QStringLiteral("Service");
     return {};
 }
 
-CloudServicesWC::CloudServicesWC(std::function<bool()> signedIn, QObject* parent)
+ServiceStatusWindow::ServiceStatusWindow(std::function<bool()> signedIn, QObject* parent)
     : QObject(parent), m_model(new Rows(std::move(signedIn), this))
 {}
 
-CloudServicesWC::~CloudServicesWC()
+ServiceStatusWindow::~ServiceStatusWindow()
 {
     delete m_window;
 }
 
-QString CloudServicesWC::iconName(const Service& service, bool signedIn)
+QString ServiceStatusWindow::iconName(const Service& service, bool signedIn)
 {
     if (service.redirectUrl && service.redirectUrl->toString() == QLatin1String("Corvalstone"))
         return signedIn ? QStringLiteral("icon_green") : QStringLiteral("icon_red");
@@ -75,7 +76,7 @@ QString CloudServicesWC::iconName(const Service& service, bool signedIn)
     return QStringLiteral("icon_yellow");
 }
 
-QIcon CloudServicesWC::statusIcon(const QString& name)
+QIcon ServiceStatusWindow::statusIcon(const QString& name)
 {
     QColor colour(0x9e, 0x9e, 0x9e);
     if (name == QLatin1String("icon_green"))
@@ -95,12 +96,12 @@ QIcon CloudServicesWC::statusIcon(const QString& name)
     return QIcon(light);
 }
 
-QWidget* CloudServicesWC::window()
+QWidget* ServiceStatusWindow::window()
 {
     if (m_window)
         return m_window;
     m_window = new QWidget(nullptr, Qt::Window);
-    m_window->setObjectName(QStringLiteral("CloudServicesWC"));
+    m_window->setObjectName(QStringLiteral("ServiceStatusWindow"));
     m_window->setWindowTitle(QStringLiteral("Service Status"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* column = new QVBoxLayout(m_window);
@@ -118,12 +119,12 @@ QWidget* CloudServicesWC::window()
     return m_window;
 }
 
-bool CloudServicesWC::isWindowVisible() const
+bool ServiceStatusWindow::isWindowVisible() const
 {
     return m_window && m_window->isVisible();
 }
 
-void CloudServicesWC::showWindow()
+void ServiceStatusWindow::showWindow()
 {
     QWidget* shown = window();
     shown->show();
@@ -131,7 +132,7 @@ void CloudServicesWC::showWindow()
     shown->activateWindow();
 }
 
-void CloudServicesWC::appleServiceAction()
+void ServiceStatusWindow::appleServiceAction()
 {
     if (isWindowVisible())
         m_window->close();

@@ -17,12 +17,12 @@ class QWidget;
 // reads "Corvalstone" shows whether the Cloud account is signed in instead.
 // Nothing fills the list yet, so the window opens with an empty table. One
 // window per run, made on first use; closing it only hides it.
-class CloudServicesWC : public QObject {
+class ServiceStatusWindow : public QObject {
     Q_OBJECT
 public:
     // signedIn tells whether the Cloud account is there; null: it isn't.
-    explicit CloudServicesWC(std::function<bool()> signedIn = {}, QObject* parent = nullptr);
-    ~CloudServicesWC() override;
+    explicit ServiceStatusWindow(std::function<bool()> signedIn = {}, QObject* parent = nullptr);
+    ~ServiceStatusWindow() override;
 
     const QList<Service>& allServices() const { return m_model->services(); }
     void setAllServices(const QList<Service>& services) { m_model->setServices(services); }

@@ -1,4 +1,4 @@
-#include "sync/coordinator/CKSync.h"
+#include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudContainer.h"
@@ -15,19 +15,20 @@
 #include <QDebug>
 #include <QPointer>
 
-CKSync::CKSync(std::shared_ptr<CloudContainer> container, Services services, QObject* parent)
+CloudSyncCoordinator::CloudSyncCoordinator(std::shared_ptr<CloudContainer> container,
+                                           Services services, QObject* parent)
     : QObject(parent), m_container(std::move(container)), m_services(services)
 {
     m_services.notifications.addObserver(
         QString(NotificationName::zoneCacheDidChange), this,
         [this](const Notification& notification) { zoneCacheDidChange(notification); });
-    QPointer<CKSync> self(this);
+    QPointer<CloudSyncCoordinator> self(this);
     m_container->accountStatus([self](CloudAccountStatus status,
                                       const std::optional<CloudError>& error) {
         if (!self || self->m_inert)
             return;
         const std::optional<CloudError> failed =
-            handleCloudKitError(error, CloudKitOperationType::accountStatus, std::nullopt, true);
+            handleSyncError(error, CloudOperationType::accountStatus, std::nullopt, true);
         if (failed || status != CloudAccountStatus::Available) {
             self->userRecordHandler(false, std::nullopt,
                                     failed ? failed->message()
@@ -38,26 +39,25 @@ CKSync::CKSync(std::shared_ptr<CloudContainer> container, Services services, QOb
             [self](const std::optional<CloudRecordID>& id, const std::optional<CloudError>& error) {
                 if (!self || self->m_inert)
                     return;
-                handleCloudKitError(error, CloudKitOperationType::fetchUserRecordID, std::nullopt,
-                                    false);
+                handleSyncError(error, CloudOperationType::fetchUserRecordID, std::nullopt, false);
                 self->userRecordHandler(!error, id, error ? error->message() : QString());
             });
     });
 }
 
-CKSync::~CKSync()
+CloudSyncCoordinator::~CloudSyncCoordinator()
 {
     m_services.notifications.removeObservers(this);
     if (m_clipsetCache)
         m_clipsetCache->stop();
 }
 
-ClipsetSyncCache* CKSync::clipsetCache() const
+ClipsetSyncCache* CloudSyncCoordinator::clipsetCache() const
 {
     return m_clipsetCache.get();
 }
 
-QString CKSync::stateText() const
+QString CloudSyncCoordinator::stateText() const
 {
     switch (m_state) {
     case State::Running:
@@ -71,7 +71,7 @@ QString CKSync::stateText() const
     return QString();
 }
 
-void CKSync::setState(State state, const QString& problem)
+void CloudSyncCoordinator::setState(State state, const QString& problem)
 {
     if (state == m_state && problem == m_problem)
         return;
@@ -80,8 +80,8 @@ void CKSync::setState(State state, const QString& problem)
     Q_EMIT stateChanged(state);
 }
 
-void CKSync::userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
-                               const QString& problem)
+void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
+                                             const QString& problem)
 {
     if (!success) {
         showAccountUnavailableAlert(problem);
@@ -92,14 +92,14 @@ void CKSync::userRecordHandler(bool success, const std::optional<CloudRecordID>&
         return;
     m_userRecordID = id;
     m_zoneCache = ZoneLocalCache::create(m_container, m_services.notifications);
-    QPointer<CKSync> self(this);
+    QPointer<CloudSyncCoordinator> self(this);
     m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {
         if (self && !self->m_clipsetCache && status.state == ZoneLocalCache::State::Waiting)
             self->setState(State::Waiting, status.lastError);
     };
 }
 
-void CKSync::showAccountUnavailableAlert(const QString& problem)
+void CloudSyncCoordinator::showAccountUnavailableAlert(const QString& problem)
 {
     setState(State::Unavailable, problem);
     QString text =
@@ -111,7 +111,7 @@ void CKSync::showAccountUnavailableAlert(const QString& problem)
     m_problem = problem;
 }
 
-void CKSync::reset()
+void CloudSyncCoordinator::reset()
 {
     m_inert = true;
     m_userRecordID.reset();
@@ -126,7 +126,7 @@ void CKSync::reset()
     setState(State::Unavailable, m_problem);
 }
 
-bool CKSync::isCacheReady() const
+bool CloudSyncCoordinator::isCacheReady() const
 {
     if (!m_zoneCache) {
         qInfo() << "zoneCache shouldn't be nil";
@@ -139,13 +139,13 @@ bool CKSync::isCacheReady() const
     return true;
 }
 
-void CKSync::fetchClipsetChanges()
+void CloudSyncCoordinator::fetchClipsetChanges()
 {
     if (m_clipsetCache)
         m_clipsetCache->fetchChanges();
 }
 
-void CKSync::zoneCacheDidChange(const Notification& notification)
+void CloudSyncCoordinator::zoneCacheDidChange(const Notification& notification)
 {
     if (!m_zoneCache) {
         if (m_clipsetCache)
@@ -186,7 +186,7 @@ void CKSync::zoneCacheDidChange(const Notification& notification)
         m_clipsetCache->fetchChanges();
 }
 
-void CKSync::makeClipsetCache()
+void CloudSyncCoordinator::makeClipsetCache()
 {
     const ZoneLocalCache::AppZone appZone =
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone(); });
@@ -198,7 +198,7 @@ void CKSync::makeClipsetCache()
     setState(State::Running);
 }
 
-void CKSync::updateWithNotificationUserInfo(const QVariantMap& userInfo)
+void CloudSyncCoordinator::updateWithNotificationUserInfo(const QVariantMap& userInfo)
 {
     if (!m_zoneCache) {
         qInfo() << "updateWithNotificationUserInfo(_:): zoneCache shouldn't be nil";
