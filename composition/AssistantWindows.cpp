@@ -32,7 +32,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     };
     capture.showClipManager = [guard] {
         if (guard && guard->tessarine())
-            guard->tessarine()->createNewCMAction();
+            guard->tessarine()->openClipManager();
     };
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 

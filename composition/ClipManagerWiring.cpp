@@ -3,7 +3,7 @@
 #include "app/delegate/AppDelegate.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
-#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerView.h"
 #include "foundation/utilities/AppFolders.h"
 #include "menus/records/WebBrowserApps.h"
 
@@ -66,16 +66,16 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
     windows.clipManagerContent = [services](const ClipManagerContent& content) -> QWidget* {
         switch (content.kind) {
         case ClipManagerContent::Kind::newClipSet:
-            return new CMContentView(*services, true);
+            return new ClipManagerView(*services, true);
         case ClipManagerContent::Kind::showingClip:
-            return new CMContentView(*services, content.clipsetName, content.createdDate, true);
+            return new ClipManagerView(*services, content.clipsetName, content.createdDate, true);
         case ClipManagerContent::Kind::plain:
             break;
         }
-        return new CMContentView(*services, false);
+        return new ClipManagerView(*services, false);
     };
     windows.toggleSidebar = [](QWidget* content) {
-        if (auto* view = qobject_cast<CMContentView*>(content))
+        if (auto* view = qobject_cast<ClipManagerView*>(content))
             view->toggleSidebar();
     };
 }

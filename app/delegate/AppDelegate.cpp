@@ -4,7 +4,7 @@
 #include "app/delegate/DayChangeWatcher.h"
 #include "app/keys/EventTap.h"
 #include "app/status/Tessarine.h"
-#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindow.h"
 #include "app/windows/ClipManagerWindows.h"
 #include "app/windows/SidebarToggle.h"
 #include "clipboard/engine/Clipboard.h"
@@ -86,9 +86,13 @@ AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& wind
     m_tessarine->applicationActions.accountStatus = m_sync.accountStatus;
     connect(m_tessarine, &Tessarine::statusMenuClosed, this, &AppDelegate::statusMenuClosed);
     ClipManagerWindows& cmWindows = m_tessarine->clipManagerWindows();
-    cmWindows.windowWillClose = [this](CMWindow* window) { windowWillClose(window); };
-    cmWindows.sidebarTriggered = [this](CMWindow* window) { openCloseSidebarPane(window); };
-    cmWindows.dictationTriggered = [this](CMWindow* window) { startSpeechRecording(window); };
+    cmWindows.windowWillClose = [this](ClipManagerWindow* window) { windowWillClose(window); };
+    cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) {
+        openCloseSidebarPane(window);
+    };
+    cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
+        startSpeechRecording(window);
+    };
     cmWindows.collectionEmptied = [this] { showDlgFirstTime = false; };
 
     EventTapTarget target;
@@ -517,16 +521,16 @@ void AppDelegate::checkForUpdatesByUser()
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void AppDelegate::windowWillClose(CMWindow* window)
+void AppDelegate::windowWillClose(ClipManagerWindow* window)
 {
     m_services.notifications.post(NotificationName::SaveClip);
-    m_tessarine->closeSelectedCMWindow(window->windowTitle());
+    m_tessarine->forgetClipManagerTitled(window->windowTitle());
     // The application that was in front before gets the focus back.
     if (const auto previous = m_services.workspace.lastForeignApplication())
         m_services.workspace.activateApplication(*previous);
 }
 
-void AppDelegate::openCloseSidebarPane(CMWindow* window)
+void AppDelegate::openCloseSidebarPane(ClipManagerWindow* window)
 {
     if (!window)
         return;
@@ -544,7 +548,7 @@ void AppDelegate::openCloseSidebarPane(CMWindow* window)
         m_windows.toggleSidebar(window->centralWidget());
 }
 
-void AppDelegate::startSpeechRecording(CMWindow* window)
+void AppDelegate::startSpeechRecording(ClipManagerWindow* window)
 {
     if (!m_windows.setDictation) {
         ShellWindows::unavailable("Dictation");

@@ -16,7 +16,7 @@
 
 class Alert;
 class Appearance;
-class CMWindow;
+class ClipManagerWindow;
 class Clipboard;
 class ClipsDBController;
 class CoreDataStack;
@@ -194,9 +194,9 @@ public:
     void checkForUpdatesByUser();
 
     // --- Clip manager windows -----------------------------------------------
-    void windowWillClose(CMWindow* window);
-    void openCloseSidebarPane(CMWindow* window);
-    void startSpeechRecording(CMWindow* window);
+    void windowWillClose(ClipManagerWindow* window);
+    void openCloseSidebarPane(ClipManagerWindow* window);
+    void startSpeechRecording(ClipManagerWindow* window);
     // Once a second while dictation runs: serves a stop request (speechFlag).
     void speechTimerTick();
 
@@ -232,7 +232,7 @@ private:
     QTimer* m_copyMenuTimer = nullptr;
     QTimer* m_pasteMenuTimer = nullptr;
     QTimer* m_speechRecTimer = nullptr;
-    QPointer<CMWindow> m_dictationWindow;
+    QPointer<ClipManagerWindow> m_dictationWindow;
     bool m_launchComplete = false;
     bool m_customMenuIsCopy = false;
 };

@@ -124,7 +124,7 @@ void AppDelegate::selClipsetForCopy(int number)
             AlertStyle::Informational,
             {}});
         if (answer == 0)
-            m_tessarine->createNewCMAction();
+            m_tessarine->openClipManager();
         return;
     }
     const Clipsets& set = sets[size_t(number)];

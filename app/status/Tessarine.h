@@ -159,12 +159,12 @@ public:
     void scriptItemClipMgrClip(const QString& title);
 
     // --- Clip manager windows --------------------------------------------
-    void createNewCMAction();
-    void createNewCMWithClipSetName();
-    void createNewCMWithClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openClipManager();
+    void openClipManagerForNewClipSet();
+    void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
     void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
-    void closeSelectedCMWindow(const QString& title);
-    void closeAllCMWindow();
+    void forgetClipManagerTitled(const QString& title);
+    void closeAllClipManagers();
 
     // How often the menus were rebuilt (for tests and benchmarks).
     int rebuildCount() const { return m_rebuildCount; }

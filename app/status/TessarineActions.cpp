@@ -253,19 +253,19 @@ void Tessarine::scriptItemClipMgrClip(const QString& title)
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void Tessarine::createNewCMAction()
+void Tessarine::openClipManager()
 {
-    m_cmWindows->createNewCMAction();
+    m_cmWindows->openClipManager();
 }
 
-void Tessarine::createNewCMWithClipSetName()
+void Tessarine::openClipManagerForNewClipSet()
 {
-    m_cmWindows->createNewCMWithClipSetName();
+    m_cmWindows->openClipManagerForNewClipSet();
 }
 
-void Tessarine::createNewCMWithClip(const QString& clipsetName, const QDateTime& createdDate)
+void Tessarine::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
 {
-    m_cmWindows->createNewCMWithClip(clipsetName, createdDate);
+    m_cmWindows->openClipManagerOnClip(clipsetName, createdDate);
 }
 
 void Tessarine::createNewClipManagWithSelClip(const QString& clipsetName,
@@ -274,12 +274,12 @@ void Tessarine::createNewClipManagWithSelClip(const QString& clipsetName,
     m_cmWindows->createNewClipManagWithSelClip(clipsetName, createdDate);
 }
 
-void Tessarine::closeSelectedCMWindow(const QString& title)
+void Tessarine::forgetClipManagerTitled(const QString& title)
 {
-    m_cmWindows->closeSelectedCMWindow(title);
+    m_cmWindows->forgetClipManagerTitled(title);
 }
 
-void Tessarine::closeAllCMWindow()
+void Tessarine::closeAllClipManagers()
 {
-    m_cmWindows->closeAllCMWindow();
+    m_cmWindows->closeAllClipManagers();
 }

@@ -268,13 +268,13 @@ void Tessarine::buildMainMenu()
     }
 
     addFixedItem(cusInfMenu, QString::fromLatin1(kClipManagerTitle), -5,
-                 [this] { createNewCMAction(); });
+                 [this] { openClipManager(); });
     QAction* clipSetsItem = addFixedItem(cusInfMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
     QAction* clip0Item = addFixedItem(cusInfMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
     setMenuTag(cusInfMenu->addSeparator(), -8);
 
     addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
-                 [this] { createNewCMWithClipSetName(); });
+                 [this] { openClipManagerForNewClipSet(); });
     setMenuTag(clipsetSubMenu->addSeparator(), -2);
 
     int setNumber = 1;

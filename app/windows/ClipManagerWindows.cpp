@@ -1,6 +1,6 @@
 #include "app/windows/ClipManagerWindows.h"
 
-#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindow.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -16,51 +16,51 @@ ClipManagerWindows::ClipManagerWindows(NotificationCenter& notifications,
 
 ClipManagerWindows::~ClipManagerWindows()
 {
-    for (const QPointer<CMWindow>& window : std::as_const(m_collection))
+    for (const QPointer<ClipManagerWindow>& window : std::as_const(m_collection))
         if (window) {
             window->disconnect(this);
             delete window.data();
         }
 }
 
-QList<CMWindow*> ClipManagerWindows::cmCollection() const
+QList<ClipManagerWindow*> ClipManagerWindows::clipManagers() const
 {
-    QList<CMWindow*> windows;
-    for (const QPointer<CMWindow>& window : m_collection)
+    QList<ClipManagerWindow*> windows;
+    for (const QPointer<ClipManagerWindow>& window : m_collection)
         if (window)
             windows << window.data();
     return windows;
 }
 
-void ClipManagerWindows::bringToFront(CMWindow* window)
+void ClipManagerWindows::bringToFront(ClipManagerWindow* window)
 {
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-CMWindow* ClipManagerWindows::open(const ClipManagerContent& content, bool closeOthers)
+ClipManagerWindow* ClipManagerWindows::open(const ClipManagerContent& content, bool closeOthers)
 {
-    if (closeOthers && !cmCollection().isEmpty())
-        closeAllCMWindow();
+    if (closeOthers && !clipManagers().isEmpty())
+        closeAllClipManagers();
 
-    auto* window = new CMWindow(m_contentSize);
+    auto* window = new ClipManagerWindow(m_contentSize);
     QWidget* view = m_windows.clipManagerContent ? m_windows.clipManagerContent(content) : nullptr;
     if (view)
         window->setCentralWidget(view);
     else
         ShellWindows::unavailable("The clip manager's content");
-    connect(window, &CMWindow::windowWillClose, this, [this](CMWindow* closing) {
+    connect(window, &ClipManagerWindow::windowWillClose, this, [this](ClipManagerWindow* closing) {
         if (windowWillClose)
             windowWillClose(closing);
         else
-            closeSelectedCMWindow(closing->windowTitle());
+            forgetClipManagerTitled(closing->windowTitle());
     });
-    connect(window, &CMWindow::sidebarTriggered, this, [this](CMWindow* w) {
+    connect(window, &ClipManagerWindow::sidebarTriggered, this, [this](ClipManagerWindow* w) {
         if (sidebarTriggered)
             sidebarTriggered(w);
     });
-    connect(window, &CMWindow::dictationTriggered, this, [this](CMWindow* w) {
+    connect(window, &ClipManagerWindow::dictationTriggered, this, [this](ClipManagerWindow* w) {
         if (dictationTriggered)
             dictationTriggered(w);
     });
@@ -76,9 +76,9 @@ CMWindow* ClipManagerWindows::open(const ClipManagerContent& content, bool close
     return window;
 }
 
-void ClipManagerWindows::createNewCMAction()
+void ClipManagerWindows::openClipManager()
 {
-    const QList<CMWindow*> open = cmCollection();
+    const QList<ClipManagerWindow*> open = clipManagers();
     if (!open.isEmpty()) {
         bringToFront(open.first());
         return;
@@ -86,13 +86,13 @@ void ClipManagerWindows::createNewCMAction()
     this->open(ClipManagerContent{}, false);
 }
 
-void ClipManagerWindows::createNewCMWithClip(const QString& clipsetName,
-                                             const QDateTime& createdDate)
+void ClipManagerWindows::openClipManagerOnClip(const QString& clipsetName,
+                                               const QDateTime& createdDate)
 {
     open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
 }
 
-void ClipManagerWindows::createNewCMWithClipSetName()
+void ClipManagerWindows::openClipManagerForNewClipSet()
 {
     open({ClipManagerContent::Kind::newClipSet, QString(), QDateTime()}, true);
     Dispatch::mainAfter(kNewClipSetDelay, this, [this] { delayTimer(); });
@@ -117,7 +117,7 @@ void ClipManagerWindows::createNewClipManagWithSelMenuItem(const QString& clipse
          true);
 }
 
-void ClipManagerWindows::closeSelectedCMWindow(const QString& title)
+void ClipManagerWindows::forgetClipManagerTitled(const QString& title)
 {
     for (qsizetype i = 0; i < m_collection.size(); ++i) {
         if (m_collection[i] && m_collection[i]->windowTitle() == title) {
@@ -125,16 +125,16 @@ void ClipManagerWindows::closeSelectedCMWindow(const QString& title)
             break;
         }
     }
-    m_collection.removeAll(QPointer<CMWindow>());
+    m_collection.removeAll(QPointer<ClipManagerWindow>());
     if (m_collection.isEmpty() && collectionEmptied)
         collectionEmptied();
 }
 
-void ClipManagerWindows::closeAllCMWindow()
+void ClipManagerWindows::closeAllClipManagers()
 {
     // Every window leaves the list, the hidden (minimised) ones as well.
     while (!m_collection.isEmpty()) {
-        QPointer<CMWindow> window = m_collection.takeLast();
+        QPointer<ClipManagerWindow> window = m_collection.takeLast();
         if (!window)
             continue;
         m_collection << window;

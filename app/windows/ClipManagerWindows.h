@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class CMWindow;
+class ClipManagerWindow;
 class NotificationCenter;
 
 // The open clip manager windows and the ways to open and close them. At most
@@ -27,25 +27,25 @@ public:
     QSize contentSize() const { return m_contentSize; }
 
     // The window delegate's handler of a closing window, and the toolbar's.
-    std::function<void(CMWindow*)> windowWillClose;
-    std::function<void(CMWindow*)> sidebarTriggered;
-    std::function<void(CMWindow*)> dictationTriggered;
+    std::function<void(ClipManagerWindow*)> windowWillClose;
+    std::function<void(ClipManagerWindow*)> sidebarTriggered;
+    std::function<void(ClipManagerWindow*)> dictationTriggered;
     // The list became empty.
     std::function<void()> collectionEmptied;
 
-    void createNewCMAction();
-    void createNewCMWithClip(const QString& clipsetName, const QDateTime& createdDate);
-    void createNewCMWithClipSetName();
+    void openClipManager();
+    void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openClipManagerForNewClipSet();
     void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
     // A row of the pop-up paste menu; a row without a date selects now.
     void createNewClipManagWithSelMenuItem(const QString& clipsetName,
                                            const QDateTime& createdDate);
-    void closeSelectedCMWindow(const QString& title);
-    void closeAllCMWindow();
+    void forgetClipManagerTitled(const QString& title);
+    void closeAllClipManagers();
     void delayTimer();
 
-    QList<CMWindow*> cmCollection() const;
-    bool isEmpty() const { return cmCollection().isEmpty(); }
+    QList<ClipManagerWindow*> clipManagers() const;
+    bool isEmpty() const { return clipManagers().isEmpty(); }
 
     // Offset of a new window from the centre of the screen.
     static constexpr int kOffsetX = 25;
@@ -53,11 +53,11 @@ public:
     static constexpr double kNewClipSetDelay = 0.8;
 
 private:
-    CMWindow* open(const ClipManagerContent& content, bool closeOthers);
-    void bringToFront(CMWindow* window);
+    ClipManagerWindow* open(const ClipManagerContent& content, bool closeOthers);
+    void bringToFront(ClipManagerWindow* window);
 
     NotificationCenter& m_notifications;
     const ShellWindows& m_windows;
     QSize m_contentSize{680, 450};
-    QList<QPointer<CMWindow>> m_collection;
+    QList<QPointer<ClipManagerWindow>> m_collection;
 };

@@ -12,9 +12,9 @@
 #include "bench/GuiStallMeter.h"
 #include "bench/ProcessStatus.h"
 
-#include "clipmanager/content/CMContentView.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/content/ClipManagerView.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipListPane.h"
 #include "clipmanager/panes/ClipsetExporter.h"
 #include "clipmanager/panes/ClipsetPane.h"
@@ -93,9 +93,9 @@ void settle()
     }
 }
 
-std::unique_ptr<CMContentView> openWindow()
+std::unique_ptr<ClipManagerView> openWindow()
 {
-    auto view = std::make_unique<CMContentView>(*opened().services, false);
+    auto view = std::make_unique<ClipManagerView>(*opened().services, false);
     view->resize(900, 560);
     view->show();
     return view;
@@ -132,7 +132,7 @@ void BM_MemoryOfAnOpenWindow(benchmark::State& state)
     opened();
     settle();
     const qint64 before = processStatusKb("VmRSS:");
-    std::unique_ptr<CMContentView> view;
+    std::unique_ptr<ClipManagerView> view;
     for (auto _ : state) {
         view = openWindow();
         settle();
@@ -209,7 +209,7 @@ void BM_NextHundredClips(benchmark::State& state)
         return;
     auto view = openWindow();
     settle();
-    DataContainer& container = view->state().container();
+    ClipManagerModel& container = view->state().container();
     for (auto _ : state) {
         state.PauseTiming();
         if (!container.at(0).hasMoreClips()) {
@@ -229,9 +229,9 @@ void BM_NextHundredClips(benchmark::State& state)
 BENCHMARK(BM_NextHundredClips)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Every page of the selected set loaded.
-void loadWholeSet(CMContentView& view)
+void loadWholeSet(ClipManagerView& view)
 {
-    DataContainer& container = view.state().container();
+    ClipManagerModel& container = view.state().container();
     const int set = view.state().selectedSetIndex();
     while (set >= 0 && container.at(set).hasMoreClips()) {
         bool done = false;

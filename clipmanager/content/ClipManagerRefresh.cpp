@@ -1,9 +1,9 @@
 #include "clipmanager/content/ClipManagerRefresh.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipsDBController.h"
@@ -28,7 +28,7 @@ std::optional<qint64> idNumber(const QString& id)
 } // namespace
 
 ClipManagerRefresh::ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
-                                       CMContentActions& actions)
+                                       ClipManagerActions& actions)
     : m_state(state), m_services(services), m_actions(actions)
 {}
 
@@ -65,7 +65,7 @@ void ClipManagerRefresh::insertNewClip()
     if (!stored.hasDataDictionary())
         return;
     const QString setName = m_services.store.notifiedClipsetName;
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
         return;
@@ -74,7 +74,7 @@ void ClipManagerRefresh::insertNewClip()
         container.setStoredClipCount(index, container.at(index).storedClipCount + 1);
         return;
     }
-    const std::optional<CMClip> record = container.makeRecord(stored, setName, 0);
+    const std::optional<ManagerClip> record = container.makeRecord(stored, setName, 0);
     if (!record)
         return;
     container.insertClip(index, 0, *record);
@@ -82,12 +82,12 @@ void ClipManagerRefresh::insertNewClip()
     // The selection, found again in the changed list.
     if (m_state.selectedClipset) {
         const int selected = container.indexOfName(m_state.selectedClipset->clipsetName);
-        std::optional<CMClip> clip;
+        std::optional<ManagerClip> clip;
         if (selected >= 0) {
             m_state.selectedClipset = container.at(selected);
             const QDateTime date =
                 m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
-            for (const CMClip& candidate : container.at(selected).clipList) {
+            for (const ManagerClip& candidate : container.at(selected).clipList) {
                 if (candidate.creationDate == date) {
                     clip = candidate;
                     break;
@@ -106,7 +106,7 @@ void ClipManagerRefresh::insertNewClip()
 void ClipManagerRefresh::applyClipMove()
 {
     const RecordedMove move = recordedMove();
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int from = container.indexOfName(move.fromClipsetName);
     if (from < 0) {
         qWarning().noquote() << QStringLiteral("source clipset not found");
@@ -117,7 +117,7 @@ void ClipManagerRefresh::applyClipMove()
         qWarning().noquote() << QStringLiteral("destination clipset not found");
         return;
     }
-    const QList<CMClip>& source = container.at(from).clipList;
+    const QList<ManagerClip>& source = container.at(from).clipList;
     int position = -1;
     for (int i = 0; i < source.size(); ++i) {
         if (source[i].creationDate == move.clipDate) {
@@ -127,7 +127,7 @@ void ClipManagerRefresh::applyClipMove()
     }
     if (position < 0)
         return;
-    const CMClip moved = source[position];
+    const ManagerClip moved = source[position];
     container.removeClip(from, position);
     container.renumber(from);
     if (container.at(to).loaded)
@@ -143,7 +143,7 @@ void ClipManagerRefresh::removeClip()
 {
     const QString setName = m_services.store.notifiedClipsetName;
     const std::optional<qint64> hashKey = m_services.store.notifiedClipHashKey;
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
         return;
@@ -151,7 +151,7 @@ void ClipManagerRefresh::removeClip()
         container.setStoredClipCount(index, container.at(index).storedClipCount - 1);
         return;
     }
-    const QList<CMClip>& clips = container.at(index).clipList;
+    const QList<ManagerClip>& clips = container.at(index).clipList;
     int position = -1;
     for (int i = 0; i < clips.size(); ++i) {
         if (clips[i].hashKey == hashKey) {
@@ -166,7 +166,7 @@ void ClipManagerRefresh::removeClip()
     const qint64 removedId = clips[position].storeId;
     container.removeClip(index, position);
 
-    const CMClipset& set = container.at(index);
+    const ManagerClipset& set = container.at(index);
     m_state.selectedClipset = set;
     m_state.selectedCPName = set.clipsetName;
     if (position > 0)
@@ -174,7 +174,7 @@ void ClipManagerRefresh::removeClip()
     else if (!set.clipList.isEmpty())
         m_state.selectedClip = set.clipList.first();
     else
-        m_state.selectedClip = CMClip::sampleClip();
+        m_state.selectedClip = ManagerClip::sampleClip();
     // An edit of the deleted clip has nowhere to go.
     if (m_state.editedClip && m_state.editedClip->storeId == removedId)
         m_state.clipText.changed = false;
@@ -191,7 +191,7 @@ void ClipManagerRefresh::followSelection()
 
 void ClipManagerRefresh::reselect(const QString& message)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     if (container.count() == 0) {
         m_state.notify();
         return;
@@ -217,7 +217,7 @@ void ClipManagerRefresh::reselect(const QString& message)
         return;
     }
     container.ensureLoaded(index);
-    const CMClipset set = container.at(index);
+    const ManagerClipset set = container.at(index);
     m_state.selectedClipset = set;
     m_state.selectedCPName = set.clipsetName;
     if (set.clipList.isEmpty()) {

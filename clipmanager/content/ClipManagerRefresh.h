@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipManagerState;
 struct ClipManagerServices;
 struct Notification;
@@ -19,7 +19,7 @@ struct Notification;
 class ClipManagerRefresh {
 public:
     ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
-                       CMContentActions& actions);
+                       ClipManagerActions& actions);
 
     void onUpdateGUI(const Notification& notification);
 
@@ -48,5 +48,5 @@ private:
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
 };

@@ -15,7 +15,7 @@ class ClipsDBController;
 class NotificationCenter;
 class UserDefaults;
 class Workspace;
-struct CMClip;
+struct ManagerClip;
 
 // What a clip manager window works with; none owned. The composition root
 // makes one for the whole run. Hooks that are unset are skipped (one console
@@ -47,7 +47,7 @@ struct ClipManagerServices {
     std::function<void()> requestDictationStop;
     // "Save as File..." for the selected clip; unset: the detail pane's own
     // panel and writer.
-    std::function<void(const CMClip&)> saveClipToFile;
+    std::function<void(const ManagerClip&)> saveClipToFile;
     // Shows the AI window ("Tessarine AI" in the clip list's footer).
     std::function<void()> showAIWindow;
     // The folder panel of a clip set's export; null: the desktop's dialog.

@@ -1,8 +1,8 @@
 #include "clipmanager/content/ClipManagerState.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 
-std::optional<ClipRef> ClipRef::of(const std::optional<CMClip>& clip)
+std::optional<ClipRef> ClipRef::of(const std::optional<ManagerClip>& clip)
 {
     if (!clip)
         return std::nullopt;
@@ -26,7 +26,7 @@ const QStringList& ClipManagerState::variablesFormat()
     return entries;
 }
 
-ClipManagerState::ClipManagerState(DataContainer* container, QObject* parent)
+ClipManagerState::ClipManagerState(ClipManagerModel* container, QObject* parent)
     : QObject(parent), m_container(container)
 {
     m_container->setParent(this);
@@ -41,7 +41,7 @@ int ClipManagerState::selectedSetIndex() const
     return m_container->indexOfCreatedDate(selectedClipset->createdDate);
 }
 
-std::optional<CMClipset> ClipManagerState::currentSelectedClipset() const
+std::optional<ManagerClipset> ClipManagerState::currentSelectedClipset() const
 {
     const int index = selectedSetIndex();
     if (index < 0)
@@ -49,7 +49,7 @@ std::optional<CMClipset> ClipManagerState::currentSelectedClipset() const
     return m_container->at(index);
 }
 
-bool ClipManagerState::isSelectedClipset(const CMClipset& clipset) const
+bool ClipManagerState::isSelectedClipset(const ManagerClipset& clipset) const
 {
     return selectedClipset && clipset.createdDate == selectedClipset->createdDate;
 }

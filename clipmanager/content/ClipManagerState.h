@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClip.h"
+#include "clipmanager/model/ManagerClipset.h"
 #include "menus/records/AttributedText.h"
 
 #include <QColor>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class DataContainer;
+class ClipManagerModel;
 
 // A clip named by what outlives a reload of the view model: its stored id,
 // its set's name and its creation date.
@@ -23,7 +23,7 @@ struct ClipRef {
     QString clipsetName;
     QDateTime creationDate;
 
-    static std::optional<ClipRef> of(const std::optional<CMClip>& clip);
+    static std::optional<ClipRef> of(const std::optional<ManagerClip>& clip);
     bool operator==(const ClipRef& other) const = default;
 };
 
@@ -48,23 +48,23 @@ public:
     static const QStringList& variablesFormat();
 
     // The window's view model, which the state owns.
-    explicit ClipManagerState(DataContainer* container, QObject* parent = nullptr);
+    explicit ClipManagerState(ClipManagerModel* container, QObject* parent = nullptr);
     ~ClipManagerState() override;
 
-    DataContainer& container() const { return *m_container; }
+    ClipManagerModel& container() const { return *m_container; }
 
     // The place of the selected set in the view model (by creation date);
     // -1 when none is selected or it is not listed.
     int selectedSetIndex() const;
     // The selected set as it now stands in the view model (the stored
     // copy when it is not listed).
-    std::optional<CMClipset> currentSelectedClipset() const;
+    std::optional<ManagerClipset> currentSelectedClipset() const;
     // Whether the set is the selected one (same creation date).
-    bool isSelectedClipset(const CMClipset& clipset) const;
+    bool isSelectedClipset(const ManagerClipset& clipset) const;
 
     // --- Selection --------------------------------------------------------
-    std::optional<CMClipset> selectedClipset = CMClipset::sampleClipset();
-    std::optional<CMClip> selectedClip = CMClip::sampleClip();
+    std::optional<ManagerClipset> selectedClipset = ManagerClipset::sampleClipset();
+    std::optional<ManagerClip> selectedClip = ManagerClip::sampleClip();
     // The creation date of the selected clip (the list's selected row);
     // invalid: none.
     QDateTime selectedRow;
@@ -122,5 +122,5 @@ Q_SIGNALS:
     void changed();
 
 private:
-    DataContainer* m_container;
+    ClipManagerModel* m_container;
 };

@@ -1,7 +1,7 @@
 #include "clipmanager/detail/ClipDetailForm.h"
 
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <QButtonGroup>
@@ -165,7 +165,7 @@ bool ClipDetailForm::eventFilter(QObject* watched, QEvent* event)
 void ClipDetailForm::trimTrigger()
 {
     const QString limited =
-        CMDetailActions::limitedTo(m_trigger->text(), CMDetailActions::kTriggerLength);
+        ClipDetailActions::limitedTo(m_trigger->text(), ClipDetailActions::kTriggerLength);
     setTextKeepingCaret(m_trigger, limited);
     m_state.trigger = limited;
 }
@@ -173,12 +173,12 @@ void ClipDetailForm::trimTrigger()
 void ClipDetailForm::showState(bool positionRow)
 {
     const ClipManagerState& state = m_state;
-    const std::optional<CMClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip;
     m_enable->setChecked(state.trigrFlag);
     m_enable->setEnabled(!state.disableClipTrigGUI);
     setTextKeepingCaret(m_title, state.triggerTitle);
-    setTextKeepingCaret(m_trigger,
-                        CMDetailActions::limitedTo(state.trigger, CMDetailActions::kTriggerLength));
+    setTextKeepingCaret(
+        m_trigger, ClipDetailActions::limitedTo(state.trigger, ClipDetailActions::kTriggerLength));
     m_space->setChecked(state.trigrSpaceFlag);
     (state.trigrFormat == 2 ? m_formatted : m_plain)->setChecked(true);
     m_variables->setCurrentIndex(std::max(0, m_variables->findText(state.varSelection)));
@@ -189,7 +189,7 @@ void ClipDetailForm::showState(bool positionRow)
         const QSignalBlocker block(m_position);
         QStringList ids;
         if (state.selectedClipset) {
-            for (const CMClip& entry : state.selectedClipset->clipList)
+            for (const ManagerClip& entry : state.selectedClipset->clipList)
                 ids << entry.id;
         }
         bool same = m_position->count() == ids.size();

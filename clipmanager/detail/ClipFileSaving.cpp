@@ -1,6 +1,6 @@
 #include "clipmanager/detail/ClipFileSaving.h"
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/plist/PropertyList.h"
@@ -28,7 +28,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
     return QString();
 }
 
-QByteArray plainText(const CMClip& clip)
+QByteArray plainText(const ManagerClip& clip)
 {
     if (clip.clipDict) {
         const auto plain = clip.clipDict->constFind(QString(PasteboardType::String));
@@ -40,7 +40,7 @@ QByteArray plainText(const CMClip& clip)
     return QByteArray();
 }
 
-QByteArray rtf(const CMClip& clip)
+QByteArray rtf(const ManagerClip& clip)
 {
     if (clip.clipDict) {
         const auto stored = clip.clipDict->constFind(QString(PasteboardType::RTF));
@@ -66,7 +66,7 @@ Format formatOf(const QString& path)
     return Format::plist;
 }
 
-QString writeClipFile(const CMClip& clip, const QString& path)
+QString writeClipFile(const ManagerClip& clip, const QString& path)
 {
     switch (formatOf(path)) {
     case Format::text: {
@@ -108,7 +108,7 @@ QString writeClipFile(const CMClip& clip, const QString& path)
     return QString();
 }
 
-void saveClipToFile(const CMClip& clip, Alert& alert, QWidget* parent)
+void saveClipToFile(const ManagerClip& clip, Alert& alert, QWidget* parent)
 {
     QFileDialog panel(parent, QString::fromLatin1(kPanelTitle));
     panel.setAcceptMode(QFileDialog::AcceptSave);

@@ -4,7 +4,7 @@
 
 class Alert;
 class QWidget;
-struct CMClip;
+struct ManagerClip;
 
 // "Save as File..." of the detail pane: the save panel and the writer. The
 // file holds what its extension names: ".txt" the clip's plain text, ".rtf"
@@ -19,9 +19,9 @@ inline constexpr const char* kProposedName = "TessarineClip.txt";
 
 Format formatOf(const QString& path);
 // Writes the clip; the reason when it could not (empty on success).
-QString writeClipFile(const CMClip& clip, const QString& path);
+QString writeClipFile(const ManagerClip& clip, const QString& path);
 // Opens the save panel for the clip and writes the file chosen; a failed
 // write shows an alert with the reason.
-void saveClipToFile(const CMClip& clip, Alert& alert, QWidget* parent);
+void saveClipToFile(const ManagerClip& clip, Alert& alert, QWidget* parent);
 
 } // namespace ClipFileSaving

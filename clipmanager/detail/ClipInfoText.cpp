@@ -16,7 +16,7 @@ QString ClipInfoText::clipDateText(const QDateTime& date)
     return formatter.format(date.isValid() ? date : QDateTime::currentDateTime());
 }
 
-QString ClipInfoText::infoLine(const std::optional<CMClip>& clip)
+QString ClipInfoText::infoLine(const std::optional<ManagerClip>& clip)
 {
     const QString application = clip ? clip->appName.value_or(QString()) : QString();
     const QString kind = clip ? clip->category.value_or(QString()).toUpper() : QString();
@@ -26,12 +26,12 @@ QString ClipInfoText::infoLine(const std::optional<CMClip>& clip)
            QStringLiteral(" - ") + clipDateText(date);
 }
 
-bool ClipInfoText::isImageVariant(const std::optional<CMClip>& clip)
+bool ClipInfoText::isImageVariant(const std::optional<ManagerClip>& clip)
 {
     return clip && clip->category && *clip->category == ClipKind::Image;
 }
 
-QStringList ClipInfoText::badgeLines(const std::optional<CMClip>& clip)
+QStringList ClipInfoText::badgeLines(const std::optional<ManagerClip>& clip)
 {
     QStringList lines{infoLine(clip)};
     if (!isImageVariant(clip))
@@ -45,7 +45,7 @@ QStringList ClipInfoText::badgeLines(const std::optional<CMClip>& clip)
     return lines;
 }
 
-QString ClipInfoText::copiedText(const std::optional<CMClip>& clip)
+QString ClipInfoText::copiedText(const std::optional<ManagerClip>& clip)
 {
     QString text = infoLine(clip);
     if (isImageVariant(clip) && clip->clipURL)

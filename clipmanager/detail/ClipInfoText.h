@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,15 +20,15 @@ QString clipSizeText(qint64 size);
 QString clipDateText(const QDateTime& date);
 // "<application> <KIND> <size> - <date>" of the clip (the parts of no clip
 // empty, its size 0 and its date now).
-QString infoLine(const std::optional<CMClip>& clip);
+QString infoLine(const std::optional<ManagerClip>& clip);
 
 // Whether the clip shows the picture variant of the badge (kind "Image").
-bool isImageVariant(const std::optional<CMClip>& clip);
+bool isImageVariant(const std::optional<ManagerClip>& clip);
 // The lines of the badge: the info line; for the picture variant also
 // "Resolution: <w> x <h>  Type: <type>" and the picture's web address.
-QStringList badgeLines(const std::optional<CMClip>& clip);
+QStringList badgeLines(const std::optional<ManagerClip>& clip);
 // What a tap copies: the info line, and for the picture variant with a web
 // address a line break and the address.
-QString copiedText(const std::optional<CMClip>& clip);
+QString copiedText(const std::optional<ManagerClip>& clip);
 
 } // namespace ClipInfoText

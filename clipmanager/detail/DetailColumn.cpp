@@ -2,14 +2,14 @@
 
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/detail/ClipDetailForm.h"
 #include "clipmanager/detail/ClipDetailPreview.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/ClipInfoText.h"
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/editor/ClipTextEditor.h"
-#include "clipmanager/pdf/PDFKitView.h"
+#include "clipmanager/pdf/PdfPageView.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -46,11 +46,11 @@ QFrame* divider()
 } // namespace
 
 DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& services,
-                           CMDetailActions& actions, QWidget* parent)
+                           ClipDetailActions& actions, QWidget* parent)
     : QWidget(parent), m_state(state), m_services(services), m_actions(actions),
       m_form(new ClipDetailForm(state, this)), m_formDivider(divider()),
       m_viewers(new QStackedWidget(this)), m_preview(new ClipDetailPreview),
-      m_editor(new ClipTextEditor), m_pdf(new PDFKitView),
+      m_editor(new ClipTextEditor), m_pdf(new PdfPageView),
       m_csvMissing(new QLabel(QStringLiteral("CSV file not found."))),
       m_toolbar(new DetailToolbar(this)), m_badge(new ClipInfoBadge(this))
 {
@@ -118,7 +118,7 @@ void DetailColumn::flushEdit()
 
 void DetailColumn::showState(const ClipManagerState& state)
 {
-    const std::optional<CMClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip;
     const bool history =
         state.selectedClipset && state.selectedClipset->clipsetName == ClipSetName::History;
     m_form->setVisible(!history);
@@ -165,7 +165,7 @@ QWidget* DetailColumn::providedViewer(const QString& kind, const QString& conten
 
 void DetailColumn::showViewer(const ClipManagerState& state)
 {
-    const std::optional<CMClip>& clip = state.selectedClip;
+    const std::optional<ManagerClip>& clip = state.selectedClip;
     const QString kind = clip ? clip->category.value_or(QString()) : QString();
     if (kind == ClipKind::Image) {
         m_preview->showPicture(clip->mainImage);

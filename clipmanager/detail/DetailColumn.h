@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-class CMDetailActions;
+class ClipDetailActions;
 class ClipDetailForm;
 class ClipDetailPreview;
 class ClipInfoBadge;
 class ClipManagerState;
 class ClipTextEditor;
 class DetailToolbar;
-class PDFKitView;
+class PdfPageView;
 class QLabel;
 class QStackedWidget;
 struct ClipManagerServices;
@@ -30,7 +30,7 @@ public:
     static constexpr int kBadgeBottomPadding = 35;
 
     DetailColumn(ClipManagerState& state, const ClipManagerServices& services,
-                 CMDetailActions& actions, QWidget* parent = nullptr);
+                 ClipDetailActions& actions, QWidget* parent = nullptr);
     ~DetailColumn() override;
 
     // Shows the state: the form, the clip, the badge and its switch.
@@ -39,7 +39,7 @@ public:
     ClipDetailForm* form() const { return m_form; }
     ClipDetailPreview* preview() const { return m_preview; }
     ClipTextEditor* editor() const { return m_editor; }
-    PDFKitView* pdfView() const { return m_pdf; }
+    PdfPageView* pdfView() const { return m_pdf; }
     QLabel* csvMissing() const { return m_csvMissing; }
     // The widget the viewer stack shows now.
     QWidget* currentViewer() const;
@@ -63,13 +63,13 @@ private:
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
-    CMDetailActions& m_actions;
+    ClipDetailActions& m_actions;
     ClipDetailForm* m_form;
     QWidget* m_formDivider;
     QStackedWidget* m_viewers;
     ClipDetailPreview* m_preview;
     ClipTextEditor* m_editor;
-    PDFKitView* m_pdf;
+    PdfPageView* m_pdf;
     QLabel* m_csvMissing;
     QWidget* m_provided = nullptr;
     QString m_providedKind;

@@ -1,6 +1,6 @@
 #include "clipmanager/model/ClipListModel.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/TextHelpers.h"
 
 #include <QPixmap>
@@ -12,33 +12,33 @@ constexpr int kRowTitleLength = 300;
 
 } // namespace
 
-ClipListModel::ClipListModel(DataContainer* container, QObject* parent)
+ClipListModel::ClipListModel(ClipManagerModel* container, QObject* parent)
     : QAbstractListModel(parent), m_container(container)
 {
-    connect(container, &DataContainer::aboutToReset, this, [this] { beginResetModel(); });
-    connect(container, &DataContainer::reset, this, [this] {
+    connect(container, &ClipManagerModel::aboutToReset, this, [this] { beginResetModel(); });
+    connect(container, &ClipManagerModel::reset, this, [this] {
         m_setIndex = m_container ? m_container->indexOfCreatedDate(m_createdDate) : -1;
         endResetModel();
     });
-    connect(container, &DataContainer::clipsAboutToBeInserted, this,
+    connect(container, &ClipManagerModel::clipsAboutToBeInserted, this,
             [this](int set, int first, int last) {
                 if (set == m_setIndex)
                     beginInsertRows(QModelIndex(), first, last);
             });
-    connect(container, &DataContainer::clipsInserted, this, [this](int set, int, int) {
+    connect(container, &ClipManagerModel::clipsInserted, this, [this](int set, int, int) {
         if (set == m_setIndex)
             endInsertRows();
     });
-    connect(container, &DataContainer::clipsAboutToBeRemoved, this,
+    connect(container, &ClipManagerModel::clipsAboutToBeRemoved, this,
             [this](int set, int first, int last) {
                 if (set == m_setIndex)
                     beginRemoveRows(QModelIndex(), first, last);
             });
-    connect(container, &DataContainer::clipsRemoved, this, [this](int set, int, int) {
+    connect(container, &ClipManagerModel::clipsRemoved, this, [this](int set, int, int) {
         if (set == m_setIndex)
             endRemoveRows();
     });
-    connect(container, &DataContainer::clipsChanged, this, [this](int set, int first, int last) {
+    connect(container, &ClipManagerModel::clipsChanged, this, [this](int set, int first, int last) {
         if (set == m_setIndex && last >= first)
             Q_EMIT dataChanged(index(first), index(last));
     });
@@ -63,7 +63,7 @@ int ClipListModel::setIndex() const
     return m_setIndex;
 }
 
-const CMClip* ClipListModel::clipAt(int row) const
+const ManagerClip* ClipListModel::clipAt(int row) const
 {
     const int set = setIndex();
     if (set < 0 || row < 0 || row >= m_container->at(set).clipList.size())
@@ -76,7 +76,7 @@ int ClipListModel::rowOfCreationDate(const QDateTime& date) const
     const int set = setIndex();
     if (set < 0)
         return -1;
-    const QList<CMClip>& clips = m_container->at(set).clipList;
+    const QList<ManagerClip>& clips = m_container->at(set).clipList;
     for (int i = 0; i < clips.size(); ++i)
         if (clips[i].creationDate == date)
             return i;
@@ -86,7 +86,7 @@ int ClipListModel::rowOfCreationDate(const QDateTime& date) const
 Qt::ItemFlags ClipListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractListModel::flags(index);
-    const CMClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
+    const ManagerClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
     if (clip && clip->storeId != 0)
         flags |= Qt::ItemIsDragEnabled;
     return flags;
@@ -102,7 +102,7 @@ int ClipListModel::rowCount(const QModelIndex& parent) const
 
 QVariant ClipListModel::data(const QModelIndex& index, int role) const
 {
-    const CMClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
+    const ManagerClip* clip = index.isValid() ? clipAt(index.row()) : nullptr;
     if (!clip)
         return {};
     switch (role) {

@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QPointer>
 
-class DataContainer;
-struct CMClip;
+class ClipManagerModel;
+struct ManagerClip;
 
 // The loaded clips of one clip set of a window's view model as an item
 // model: the set is named by its creation date (its identity in the
@@ -20,13 +20,13 @@ public:
         CategoryRole,                        // QString
     };
 
-    explicit ClipListModel(DataContainer* container, QObject* parent = nullptr);
+    explicit ClipListModel(ClipManagerModel* container, QObject* parent = nullptr);
 
     // The set whose clips the rows are; an invalid date: none.
     void setClipset(const QDateTime& createdDate);
     QDateTime clipset() const { return m_createdDate; }
     // The clip of a row; null outside the rows.
-    const CMClip* clipAt(int row) const;
+    const ManagerClip* clipAt(int row) const;
     // The row of the first clip with that creation date; -1.
     int rowOfCreationDate(const QDateTime& date) const;
 
@@ -39,7 +39,7 @@ public:
 private:
     int setIndex() const;
 
-    QPointer<DataContainer> m_container;
+    QPointer<ClipManagerModel> m_container;
     QDateTime m_createdDate;
     // The set's place in the container while the rows follow it.
     int m_setIndex = -1;

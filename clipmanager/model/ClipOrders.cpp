@@ -17,26 +17,27 @@ ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipsetName)
     return ClipListOrder::newestFirst;
 }
 
-void sortClips(QList<CMClip>& clips, ClipListOrder order, qint64 firstId)
+void sortClips(QList<ManagerClip>& clips, ClipListOrder order, qint64 firstId)
 {
     switch (order) {
     case ClipListOrder::newestFirst:
         return;
     case ClipListOrder::alphabetical:
-        std::stable_sort(clips.begin(), clips.end(), CMClip::alphabeticalOrder);
+        std::stable_sort(clips.begin(), clips.end(), ManagerClip::alphabeticalOrder);
         break;
     case ClipListOrder::position:
-        std::stable_sort(clips.begin(), clips.end(), [](const CMClip& a, const CMClip& b) {
-            return comesBeforeByPosition(MenuRowKey{QString(), a.dragSortOrder},
-                                         MenuRowKey{QString(), b.dragSortOrder});
-        });
+        std::stable_sort(clips.begin(), clips.end(),
+                         [](const ManagerClip& a, const ManagerClip& b) {
+                             return comesBeforeByPosition(MenuRowKey{QString(), a.dragSortOrder},
+                                                          MenuRowKey{QString(), b.dragSortOrder});
+                         });
         break;
     }
     for (qsizetype i = 0; i < clips.size(); ++i)
         clips[i].id = QString::number(firstId + i);
 }
 
-void renumberClips(QList<CMClip>& clips, qsizetype from, qint64 offset)
+void renumberClips(QList<ManagerClip>& clips, qsizetype from, qint64 offset)
 {
     for (qsizetype i = from; i < clips.size(); ++i)
         clips[i].id = QString::number(offset + i);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +18,8 @@ ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipsetName)
 // Sorts the clips in place, keeping the order of clips that compare alike;
 // after an alphabetical or position sort their ids follow their new places,
 // the first one firstId.
-void sortClips(QList<CMClip>& clips, ClipListOrder order, qint64 firstId);
+void sortClips(QList<ManagerClip>& clips, ClipListOrder order, qint64 firstId);
 
 // Gives every clip from position `from` on the id of its position, shifted
 // by offset.
-void renumberClips(QList<CMClip>& clips, qsizetype from = 0, qint64 offset = 0);
+void renumberClips(QList<ManagerClip>& clips, qsizetype from = 0, qint64 offset = 0);

@@ -1,18 +1,18 @@
 #include "clipmanager/model/ClipsetListModel.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/TextHelpers.h"
 
-ClipsetListModel::ClipsetListModel(DataContainer* container, QObject* parent)
+ClipsetListModel::ClipsetListModel(ClipManagerModel* container, QObject* parent)
     : QAbstractListModel(parent), m_container(container)
 {
-    connect(container, &DataContainer::aboutToReset, this, [this] { beginResetModel(); });
-    connect(container, &DataContainer::reset, this, [this] { endResetModel(); });
+    connect(container, &ClipManagerModel::aboutToReset, this, [this] { beginResetModel(); });
+    connect(container, &ClipManagerModel::reset, this, [this] { endResetModel(); });
     auto changed = [this](int setIndex) {
         const QModelIndex row = index(setIndex);
         Q_EMIT dataChanged(row, row);
     };
-    connect(container, &DataContainer::clipsetChanged, this, changed);
+    connect(container, &ClipManagerModel::clipsetChanged, this, changed);
 }
 
 Qt::ItemFlags ClipsetListModel::flags(const QModelIndex& index) const
@@ -34,7 +34,7 @@ QVariant ClipsetListModel::data(const QModelIndex& index, int role) const
 {
     if (!m_container || !index.isValid() || index.row() >= m_container->count())
         return {};
-    const CMClipset& set = m_container->at(index.row());
+    const ManagerClipset& set = m_container->at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         // A name with line breaks shows on one line.

@@ -3,7 +3,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
-class DataContainer;
+class ClipManagerModel;
 
 // The clip sets of a window's view model as an item model: one row per set,
 // its name as the display text, its row colour, the number of clips it
@@ -18,7 +18,7 @@ public:
         EditableRole,                  // bool: isEditable
     };
 
-    explicit ClipsetListModel(DataContainer* container, QObject* parent = nullptr);
+    explicit ClipsetListModel(ClipManagerModel* container, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -26,5 +26,5 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QPointer<DataContainer> m_container;
+    QPointer<ClipManagerModel> m_container;
 };

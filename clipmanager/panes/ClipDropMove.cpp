@@ -1,10 +1,10 @@
 #include "clipmanager/panes/ClipDropMove.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
@@ -16,7 +16,7 @@
 #include <QMimeData>
 
 ClipDropMove::ClipDropMove(ClipManagerState& state, const ClipManagerServices& services,
-                           CMContentActions& actions)
+                           ClipManagerActions& actions)
     : m_state(state), m_services(services), m_actions(actions)
 {}
 
@@ -45,7 +45,7 @@ int ClipDropMove::sourcePosition(qint64 storeId) const
     const int source = m_state.selectedSetIndex();
     if (source < 0)
         return -1;
-    const QList<CMClip>& clips = m_state.container().at(source).clipList;
+    const QList<ManagerClip>& clips = m_state.container().at(source).clipList;
     for (int i = 0; i < clips.size(); ++i)
         if (clips[i].storeId == storeId)
             return i;
@@ -71,14 +71,14 @@ bool ClipDropMove::drop(const QMimeData* data, int targetIndex)
 
 bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int source = m_state.selectedSetIndex();
     if (source < 0 || targetIndex < 0 || targetIndex >= container.count() ||
         targetIndex == source || sourcePosition(storeId) < 0)
         return false;
-    const CMClipset from = container.at(source);
-    const CMClipset to = container.at(targetIndex);
-    const CMClip moved = from.clipList.at(sourcePosition(storeId));
+    const ManagerClipset from = container.at(source);
+    const ManagerClipset to = container.at(targetIndex);
+    const ManagerClip moved = from.clipList.at(sourcePosition(storeId));
     ClipsDBController& store = m_services.store;
 
     // A full target makes room: its oldest stored clip goes.
@@ -97,7 +97,7 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     // selected.
     container.loadClipsets();
     const int again = container.indexOfCreatedDate(from.createdDate);
-    m_actions.changeSelectedClipset(again >= 0 ? std::optional<CMClipset>(container.at(again))
+    m_actions.changeSelectedClipset(again >= 0 ? std::optional<ManagerClipset>(container.at(again))
                                                : std::nullopt);
     if (!moved_) {
         qWarning().noquote() << QStringLiteral("The clip could not be moved to the clip set ") +

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipManagerState;
 class QMimeData;
 struct ClipManagerServices;
@@ -21,7 +21,7 @@ struct ClipManagerServices;
 class ClipDropMove {
 public:
     ClipDropMove(ClipManagerState& state, const ClipManagerServices& services,
-                 CMContentActions& actions);
+                 ClipManagerActions& actions);
 
     // The private type of a clip dragged inside the window.
     static constexpr const char* kMimeType = "application/x-tessarine-clip-drag";
@@ -44,6 +44,6 @@ private:
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
     const QByteArray m_windowKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 };

@@ -1,9 +1,9 @@
 #include "clipmanager/panes/ClipListCommands.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -16,7 +16,7 @@
 #include <QDebug>
 
 ClipListCommands::ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
-                                   CMContentActions& actions)
+                                   ClipManagerActions& actions)
     : m_state(state), m_services(services), m_actions(actions)
 {}
 
@@ -27,7 +27,7 @@ void ClipListCommands::showAlert(const QString& message) const
 
 void ClipListCommands::createClip(const QString& title)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     if (container.count() == 0) {
         showAlert(QStringLiteral(
             "Cannot create a new Clip without any Clip Set. First Create a new Clip Set."));
@@ -42,7 +42,7 @@ void ClipListCommands::createClip(const QString& title)
         showAlert(QStringLiteral("Choose a Clip Set for the new Clip first."));
         return;
     }
-    const CMClipset& set = container.at(index);
+    const ManagerClipset& set = container.at(index);
     const QString setName = set.clipsetName;
     ClipsDBController& store = m_services.store;
     const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
@@ -65,8 +65,8 @@ void ClipListCommands::deleteClip()
     const int index = m_state.selectedSetIndex();
     if (index < 0 || !m_state.selectedClip || m_state.selectedClip->storeId == 0)
         return;
-    DataContainer& container = m_state.container();
-    const CMClipset& set = container.at(index);
+    ClipManagerModel& container = m_state.container();
+    const ManagerClipset& set = container.at(index);
     const qint64 clipId = m_state.selectedClip->storeId;
     int position = -1;
     for (int i = 0; i < set.clipList.size(); ++i) {
@@ -88,15 +88,16 @@ void ClipListCommands::deleteClip()
     const int setIndex = container.indexOfCreatedDate(setDate);
     if (setIndex < 0)
         return;
-    const CMClipset& now = container.at(setIndex);
-    std::optional<CMClip> next;
+    const ManagerClipset& now = container.at(setIndex);
+    std::optional<ManagerClip> next;
     if (!now.clipList.isEmpty())
         next = now.clipList.at(qBound(0, position - 1, int(now.clipList.size()) - 1));
     if (!m_state.isSelectedClipset(now))
         m_actions.changeSelectedClipset(now);
     else
         m_state.selectedClipset = now;
-    m_actions.changeSelectedClip(next ? next : std::optional<CMClip>(CMClip::sampleClip()));
+    m_actions.changeSelectedClip(next ? next
+                                      : std::optional<ManagerClip>(ManagerClip::sampleClip()));
 }
 
 void ClipListCommands::selectClip(const QString& object)
@@ -112,7 +113,7 @@ void ClipListCommands::selectClip(const QString& object)
     }
     if (index < 0)
         return;
-    const QList<CMClip>& clips = m_state.container().at(index).clipList;
+    const QList<ManagerClip>& clips = m_state.container().at(index).clipList;
     if (place < 0 || place >= clips.size())
         return;
     m_actions.changeSelectedClip(clips.at(place));

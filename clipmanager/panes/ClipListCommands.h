@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipManagerState;
 class UserDefaults;
 struct ClipManagerServices;
@@ -15,7 +15,7 @@ struct ClipManagerServices;
 class ClipListCommands {
 public:
     ClipListCommands(ClipManagerState& state, const ClipManagerServices& services,
-                     CMContentActions& actions);
+                     ClipManagerActions& actions);
 
     // A text clip holding the title as RTF and plain text, on top of the
     // selected set; when the set holds "ClipsLimit" clips or more, its
@@ -39,5 +39,5 @@ private:
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
 };

@@ -2,7 +2,7 @@
 
 #include "app/windows/SidebarToggle.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "clipmanager/panes/PlainClipList.h"
@@ -194,12 +194,12 @@ QMenu* ClipListPane::makeSortMenu(QWidget* parent)
 
 void ClipListPane::render()
 {
-    const std::optional<CMClipset>& set = m_state.selectedClipset;
+    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
     m_sort->setVisible(set && set->clipsetName != ClipSetName::History);
     m_right->setText(m_state.toggleClipContent ? QStringLiteral("\u25E8")
                                                : QStringLiteral("\u25A1"));
     const int index = m_state.selectedSetIndex();
-    const CMClipset* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
+    const ManagerClipset* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
     m_progress->setVisible(m_list->isLoadingMore());
     if (m_list->isLoadingMore())
         m_progress->setText(clipListLoadingText(shown));

@@ -1,9 +1,9 @@
 #include "clipmanager/panes/ClipsetCommands.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -27,7 +27,7 @@ bool storeHasSet(ClipsDBController& store, const QString& name)
 } // namespace
 
 ClipsetCommands::ClipsetCommands(ClipManagerState& state, const ClipManagerServices& services,
-                                 CMContentActions& actions)
+                                 ClipManagerActions& actions)
     : m_state(state), m_services(services), m_actions(actions)
 {}
 
@@ -43,7 +43,7 @@ void ClipsetCommands::showAlert(const QString& message) const
 
 QString ClipsetCommands::uniqueClipsetName() const
 {
-    const DataContainer& container = m_state.container();
+    const ClipManagerModel& container = m_state.container();
     int n = container.count();
     QString candidate = QStringLiteral("Clip Set %1").arg(n);
     while (container.indexOfName(candidate) >= 0)
@@ -56,7 +56,7 @@ void ClipsetCommands::createClipset()
     const QString name = uniqueClipsetName();
     if (!m_services.store.addClipset(name))
         return; // the store has told the user why
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     container.loadClipsets();
     const int index = container.indexOfName(name);
     if (index < 0) {
@@ -91,10 +91,10 @@ void ClipsetCommands::deleteClipset()
 
 void ClipsetCommands::deleteClipsetAt(int index)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     if (index < 0 || index >= container.count())
         return;
-    const CMClipset target = container.at(index);
+    const ManagerClipset target = container.at(index);
     if (!m_state.isSelectedClipset(target))
         m_actions.changeSelectedClipset(target);
     if (!askToDelete(target.clipsetName))
@@ -118,12 +118,12 @@ void ClipsetCommands::deleteClipsetAt(int index)
 
 void ClipsetCommands::reloadAndSelect(int preferredIndex)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     container.loadClipsets();
     if (container.count() == 0) {
-        m_state.selectedClipset = CMClipset::sampleClipset();
+        m_state.selectedClipset = ManagerClipset::sampleClipset();
         m_state.selectedCPName = m_state.selectedClipset->clipsetName;
-        m_state.selectedClip = CMClip::sampleClip();
+        m_state.selectedClip = ManagerClip::sampleClip();
         m_state.notify();
         return;
     }
@@ -138,7 +138,7 @@ void ClipsetCommands::beginRename()
 
 void ClipsetCommands::beginRenameAt(int index)
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     if (index < 0 || index >= container.count())
         return;
     if (isFixed(container.at(index).clipsetName))
@@ -156,7 +156,7 @@ void ClipsetCommands::beginRenameAt(int index)
 
 void ClipsetCommands::cancelRename()
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int index = m_state.selectedSetIndex();
     if (index < 0 || !container.at(index).isEditable)
         return;
@@ -179,7 +179,7 @@ bool ClipsetCommands::commitName(const QString& name)
     const int index = m_state.selectedSetIndex();
     if (!m_state.selectedClipset || index < 0)
         return true;
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const QString oldName = container.at(index).clipsetName;
     if (name == oldName) {
         cancelRename();
@@ -196,11 +196,11 @@ bool ClipsetCommands::commitName(const QString& name)
         showAlert(QStringLiteral("\"%1\" could not be renamed.").arg(oldName));
         return false;
     }
-    CMClipset renamed = container.at(index);
+    ManagerClipset renamed = container.at(index);
     renamed.clipsetName = name;
     renamed.stored.name = name;
     renamed.isEditable = false;
-    for (CMClip& clip : renamed.clipList)
+    for (ManagerClip& clip : renamed.clipList)
         clip.clipsetName = name;
     container.replaceClipset(index, renamed);
     m_state.selectedClipset = container.at(index);

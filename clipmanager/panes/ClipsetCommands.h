@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipManagerState;
 struct ClipManagerServices;
 
@@ -17,7 +17,7 @@ struct ClipManagerServices;
 class ClipsetCommands {
 public:
     ClipsetCommands(ClipManagerState& state, const ClipManagerServices& services,
-                    CMContentActions& actions);
+                    ClipManagerActions& actions);
 
     // The longest name a clip set may have, in UTF-8 bytes.
     static constexpr int kMaxNameBytes = 200;
@@ -58,6 +58,6 @@ private:
 
     ClipManagerState& m_state;
     const ClipManagerServices& m_services;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
     QString m_firstName = QStringLiteral("Clip Set");
 };

@@ -2,7 +2,7 @@
 
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipsetFolderExport.h"
 #include "platform/core/Alert.h"
 #include "store/controller/ClipsDBController.h"

@@ -1,7 +1,7 @@
 #include "clipmanager/panes/PaneSearch.h"
 
-#include "clipmanager/model/CMClip.h"
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClip.h"
+#include "clipmanager/model/ManagerClipset.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ bool contains(const std::optional<QString>& field, const QString& text)
 
 } // namespace
 
-bool clipsetMatchesSearch(const CMClipset& clipset, const QString& searchText)
+bool clipsetMatchesSearch(const ManagerClipset& clipset, const QString& searchText)
 {
     return searchText.isEmpty() || clipset.clipsetName.contains(searchText, Qt::CaseInsensitive);
 }
 
-bool clipMatchesSearch(const CMClip& clip, const QString& searchText)
+bool clipMatchesSearch(const ManagerClip& clip, const QString& searchText)
 {
     if (searchText.isEmpty())
         return true;
@@ -25,7 +25,7 @@ bool clipMatchesSearch(const CMClip& clip, const QString& searchText)
            contains(clip.triggerTitle, searchText);
 }
 
-QString clipListLoadingText(const CMClipset* clipset)
+QString clipListLoadingText(const ManagerClipset* clipset)
 {
     if (!clipset)
         return QString();
@@ -35,13 +35,13 @@ QString clipListLoadingText(const CMClipset* clipset)
     // Clips without data are never loaded: nothing left to load is all.
     if (loaded >= total || (clipset->loaded && !clipset->hasMoreClips()))
         return QStringLiteral("All %1 clips loaded").arg(loaded);
-    if (total < loaded + CMClipset::kPageSize)
+    if (total < loaded + ManagerClipset::kPageSize)
         return QStringLiteral("Loading clips %1 to %2, of %3")
             .arg(loaded)
             .arg(total - 1)
             .arg(total);
     return QStringLiteral("Loading clips %1 to %2, of %3")
         .arg(loaded)
-        .arg(loaded + CMClipset::kPageSize)
+        .arg(loaded + ManagerClipset::kPageSize)
         .arg(total);
 }

@@ -2,20 +2,20 @@
 
 #include <QString>
 
-struct CMClip;
-struct CMClipset;
+struct ManagerClip;
+struct ManagerClipset;
 
 // The search rules of the clip manager's two panes. The text is taken
 // literally, as typed (no trimming, no patterns), and compared without
 // regard to letter case.
 
 // A clip set passes when the text is empty or its name contains the text.
-bool clipsetMatchesSearch(const CMClipset& clipset, const QString& searchText);
+bool clipsetMatchesSearch(const ManagerClipset& clipset, const QString& searchText);
 // A clip passes when the text is empty or its title, trigger or trigger
 // title contains the text.
-bool clipMatchesSearch(const CMClip& clip, const QString& searchText);
+bool clipMatchesSearch(const ManagerClip& clip, const QString& searchText);
 
 // The progress row's text while the next page of a set's clips is loading
 // ("All 150 clips loaded", "Loading clips 100 to 149, of 150"); empty
 // without a set.
-QString clipListLoadingText(const CMClipset* clipset);
+QString clipListLoadingText(const ManagerClipset* clipset);

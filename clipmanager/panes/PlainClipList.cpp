@@ -1,9 +1,9 @@
 #include "clipmanager/panes/PlainClipList.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipListModel.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipRowDelegate.h"
@@ -24,7 +24,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-PlainClipList::PlainClipList(ClipManagerState& state, CMContentActions& actions,
+PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
                              NotificationCenter& notifications, ClipListCommands& commands,
                              ClipDropMove& drops, QWidget* parent)
     : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
@@ -37,7 +37,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, CMContentActions& actions,
     applyListAppearance(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
-    setIconSize(QSize(CMClip::kThumbnailSide, CMClip::kThumbnailSide));
+    setIconSize(QSize(ManagerClip::kThumbnailSide, ManagerClip::kThumbnailSide));
     setTextElideMode(Qt::ElideRight);
     setMinimumWidth(280);
     setDragEnabled(true);
@@ -64,7 +64,7 @@ void PlainClipList::showSelection()
 {
     // Moving the row here is no choice of the user's.
     const QScopedValueRollback<bool> following(m_following, true);
-    const std::optional<CMClipset>& set = m_state.selectedClipset;
+    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
     m_model->setClipset(set ? set->createdDate : QDateTime());
     applySearch();
     const int row =
@@ -83,7 +83,7 @@ void PlainClipList::rowChosen(const QModelIndex& current)
 {
     if (m_following || !current.isValid())
         return;
-    const CMClip* clip = m_model->clipAt(current.row());
+    const ManagerClip* clip = m_model->clipAt(current.row());
     if (!clip || (m_state.selectedClip && m_state.selectedClip->uid == clip->uid))
         return;
     m_actions.changeSelectedClip(*clip);
@@ -101,7 +101,7 @@ void PlainClipList::applySearch()
 {
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row) {
-        const CMClip* clip = m_model->clipAt(row);
+        const ManagerClip* clip = m_model->clipAt(row);
         const bool hidden = clip && !clipMatchesSearch(*clip, m_searchText);
         if (isRowHidden(row) != hidden)
             setRowHidden(row, hidden);
@@ -123,7 +123,7 @@ void PlainClipList::loadMoreIfAtEnd()
     const int index = m_state.selectedSetIndex();
     if (index < 0)
         return;
-    const CMClipset& set = m_state.container().at(index);
+    const ManagerClipset& set = m_state.container().at(index);
     if (!set.loaded || !set.hasMoreClips() || set.clipList.isEmpty())
         return;
     // The last loaded row in view (a row the search hides is never in view).
@@ -156,7 +156,7 @@ void PlainClipList::loadMoreIfAtEnd()
     });
 }
 
-QMimeData* PlainClipList::dragData(const CMClip& clip) const
+QMimeData* PlainClipList::dragData(const ManagerClip& clip) const
 {
     auto* data = new QMimeData;
     m_drops.markDrag(*data, clip.storeId);
@@ -188,7 +188,7 @@ QMimeData* PlainClipList::dragData(const CMClip& clip) const
 void PlainClipList::startDrag(Qt::DropActions)
 {
     const QModelIndex index = currentIndex();
-    const CMClip* clip = index.isValid() ? m_model->clipAt(index.row()) : nullptr;
+    const ManagerClip* clip = index.isValid() ? m_model->clipAt(index.row()) : nullptr;
     if (!clip || clip->storeId == 0)
         return;
     auto* drag = new QDrag(this);
@@ -202,7 +202,7 @@ QMenu* PlainClipList::makeMenu(int row, QWidget* parent)
     menu->addAction(QStringLiteral("New Clip"), this,
                     [this] { m_commands.createClip(QStringLiteral("New Clip")); });
     menu->addAction(QStringLiteral("Delete"), this, [this] { m_commands.deleteClip(); });
-    const CMClip* clip = m_model->clipAt(row);
+    const ManagerClip* clip = m_model->clipAt(row);
     if (clip && addActions) {
         menu->addSeparator();
         addActions(*clip, menu);
@@ -226,7 +226,7 @@ void PlainClipList::contextMenuEvent(QContextMenuEvent* event)
 {
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (index.isValid()) {
-        if (const CMClip* clip = m_model->clipAt(index.row());
+        if (const ManagerClip* clip = m_model->clipAt(index.row());
             clip && !(m_state.selectedClip && m_state.selectedClip->uid == clip->uid))
             m_actions.changeSelectedClip(*clip);
     }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipDropMove;
 class ClipListCommands;
 class ClipListModel;
@@ -12,7 +12,7 @@ class ClipManagerState;
 class NotificationCenter;
 class QMenu;
 class QMimeData;
-struct CMClip;
+struct ManagerClip;
 
 // The list of the clip list pane: the selected set's loaded clips on the
 // window's row colour, bound to the window's state. Choosing a row chooses
@@ -24,7 +24,7 @@ struct CMClip;
 class PlainClipList : public QListView {
     Q_OBJECT
 public:
-    PlainClipList(ClipManagerState& state, CMContentActions& actions,
+    PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
                   NotificationCenter& notifications, ClipListCommands& commands,
                   ClipDropMove& drops, QWidget* parent = nullptr);
 
@@ -41,11 +41,11 @@ public:
     // The data a drag of the clip carries: this window's mark and one
     // representation for other programs (RTF, plain text, a PNG picture or
     // a URL list).
-    QMimeData* dragData(const CMClip& clip) const;
+    QMimeData* dragData(const ManagerClip& clip) const;
     // The row menu for the clip at that row: "New Clip", "Delete" and the
     // clip's actions (addActions, when set, appends them).
     QMenu* makeMenu(int row, QWidget* parent);
-    std::function<void(const CMClip&, QMenu*)> addActions;
+    std::function<void(const ManagerClip&, QMenu*)> addActions;
 
 Q_SIGNALS:
     void loadingChanged(bool loading);
@@ -62,7 +62,7 @@ private:
     void setLoading(bool loading);
 
     ClipManagerState& m_state;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
     ClipListCommands& m_commands;
     ClipDropMove& m_drops;
     ClipListModel* m_model;

@@ -1,9 +1,9 @@
 #include "clipmanager/panes/PlainClipsetList.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/model/ClipsetListModel.h"
-#include "clipmanager/model/DataContainer.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipsetCommands.h"
 #include "clipmanager/panes/ClipsetRowDelegate.h"
@@ -23,7 +23,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
-PlainClipsetList::PlainClipsetList(ClipManagerState& state, CMContentActions& actions,
+PlainClipsetList::PlainClipsetList(ClipManagerState& state, ClipManagerActions& actions,
                                    ClipsetCommands& commands, ClipDropMove& drops, QWidget* parent)
     : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
       m_model(new ClipsetListModel(&state.container(), this))
@@ -92,7 +92,7 @@ void PlainClipsetList::rowChosen(const QModelIndex& current)
 {
     if (m_following || !current.isValid())
         return;
-    const DataContainer& container = m_state.container();
+    const ClipManagerModel& container = m_state.container();
     if (current.row() >= container.count())
         return;
     if (m_state.selectedSetIndex() == current.row())
@@ -108,7 +108,7 @@ void PlainClipsetList::setSearchText(const QString& text)
 
 void PlainClipsetList::applySearch()
 {
-    const DataContainer& container = m_state.container();
+    const ClipManagerModel& container = m_state.container();
     const int count = container.count();
     for (int row = 0; row < count; ++row) {
         const bool hidden = !clipsetMatchesSearch(container.at(row), m_searchText);
@@ -172,7 +172,7 @@ void PlainClipsetList::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton) {
         const QRect rect = visualRect(index);
-        const CMClipset& set = m_state.container().at(index.row());
+        const ManagerClipset& set = m_state.container().at(index.row());
         if (!set.isEditable && index.row() == m_hoveredRow &&
             ClipsetRowDelegate::canRename(set.clipsetName) &&
             ClipsetRowDelegate::pencilRect(rect).contains(event->position().toPoint())) {
@@ -192,7 +192,7 @@ void PlainClipsetList::mousePressEvent(QMouseEvent* event)
 QMenu* PlainClipsetList::makeMenu(int row, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    const DataContainer& container = m_state.container();
+    const ClipManagerModel& container = m_state.container();
     const int target = row >= 0 && row < container.count() ? row : m_state.selectedSetIndex();
     const QString name = target >= 0 ? container.at(target).clipsetName : QString();
     menu->addAction(QStringLiteral("New Clip Set"), this, [this] { m_commands.createClipset(); });
@@ -202,7 +202,7 @@ QMenu* PlainClipsetList::makeMenu(int row, QWidget* parent)
         menu->addAction(QStringLiteral("Rename"), this,
                         [this, target] { m_commands.beginRenameAt(target); });
     menu->addAction(QStringLiteral("Export"), this, [this, target] {
-        const DataContainer& sets = m_state.container();
+        const ClipManagerModel& sets = m_state.container();
         if (target >= 0 && target < sets.count() && !m_state.isSelectedClipset(sets.at(target)))
             m_actions.changeSelectedClipset(sets.at(target));
         m_commands.handleCommand(QStringLiteral("Export"));

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CMContentActions;
+class ClipManagerActions;
 class ClipDropMove;
 class ClipManagerState;
 class ClipsetCommands;
@@ -24,8 +24,8 @@ class ZiriTextField;
 class PlainClipsetList : public QListView {
     Q_OBJECT
 public:
-    PlainClipsetList(ClipManagerState& state, CMContentActions& actions, ClipsetCommands& commands,
-                     ClipDropMove& drops, QWidget* parent = nullptr);
+    PlainClipsetList(ClipManagerState& state, ClipManagerActions& actions,
+                     ClipsetCommands& commands, ClipDropMove& drops, QWidget* parent = nullptr);
     ~PlainClipsetList() override;
 
     ClipsetListModel* clipsetModel() const { return m_model; }
@@ -60,7 +60,7 @@ private:
     void setHoveredRow(int row);
 
     ClipManagerState& m_state;
-    CMContentActions& m_actions;
+    ClipManagerActions& m_actions;
     ClipsetCommands& m_commands;
     ClipDropMove& m_drops;
     ClipsetListModel* m_model;

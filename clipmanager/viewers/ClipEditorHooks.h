@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 #include "store/controller/ClipsDBController.h"
 
 #include <functional>
@@ -23,7 +23,7 @@ struct ClipEditorHooks {
 
 // The stored clip behind a clip manager record, as the editors take it: found
 // by its stored id, with its set, creation date, category, hash and data.
-inline ClipViewData clipViewData(const CMClip& clip)
+inline ClipViewData clipViewData(const ManagerClip& clip)
 {
     ClipViewData data;
     data.clipId = clip.storeId;

@@ -67,9 +67,9 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
         if (guard)
             guard->copyTextAction(clipsetName);
     };
-    menus.createNewCMWithClipSetName = [guard] {
+    menus.openClipManagerForNewClipSet = [guard] {
         if (guard && guard->tessarine())
-            guard->tessarine()->createNewCMWithClipSetName();
+            guard->tessarine()->openClipManagerForNewClipSet();
     };
     m_customMenus = std::make_unique<CustomMenuHost>(menus);
     windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {

@@ -168,8 +168,8 @@ void CustomMenu::showCopyMenu()
     m_menu->addSeparator();
     QAction* create = m_menu->addAction(QString(MenuTitle::NewClipSet));
     connect(create, &QAction::triggered, this, [this] {
-        if (m_services.createNewCMWithClipSetName)
-            m_services.createNewCMWithClipSetName();
+        if (m_services.openClipManagerForNewClipSet)
+            m_services.openClipManagerForNewClipSet();
     });
 }
 

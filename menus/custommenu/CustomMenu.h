@@ -42,7 +42,7 @@ struct CustomMenuServices {
     // The copy menu's choices: copy the selection into the named set, or
     // make a new set first.
     std::function<void(const QString& clipsetName)> copyTextAction;
-    std::function<void()> createNewCMWithClipSetName;
+    std::function<void()> openClipManagerForNewClipSet;
 };
 
 // One pop-up menu at the mouse: "Copy To Clip Set" (copies the frontmost

@@ -19,13 +19,13 @@ namespace {
 
 class ClipEditorsWiring : public StoreTestFixture {
 protected:
-    CMClip recordOf(const QString& setName)
+    ManagerClip recordOf(const QString& setName)
     {
         const std::vector<ClipsDB> clips = clipsOf(setName);
         EXPECT_EQ(clips.size(), 1u);
-        std::optional<CMClip> record = CMClip::fromClipsDB(clips.front(), setName, 0, {});
+        std::optional<ManagerClip> record = ManagerClip::fromClipsDB(clips.front(), setName, 0, {});
         EXPECT_TRUE(record);
-        return record.value_or(CMClip::sampleClip());
+        return record.value_or(ManagerClip::sampleClip());
     }
 
     QString storedText(const QString& setName)
@@ -47,7 +47,7 @@ TEST_F(ClipEditorsWiring, TheEditorOpenedForAClipWritesIntoThatStoredClip)
     wireClipEditors(hooks, *store, nullptr);
     ASSERT_TRUE(hooks.openClipEditor);
 
-    const CMClip record = recordOf(QStringLiteral("Work"));
+    const ManagerClip record = recordOf(QStringLiteral("Work"));
     const ClipViewData data = clipViewData(record);
     EXPECT_EQ(data.clipId, record.storeId);
     EXPECT_EQ(data.clipsetName, QStringLiteral("Work"));

@@ -9,12 +9,12 @@
 #include "StoreServices.h"
 #include "bench/BenchTools.h"
 
-#include "clipmanager/content/CMContentActions.h"
-#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/content/ClipManagerView.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/editor/ClipTextEditor.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -97,15 +97,15 @@ FullStore& fullStore()
 struct Window {
     Window()
     {
-        view = std::make_unique<CMContentView>(*fullStore().services, false);
+        view = std::make_unique<ClipManagerView>(*fullStore().services, false);
         view->resize(1000, 700);
         view->show();
         settle();
-        DataContainer& container = view->state().container();
+        ClipManagerModel& container = view->state().container();
         view->actions().changeSelectedClipset(container.at(2));
         settle();
     }
-    std::unique_ptr<CMContentView> view;
+    std::unique_ptr<ClipManagerView> view;
 };
 
 void BM_OpenMegabyteRtfInTheEditor(benchmark::State& state)
@@ -144,8 +144,8 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
     Window window;
     ClipManagerState& model = window.view->state();
     // A text clip of the set.
-    const QList<CMClip> listed = model.currentSelectedClipset()->clipList;
-    for (const CMClip& clip : listed) {
+    const QList<ManagerClip> listed = model.currentSelectedClipset()->clipList;
+    for (const ManagerClip& clip : listed) {
         if (clip.category == QLatin1String("Text")) {
             window.view->actions().changeSelectedClip(clip);
             break;
@@ -183,7 +183,7 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
                                     QString(SortMenuValue::SortByPosition));
     Window window;
     ClipManagerState& model = window.view->state();
-    DataContainer& container = model.container();
+    ClipManagerModel& container = model.container();
     // Every page of the set loaded.
     const int index = model.selectedSetIndex();
     while (container.at(index).hasMoreClips()) {
@@ -195,7 +195,7 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
     model.selectedClipset = container.at(index);
     window.view->actions().changeSelectedClip(container.at(index).clipList.first());
     const int last = int(container.at(index).clipList.size()) - 1;
-    CMDetailActions& detail = window.view->detailActions();
+    ClipDetailActions& detail = window.view->detailActions();
     bool down = true;
     for (auto _ : state) {
         const QString to = QString::number(down ? last : 0);
@@ -281,11 +281,11 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
     ClipManagerServices clipManager{*services.defaults, services.notifications, *services.store,
                                     *services.alert};
     {
-        CMContentView view(clipManager, false);
+        ClipManagerView view(clipManager, false);
         view.resize(1000, 700);
         view.show();
         settle();
-        const QList<CMClip> clips = view.state().currentSelectedClipset()->clipList;
+        const QList<ManagerClip> clips = view.state().currentSelectedClipset()->clipList;
         if (clips.size() < 2) {
             state.SkipWithError("the clips were not stored");
         } else {

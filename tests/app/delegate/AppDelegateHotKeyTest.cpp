@@ -130,9 +130,9 @@ TEST_F(AppDelegateHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
     alerts.queueAnswer(0);
     delegate->selClipsetForCopy(5);
-    EXPECT_EQ(delegate->tessarine()->clipManagerWindows().cmCollection().size(), 1);
+    EXPECT_EQ(delegate->tessarine()->clipManagerWindows().clipManagers().size(), 1);
     EXPECT_EQ(clipboard->copiedCliset, "History");
-    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->closeAllClipManagers();
 }
 
 TEST_F(AppDelegateHotKeyTest, ClearingHistoryAsksFirst)

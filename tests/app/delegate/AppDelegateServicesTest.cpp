@@ -1,5 +1,5 @@
 #include "app/status/Tessarine.h"
-#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindow.h"
 #include "app/windows/ClipManagerWindows.h"
 #include "app/windows/SidebarToggle.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -277,8 +277,8 @@ TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBa
     notifications.addObserver(NotificationName::SaveClip, &owner,
                               [&](const Notification&) { saves << QStringLiteral("save"); });
     delegate->showDlgFirstTime = true;
-    delegate->tessarine()->createNewCMAction();
-    delegate->tessarine()->clipManagerWindows().cmCollection().first()->close();
+    delegate->tessarine()->openClipManager();
+    delegate->tessarine()->clipManagerWindows().clipManagers().first()->close();
     EXPECT_EQ(saves.size(), 1);
     EXPECT_TRUE(workspace.requests().contains(QStringLiteral("activate gedit")));
     EXPECT_FALSE(delegate->showDlgFirstTime);
@@ -292,13 +292,13 @@ TEST_F(AppDelegateServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
     QObject owner;
     notifications.addObserver(NotificationName::SidebarToggle, &owner,
                               [&](const Notification& n) { posted << n.object; });
-    delegate->tessarine()->createNewCMAction();
-    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
     sidebarToggleCount() = 1;
     for (int i = 0; i < 3; ++i)
         window->sidebarAction()->trigger();
     EXPECT_EQ(posted, QStringList({"SidebarToggle", "SidebarToggleRight", "SidebarToggle"}));
-    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->closeAllClipManagers();
 }
 
 TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
@@ -315,11 +315,11 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
     QObject owner;
     notifications.addObserver(NotificationName::UpdateGUI, &owner,
                               [&](const Notification& n) { posted << n.object; });
-    auto imageOf = [](CMWindow* window) {
+    auto imageOf = [](ClipManagerWindow* window) {
         return window->dictationAction()->property("imageName").toString();
     };
-    delegate->tessarine()->createNewCMAction();
-    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 1);
@@ -344,20 +344,20 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
 
     // Once every clip manager window has closed, the notice comes again,
     // unless the user asked not to see it.
-    delegate->tessarine()->closeAllCMWindow();
-    delegate->tessarine()->createNewCMAction();
-    window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    delegate->tessarine()->closeAllClipManagers();
+    delegate->tessarine()->openClipManager();
+    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
     window->dictationAction()->trigger();
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
-    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->closeAllClipManagers();
     defaults->setBool(DefaultsKey::DontShowSpeech, true);
-    delegate->tessarine()->createNewCMAction();
-    window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    delegate->tessarine()->openClipManager();
+    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
     window->dictationAction()->trigger();
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
-    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->closeAllClipManagers();
 }
 
 TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind)
@@ -373,8 +373,8 @@ TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind
     QObject owner;
     notifications.addObserver(NotificationName::UpdateGUI, &owner,
                               [&](const Notification& n) { posted << n.object; });
-    delegate->tessarine()->createNewCMAction();
-    CMWindow* window = delegate->tessarine()->clipManagerWindows().cmCollection().first();
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 1);
@@ -384,7 +384,7 @@ TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind
     // The next press tries again instead of stopping a recording that isn't.
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 2);
-    delegate->tessarine()->closeAllCMWindow();
+    delegate->tessarine()->closeAllClipManagers();
 }
 
 TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)

@@ -1,5 +1,5 @@
 #include "app/windows/ClipManagerWindows.h"
-#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindow.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "tests/support/Tools.h"
@@ -22,8 +22,8 @@ protected:
             m_requests << content;
             return new QLabel(QStringLiteral("content"));
         };
-        m_windows.windowWillClose = [this](CMWindow* window) {
-            m_windows.closeSelectedCMWindow(window->windowTitle());
+        m_windows.windowWillClose = [this](ClipManagerWindow* window) {
+            m_windows.forgetClipManagerTitled(window->windowTitle());
         };
         m_windows.collectionEmptied = [this] { ++m_emptied; };
         m_notifications.addObserver(NotificationName::SelectClipSet, &m_owner,
@@ -42,10 +42,10 @@ protected:
 TEST_F(ClipManagerWindowsTest, ThePlainOpeningReusesTheOpenWindow)
 {
     m_windows.setContentSize(QSize(700, 460));
-    m_windows.createNewCMAction();
-    m_windows.createNewCMAction();
-    ASSERT_EQ(m_windows.cmCollection().size(), 1);
-    CMWindow* window = m_windows.cmCollection().first();
+    m_windows.openClipManager();
+    m_windows.openClipManager();
+    ASSERT_EQ(m_windows.clipManagers().size(), 1);
+    ClipManagerWindow* window = m_windows.clipManagers().first();
     EXPECT_EQ(window->windowTitle(), "Clip Manager");
     EXPECT_TRUE(window->isVisible());
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("SidebarToolbar"));
@@ -58,12 +58,12 @@ TEST_F(ClipManagerWindowsTest, ThePlainOpeningReusesTheOpenWindow)
 
 TEST_F(ClipManagerWindowsTest, OpeningOnAClipReplacesTheOpenWindow)
 {
-    m_windows.createNewCMAction();
-    QPointer<CMWindow> first = m_windows.cmCollection().first();
+    m_windows.openClipManager();
+    QPointer<ClipManagerWindow> first = m_windows.clipManagers().first();
     const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
     m_windows.createNewClipManagWithSelClip(QStringLiteral("Work"), date);
-    ASSERT_EQ(m_windows.cmCollection().size(), 1);
-    EXPECT_NE(m_windows.cmCollection().first(), first.data());
+    ASSERT_EQ(m_windows.clipManagers().size(), 1);
+    EXPECT_NE(m_windows.clipManagers().first(), first.data());
     EXPECT_TRUE(!first || !first->isVisible());
     ASSERT_EQ(m_requests.size(), 2);
     EXPECT_EQ(m_requests.last().kind, ClipManagerContent::Kind::showingClip);
@@ -81,7 +81,7 @@ TEST_F(ClipManagerWindowsTest, ARowWithoutADateSelectsNow)
 
 TEST_F(ClipManagerWindowsTest, TheNewClipSetWindowAsksForASetAfterAMoment)
 {
-    m_windows.createNewCMWithClipSetName();
+    m_windows.openClipManagerForNewClipSet();
     EXPECT_TRUE(m_posted.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !m_posted.isEmpty(); }, 3000));
     EXPECT_EQ(m_posted, QStringList({"New Clip Set"}));
@@ -90,18 +90,18 @@ TEST_F(ClipManagerWindowsTest, TheNewClipSetWindowAsksForASetAfterAMoment)
 
 TEST_F(ClipManagerWindowsTest, ClosingTheLastWindowEmptiesTheList)
 {
-    m_windows.createNewCMAction();
-    m_windows.cmCollection().first()->close();
-    EXPECT_TRUE(m_windows.cmCollection().isEmpty());
+    m_windows.openClipManager();
+    m_windows.clipManagers().first()->close();
+    EXPECT_TRUE(m_windows.clipManagers().isEmpty());
     EXPECT_EQ(m_emptied, 1);
 }
 
 TEST_F(ClipManagerWindowsTest, CloseAllEndsWithAnEmptyListEvenForAHiddenWindow)
 {
-    m_windows.createNewCMAction();
-    m_windows.cmCollection().first()->hide();
-    m_windows.closeAllCMWindow();
-    EXPECT_TRUE(m_windows.cmCollection().isEmpty());
+    m_windows.openClipManager();
+    m_windows.clipManagers().first()->hide();
+    m_windows.closeAllClipManagers();
+    EXPECT_TRUE(m_windows.clipManagers().isEmpty());
     EXPECT_GE(m_emptied, 1);
 }
 
@@ -118,14 +118,14 @@ TEST_F(ClipManagerWindowsTest, CtrlWClosesButCtrlShiftWDoesNot)
         {Qt::NoModifier, false},
     };
     for (const Case& c : cases) {
-        m_windows.createNewCMAction();
-        QPointer<CMWindow> window = m_windows.cmCollection().first();
+        m_windows.openClipManager();
+        QPointer<ClipManagerWindow> window = m_windows.clipManagers().first();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_W, c.modifiers,
                         c.modifiers & Qt::ShiftModifier ? QStringLiteral("W")
                                                         : QStringLiteral("w"));
         QApplication::sendEvent(window, &press);
-        EXPECT_EQ(m_windows.cmCollection().isEmpty(), c.closes);
-        m_windows.closeAllCMWindow();
+        EXPECT_EQ(m_windows.clipManagers().isEmpty(), c.closes);
+        m_windows.closeAllClipManagers();
     }
 }
 

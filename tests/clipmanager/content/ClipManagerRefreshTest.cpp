@@ -5,7 +5,7 @@
 #include "ClipManagerFixture.h"
 #include "StoreTestFixture.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
@@ -26,9 +26,9 @@ protected:
         notifications.post(QString(NotificationName::UpdateGUI), QString(message));
     }
 
-    static const CMClipset& setOf(HeadlessContent& content, const QString& name)
+    static const ManagerClipset& setOf(HeadlessContent& content, const QString& name)
     {
-        DataContainer& container = content.state->container();
+        ClipManagerModel& container = content.state->container();
         container.ensureLoaded(container.indexOfName(name));
         return container.at(container.indexOfName(name));
     }
@@ -36,7 +36,7 @@ protected:
     // Selects the clip at that place of the selected set as the list does.
     static void selectAt(HeadlessContent& content, int position)
     {
-        const CMClipset set = *content.state->currentSelectedClipset();
+        const ManagerClipset set = *content.state->currentSelectedClipset();
         content.actions->changeSelectedClip(set.clipList.at(position));
     }
 
@@ -62,7 +62,7 @@ TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
 
     store->addClip(copyOf(QStringLiteral("brand new")));
 
-    const CMClipset& history = setOf(*content, QStringLiteral("History"));
+    const ManagerClipset& history = setOf(*content, QStringLiteral("History"));
     ASSERT_EQ(history.clipList.size(), 101);
     EXPECT_EQ(history.clipList.first().clipTitle, QStringLiteral("brand new"));
     QStringList expectedIds;
@@ -124,7 +124,7 @@ TEST_F(ClipManagerRefreshTest, ADeletedClipLeavesAndItsNeighbourIsSelected)
         const auto content = openContent();
         content->actions->changeSelectedClipset(setOf(*content, QString::fromUtf8(c.name)));
         deleteAnnounced(QString::fromUtf8(c.name), clips[c.deleted]);
-        const CMClipset& set = setOf(*content, QString::fromUtf8(c.name));
+        const ManagerClipset& set = setOf(*content, QString::fromUtf8(c.name));
         EXPECT_EQ(ids(set), c.idsAfter);
         ASSERT_TRUE(content->state->selectedClip);
         EXPECT_EQ(content->state->selectedClip->clipTitle, c.selectedTitle);
@@ -270,7 +270,7 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
               QStringList{QStringLiteral("stays")});
     EXPECT_EQ(ids(setOf(*content, QStringLiteral("History"))), QStringList{QStringLiteral("0")});
-    const CMClipset& work = setOf(*content, QStringLiteral("Work"));
+    const ManagerClipset& work = setOf(*content, QStringLiteral("Work"));
     EXPECT_EQ(titles(work), QStringList({QStringLiteral("w"), QStringLiteral("moving")}));
     EXPECT_EQ(work.clipList.last().id, QStringLiteral("1"));
     EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));

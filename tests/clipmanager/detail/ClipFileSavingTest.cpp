@@ -4,7 +4,7 @@
 #include "ClipManagerFixture.h"
 
 #include "clipmanager/detail/ClipFileSaving.h"
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/plist/PropertyList.h"
@@ -24,9 +24,9 @@ QByteArray readAll(const QString& path)
 
 class ClipFileSavingTest : public testing::Test {
 protected:
-    static CMClip textClip()
+    static ManagerClip textClip()
     {
-        CMClip clip = CMClip::sampleClip();
+        ManagerClip clip = ManagerClip::sampleClip();
         clip.category = QStringLiteral("Text");
         clip.clipDict =
             ClipDictionary{{QString(PasteboardType::String), QByteArray("plain words")},
@@ -34,12 +34,12 @@ protected:
         clip.clipAttr = AttributedText::plain(QStringLiteral("plain words"));
         return clip;
     }
-    static CMClip imageClip()
+    static ManagerClip imageClip()
     {
         QImage picture(12, 7, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         const QByteArray png = pngData(picture);
-        CMClip clip = CMClip::sampleClip();
+        ManagerClip clip = ManagerClip::sampleClip();
         clip.category = QStringLiteral("Image");
         clip.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
         clip.mainImage = ClipPicture::read(png, QString(PasteboardType::PNG));
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ClipFileSavingTest, EachExtensionWritesWhatItNames)
 {
-    const CMClip clip = textClip();
+    const ManagerClip clip = textClip();
     ASSERT_EQ(ClipFileSaving::writeClipFile(clip, path("a.txt")), QString());
     EXPECT_EQ(readAll(path("a.txt")), QByteArray("plain words"));
     ASSERT_EQ(ClipFileSaving::writeClipFile(clip, path("a.RTF")), QString());
@@ -65,7 +65,7 @@ TEST_F(ClipFileSavingTest, EachExtensionWritesWhatItNames)
     EXPECT_EQ(map.value(QString(PasteboardType::RTF)).toByteArray(), "{\\rtf1\\ansi rich words}");
 
     // A text clip without RTF gets its text as RTF.
-    CMClip plain = clip;
+    ManagerClip plain = clip;
     plain.clipDict->remove(QString(PasteboardType::RTF));
     ASSERT_EQ(ClipFileSaving::writeClipFile(plain, path("b.rtf")), QString());
     const std::optional<AttributedText> read = AttributedText::fromRtf(readAll(path("b.rtf")));

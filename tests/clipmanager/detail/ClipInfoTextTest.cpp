@@ -6,9 +6,9 @@
 
 namespace {
 
-CMClip clipOf(const std::optional<QString>& appName, const QString& category, qint64 size)
+ManagerClip clipOf(const std::optional<QString>& appName, const QString& category, qint64 size)
 {
-    CMClip clip = CMClip::sampleClip();
+    ManagerClip clip = ManagerClip::sampleClip();
     clip.appName = appName;
     clip.category = category;
     clip.clipSize = size;
@@ -38,7 +38,7 @@ TEST(ClipInfoText, TheInfoLineNamesSourceKindSizeAndDate)
 
 TEST(ClipInfoText, APictureHasItsResolutionLineAndItsAddressWhenItHasOne)
 {
-    CMClip picture = clipOf(QStringLiteral("firefox-esr"), QStringLiteral("Image"), 2048);
+    ManagerClip picture = clipOf(QStringLiteral("firefox-esr"), QStringLiteral("Image"), 2048);
     picture.imgWidth = 640;
     picture.imgHeight = 480;
     picture.imgType = QStringLiteral("PNG");

@@ -5,15 +5,15 @@
 
 #include "ClipManagerFixture.h"
 
-#include "clipmanager/content/CMContentView.h"
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/content/ClipManagerView.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/detail/ClipDetailForm.h"
 #include "clipmanager/detail/ClipDetailPreview.h"
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/editor/ClipTextEditor.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/PlainClipList.h"
-#include "clipmanager/pdf/PDFKitView.h"
+#include "clipmanager/pdf/PdfPageView.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -35,24 +35,24 @@ namespace {
 
 class DetailPaneTest : public ClipManagerFixture {
 protected:
-    std::unique_ptr<CMContentView> openView()
+    std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<CMContentView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services, false);
         view->resize(1000, 700);
         view->show();
         view->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         return view;
     }
-    void selectSet(CMContentView& view, const QString& name)
+    void selectSet(ClipManagerView& view, const QString& name)
     {
-        DataContainer& container = view.state().container();
+        ClipManagerModel& container = view.state().container();
         view.actions().changeSelectedClipset(container.at(container.indexOfName(name)));
     }
-    void selectClip(CMContentView& view, qint64 storeId)
+    void selectClip(ClipManagerView& view, qint64 storeId)
     {
-        const QList<CMClip> listed = view.state().currentSelectedClipset()->clipList;
-        for (const CMClip& clip : listed) {
+        const QList<ManagerClip> listed = view.state().currentSelectedClipset()->clipList;
+        for (const ManagerClip& clip : listed) {
             if (clip.storeId == storeId)
                 view.actions().changeSelectedClip(clip);
         }
@@ -127,7 +127,7 @@ TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
         {"Text", textDictionary("t"), "ClipTextEditor"},
         {"text", textDictionary("t"), "ClipTextEditor"},
         {"URL", textDictionary("https://example.org"), "ClipTextEditor"},
-        {"Pdf", textDictionary("no file"), "PDFKitView"},
+        {"Pdf", textDictionary("no file"), "PdfPageView"},
         {"CSV", textDictionary("not a url"), "CSVFileNotFound"},
         {"Image", {{QString(PasteboardType::PNG), png()}}, "ClipDetailPreview"},
     };
@@ -136,9 +136,9 @@ TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
         addClip(QStringLiteral("History"), entry.dictionary, minute++,
                 QString::fromLatin1(entry.kind));
     const auto view = openView();
-    const QList<CMClip> clips = view->state().currentSelectedClipset()->clipList;
+    const QList<ManagerClip> clips = view->state().currentSelectedClipset()->clipList;
     ASSERT_EQ(clips.size(), std::size(cases));
-    for (const CMClip& clip : clips) {
+    for (const ManagerClip& clip : clips) {
         view->actions().changeSelectedClip(clip);
         const auto entry = std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) {
             return clip.category == QString::fromLatin1(c.kind);
@@ -238,7 +238,7 @@ TEST_F(DetailPaneTest, AChosenVariableGoesIntoThisWindowsEditorOnly)
     addText(QStringLiteral("Work"), QStringLiteral("Date: now"), 1);
     const auto first = openView();
     const auto second = openView();
-    for (CMContentView* view : {first.get(), second.get()})
+    for (ClipManagerView* view : {first.get(), second.get()})
         selectSet(*view, QStringLiteral("Work"));
     ClipTextEditor* editor = first->detailColumn()->editor();
     QTextCursor cursor = editor->textView()->textCursor();
@@ -297,7 +297,7 @@ TEST_F(DetailPaneTest, SaveAsFileWritesTheTextAsEdited)
 {
     const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     QString handed;
-    services->saveClipToFile = [&handed](const CMClip& chosen) {
+    services->saveClipToFile = [&handed](const ManagerClip& chosen) {
         handed = chosen.clipAttr ? chosen.clipAttr->string() : QString();
     };
     const auto view = openView();

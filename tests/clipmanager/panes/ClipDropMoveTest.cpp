@@ -21,7 +21,7 @@ protected:
         from.markDrag(*data, storeId);
         return data;
     }
-    const CMClip& historyClip(int place)
+    const ManagerClip& historyClip(int place)
     {
         return container().at(indexOf(QStringLiteral("History"))).clipList.at(place);
     }
@@ -36,7 +36,7 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
     QStringList messages;
     notifications.addObserver(QString(NotificationName::UpdateGUI), &watcher,
                               [&messages](const Notification& n) { messages << n.object; });
-    const CMClip two = historyClip(0);
+    const ManagerClip two = historyClip(0);
     const auto data = dragOf(*drops, two.storeId);
     const int work = indexOf(QStringLiteral("Work"));
     ASSERT_TRUE(drops->canDrop(data.get(), work));

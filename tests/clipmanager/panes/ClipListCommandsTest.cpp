@@ -94,7 +94,7 @@ TEST_F(ClipListCommandsTest, AfterADeleteTheClipAboveOrElseBelowOrElseTheSampleI
             addText(QStringLiteral("Work"), QStringLiteral("c%1").arg(c.count - 1 - i), 10 + i);
         open();
         select(QStringLiteral("Work"));
-        const CMClipset& set = container().at(indexOf(QStringLiteral("Work")));
+        const ManagerClipset& set = container().at(indexOf(QStringLiteral("Work")));
         content->actions->changeSelectedClip(set.clipList.at(c.deleted));
         const QString deleted = selectedTitle();
         clips->deleteClip();
@@ -126,7 +126,7 @@ TEST_F(ClipListCommandsTest, TheSampleClipDeletesNothing)
 {
     addText(QStringLiteral("History"), QStringLiteral("kept"), 1);
     open();
-    state().selectedClip = CMClip::sampleClip();
+    state().selectedClip = ManagerClip::sampleClip();
     clips->deleteClip();
     state().selectedClip.reset();
     clips->deleteClip();

@@ -1,24 +1,24 @@
 // The panes' search rules, taken literally, and the progress row's text.
 
 #include "clipmanager/panes/PaneSearch.h"
-#include "clipmanager/model/CMClip.h"
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClip.h"
+#include "clipmanager/model/ManagerClipset.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CMClipset setNamed(const QString& name)
+ManagerClipset setNamed(const QString& name)
 {
-    CMClipset set;
+    ManagerClipset set;
     set.clipsetName = name;
     return set;
 }
 
-CMClip clip(std::optional<QString> title, std::optional<QString> trigger = std::nullopt,
-            std::optional<QString> triggerTitle = std::nullopt)
+ManagerClip clip(std::optional<QString> title, std::optional<QString> trigger = std::nullopt,
+                 std::optional<QString> triggerTitle = std::nullopt)
 {
-    CMClip record;
+    ManagerClip record;
     record.clipTitle = std::move(title);
     record.trigger = std::move(trigger);
     record.triggerTitle = std::move(triggerTitle);
@@ -92,7 +92,7 @@ TEST(PaneSearchTest, TheProgressRowCountsLoadedAndStoredClips)
         {0, 0, "All 0 clips loaded"},
     };
     for (const LoadingCase& c : cases) {
-        CMClipset set;
+        ManagerClipset set;
         set.loaded = true;
         set.allClips.resize(c.stored);
         set.clipList.resize(c.loaded);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClipManagerFixture.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipsetCommands.h"
@@ -29,7 +29,7 @@ protected:
     }
 
     ClipManagerState& state() { return *content->state; }
-    DataContainer& container() { return content->state->container(); }
+    ClipManagerModel& container() { return content->state->container(); }
     int indexOf(const QString& name) { return container().indexOfName(name); }
     void select(const QString& name)
     {
@@ -38,7 +38,7 @@ protected:
     QStringList setNames()
     {
         QStringList names;
-        for (const CMClipset& set : container().clipsetList())
+        for (const ManagerClipset& set : container().clipsetList())
             names << set.clipsetName;
         return names;
     }

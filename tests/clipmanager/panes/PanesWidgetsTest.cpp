@@ -4,7 +4,7 @@
 
 #include "PanesFixture.h"
 
-#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/model/ClipListModel.h"
 #include "clipmanager/model/ClipsetListModel.h"
 #include "clipmanager/panes/ClipListPane.h"
@@ -30,9 +30,9 @@ namespace {
 
 class PanesWidgetsTest : public ClipManagerFixture {
 protected:
-    std::unique_ptr<CMContentView> openView()
+    std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<CMContentView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services, false);
         view->resize(1000, 600);
         view->show();
         settle();
@@ -87,7 +87,7 @@ TEST_F(PanesWidgetsTest, AClipRowDroppedOnASetRowMovesTheClip)
     const auto view = openView();
     PlainClipsetList* sets = view->clipsetPane();
     PlainClipList* clips = view->clipListPane();
-    const CMClip* clip = clips->clipModel()->clipAt(0);
+    const ManagerClip* clip = clips->clipModel()->clipAt(0);
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->clipTitle, QStringLiteral("moving"));
     std::unique_ptr<QMimeData> data(clips->dragData(*clip));
@@ -261,7 +261,7 @@ TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
     addSet(QStringLiteral("Work"), 1);
     addText(QStringLiteral("History"), QStringLiteral("one"), 1);
     const auto view = openView();
-    const DataContainer& container = view->state().container();
+    const ClipManagerModel& container = view->state().container();
     std::unique_ptr<QMenu> history(
         view->clipsetPane()->makeMenu(container.indexOfName("History"), nullptr));
     EXPECT_EQ(menuTexts(history.get()), (QStringList{"New Clip Set", "Delete", "Export"}));

@@ -1,7 +1,7 @@
 #include "ClipManagerFixture.h"
 #include "StoreTestFixture.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/core/NotificationCenter.h"
@@ -26,9 +26,9 @@ HeadlessContent::HeadlessContent(const ClipManagerServices& services,
                                  NotificationCenter& notifications)
     : notifications(notifications)
 {
-    state = std::make_unique<ClipManagerState>(new DataContainer(DataContainer::Services{
+    state = std::make_unique<ClipManagerState>(new ClipManagerModel(ClipManagerModel::Services{
         services.store, services.defaults, services.notifications, services.isWebBrowser}));
-    actions = std::make_unique<CMContentActions>(*state, services);
+    actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
     notifications.addObserver(QString(NotificationName::UpdateGUI), state.get(),
                               [this](const Notification& n) { refresh->onUpdateGUI(n); });
@@ -69,7 +69,7 @@ void ClipManagerFixture::SetUp()
         return transcript;
     };
     services->requestDictationStop = [this] { calls << QStringLiteral("stopDictation"); };
-    services->saveClipToFile = [this](const CMClip& clip) {
+    services->saveClipToFile = [this](const ManagerClip& clip) {
         calls << "saveToFile " + clip.clipTitle.value_or(QString());
     };
 }
@@ -87,18 +87,18 @@ QDateTime ClipManagerFixture::at(int minute)
     return kStart.addSecs(qint64(minute) * 60);
 }
 
-QStringList ClipManagerFixture::titles(const CMClipset& set)
+QStringList ClipManagerFixture::titles(const ManagerClipset& set)
 {
     QStringList result;
-    for (const CMClip& clip : set.clipList)
+    for (const ManagerClip& clip : set.clipList)
         result << clip.clipTitle.value_or(QStringLiteral("<none>"));
     return result;
 }
 
-QStringList ClipManagerFixture::ids(const CMClipset& set)
+QStringList ClipManagerFixture::ids(const ManagerClipset& set)
 {
     QStringList result;
-    for (const CMClip& clip : set.clipList)
+    for (const ManagerClip& clip : set.clipList)
         result << clip.id;
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "ConsoleCapture.h"
 #include "StoreServices.h"
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -25,7 +25,7 @@ struct HeadlessContent {
     ~HeadlessContent();
 
     std::unique_ptr<ClipManagerState> state;
-    std::unique_ptr<CMContentActions> actions;
+    std::unique_ptr<ClipManagerActions> actions;
     std::unique_ptr<ClipManagerRefresh> refresh;
     NotificationCenter& notifications;
 };
@@ -51,8 +51,8 @@ protected:
     Clipsets addSet(const QString& name, int minute);
     static QDateTime at(int minute);
     // The titles ("<none>" for none) and ids of a set's loaded clips.
-    static QStringList titles(const CMClipset& set);
-    static QStringList ids(const CMClipset& set);
+    static QStringList titles(const ManagerClipset& set);
+    static QStringList ids(const ManagerClipset& set);
     static ClipDictionary textDictionary(const QString& text);
 
     // A window's content made as a plain window's (not yet on screen).

@@ -49,7 +49,7 @@ protected:
             return row;
         };
         services->copyTextAction = [this](const QString& name) { calls << "copy " + name; };
-        services->createNewCMWithClipSetName = [this] { calls << QStringLiteral("new set"); };
+        services->openClipManagerForNewClipSet = [this] { calls << QStringLiteral("new set"); };
         pasteboard.simulateCopyText(QStringLiteral("selected"));
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClipset.h"
 
 #include <QList>
 #include <QObject>
@@ -24,24 +24,24 @@ class UserDefaults;
 // of the list is announced by a signal before and after it, for the item
 // models of the panes. Pictures are decoded off the GUI thread: a record's
 // thumbnail arrives after the record. GUI thread only.
-class DataContainer : public QObject {
+class ClipManagerModel : public QObject {
     Q_OBJECT
 public:
     struct Services {
         ClipsDBController& store;
         UserDefaults& defaults;
         NotificationCenter& notifications;
-        // Whether an application is a web browser (see CMClip::BuildRules).
+        // Whether an application is a web browser (see ManagerClip::BuildRules).
         std::function<bool(const QString&)> isWebBrowser;
     };
 
     // Observes "maxClipsDidChange" and loads the clip sets at once.
-    explicit DataContainer(Services services, QObject* parent = nullptr);
-    ~DataContainer() override;
+    explicit ClipManagerModel(Services services, QObject* parent = nullptr);
+    ~ClipManagerModel() override;
 
-    const QList<CMClipset>& clipsetList() const { return m_list; }
+    const QList<ManagerClipset>& clipsetList() const { return m_list; }
     int count() const { return int(m_list.size()); }
-    const CMClipset& at(int index) const { return m_list.at(index); }
+    const ManagerClipset& at(int index) const { return m_list.at(index); }
 
     // The first entry with that creation date / identity / exact name; -1.
     int indexOfCreatedDate(const QDateTime& createdDate) const;
@@ -62,26 +62,27 @@ public:
     // there is nothing to load or the set is gone). A page finished after
     // its set was rebuilt or removed, or after another page was stored for
     // it, is dropped.
-    void loadMoreClips(const CMClipset& clipset, std::function<void()> completion);
+    void loadMoreClips(const ManagerClipset& clipset, std::function<void()> completion);
     // The place of the first loaded clip of the set with that creation date,
     // loading further pages at once until it is found; -1 when the set has
     // no such clip.
     int loadUntilFound(int index, const QDateTime& creationDate);
 
     // A record for a stored clip under the current settings.
-    std::optional<CMClip> makeRecord(const ClipsDB& clip, const QString& clipsetName,
-                                     int loadedCount, bool withOrderAndViewerLink = true) const;
+    std::optional<ManagerClip> makeRecord(const ClipsDB& clip, const QString& clipsetName,
+                                          int loadedCount,
+                                          bool withOrderAndViewerLink = true) const;
 
     // --- Changes of single entries (each announced) --------------------------
     // Replaces a set's fields; its clips are announced as replaced when they
     // differ.
-    void replaceClipset(int index, const CMClipset& clipset);
+    void replaceClipset(int index, const ManagerClipset& clipset);
     void setEditable(int index, bool editable);
     // Inserts a record into a loaded set and gives every clip of the set the
     // id of its place.
-    void insertClip(int setIndex, int position, const CMClip& clip);
+    void insertClip(int setIndex, int position, const ManagerClip& clip);
     // Appends a record to a loaded set with the id of its place.
-    void appendClip(int setIndex, const CMClip& clip);
+    void appendClip(int setIndex, const ManagerClip& clip);
     // Removes a record; the other clips keep their ids.
     void removeClip(int setIndex, int position);
     // Gives every loaded clip of the set the id of its place.
@@ -102,17 +103,18 @@ Q_SIGNALS:
 
 private:
     void noOFMaxClipsDidChange();
-    CMClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
+    ManagerClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
     // Records for allClips from the cursor on, until a page is full; the
     // cursor moves past every clip looked at.
-    QList<CMClip> convertPage(const CMClipset& clipset, qsizetype& cursor, qint64 firstId) const;
-    void requestThumbnails(const QList<CMClip>& clips);
+    QList<ManagerClip> convertPage(const ManagerClipset& clipset, qsizetype& cursor,
+                                   qint64 firstId) const;
+    void requestThumbnails(const QList<ManagerClip>& clips);
     void thumbnailMade(const QUuid& uid, const QImage& thumbnail);
-    void replaceClipList(int index, const QList<CMClip>& clips);
+    void replaceClipList(int index, const QList<ManagerClip>& clips);
     // Converts and stores the set's next page now; false when none is left.
     bool appendNextPage(int index);
-    qint64 nextId(const CMClipset& clipset) const;
+    qint64 nextId(const ManagerClipset& clipset) const;
 
     Services m_services;
-    QList<CMClipset> m_list;
+    QList<ManagerClipset> m_list;
 };

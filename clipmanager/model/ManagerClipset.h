@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
@@ -15,7 +15,7 @@
 // the number of its stored clips), then loaded when it is first shown (its
 // stored clips and their first page of records), so a store of many sets
 // opens as fast as one.
-struct CMClipset {
+struct ManagerClipset {
     static constexpr int kPageSize = 100;
 
     // A fresh identity every time the list is built.
@@ -24,7 +24,7 @@ struct CMClipset {
     QDateTime createdDate;
     QString clipsetName;
     // The records loaded so far, in display order.
-    QList<CMClip> clipList;
+    QList<ManagerClip> clipList;
     // The set's name is being edited in place.
     bool isEditable = false;
     QColor bgColor = Qt::white;
@@ -50,7 +50,7 @@ struct CMClipset {
     int shownClipCount() const;
 
     // The stand-in shown before a set is chosen: "Sample clipset".
-    static CMClipset sampleClipset();
+    static ManagerClipset sampleClipset();
 
-    bool operator==(const CMClipset& other) const;
+    bool operator==(const ManagerClipset& other) const;
 };

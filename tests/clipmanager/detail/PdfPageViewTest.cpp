@@ -3,7 +3,7 @@
 
 #include "ConsoleCapture.h"
 
-#include "clipmanager/pdf/PDFKitView.h"
+#include "clipmanager/pdf/PdfPageView.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,7 +17,7 @@
 
 namespace {
 
-class PDFKitViewTest : public testing::Test {
+class PdfPageViewTest : public testing::Test {
 protected:
     // A one-page PDF: a white A6 page with a blue block and a red bar.
     QString makePdf(const QString& name)
@@ -38,9 +38,9 @@ protected:
     ConsoleCapture console;
 };
 
-TEST_F(PDFKitViewTest, TheSameUrlOpensTheFileOnce)
+TEST_F(PdfPageViewTest, TheSameUrlOpensTheFileOnce)
 {
-    PDFKitView view;
+    PdfPageView view;
     const QString url = urlOf(makePdf("a.pdf"));
     view.setUrl(url);
     view.setUrl(url);
@@ -49,9 +49,9 @@ TEST_F(PDFKitViewTest, TheSameUrlOpensTheFileOnce)
     EXPECT_EQ(view.document()->pageCount(), 1);
 }
 
-TEST_F(PDFKitViewTest, ABadFileEmptiesTheViewAndAGoodOneShowsAgain)
+TEST_F(PdfPageViewTest, ABadFileEmptiesTheViewAndAGoodOneShowsAgain)
 {
-    PDFKitView view;
+    PdfPageView view;
     const QString good = urlOf(makePdf("good.pdf"));
     view.setUrl(good);
     QFile text(folder.filePath("text.pdf"));
@@ -69,9 +69,9 @@ TEST_F(PDFKitViewTest, ABadFileEmptiesTheViewAndAGoodOneShowsAgain)
     EXPECT_EQ(view.document()->status(), QPdfDocument::Status::Ready);
 }
 
-TEST_F(PDFKitViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
+TEST_F(PdfPageViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
 {
-    PDFKitView view;
+    PdfPageView view;
     view.setUrl(urlOf(makePdf("kept.pdf")));
     for (const char* text : {"", "not a url", "relative/path.pdf", "::"}) {
         view.setUrl(QString::fromLatin1(text));
@@ -80,12 +80,12 @@ TEST_F(PDFKitViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
     EXPECT_EQ(view.openCount(), 1);
 }
 
-TEST_F(PDFKitViewTest, TheFirstPageMatchesPopplersRendering)
+TEST_F(PdfPageViewTest, TheFirstPageMatchesPopplersRendering)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    PDFKitView view;
+    PdfPageView view;
     const QString path = makePdf("page.pdf");
     view.setUrl(urlOf(path));
     ASSERT_EQ(view.document()->status(), QPdfDocument::Status::Ready);

@@ -20,7 +20,7 @@ class ClipsDB;
 // never through a record; a record is rebuilt or patched after them.
 //
 // A date field that is not valid stands for an absent date.
-struct CMClip {
+struct ManagerClip {
     // What building a record reads besides the stored clip.
     struct BuildRules {
         // The setting "ShowPasswordClip": while it is off a concealed clip
@@ -81,11 +81,11 @@ struct CMClip {
     // The record of a stored clip, with loadedCount records already in its
     // set's list; none when the clip has no data or its data does not
     // decode to a dictionary (one console line).
-    static std::optional<CMClip> fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
-                                             int loadedCount, const BuildRules& rules);
+    static std::optional<ManagerClip> fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+                                                  int loadedCount, const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".
-    static CMClip sampleClip();
+    static ManagerClip sampleClip();
 
     // Derives the title, text, kind, pictures and picture details from the
     // data dictionary.
@@ -95,10 +95,10 @@ struct CMClip {
 
     // Alphabetical order: by lower-cased title without a locale; a clip
     // without a title never comes first.
-    static bool alphabeticalOrder(const CMClip& a, const CMClip& b);
+    static bool alphabeticalOrder(const ManagerClip& a, const ManagerClip& b);
 
     // Every field equal (records built apart differ in uid).
-    bool operator==(const CMClip& other) const;
+    bool operator==(const ManagerClip& other) const;
 };
 
-size_t qHash(const CMClip& clip, size_t seed = 0);
+size_t qHash(const ManagerClip& clip, size_t seed = 0);

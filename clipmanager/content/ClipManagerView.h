@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class CMContentActions;
-class CMDetailActions;
+class ClipManagerActions;
+class ClipDetailActions;
 class ClipDropMove;
 class ClipListCommands;
 class ClipListPane;
@@ -34,21 +34,21 @@ struct Notification;
 // window's state and view model, reloads and patches them on "UpdateGUI",
 // shows "ShowAlert" messages in an "Error" alert, and saves a changed text
 // when the window goes or the program quits.
-class CMContentView : public QWidget {
+class ClipManagerView : public QWidget {
     Q_OBJECT
 public:
     // A plain window, or (createClipset) one that is to create a clip set.
-    CMContentView(const ClipManagerServices& services, bool createClipsetValue,
-                  QWidget* parent = nullptr);
+    ClipManagerView(const ClipManagerServices& services, bool createClipsetValue,
+                    QWidget* parent = nullptr);
     // A window opened on one clip: its set's name and its creation date.
-    CMContentView(const ClipManagerServices& services, const QString& showClipsetName,
-                  const QDateTime& showSelecClipDate, bool selecClipFlag,
-                  QWidget* parent = nullptr);
-    ~CMContentView() override;
+    ClipManagerView(const ClipManagerServices& services, const QString& showClipsetName,
+                    const QDateTime& showSelecClipDate, bool selecClipFlag,
+                    QWidget* parent = nullptr);
+    ~ClipManagerView() override;
 
     ClipManagerState& state() const { return *m_state; }
-    CMContentActions& actions() const { return *m_actions; }
-    CMDetailActions& detailActions() const { return *m_detailActions; }
+    ClipManagerActions& actions() const { return *m_actions; }
+    ClipDetailActions& detailActions() const { return *m_detailActions; }
     ClipManagerRefresh& refresh() const { return *m_refresh; }
 
     // Shows or hides the clip-set pane.
@@ -82,9 +82,9 @@ private:
 
     ClipManagerServices m_services;
     ClipManagerState* m_state;
-    std::unique_ptr<CMContentActions> m_actions;
+    std::unique_ptr<ClipManagerActions> m_actions;
     std::unique_ptr<ClipManagerRefresh> m_refresh;
-    std::unique_ptr<CMDetailActions> m_detailActions;
+    std::unique_ptr<ClipDetailActions> m_detailActions;
     std::unique_ptr<ClipsetCommands> m_clipsetCommands;
     std::unique_ptr<ClipListCommands> m_clipListCommands;
     std::unique_ptr<ClipDropMove> m_drops;

@@ -4,16 +4,16 @@
 
 #include "ClipManagerFixture.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
 
 namespace {
 
-class CMContentActionsTest : public ClipManagerFixture {
+class ClipManagerActionsTest : public ClipManagerFixture {
 protected:
-    std::optional<CMClipset> setNamedInWindow(HeadlessContent& content, const QString& name)
+    std::optional<ManagerClipset> setNamedInWindow(HeadlessContent& content, const QString& name)
     {
         const int index = content.state->container().indexOfName(name);
         if (index < 0)
@@ -23,7 +23,7 @@ protected:
     QString storedText(qint64 clipId) { return store->clip(clipId)->clipText; }
 };
 
-TEST_F(CMContentActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
+TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
 {
     const auto content = makeContent();
     const ClipManagerState& state = *content->state;
@@ -39,7 +39,7 @@ TEST_F(CMContentActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
     EXPECT_EQ(ClipManagerState::variablesFormat().last(), QStringLiteral("day"));
 }
 
-TEST_F(CMContentActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestClip)
+TEST_F(ClipManagerActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestClip)
 {
     addText(QStringLiteral("History"), QStringLiteral("older"), 1);
     const ClipsDB newest = addText(QStringLiteral("History"), QStringLiteral("newer"), 2);
@@ -57,7 +57,7 @@ TEST_F(CMContentActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestCli
     EXPECT_FALSE(state.toggle);
 }
 
-TEST_F(CMContentActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
+TEST_F(ClipManagerActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
 {
     const auto first = openContent();
     first->actions->toggleClipInfo();
@@ -67,7 +67,7 @@ TEST_F(CMContentActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
     EXPECT_TRUE(second->state->toggle);
 }
 
-TEST_F(CMContentActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstPage)
+TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstPage)
 {
     for (int n = 0; n < 150; ++n)
         addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
@@ -91,7 +91,7 @@ TEST_F(CMContentActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstPag
     EXPECT_TRUE(orphan->state->toggle);
 }
 
-TEST_F(CMContentActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
+TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
 {
     addSet(QStringLiteral("Work"), 0);
     addSet(QStringLiteral("Empty"), 1);
@@ -140,7 +140,7 @@ TEST_F(CMContentActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     EXPECT_FALSE(state.selectedRow.isValid());
 }
 
-TEST_F(CMContentActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightMode)
+TEST_F(ClipManagerActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightMode)
 {
     addSet(QStringLiteral("Work"), 0);
     const auto content = openContent();
@@ -168,17 +168,17 @@ TEST_F(CMContentActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightMod
     }
 }
 
-TEST_F(CMContentActionsTest, ChoosingASetEndsAPendingRename)
+TEST_F(ClipManagerActionsTest, ChoosingASetEndsAPendingRename)
 {
     addSet(QStringLiteral("Work"), 0);
     const auto content = openContent();
-    DataContainer& container = content->state->container();
+    ClipManagerModel& container = content->state->container();
     container.setEditable(0, true);
     content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
     EXPECT_FALSE(container.at(0).isEditable);
 }
 
-TEST_F(CMContentActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
+TEST_F(ClipManagerActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
 {
     addSet(QStringLiteral("Work"), 0);
     const ClipsDB history = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
@@ -202,7 +202,7 @@ TEST_F(CMContentActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("work clip"));
 }
 
-TEST_F(CMContentActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQuits)
+TEST_F(ClipManagerActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQuits)
 {
     const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
     {
@@ -220,7 +220,7 @@ TEST_F(CMContentActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQui
     EXPECT_EQ(content->state->container().count(), 0);
 }
 
-TEST_F(CMContentActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
+TEST_F(ClipManagerActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
 {
     addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
     const auto content = openContent();

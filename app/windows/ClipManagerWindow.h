@@ -6,14 +6,14 @@ class QAction;
 
 // A clip manager window: the clip manager's content under a toolbar with the
 // sidebar and dictation buttons. Ctrl+W (and Ctrl+Alt+W) closes it.
-class CMWindow : public QMainWindow {
+class ClipManagerWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Clip Manager";
     static constexpr const char* kToolbarIdentifier = "SidebarToolbar";
 
-    explicit CMWindow(const QSize& contentSize, QWidget* parent = nullptr);
-    ~CMWindow() override;
+    explicit ClipManagerWindow(const QSize& contentSize, QWidget* parent = nullptr);
+    ~ClipManagerWindow() override;
 
     QAction* sidebarAction() const { return m_sidebar; }
     QAction* dictationAction() const { return m_dictation; }
@@ -22,9 +22,9 @@ public:
 
 Q_SIGNALS:
     // The window is closing (by its close button, Ctrl+W or the program).
-    void windowWillClose(CMWindow* window);
-    void sidebarTriggered(CMWindow* window);
-    void dictationTriggered(CMWindow* window);
+    void windowWillClose(ClipManagerWindow* window);
+    void sidebarTriggered(ClipManagerWindow* window);
+    void dictationTriggered(ClipManagerWindow* window);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

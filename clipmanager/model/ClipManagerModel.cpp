@@ -1,4 +1,4 @@
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 
 #include "app/status/MenuOrderings.h"
 #include "clipmanager/model/ClipOrders.h"
@@ -13,7 +13,7 @@
 
 #include <QPointer>
 
-DataContainer::DataContainer(Services services, QObject* parent)
+ClipManagerModel::ClipManagerModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
     m_services.notifications.addObserver(QString(NotificationName::maxClipsDidChange), this,
@@ -21,13 +21,13 @@ DataContainer::DataContainer(Services services, QObject* parent)
     loadClipsets();
 }
 
-DataContainer::~DataContainer()
+ClipManagerModel::~ClipManagerModel()
 {
     m_list.clear();
     m_services.notifications.removeObservers(this);
 }
 
-int DataContainer::indexOfCreatedDate(const QDateTime& createdDate) const
+int ClipManagerModel::indexOfCreatedDate(const QDateTime& createdDate) const
 {
     for (int i = 0; i < count(); ++i)
         if (m_list[i].createdDate == createdDate)
@@ -35,7 +35,7 @@ int DataContainer::indexOfCreatedDate(const QDateTime& createdDate) const
     return -1;
 }
 
-int DataContainer::indexOfIdentity(const QUuid& id) const
+int ClipManagerModel::indexOfIdentity(const QUuid& id) const
 {
     for (int i = 0; i < count(); ++i)
         if (m_list[i].id == id)
@@ -43,7 +43,7 @@ int DataContainer::indexOfIdentity(const QUuid& id) const
     return -1;
 }
 
-int DataContainer::indexOfName(const QString& name) const
+int ClipManagerModel::indexOfName(const QString& name) const
 {
     for (int i = 0; i < count(); ++i)
         if (m_list[i].clipsetName == name)
@@ -51,29 +51,31 @@ int DataContainer::indexOfName(const QString& name) const
     return -1;
 }
 
-CMClip::BuildRules DataContainer::buildRules(bool withOrderAndViewerLink) const
+ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink) const
 {
-    CMClip::BuildRules rules;
+    ManagerClip::BuildRules rules;
     rules.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
     rules.isWebBrowser = m_services.isWebBrowser;
     rules.withOrderAndViewerLink = withOrderAndViewerLink;
     return rules;
 }
 
-std::optional<CMClip> DataContainer::makeRecord(const ClipsDB& clip, const QString& clipsetName,
-                                                int loadedCount, bool withOrderAndViewerLink) const
+std::optional<ManagerClip> ClipManagerModel::makeRecord(const ClipsDB& clip,
+                                                        const QString& clipsetName, int loadedCount,
+                                                        bool withOrderAndViewerLink) const
 {
-    return CMClip::fromClipsDB(clip, clipsetName, loadedCount, buildRules(withOrderAndViewerLink));
+    return ManagerClip::fromClipsDB(clip, clipsetName, loadedCount,
+                                    buildRules(withOrderAndViewerLink));
 }
 
-void DataContainer::clear()
+void ClipManagerModel::clear()
 {
     Q_EMIT aboutToReset();
     m_list.clear();
     Q_EMIT reset();
 }
 
-void DataContainer::loadClipsets()
+void ClipManagerModel::loadClipsets()
 {
     Q_EMIT aboutToReset();
     m_list.clear();
@@ -82,7 +84,7 @@ void DataContainer::loadClipsets()
     int palette = 0;
     const QDateTime now = QDateTime::currentDateTime();
     for (const Clipsets& set : stored) {
-        CMClipset entry;
+        ManagerClipset entry;
         entry.id = QUuid::createUuid();
         entry.createdDate = set.createdDate.isValid() ? set.createdDate : now;
         entry.clipsetName = set.name.isNull() ? QString(QLatin1String("")) : set.name;
@@ -99,18 +101,18 @@ void DataContainer::loadClipsets()
     ensureLoaded(0);
 }
 
-QList<CMClip> DataContainer::convertPage(const CMClipset& clipset, qsizetype& cursor,
-                                         qint64 firstId) const
+QList<ManagerClip> ClipManagerModel::convertPage(const ManagerClipset& clipset, qsizetype& cursor,
+                                                 qint64 firstId) const
 {
-    const CMClip::BuildRules rules = buildRules(true);
-    QList<CMClip> page;
+    const ManagerClip::BuildRules rules = buildRules(true);
+    QList<ManagerClip> page;
     page.reserve(clipset.pageSize);
     while (cursor < clipset.allClips.size() && page.size() < clipset.pageSize) {
         // A copy: reading its data keeps the data in the clip read, and the
         // set's list of stored clips is to stay small.
         const ClipsDB stored = clipset.allClips[cursor++];
-        if (std::optional<CMClip> record =
-                CMClip::fromClipsDB(stored, clipset.clipsetName, int(firstId + page.size()), rules))
+        if (std::optional<ManagerClip> record = ManagerClip::fromClipsDB(
+                stored, clipset.clipsetName, int(firstId + page.size()), rules))
             page.append(std::move(*record));
     }
     const QString sortMenu = m_services.defaults.stringForKey(DefaultsKey::SortMenu);
@@ -118,20 +120,20 @@ QList<CMClip> DataContainer::convertPage(const CMClipset& clipset, qsizetype& cu
     return page;
 }
 
-bool DataContainer::ensureLoaded(int index)
+bool ClipManagerModel::ensureLoaded(int index)
 {
     if (index < 0 || index >= count())
         return false;
     if (m_list[index].loaded)
         return true;
-    CMClipset& entry = m_list[index];
+    ManagerClipset& entry = m_list[index];
     const std::vector<ClipsDB> clips =
         m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
     entry.allClips = QList<ClipsDB>(clips.cbegin(), clips.cend());
     entry.storedClipCount = int(entry.allClips.size());
     entry.nextClip = 0;
     entry.loaded = true;
-    const QList<CMClip> page = convertPage(entry, entry.nextClip, 0);
+    const QList<ManagerClip> page = convertPage(entry, entry.nextClip, 0);
     if (!page.isEmpty()) {
         Q_EMIT clipsAboutToBeInserted(index, 0, int(page.size()) - 1);
         m_list[index].clipList = page;
@@ -142,7 +144,8 @@ bool DataContainer::ensureLoaded(int index)
     return true;
 }
 
-void DataContainer::loadMoreClips(const CMClipset& clipset, std::function<void()> completion)
+void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
+                                     std::function<void()> completion)
 {
     auto finish = [completion = std::move(completion)] {
         if (completion)
@@ -158,7 +161,7 @@ void DataContainer::loadMoreClips(const CMClipset& clipset, std::function<void()
         Dispatch::mainAsync(finish);
         return;
     }
-    const CMClipset& entry = m_list[index];
+    const ManagerClipset& entry = m_list[index];
     const qsizetype start = entry.nextClip;
     if (start >= entry.allClips.size()) {
         finish();
@@ -166,21 +169,21 @@ void DataContainer::loadMoreClips(const CMClipset& clipset, std::function<void()
     }
     const qint64 firstId = nextId(entry);
     qsizetype cursor = start;
-    const QList<CMClip> page = convertPage(entry, cursor, firstId);
+    const QList<ManagerClip> page = convertPage(entry, cursor, firstId);
     const QUuid identity = entry.id;
-    QPointer<DataContainer> self(this);
+    QPointer<ClipManagerModel> self(this);
     Dispatch::mainAsync([self, identity, start, cursor, page, finish] {
         if (self) {
             const int at = self->indexOfIdentity(identity);
             // Stored only into the set it was made for, and only once.
             if (at >= 0 && self->m_list[at].nextClip == start) {
-                CMClipset& target = self->m_list[at];
+                ManagerClipset& target = self->m_list[at];
                 target.nextClip = cursor;
                 target.currentPage += 1;
                 if (!page.isEmpty()) {
                     // Numbered after the list as it is now (a capture may
                     // have come on top meanwhile).
-                    QList<CMClip> numbered = page;
+                    QList<ManagerClip> numbered = page;
                     renumberClips(numbered, 0, self->nextId(target));
                     const int first = int(target.clipList.size());
                     const int last = first + int(page.size()) - 1;
@@ -196,7 +199,7 @@ void DataContainer::loadMoreClips(const CMClipset& clipset, std::function<void()
     });
 }
 
-qint64 DataContainer::nextId(const CMClipset& clipset) const
+qint64 ClipManagerModel::nextId(const ManagerClipset& clipset) const
 {
     // Ids go on after the last one given, also when deletions left gaps.
     qint64 firstId = clipset.clipList.size();
@@ -209,13 +212,13 @@ qint64 DataContainer::nextId(const CMClipset& clipset) const
     return firstId;
 }
 
-bool DataContainer::appendNextPage(int index)
+bool ClipManagerModel::appendNextPage(int index)
 {
-    CMClipset& entry = m_list[index];
+    ManagerClipset& entry = m_list[index];
     if (!entry.loaded || entry.nextClip >= entry.allClips.size())
         return false;
     qsizetype cursor = entry.nextClip;
-    const QList<CMClip> page = convertPage(entry, cursor, nextId(entry));
+    const QList<ManagerClip> page = convertPage(entry, cursor, nextId(entry));
     m_list[index].nextClip = cursor;
     m_list[index].currentPage += 1;
     if (!page.isEmpty()) {
@@ -230,13 +233,13 @@ bool DataContainer::appendNextPage(int index)
     return true;
 }
 
-int DataContainer::loadUntilFound(int index, const QDateTime& creationDate)
+int ClipManagerModel::loadUntilFound(int index, const QDateTime& creationDate)
 {
     if (!ensureLoaded(index))
         return -1;
     qsizetype from = 0;
     do {
-        const QList<CMClip>& clips = m_list[index].clipList;
+        const QList<ManagerClip>& clips = m_list[index].clipList;
         for (qsizetype i = from; i < clips.size(); ++i)
             if (clips[i].creationDate == creationDate)
                 return int(i);
@@ -245,7 +248,7 @@ int DataContainer::loadUntilFound(int index, const QDateTime& creationDate)
     return -1;
 }
 
-void DataContainer::replaceClipList(int index, const QList<CMClip>& clips)
+void ClipManagerModel::replaceClipList(int index, const QList<ManagerClip>& clips)
 {
     const qsizetype old = m_list[index].clipList.size();
     if (old > 0) {
@@ -260,13 +263,13 @@ void DataContainer::replaceClipList(int index, const QList<CMClip>& clips)
     }
 }
 
-void DataContainer::replaceClipset(int index, const CMClipset& clipset)
+void ClipManagerModel::replaceClipset(int index, const ManagerClipset& clipset)
 {
     if (index < 0 || index >= count())
         return;
     const bool clipsDiffer = m_list[index].clipList != clipset.clipList;
-    const QList<CMClip> clips = clipset.clipList;
-    CMClipset fields = clipset;
+    const QList<ManagerClip> clips = clipset.clipList;
+    ManagerClipset fields = clipset;
     fields.clipList = m_list[index].clipList;
     m_list[index] = fields;
     if (clipsDiffer)
@@ -274,7 +277,7 @@ void DataContainer::replaceClipset(int index, const CMClipset& clipset)
     Q_EMIT clipsetChanged(index);
 }
 
-void DataContainer::setEditable(int index, bool editable)
+void ClipManagerModel::setEditable(int index, bool editable)
 {
     if (index < 0 || index >= count() || m_list[index].isEditable == editable)
         return;
@@ -282,11 +285,11 @@ void DataContainer::setEditable(int index, bool editable)
     Q_EMIT clipsetChanged(index);
 }
 
-void DataContainer::insertClip(int setIndex, int position, const CMClip& clip)
+void ClipManagerModel::insertClip(int setIndex, int position, const ManagerClip& clip)
 {
     if (setIndex < 0 || setIndex >= count())
         return;
-    CMClipset& entry = m_list[setIndex];
+    ManagerClipset& entry = m_list[setIndex];
     position = std::clamp(position, 0, int(entry.clipList.size()));
     Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
     m_list[setIndex].clipList.insert(position, clip);
@@ -296,12 +299,12 @@ void DataContainer::insertClip(int setIndex, int position, const CMClip& clip)
     requestThumbnails({clip});
 }
 
-void DataContainer::appendClip(int setIndex, const CMClip& clip)
+void ClipManagerModel::appendClip(int setIndex, const ManagerClip& clip)
 {
     if (setIndex < 0 || setIndex >= count())
         return;
     const int position = int(m_list[setIndex].clipList.size());
-    CMClip appended = clip;
+    ManagerClip appended = clip;
     appended.id = QString::number(position);
     Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
     m_list[setIndex].clipList.append(appended);
@@ -311,7 +314,7 @@ void DataContainer::appendClip(int setIndex, const CMClip& clip)
         requestThumbnails({appended});
 }
 
-void DataContainer::removeClip(int setIndex, int position)
+void ClipManagerModel::removeClip(int setIndex, int position)
 {
     if (setIndex < 0 || setIndex >= count() || position < 0 ||
         position >= m_list[setIndex].clipList.size())
@@ -322,7 +325,7 @@ void DataContainer::removeClip(int setIndex, int position)
     Q_EMIT clipsetChanged(setIndex);
 }
 
-void DataContainer::renumber(int setIndex)
+void ClipManagerModel::renumber(int setIndex)
 {
     if (setIndex < 0 || setIndex >= count() || m_list[setIndex].clipList.isEmpty())
         return;
@@ -330,7 +333,7 @@ void DataContainer::renumber(int setIndex)
     Q_EMIT clipsChanged(setIndex, 0, int(m_list[setIndex].clipList.size()) - 1);
 }
 
-void DataContainer::setStoredClipCount(int setIndex, int count)
+void ClipManagerModel::setStoredClipCount(int setIndex, int count)
 {
     if (setIndex < 0 || setIndex >= this->count())
         return;
@@ -338,15 +341,15 @@ void DataContainer::setStoredClipCount(int setIndex, int count)
     Q_EMIT clipsetChanged(setIndex);
 }
 
-void DataContainer::requestThumbnails(const QList<CMClip>& clips)
+void ClipManagerModel::requestThumbnails(const QList<ManagerClip>& clips)
 {
-    const QSize side(CMClip::kThumbnailSide, CMClip::kThumbnailSide);
-    for (const CMClip& clip : clips) {
+    const QSize side(ManagerClip::kThumbnailSide, ManagerClip::kThumbnailSide);
+    for (const ManagerClip& clip : clips) {
         if (!clip.thumbSource)
             continue;
         const ClipPicture source = *clip.thumbSource;
         const QUuid uid = clip.uid;
-        QPointer<DataContainer> self(this);
+        QPointer<ClipManagerModel> self(this);
         Dispatch::global([self, source, uid, side] {
             const QImage thumbnail = source.scaled(side);
             if (thumbnail.isNull())
@@ -359,10 +362,10 @@ void DataContainer::requestThumbnails(const QList<CMClip>& clips)
     }
 }
 
-void DataContainer::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
+void ClipManagerModel::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
 {
     for (int s = 0; s < count(); ++s) {
-        QList<CMClip>& clips = m_list[s].clipList;
+        QList<ManagerClip>& clips = m_list[s].clipList;
         for (int c = 0; c < clips.size(); ++c) {
             if (clips[c].uid != uid)
                 continue;
@@ -373,7 +376,7 @@ void DataContainer::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
     }
 }
 
-void DataContainer::noOFMaxClipsDidChange()
+void ClipManagerModel::noOFMaxClipsDidChange()
 {
     loadClipsets();
     m_services.notifications.post(QString(NotificationName::UpdateGUI),

@@ -2,7 +2,7 @@
 // web address of a picture from a browser, the file viewers' link, the
 // alphabetical order and the record's equality.
 
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "store/model/ClipArchive.h"
@@ -38,14 +38,14 @@ ClipsDB stored(const ClipDictionary& dictionary, const QString& appName = QStrin
     return clip;
 }
 
-CMClip::BuildRules browsersAre(const QStringList& browsers)
+ManagerClip::BuildRules browsersAre(const QStringList& browsers)
 {
-    CMClip::BuildRules rules;
+    ManagerClip::BuildRules rules;
     rules.isWebBrowser = [browsers](const QString& name) { return browsers.contains(name); };
     return rules;
 }
 
-TEST(CMClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
+TEST(ManagerClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
 {
     struct Case {
         const char* name;
@@ -66,9 +66,9 @@ TEST(CMClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
         ClipDictionary dictionary{{kPNG, png(64, 48)}};
         if (!c.url.isEmpty())
             dictionary.insert(kURL, c.url);
-        const std::optional<CMClip> record =
-            CMClip::fromClipsDB(stored(dictionary, c.appName), QStringLiteral("History"), 7,
-                                browsersAre({QStringLiteral("firefox-esr")}));
+        const std::optional<ManagerClip> record =
+            ManagerClip::fromClipsDB(stored(dictionary, c.appName), QStringLiteral("History"), 7,
+                                     browsersAre({QStringLiteral("firefox-esr")}));
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
         EXPECT_EQ(record->imgType, QStringLiteral("PNG")) << c.name;
@@ -82,7 +82,7 @@ TEST(CMClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
     }
 }
 
-TEST(CMClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
+TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
 {
     struct Case {
         const char* name;
@@ -115,44 +115,46 @@ TEST(CMClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
         {"a text clip", QStringLiteral("Text"), {{kFileURL, "file:///tmp/x.pdf"}}, QString()},
     };
     for (const Case& c : cases) {
-        const std::optional<CMClip> record = CMClip::fromClipsDB(
+        const std::optional<ManagerClip> record = ManagerClip::fromClipsDB(
             stored(c.dictionary, QString(), c.category), QStringLiteral("Work"), 0, {});
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->svgStrURL, c.link) << c.name;
     }
 }
 
-TEST(CMClip, AStoredClipWithoutDataGivesNoRecord)
+TEST(ManagerClip, AStoredClipWithoutDataGivesNoRecord)
 {
     ClipsDB clip;
     clip.createdDate = QDateTime::currentDateTime();
-    EXPECT_FALSE(CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {}));
+    EXPECT_FALSE(ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {}));
 }
 
-TEST(CMClip, AlphabeticalOrderIgnoresCaseAndNeverPutsAnUntitledClipFirst)
+TEST(ManagerClip, AlphabeticalOrderIgnoresCaseAndNeverPutsAnUntitledClipFirst)
 {
     auto titled = [](std::optional<QString> title) {
-        CMClip clip = CMClip::sampleClip();
+        ManagerClip clip = ManagerClip::sampleClip();
         clip.clipTitle = std::move(title);
         return clip;
     };
-    EXPECT_TRUE(CMClip::alphabeticalOrder(titled(QStringLiteral("Apple")),
-                                          titled(QStringLiteral("banana"))));
-    EXPECT_FALSE(CMClip::alphabeticalOrder(titled(QStringLiteral("banana")),
-                                           titled(QStringLiteral("Apple"))));
-    EXPECT_FALSE(CMClip::alphabeticalOrder(titled(std::nullopt), titled(QStringLiteral("a"))));
+    EXPECT_TRUE(ManagerClip::alphabeticalOrder(titled(QStringLiteral("Apple")),
+                                               titled(QStringLiteral("banana"))));
+    EXPECT_FALSE(ManagerClip::alphabeticalOrder(titled(QStringLiteral("banana")),
+                                                titled(QStringLiteral("Apple"))));
+    EXPECT_FALSE(ManagerClip::alphabeticalOrder(titled(std::nullopt), titled(QStringLiteral("a"))));
     EXPECT_FALSE(
-        CMClip::alphabeticalOrder(titled(QStringLiteral("a")), titled(QStringLiteral("A"))));
+        ManagerClip::alphabeticalOrder(titled(QStringLiteral("a")), titled(QStringLiteral("A"))));
 }
 
-TEST(CMClip, RecordsBuiltApartDifferACopyIsEqualAndHashesAlike)
+TEST(ManagerClip, RecordsBuiltApartDifferACopyIsEqualAndHashesAlike)
 {
     const ClipsDB clip = stored({{kString, "same"}});
-    const std::optional<CMClip> one = CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
-    const std::optional<CMClip> two = CMClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+    const std::optional<ManagerClip> one =
+        ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+    const std::optional<ManagerClip> two =
+        ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
     ASSERT_TRUE(one && two);
     EXPECT_FALSE(*one == *two);
-    const CMClip copy = *one;
+    const ManagerClip copy = *one;
     EXPECT_TRUE(copy == *one);
     EXPECT_EQ(qHash(copy), qHash(*one));
 }

@@ -1,4 +1,4 @@
-#include "clipmanager/pdf/PDFKitView.h"
+#include "clipmanager/pdf/PdfPageView.h"
 
 #include <QPdfDocument>
 #include <QPdfView>
@@ -6,10 +6,10 @@
 
 #include <QDebug>
 
-PDFKitView::PDFKitView(QWidget* parent)
+PdfPageView::PdfPageView(QWidget* parent)
     : QWidget(parent), m_document(new QPdfDocument(this)), m_view(new QPdfView(this))
 {
-    setObjectName(QStringLiteral("PDFKitView"));
+    setObjectName(QStringLiteral("PdfPageView"));
     m_view->setObjectName(QStringLiteral("PDFView"));
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -19,7 +19,7 @@ PDFKitView::PDFKitView(QWidget* parent)
     layout->addWidget(m_view);
 }
 
-void PDFKitView::setUrl(const QString& text)
+void PdfPageView::setUrl(const QString& text)
 {
     // Only an absolute URL is a URL here; anything else changes nothing.
     const QUrl url(text, QUrl::StrictMode);

@@ -1,4 +1,4 @@
-#include "app/windows/CMWindow.h"
+#include "app/windows/ClipManagerWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,7 +18,8 @@ QIcon themedIcon(const char* name, const char* fallback)
 
 } // namespace
 
-CMWindow::CMWindow(const QSize& contentSize, QWidget* parent) : QMainWindow(parent)
+ClipManagerWindow::ClipManagerWindow(const QSize& contentSize, QWidget* parent)
+    : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -43,9 +44,9 @@ CMWindow::CMWindow(const QSize& contentSize, QWidget* parent) : QMainWindow(pare
     resize(contentSize.width(), contentSize.height() + toolbar->sizeHint().height());
 }
 
-CMWindow::~CMWindow() = default;
+ClipManagerWindow::~ClipManagerWindow() = default;
 
-void CMWindow::setDictationRunning(bool running)
+void ClipManagerWindow::setDictationRunning(bool running)
 {
     m_dictation->setIcon(running ? themedIcon("media-record", "audio-input-microphone")
                                  : themedIcon("audio-input-microphone", "media-record"));
@@ -54,7 +55,7 @@ void CMWindow::setDictationRunning(bool running)
                                                   : QStringLiteral("mic_recognition_off"));
 }
 
-void CMWindow::keyPressEvent(QKeyEvent* event)
+void ClipManagerWindow::keyPressEvent(QKeyEvent* event)
 {
     // The key that types "w" without Shift, with Ctrl held (other modifiers
     // don't matter): Ctrl+Shift+W is passed on.
@@ -67,7 +68,7 @@ void CMWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void CMWindow::closeEvent(QCloseEvent* event)
+void ClipManagerWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_closing) {
         m_closing = true;

@@ -5,8 +5,8 @@
 
 #include "ClipManagerFixture.h"
 
-#include "clipmanager/detail/CMDetailActions.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/detail/ClipDetailActions.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -19,32 +19,32 @@
 
 namespace {
 
-class CMDetailActionsTest : public ClipManagerFixture {
+class ClipDetailActionsTest : public ClipManagerFixture {
 protected:
     struct Window {
         std::unique_ptr<HeadlessContent> content;
-        std::unique_ptr<CMDetailActions> detail;
+        std::unique_ptr<ClipDetailActions> detail;
         ClipManagerState& state() const { return *content->state; }
     };
 
     Window open()
     {
         Window window{openContent(), nullptr};
-        window.detail = std::make_unique<CMDetailActions>(*window.content->state, *services);
+        window.detail = std::make_unique<ClipDetailActions>(*window.content->state, *services);
         return window;
     }
 
     // Selects the set and then the clip (by its stored id) as the panes do.
     void select(Window& window, const QString& setName, qint64 clipId = 0)
     {
-        DataContainer& container = window.state().container();
+        ClipManagerModel& container = window.state().container();
         const int index = container.indexOfName(setName);
         ASSERT_GE(index, 0) << setName.toStdString();
         window.content->actions->changeSelectedClipset(container.at(index));
         if (clipId == 0)
             return;
-        const QList<CMClip> listed = window.state().currentSelectedClipset()->clipList;
-        for (const CMClip& clip : listed) {
+        const QList<ManagerClip> listed = window.state().currentSelectedClipset()->clipList;
+        for (const ManagerClip& clip : listed) {
             if (clip.storeId == clipId) {
                 window.content->actions->changeSelectedClip(clip);
                 return;
@@ -61,10 +61,11 @@ protected:
 struct TriggerCase {
     const char* name;
     std::function<void(ClipManagerState&)> edit;
-    CMDetailActions::SaveResult result;
+    ClipDetailActions::SaveResult result;
 };
 
-class TriggerSaves : public CMDetailActionsTest, public testing::WithParamInterface<TriggerCase> {};
+class TriggerSaves : public ClipDetailActionsTest,
+                     public testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
 {
@@ -89,7 +90,7 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
 
     EXPECT_EQ(window.detail->saveClip(), GetParam().result);
     const ClipsDB stored = *store->clip(clip.id());
-    if (GetParam().result == CMDetailActions::SaveResult::saved) {
+    if (GetParam().result == ClipDetailActions::SaveResult::saved) {
         EXPECT_EQ(stored.trigger, trigger);
         EXPECT_EQ(stored.triggerTitle, title);
         EXPECT_EQ(stored.triggerStatus, status);
@@ -111,37 +112,37 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, TriggerSaves,
     testing::Values(
         TriggerCase{"NothingChanged", [](ClipManagerState&) {},
-                    CMDetailActions::SaveResult::unchanged},
+                    ClipDetailActions::SaveResult::unchanged},
         TriggerCase{"OnlyTheTextChanged",
                     [](ClipManagerState& s) {
                         s.clipText = EditedText{AttributedText::plain(QStringLiteral("new")), true};
                     },
-                    CMDetailActions::SaveResult::unchanged},
+                    ClipDetailActions::SaveResult::unchanged},
         TriggerCase{"Title", [](ClipManagerState& s) { s.triggerTitle = QStringLiteral("T2"); },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"OwnTriggerInOtherCase",
                     [](ClipManagerState& s) { s.trigger = QStringLiteral("SIG"); },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"EmptiedTrigger", [](ClipManagerState& s) { s.trigger.clear(); },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"Enable", [](ClipManagerState& s) { s.trigrFlag = true; },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"Space", [](ClipManagerState& s) { s.trigrSpaceFlag = true; },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"Formatted", [](ClipManagerState& s) { s.trigrFormat = 2; },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"EmojiTrigger",
                     [](ClipManagerState& s) { s.trigger = QStringLiteral("👩‍👩‍👧x"); },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"RightToLeftTrigger",
                     [](ClipManagerState& s) { s.trigger = QStringLiteral("שלום"); },
-                    CMDetailActions::SaveResult::saved},
+                    ClipDetailActions::SaveResult::saved},
         TriggerCase{"LongTitle",
                     [](ClipManagerState& s) { s.triggerTitle = QString(100000, u'T'); },
-                    CMDetailActions::SaveResult::saved}),
+                    ClipDetailActions::SaveResult::saved}),
     [](const testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CMDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
+TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
 {
     addSet(QStringLiteral("Work"), 0);
     const ClipsDB other = addText(QStringLiteral("Favorites"), QStringLiteral("other"), 1);
@@ -158,7 +159,7 @@ TEST_F(CMDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
     state.trigrFlag = true;
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
 
-    EXPECT_EQ(window.detail->saveClip(), CMDetailActions::SaveResult::duplicate);
+    EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::duplicate);
     EXPECT_EQ(queued, 1);
     const ClipsDB stored = *store->clip(clip.id());
     EXPECT_EQ(stored.trigger, QStringLiteral("old"));
@@ -175,16 +176,16 @@ TEST_F(CMDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
     EXPECT_TRUE(state.trigrFlag);
 }
 
-TEST_F(CMDetailActionsTest, HistoryClipsKeepNoTriggerSettings)
+TEST_F(ClipDetailActionsTest, HistoryClipsKeepNoTriggerSettings)
 {
     const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("h"), 1);
     Window window = open();
     window.state().trigger = QStringLiteral("hist");
-    EXPECT_EQ(window.detail->saveClip(), CMDetailActions::SaveResult::history);
+    EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::history);
     EXPECT_TRUE(store->clip(clip.id())->trigger.isEmpty());
 }
 
-TEST_F(CMDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothingElseDoes)
+TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothingElseDoes)
 {
     addSet(QStringLiteral("Work"), 0);
     const ClipsDB gone = addText(QStringLiteral("Work"), QStringLiteral("gone"), 1);
@@ -198,7 +199,7 @@ TEST_F(CMDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothi
     notifications.removeObservers(window.content->state.get());
     store->deleteClip(gone.id(), false);
 
-    EXPECT_EQ(window.detail->saveClip(), CMDetailActions::SaveResult::notFound);
+    EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::notFound);
     EXPECT_FALSE(window.detail->saveClipText());
     const ClipsDB stored = *store->clip(neighbour.id());
     EXPECT_EQ(stored.clipText, QStringLiteral("neighbour"));
@@ -208,7 +209,7 @@ TEST_F(CMDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothi
 
 // --- The edited text -----------------------------------------------------------
 
-TEST_F(CMDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTexts)
+TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTexts)
 {
     const ClipDictionary captured{
         {QString(PasteboardType::String), QByteArray("old text")},
@@ -233,7 +234,7 @@ TEST_F(CMDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTexts
     EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("new text"));
 }
 
-TEST_F(CMDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
+TEST_F(ClipDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
 {
     const ClipsDB clip = addClip(QStringLiteral("History"),
                                  ClipDictionary{{QString(PasteboardType::HTML), "<p>old</p>"}}, 1);
@@ -245,7 +246,7 @@ TEST_F(CMDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
     EXPECT_EQ(stored.value(QString(PasteboardType::String)), QByteArray("fresh"));
 }
 
-TEST_F(CMDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
+TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
 {
     const struct {
         ClipDictionary dictionary;
@@ -271,7 +272,7 @@ TEST_F(CMDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
     }
 }
 
-TEST_F(CMDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheList)
+TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheList)
 {
     addSet(QStringLiteral("Work"), 0);
     const ClipsDB edited = addText(QStringLiteral("Work"), QStringLiteral("edited clip"), 1);
@@ -282,7 +283,7 @@ TEST_F(CMDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheList)
     const ClipsDB newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
     notifications.post(QString(NotificationName::UpdateGUI), QStringLiteral("RefreshGUI"));
     window.state().trigger = QStringLiteral("t1");
-    ASSERT_EQ(window.detail->saveClip(), CMDetailActions::SaveResult::saved);
+    ASSERT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::saved);
     EXPECT_EQ(store->clip(edited.id())->clipText, QStringLiteral("changed"));
     EXPECT_EQ(store->clip(edited.id())->trigger, QStringLiteral("t1"));
     EXPECT_EQ(store->clip(newcomer.id())->clipText, QStringLiteral("newcomer"));
@@ -291,7 +292,7 @@ TEST_F(CMDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheList)
 
 // --- Positions ---------------------------------------------------------------------
 
-class PositionTest : public CMDetailActionsTest {
+class PositionTest : public ClipDetailActionsTest {
 protected:
     // Clips a..e of "Work" with the order dates given (milliseconds after a
     // fixed instant), listed by position.
@@ -323,8 +324,8 @@ protected:
     }
     void selectTitle(Window& window, const QString& title)
     {
-        const QList<CMClip> listed = window.state().currentSelectedClipset()->clipList;
-        for (const CMClip& clip : listed) {
+        const QList<ManagerClip> listed = window.state().currentSelectedClipset()->clipList;
+        for (const ManagerClip& clip : listed) {
             if (clip.clipTitle == title)
                 window.content->actions->changeSelectedClip(clip);
         }
@@ -406,7 +407,7 @@ TEST_F(PositionTest, TextsThatAreNoPositionOfTheListMoveNothing)
 
 // --- Variables and the trigger's length ------------------------------------------
 
-TEST_F(CMDetailActionsTest, EveryMenuTitleButTheFirstHasItsToken)
+TEST_F(ClipDetailActionsTest, EveryMenuTitleButTheFirstHasItsToken)
 {
     const QList<std::pair<QString, QString>> expected{{"Date (US)", "%M/%d/%yy"},
                                                       {"Date (World)", "%d/%M/%yy"},
@@ -423,15 +424,15 @@ TEST_F(CMDetailActionsTest, EveryMenuTitleButTheFirstHasItsToken)
     ASSERT_EQ(titles.size(), 12);
     for (int i = 1; i < titles.size(); ++i) {
         EXPECT_EQ(titles.at(i), expected.at(i - 1).first);
-        EXPECT_EQ(CMDetailActions::variableToken(titles.at(i)), expected.at(i - 1).second)
+        EXPECT_EQ(ClipDetailActions::variableToken(titles.at(i)), expected.at(i - 1).second)
             << titles.at(i).toStdString();
     }
-    EXPECT_FALSE(CMDetailActions::variableToken(QStringLiteral("Variables")));
-    EXPECT_FALSE(CMDetailActions::variableToken(QStringLiteral("Day")));
-    EXPECT_FALSE(CMDetailActions::variableToken(QStringLiteral("Year")));
+    EXPECT_FALSE(ClipDetailActions::variableToken(QStringLiteral("Variables")));
+    EXPECT_FALSE(ClipDetailActions::variableToken(QStringLiteral("Day")));
+    EXPECT_FALSE(ClipDetailActions::variableToken(QStringLiteral("Year")));
 }
 
-TEST_F(CMDetailActionsTest, AnImageClipTakesNoVariable)
+TEST_F(ClipDetailActionsTest, AnImageClipTakesNoVariable)
 {
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -459,7 +460,7 @@ TEST(TriggerLength, KeepsTenCharactersCountedAsTheUserSeesThem)
         {QString(5000, u'x'), QString(10, u'x')},
     };
     for (const auto& entry : cases) {
-        EXPECT_EQ(CMDetailActions::limitedTo(entry.text, 10), entry.kept)
+        EXPECT_EQ(ClipDetailActions::limitedTo(entry.text, 10), entry.kept)
             << entry.text.left(20).toStdString();
     }
 }

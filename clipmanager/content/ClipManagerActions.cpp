@@ -1,10 +1,10 @@
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/detail/ClipInfoText.h"
 #include "clipmanager/detail/ClipTextSaving.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
@@ -14,43 +14,43 @@
 #include <QApplication>
 #include <QPalette>
 
-CMContentActions::CMContentActions(ClipManagerState& state, const ClipManagerServices& services)
+ClipManagerActions::ClipManagerActions(ClipManagerState& state, const ClipManagerServices& services)
     : m_state(state), m_services(services)
 {}
 
-bool CMContentActions::isDarkMode() const
+bool ClipManagerActions::isDarkMode() const
 {
     if (m_services.appearance)
         return m_services.appearance->isDarkMode();
     return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-bool CMContentActions::isShownClipset(const CMClipset& clipset) const
+bool ClipManagerActions::isShownClipset(const ManagerClipset& clipset) const
 {
     return clipset.clipsetName == m_state.showClipsetName;
 }
 
-void CMContentActions::requestDictationStop()
+void ClipManagerActions::requestDictationStop()
 {
     if (m_services.requestDictationStop)
         m_services.requestDictationStop();
 }
 
-void CMContentActions::saveEditedText()
+void ClipManagerActions::saveEditedText()
 {
     saveClipText(m_state, m_services.store);
 }
 
-void CMContentActions::loadTriggerState()
+void ClipManagerActions::loadTriggerState()
 {
-    const std::optional<CMClip>& clip = m_state.selectedClip;
+    const std::optional<ManagerClip>& clip = m_state.selectedClip;
     m_state.trigrFlag = clip && clip->triggerStatus;
     m_state.trigrSpaceFlag = clip && clip->triggerSpace;
     m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
     m_state.disableClipTrigGUI = !m_services.defaults.boolForKey(DefaultsKey::TriggerClip);
 }
 
-void CMContentActions::loadClip(const std::optional<CMClip>& clip, bool withTriggerFields)
+void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields)
 {
     m_state.clipText =
         EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
@@ -66,14 +66,14 @@ void CMContentActions::loadClip(const std::optional<CMClip>& clip, bool withTrig
     m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
 }
 
-void CMContentActions::refreshDetail()
+void ClipManagerActions::refreshDetail()
 {
     // An unsaved change of another clip is written before the detail moves
     // on (the write reloads the view model and selects again).
     if (m_state.clipText.changed && m_state.editedClip &&
         m_state.editedClip != ClipRef::of(m_state.selectedClip))
         saveEditedText();
-    const std::optional<CMClip> clip = m_state.selectedClip;
+    const std::optional<ManagerClip> clip = m_state.selectedClip;
     m_state.selectedRow = clip ? clip->creationDate : QDateTime();
     const bool keepEdit = m_state.clipText.changed && m_state.editedClip == ClipRef::of(clip);
     if (!keepEdit) {
@@ -86,17 +86,17 @@ void CMContentActions::refreshDetail()
     loadTriggerState();
 }
 
-void CMContentActions::changeSelectedClipset(const std::optional<CMClipset>& newValue)
+void ClipManagerActions::changeSelectedClipset(const std::optional<ManagerClipset>& newValue)
 {
     // The text of the clip being left (the write reloads the view model).
     saveEditedText();
 
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     const int previous = m_state.selectedSetIndex();
     if (previous >= 0 && container.at(previous).isEditable)
         container.setEditable(previous, false);
 
-    std::optional<CMClipset> chosen = newValue;
+    std::optional<ManagerClipset> chosen = newValue;
     if (newValue) {
         const int index = container.indexOfCreatedDate(newValue->createdDate);
         if (index >= 0 && container.ensureLoaded(index))
@@ -115,10 +115,10 @@ void CMContentActions::changeSelectedClipset(const std::optional<CMClipset>& new
         m_state.selectedClip.reset();
         loadClip(std::nullopt, withTriggerFields);
     } else {
-        std::optional<CMClip> picked;
+        std::optional<ManagerClip> picked;
         if (chosen) {
             if (m_state.showSelecClip) {
-                for (const CMClip& clip : chosen->clipList) {
+                for (const ManagerClip& clip : chosen->clipList) {
                     if (clip.creationDate == m_state.showSelecClipDate) {
                         picked = clip;
                         break;
@@ -136,7 +136,7 @@ void CMContentActions::changeSelectedClipset(const std::optional<CMClipset>& new
     m_state.notify();
 }
 
-void CMContentActions::changeSelectedClip(const std::optional<CMClip>& newValue)
+void ClipManagerActions::changeSelectedClip(const std::optional<ManagerClip>& newValue)
 {
     // The user's choice ends the wait for the clip the window was opened for.
     m_state.showSelecClip = false;
@@ -151,9 +151,9 @@ void CMContentActions::changeSelectedClip(const std::optional<CMClip>& newValue)
     m_state.notify();
 }
 
-void CMContentActions::prepareOnAppear()
+void ClipManagerActions::prepareOnAppear()
 {
-    DataContainer& container = m_state.container();
+    ClipManagerModel& container = m_state.container();
     if (container.count() == 0)
         container.loadClipsets();
     if (container.count() > 0) {
@@ -168,7 +168,7 @@ void CMContentActions::prepareOnAppear()
             }
             m_state.showSelecClip = true;
         }
-        std::optional<CMClipset> set;
+        std::optional<ManagerClipset> set;
         if (index >= 0 && container.ensureLoaded(index))
             set = container.at(index);
         m_state.selectedClipset = set;
@@ -188,7 +188,7 @@ void CMContentActions::prepareOnAppear()
         if (set && !set->clipList.isEmpty()) {
             if (!m_state.selecClipFlag)
                 m_state.selectedClip = set->clipList.first();
-            const std::optional<CMClip>& clip = m_state.selectedClip;
+            const std::optional<ManagerClip>& clip = m_state.selectedClip;
             m_state.selectedRow = clip ? clip->creationDate : QDateTime();
             m_state.clipText =
                 EditedText{clip && clip->clipAttr ? *clip->clipAttr : AttributedText(), false};
@@ -207,7 +207,7 @@ void CMContentActions::prepareOnAppear()
     m_state.notify();
 }
 
-void CMContentActions::toggleClipInfo()
+void ClipManagerActions::toggleClipInfo()
 {
     m_state.toggle = !m_state.toggle;
     m_services.defaults.setBool(DefaultsKey::ToggleStatus, m_state.toggle);
@@ -215,9 +215,9 @@ void CMContentActions::toggleClipInfo()
     m_state.notify();
 }
 
-void CMContentActions::recolourRows()
+void ClipManagerActions::recolourRows()
 {
-    const std::optional<CMClipset>& set = m_state.selectedClipset;
+    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
     if (m_services.defaults.boolForKey(DefaultsKey::ClipsetColorize))
         m_state.clipBgColor = set ? set->bgColor : QColor(Qt::white);
     else
@@ -226,7 +226,7 @@ void CMContentActions::recolourRows()
         m_state.clipBgColor = QColor(Qt::transparent);
 }
 
-void CMContentActions::copyInfo()
+void ClipManagerActions::copyInfo()
 {
     m_state.isTapped = true;
     m_state.notify();
@@ -241,14 +241,14 @@ void CMContentActions::copyInfo()
     });
 }
 
-void CMContentActions::saveOnDisappear()
+void ClipManagerActions::saveOnDisappear()
 {
     saveEditedText();
     m_state.container().clear();
     m_state.notify();
 }
 
-void CMContentActions::saveBeforeQuit()
+void ClipManagerActions::saveBeforeQuit()
 {
     saveEditedText();
 }

@@ -4,7 +4,7 @@
 
 #include "ClipManagerFixture.h"
 
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -17,12 +17,12 @@
 
 namespace {
 
-class DataContainerTest : public ClipManagerFixture {
+class ClipManagerModelTest : public ClipManagerFixture {
 protected:
-    std::unique_ptr<DataContainer> makeContainer()
+    std::unique_ptr<ClipManagerModel> makeContainer()
     {
-        return std::make_unique<DataContainer>(
-            DataContainer::Services{*store, *defaults, notifications, {}});
+        return std::make_unique<ClipManagerModel>(
+            ClipManagerModel::Services{*store, *defaults, notifications, {}});
     }
 
     static QStringList numbers(int from, int to)
@@ -50,7 +50,7 @@ protected:
     }
 
     // Asks for the next page and waits until it is stored.
-    void loadMore(DataContainer& container, int index, int* completions = nullptr)
+    void loadMore(ClipManagerModel& container, int index, int* completions = nullptr)
     {
         bool done = false;
         container.loadMoreClips(container.at(index), [&] {
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(DataContainerTest, SetsAreListedHistoryFavoritesThenOldestFirstColouredInTurn)
+TEST_F(ClipManagerModelTest, SetsAreListedHistoryFavoritesThenOldestFirstColouredInTurn)
 {
     // Sets older than History and Favorites, and one named "history".
     addSet(QStringLiteral("Work"), 0);
@@ -88,7 +88,7 @@ TEST_F(DataContainerTest, SetsAreListedHistoryFavoritesThenOldestFirstColouredIn
     }
 }
 
-TEST_F(DataContainerTest, WithoutHistoryFavoritesComesFirstAndAnEmptyStoreListsNothing)
+TEST_F(ClipManagerModelTest, WithoutHistoryFavoritesComesFirstAndAnEmptyStoreListsNothing)
 {
     addSet(QStringLiteral("Work"), 0);
     QString error;
@@ -105,13 +105,13 @@ TEST_F(DataContainerTest, WithoutHistoryFavoritesComesFirstAndAnEmptyStoreListsN
     EXPECT_EQ(container->count(), 0);
 }
 
-TEST_F(DataContainerTest, PagesOfAHundredWithoutDuplicatesOrGapsWhenClipsLackData)
+TEST_F(ClipManagerModelTest, PagesOfAHundredWithoutDuplicatesOrGapsWhenClipsLackData)
 {
     // 260 clips, every 26th without data: 250 records to show.
     const QStringList expected = fillSet(QStringLiteral("History"), 260, 26);
     ASSERT_EQ(expected.size(), 250);
     const auto container = makeContainer();
-    const CMClipset& history = container->at(0);
+    const ManagerClipset& history = container->at(0);
     ASSERT_TRUE(history.loaded);
     EXPECT_EQ(titles(history), expected.mid(0, 100));
     EXPECT_EQ(ids(history), numbers(0, 100));
@@ -141,7 +141,7 @@ TEST_F(DataContainerTest, PagesOfAHundredWithoutDuplicatesOrGapsWhenClipsLackDat
     EXPECT_EQ(completions, 3);
 }
 
-TEST_F(DataContainerTest, ASetOfExactlyAHundredHasNoFurtherPage)
+TEST_F(ClipManagerModelTest, ASetOfExactlyAHundredHasNoFurtherPage)
 {
     fillSet(QStringLiteral("History"), 100);
     const auto container = makeContainer();
@@ -152,7 +152,7 @@ TEST_F(DataContainerTest, ASetOfExactlyAHundredHasNoFurtherPage)
     EXPECT_TRUE(called);
 }
 
-TEST_F(DataContainerTest, APageFinishedAfterItsSetChangedIsDropped)
+TEST_F(ClipManagerModelTest, APageFinishedAfterItsSetChangedIsDropped)
 {
     fillSet(QStringLiteral("History"), 150);
     const auto container = makeContainer();
@@ -177,14 +177,14 @@ TEST_F(DataContainerTest, APageFinishedAfterItsSetChangedIsDropped)
     EXPECT_EQ(container->at(0).clipList.size(), 100);
 
     // A set that is not listed: the completion runs at once.
-    CMClipset gone = container->at(0);
+    ManagerClipset gone = container->at(0);
     gone.createdDate = at(-500);
     bool called = false;
     container->loadMoreClips(gone, [&] { called = true; });
     EXPECT_TRUE(called);
 }
 
-TEST_F(DataContainerTest, ClipsFollowSortMenuHistoryStaysNewestFirst)
+TEST_F(ClipManagerModelTest, ClipsFollowSortMenuHistoryStaysNewestFirst)
 {
     addSet(QStringLiteral("Work"), 0);
     // Oldest first: banana, Apple, cherry, apple.
@@ -233,7 +233,7 @@ TEST_F(DataContainerTest, ClipsFollowSortMenuHistoryStaysNewestFirst)
     }
 }
 
-TEST_F(DataContainerTest, OnlyTheNewPageIsSortedWhenOneIsAdded)
+TEST_F(ClipManagerModelTest, OnlyTheNewPageIsSortedWhenOneIsAdded)
 {
     addSet(QStringLiteral("Work"), 0);
     // 150 clips whose titles run against their age: "t149" oldest ... "t000"
@@ -257,7 +257,7 @@ TEST_F(DataContainerTest, OnlyTheNewPageIsSortedWhenOneIsAdded)
     EXPECT_EQ(ids(container->at(work)), numbers(0, 150));
 }
 
-TEST_F(DataContainerTest, AnArchiveThatDoesNotDecodeIsPassedOverWithOneLine)
+TEST_F(ClipManagerModelTest, AnArchiveThatDoesNotDecodeIsPassedOverWithOneLine)
 {
     addText(QStringLiteral("History"), QStringLiteral("good one"), 1);
     addRawArchive(QStringLiteral("History"), QByteArray("this is no keyed archive"), 2);
@@ -271,7 +271,7 @@ TEST_F(DataContainerTest, AnArchiveThatDoesNotDecodeIsPassedOverWithOneLine)
     EXPECT_EQ(lines, 1) << printed().join('\n').toStdString();
 }
 
-TEST_F(DataContainerTest, ConcealedClipsShowTheirContentWhileShowPasswordClipIsOn)
+TEST_F(ClipManagerModelTest, ConcealedClipsShowTheirContentWhileShowPasswordClipIsOn)
 {
     ClipDictionary concealed = textDictionary(QStringLiteral("hunter2"));
     concealed.insert(QString(PasteboardType::Concealed), QByteArray());
@@ -279,7 +279,7 @@ TEST_F(DataContainerTest, ConcealedClipsShowTheirContentWhileShowPasswordClipIsO
     for (bool show : {false, true}) {
         defaults->setBool(DefaultsKey::ShowPasswordClip, show);
         const auto container = makeContainer();
-        const CMClip& clip = container->at(0).clipList.first();
+        const ManagerClip& clip = container->at(0).clipList.first();
         const QString expected =
             show ? QStringLiteral("hunter2") : QStringLiteral("** Concealed type **");
         EXPECT_EQ(clip.clipTitle, expected) << show;
@@ -287,7 +287,7 @@ TEST_F(DataContainerTest, ConcealedClipsShowTheirContentWhileShowPasswordClipIsO
     }
 }
 
-TEST_F(DataContainerTest, SetsAreLoadedWhenFirstShown)
+TEST_F(ClipManagerModelTest, SetsAreLoadedWhenFirstShown)
 {
     addSet(QStringLiteral("Work"), 0);
     fillSet(QStringLiteral("Work"), 130);
@@ -302,7 +302,7 @@ TEST_F(DataContainerTest, SetsAreLoadedWhenFirstShown)
     EXPECT_EQ(container->at(work).allClips.size(), 130);
 }
 
-TEST_F(DataContainerTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesTheWindows)
+TEST_F(ClipManagerModelTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesTheWindows)
 {
     fillSet(QStringLiteral("History"), 3);
     const auto container = makeContainer();
@@ -316,7 +316,7 @@ TEST_F(DataContainerTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesTheWin
     EXPECT_EQ(posted, QStringList{QStringLiteral("RefreshGUI")});
 }
 
-TEST_F(DataContainerTest, ThumbnailsArriveAfterTheRecords)
+TEST_F(ClipManagerModelTest, ThumbnailsArriveAfterTheRecords)
 {
     QImage image(80, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -324,7 +324,7 @@ TEST_F(DataContainerTest, ThumbnailsArriveAfterTheRecords)
     addClip(QStringLiteral("History"), ClipDictionary{{QString(PasteboardType::PNG), png}}, 1,
             QStringLiteral("Image"));
     const auto container = makeContainer();
-    const CMClip& clip = container->at(0).clipList.first();
+    const ManagerClip& clip = container->at(0).clipList.first();
     EXPECT_EQ(clip.imgWidth, 80);
     EXPECT_EQ(clip.imgHeight, 40);
     ASSERT_TRUE(waitFor([&] { return !container->at(0).clipList.first().thumbImage.isNull(); }));

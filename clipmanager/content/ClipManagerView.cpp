@@ -1,14 +1,14 @@
-#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerView.h"
 
-#include "clipmanager/content/CMContentActions.h"
+#include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerState.h"
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/detail/ClipFileSaving.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipListPane.h"
@@ -41,16 +41,16 @@
 
 namespace {
 
-DataContainer* newContainer(const ClipManagerServices& services)
+ClipManagerModel* newContainer(const ClipManagerServices& services)
 {
-    return new DataContainer(DataContainer::Services{
+    return new ClipManagerModel(ClipManagerModel::Services{
         services.store, services.defaults, services.notifications, services.isWebBrowser});
 }
 
 } // namespace
 
-CMContentView::CMContentView(const ClipManagerServices& services, bool createClipsetValue,
-                             QWidget* parent)
+ClipManagerView::ClipManagerView(const ClipManagerServices& services, bool createClipsetValue,
+                                 QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
@@ -58,9 +58,9 @@ CMContentView::CMContentView(const ClipManagerServices& services, bool createCli
     build();
 }
 
-CMContentView::CMContentView(const ClipManagerServices& services, const QString& showClipsetName,
-                             const QDateTime& showSelecClipDate, bool selecClipFlag,
-                             QWidget* parent)
+ClipManagerView::ClipManagerView(const ClipManagerServices& services,
+                                 const QString& showClipsetName, const QDateTime& showSelecClipDate,
+                                 bool selecClipFlag, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
@@ -70,7 +70,7 @@ CMContentView::CMContentView(const ClipManagerServices& services, const QString&
     build();
 }
 
-CMContentView::~CMContentView()
+ClipManagerView::~ClipManagerView()
 {
     m_services.notifications.removeObservers(this);
     // The panes go while the state and the actions they use still exist.
@@ -78,12 +78,12 @@ CMContentView::~CMContentView()
     m_dropView = nullptr;
 }
 
-void CMContentView::build()
+void ClipManagerView::build()
 {
-    setObjectName(QStringLiteral("CMContentView"));
-    m_actions = std::make_unique<CMContentActions>(*m_state, m_services);
+    setObjectName(QStringLiteral("ClipManagerView"));
+    m_actions = std::make_unique<ClipManagerActions>(*m_state, m_services);
     m_refresh = std::make_unique<ClipManagerRefresh>(*m_state, m_services, *m_actions);
-    m_detailActions = std::make_unique<CMDetailActions>(*m_state, m_services);
+    m_detailActions = std::make_unique<ClipDetailActions>(*m_state, m_services);
     // The duplicate-trigger alert runs once the save that found it returned.
     m_detailActions->queueDuplicateAlert = [this] {
         Dispatch::mainAsync(this, [this] { m_detailActions->showDuplicateTriggerAlert(); });
@@ -130,7 +130,7 @@ void CMContentView::build()
     m_clipsetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
     m_clipsetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
     if (ClipMenuActionServices* actionServices = m_services.clipMenuActions)
-        m_clipListPane->addActions = [actionServices](const CMClip& clip, QMenu* menu) {
+        m_clipListPane->addActions = [actionServices](const ManagerClip& clip, QMenu* menu) {
             auto* actions = new ClipMenuActions(*actionServices, menu);
             actions->clipCategory = clip.category;
             actions->clipDict = clip.clipDict;
@@ -163,9 +163,9 @@ void CMContentView::build()
     connect(m_detail->toolbar(), &DetailToolbar::toggleClipInfoPressed, this,
             [this] { m_actions->toggleClipInfo(); });
     connect(m_detail->toolbar(), &DetailToolbar::saveClipToFilePressed, this,
-            &CMContentView::saveClipToFile);
-    connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &CMContentView::openHelp);
-    connect(m_detail, &DetailColumn::badgeTapped, this, &CMContentView::copyInfo);
+            &ClipManagerView::saveClipToFile);
+    connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &ClipManagerView::openHelp);
+    connect(m_detail, &DetailColumn::badgeTapped, this, &ClipManagerView::copyInfo);
 
     m_services.notifications.addObserver(
         QString(NotificationName::UpdateGUI), this,
@@ -190,11 +190,11 @@ void CMContentView::build()
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { m_actions->saveBeforeQuit(); });
 
-    connect(m_state, &ClipManagerState::changed, this, &CMContentView::render);
+    connect(m_state, &ClipManagerState::changed, this, &ClipManagerView::render);
     render();
 }
 
-void CMContentView::render()
+void ClipManagerView::render()
 {
     const ClipManagerState& state = *m_state;
     m_clipsetSidebar->setVisible(state.sidebarShown);
@@ -208,18 +208,18 @@ void CMContentView::render()
         presentAlert();
 }
 
-void CMContentView::toggleSidebar()
+void ClipManagerView::toggleSidebar()
 {
     m_state->sidebarShown = !m_state->sidebarShown;
     m_state->notify();
 }
 
-void CMContentView::copyInfo()
+void ClipManagerView::copyInfo()
 {
     m_actions->copyInfo();
 }
 
-void CMContentView::openHelp()
+void ClipManagerView::openHelp()
 {
     if (!m_services.workspace)
         return;
@@ -228,21 +228,21 @@ void CMContentView::openHelp()
         m_services.workspace->openUrl(url);
 }
 
-void CMContentView::saveClipToFile()
+void ClipManagerView::saveClipToFile()
 {
     // The file holds the text as edited: a changed text is saved first (its
     // write reloads the view model and selects the clip again).
     m_actions->saveEditedText();
     if (!m_state->selectedClip)
         return;
-    const CMClip clip = *m_state->selectedClip;
+    const ManagerClip clip = *m_state->selectedClip;
     if (m_services.saveClipToFile)
         m_services.saveClipToFile(clip);
     else
         ClipFileSaving::saveClipToFile(clip, m_services.alert, this);
 }
 
-void CMContentView::onShowAlert(const Notification& notification)
+void ClipManagerView::onShowAlert(const Notification& notification)
 {
     if (!notification.hasObject()) {
         qWarning().noquote() << QStringLiteral(
@@ -254,7 +254,7 @@ void CMContentView::onShowAlert(const Notification& notification)
     m_state->notify();
 }
 
-void CMContentView::presentAlert()
+void ClipManagerView::presentAlert()
 {
     // Shown once the post that asked for it has returned.
     m_alertPending = true;
@@ -267,7 +267,7 @@ void CMContentView::presentAlert()
     });
 }
 
-void CMContentView::showEvent(QShowEvent* event)
+void ClipManagerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous() || m_appeared)
@@ -276,7 +276,7 @@ void CMContentView::showEvent(QShowEvent* event)
     m_actions->prepareOnAppear();
 }
 
-void CMContentView::hideEvent(QHideEvent* event)
+void ClipManagerView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (event->spontaneous() || !m_appeared)

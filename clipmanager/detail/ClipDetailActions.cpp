@@ -1,9 +1,9 @@
-#include "clipmanager/detail/CMDetailActions.h"
+#include "clipmanager/detail/ClipDetailActions.h"
 
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/detail/ClipTextSaving.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/DateVariables.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr qint64 kSecondMs = 1000;
 
-bool sameFormat(const CMClip& clip, int trigrFormat)
+bool sameFormat(const ManagerClip& clip, int trigrFormat)
 {
     return clip.triggerFormat ? trigrFormat == 2 : trigrFormat == 1;
 }
@@ -26,7 +26,8 @@ bool sameFormat(const CMClip& clip, int trigrFormat)
 // The order date a clip moved next to `target` gets: one second beyond it,
 // or half-way to the neighbour on that side when that is nearer; none when
 // there is no room between them (or the target has no date).
-std::optional<QDateTime> dateNextTo(const CMClip& target, const CMClip* neighbour, bool upwards)
+std::optional<QDateTime> dateNextTo(const ManagerClip& target, const ManagerClip* neighbour,
+                                    bool upwards)
 {
     if (!target.dragSortOrder.isValid())
         return std::nullopt;
@@ -47,11 +48,11 @@ std::optional<QDateTime> dateNextTo(const CMClip& target, const CMClip* neighbou
 
 } // namespace
 
-CMDetailActions::CMDetailActions(ClipManagerState& state, const ClipManagerServices& services)
+ClipDetailActions::ClipDetailActions(ClipManagerState& state, const ClipManagerServices& services)
     : m_state(state), m_services(services)
 {}
 
-std::optional<QString> CMDetailActions::variableToken(const QString& title)
+std::optional<QString> ClipDetailActions::variableToken(const QString& title)
 {
     for (const DateVariable& variable : kDateVariables) {
         if (variable.name == title)
@@ -60,7 +61,7 @@ std::optional<QString> CMDetailActions::variableToken(const QString& title)
     return std::nullopt;
 }
 
-std::optional<int> CMDetailActions::parsePosition(const QString& text, int count)
+std::optional<int> ClipDetailActions::parsePosition(const QString& text, int count)
 {
     if (text.isEmpty() || text.size() > 9)
         return std::nullopt;
@@ -74,7 +75,7 @@ std::optional<int> CMDetailActions::parsePosition(const QString& text, int count
     return value;
 }
 
-QString CMDetailActions::limitedTo(const QString& text, int maximum)
+QString ClipDetailActions::limitedTo(const QString& text, int maximum)
 {
     if (text.size() <= maximum)
         return text;
@@ -87,16 +88,16 @@ QString CMDetailActions::limitedTo(const QString& text, int maximum)
     return text;
 }
 
-bool CMDetailActions::saveClipText()
+bool ClipDetailActions::saveClipText()
 {
     return ::saveClipText(m_state, m_services.store);
 }
 
-CMDetailActions::SaveResult CMDetailActions::saveClip()
+ClipDetailActions::SaveResult ClipDetailActions::saveClip()
 {
     if (m_state.selectedClipset && m_state.selectedClipset->clipsetName == ClipSetName::History)
         return SaveResult::history;
-    const std::optional<CMClip> clip = m_state.selectedClip;
+    const std::optional<ManagerClip> clip = m_state.selectedClip;
     const QString trigger = m_state.trigger;
     const QString title = m_state.triggerTitle;
     const bool status = m_state.trigrFlag;
@@ -127,9 +128,9 @@ CMDetailActions::SaveResult CMDetailActions::saveClip()
 
     const int setIndex = m_state.selectedSetIndex();
     if (setIndex >= 0) {
-        DataContainer& container = m_state.container();
-        CMClipset set = container.at(setIndex);
-        for (CMClip& entry : set.clipList) {
+        ClipManagerModel& container = m_state.container();
+        ManagerClipset set = container.at(setIndex);
+        for (ManagerClip& entry : set.clipList) {
             if (entry.storeId != clip->storeId)
                 continue;
             entry.trigger = trigger;
@@ -149,7 +150,7 @@ CMDetailActions::SaveResult CMDetailActions::saveClip()
     return SaveResult::saved;
 }
 
-void CMDetailActions::showDuplicateTriggerAlert()
+void ClipDetailActions::showDuplicateTriggerAlert()
 {
     showAlert(m_services.alert, QStringLiteral("Tessarine"),
               QStringLiteral("Duplicate already used trigger. Please use a new trigger."));
@@ -158,15 +159,15 @@ void CMDetailActions::showDuplicateTriggerAlert()
     m_state.notify();
 }
 
-bool CMDetailActions::moveClipToPosition(const QString& newValue)
+bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 {
     if (newValue == m_state.previousId)
         return false;
     const int setIndex = m_state.selectedSetIndex();
     if (!m_state.selectedClipset || setIndex < 0)
         return false;
-    DataContainer& container = m_state.container();
-    CMClipset set = container.at(setIndex);
+    ClipManagerModel& container = m_state.container();
+    ManagerClipset set = container.at(setIndex);
     const int count = int(set.clipList.size());
     const std::optional<int> from = parsePosition(m_state.previousId, count);
     const std::optional<int> to = parsePosition(newValue, count);
@@ -179,14 +180,14 @@ bool CMDetailActions::moveClipToPosition(const QString& newValue)
         return false;
     }
     const bool upwards = *to < *from;
-    const CMClip target = set.clipList.at(*to);
+    const ManagerClip target = set.clipList.at(*to);
     const int neighbourIndex = upwards ? *to - 1 : *to + 1;
-    const CMClip* neighbour =
+    const ManagerClip* neighbour =
         neighbourIndex >= 0 && neighbourIndex < count ? &set.clipList.at(neighbourIndex) : nullptr;
     const std::optional<QDateTime> date =
         target.dragSortOrder.isValid() ? dateNextTo(target, neighbour, upwards) : std::nullopt;
 
-    CMClip moved = set.clipList.takeAt(*from);
+    ManagerClip moved = set.clipList.takeAt(*from);
     set.clipList.insert(*to, moved);
 
     // Which clips get a new order date: the moved one next to its target,
@@ -198,7 +199,7 @@ bool CMDetailActions::moveClipToPosition(const QString& newValue)
         changed.append(*to);
     } else if (target.dragSortOrder.isValid()) {
         QDateTime lowest;
-        for (const CMClip& clip : std::as_const(set.clipList)) {
+        for (const ManagerClip& clip : std::as_const(set.clipList)) {
             if (clip.dragSortOrder.isValid() && (!lowest.isValid() || clip.dragSortOrder < lowest))
                 lowest = clip.dragSortOrder;
         }
@@ -215,12 +216,12 @@ bool CMDetailActions::moveClipToPosition(const QString& newValue)
     container.replaceClipset(setIndex, set);
 
     for (const qsizetype i : std::as_const(changed)) {
-        const CMClip& clip = set.clipList.at(i);
+        const ManagerClip& clip = set.clipList.at(i);
         if (clip.storeId != 0)
             m_services.store.updateDragSortOrder(clip.storeId, clip.dragSortOrder);
     }
 
-    const CMClipset& now = container.at(setIndex);
+    const ManagerClipset& now = container.at(setIndex);
     m_state.selectedClipset = now;
     m_state.selectedClip = now.clipList.at(*to);
     m_state.selectedRow = m_state.selectedClip->creationDate;
@@ -230,7 +231,7 @@ bool CMDetailActions::moveClipToPosition(const QString& newValue)
     return true;
 }
 
-std::optional<QString> CMDetailActions::sendVariable(const QString& title)
+std::optional<QString> ClipDetailActions::sendVariable(const QString& title)
 {
     m_state.varSelection = title;
     if (m_state.selectedClip && m_state.selectedClip->category == ClipKind::Image)

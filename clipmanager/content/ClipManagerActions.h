@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clipmanager/model/CMClip.h"
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClip.h"
+#include "clipmanager/model/ManagerClipset.h"
 
 #include <optional>
 
@@ -12,19 +12,19 @@ struct ClipManagerServices;
 // chosen, when it comes on screen and when it goes: the selection and the
 // detail fields in the window's state. Every action ends with the state's
 // notify(). GUI thread only; no display needed.
-class CMContentActions {
+class ClipManagerActions {
 public:
-    CMContentActions(ClipManagerState& state, const ClipManagerServices& services);
+    ClipManagerActions(ClipManagerState& state, const ClipManagerServices& services);
 
     // A clip set chosen in the clip-set pane (none: the selection cleared):
     // saves a changed text, ends a pending rename, selects the set (loading
     // it when it is shown for the first time), colours the rows, picks its
     // first clip (or the one the window was opened for) and loads it into
     // the detail fields (their trigger fields not for "History").
-    void changeSelectedClipset(const std::optional<CMClipset>& newValue);
+    void changeSelectedClipset(const std::optional<ManagerClipset>& newValue);
     // A clip chosen in the clip list (none: the selection cleared): saves a
     // changed text of the clip being left and loads the chosen clip.
-    void changeSelectedClip(const std::optional<CMClip>& newValue);
+    void changeSelectedClip(const std::optional<ManagerClip>& newValue);
     // The window's first appearance: selects the first set (or the one the
     // window was opened for) and its first clip, and restores the badge
     // switch from "ToggleStatus".
@@ -55,12 +55,12 @@ public:
     // Saves the text being edited when it was changed (see saveClipText).
     void saveEditedText();
 
-    bool isShownClipset(const CMClipset& clipset) const;
+    bool isShownClipset(const ManagerClipset& clipset) const;
     bool isDarkMode() const;
 
 private:
     // Loads one clip (or none) into the detail fields.
-    void loadClip(const std::optional<CMClip>& clip, bool withTriggerFields);
+    void loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields);
     void requestDictationStop();
 
     ClipManagerState& m_state;

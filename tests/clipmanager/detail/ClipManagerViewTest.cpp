@@ -4,11 +4,11 @@
 
 #include "ClipManagerFixture.h"
 
-#include "clipmanager/content/CMContentView.h"
+#include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
-#include "clipmanager/model/DataContainer.h"
+#include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipsetList.h"
 #include "foundation/utilities/ImageHelpers.h"
@@ -26,11 +26,11 @@
 
 namespace {
 
-class CMContentViewTest : public ClipManagerFixture {
+class ClipManagerViewTest : public ClipManagerFixture {
 protected:
-    std::unique_ptr<CMContentView> openView()
+    std::unique_ptr<ClipManagerView> openView()
     {
-        auto view = std::make_unique<CMContentView>(*services, false);
+        auto view = std::make_unique<ClipManagerView>(*services, false);
         view->resize(900, 500);
         view->show();
         return view;
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(CMContentViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSelected)
+TEST_F(ClipManagerViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSelected)
 {
     addText(QStringLiteral("History"), QStringLiteral("hello"), 1);
     const auto view = openView();
@@ -63,13 +63,13 @@ TEST_F(CMContentViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSelect
 
     // No set selected: no clip list, but a selected clip still shows.
     state.selectedClipset.reset();
-    state.selectedClip = CMClip::sampleClip();
+    state.selectedClip = ManagerClip::sampleClip();
     state.notify();
     EXPECT_FALSE(view->clipListPane()->isVisible());
     EXPECT_TRUE(view->detailColumn()->isVisible());
 }
 
-TEST_F(CMContentViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
+TEST_F(ClipManagerViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
 {
     addClip(QStringLiteral("History"), ClipDictionary{{QString(PasteboardType::PNG), png(30, 20)}},
             1, QStringLiteral("Image"));
@@ -87,7 +87,7 @@ TEST_F(CMContentViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
     EXPECT_FALSE(badge->isImageVariant());
     EXPECT_EQ(badge->lines().size(), 1);
 
-    const CMClipset history = *view->state().currentSelectedClipset();
+    const ManagerClipset history = *view->state().currentSelectedClipset();
     view->actions().changeSelectedClip(history.clipList.at(1));
     EXPECT_TRUE(badge->isImageVariant());
     EXPECT_EQ(badge->lines().value(1), QStringLiteral("Resolution: 30 x 20  Type: PNG"));
@@ -99,7 +99,7 @@ TEST_F(CMContentViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
               column.bottom() - DetailColumn::kBadgeBottomPadding + ClipInfoBadge::kGrowMargin);
 }
 
-TEST_F(CMContentViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
+TEST_F(ClipManagerViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
 {
     addText(QStringLiteral("History"), QStringLiteral("keep me"), 1);
     const auto view = openView();
@@ -111,7 +111,7 @@ TEST_F(CMContentViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
     EXPECT_TRUE(calls.contains(QStringLiteral("saveToFile keep me")));
 }
 
-TEST_F(CMContentViewTest, AlertMessagesShowAsErrorAlerts)
+TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
 {
     const auto view = openView();
     const QString message = QStringLiteral(
@@ -130,7 +130,7 @@ TEST_F(CMContentViewTest, AlertMessagesShowAsErrorAlerts)
     EXPECT_TRUE(printed().join('\n').contains(QLatin1String("without its message")));
 }
 
-TEST_F(CMContentViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
+TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
 {
     const auto view = openView();
     EXPECT_TRUE(view->clipsetPane()->isVisible());
@@ -145,7 +145,7 @@ TEST_F(CMContentViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
     EXPECT_FALSE(view->state().toggleClipContent);
 }
 
-TEST_F(CMContentViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
+TEST_F(ClipManagerViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
 {
     addSet(QStringLiteral("Work"), 0);
     addText(QStringLiteral("Work"), QStringLiteral("work one"), 1);
@@ -162,7 +162,7 @@ TEST_F(CMContentViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
     EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("work one"));
 }
 
-TEST_F(CMContentViewTest, ReachingTheLastRowLoadsTheNextPage)
+TEST_F(ClipManagerViewTest, ReachingTheLastRowLoadsTheNextPage)
 {
     for (int n = 0; n < 250; ++n)
         addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
@@ -180,7 +180,7 @@ TEST_F(CMContentViewTest, ReachingTheLastRowLoadsTheNextPage)
     EXPECT_EQ(view->state().container().at(0).currentPage, 2);
 }
 
-TEST_F(CMContentViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgainReloads)
+TEST_F(ClipManagerViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgainReloads)
 {
     const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();
@@ -193,7 +193,7 @@ TEST_F(CMContentViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgain
     EXPECT_EQ(view->state().clipText.text.string(), QStringLiteral("after"));
 }
 
-TEST_F(CMContentViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
+TEST_F(ClipManagerViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
 {
     const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();

@@ -1,22 +1,22 @@
-#include "clipmanager/model/CMClipset.h"
+#include "clipmanager/model/ManagerClipset.h"
 
 #include <algorithm>
 
-bool CMClipset::hasMoreClips() const
+bool ManagerClipset::hasMoreClips() const
 {
     if (!loaded)
         return storedClipCount > 0;
     return nextClip < allClips.size();
 }
 
-int CMClipset::shownClipCount() const
+int ManagerClipset::shownClipCount() const
 {
     return loaded ? int(clipList.size()) : std::min(storedClipCount, pageSize);
 }
 
-CMClipset CMClipset::sampleClipset()
+ManagerClipset ManagerClipset::sampleClipset()
 {
-    CMClipset set;
+    ManagerClipset set;
     set.id = QUuid::createUuid();
     set.createdDate = QDateTime::currentDateTime();
     set.clipsetName = QStringLiteral("Sample clipset");
@@ -24,7 +24,7 @@ CMClipset CMClipset::sampleClipset()
     return set;
 }
 
-bool CMClipset::operator==(const CMClipset& other) const
+bool ManagerClipset::operator==(const ManagerClipset& other) const
 {
     if (id != other.id || createdDate != other.createdDate || clipsetName != other.clipsetName ||
         clipList != other.clipList || isEditable != other.isEditable || bgColor != other.bgColor ||

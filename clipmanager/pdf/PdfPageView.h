@@ -10,10 +10,10 @@ class QPdfView;
 // the absolute text of the file's URL: the same URL again opens nothing, a
 // text that is no URL leaves the document shown, a file that does not open
 // empties the view with the line "Failed to load PDFDocument at: <url>".
-class PDFKitView : public QWidget {
+class PdfPageView : public QWidget {
     Q_OBJECT
 public:
-    explicit PDFKitView(QWidget* parent = nullptr);
+    explicit PdfPageView(QWidget* parent = nullptr);
 
     void setUrl(const QString& url);
 

@@ -1,4 +1,4 @@
-#include "clipmanager/model/CMClip.h"
+#include "clipmanager/model/ManagerClip.h"
 
 #include "app/status/MenuOrderings.h"
 #include "foundation/utilities/TextHelpers.h"
@@ -45,8 +45,8 @@ QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extensi
 
 } // namespace
 
-std::optional<CMClip> CMClip::fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
-                                          int loadedCount, const BuildRules& rules)
+std::optional<ManagerClip> ManagerClip::fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+                                                    int loadedCount, const BuildRules& rules)
 {
     if (!clip.hasDataDictionary())
         return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<CMClip> CMClip::fromClipsDB(const ClipsDB& clip, const QString& cl
         return std::nullopt;
     }
 
-    CMClip record;
+    ManagerClip record;
     record.uid = QUuid::createUuid();
     record.id = QString::number(loadedCount);
     record.clipsetName = clipsetName;
@@ -92,9 +92,9 @@ std::optional<CMClip> CMClip::fromClipsDB(const ClipsDB& clip, const QString& cl
     return record;
 }
 
-CMClip CMClip::sampleClip()
+ManagerClip ManagerClip::sampleClip()
 {
-    CMClip clip;
+    ManagerClip clip;
     clip.uid = QUuid::createUuid();
     clip.id = QStringLiteral("0");
     clip.clipsetName = QString(QLatin1String(""));
@@ -105,7 +105,7 @@ CMClip CMClip::sampleClip()
     return clip;
 }
 
-void CMClip::loadContent(const BuildRules& rules)
+void ManagerClip::loadContent(const BuildRules& rules)
 {
     if (!clipDict)
         return;
@@ -154,7 +154,7 @@ void CMClip::loadContent(const BuildRules& rules)
     clipAttr = content.text;
 }
 
-void CMClip::loadViewerLink(const ClipsDB& clip)
+void ManagerClip::loadViewerLink(const ClipsDB& clip)
 {
     if (!clipDict)
         return;
@@ -179,7 +179,7 @@ void CMClip::loadViewerLink(const ClipsDB& clip)
     }
 }
 
-bool CMClip::alphabeticalOrder(const CMClip& a, const CMClip& b)
+bool ManagerClip::alphabeticalOrder(const ManagerClip& a, const ManagerClip& b)
 {
     if (!a.clipTitle)
         return false;
@@ -187,7 +187,7 @@ bool CMClip::alphabeticalOrder(const CMClip& a, const CMClip& b)
                                      MenuRowKey{b.clipTitle.value_or(QString()), QDateTime()});
 }
 
-bool CMClip::operator==(const CMClip& other) const
+bool ManagerClip::operator==(const ManagerClip& other) const
 {
     return uid == other.uid && id == other.id && clipsetName == other.clipsetName &&
            clipTitle == other.clipTitle && clipDict == other.clipDict &&
@@ -203,7 +203,7 @@ bool CMClip::operator==(const CMClip& other) const
            thumbSource == other.thumbSource;
 }
 
-size_t qHash(const CMClip& clip, size_t seed)
+size_t qHash(const ManagerClip& clip, size_t seed)
 {
     // Equal records share their uid and id, so these two decide.
     return qHashMulti(seed, clip.uid, clip.id);

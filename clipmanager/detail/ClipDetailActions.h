@@ -13,14 +13,14 @@ struct ClipManagerServices;
 // changed text, moves the clip to another position of its set and hands a
 // chosen date variable to the window's editor. Every write reaches the store
 // by the clip's stored id. GUI thread only; no display needed.
-class CMDetailActions {
+class ClipDetailActions {
 public:
     // What a trigger save came to.
     enum class SaveResult { unchanged, saved, duplicate, history, notFound };
 
     // The duplicate-trigger alert runs one turn later through `alertLater`
     // (the window queues it); unset: shown at once through the services.
-    CMDetailActions(ClipManagerState& state, const ClipManagerServices& services);
+    ClipDetailActions(ClipManagerState& state, const ClipManagerServices& services);
 
     // The trigger settings of the selected clip, then its text when it was
     // changed. Nothing for "History" or when nothing differs from the clip.
