@@ -1,13 +1,13 @@
 #include "composition/ClipBrowserWiring.h"
 
 #include "app/windows/ShellWindows.h"
-#include "browser/window/ClipBrowserWinController.h"
+#include "browser/window/ClipBrowserController.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/ClipMenuServices.h"
 
-std::unique_ptr<ClipBrowserWinController> wireClipBrowser(const ClipBrowserDeps& deps,
-                                                          ShellWindows& windows)
+std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& deps,
+                                                       ShellWindows& windows)
 {
     ClipBrowserServices services{deps.defaults, deps.notifications, deps.workspace};
     services.store = &deps.store;
@@ -42,8 +42,8 @@ std::unique_ptr<ClipBrowserWinController> wireClipBrowser(const ClipBrowserDeps&
         return windows.isPreferencesVisible && windows.isPreferencesVisible();
     };
 
-    auto browser = std::make_unique<ClipBrowserWinController>(std::move(services));
-    ClipBrowserWinController* controller = browser.get();
+    auto browser = std::make_unique<ClipBrowserController>(std::move(services));
+    ClipBrowserController* controller = browser.get();
     windows.openClipBrowser = [controller](const QString& side) { controller->open(side); };
     windows.closeClipBrowser = [controller] { controller->close(); };
     windows.isClipBrowserOpen = [controller] { return controller->isOpen(); };

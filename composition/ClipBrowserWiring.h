@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class ClipBrowserWinController;
+class ClipBrowserController;
 class Clipboard;
 class ClipsDBController;
 class NotificationCenter;
@@ -26,5 +26,5 @@ struct ClipBrowserDeps {
 // Plugs the clip browser into the shell's windows: the hot key and the
 // screen edge open it, a click elsewhere closes it, the preferences set its
 // level.
-std::unique_ptr<ClipBrowserWinController> wireClipBrowser(const ClipBrowserDeps& deps,
-                                                          ShellWindows& windows);
+std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& deps,
+                                                       ShellWindows& windows);

@@ -14,7 +14,7 @@
 #include "app/sharing/SharedFileRequest.h"
 #include "app/status/ScrollingMenuStyle.h"
 #include "app/windows/ShellWindows.h"
-#include "browser/window/ClipBrowserWinController.h"
+#include "browser/window/ClipBrowserController.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
@@ -142,7 +142,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<EmojiPickerWiring> emojiPicker;
     std::unique_ptr<PreferencesWiring> preferences;
     std::unique_ptr<SyncPaneWiring> syncPane;
-    std::unique_ptr<ClipBrowserWinController> clipBrowser;
+    std::unique_ptr<ClipBrowserController> clipBrowser;
 
     ~Parts()
     {

@@ -10,7 +10,7 @@
 #include "bench/ProcessStatus.h"
 
 #include "browser/state/ClipBrowserState.h"
-#include "browser/window/ClipBrowserWinController.h"
+#include "browser/window/ClipBrowserController.h"
 #include "browser/window/ClipBrowserWindow.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -56,7 +56,7 @@ struct OpenedStore : StoreServices {
         defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
         storeFolder = ::storeFolder(longHistory);
         openStore();
-        browser = std::make_unique<ClipBrowserWinController>(
+        browser = std::make_unique<ClipBrowserController>(
             ClipBrowserServices{*defaults, notifications, workspace, store.get()});
     }
     ~OpenedStore()
@@ -64,7 +64,7 @@ struct OpenedStore : StoreServices {
         browser.reset();
         closeAll();
     }
-    std::unique_ptr<ClipBrowserWinController> browser;
+    std::unique_ptr<ClipBrowserController> browser;
 };
 
 OpenedStore& opened(bool longHistory = false)
@@ -85,7 +85,7 @@ void settle()
     }
 }
 
-void paint(ClipBrowserWinController& browser)
+void paint(ClipBrowserController& browser)
 {
     if (ClipBrowserWindow* window = browser.window())
         window->repaint();

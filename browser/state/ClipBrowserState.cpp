@@ -19,12 +19,12 @@ const QString kDown = QStringLiteral("DownFocusDirection");
 
 } // namespace
 
-ClipBrowserState::ClipBrowserState(DataModel& model, UserDefaults& defaults,
+ClipBrowserState::ClipBrowserState(BrowserModel& model, UserDefaults& defaults,
                                    NotificationCenter& notifications, Hooks hooks, QObject* parent)
     : QObject(parent), m_model(model), m_defaults(defaults), m_notifications(notifications),
       m_hooks(std::move(hooks))
 {
-    CBClipset placeholder;
+    BrowserClipset placeholder;
     placeholder.createdDate = QDateTime::currentDateTime();
     placeholder.clipsetName = QStringLiteral("Sample clipset");
     selcClipset = placeholder;
@@ -124,7 +124,7 @@ void ClipBrowserState::recenterStrip()
     }
     loopingFlag = true;
     clipToHighlight = centerClip;
-    for (CBClip& clip : selcClipset->clipList)
+    for (BrowserClip& clip : selcClipset->clipList)
         clip.isHighlightedClip = clip.counter == centerClip;
     Q_EMIT changed();
 }
@@ -142,14 +142,14 @@ void ClipBrowserState::moveHighlight(int delta)
         Q_EMIT changed();
         return;
     }
-    QList<CBClip>& clips = selcClipset->clipList;
+    QList<BrowserClip>& clips = selcClipset->clipList;
     if (loopingFlag && !clips.isEmpty()) {
         if (delta > 0)
             moveFirstClipToEnd(clips);
         else
             clips.prepend(clips.takeLast());
     }
-    for (CBClip& clip : clips)
+    for (BrowserClip& clip : clips)
         clip.isHighlightedClip = clip.counter == next;
     Q_EMIT changed();
 }
@@ -249,7 +249,7 @@ void ClipBrowserState::tearDown()
     Q_EMIT changed();
 }
 
-void ClipBrowserState::moveFirstClipToEnd(QList<CBClip>& clips)
+void ClipBrowserState::moveFirstClipToEnd(QList<BrowserClip>& clips)
 {
     if (!clips.isEmpty())
         clips.append(clips.takeFirst());

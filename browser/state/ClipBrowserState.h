@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/DataModel.h"
+#include "browser/model/BrowserModel.h"
 
 #include <QObject>
 #include <QRect>
@@ -31,12 +31,12 @@ public:
         std::function<void(const QString& side, const QString& clipsetName)> placeWindow;
     };
 
-    ClipBrowserState(DataModel& model, UserDefaults& defaults, NotificationCenter& notifications,
+    ClipBrowserState(BrowserModel& model, UserDefaults& defaults, NotificationCenter& notifications,
                      Hooks hooks, QObject* parent = nullptr);
     ~ClipBrowserState() override;
 
     // --- State ----------------------------------------------------------
-    std::optional<CBClipset> selcClipset;
+    std::optional<BrowserClipset> selcClipset;
     QString selection = QStringLiteral("History");
     int clipBoxWidth = 100;
     int clipBoxHeight = 100;
@@ -51,7 +51,7 @@ public:
     int winHeight = 150;
     bool loopingFlag = false;
 
-    DataModel& model() const { return m_model; }
+    BrowserModel& model() const { return m_model; }
 
     // Window height and, unless initial, the window's placement.
     void applySettings(bool initial);
@@ -76,7 +76,7 @@ public:
     bool isVertical() const;
 
     // Turns the list by one place: the first clip goes to the end.
-    static void moveFirstClipToEnd(QList<CBClip>& clips);
+    static void moveFirstClipToEnd(QList<BrowserClip>& clips);
 
 Q_SIGNALS:
     void changed();
@@ -84,7 +84,7 @@ Q_SIGNALS:
 private:
     void showCopyOf(int index);
 
-    DataModel& m_model;
+    BrowserModel& m_model;
     UserDefaults& m_defaults;
     NotificationCenter& m_notifications;
     Hooks m_hooks;

@@ -23,7 +23,7 @@ QMimeData* emptyText()
     return data;
 }
 
-QImage pictureOf(const CBClip& clip, const QByteArray& bytes, QLatin1StringView type)
+QImage pictureOf(const BrowserClip& clip, const QByteArray& bytes, QLatin1StringView type)
 {
     if (const std::optional<ClipPicture> picture = ClipPicture::read(bytes, QString(type))) {
         const QImage image = picture->image();
@@ -57,7 +57,7 @@ bool opensActionMenu(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
     return button == Qt::LeftButton && modifiers == Qt::MetaModifier;
 }
 
-ClipActionTarget menuTarget(const CBClip& clip)
+ClipActionTarget menuTarget(const BrowserClip& clip)
 {
     ClipActionTarget target;
     target.clipCategory = clip.category.value_or(QString());
@@ -71,7 +71,7 @@ ClipActionTarget menuTarget(const CBClip& clip)
     return target;
 }
 
-QMimeData* dragData(const CBClip& clip, TemporaryFiles* files)
+QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
 {
     if (!clip.clipDict || !clip.category)
         return emptyText();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/CBClip.h"
+#include "browser/model/BrowserClip.h"
 #include "menus/common/ClipMenuServices.h"
 
 #include <QColor>
@@ -17,13 +17,13 @@ class TemporaryFiles;
 // its gesture then does nothing.
 struct BoxActions {
     // A click on the card: paste the clip (and close the browser when so set).
-    std::function<void(const CBClip&)> paste;
+    std::function<void(const BrowserClip&)> paste;
     // The clip's action menu at the pointer.
-    std::function<void(const CBClip&, const QPoint& globalPos)> showActionMenu;
+    std::function<void(const BrowserClip&, const QPoint& globalPos)> showActionMenu;
     // The trigger or title row: the clip in the clip manager.
-    std::function<void(const CBClip&)> openInClipManager;
+    std::function<void(const BrowserClip&)> openInClipManager;
     // The data a drag of the box carries; null: no drag.
-    std::function<QMimeData*(const CBClip&)> dragData;
+    std::function<QMimeData*(const BrowserClip&)> dragData;
     // The icon of the clip's source application.
     std::function<QIcon(const QString& appURL)> appIcon;
 };
@@ -40,13 +40,13 @@ bool opensActionMenu(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // The clip as the action menu works on it: its kind, data, text, set and
 // creation date (now when it has none); the picture only for "Image" clips.
-ClipActionTarget menuTarget(const CBClip& clip);
+ClipActionTarget menuTarget(const BrowserClip& clip);
 
 // What dragging a box hands over, one representation: the RTF, else the
 // plain text of a "Text" clip; a PNG file (new, in the private temporary
 // folder) of an "Image" clip; the address of a "URL" clip; otherwise an
 // empty text. A picture that gives no bitmap drags the rendered picture, or
 // the empty text when there is none. Never null.
-QMimeData* dragData(const CBClip& clip, TemporaryFiles* files);
+QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files);
 
 } // namespace ClipBox

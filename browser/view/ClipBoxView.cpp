@@ -1,7 +1,7 @@
 #include "browser/view/ClipBoxView.h"
 
-#include "browser/model/CardThumbnails.h"
 #include "browser/view/BoxActions.h"
+#include "browser/view/CardThumbnails.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -77,7 +77,7 @@ ClipBoxView::ClipBoxView(const BoxActions& actions, CardThumbnails& thumbnails, 
 
 ClipBoxView::~ClipBoxView() = default;
 
-void ClipBoxView::setClip(const CBClip& clip, const Look& look)
+void ClipBoxView::setClip(const BrowserClip& clip, const Look& look)
 {
     const bool fresh = clip.uid != m_clip.uid ||
                        clip.isHighlightedClip != m_clip.isHighlightedClip || m_clip.id.isEmpty();
@@ -159,7 +159,7 @@ void ClipBoxView::paintEvent(QPaintEvent*)
     if (!titleRect().isNull())
         paintRow(painter, titleRect(), m_clip.triggerTitle);
     if (m_look.showAppIcon) {
-        const QIcon icon = m_clip.appURL == QLatin1String(CBClip::kAppHeadingIcon)
+        const QIcon icon = m_clip.appURL == QLatin1String(BrowserClip::kAppHeadingIcon)
                                ? QIcon(QStringLiteral(":/icons/tessarine.svg"))
                            : m_actions.appIcon ? m_actions.appIcon(m_clip.appURL)
                                                : QIcon();

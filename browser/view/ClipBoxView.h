@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/CBClip.h"
+#include "browser/model/BrowserClip.h"
 
 #include <QColor>
 #include <QImage>
@@ -38,8 +38,8 @@ public:
 
     // Shows the clip. A different clip, or the same clip with its highlight
     // changed, starts the box afresh (enlarged when highlighted).
-    void setClip(const CBClip& clip, const Look& look);
-    const CBClip& clip() const { return m_clip; }
+    void setClip(const BrowserClip& clip, const Look& look);
+    const BrowserClip& clip() const { return m_clip; }
     bool showPreview() const { return m_showPreview; }
 
     // The box's size for its card size and rows.
@@ -76,7 +76,7 @@ private:
 
     const BoxActions& m_actions;
     CardThumbnails& m_thumbnails;
-    CBClip m_clip;
+    BrowserClip m_clip;
     Look m_look;
     QColor m_colour;
     bool m_showPreview = false;

@@ -1,8 +1,8 @@
 #include "browser/view/ClipBrowserView.h"
 
 #include "browser/layout/StripLayout.h"
-#include "browser/model/CardThumbnails.h"
 #include "browser/state/ClipBrowserState.h"
+#include "browser/view/CardThumbnails.h"
 
 #include <algorithm>
 
@@ -94,7 +94,7 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
                 box->update();
     });
     connect(&m_state, &ClipBrowserState::changed, this, &ClipBrowserView::refresh);
-    connect(&m_state.model(), &DataModel::changed, this, &ClipBrowserView::refreshPicker);
+    connect(&m_state.model(), &BrowserModel::changed, this, &ClipBrowserView::refreshPicker);
     refresh();
 }
 
@@ -203,8 +203,8 @@ void ClipBrowserView::refresh()
     look.showTrigger = m_state.showTrigger;
     look.showTitle = m_state.showTitle;
 
-    static const QList<CBClip> none;
-    const QList<CBClip>& clips = m_state.selcClipset ? m_state.selcClipset->clipList : none;
+    static const QList<BrowserClip> none;
+    const QList<BrowserClip>& clips = m_state.selcClipset ? m_state.selcClipset->clipList : none;
     while (m_boxes.size() > clips.size())
         delete m_boxes.takeLast();
     while (m_boxes.size() < clips.size()) {

@@ -1,4 +1,4 @@
-#include "browser/model/DataModel.h"
+#include "browser/model/BrowserModel.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
@@ -8,10 +8,10 @@ namespace {
 
 class BrowserModelTest : public StoreTestFixture {
 protected:
-    QStringList titlesOf(const CBClipset& set)
+    QStringList titlesOf(const BrowserClipset& set)
     {
         QStringList titles;
-        for (const CBClip& clip : set.clipList)
+        for (const BrowserClip& clip : set.clipList)
             titles << clip.clipTitle;
         return titles;
     }
@@ -29,7 +29,7 @@ TEST_F(BrowserModelTest, HistoryAndFavoritesComeFirstThenTheOthersOldestFirst)
     ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("history")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
-    DataModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *defaults);
     model.loadClipsets();
     EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B", "history", "A"}));
     ASSERT_EQ(model.clipsetList.size(), model.clipsetStrArr.size());
@@ -42,7 +42,7 @@ TEST_F(BrowserModelTest, TheSetLimitKeepsTheOldestSets)
     ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
     defaults->setInteger(QString(DefaultsKey::ClipSetLimit), 3);
-    DataModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *defaults);
     model.loadClipsets();
     EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B"}));
     defaults->setInteger(QString(DefaultsKey::ClipSetLimit), 0);
@@ -57,12 +57,12 @@ TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
     for (const qint64 limit : {5, 0}) {
         SCOPED_TRACE(limit);
         defaults->setInteger(QString(DefaultsKey::ClipsLimit), limit);
-        DataModel model(store.get(), *defaults);
+        BrowserModel model(store.get(), *defaults);
         model.loadClipsets();
         const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
         ASSERT_GE(at, 0);
         model.loadContent(at);
-        const CBClipset& set = model.clipsetList.at(at);
+        const BrowserClipset& set = model.clipsetList.at(at);
         ASSERT_EQ(set.clipList.size(), limit == 0 ? 8 : 5);
         EXPECT_EQ(set.clipList.first().clipTitle, QStringLiteral("W 7"));
         for (int i = 0; i < set.clipList.size(); ++i) {
@@ -75,12 +75,12 @@ TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
 
 TEST_F(BrowserModelTest, EmptyStoreAndEmptySets)
 {
-    DataModel none(nullptr, *defaults);
+    BrowserModel none(nullptr, *defaults);
     none.loadClipsets();
     EXPECT_TRUE(none.clipsetList.isEmpty());
     EXPECT_TRUE(none.clipsetStrArr.isEmpty());
 
-    DataModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *defaults);
     model.loadClipsets();
     ASSERT_EQ(model.clipsetStrArr.size(), 2);
     EXPECT_TRUE(model.clipsetList.at(1).clipList.isEmpty());
@@ -97,11 +97,11 @@ TEST_F(BrowserModelTest, RecordsTakeTheStoredFieldsWithTheirDefaults)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 1);
-    DataModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *defaults);
     model.loadClipsets();
     const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
     model.loadContent(at);
-    const CBClip& clip = model.clipsetList.at(at).clipList.first();
+    const BrowserClip& clip = model.clipsetList.at(at).clipList.first();
     EXPECT_EQ(clip.category, QStringLiteral("Text"));
     EXPECT_TRUE(clip.trigger.isEmpty());
     EXPECT_TRUE(clip.clipDict.has_value());
@@ -116,7 +116,7 @@ TEST_F(BrowserModelTest, ConcealedClipsShowTheirTextWhileShowPasswordClipIsOn)
     dictionary.insert(QString(PasteboardType::Concealed), QByteArray());
     for (const bool show : {false, true}) {
         SCOPED_TRACE(show);
-        CBClip clip;
+        BrowserClip clip;
         clip.deriveContent(dictionary, show);
         EXPECT_EQ(clip.clipTitle,
                   show ? QStringLiteral("hunter2") : QStringLiteral("** Concealed type **"));
@@ -127,7 +127,7 @@ TEST_F(BrowserModelTest, ContentIsReadOnlyForTheSetsShown)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 2);
-    DataModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *defaults);
     model.loadClipsets();
     const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
     EXPECT_FALSE(model.clipsetList.at(at).clipList.first().clipDict.has_value());

@@ -13,13 +13,13 @@
 
 namespace {
 
-CBClipset makeSet(const QString& name, int clips)
+BrowserClipset makeSet(const QString& name, int clips)
 {
-    CBClipset set;
+    BrowserClipset set;
     set.clipsetName = name;
     set.contentLoaded = true;
     for (int i = 0; i < clips; ++i) {
-        CBClip clip;
+        BrowserClip clip;
         clip.counter = i;
         clip.id = QString::number(i);
         clip.clipsetName = name;
@@ -40,14 +40,14 @@ protected:
         defaults->setInteger(QString(DefaultsKey::CBBoxGap), 10);
         defaults->setBool(QString(DefaultsKey::OneXSize), true);
         defaults->setBool(QString(DefaultsKey::CBAppTrigger), true);
-        model = std::make_unique<DataModel>(nullptr, *defaults);
+        model = std::make_unique<BrowserModel>(nullptr, *defaults);
     }
 
-    void setSets(const QList<CBClipset>& sets)
+    void setSets(const QList<BrowserClipset>& sets)
     {
         model->clipsetList = sets;
         model->clipsetStrArr.clear();
-        for (const CBClipset& set : sets)
+        for (const BrowserClipset& set : sets)
             model->clipsetStrArr << set.clipsetName;
     }
 
@@ -67,14 +67,14 @@ protected:
     static QList<qint64> order(const ClipBrowserState& state)
     {
         QList<qint64> counters;
-        for (const CBClip& clip : state.selcClipset->clipList)
+        for (const BrowserClip& clip : state.selcClipset->clipList)
             counters << clip.counter;
         return counters;
     }
     static QList<qint64> highlighted(const ClipBrowserState& state)
     {
         QList<qint64> counters;
-        for (const CBClip& clip : state.selcClipset->clipList)
+        for (const BrowserClip& clip : state.selcClipset->clipList)
             if (clip.isHighlightedClip)
                 counters << clip.counter;
         return counters;
@@ -83,7 +83,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<UserDefaults> defaults;
     NotificationCenter notifications;
-    std::unique_ptr<DataModel> model;
+    std::unique_ptr<BrowserModel> model;
     QRect available{0, 25, 1440, 875};
     QStringList placements;
 };
@@ -248,7 +248,7 @@ TEST_F(BrowserStateTest, LayoutMessages)
 
     // "Layout" changes nothing and loads nothing; anything else reloads.
     int reloads = 0;
-    QObject::connect(model.get(), &DataModel::changed, [&reloads] { ++reloads; });
+    QObject::connect(model.get(), &BrowserModel::changed, [&reloads] { ++reloads; });
     state->handleLayoutChange(QStringLiteral("Layout"));
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(state->selcClipset->clipList.size(), 3);
@@ -319,13 +319,13 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
 
 TEST_F(BrowserStateTest, MoveFirstClipToEnd)
 {
-    CBClipset set = makeSet(QStringLiteral("W"), 3);
+    BrowserClipset set = makeSet(QStringLiteral("W"), 3);
     ClipBrowserState::moveFirstClipToEnd(set.clipList);
     QList<qint64> counters;
-    for (const CBClip& clip : set.clipList)
+    for (const BrowserClip& clip : set.clipList)
         counters << clip.counter;
     EXPECT_EQ(counters, (QList<qint64>{1, 2, 0}));
-    QList<CBClip> none;
+    QList<BrowserClip> none;
     ClipBrowserState::moveFirstClipToEnd(none);
     EXPECT_TRUE(none.isEmpty());
 }

@@ -1,10 +1,10 @@
 #include "browser/window/ClipBrowserWindow.h"
-#include "browser/model/CardThumbnails.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/BoxActions.h"
+#include "browser/view/CardThumbnails.h"
 #include "browser/view/ClipBoxView.h"
 #include "browser/view/ClipBrowserView.h"
-#include "browser/window/ClipBrowserWinController.h"
+#include "browser/window/ClipBrowserController.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -69,7 +69,7 @@ protected:
             preferencesVisible = false;
         };
         services.isPreferencesVisible = [this] { return preferencesVisible; };
-        browser = std::make_unique<ClipBrowserWinController>(std::move(services));
+        browser = std::make_unique<ClipBrowserController>(std::move(services));
     }
 
     void TearDown() override
@@ -114,7 +114,7 @@ protected:
 
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
-    std::unique_ptr<ClipBrowserWinController> browser;
+    std::unique_ptr<ClipBrowserController> browser;
     QStringList calls;
     bool keyIsDown = false;
     bool preferencesVisible = false;
@@ -316,9 +316,9 @@ TEST_F(ClipBrowserWindowTest, ClosingEmptiesTheModel)
 {
     addTexts(QStringLiteral("History"), {"a"});
     browser->open(QStringLiteral("Right"));
-    DataModel* model = browser->model();
+    BrowserModel* model = browser->model();
     ASSERT_FALSE(model->clipsetList.isEmpty());
-    QPointer<DataModel> kept = model;
+    QPointer<BrowserModel> kept = model;
     browser->close();
     if (kept)
         EXPECT_TRUE(kept->clipsetList.isEmpty());
@@ -375,7 +375,7 @@ TEST(ClipBoxTest, PictureClipsWithoutAPictureShowTheShot)
         BoxActions actions;
         CardThumbnails thumbnails;
         ClipBoxView box(actions, thumbnails);
-        CBClip clip;
+        BrowserClip clip;
         clip.uid = QUuid::createUuid();
         clip.category = QStringLiteral("Image");
         clip.deriveContent(c.dictionary, false);
@@ -430,9 +430,9 @@ protected:
         files->removeAll();
         StoreTestFixture::TearDown();
     }
-    static CBClip clipOf(const QString& kind, const ClipDictionary& dictionary)
+    static BrowserClip clipOf(const QString& kind, const ClipDictionary& dictionary)
     {
-        CBClip clip;
+        BrowserClip clip;
         clip.category = kind;
         clip.deriveContent(dictionary, false);
         return clip;
@@ -495,7 +495,7 @@ TEST_F(BoxDragTest, OneRepresentationByKind)
         EXPECT_EQ(data->data(c.formats.first()), c.first);
     }
     EXPECT_TRUE(files->writtenFiles().isEmpty());
-    CBClip none;
+    BrowserClip none;
     std::unique_ptr<QMimeData> empty(ClipBox::dragData(none, files.get()));
     EXPECT_TRUE(empty->hasText());
     EXPECT_TRUE(empty->text().isEmpty());
@@ -503,7 +503,7 @@ TEST_F(BoxDragTest, OneRepresentationByKind)
 
 TEST_F(BoxDragTest, PicturesDragAsNewPngFiles)
 {
-    const CBClip clip =
+    const BrowserClip clip =
         clipOf(QStringLiteral("Image"), {{QString(PasteboardType::PNG), png(37, 21)}});
     std::unique_ptr<QMimeData> first(ClipBox::dragData(clip, files.get()));
     std::unique_ptr<QMimeData> second(ClipBox::dragData(clip, files.get()));

@@ -17,7 +17,7 @@
 // (title, text, picture) are read when its clip set is first shown
 // (loadContent()); the picture is decoded later, off the GUI thread, when its
 // box is painted.
-struct CBClip {
+struct BrowserClip {
     QUuid uid = QUuid::createUuid();
     QString id; // the decimal text of counter
     std::optional<QString> clipsetName;
@@ -56,10 +56,10 @@ struct CBClip {
 };
 
 // One clip set of the clip browser, its clips newest first.
-struct CBClipset {
+struct BrowserClipset {
     QUuid id = QUuid::createUuid();
     QDateTime createdDate;
     QString clipsetName;
-    QList<CBClip> clipList;
+    QList<BrowserClip> clipList;
     bool contentLoaded = false;
 };

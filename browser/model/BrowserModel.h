@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/CBClip.h"
+#include "browser/model/BrowserClip.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,16 +18,16 @@ class UserDefaults;
 // A load reads the clips' metadata only; a set's data and box content are
 // read when the set is shown (loadContent()), so opening the browser on a
 // large store costs the shown set's clips, not all of them.
-class DataModel : public QObject {
+class BrowserModel : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultClipsLimit = 50;
 
     // store may be null: the model then stays empty.
-    DataModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent = nullptr);
-    ~DataModel() override;
+    BrowserModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent = nullptr);
+    ~BrowserModel() override;
 
-    QList<CBClipset> clipsetList;
+    QList<BrowserClipset> clipsetList;
     QStringList clipsetStrArr;
 
     // Rebuilds both lists from the store.

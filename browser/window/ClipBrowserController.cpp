@@ -1,9 +1,9 @@
-#include "browser/window/ClipBrowserWinController.h"
+#include "browser/window/ClipBrowserController.h"
 
 #include "browser/layout/BrowserGeometry.h"
-#include "browser/model/CardThumbnails.h"
-#include "browser/model/DataModel.h"
+#include "browser/model/BrowserModel.h"
 #include "browser/state/ClipBrowserState.h"
+#include "browser/view/CardThumbnails.h"
 #include "browser/view/ClipBrowserView.h"
 #include "browser/window/ClipBrowserWindow.h"
 #include "foundation/utilities/FocusReturn.h"
@@ -19,15 +19,15 @@
 
 #include <cstdio>
 
-ClipBrowserWinController::ClipBrowserWinController(ClipBrowserServices services, QObject* parent)
+ClipBrowserController::ClipBrowserController(ClipBrowserServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
-    m_actions.paste = [this](const CBClip& clip) { pasteClip(clip); };
-    m_actions.showActionMenu = [this](const CBClip& clip, const QPoint& at) {
+    m_actions.paste = [this](const BrowserClip& clip) { pasteClip(clip); };
+    m_actions.showActionMenu = [this](const BrowserClip& clip, const QPoint& at) {
         showActionMenu(clip, at);
     };
-    m_actions.openInClipManager = [this](const CBClip& clip) { openInClipManager(clip); };
-    m_actions.dragData = [this](const CBClip& clip) {
+    m_actions.openInClipManager = [this](const BrowserClip& clip) { openInClipManager(clip); };
+    m_actions.dragData = [this](const BrowserClip& clip) {
         return ClipBox::dragData(clip, m_services.temporaryFiles);
     };
     m_actions.appIcon = [this](const QString& path) {
@@ -35,7 +35,7 @@ ClipBrowserWinController::ClipBrowserWinController(ClipBrowserServices services,
     };
 }
 
-ClipBrowserWinController::~ClipBrowserWinController()
+ClipBrowserController::~ClipBrowserController()
 {
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
@@ -44,27 +44,27 @@ ClipBrowserWinController::~ClipBrowserWinController()
     delete m_menu;
 }
 
-ClipBrowserState* ClipBrowserWinController::state() const
+ClipBrowserState* ClipBrowserController::state() const
 {
     return m_window ? m_window->findChild<ClipBrowserState*>() : nullptr;
 }
 
-DataModel* ClipBrowserWinController::model() const
+BrowserModel* ClipBrowserController::model() const
 {
-    return m_window ? m_window->findChild<DataModel*>() : nullptr;
+    return m_window ? m_window->findChild<BrowserModel*>() : nullptr;
 }
 
-ClipBrowserView* ClipBrowserWinController::view() const
+ClipBrowserView* ClipBrowserController::view() const
 {
     return m_window ? m_window->view() : nullptr;
 }
 
-bool ClipBrowserWinController::isOpen() const
+bool ClipBrowserController::isOpen() const
 {
     return m_window != nullptr;
 }
 
-QScreen* ClipBrowserWinController::browserScreen() const
+QScreen* ClipBrowserController::browserScreen() const
 {
     if (m_screen)
         return m_screen;
@@ -73,7 +73,7 @@ QScreen* ClipBrowserWinController::browserScreen() const
     return QGuiApplication::primaryScreen();
 }
 
-void ClipBrowserWinController::open(const QString& side)
+void ClipBrowserController::open(const QString& side)
 {
     if (isOpen())
         close();
@@ -81,7 +81,7 @@ void ClipBrowserWinController::open(const QString& side)
     if (!m_screen)
         m_screen = QGuiApplication::primaryScreen();
 
-    auto* model = new DataModel(m_services.store, m_services.defaults);
+    auto* model = new BrowserModel(m_services.store, m_services.defaults);
     model->loadClipsets();
     ClipBrowserState::Hooks hooks;
     hooks.availableFrame = [this] {
@@ -105,7 +105,7 @@ void ClipBrowserWinController::open(const QString& side)
     state->setParent(window);
     model->setParent(window);
     m_window = window;
-    connect(window, &ClipBrowserWindow::closed, this, &ClipBrowserWinController::windowClosed);
+    connect(window, &ClipBrowserWindow::closed, this, &ClipBrowserController::windowClosed);
     connect(window, &QObject::destroyed, this, [this, window] {
         if (m_window == window)
             windowClosed();
@@ -133,7 +133,7 @@ void ClipBrowserWinController::open(const QString& side)
     Q_EMIT opened();
 }
 
-void ClipBrowserWinController::close()
+void ClipBrowserController::close()
 {
     if (!m_window)
         return;
@@ -143,7 +143,7 @@ void ClipBrowserWinController::close()
         windowClosed();
 }
 
-void ClipBrowserWinController::windowClosed()
+void ClipBrowserController::windowClosed()
 {
     ClipBrowserWindow* window = m_window;
     m_window = nullptr;
@@ -165,13 +165,13 @@ void ClipBrowserWinController::windowClosed()
     Q_EMIT closed();
 }
 
-void ClipBrowserWinController::applyShowFrontmost()
+void ClipBrowserController::applyShowFrontmost()
 {
     if (m_window)
         m_window->setFrontmost(m_services.defaults.boolForKey(DefaultsKey::CBShowFrontmost));
 }
 
-void ClipBrowserWinController::placeWindow(const QString& side, const QString& clipsetName)
+void ClipBrowserController::placeWindow(const QString& side, const QString& clipsetName)
 {
     if (!m_window)
         return;
@@ -192,7 +192,7 @@ void ClipBrowserWinController::placeWindow(const QString& side, const QString& c
     m_window->setGeometry(*frame);
 }
 
-void ClipBrowserWinController::pasteClip(const CBClip& clip)
+void ClipBrowserController::pasteClip(const BrowserClip& clip)
 {
     const std::optional<ClipDictionary> dictionary = clip.clipDict;
     const QString kind = clip.category.value_or(QStringLiteral("Text"));
@@ -206,7 +206,7 @@ void ClipBrowserWinController::pasteClip(const CBClip& clip)
                          [this, data = *dictionary, kind] { m_services.pasteClip(data, kind); });
 }
 
-void ClipBrowserWinController::showActionMenu(const CBClip& clip, const QPoint& globalPos)
+void ClipBrowserController::showActionMenu(const BrowserClip& clip, const QPoint& globalPos)
 {
     delete m_menu;
     auto* menu = new QMenu;
@@ -222,7 +222,7 @@ void ClipBrowserWinController::showActionMenu(const CBClip& clip, const QPoint& 
     menu->popup(globalPos);
 }
 
-void ClipBrowserWinController::openInClipManager(const CBClip& clip)
+void ClipBrowserController::openInClipManager(const BrowserClip& clip)
 {
     if (!m_services.openClipInManager)
         return;
@@ -232,7 +232,7 @@ void ClipBrowserWinController::openInClipManager(const CBClip& clip)
     m_services.openClipInManager(name, date);
 }
 
-void ClipBrowserWinController::preferencesButton()
+void ClipBrowserController::preferencesButton()
 {
     // Closes the preferences only while they are shown; otherwise opens them
     // on the clip browser's tab.
@@ -252,7 +252,7 @@ void ClipBrowserWinController::preferencesButton()
     }
 }
 
-void ClipBrowserWinController::helpButton()
+void ClipBrowserController::helpButton()
 {
     m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::ClipBrowser));
 }

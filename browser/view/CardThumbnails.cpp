@@ -1,4 +1,4 @@
-#include "browser/model/CardThumbnails.h"
+#include "browser/view/CardThumbnails.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -15,7 +15,7 @@ class ClipBrowserState;
 class ClipBrowserView;
 class ClipBrowserWindow;
 class ClipsDBController;
-class DataModel;
+class BrowserModel;
 class NotificationCenter;
 class TemporaryFiles;
 class UserDefaults;
@@ -50,11 +50,11 @@ struct ClipBrowserServices {
 // click on a box while "CBCloseBrowser" is on, the window manager) ends in
 // windowClosed(), so the browser is never taken for open once its window is
 // gone.
-class ClipBrowserWinController : public QObject {
+class ClipBrowserController : public QObject {
     Q_OBJECT
 public:
-    explicit ClipBrowserWinController(ClipBrowserServices services, QObject* parent = nullptr);
-    ~ClipBrowserWinController() override;
+    explicit ClipBrowserController(ClipBrowserServices services, QObject* parent = nullptr);
+    ~ClipBrowserController() override;
 
     // A new browser along the side ("Left", "Right", "Top/Center",
     // "Bottom"; anything else: not placed). An open one is closed first.
@@ -70,13 +70,13 @@ public:
     ClipBrowserWindow* window() const { return m_window; }
     // The open browser's state and model; null while it is closed.
     ClipBrowserState* state() const;
-    DataModel* model() const;
+    BrowserModel* model() const;
     ClipBrowserView* view() const;
 
     // The box gestures, as the boxes call them.
-    void pasteClip(const CBClip& clip);
-    void showActionMenu(const CBClip& clip, const QPoint& globalPos);
-    void openInClipManager(const CBClip& clip);
+    void pasteClip(const BrowserClip& clip);
+    void showActionMenu(const BrowserClip& clip, const QPoint& globalPos);
+    void openInClipManager(const BrowserClip& clip);
     void preferencesButton();
     void helpButton();
 

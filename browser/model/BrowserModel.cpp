@@ -1,4 +1,4 @@
-#include "browser/model/DataModel.h"
+#include "browser/model/BrowserModel.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
@@ -11,9 +11,9 @@ namespace {
 const QString kHistory = QStringLiteral("History");
 const QString kFavorites = QStringLiteral("Favorites");
 
-CBClip makeClip(const ClipsDB& stored, qint64 counter)
+BrowserClip makeClip(const ClipsDB& stored, qint64 counter)
 {
-    CBClip clip;
+    BrowserClip clip;
     clip.id = QString::number(counter);
     clip.counter = counter;
     clip.clipsetName = stored.clipsetName();
@@ -23,20 +23,20 @@ CBClip makeClip(const ClipsDB& stored, qint64 counter)
     clip.hashKey = stored.hashKey;
     clip.trigger = stored.trigger;
     clip.triggerTitle = stored.triggerTitle;
-    clip.appURL = stored.appURL.isNull() ? QString(CBClip::kAppHeadingIcon) : stored.appURL;
+    clip.appURL = stored.appURL.isNull() ? QString(BrowserClip::kAppHeadingIcon) : stored.appURL;
     clip.source = stored;
     return clip;
 }
 
 } // namespace
 
-DataModel::DataModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent)
+BrowserModel::BrowserModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_defaults(defaults)
 {}
 
-DataModel::~DataModel() = default;
+BrowserModel::~BrowserModel() = default;
 
-void DataModel::clear()
+void BrowserModel::clear()
 {
     if (clipsetList.isEmpty() && clipsetStrArr.isEmpty())
         return;
@@ -45,7 +45,7 @@ void DataModel::clear()
     Q_EMIT changed();
 }
 
-void DataModel::loadClipsets()
+void BrowserModel::loadClipsets()
 {
     clipsetList.clear();
     clipsetStrArr.clear();
@@ -70,7 +70,7 @@ void DataModel::loadClipsets()
 
     bool frontTaken = false;
     for (const Clipsets& set : sets) {
-        CBClipset record;
+        BrowserClipset record;
         record.createdDate = set.createdDate.isValid() ? set.createdDate : now;
         record.clipsetName = set.name;
         qint64 taken = 0;
@@ -99,15 +99,15 @@ void DataModel::loadClipsets()
     Q_EMIT changed();
 }
 
-void DataModel::loadContent(int index)
+void BrowserModel::loadContent(int index)
 {
     if (index < 0 || index >= clipsetList.size())
         return;
-    CBClipset& set = clipsetList[index];
+    BrowserClipset& set = clipsetList[index];
     if (set.contentLoaded)
         return;
     set.contentLoaded = true;
     const bool showPassword = m_defaults.boolForKey(DefaultsKey::ShowPasswordClip);
-    for (CBClip& clip : set.clipList)
+    for (BrowserClip& clip : set.clipList)
         clip.loadContent(showPassword);
 }

@@ -1,8 +1,8 @@
-#include "browser/model/CBClip.h"
+#include "browser/model/BrowserClip.h"
 
 #include "menus/records/ClipDisplayContent.h"
 
-void CBClip::loadContent(bool showPasswordClip)
+void BrowserClip::loadContent(bool showPasswordClip)
 {
     if (contentLoaded)
         return;
@@ -17,7 +17,7 @@ void CBClip::loadContent(bool showPasswordClip)
     deriveContent(dictionary, showPasswordClip);
 }
 
-void CBClip::deriveContent(const ClipDictionary& dictionary, bool showPasswordClip)
+void BrowserClip::deriveContent(const ClipDictionary& dictionary, bool showPasswordClip)
 {
     contentLoaded = true;
     clipDict = dictionary;
@@ -28,7 +28,7 @@ void CBClip::deriveContent(const ClipDictionary& dictionary, bool showPasswordCl
         picture = ClipPicture::render(dictionary);
 }
 
-QString CBClip::kindLabel() const
+QString BrowserClip::kindLabel() const
 {
     return category && !category->isEmpty() ? *category : QStringLiteral("TEXT");
 }
