@@ -4,11 +4,11 @@
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
-#include "editors/ai/ChatGPTWindowController.h"
+#include "editors/ai/AiChatWindow.h"
 #include "editors/dictation/DictationController.h"
 #include "editors/ocr/ScreenTextCapture.h"
 #include "editors/translation/TranslationClient.h"
-#include "editors/translation/TranslationWindowController.h"
+#include "editors/translation/TranslationWindow.h"
 #include "foundation/utilities/AppFolders.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "platform/capture/OverlayRegionCapture.h"
@@ -88,11 +88,11 @@ void AssistantWindows::captureScreenText()
     m_capture->captureScreenText();
 }
 
-ChatGPTWindowController& AssistantWindows::aiWindow()
+AiChatWindow& AssistantWindows::aiWindow()
 {
     if (!m_ai) {
         const QString folder = m_deps.folders.appSupportFolder();
-        m_ai = std::make_unique<ChatGPTWindowController>(
+        m_ai = std::make_unique<AiChatWindow>(
             m_deps.defaults,
             folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AIChat")));
     }
@@ -120,7 +120,7 @@ void AssistantWindows::translate(const QString& text)
             if (guard)
                 guard->clipboard.pasteText(translation);
         };
-        m_translation = std::make_unique<TranslationWindowController>(std::move(services));
+        m_translation = std::make_unique<TranslationWindow>(std::move(services));
     }
     m_translation->translateText(text);
 }

@@ -8,7 +8,7 @@
 class Alert;
 class AppDelegate;
 class AppFolders;
-class ChatGPTWindowController;
+class AiChatWindow;
 class ClipsDBController;
 class DictationController;
 class NotificationCenter;
@@ -16,7 +16,7 @@ class OverlayRegionCapture;
 class ScreenTextCapture;
 class SpeechRecognizer;
 class TranslationClient;
-class TranslationWindowController;
+class TranslationWindow;
 class UserDefaults;
 class Workspace;
 struct ClipActionWindows;
@@ -55,7 +55,7 @@ public:
     void translate(const QString& text);
 
 private:
-    ChatGPTWindowController& aiWindow();
+    AiChatWindow& aiWindow();
 
     AssistantWindowsDeps m_deps;
     ShellWindows* m_shellWindows = nullptr;
@@ -65,6 +65,6 @@ private:
     std::unique_ptr<SpeechRecognizer> m_speech;
     std::unique_ptr<DictationController> m_dictation;
     std::unique_ptr<TranslationClient> m_translationClient;
-    std::unique_ptr<TranslationWindowController> m_translation;
-    std::unique_ptr<ChatGPTWindowController> m_ai;
+    std::unique_ptr<TranslationWindow> m_translation;
+    std::unique_ptr<AiChatWindow> m_ai;
 };

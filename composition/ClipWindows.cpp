@@ -5,8 +5,8 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "editors/note/JotletNoteWindow.h"
-#include "editors/pin/PinFrontWinController.h"
-#include "editors/resize/ResizeImageWindowController.h"
+#include "editors/pin/PinWindow.h"
+#include "editors/resize/ResizeImageWindow.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 
@@ -30,10 +30,8 @@ void ClipWindows::plugInto(ShellWindows& windows, ClipMenuActionServices& action
     m_shellWindows = &windows;
     m_actionWindows = &actions.windows;
     windows.openNoteWindow = [this] { openNoteWindow(); };
-    actions.windows.pinText = [](const AttributedText& text) {
-        PinFrontWinController::pinText(text);
-    };
-    actions.windows.pinImage = [](const QImage& image) { PinFrontWinController::pinImage(image); };
+    actions.windows.pinText = [](const AttributedText& text) { PinWindow::pinText(text); };
+    actions.windows.pinImage = [](const QImage& image) { PinWindow::pinImage(image); };
     actions.windows.resizeImage = [this](const QImage& image) { resizeImage(image); };
 }
 
@@ -59,10 +57,9 @@ void ClipWindows::resizeImage(const QImage& image)
 {
     if (!m_resize) {
         QPointer<AppDelegate> guard(&m_delegate);
-        m_resize = std::make_unique<ResizeImageWindowController>(
-            [guard](const QImage& source, QSizeF size) {
-                return guard && guard->clipboard.transforms().resizeImage(source, size);
-            });
+        m_resize = std::make_unique<ResizeImageWindow>([guard](const QImage& source, QSizeF size) {
+            return guard && guard->clipboard.transforms().resizeImage(source, size);
+        });
     }
     m_resize->sourceImage = image;
     m_resize->showWindow();

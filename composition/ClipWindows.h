@@ -6,7 +6,7 @@
 
 class Alert;
 class AppDelegate;
-class ResizeImageWindowController;
+class ResizeImageWindow;
 struct ClipActionWindows;
 struct ClipMenuActionServices;
 struct ShellWindows;
@@ -26,12 +26,12 @@ public:
 
     void openNoteWindow();
     void resizeImage(const QImage& image);
-    ResizeImageWindowController* resizeDialog() const { return m_resize.get(); }
+    ResizeImageWindow* resizeDialog() const { return m_resize.get(); }
 
 private:
     Alert& m_alert;
     AppDelegate& m_delegate;
     ShellWindows* m_shellWindows = nullptr;
     ClipActionWindows* m_actionWindows = nullptr;
-    std::unique_ptr<ResizeImageWindowController> m_resize;
+    std::unique_ptr<ResizeImageWindow> m_resize;
 };

@@ -2,7 +2,7 @@
 
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "editors/csv/CSVView.h"
-#include "editors/svg/MacOSWebView.h"
+#include "editors/svg/SvgWebView.h"
 #include "editors/viewers/EditorViewers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "menus/actions/ClipMenuActionServices.h"
@@ -20,12 +20,12 @@ std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                            });
     viewers.registerViewer(
         ClipKind::SVG, [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
-            MacOSWebView* viewer = made->makeSVGViewer(request.content, parent);
+            SvgWebView* viewer = made->makeSVGViewer(request.content, parent);
             if (request.loadingChanged)
-                QObject::connect(viewer, &MacOSWebView::isLoadingChanged, viewer,
+                QObject::connect(viewer, &SvgWebView::isLoadingChanged, viewer,
                                  request.loadingChanged);
             if (request.errorChanged)
-                QObject::connect(viewer, &MacOSWebView::errorChanged, viewer, request.errorChanged);
+                QObject::connect(viewer, &SvgWebView::errorChanged, viewer, request.errorChanged);
             return viewer;
         });
 

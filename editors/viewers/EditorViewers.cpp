@@ -1,9 +1,9 @@
 #include "editors/viewers/EditorViewers.h"
 
 #include "editors/csv/CSVView.h"
-#include "editors/svg/MacOSWebView.h"
 #include "editors/svg/SVGEditor.h"
 #include "editors/svg/SVGPageProfile.h"
+#include "editors/svg/SvgWebView.h"
 #include "foundation/utilities/TemporaryFiles.h"
 
 #include <QUrl>
@@ -57,9 +57,9 @@ CSVView* EditorViewers::makeCSVViewer(const QString& fileURL, QWidget* parent)
     return new CSVView(url, parent);
 }
 
-MacOSWebView* EditorViewers::makeSVGViewer(const QString& svgStrURL, QWidget* parent)
+SvgWebView* EditorViewers::makeSVGViewer(const QString& svgStrURL, QWidget* parent)
 {
-    auto* viewer = new MacOSWebView(pages(), nullptr, parent);
+    auto* viewer = new SvgWebView(pages(), nullptr, parent);
     track(viewer);
     viewer->setUrlString(svgLocation(svgStrURL, viewer));
     return viewer;

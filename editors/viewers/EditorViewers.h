@@ -6,7 +6,7 @@
 #include <QString>
 
 class CSVView;
-class MacOSWebView;
+class SvgWebView;
 class SVGEditor;
 class SVGPageProfile;
 class TemporaryFiles;
@@ -26,7 +26,7 @@ public:
     // The grid of a CSV clip's file URL; null when the text is not a URL.
     CSVView* makeCSVViewer(const QString& fileURL, QWidget* parent);
     // The viewer of an SVG clip's location or SVG text, with a fresh view model.
-    MacOSWebView* makeSVGViewer(const QString& svgStrURL, QWidget* parent);
+    SvgWebView* makeSVGViewer(const QString& svgStrURL, QWidget* parent);
     // A new SVG window, shown in front.
     SVGEditor* openSVGEditor(const QString& svgURL);
 

@@ -4,7 +4,7 @@
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
-#include "clipboard/text/StartLineEndLineWindowController.h"
+#include "clipboard/text/StartLineEndLineWindow.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
 #include "menus/cloudlink/ClipCloudLink.h"
@@ -89,7 +89,7 @@ void ClipActionsInShell::showStartLineEndLine(const QString& text)
         // One window for the whole run; its result is pasted by the engine.
         Clipboard& clipboard = m_delegate.clipboard;
         // It pastes once the application that was in front has the focus back.
-        m_startLineEndLine = new StartLineEndLineWindowController(
+        m_startLineEndLine = new StartLineEndLineWindow(
             [&clipboard](const QString& t) {
                 clipboard.pasteText(t);
                 return true;

@@ -17,7 +17,7 @@ class Pasteboard;
 class PasteMenuRows;
 class PasteServiceClient;
 class SharedLinkExpiry;
-class StartLineEndLineWindowController;
+class StartLineEndLineWindow;
 class TemporaryFiles;
 class UserDefaults;
 class Workspace;
@@ -65,5 +65,5 @@ private:
     std::unique_ptr<ClipMenuActionServices> m_actionServices;
     std::unique_ptr<PasteMenuRows> m_pasteRows;
     std::unique_ptr<CustomMenuHost> m_customMenus;
-    QPointer<StartLineEndLineWindowController> m_startLineEndLine;
+    QPointer<StartLineEndLineWindow> m_startLineEndLine;
 };

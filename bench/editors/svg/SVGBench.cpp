@@ -1,5 +1,5 @@
-#include "editors/svg/MacOSWebView.h"
 #include "editors/svg/SVGPageProfile.h"
+#include "editors/svg/SvgWebView.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -54,12 +54,12 @@ void BM_ShowSVG(benchmark::State& state)
     SVGPageProfile pages;
     {
         // The web engine's start-up is paid once, before the first viewer.
-        MacOSWebView warmUp(pages, nullptr);
+        SvgWebView warmUp(pages, nullptr);
         QTimer::singleShot(0, &warmUp, [&] { warmUp.setUrlString(location); });
         waitForLoad(warmUp.webView()->page(), 30000);
     }
     for (auto _ : state) {
-        MacOSWebView viewer(pages, nullptr);
+        SvgWebView viewer(pages, nullptr);
         viewer.resize(800, 600);
         viewer.show();
         QTimer::singleShot(0, &viewer, [&] { viewer.setUrlString(location); });

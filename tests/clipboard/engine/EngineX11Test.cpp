@@ -4,7 +4,7 @@
 #include "GtkEntry.h"
 #include "TestSession.h"
 #include "Tools.h"
-#include "clipboard/text/StartLineEndLineWindowController.h"
+#include "clipboard/text/StartLineEndLineWindow.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/workspace/X11Workspace.h"
@@ -197,7 +197,7 @@ TEST_F(EngineX11, LineToolPastesIntoTheApplicationThatWasInFront)
     X11Workspace workspace;
     GtkEntry entry(QStringLiteral("tessarine-linetool-entry"));
     ASSERT_TRUE(entry.waitUntilReady());
-    StartLineEndLineWindowController tool(
+    StartLineEndLineWindow tool(
         [this](const QString& text) {
             engine->clipboard->pasteText(text);
             return true;

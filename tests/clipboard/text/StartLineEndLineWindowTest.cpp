@@ -1,4 +1,4 @@
-#include "clipboard/text/StartLineEndLineWindowController.h"
+#include "clipboard/text/StartLineEndLineWindow.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,7 +17,7 @@ struct Window {
     {}
     QStringList pasted;
     bool pasteAvailable = true;
-    StartLineEndLineWindowController controller;
+    StartLineEndLineWindow controller;
 };
 
 TEST(StartLineEndLineWindow, AddModePastesAndCloses)

@@ -1,4 +1,4 @@
-#include "editors/ai/ChatGPTWindowController.h"
+#include "editors/ai/AiChatWindow.h"
 #include "editors/ai/CustomWebView.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -40,7 +40,7 @@ protected:
 
     int chatRequests() const { return server.requests.count(QStringLiteral("/chat")); }
 
-    QVariant runScript(ChatGPTWindowController& window, const QString& script)
+    QVariant runScript(AiChatWindow& window, const QString& script)
     {
         std::optional<QVariant> result;
         window.webview()->page()->runJavaScript(script,
@@ -49,7 +49,7 @@ protected:
         return result.value_or(QVariant());
     }
 
-    void sendChord(ChatGPTWindowController& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    void sendChord(AiChatWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QWidget* target = window.webview()->focusProxy();
         ASSERT_NE(target, nullptr);
@@ -67,7 +67,7 @@ protected:
 TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 {
     defaults->setString(DefaultsKey::AIChatPageAddress, server.url("/chat").toString());
-    ChatGPTWindowController window(*defaults, folder.filePath(QStringLiteral("profile")));
+    AiChatWindow window(*defaults, folder.filePath(QStringLiteral("profile")));
     bool loaded = false;
     QObject::connect(window.webview(), &QWebEngineView::loadFinished, &window,
                      [&](bool ok) { loaded = ok; });
@@ -113,7 +113,7 @@ TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 
 TEST_F(ChatWindowTest, TheEditingChordsAndNoOthersAreTaken)
 {
-    ChatGPTWindowController window(*defaults, QString());
+    AiChatWindow window(*defaults, QString());
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -139,7 +139,7 @@ TEST_F(ChatWindowTest, WithoutAWebAddressTheWindowOpensWithoutAPage)
     for (const QString& address : {QString(), QStringLiteral("ftp://example.org/chat"),
                                    QStringLiteral("file:///etc/passwd")}) {
         defaults->setString(DefaultsKey::AIChatPageAddress, address);
-        ChatGPTWindowController window(*defaults, QString());
+        AiChatWindow window(*defaults, QString());
         QString problem;
         EXPECT_TRUE(window.pageAddress(&problem).isEmpty()) << address.toStdString();
         window.showWindow();

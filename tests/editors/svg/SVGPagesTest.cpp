@@ -1,9 +1,9 @@
 #include "LoopbackHttpServer.h"
 
-#include "editors/svg/MacOSWebView.h"
 #include "editors/svg/SVGEditor.h"
 #include "editors/svg/SVGPageProfile.h"
 #include "editors/svg/SVGViewModel.h"
+#include "editors/svg/SvgWebView.h"
 #include "editors/viewers/EditorViewers.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
@@ -71,9 +71,9 @@ protected:
     }
 
     // Shows a viewer of the location and waits until its page has loaded.
-    static std::unique_ptr<MacOSWebView> showViewer(const QString& location)
+    static std::unique_ptr<SvgWebView> showViewer(const QString& location)
     {
-        auto viewer = std::make_unique<MacOSWebView>(*s_pages, nullptr);
+        auto viewer = std::make_unique<SvgWebView>(*s_pages, nullptr);
         QSignalSpy finished(viewer->webView()->page(), &QWebEnginePage::loadFinished);
         viewer->resize(400, 300);
         viewer->setUrlString(location);
@@ -238,9 +238,9 @@ TEST_F(SVGPagesTest, TheViewerLoadsOncePerViewModelAndReportsLoading)
     const QString first = write(QStringLiteral("first.svg"), "<svg width=\"1\" height=\"1\"/>");
     const QString second = write(QStringLiteral("second.svg"), "<svg width=\"2\" height=\"2\"/>");
     SVGViewModel model;
-    MacOSWebView viewer(*s_pages, &model);
+    SvgWebView viewer(*s_pages, &model);
     QSignalSpy started(viewer.webView()->page(), &QWebEnginePage::loadStarted);
-    QSignalSpy loading(&viewer, &MacOSWebView::isLoadingChanged);
+    QSignalSpy loading(&viewer, &SvgWebView::isLoadingChanged);
     viewer.setUrlString(fileURL(first));
     viewer.show();
     viewer.setUrlString(fileURL(second));
@@ -256,7 +256,7 @@ TEST_F(SVGPagesTest, TheViewerLoadsOncePerViewModelAndReportsLoading)
 
     // A location that is no URL is tried at every update.
     ConsoleCapture console;
-    MacOSWebView invalid(*s_pages, nullptr);
+    SvgWebView invalid(*s_pages, nullptr);
     invalid.setUrlString(QString());
     invalid.updateView();
     EXPECT_EQ(console.lines(), (QStringList{"Invalid URL format", "Invalid URL format"}));
@@ -264,8 +264,8 @@ TEST_F(SVGPagesTest, TheViewerLoadsOncePerViewModelAndReportsLoading)
 
 TEST_F(SVGPagesTest, TheViewersStateChangesAfterTheReportAndAFailureStaysUntilTheNextStart)
 {
-    MacOSWebView viewer(*s_pages, nullptr);
-    QSignalSpy errors(&viewer, &MacOSWebView::errorChanged);
+    SvgWebView viewer(*s_pages, nullptr);
+    QSignalSpy errors(&viewer, &SvgWebView::errorChanged);
     viewer.navigationStarted();
     EXPECT_FALSE(viewer.isLoading()) << "not inside the report itself";
     QCoreApplication::processEvents();
@@ -294,7 +294,7 @@ TEST_F(SVGPagesTest, SVGTextIsShownFromAPrivateFileRemovedWithItsViewer)
     TemporaryFiles files(folders);
     EditorViewers viewers(files);
     QWidget host;
-    MacOSWebView* viewer = viewers.makeSVGViewer(
+    SvgWebView* viewer = viewers.makeSVGViewer(
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" height=\"1\"/>"),
         &host);
     ASSERT_EQ(files.writtenFiles().size(), 1);
@@ -320,7 +320,7 @@ TEST_F(SVGPagesTest, ViewersShareTheProfilesRendererProcess)
     qint64 first = 0;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const std::unique_ptr<MacOSWebView> viewer = showViewer(fileURL(path));
+        const std::unique_ptr<SvgWebView> viewer = showViewer(fileURL(path));
         const qint64 pid = viewer->webView()->page()->renderProcessPid();
         EXPECT_GT(pid, 0);
         if (i == 0)

@@ -1,6 +1,6 @@
 #include "editors/translation/TranslationClient.h"
 #include "editors/translation/TranslationLanguages.h"
-#include "editors/translation/TranslationWindowController.h"
+#include "editors/translation/TranslationWindow.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -67,12 +67,12 @@ protected:
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }, 10000));
         return outcome.value_or(TranslationOutcome{});
     }
-    std::unique_ptr<TranslationWindowController> makeWindow()
+    std::unique_ptr<TranslationWindow> makeWindow()
     {
         TranslationServices services{*defaults, *alert, *client};
         services.workspace = &workspace;
         services.pasteText = [this](const QString& text) { pasted << text; };
-        return std::make_unique<TranslationWindowController>(std::move(services));
+        return std::make_unique<TranslationWindow>(std::move(services));
     }
 
     QTemporaryDir folder;
@@ -250,11 +250,11 @@ TEST_F(TranslationTest, TheFirstWindowWritesTheFavouritesAndSelectsThePair)
     EXPECT_EQ(next->sourceLanguage->count(), 56);
 
     // Typing filters the offered names; clearing offers them all again.
-    next->filterLanguages(TranslationWindowController::Side::Source, "an");
-    EXPECT_EQ(next->filteredLanguages(TranslationWindowController::Side::Source),
+    next->filterLanguages(TranslationWindow::Side::Source, "an");
+    EXPECT_EQ(next->filteredLanguages(TranslationWindow::Side::Source),
               filterLanguages(next->arrLanguages_source, "an"));
-    next->filterLanguages(TranslationWindowController::Side::Source, QString());
-    EXPECT_EQ(next->filteredLanguages(TranslationWindowController::Side::Source).size(), 56);
+    next->filterLanguages(TranslationWindow::Side::Source, QString());
+    EXPECT_EQ(next->filteredLanguages(TranslationWindow::Side::Source).size(), 56);
 }
 
 TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)
@@ -272,7 +272,7 @@ TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)
     // and the text translated again.
     const int german = window->arrLanguages_goal.indexOf("German");
     window->targetLanguage->setCurrentIndex(german);
-    window->comboBoxSelectionDidChange(TranslationWindowController::Side::Target, german);
+    window->comboBoxSelectionDidChange(TranslationWindow::Side::Target, german);
     EXPECT_EQ(defaults->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"German"}));
     ASSERT_TRUE(waitFor([&] { return server.requests.size() == 2; }, 5000));
     EXPECT_EQ(decoded(queryOf(server.requests.last()), "tl"), "de");
@@ -281,7 +281,7 @@ TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)
     // The same language on both sides: the alert, no request.
     const int english = window->arrLanguages_goal.indexOf("English (US)");
     window->targetLanguage->setCurrentIndex(english);
-    window->comboBoxSelectionDidChange(TranslationWindowController::Side::Target, english);
+    window->comboBoxSelectionDidChange(TranslationWindow::Side::Target, english);
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.first().informativeText,
               "Source and Target Language should be different");

@@ -1,8 +1,8 @@
 #include "editors/note/JotletNoteTitleBar.h"
 #include "editors/note/JotletNoteWindow.h"
 #include "editors/note/NoteShortcuts.h"
-#include "editors/pin/PinFrontWinController.h"
-#include "editors/resize/ResizeImageWindowController.h"
+#include "editors/pin/PinWindow.h"
+#include "editors/resize/ResizeImageWindow.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dates/DateFormatter.h"
@@ -179,7 +179,7 @@ TEST(PinnedClip, ShowsFormattedTextInFront)
     const std::optional<AttributedText> rich =
         AttributedText::fromRtf("{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\b Pinned\\b0  text}");
     ASSERT_TRUE(rich);
-    QPointer<PinFrontWinController> pin = PinFrontWinController::pinText(*rich);
+    QPointer<PinWindow> pin = PinWindow::pinText(*rich);
     EXPECT_TRUE(pin->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(pin->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(pin->imgView()->isHidden());
@@ -188,7 +188,7 @@ TEST(PinnedClip, ShowsFormattedTextInFront)
     EXPECT_EQ(pin->clipText()->document()->begin().begin().fragment().charFormat().fontWeight(),
               QFont::Bold);
     // Pinning again makes a second window; closing deletes it.
-    QPointer<PinFrontWinController> again = PinFrontWinController::pinText(*rich);
+    QPointer<PinWindow> again = PinWindow::pinText(*rich);
     EXPECT_NE(pin, again);
     pin->close();
     again->close();
@@ -201,11 +201,11 @@ TEST(PinnedClip, ShowsThePictureOrThePlaceholder)
 {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    std::unique_ptr<PinFrontWinController> pin(PinFrontWinController::pinImage(image));
+    std::unique_ptr<PinWindow> pin(PinWindow::pinImage(image));
     EXPECT_TRUE(pin->clipText()->isHidden());
     EXPECT_FALSE(pin->imgView()->isHidden());
     EXPECT_EQ(pin->clipImage, image);
-    std::unique_ptr<PinFrontWinController> missing(PinFrontWinController::pinImage(QImage()));
+    std::unique_ptr<PinWindow> missing(PinWindow::pinImage(QImage()));
     EXPECT_FALSE(missing->clipImage.isNull());
     EXPECT_FALSE(missing->imgView()->pixmap().isNull());
 }
@@ -237,7 +237,7 @@ protected:
     QList<QSizeF> calls;
     QImage resized;
     bool answer = true;
-    ResizeImageWindowController dialog;
+    ResizeImageWindow dialog;
 };
 
 TEST_F(ResizeDialog, ShowsThePixelSizeAndResizesToTheTypedSize)
@@ -280,7 +280,7 @@ TEST_F(ResizeDialog, RefusesSizesBelowOneAndSaysWhenNothingWasWritten)
         dialog.resizePressed();
         EXPECT_TRUE(calls.isEmpty());
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.problemLabel()->text(), QString(ResizeImageWindowController::kTooSmall));
+        EXPECT_EQ(dialog.problemLabel()->text(), QString(ResizeImageWindow::kTooSmall));
     }
     answer = false;
     dialog.widthTextField()->setText(QStringLiteral("32"));
@@ -288,7 +288,7 @@ TEST_F(ResizeDialog, RefusesSizesBelowOneAndSaysWhenNothingWasWritten)
     dialog.resizePressed();
     EXPECT_EQ(calls.size(), 1);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.problemLabel()->text(), QString(ResizeImageWindowController::kNotWritten));
+    EXPECT_EQ(dialog.problemLabel()->text(), QString(ResizeImageWindow::kNotWritten));
     EXPECT_FALSE(dialog.problemLabel()->isHidden());
     answer = true;
     dialog.resizePressed();

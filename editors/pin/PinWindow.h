@@ -14,10 +14,10 @@ class QTextEdit;
 // picture, any other as its formatted text. Every pin makes its own window;
 // it deletes itself when the user closes it, and its content stays as it was
 // when it opened.
-class PinFrontWinController : public QWidget {
+class PinWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PinFrontWinController(QWidget* parent = nullptr);
+    explicit PinWindow(QWidget* parent = nullptr);
 
     // Set before showWindow(): the text (clipType true) or the picture.
     std::optional<AttributedText> clipData;
@@ -29,8 +29,8 @@ public:
 
     // A new pinned window for a text, and one for a picture (the "shot"
     // picture when it has none).
-    static PinFrontWinController* pinText(const AttributedText& text);
-    static PinFrontWinController* pinImage(const QImage& image);
+    static PinWindow* pinText(const AttributedText& text);
+    static PinWindow* pinImage(const QImage& image);
     static QImage shotImage();
 
     QTextEdit* clipText() const { return m_text; }

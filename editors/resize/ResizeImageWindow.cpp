@@ -1,4 +1,4 @@
-#include "editors/resize/ResizeImageWindowController.h"
+#include "editors/resize/ResizeImageWindow.h"
 
 #include "editors/resize/IntegerFieldValidator.h"
 #include "foundation/utilities/WindowPlacement.h"
@@ -17,12 +17,12 @@ constexpr int kPreviewHeight = 180;
 
 } // namespace
 
-ResizeImageWindowController::ResizeImageWindowController(Resize resize, QWidget* parent)
+ResizeImageWindow::ResizeImageWindow(Resize resize, QWidget* parent)
     : QWidget(parent, Qt::Window), m_resize(std::move(resize)), m_imageView(new QLabel(this)),
       m_sizeLabel(new QLabel(this)), m_width(new QLineEdit(this)), m_height(new QLineEdit(this)),
       m_button(new QPushButton(QStringLiteral("Resize"), this)), m_problem(new QLabel(this))
 {
-    setObjectName(QStringLiteral("ResizeImageWindowController"));
+    setObjectName(QStringLiteral("ResizeImageWindow"));
     setWindowTitle(QStringLiteral("Resize Image"));
     m_imageView->setObjectName(QStringLiteral("sourceImageView"));
     m_imageView->setAlignment(Qt::AlignCenter);
@@ -54,12 +54,12 @@ ResizeImageWindowController::ResizeImageWindowController(Resize resize, QWidget*
     layout->addWidget(m_problem);
     layout->addWidget(m_button, 0, Qt::AlignRight);
 
-    connect(m_button, &QPushButton::clicked, this, &ResizeImageWindowController::resizePressed);
-    connect(m_width, &QLineEdit::returnPressed, this, &ResizeImageWindowController::resizePressed);
-    connect(m_height, &QLineEdit::returnPressed, this, &ResizeImageWindowController::resizePressed);
+    connect(m_button, &QPushButton::clicked, this, &ResizeImageWindow::resizePressed);
+    connect(m_width, &QLineEdit::returnPressed, this, &ResizeImageWindow::resizePressed);
+    connect(m_height, &QLineEdit::returnPressed, this, &ResizeImageWindow::resizePressed);
 }
 
-void ResizeImageWindowController::showWindow()
+void ResizeImageWindow::showWindow()
 {
     m_imageView->setPixmap(QPixmap::fromImage(
         sourceImage.isNull()
@@ -80,7 +80,7 @@ void ResizeImageWindowController::showWindow()
     m_width->setFocus(Qt::OtherFocusReason);
 }
 
-void ResizeImageWindowController::resizePressed()
+void ResizeImageWindow::resizePressed()
 {
     if (m_width->text().isEmpty() || m_height->text().isEmpty())
         return;

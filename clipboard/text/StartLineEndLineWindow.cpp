@@ -1,4 +1,4 @@
-#include "clipboard/text/StartLineEndLineWindowController.h"
+#include "clipboard/text/StartLineEndLineWindow.h"
 
 #include "clipboard/text/StartLineEndLine.h"
 #include "foundation/utilities/FocusReturn.h"
@@ -16,13 +16,12 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pasteText,
-                                                                   Workspace* workspace,
-                                                                   QWidget* parent)
+StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText, Workspace* workspace,
+                                               QWidget* parent)
     : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_workspace(workspace)
 {
     setWindowTitle(tr("Start of Line / End of Line"));
-    setObjectName(QStringLiteral("StartLineEndLineWindowController"));
+    setObjectName(QStringLiteral("StartLineEndLineWindow"));
 
     ClipTxt = new QPlainTextEdit(this);
     ClipTxt->setObjectName(QStringLiteral("ClipTxt"));
@@ -68,7 +67,7 @@ StartLineEndLineWindowController::StartLineEndLineWindowController(PasteText pas
     layout->addWidget(buttons);
 }
 
-void StartLineEndLineWindowController::showWindow()
+void StartLineEndLineWindow::showWindow()
 {
     startLineTextField->clear();
     endLineTextField->clear();
@@ -82,31 +81,31 @@ void StartLineEndLineWindowController::showWindow()
     activateWindow();
 }
 
-void StartLineEndLineWindowController::setClipText(const QString& text)
+void StartLineEndLineWindow::setClipText(const QString& text)
 {
     m_clipText = text;
     ClipTxt->setPlainText(text);
     ClipTxt->document()->setModified(false);
 }
 
-void StartLineEndLineWindowController::addPressed()
+void StartLineEndLineWindow::addPressed()
 {
     addRadioButton->setChecked(true);
     deleteRadioButton->setChecked(false);
 }
 
-void StartLineEndLineWindowController::deletePressed()
+void StartLineEndLineWindow::deletePressed()
 {
     deleteRadioButton->setChecked(true);
     addRadioButton->setChecked(false);
 }
 
-void StartLineEndLineWindowController::cancelPressed()
+void StartLineEndLineWindow::cancelPressed()
 {
     close();
 }
 
-void StartLineEndLineWindowController::okPressed()
+void StartLineEndLineWindow::okPressed()
 {
     const QString text = ClipTxt->document()->isModified() ? ClipTxt->toPlainText() : m_clipText;
     const QString start = startLineTextField->text();

@@ -1,4 +1,4 @@
-#include "editors/ai/ChatGPTWindowController.h"
+#include "editors/ai/AiChatWindow.h"
 
 #include "editors/ai/CustomWebView.h"
 #include "foundation/utilities/WindowPlacement.h"
@@ -12,11 +12,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-ChatGPTWindowController::ChatGPTWindowController(UserDefaults& defaults,
-                                                 const QString& storageFolder, QWidget* parent)
+AiChatWindow::AiChatWindow(UserDefaults& defaults, const QString& storageFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_defaults(defaults)
 {
-    setObjectName(QStringLiteral("ChatGPTWindowController"));
+    setObjectName(QStringLiteral("AiChatWindow"));
     setWindowTitle(QStringLiteral("Tessarine AI"));
 
     m_profile = new QWebEngineProfile(QStringLiteral("AIChat"), this);
@@ -45,13 +44,13 @@ ChatGPTWindowController::ChatGPTWindowController(UserDefaults& defaults,
     QTimer::singleShot(0, this, [this] { m_webview->setFocus(); });
 }
 
-ChatGPTWindowController::~ChatGPTWindowController()
+AiChatWindow::~AiChatWindow()
 {
     // The page goes before the profile it uses.
     delete m_webview;
 }
 
-QUrl ChatGPTWindowController::pageAddress(QString* problem) const
+QUrl AiChatWindow::pageAddress(QString* problem) const
 {
     const QString text = m_defaults.stringForKey(DefaultsKey::AIChatPageAddress).trimmed();
     QString reason;
@@ -74,7 +73,7 @@ QUrl ChatGPTWindowController::pageAddress(QString* problem) const
     return url;
 }
 
-void ChatGPTWindowController::showWindow()
+void AiChatWindow::showWindow()
 {
     show();
     QString problem;
@@ -96,7 +95,7 @@ void ChatGPTWindowController::showWindow()
     m_webview->setFocus();
 }
 
-void ChatGPTWindowController::toggleWindow()
+void AiChatWindow::toggleWindow()
 {
     if (isVisible()) {
         close();

@@ -33,13 +33,13 @@ struct TranslationServices {
 // the translation, and a button that pastes the translation into the
 // application that was in front and closes the window. One window serves the
 // whole run; closing it hides it.
-class TranslationWindowController : public QWidget {
+class TranslationWindow : public QWidget {
     Q_OBJECT
 public:
     enum class Side { Source, Target };
 
-    explicit TranslationWindowController(TranslationServices services, QWidget* parent = nullptr);
-    ~TranslationWindowController() override;
+    explicit TranslationWindow(TranslationServices services, QWidget* parent = nullptr);
+    ~TranslationWindow() override;
 
     // Clears the result and brings the window to the front.
     void showWindow();

@@ -1,4 +1,4 @@
-#include "editors/translation/TranslationWindowController.h"
+#include "editors/translation/TranslationWindow.h"
 
 #include "editors/translation/TranslationClient.h"
 #include "editors/translation/TranslationLanguages.h"
@@ -34,11 +34,10 @@ QPlainTextEdit* roundedTextView(QWidget* parent, const QString& name)
 
 } // namespace
 
-TranslationWindowController::TranslationWindowController(TranslationServices services,
-                                                         QWidget* parent)
+TranslationWindow::TranslationWindow(TranslationServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("TranslationWindowController"));
+    setObjectName(QStringLiteral("TranslationWindow"));
     setWindowTitle(QStringLiteral("Translate"));
 
     ClipTxt = roundedTextView(this, QStringLiteral("ClipTxt"));
@@ -52,8 +51,7 @@ TranslationWindowController::TranslationWindowController(TranslationServices ser
     pasteButton->setObjectName(QStringLiteral("translatePressed"));
     pasteButton->setDefault(true);
     pasteButton->setEnabled(false);
-    connect(pasteButton, &QPushButton::clicked, this,
-            &TranslationWindowController::translatePressed);
+    connect(pasteButton, &QPushButton::clicked, this, &TranslationWindow::translatePressed);
 
     auto* languages = new QHBoxLayout;
     languages->addWidget(new QLabel(QStringLiteral("From:"), this));
@@ -81,35 +79,35 @@ TranslationWindowController::TranslationWindowController(TranslationServices ser
     windowDidLoad();
 }
 
-TranslationWindowController::~TranslationWindowController() = default;
+TranslationWindow::~TranslationWindow() = default;
 
-QComboBox* TranslationWindowController::comboOf(Side side) const
+QComboBox* TranslationWindow::comboOf(Side side) const
 {
     return side == Side::Source ? sourceLanguage : targetLanguage;
 }
 
-QStringList& TranslationWindowController::listOf(Side side)
+QStringList& TranslationWindow::listOf(Side side)
 {
     return side == Side::Source ? arrLanguages_source : arrLanguages_goal;
 }
 
-QStringList& TranslationWindowController::favoritesOf(Side side)
+QStringList& TranslationWindow::favoritesOf(Side side)
 {
     return side == Side::Source ? favoritesArray_Source : favoritesArray_Goal;
 }
 
-QString TranslationWindowController::settingsKey(Side side) const
+QString TranslationWindow::settingsKey(Side side) const
 {
     return side == Side::Source ? QString(DefaultsKey::favorites_source)
                                 : QString(DefaultsKey::favorites_goal);
 }
 
-QStringList TranslationWindowController::filteredLanguages(Side side) const
+QStringList TranslationWindow::filteredLanguages(Side side) const
 {
     return (side == Side::Source ? m_sourceFiltered : m_targetFiltered)->stringList();
 }
 
-void TranslationWindowController::windowDidLoad()
+void TranslationWindow::windowDidLoad()
 {
     const QStringList names = translationLanguageNames();
     for (const Side side : {Side::Source, Side::Target}) {
@@ -129,7 +127,7 @@ void TranslationWindowController::windowDidLoad()
     setUpSide(Side::Target, targetLanguage);
 }
 
-void TranslationWindowController::setUpSide(Side side, QComboBox* combo)
+void TranslationWindow::setUpSide(Side side, QComboBox* combo)
 {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -166,7 +164,7 @@ void TranslationWindowController::setUpSide(Side side, QComboBox* combo)
             });
 }
 
-void TranslationWindowController::showWindow()
+void TranslationWindow::showWindow()
 {
     TranslatedTxt->clear();
     m_hasTranslation = false;
@@ -178,14 +176,14 @@ void TranslationWindowController::showWindow()
     ClipTxt->setFocus();
 }
 
-void TranslationWindowController::translateText(const QString& text)
+void TranslationWindow::translateText(const QString& text)
 {
     showWindow();
     ClipTxt->setPlainText(text);
     translate();
 }
 
-void TranslationWindowController::filterLanguages(Side side, const QString& typed)
+void TranslationWindow::filterLanguages(Side side, const QString& typed)
 {
     QStringListModel* model = side == Side::Source ? m_sourceFiltered : m_targetFiltered;
     model->setStringList(::filterLanguages(listOf(side), typed));
@@ -194,7 +192,7 @@ void TranslationWindowController::filterLanguages(Side side, const QString& type
         completer->complete();
 }
 
-void TranslationWindowController::comboBoxSelectionDidChange(Side side, int row)
+void TranslationWindow::comboBoxSelectionDidChange(Side side, int row)
 {
     if (row < 0 || row >= listOf(side).size())
         return;
@@ -205,7 +203,7 @@ void TranslationWindowController::comboBoxSelectionDidChange(Side side, int row)
     translate();
 }
 
-void TranslationWindowController::translate()
+void TranslationWindow::translate()
 {
     const auto chosen = [this](Side side) -> std::optional<QString> {
         const int row = comboOf(side)->currentIndex();
@@ -229,8 +227,8 @@ void TranslationWindowController::translate()
     requestTranslation(ClipTxt->toPlainText(), *source, *target);
 }
 
-void TranslationWindowController::requestTranslation(const QString& text, const QString& sourceCode,
-                                                     const QString& targetCode)
+void TranslationWindow::requestTranslation(const QString& text, const QString& sourceCode,
+                                           const QString& targetCode)
 {
     if (text.isEmpty() || sourceCode.isEmpty() || targetCode.isEmpty())
         return;
@@ -247,7 +245,7 @@ void TranslationWindowController::requestTranslation(const QString& text, const 
                                          });
 }
 
-void TranslationWindowController::showResult(const QString& text, bool isTranslation)
+void TranslationWindow::showResult(const QString& text, bool isTranslation)
 {
     TranslatedTxt->setPlaceholderText(QString());
     TranslatedTxt->setPlainText(text);
@@ -259,7 +257,7 @@ void TranslationWindowController::showResult(const QString& text, bool isTransla
     pasteButton->setEnabled(m_hasTranslation);
 }
 
-void TranslationWindowController::translatePressed()
+void TranslationWindow::translatePressed()
 {
     const QString text = TranslatedTxt->toPlainText();
     // An error shown in the result field is never pasted.

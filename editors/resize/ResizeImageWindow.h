@@ -15,14 +15,14 @@ class QPushButton;
 // independent of each other) and hands the picture and the size to the
 // clipboard engine, which puts the resized picture on the clipboard. One
 // dialog serves the whole run; each opening starts with empty fields.
-class ResizeImageWindowController : public QWidget {
+class ResizeImageWindow : public QWidget {
     Q_OBJECT
 public:
     // Puts the picture at that size in pixels on the clipboard; false when
     // nothing was written.
     using Resize = std::function<bool(const QImage& image, QSizeF size)>;
 
-    explicit ResizeImageWindowController(Resize resize, QWidget* parent = nullptr);
+    explicit ResizeImageWindow(Resize resize, QWidget* parent = nullptr);
 
     // The picture to resize; set before showWindow().
     QImage sourceImage;

@@ -1,15 +1,15 @@
-#include "editors/pin/PinFrontWinController.h"
+#include "editors/pin/PinWindow.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-PinFrontWinController::PinFrontWinController(QWidget* parent)
+PinWindow::PinWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_text(new QTextEdit(this)),
       m_image(new QLabel(this))
 {
-    setObjectName(QStringLiteral("PinFrontWinController"));
+    setObjectName(QStringLiteral("PinWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Pinned Clip"));
     m_text->setObjectName(QStringLiteral("clipText"));
@@ -25,7 +25,7 @@ PinFrontWinController::PinFrontWinController(QWidget* parent)
     resize(400, 300);
 }
 
-void PinFrontWinController::showWindow()
+void PinWindow::showWindow()
 {
     if (clipType) {
         m_image->hide();
@@ -43,14 +43,14 @@ void PinFrontWinController::showWindow()
     activateWindow();
 }
 
-void PinFrontWinController::resizeEvent(QResizeEvent* event)
+void PinWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (!clipType)
         showScaledImage();
 }
 
-void PinFrontWinController::showScaledImage()
+void PinWindow::showScaledImage()
 {
     if (clipImage.isNull()) {
         m_image->clear();
@@ -63,22 +63,22 @@ void PinFrontWinController::showScaledImage()
             : clipImage.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-QImage PinFrontWinController::shotImage()
+QImage PinWindow::shotImage()
 {
     return QIcon(QStringLiteral(":/icons/clipmanager/shot.svg")).pixmap(256, 256).toImage();
 }
 
-PinFrontWinController* PinFrontWinController::pinText(const AttributedText& text)
+PinWindow* PinWindow::pinText(const AttributedText& text)
 {
-    auto* window = new PinFrontWinController;
+    auto* window = new PinWindow;
     window->clipData = text;
     window->showWindow();
     return window;
 }
 
-PinFrontWinController* PinFrontWinController::pinImage(const QImage& image)
+PinWindow* PinWindow::pinImage(const QImage& image)
 {
-    auto* window = new PinFrontWinController;
+    auto* window = new PinWindow;
     window->clipImage = image.isNull() ? shotImage() : image;
     window->clipType = false;
     window->showWindow();

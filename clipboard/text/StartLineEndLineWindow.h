@@ -13,7 +13,7 @@ class Workspace;
 // every line of a clip's text, or removes it from the lines that carry it,
 // then pastes the result into the frontmost application. One window serves
 // the whole run; closing it only hides it.
-class StartLineEndLineWindowController : public QWidget {
+class StartLineEndLineWindow : public QWidget {
     Q_OBJECT
 public:
     // Pastes a text into the frontmost application; false when there is no
@@ -25,8 +25,8 @@ public:
     // again: the window has the keyboard focus while it is used, and a paste
     // key sent while the window manager is still moving the focus would reach
     // no application.
-    explicit StartLineEndLineWindowController(PasteText pasteText, Workspace* workspace = nullptr,
-                                              QWidget* parent = nullptr);
+    explicit StartLineEndLineWindow(PasteText pasteText, Workspace* workspace = nullptr,
+                                    QWidget* parent = nullptr);
 
     // Empties the start and end fields (the mode stays as last chosen), then
     // shows the window centred and in front.

@@ -15,12 +15,12 @@ class SVGWebPage;
 // page is loading and the error of the last failed load. It loads its page
 // once per view model, at the first update that has a location and no
 // loader yet; a location that is not a URL is tried again at every update.
-class MacOSWebView : public QWidget {
+class SvgWebView : public QWidget {
     Q_OBJECT
 public:
     // The view model is the host's; with none the view makes its own.
-    MacOSWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent = nullptr);
-    ~MacOSWebView() override;
+    SvgWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent = nullptr);
+    ~SvgWebView() override;
 
     std::optional<QString> urlString() const { return m_urlString; }
     // A new location from the host: an update.

@@ -1,4 +1,4 @@
-#include "editors/svg/MacOSWebView.h"
+#include "editors/svg/SvgWebView.h"
 
 #include "editors/svg/SVGViewModel.h"
 #include "editors/svg/SVGWebPage.h"
@@ -7,7 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
-MacOSWebView::MacOSWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent)
+SvgWebView::SvgWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel ? viewModel : new SVGViewModel(this)),
       m_webView(new QWebEngineView(this)), m_page(new SVGWebPage(pages, m_webView))
 {
@@ -40,21 +40,21 @@ MacOSWebView::MacOSWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidg
 }
 
 // The page goes with the web view, before the profile it was made on.
-MacOSWebView::~MacOSWebView() = default;
+SvgWebView::~SvgWebView() = default;
 
-void MacOSWebView::setUrlString(const std::optional<QString>& urlString)
+void SvgWebView::setUrlString(const std::optional<QString>& urlString)
 {
     m_urlString = urlString;
     updateView();
 }
 
-void MacOSWebView::showEvent(QShowEvent* event)
+void SvgWebView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     updateView();
 }
 
-void MacOSWebView::updateView()
+void SvgWebView::updateView()
 {
     if (!m_urlString || m_viewModel->svgImgLoader)
         return;
@@ -62,25 +62,25 @@ void MacOSWebView::updateView()
     loadSVGLocation(*m_urlString, m_viewModel->svgImgLoader, *m_page);
 }
 
-void MacOSWebView::navigationStarted()
+void SvgWebView::navigationStarted()
 {
     QMetaObject::invokeMethod(
         this, [this] { setState(true, QString()); }, Qt::QueuedConnection);
 }
 
-void MacOSWebView::navigationFinished()
+void SvgWebView::navigationFinished()
 {
     QMetaObject::invokeMethod(
         this, [this] { setState(false, std::nullopt); }, Qt::QueuedConnection);
 }
 
-void MacOSWebView::navigationFailed(const QString& error)
+void SvgWebView::navigationFailed(const QString& error)
 {
     QMetaObject::invokeMethod(
         this, [this, error] { setState(false, error); }, Qt::QueuedConnection);
 }
 
-void MacOSWebView::setState(bool isLoading, const std::optional<QString>& error)
+void SvgWebView::setState(bool isLoading, const std::optional<QString>& error)
 {
     if (isLoading != m_isLoading) {
         m_isLoading = isLoading;

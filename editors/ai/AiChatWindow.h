@@ -15,13 +15,12 @@ class UserDefaults;
 // Every showing loads the page again. Without an http(s) address the window
 // opens without a page and says why. One window serves the whole run; closing
 // it hides it.
-class ChatGPTWindowController : public QWidget {
+class AiChatWindow : public QWidget {
     Q_OBJECT
 public:
     // `storageFolder`: where the web profile keeps its data.
-    ChatGPTWindowController(UserDefaults& defaults, const QString& storageFolder,
-                            QWidget* parent = nullptr);
-    ~ChatGPTWindowController() override;
+    AiChatWindow(UserDefaults& defaults, const QString& storageFolder, QWidget* parent = nullptr);
+    ~AiChatWindow() override;
 
     // Shows the window in front and loads the chat page.
     void showWindow();
