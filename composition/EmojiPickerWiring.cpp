@@ -4,7 +4,7 @@
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "emoji/database/FrequentEmojiDB.h"
-#include "emoji/window/EmojiWC.h"
+#include "emoji/window/EmojiWindow.h"
 #include "menus/actions/ClipMenuActionServices.h"
 
 EmojiPickerWiring::EmojiPickerWiring(AppDelegate& delegate, ShellWindows& windows,
@@ -24,7 +24,7 @@ EmojiPickerWiring::~EmojiPickerWiring()
         m_delegate.frequentEmoji = nullptr;
 }
 
-EmojiWC& EmojiPickerWiring::window()
+EmojiWindow& EmojiPickerWiring::window()
 {
     if (!m_window) {
         EmojiPickerServices services{m_defaults, m_workspace, m_alert};
@@ -33,14 +33,14 @@ EmojiWC& EmojiPickerWiring::window()
             return clipboard.pasteEmoji(emoji);
         };
         services.frequentEmoji = m_delegate.frequentEmoji;
-        m_window = std::make_unique<EmojiWC>(services);
+        m_window = std::make_unique<EmojiWindow>(services);
     }
     return *m_window;
 }
 
 void EmojiPickerWiring::toggle()
 {
-    EmojiWC& picker = window();
+    EmojiWindow& picker = window();
     if (picker.isVisible()) {
         picker.close();
         return;
@@ -50,7 +50,7 @@ void EmojiPickerWiring::toggle()
 
 void EmojiPickerWiring::show()
 {
-    EmojiWC& picker = window();
+    EmojiWindow& picker = window();
     picker.showWindow();
     picker.resetSearchField();
 }

@@ -6,7 +6,7 @@
 
 class Alert;
 class AppDelegate;
-class EmojiWC;
+class EmojiWindow;
 class FrequentEmojiDB;
 class UserDefaults;
 class Workspace;
@@ -24,7 +24,7 @@ public:
     ~EmojiPickerWiring();
 
     // The window, made on first use.
-    EmojiWC& window();
+    EmojiWindow& window();
     // Closes the window when it is visible, else opens it.
     void toggle();
     // Opens it, also when it is visible already.
@@ -36,5 +36,5 @@ private:
     Workspace& m_workspace;
     Alert& m_alert;
     std::unique_ptr<FrequentEmojiDB> m_frequentEmoji;
-    std::unique_ptr<EmojiWC> m_window;
+    std::unique_ptr<EmojiWindow> m_window;
 };

@@ -7,7 +7,7 @@
 #include "emoji/database/BuiltinEmojiDatabase.h"
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/window/EmojiGridView.h"
-#include "emoji/window/EmojiWC.h"
+#include "emoji/window/EmojiWindow.h"
 #include "foundation/controls/QzSearchField.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
@@ -50,7 +50,7 @@ struct PickerServices {
 };
 
 // Shows the window and paints it as the screen would get it.
-void openAndPaint(EmojiWC& picker)
+void openAndPaint(EmojiWindow& picker)
 {
     picker.showWindow();
     picker.resetSearchField();
@@ -70,7 +70,7 @@ BENCHMARK(BM_DatabaseBuilt)->Unit(benchmark::kMillisecond);
 void BM_SearchKeystrokeWithTheGridRepainted(benchmark::State& state)
 {
     PickerServices services;
-    EmojiWC picker(services.services());
+    EmojiWindow picker(services.services());
     openAndPaint(picker);
     QWidget* grid = picker.collectionView->viewport();
     const QStringList terms{QStringLiteral("f"), QStringLiteral("fa"), QStringLiteral("fac"),
@@ -89,7 +89,7 @@ void BM_FirstOpeningPainted(benchmark::State& state)
 {
     PickerServices services;
     for (auto _ : state) {
-        EmojiWC picker(services.services());
+        EmojiWindow picker(services.services());
         openAndPaint(picker);
         state.PauseTiming();
         picker.close();
@@ -102,7 +102,7 @@ BENCHMARK(BM_FirstOpeningPainted)->Unit(benchmark::kMillisecond)->Iterations(10)
 void BM_LaterOpeningPainted(benchmark::State& state)
 {
     PickerServices services;
-    EmojiWC picker(services.services());
+    EmojiWindow picker(services.services());
     openAndPaint(picker);
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,7 +123,7 @@ void BM_MemoryOfTheOpenPicker(benchmark::State& state)
     PickerServices services;
     for (auto _ : state) {
         const qint64 before = processStatusKb("VmRSS:");
-        auto picker = std::make_unique<EmojiWC>(services.services());
+        auto picker = std::make_unique<EmojiWindow>(services.services());
         openAndPaint(*picker);
         const qint64 opened = processStatusKb("VmRSS:");
         QScrollBar* scroll = picker->collectionView->verticalScrollBar();

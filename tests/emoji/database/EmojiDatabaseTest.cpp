@@ -1,7 +1,7 @@
 #include "emoji/database/BuiltinEmojiDatabase.h"
-#include "emoji/database/EmojiPickerViewModel.h"
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/model/Emoji.h"
+#include "emoji/window/EmojiPickerViewModel.h"
 #include "platform/core/UserDefaults.h"
 
 #include "ConsoleCapture.h"

@@ -10,9 +10,9 @@
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
-#include "emoji/window/EmojiWC.h"
+#include "emoji/window/EmojiWindow.h"
 #include "emoji/window/HoverButton.h"
-#include "emoji/window/SkinToneVariantsVC.h"
+#include "emoji/window/SkinTonePopup.h"
 #include "foundation/controls/QzSearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/workspace/X11Workspace.h"
@@ -58,7 +58,7 @@ protected:
             return engine->clipboard->pasteEmoji(emoji);
         };
         services.frequentEmoji = frequent.get();
-        picker = std::make_unique<EmojiWC>(services);
+        picker = std::make_unique<EmojiWindow>(services);
         picker->showWindow();
         picker->resetSearchField();
         ASSERT_TRUE(waitFor(
@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<RealEngine> engine;
     X11Workspace workspace;
     std::unique_ptr<FrequentEmojiDB> frequent;
-    std::unique_ptr<EmojiWC> picker;
+    std::unique_ptr<EmojiWindow> picker;
 };
 
 } // namespace

@@ -1,14 +1,14 @@
 // The picker window offscreen, on the real emoji table, with the engine's
 // paste replaced by a recorder.
 
+#include "emoji/window/EmojiWindow.h"
 #include "emoji/database/BuiltinEmojiDatabase.h"
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/window/EmojiCategoryBar.h"
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
-#include "emoji/window/EmojiWC.h"
 #include "emoji/window/HoverButton.h"
-#include "emoji/window/SkinToneVariantsVC.h"
+#include "emoji/window/SkinTonePopup.h"
 #include "foundation/controls/QzSearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    EmojiWC& open()
+    EmojiWindow& open()
     {
         EmojiPickerServices services{*defaults, workspace, *alert};
         services.pasteEmoji = [this](const QString& emoji) {
@@ -56,7 +56,7 @@ protected:
             return outcome;
         };
         services.frequentEmoji = frequent.get();
-        window = std::make_unique<EmojiWC>(services);
+        window = std::make_unique<EmojiWindow>(services);
         window->showWindow();
         window->resetSearchField();
         return *window;
@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<Alert> alert;
     FakeWorkspace workspace;
     std::unique_ptr<FrequentEmojiDB> frequent;
-    std::unique_ptr<EmojiWC> window;
+    std::unique_ptr<EmojiWindow> window;
     QStringList pasted;
     Clipboard::EmojiPaste outcome = Clipboard::EmojiPaste::Pasted;
 };
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(EmojiWindowTest, OpensOnTheSectionsInTheCategoryBarsOrderWithAnEmptyFocusedSearchField)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     EXPECT_EQ(sectionTitles(),
               (QStringList{q("Smileys & People"), q("Animals & Nature"), q("Food & Drink"),
                            q("Activities"), q("Travel & Places"), q("Objects"), q("Symbols"),
@@ -137,7 +137,7 @@ TEST_F(EmojiWindowTest, OpensOnTheSectionsInTheCategoryBarsOrderWithAnEmptyFocus
 
 TEST_F(EmojiWindowTest, SearchKeepsOnlyNamesWithTheTermAndClearingBringsTheSectionsBack)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     const struct {
         QString term;
         int count;
@@ -205,7 +205,7 @@ TEST_F(EmojiWindowTest, EachSlotScrollsToItsSectionByNameWhereverFrequentlyUsedS
 
 TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     const struct {
         int tag;
         int markedSlot;
@@ -231,7 +231,7 @@ TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
 
 TEST_F(EmojiWindowTest, APopoverShowsTheEmojiAndEveryVariantAndStaysOnScreen)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     const struct {
         const char* name;
         int variants;
@@ -249,7 +249,7 @@ TEST_F(EmojiWindowTest, APopoverShowsTheEmojiAndEveryVariantAndStaysOnScreen)
                       picker.gridModel->emojiAt(cell)->skinToneVariants.at(i));
         const QRect area = picker.popover->screen()->availableGeometry();
         EXPECT_TRUE(area.contains(picker.popover->frameGeometry())) << c.name;
-        if (SkinToneVariantsVC::rowWidth(c.variants) <= area.width())
+        if (SkinTonePopup::rowWidth(c.variants) <= area.width())
             EXPECT_EQ(picker.popover->width(), 51 + 40 * c.variants) << c.name;
         // The footer names the emoji clicked.
         EXPECT_TRUE(waitFor([&] { return picker.emojiInfo->text() == q(c.name); }, 1000));
@@ -264,7 +264,7 @@ TEST_F(EmojiWindowTest, APopoverShowsTheEmojiAndEveryVariantAndStaysOnScreen)
 
 TEST_F(EmojiWindowTest, AVariantPickPastesItRecordsItAndLeavesTheWindowOpen)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     picker.customSearchField->setText(q("thumbs"));
     click(cellNamed(q("thumbs up")));
     ASSERT_TRUE(picker.popover->isVisible());
@@ -287,7 +287,7 @@ TEST_F(EmojiWindowTest, AVariantPickPastesItRecordsItAndLeavesTheWindowOpen)
 
 TEST_F(EmojiWindowTest, ADoubleClickPicksAndTellsOnlyWhenTheEmojiBecameClipZero)
 {
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     const struct {
         const char* name;
         Clipboard::EmojiPaste outcome;
@@ -343,7 +343,7 @@ TEST_F(EmojiWindowTest, AfterARestartFrequentlyUsedIsTheFirstSection)
     frequent->add(kThumbsUp, q("thumbs up"));
     window.reset();
     frequent = std::make_unique<FrequentEmojiDB>(*defaults);
-    EmojiWC& picker = open();
+    EmojiWindow& picker = open();
     EXPECT_EQ(sectionTitles().first(), kFrequentlyUsed);
     EXPECT_EQ(picker.gridModel->sections().first().emoji.first().string, kThumbsUp);
 }
@@ -353,7 +353,7 @@ TEST_F(EmojiWindowTest, AMissingTableGivesOneLineAndAnEmptyPicker)
     EmojiPickerServices services{*defaults, workspace, *alert};
     services.tablePath = folder.filePath(q("nowhere.csv"));
     ConsoleCapture console;
-    EmojiWC picker(services);
+    EmojiWindow picker(services);
     picker.showWindow();
     picker.resetSearchField();
     picker.customSearchField->setText(q("thumbs"));

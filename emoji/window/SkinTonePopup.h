@@ -12,7 +12,7 @@ class HoverButton;
 // variants in table order. It closes on a click outside it. It stays on the
 // screen: moved aside or above the cell, and its variants wrapped into rows
 // when one row is wider than the screen.
-class SkinToneVariantsVC : public QWidget {
+class SkinTonePopup : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSize = 38; // side of a button
@@ -23,7 +23,7 @@ public:
     static constexpr int kFirstVariantX = 49;
     static constexpr int kRowHeight = kSize + 2 * kSpace;
 
-    explicit SkinToneVariantsVC(QWidget* parent = nullptr);
+    explicit SkinTonePopup(QWidget* parent = nullptr);
 
     // Rebuilds the buttons for the emoji and shows the popover under the
     // anchor (in global coordinates), within the screen's available area.

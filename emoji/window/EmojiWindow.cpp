@@ -1,4 +1,4 @@
-#include "emoji/window/EmojiWC.h"
+#include "emoji/window/EmojiWindow.h"
 
 #include "emoji/database/BuiltinEmojiDatabase.h"
 #include "emoji/database/FrequentEmojiDB.h"
@@ -6,7 +6,7 @@
 #include "emoji/window/EmojiGlyphCache.h"
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
-#include "emoji/window/SkinToneVariantsVC.h"
+#include "emoji/window/SkinTonePopup.h"
 #include "foundation/controls/QzSearchField.h"
 #include "foundation/controls/QzSearchFieldCell.h"
 #include "foundation/utilities/FocusReturn.h"
@@ -29,10 +29,10 @@ constexpr int kFooterGlyphPixelSize = 24;
 
 } // namespace
 
-EmojiWC::EmojiWC(const EmojiPickerServices& services, QWidget* parent)
+EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_services(services)
 {
-    setObjectName(QStringLiteral("EmojiWC"));
+    setObjectName(QStringLiteral("EmojiWindow"));
     setWindowTitle(tr("Emoji"));
 
     // The database and the view model first: the grid shows what they hold.
@@ -47,14 +47,14 @@ EmojiWC::EmojiWC(const EmojiPickerServices& services, QWidget* parent)
     customSearchField = new QzSearchField(this);
     customSearchField->setObjectName(QStringLiteral("customSearchField"));
     customSearchField->setPlaceholderText(tr("Search"));
-    connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWC::controlTextDidChange);
+    connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::controlTextDidChange);
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoRaise(true);
     closeButton->setFocusPolicy(Qt::NoFocus);
     closeButton->setText(QStringLiteral("\u2715"));
     closeButton->setToolTip(tr("Close"));
-    connect(closeButton, &QToolButton::clicked, this, &EmojiWC::closeBtnClicked);
+    connect(closeButton, &QToolButton::clicked, this, &EmojiWindow::closeBtnClicked);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 6, 2);
     top->addWidget(customSearchField);
@@ -67,7 +67,7 @@ EmojiWC::EmojiWC(const EmojiPickerServices& services, QWidget* parent)
 
     categoryBar = new EmojiCategoryBar(this);
     categoryBar->setObjectName(QStringLiteral("categoryBar"));
-    connect(categoryBar, &EmojiCategoryBar::toolBarItemTapped, this, &EmojiWC::selectCategory);
+    connect(categoryBar, &EmojiCategoryBar::toolBarItemTapped, this, &EmojiWindow::selectCategory);
 
     emojiTxt = new QLabel(this);
     emojiTxt->setObjectName(QStringLiteral("emojiTxt"));
@@ -102,9 +102,9 @@ EmojiWC::EmojiWC(const EmojiPickerServices& services, QWidget* parent)
     layout->addWidget(separator);
     layout->addWidget(footerFrame);
 
-    popover = new SkinToneVariantsVC(this);
-    connect(popover, &SkinToneVariantsVC::pressedOutside, this, &EmojiWC::popoverPressedOutside);
-    connect(popover, &SkinToneVariantsVC::picked, this, [this](const Emoji& emoji) {
+    popover = new SkinTonePopup(this);
+    connect(popover, &SkinTonePopup::pressedOutside, this, &EmojiWindow::popoverPressedOutside);
+    connect(popover, &SkinTonePopup::picked, this, [this](const Emoji& emoji) {
         // A variant pick closes the popover and never shows the notice.
         closePopover();
         pickEmoji(emoji, false);
@@ -114,24 +114,24 @@ EmojiWC::EmojiWC(const EmojiPickerServices& services, QWidget* parent)
     resize(collectionView->sizeHint().width(), 470);
 }
 
-EmojiWC::~EmojiWC() = default;
+EmojiWindow::~EmojiWindow() = default;
 
-void EmojiWC::configureCollectionView()
+void EmojiWindow::configureCollectionView()
 {
     collectionView->setModel(gridModel);
-    connect(collectionView, &EmojiGridView::emojiPressed, this, &EmojiWC::emojiPressed);
+    connect(collectionView, &EmojiGridView::emojiPressed, this, &EmojiWindow::emojiPressed);
     // A scroll closes the popover of the cell clicked last; the category
     // bar's mark stays.
-    connect(collectionView, &EmojiGridView::scrolled, this, &EmojiWC::closePopover);
+    connect(collectionView, &EmojiGridView::scrolled, this, &EmojiWindow::closePopover);
     if (m_viewModel) {
         connect(m_viewModel.get(), &EmojiPickerViewModel::filteredEmojiPublished, this,
-                &EmojiWC::setFilteredEmoji);
+                &EmojiWindow::setFilteredEmoji);
         setFilteredEmoji(m_viewModel->filteredEmoji());
     }
     reloadData();
 }
 
-void EmojiWC::reloadData()
+void EmojiWindow::reloadData()
 {
     QList<EmojiGridModel::Section> sections;
     if (m_filteredEmoji) {
@@ -148,7 +148,7 @@ void EmojiWC::reloadData()
     collectionView->setSelectedIndex(QModelIndex());
 }
 
-void EmojiWC::setFilteredEmoji(const std::optional<QList<Emoji>>& emoji)
+void EmojiWindow::setFilteredEmoji(const std::optional<QList<Emoji>>& emoji)
 {
     const bool same =
         m_filteredEmoji.has_value() == emoji.has_value() && (!emoji || *m_filteredEmoji == *emoji);
@@ -157,7 +157,7 @@ void EmojiWC::setFilteredEmoji(const std::optional<QList<Emoji>>& emoji)
         reloadData();
 }
 
-void EmojiWC::showWindow()
+void EmojiWindow::showWindow()
 {
     show();
     raise();
@@ -167,7 +167,7 @@ void EmojiWC::showWindow()
     selectCategory(1);
 }
 
-void EmojiWC::resetSearchField()
+void EmojiWindow::resetSearchField()
 {
     if (!customSearchField->isCollapsed())
         customSearchField->toggleCollapse();
@@ -177,12 +177,12 @@ void EmojiWC::resetSearchField()
     customSearchField->toggleCollapse();
 }
 
-void EmojiWC::setCategoryImages()
+void EmojiWindow::setCategoryImages()
 {
     categoryBar->setCategoryImages();
 }
 
-void EmojiWC::selectCategory(int tag)
+void EmojiWindow::selectCategory(int tag)
 {
     setCategoryImages();
     if (!customSearchField->text().isEmpty()) {
@@ -204,12 +204,12 @@ void EmojiWC::selectCategory(int tag)
     categoryBar->applyTap(tag);
 }
 
-void EmojiWC::closeBtnClicked()
+void EmojiWindow::closeBtnClicked()
 {
     close();
 }
 
-void EmojiWC::controlTextDidChange(const QString& text)
+void EmojiWindow::controlTextDidChange(const QString& text)
 {
     if (!text.isEmpty()) {
         showSectionHeaders = false;
@@ -224,7 +224,7 @@ void EmojiWC::controlTextDidChange(const QString& text)
     reloadData();
 }
 
-void EmojiWC::emojiPressed(const QModelIndex& index, int clickCount)
+void EmojiWindow::emojiPressed(const QModelIndex& index, int clickCount)
 {
     const Emoji* emoji = gridModel->emojiAt(index);
     if (!emoji)
@@ -245,7 +245,7 @@ void EmojiWC::emojiPressed(const QModelIndex& index, int clickCount)
         emojiDoubleClicked(cell);
 }
 
-void EmojiWC::togglePopover(const QModelIndex& index)
+void EmojiWindow::togglePopover(const QModelIndex& index)
 {
     if (popover->isVisible() && QModelIndex(m_popoverIndex) == index) {
         closePopover();
@@ -258,7 +258,7 @@ void EmojiWC::togglePopover(const QModelIndex& index)
     popover->showForEmoji(*emoji, QRect(origin, cell.size()));
 }
 
-void EmojiWC::popoverPressedOutside(const QPoint& globalPoint, quint64 timestamp)
+void EmojiWindow::popoverPressedOutside(const QPoint& globalPoint, quint64 timestamp)
 {
     // The pop-up takes the mouse while it is open: a press on the grid that
     // closed it (the second half of a double click, or a click on the cell
@@ -272,13 +272,13 @@ void EmojiWC::popoverPressedOutside(const QPoint& globalPoint, quint64 timestamp
     m_closedByPress = QPersistentModelIndex();
 }
 
-void EmojiWC::closePopover()
+void EmojiWindow::closePopover()
 {
     if (popover && popover->isVisible())
         popover->close();
 }
 
-void EmojiWC::emojiClicked(const QModelIndex& index)
+void EmojiWindow::emojiClicked(const QModelIndex& index)
 {
     const Emoji* emoji = gridModel->emojiAt(index);
     vLine->show();
@@ -287,14 +287,14 @@ void EmojiWC::emojiClicked(const QModelIndex& index)
     selectedItem = index;
 }
 
-void EmojiWC::emojiDoubleClicked(const QModelIndex& index)
+void EmojiWindow::emojiDoubleClicked(const QModelIndex& index)
 {
     const Emoji* emoji = gridModel->emojiAt(index);
     const Emoji picked = emoji ? *emoji : Emoji();
     QTimer::singleShot(0, this, [this, picked] { pickEmoji(picked, true); });
 }
 
-void EmojiWC::pickEmoji(const Emoji& emoji, bool showNotice)
+void EmojiWindow::pickEmoji(const Emoji& emoji, bool showNotice)
 {
     if (!m_services.pasteEmoji)
         return;
@@ -313,7 +313,7 @@ void EmojiWC::pickEmoji(const Emoji& emoji, bool showNotice)
     });
 }
 
-void EmojiWC::refreshFrequentlyUsed()
+void EmojiWindow::refreshFrequentlyUsed()
 {
     if (!m_database)
         return;
@@ -324,7 +324,7 @@ void EmojiWC::refreshFrequentlyUsed()
     collectionView->verticalScrollBar()->setValue(scroll);
 }
 
-void EmojiWC::showFirstUseNotice()
+void EmojiWindow::showFirstUseNotice()
 {
     AlertRequest notice;
     notice.messageText = QStringLiteral("Tessarine");

@@ -1,4 +1,4 @@
-#include "emoji/window/SkinToneVariantsVC.h"
+#include "emoji/window/SkinTonePopup.h"
 
 #include "emoji/window/HoverButton.h"
 
@@ -10,23 +10,22 @@
 
 #include <algorithm>
 
-SkinToneVariantsVC::SkinToneVariantsVC(QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+SkinTonePopup::SkinTonePopup(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("SkinToneVariantsVC"));
+    setObjectName(QStringLiteral("SkinTonePopup"));
     setAutoFillBackground(true);
 }
 
-QList<HoverButton*> SkinToneVariantsVC::buttons() const
+QList<HoverButton*> SkinTonePopup::buttons() const
 {
     return findChildren<HoverButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void SkinToneVariantsVC::layoutButtons(int perRow)
+void SkinTonePopup::layoutButtons(int perRow)
 {
     qDeleteAll(children());
     auto* base = new HoverButton(QRect(kSpace, kSpace, kSize, kSize), m_emoji, this);
-    connect(base, &HoverButton::picked, this, &SkinToneVariantsVC::picked);
+    connect(base, &HoverButton::picked, this, &SkinTonePopup::picked);
     const int variants = int(m_emoji.skinToneVariants.size());
     const int rows = std::max(1, (variants + perRow - 1) / perRow);
     auto* separator = new QFrame(this);
@@ -38,12 +37,12 @@ void SkinToneVariantsVC::layoutButtons(int perRow)
         const QRect frame(kFirstVariantX + kPitch * (i % perRow),
                           kSpace + kRowHeight * (i / perRow), kSize, kSize);
         auto* button = new HoverButton(frame, m_emoji.skinToneVariants.at(i), this);
-        connect(button, &HoverButton::picked, this, &SkinToneVariantsVC::picked);
+        connect(button, &HoverButton::picked, this, &SkinTonePopup::picked);
     }
     setFixedSize(rowWidth(std::min(variants, perRow)), rows * kRowHeight);
 }
 
-void SkinToneVariantsVC::showForEmoji(const Emoji& emoji, const QRect& anchor)
+void SkinTonePopup::showForEmoji(const Emoji& emoji, const QRect& anchor)
 {
     m_emoji = emoji;
     m_anchor = anchor;
@@ -70,7 +69,7 @@ void SkinToneVariantsVC::showForEmoji(const Emoji& emoji, const QRect& anchor)
     show();
 }
 
-void SkinToneVariantsVC::mousePressEvent(QMouseEvent* event)
+void SkinTonePopup::mousePressEvent(QMouseEvent* event)
 {
     if (isVisible() && !rect().contains(event->position().toPoint())) {
         const QPoint global = event->globalPosition().toPoint();
@@ -81,7 +80,7 @@ void SkinToneVariantsVC::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void SkinToneVariantsVC::paintEvent(QPaintEvent* event)
+void SkinTonePopup::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "emoji/database/EmojiPickerViewModel.h"
 #include "emoji/window/EmojiPickerServices.h"
+#include "emoji/window/EmojiPickerViewModel.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -18,7 +18,7 @@ class QFrame;
 class QLabel;
 class QToolButton;
 class QzSearchField;
-class SkinToneVariantsVC;
+class SkinTonePopup;
 
 // The emoji picker window: every emoji of the emoji table in a scrolling grid
 // of sections, a search field above it, the category bar and a footer naming
@@ -27,14 +27,14 @@ class SkinToneVariantsVC;
 // the focus goes back to the application the user was in, the engine pastes
 // the emoji there (or leaves it as clip 0), and it heads "FREQUENTLY USED".
 // The window stays open and in front; closing it only hides it.
-class EmojiWC : public QWidget {
+class EmojiWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr QLatin1StringView kNoticeSuppressionTitle{
         "I understand. Do not show this message again."};
 
-    explicit EmojiWC(const EmojiPickerServices& services, QWidget* parent = nullptr);
-    ~EmojiWC() override;
+    explicit EmojiWindow(const EmojiPickerServices& services, QWidget* parent = nullptr);
+    ~EmojiWindow() override;
 
     // Shows the window in front with the keyboard focus, marks the first
     // category and scrolls to it (to the top when there is none).
@@ -72,7 +72,7 @@ public:
     EmojiGridModel* gridModel = nullptr;
     QzSearchField* customSearchField = nullptr;
     EmojiCategoryBar* categoryBar = nullptr;
-    SkinToneVariantsVC* popover = nullptr;
+    SkinTonePopup* popover = nullptr;
     QLabel* emojiTxt = nullptr;
     QLabel* emojiInfo = nullptr;
     QFrame* vLine = nullptr;

@@ -1,4 +1,4 @@
-#include "emoji/database/EmojiPickerViewModel.h"
+#include "emoji/window/EmojiPickerViewModel.h"
 
 #include "emoji/database/EmojiDatabase.h"
 
