@@ -8,7 +8,7 @@
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/window/EmojiGridView.h"
 #include "emoji/window/EmojiWindow.h"
-#include "foundation/controls/QzSearchField.h"
+#include "foundation/controls/SearchField.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/fakes/FakeAlertPresenter.h"

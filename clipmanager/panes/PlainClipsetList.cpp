@@ -10,7 +10,7 @@
 #include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/controls/WrappingTextEdit.h"
-#include "foundation/controls/ZiriTextField.h"
+#include "foundation/controls/WrappingTextField.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <QApplication>
@@ -47,14 +47,14 @@ PlainClipsetList::PlainClipsetList(ClipManagerState& state, ClipManagerActions& 
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
 
-    m_nameField = new ZiriTextField(QStringLiteral("Enter Clipset name"),
-                                    ZiriTextField::ReturnKeyType::Done, {}, viewport());
+    m_nameField = new WrappingTextField(QStringLiteral("Enter Clipset name"),
+                                        WrappingTextField::ReturnKeyType::Done, {}, viewport());
     m_nameField->setObjectName(QStringLiteral("ClipsetNameField"));
     m_nameField->setFocusBindingEnabled(true);
     m_nameField->hide();
-    connect(m_nameField, &ZiriTextField::textEdited, this,
+    connect(m_nameField, &WrappingTextField::textEdited, this,
             [this](const QString& text) { m_editedName = text; });
-    connect(m_nameField, &ZiriTextField::committed, this, [this] {
+    connect(m_nameField, &WrappingTextField::committed, this, [this] {
         if (m_commands.commitName(m_editedName))
             setFocus();
     });

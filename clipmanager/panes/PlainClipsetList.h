@@ -11,7 +11,7 @@ class ClipsetCommands;
 class ClipsetListModel;
 class QMenu;
 class QMimeData;
-class ZiriTextField;
+class WrappingTextField;
 
 // The list of the clip-set pane: the window's clip sets, each in its colour
 // with its loaded-clip count, bound to the window's state. Choosing a row
@@ -33,7 +33,7 @@ public:
     QString searchText() const { return m_searchText; }
     // The row the pointer is over (the pencil's row); -1: none.
     int hoveredRow() const { return m_hoveredRow; }
-    ZiriTextField* nameField() const { return m_nameField; }
+    WrappingTextField* nameField() const { return m_nameField; }
 
     // The set menu for a row (-1: the selected set); the caller shows it.
     QMenu* makeMenu(int row, QWidget* parent);
@@ -64,7 +64,7 @@ private:
     ClipsetCommands& m_commands;
     ClipDropMove& m_drops;
     ClipsetListModel* m_model;
-    ZiriTextField* m_nameField = nullptr;
+    WrappingTextField* m_nameField = nullptr;
     QString m_searchText;
     QString m_editedName;
     int m_editedRow = -1;

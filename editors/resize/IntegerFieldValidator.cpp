@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-bool OnlyIntegerValueFormatter::isPartialStringValid(const QString& text)
+bool IntegerFieldValidator::isPartialStringValid(const QString& text)
 {
     if (text.isEmpty())
         return true;
@@ -12,7 +12,7 @@ bool OnlyIntegerValueFormatter::isPartialStringValid(const QString& text)
     return wholeNumber.match(text).hasMatch();
 }
 
-QValidator::State OnlyIntegerValueFormatter::validate(QString& input, int&) const
+QValidator::State IntegerFieldValidator::validate(QString& input, int&) const
 {
     return isPartialStringValid(input) ? Acceptable : Invalid;
 }

@@ -5,7 +5,7 @@
 // The check of the resize dialog's fields while the user types or pastes: an
 // empty field, or a whole number of at most five characters (an optional
 // "+" or "-", then digits, nothing else).
-class OnlyIntegerValueFormatter : public QValidator {
+class IntegerFieldValidator : public QValidator {
     Q_OBJECT
 public:
     static constexpr int kMaxCharacters = 5;

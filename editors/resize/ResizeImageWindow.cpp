@@ -33,7 +33,7 @@ ResizeImageWindow::ResizeImageWindow(Resize resize, QWidget* parent)
     m_width->setObjectName(QStringLiteral("widthTextField"));
     m_height->setObjectName(QStringLiteral("heightTextField"));
     // One check serves both fields.
-    auto* formatter = new OnlyIntegerValueFormatter(this);
+    auto* formatter = new IntegerFieldValidator(this);
     m_width->setValidator(formatter);
     m_height->setValidator(formatter);
     m_width->setPlaceholderText(QStringLiteral("Width"));

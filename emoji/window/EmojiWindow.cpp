@@ -7,8 +7,8 @@
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
 #include "emoji/window/SkinTonePopup.h"
-#include "foundation/controls/QzSearchField.h"
-#include "foundation/controls/QzSearchFieldCell.h"
+#include "foundation/controls/SearchField.h"
+#include "foundation/controls/SearchFieldChrome.h"
 #include "foundation/utilities/FocusReturn.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -44,7 +44,7 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
         qWarning("Missing emoji.csv in EmojiPickerUI bundle");
     }
 
-    customSearchField = new QzSearchField(this);
+    customSearchField = new SearchField(this);
     customSearchField->setObjectName(QStringLiteral("customSearchField"));
     customSearchField->setPlaceholderText(tr("Search"));
     connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::controlTextDidChange);
@@ -171,7 +171,7 @@ void EmojiWindow::resetSearchField()
 {
     if (!customSearchField->isCollapsed())
         customSearchField->toggleCollapse();
-    QzSearchFieldCell* cell = customSearchField->cell();
+    SearchFieldChrome* cell = customSearchField->cell();
     cell->clickCancelButton();
     cell->colorStatus = customSearchField->isCollapsed();
     customSearchField->toggleCollapse();
@@ -189,7 +189,7 @@ void EmojiWindow::selectCategory(int tag)
         showSectionHeaders = true;
         setFilteredEmoji(std::nullopt);
         reloadData();
-        QzSearchFieldCell* cell = customSearchField->cell();
+        SearchFieldChrome* cell = customSearchField->cell();
         cell->clickCancelButton();
         cell->colorStatus = customSearchField->isCollapsed();
         customSearchField->toggleCollapse();

@@ -17,7 +17,7 @@ class EmojiGridView;
 class QFrame;
 class QLabel;
 class QToolButton;
-class QzSearchField;
+class SearchField;
 class SkinTonePopup;
 
 // The emoji picker window: every emoji of the emoji table in a scrolling grid
@@ -70,7 +70,7 @@ public:
     // The parts, for tests and the screenshots of the acceptance checks.
     EmojiGridView* collectionView = nullptr;
     EmojiGridModel* gridModel = nullptr;
-    QzSearchField* customSearchField = nullptr;
+    SearchField* customSearchField = nullptr;
     EmojiCategoryBar* categoryBar = nullptr;
     SkinTonePopup* popover = nullptr;
     QLabel* emojiTxt = nullptr;

@@ -1,8 +1,9 @@
 #include "foundation/controls/ClipCountValidator.h"
 
-ClipNoFormatter::ClipNoFormatter(QObject* parent) : WholeNumberFormatter(0, kHighest, parent) {}
+ClipCountValidator::ClipCountValidator(QObject* parent) : WholeNumberValidator(0, kHighest, parent)
+{}
 
-bool ClipNoFormatter::isPartialStringValid(const QString& partial)
+bool ClipCountValidator::isPartialStringValid(const QString& partial)
 {
-    return WholeNumberFormatter::isPartialStringValid(partial, 0, kHighest);
+    return WholeNumberValidator::isPartialStringValid(partial, 0, kHighest);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 
 // Lets a field hold only a whole number from 0 to 500, or nothing. Anything
 // else is refused and leaves the field's text as it was.
-class ClipNoFormatter : public WholeNumberFormatter {
+class ClipCountValidator : public WholeNumberValidator {
     Q_OBJECT
 public:
-    explicit ClipNoFormatter(QObject* parent = nullptr);
+    explicit ClipCountValidator(QObject* parent = nullptr);
 
     // Empty, or an optional "+"/"-" and decimal digits only, within the 64-bit
     // range, with a value from 0 to 500 ("+7" and "-0" pass; " 7", "1.5",

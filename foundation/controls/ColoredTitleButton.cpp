@@ -4,16 +4,15 @@
 
 #include <QPalette>
 
-CPYDesignableButton::CPYDesignableButton(QWidget* parent) : CPYDesignableButton(QString(), parent)
-{}
+ColoredTitleButton::ColoredTitleButton(QWidget* parent) : ColoredTitleButton(QString(), parent) {}
 
-CPYDesignableButton::CPYDesignableButton(const QString& title, QWidget* parent)
+ColoredTitleButton::ColoredTitleButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent), m_textColor(colorFromRGBA(0x444444FF))
 {
     styleTitle();
 }
 
-void CPYDesignableButton::styleTitle()
+void ColoredTitleButton::styleTitle()
 {
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive})
@@ -21,7 +20,7 @@ void CPYDesignableButton::styleTitle()
     setPalette(colours);
 }
 
-QColor CPYDesignableButton::titleColor() const
+QColor ColoredTitleButton::titleColor() const
 {
     return palette().color(QPalette::Active, QPalette::ButtonText);
 }

@@ -6,12 +6,12 @@
 // A button whose title is drawn in a chosen text colour (#444444 unless the
 // layout says otherwise). The colour is applied when the button is made; a
 // colour set later is only stored, and shows after the next styleTitle().
-class CPYDesignableButton : public QPushButton {
+class ColoredTitleButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
 public:
-    explicit CPYDesignableButton(QWidget* parent = nullptr);
-    explicit CPYDesignableButton(const QString& title, QWidget* parent = nullptr);
+    explicit ColoredTitleButton(QWidget* parent = nullptr);
+    explicit ColoredTitleButton(const QString& title, QWidget* parent = nullptr);
 
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color) { m_textColor = color; }

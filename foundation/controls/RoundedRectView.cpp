@@ -3,39 +3,39 @@
 #include <QPainter>
 #include <QPainterPath>
 
-CPYDesignableView::CPYDesignableView(QWidget* parent) : QWidget(parent) {}
+RoundedRectView::RoundedRectView(QWidget* parent) : QWidget(parent) {}
 
-void CPYDesignableView::setBackgroundColor(const QColor& color)
+void RoundedRectView::setBackgroundColor(const QColor& color)
 {
     m_backgroundColor = color;
     update();
 }
 
-void CPYDesignableView::setBorderColor(const QColor& color)
+void RoundedRectView::setBorderColor(const QColor& color)
 {
     m_borderColor = color;
     update();
 }
 
-void CPYDesignableView::setBorderWidth(qreal width)
+void RoundedRectView::setBorderWidth(qreal width)
 {
     m_borderWidth = width;
     update();
 }
 
-void CPYDesignableView::setCornerRadius(qreal radius)
+void RoundedRectView::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;
     update();
 }
 
-QRectF CPYDesignableView::outlineRect() const
+QRectF RoundedRectView::outlineRect() const
 {
     const qreal inset = m_borderWidth * 0.5;
     return QRectF(inset, inset, width() - m_borderWidth, height() - m_borderWidth);
 }
 
-void CPYDesignableView::paintEvent(QPaintEvent*)
+void RoundedRectView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -5,14 +5,14 @@
 
 // A view that paints a rounded rectangle with a fill colour and an outline of
 // chosen width and colour; the outline lies wholly inside the bounds.
-class CPYDesignableView : public QWidget {
+class RoundedRectView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
     Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius)
 public:
-    explicit CPYDesignableView(QWidget* parent = nullptr);
+    explicit RoundedRectView(QWidget* parent = nullptr);
 
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);

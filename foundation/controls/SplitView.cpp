@@ -4,13 +4,13 @@
 
 #include <QPalette>
 
-CPYSplitView::CPYSplitView(QWidget* parent) : CPYSplitView(Qt::Horizontal, parent) {}
+SplitView::SplitView(QWidget* parent) : SplitView(Qt::Horizontal, parent) {}
 
-CPYSplitView::CPYSplitView(Qt::Orientation orientation, QWidget* parent)
+SplitView::SplitView(Qt::Orientation orientation, QWidget* parent)
     : QSplitter(orientation, parent), m_separatorColor(palette().color(QPalette::Mid))
 {}
 
-void CPYSplitView::setSeparatorColor(const QColor& color)
+void SplitView::setSeparatorColor(const QColor& color)
 {
     m_separatorColor = color;
     update();
@@ -20,7 +20,7 @@ void CPYSplitView::setSeparatorColor(const QColor& color)
     }
 }
 
-QSplitterHandle* CPYSplitView::createHandle()
+QSplitterHandle* SplitView::createHandle()
 {
-    return new CPYSplitViewHandle(orientation(), this);
+    return new SplitViewHandle(orientation(), this);
 }

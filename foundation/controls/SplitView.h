@@ -4,12 +4,12 @@
 #include <QSplitter>
 
 // A split view whose dividers are filled with one colour.
-class CPYSplitView : public QSplitter {
+class SplitView : public QSplitter {
     Q_OBJECT
     Q_PROPERTY(QColor separatorColor READ separatorColor WRITE setSeparatorColor)
 public:
-    explicit CPYSplitView(QWidget* parent = nullptr);
-    explicit CPYSplitView(Qt::Orientation orientation, QWidget* parent = nullptr);
+    explicit SplitView(QWidget* parent = nullptr);
+    explicit SplitView(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     QColor separatorColor() const { return m_separatorColor; }
     // Stores the colour and redraws the dividers in it.

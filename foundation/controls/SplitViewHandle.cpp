@@ -4,14 +4,14 @@
 
 #include <QPainter>
 
-CPYSplitViewHandle::CPYSplitViewHandle(Qt::Orientation orientation, CPYSplitView* parent)
+SplitViewHandle::SplitViewHandle(Qt::Orientation orientation, SplitView* parent)
     : QSplitterHandle(orientation, parent)
 {}
 
-void CPYSplitViewHandle::paintEvent(QPaintEvent*)
+void SplitViewHandle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (auto* view = qobject_cast<CPYSplitView*>(splitter()))
+    if (auto* view = qobject_cast<SplitView*>(splitter()))
         painter.fillRect(rect(), view->separatorColor());
 }

@@ -2,14 +2,14 @@
 
 #include <QSplitterHandle>
 
-class CPYSplitView;
+class SplitView;
 
-// One divider of a CPYSplitView: its rectangle filled with the view's
+// One divider of a SplitView: its rectangle filled with the view's
 // separator colour.
-class CPYSplitViewHandle : public QSplitterHandle {
+class SplitViewHandle : public QSplitterHandle {
     Q_OBJECT
 public:
-    CPYSplitViewHandle(Qt::Orientation orientation, CPYSplitView* parent);
+    SplitViewHandle(Qt::Orientation orientation, SplitView* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,10 +1,10 @@
 #include "foundation/controls/WrappingTextEdit.h"
 
-#include "foundation/controls/ZiriTextField.h"
+#include "foundation/controls/WrappingTextField.h"
 
 #include <QKeyEvent>
 
-CustomNSTextView::CustomNSTextView(ZiriTextField* field) : QPlainTextEdit(field), m_field(field)
+WrappingTextEdit::WrappingTextEdit(WrappingTextField* field) : QPlainTextEdit(field), m_field(field)
 {
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -15,7 +15,7 @@ CustomNSTextView::CustomNSTextView(ZiriTextField* field) : QPlainTextEdit(field)
     setViewportMargins(0, 0, 0, 0);
 }
 
-void CustomNSTextView::keyPressEvent(QKeyEvent* event)
+void WrappingTextEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (isReturn && !(event->modifiers() & Qt::ShiftModifier)) {
@@ -32,7 +32,7 @@ void CustomNSTextView::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void CustomNSTextView::focusInEvent(QFocusEvent* event)
+void WrappingTextEdit::focusInEvent(QFocusEvent* event)
 {
     m_field->textViewFocused();
     selectAll();

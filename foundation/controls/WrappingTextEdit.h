@@ -2,20 +2,20 @@
 
 #include <QPlainTextEdit>
 
-class ZiriTextField;
+class WrappingTextField;
 
-// The text view inside a ZiriTextField: Return commits instead of starting a
+// The text view inside a WrappingTextField: Return commits instead of starting a
 // new line (Shift+Return still inserts a line break), and taking the focus
 // selects the whole text.
-class CustomNSTextView : public QPlainTextEdit {
+class WrappingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit CustomNSTextView(ZiriTextField* field);
+    explicit WrappingTextEdit(WrappingTextField* field);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    ZiriTextField* m_field;
+    WrappingTextField* m_field;
 };

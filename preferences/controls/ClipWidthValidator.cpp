@@ -1,9 +1,9 @@
 #include "preferences/controls/ClipWidthValidator.h"
 
-ClipWidthFormatter::ClipWidthFormatter(QObject* parent) : WholeNumberFormatter(0, kWidest, parent)
+ClipWidthValidator::ClipWidthValidator(QObject* parent) : WholeNumberValidator(0, kWidest, parent)
 {}
 
-bool ClipWidthFormatter::isPartialStringValid(const QString& partial)
+bool ClipWidthValidator::isPartialStringValid(const QString& partial)
 {
-    return WholeNumberFormatter::isPartialStringValid(partial, 0, kWidest);
+    return WholeNumberValidator::isPartialStringValid(partial, 0, kWidest);
 }

@@ -1,7 +1,7 @@
 #include "preferences/general/CaptureSettings.h"
 
 #include "app/hotkeys/ShellHotKeys.h"
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -77,7 +77,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     m_imgLabelTxt = new QLabel(QStringLiteral("Image size limit (MB):"));
     m_imageSizeTxt = new QLineEdit;
     m_imageSizeTxt->setObjectName(QString(ImageSizeLimit));
-    m_imageSizeTxt->setValidator(new WholeNumberFormatter(0, kImageSizeTyped, m_imageSizeTxt));
+    m_imageSizeTxt->setValidator(new WholeNumberValidator(0, kImageSizeTyped, m_imageSizeTxt));
     m_imageSizeTxt->setMaximumWidth(70);
     sizeRow->addSpacing(22);
     sizeRow->addWidget(m_imgLabelTxt);

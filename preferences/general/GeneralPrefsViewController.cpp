@@ -53,7 +53,7 @@ GeneralPrefsViewController::GeneralPrefsViewController(const GeneralPaneServices
     auto* numberForm = new QFormLayout;
     m_clipNoTxt = new QLineEdit;
     m_clipNoTxt->setObjectName(QStringLiteral("clipNoTxt"));
-    m_clipNoTxt->setValidator(new ClipNoFormatter(m_clipNoTxt));
+    m_clipNoTxt->setValidator(new ClipCountValidator(m_clipNoTxt));
     m_clipNoTxt->setMaximumWidth(70);
     numberForm->addRow(QStringLiteral("Clip number:"), m_clipNoTxt);
     m_tabs.clips->addLayout(numberForm);

@@ -30,7 +30,7 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     auto* widthRow = new QHBoxLayout;
     m_maxWidthTxt = new QLineEdit;
     m_maxWidthTxt->setObjectName(QStringLiteral("maxWidthTxt"));
-    m_maxWidthTxt->setValidator(new ClipWidthFormatter(m_maxWidthTxt));
+    m_maxWidthTxt->setValidator(new ClipWidthValidator(m_maxWidthTxt));
     m_maxWidthTxt->setMaximumWidth(70);
     m_maxWidthTxt->setToolTip(QStringLiteral("From %1 to %2").arg(kNarrowest).arg(kWidest));
     m_clipsWidthSlider = new QSlider(Qt::Horizontal);

@@ -66,7 +66,7 @@ ToolboxPrefViewController::ToolboxPrefViewController(const PreferencesServices& 
         m_services.header(), [] { return manualFrontPage(); }, this);
     column->addWidget(m_header);
 
-    m_split = new CPYSplitView(Qt::Horizontal);
+    m_split = new SplitView(Qt::Horizontal);
     m_split->setObjectName(QStringLiteral("splitView"));
     m_split->setChildrenCollapsible(false);
 

@@ -4,7 +4,7 @@
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesServices.h"
 
-class CPYSplitView;
+class SplitView;
 class PaneHeader;
 class QCheckBox;
 class QComboBox;
@@ -52,7 +52,7 @@ public:
     ScriptTestSheet& testSheet() const { return *m_sheet; }
     ScriptTreeModel& model() const { return *m_model; }
     QTreeView* outlineView() const { return m_outline; }
-    CPYSplitView* splitView() const { return m_split; }
+    SplitView* splitView() const { return m_split; }
     QWidget* folderSettingView() const { return m_folderEditor; }
     QWidget* createScriptView() const { return m_scriptEditor; }
     QLineEdit* folderNameTxtField() const { return m_folderName; }
@@ -83,7 +83,7 @@ private:
     ScriptRunner* m_runner = nullptr;
     ScriptTreeModel* m_model = nullptr;
     PaneHeader* m_header = nullptr;
-    CPYSplitView* m_split = nullptr;
+    SplitView* m_split = nullptr;
     QTreeView* m_outline = nullptr;
     QWidget* m_folderEditor = nullptr;
     QWidget* m_scriptEditor = nullptr;

@@ -1,10 +1,10 @@
 #include "preferences/sync/ShareDaysValidator.h"
 
-FileSharingFormatter::FileSharingFormatter(QObject* parent)
-    : WholeNumberFormatter(kFewestDays, kMostDays, parent)
+ShareDaysValidator::ShareDaysValidator(QObject* parent)
+    : WholeNumberValidator(kFewestDays, kMostDays, parent)
 {}
 
-bool FileSharingFormatter::isPartialStringValid(const QString& partial)
+bool ShareDaysValidator::isPartialStringValid(const QString& partial)
 {
-    return WholeNumberFormatter::isPartialStringValid(partial, kFewestDays, kMostDays);
+    return WholeNumberValidator::isPartialStringValid(partial, kFewestDays, kMostDays);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 
 // The shared-link days field's formatter: nothing, or a whole number of days
 // from 1 to 300, may be typed ("0", "301", "-5", "1a" and " 12" are refused
 // as they are typed).
-class FileSharingFormatter : public WholeNumberFormatter {
+class ShareDaysValidator : public WholeNumberValidator {
     Q_OBJECT
 public:
     static constexpr qint64 kFewestDays = 1;
     static constexpr qint64 kMostDays = 300;
 
-    explicit FileSharingFormatter(QObject* parent = nullptr);
+    explicit ShareDaysValidator(QObject* parent = nullptr);
 
     static bool isPartialStringValid(const QString& partial);
 };

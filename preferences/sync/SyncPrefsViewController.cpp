@@ -1,6 +1,6 @@
 #include "preferences/sync/SyncPrefsViewController.h"
 
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/postgres/PostgresAddress.h"
 #include "platform/core/LoopbackHost.h"
@@ -67,7 +67,7 @@ SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& service
     m_txtFileSharingDays = new QLineEdit;
     m_txtFileSharingDays->setObjectName(QStringLiteral("txtFileSharingDays"));
     m_txtFileSharingDays->setProperty(kTagProperty, kTagStoresOnChange);
-    m_txtFileSharingDays->setValidator(new FileSharingFormatter(m_txtFileSharingDays));
+    m_txtFileSharingDays->setValidator(new ShareDaysValidator(m_txtFileSharingDays));
     m_txtFileSharingDays->setPlaceholderText(QStringLiteral("3"));
     m_txtFileSharingDays->setMaximumWidth(60);
     daysRow->addWidget(new QLabel(QStringLiteral("Shared file links stay valid for")));
@@ -235,7 +235,7 @@ void SyncPrefsViewController::storeDays(QLineEdit* field, int tag)
         return;
     // The field's formatter keeps the number within its range; any other
     // field of the tag is read by the same rule.
-    if (const std::optional<qint64> days = WholeNumberFormatter::wholeNumber(field->text()))
+    if (const std::optional<qint64> days = WholeNumberValidator::wholeNumber(field->text()))
         m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, *days);
     else
         m_services.defaults.removeObject(DefaultsKey::ShareLinkLimit);

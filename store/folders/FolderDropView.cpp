@@ -101,7 +101,7 @@ FolderDropView::FolderDropView(ClipsDBController& store, NotificationCenter& not
                                Alert& alert, QWidget* parent)
     : QWidget(parent),
       m_coordinator(new FolderDropViewCoordinator(store, notifications, alert, this)),
-      m_dropView(new FolderDropNSView(this))
+      m_dropView(new FileDropView(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

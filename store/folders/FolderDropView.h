@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/folders/ClipSetFolderImporter.h"
-#include "store/folders/FolderDropNSView.h"
+#include "store/folders/FileDropView.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -47,7 +47,7 @@ private:
 };
 
 // The drop area of the clip manager: fills the area it is given with a
-// FolderDropNSView whose delegate imports the dropped clip-set folder. Its
+// FileDropView whose delegate imports the dropped clip-set folder. Its
 // fileURL is the URL of the last drop.
 class FolderDropView : public QWidget {
     Q_OBJECT
@@ -57,12 +57,12 @@ public:
 
     QUrl fileURL() const { return m_coordinator->fileURL(); }
     FolderDropViewCoordinator* coordinator() const { return m_coordinator; }
-    FolderDropNSView* dropView() const { return m_dropView; }
+    FileDropView* dropView() const { return m_dropView; }
 
 Q_SIGNALS:
     void fileURLChanged(const QUrl& url);
 
 private:
     FolderDropViewCoordinator* m_coordinator;
-    FolderDropNSView* m_dropView;
+    FileDropView* m_dropView;
 };

@@ -12,7 +12,7 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipsetList.h"
 #include "foundation/controls/WrappingTextEdit.h"
-#include "foundation/controls/ZiriTextField.h"
+#include "foundation/controls/WrappingTextField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 
@@ -216,10 +216,10 @@ TEST_F(PanesWidgetsTest, ANewSetIsNamedInPlaceReturnCommitsShiftReturnBreaksTheL
     const auto view = openView();
     view->clipsetSidebar()->newButton()->click();
     settle();
-    ZiriTextField* field = view->clipsetPane()->nameField();
+    WrappingTextField* field = view->clipsetPane()->nameField();
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("Clip Set 2"));
-    CustomNSTextView* text = field->textView();
+    WrappingTextEdit* text = field->textView();
     text->selectAll();
     for (const QChar c : QStringLiteral("Notes"))
         press(text, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -240,7 +240,7 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
     const int work = view->state().container().indexOfName(QStringLiteral("Work"));
     view->clipsetCommands().beginRenameAt(work);
     settle();
-    ZiriTextField* field = view->clipsetPane()->nameField();
+    WrappingTextField* field = view->clipsetPane()->nameField();
     ASSERT_TRUE(field->isVisible());
     press(field->textView(), Qt::Key_unknown, Qt::NoModifier, QStringLiteral("zzz"));
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,

@@ -1,5 +1,5 @@
 #include "editors/clipview/ClipView.h"
-#include "editors/clipview/ImageSizeFormatter.h"
+#include "editors/clipview/ImageSizeValidator.h"
 #include "editors/resize/IntegerFieldValidator.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 
@@ -266,8 +266,8 @@ TEST(ClipView, ABigTextDecodesQuickly)
 
 struct FieldCase {
     const char* text;
-    bool imageSize;   // ImageSizeFormatter
-    bool resizeField; // OnlyIntegerValueFormatter
+    bool imageSize;   // ImageSizeValidator
+    bool resizeField; // IntegerFieldValidator
 };
 
 TEST(SizeFormatters, AcceptOnlyWholeNumbersOfTheirRange)
@@ -296,11 +296,11 @@ TEST(SizeFormatters, AcceptOnlyWholeNumbersOfTheirRange)
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(ImageSizeFormatter::isPartialStringValid(text), c.imageSize);
-        EXPECT_EQ(OnlyIntegerValueFormatter::isPartialStringValid(text), c.resizeField);
+        EXPECT_EQ(ImageSizeValidator::isPartialStringValid(text), c.imageSize);
+        EXPECT_EQ(IntegerFieldValidator::isPartialStringValid(text), c.resizeField);
         QString input = text;
         int pos = 0;
-        EXPECT_EQ(OnlyIntegerValueFormatter().validate(input, pos) == QValidator::Acceptable,
+        EXPECT_EQ(IntegerFieldValidator().validate(input, pos) == QValidator::Acceptable,
                   c.resizeField);
         EXPECT_EQ(input, text);
     }

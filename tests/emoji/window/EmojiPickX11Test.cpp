@@ -13,7 +13,7 @@
 #include "emoji/window/EmojiWindow.h"
 #include "emoji/window/HoverButton.h"
 #include "emoji/window/SkinTonePopup.h"
-#include "foundation/controls/QzSearchField.h"
+#include "foundation/controls/SearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/workspace/X11Workspace.h"
 

@@ -9,7 +9,7 @@
 #include "emoji/window/EmojiGridView.h"
 #include "emoji/window/HoverButton.h"
 #include "emoji/window/SkinTonePopup.h"
-#include "foundation/controls/QzSearchField.h"
+#include "foundation/controls/SearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/UserDefaults.h"
@@ -122,7 +122,7 @@ TEST_F(EmojiWindowTest, OpensOnTheSectionsInTheCategoryBarsOrderWithAnEmptyFocus
     EXPECT_FALSE(picker.customSearchField->isCollapsed());
     EXPECT_TRUE(waitFor([&] { return picker.customSearchField->hasFocus(); }, 2000));
     EXPECT_TRUE(waitFor([&] { return !picker.customSearchField->isAnimating(); }, 2000));
-    EXPECT_EQ(picker.customSearchField->width(), QzSearchField::kExpandedWidth);
+    EXPECT_EQ(picker.customSearchField->width(), SearchField::kExpandedWidth);
     EXPECT_EQ(picker.categoryBar->imageOf(1), q("recently_used_selected"));
     EXPECT_EQ(picker.collectionView->verticalScrollBar()->value(), 0);
     // Nine columns of 40-point cells.

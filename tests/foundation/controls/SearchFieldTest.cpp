@@ -1,5 +1,5 @@
-#include "foundation/controls/QzSearchField.h"
-#include "foundation/controls/QzSearchFieldCell.h"
+#include "foundation/controls/SearchField.h"
+#include "foundation/controls/SearchFieldChrome.h"
 
 #include "Tools.h"
 
@@ -13,7 +13,7 @@ namespace {
 struct SearchFixture {
     QWidget window;
     QLineEdit* other = new QLineEdit(&window);
-    QzSearchField* field = new QzSearchField(&window);
+    SearchField* field = new SearchField(&window);
     QList<QRect> frames;
 
     SearchFixture()
@@ -44,9 +44,9 @@ struct SearchFixture {
 
 TEST(SearchFieldTest, StartsFolded)
 {
-    QzSearchField field;
+    SearchField field;
     EXPECT_TRUE(field.isCollapsed());
-    EXPECT_EQ(field.width(), QzSearchField::kCollapsedWidth);
+    EXPECT_EQ(field.width(), SearchField::kCollapsedWidth);
     EXPECT_FLOAT_EQ(field.animationDuration, 0.2f);
     EXPECT_FLOAT_EQ(field.expandedWidth, 280.0f);
     EXPECT_FALSE(field.cell()->colorStatus);
@@ -58,7 +58,7 @@ TEST(SearchFieldTest, IconUnfoldsFocusesAndFoldsAgain)
     f.other->setFocus();
     f.clickIcon();
     EXPECT_FALSE(f.field->isCollapsed());
-    EXPECT_EQ(f.field->width(), QzSearchField::kExpandedWidth);
+    EXPECT_EQ(f.field->width(), SearchField::kExpandedWidth);
     EXPECT_TRUE(f.field->cell()->colorStatus);
     EXPECT_TRUE(waitFor([&] { return f.field->hasFocus(); }, 2000));
 
@@ -66,7 +66,7 @@ TEST(SearchFieldTest, IconUnfoldsFocusesAndFoldsAgain)
     f.clickIcon();
     EXPECT_TRUE(f.field->isCollapsed());
     EXPECT_TRUE(f.field->text().isEmpty());
-    EXPECT_EQ(f.field->width(), QzSearchField::kCollapsedWidth);
+    EXPECT_EQ(f.field->width(), SearchField::kCollapsedWidth);
     EXPECT_FALSE(f.field->cell()->colorStatus);
     EXPECT_FALSE(f.field->hasFocus());
 
@@ -88,12 +88,12 @@ TEST(SearchFieldTest, ToggleFromCodeLeavesTheBackgroundAlone)
     f.field->cell()->colorStatus = f.field->isCollapsed();
     f.field->toggleCollapse();
     EXPECT_TRUE(waitFor([&] { return !f.field->isAnimating(); }, 3000));
-    EXPECT_EQ(f.field->width(), QzSearchField::kCollapsedWidth);
+    EXPECT_EQ(f.field->width(), SearchField::kCollapsedWidth);
 }
 
 TEST(SearchFieldTest, CancelButtonEmptiesTheField)
 {
-    QzSearchField field;
+    SearchField field;
     field.setText(QStringLiteral("abc"));
     field.cell()->clickCancelButton();
     EXPECT_TRUE(field.text().isEmpty());

@@ -2,8 +2,8 @@
 #include "foundation/controls/ColoredTitleButton.h"
 #include "foundation/controls/CopyToArchiveView.h"
 #include "foundation/controls/CustomColorButton.h"
+#include "foundation/controls/GradientView.h"
 #include "foundation/controls/HeaderView.h"
-#include "foundation/controls/NSGradientView.h"
 #include "foundation/controls/RoundedRectView.h"
 #include "foundation/controls/SplitView.h"
 
@@ -32,7 +32,7 @@ TEST(SmallViewsTest, CustomColorButtonShowsHighlightWhilePressed)
 
 TEST(SmallViewsTest, SplitViewDrawsDividersInItsSeparatorColour)
 {
-    CPYSplitView split(Qt::Horizontal);
+    SplitView split(Qt::Horizontal);
     split.addWidget(new QWidget);
     split.addWidget(new QWidget);
     split.setHandleWidth(6);
@@ -51,14 +51,14 @@ TEST(SmallViewsTest, SplitViewDrawsDividersInItsSeparatorColour)
 
 TEST(SmallViewsTest, DesignableViewOutlineLiesInsideTheBounds)
 {
-    CPYDesignableView view;
+    RoundedRectView view;
     view.resize(100, 40);
     EXPECT_EQ(view.backgroundColor().alpha(), 0);
     EXPECT_DOUBLE_EQ(view.borderWidth(), 0);
     view.setBorderWidth(4);
     EXPECT_EQ(view.outlineRect(), QRectF(2, 2, 96, 36));
     // Left at its initial values the view draws nothing visible.
-    CPYDesignableView plain;
+    RoundedRectView plain;
     plain.resize(20, 20);
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -69,7 +69,7 @@ TEST(SmallViewsTest, DesignableViewOutlineLiesInsideTheBounds)
 
 TEST(SmallViewsTest, DesignableButtonKeepsItsFirstTitleColour)
 {
-    CPYDesignableButton button(QStringLiteral("Go"));
+    ColoredTitleButton button(QStringLiteral("Go"));
     EXPECT_EQ(button.titleColor(), QColor(0x44, 0x44, 0x44));
     button.setTextColor(Qt::red);
     EXPECT_EQ(button.textColor(), QColor(Qt::red));
@@ -90,7 +90,7 @@ TEST(SmallViewsTest, HeaderViewStartsWithoutTitle)
 
 TEST(SmallViewsTest, GradientViewDefaultsAndCorners)
 {
-    NSGradientView view;
+    GradientView view;
     EXPECT_EQ(view.startColor(), QColor::fromRgbF(1, 1, 1, 1));
     EXPECT_DOUBLE_EQ(view.endPosition(), 1.0);
     view.resize(100, 60);

@@ -2,7 +2,7 @@
 #include "foundation/controls/CustomTextField.h"
 #include "foundation/controls/CustomTextFieldCell.h"
 #include "foundation/controls/SecureCustomTextField.h"
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 
 #include "Tools.h"
 
@@ -83,15 +83,15 @@ TEST(TextFieldsTest, SecureFieldMasksAndHandlesShortcuts)
     EXPECT_NE(field->text(), QStringLiteral("secret"));
 }
 
-TEST(TextFieldsTest, ClipNoFormatterAcceptsWholeNumbersUpTo500)
+TEST(TextFieldsTest, ClipCountValidatorAcceptsWholeNumbersUpTo500)
 {
     const char* accepted[] = {"", "0", "500", "+7", "-0", "499", "007"};
     const char* refused[] = {"501", "-1", "12a", "1.5",     " 7", "7 ", "99999999999999999999",
                              "+",   "-",  "1e3", "\xD9\xA3"};
     for (const char* text : accepted)
-        EXPECT_TRUE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(ClipCountValidator::isPartialStringValid(QString::fromUtf8(text))) << text;
     for (const char* text : refused)
-        EXPECT_FALSE(ClipNoFormatter::isPartialStringValid(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(ClipCountValidator::isPartialStringValid(QString::fromUtf8(text))) << text;
 }
 
 // The number a field's text spells, read by the same rule the formatters
@@ -113,14 +113,14 @@ TEST(TextFieldsTest, WholeNumberIsReadByTheFormattersRule)
         {"\xD9\xA3", std::nullopt},
     };
     for (const auto& [text, number] : cases)
-        EXPECT_EQ(WholeNumberFormatter::wholeNumber(QString::fromUtf8(text)), number) << text;
+        EXPECT_EQ(WholeNumberValidator::wholeNumber(QString::fromUtf8(text)), number) << text;
 }
 
-TEST(TextFieldsTest, ClipNoFormatterLeavesTheFieldUnchangedOnRefusal)
+TEST(TextFieldsTest, ClipCountValidatorLeavesTheFieldUnchangedOnRefusal)
 {
     QWidget window;
     auto* field = new QLineEdit(&window);
-    field->setValidator(new ClipNoFormatter(field));
+    field->setValidator(new ClipCountValidator(field));
     window.show();
     window.activateWindow();
     field->setFocus();

@@ -116,7 +116,7 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
         {" 12", false}, {"99999999999999999999", false},
     };
     for (const auto& [text, valid] : partials)
-        EXPECT_EQ(FileSharingFormatter::isPartialStringValid(QString::fromLatin1(text)), valid)
+        EXPECT_EQ(ShareDaysValidator::isPartialStringValid(QString::fromLatin1(text)), valid)
             << text;
 
     QLineEdit* days = pane().txtFileSharingDays();

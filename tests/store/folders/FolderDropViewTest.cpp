@@ -153,7 +153,7 @@ TEST_F(FolderDropViewTest, RefusedClipFilesAreListedAfterTheImport)
 
 TEST_F(FolderDropViewTest, WithoutADelegateTheViewOffersNothing)
 {
-    FolderDropNSView bare;
+    FileDropView bare;
     std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(scratch("x"))}));
     QDragEnterEvent event(QPoint(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&bare, &event);

@@ -4,7 +4,7 @@
 
 // The check of a size field while the user types: an empty field or a whole
 // number from 1 to 100 (an optional sign, then digits, nothing else).
-class ImageSizeFormatter : public QValidator {
+class ImageSizeValidator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;

@@ -1,8 +1,8 @@
-#include "editors/clipview/ImageSizeFormatter.h"
+#include "editors/clipview/ImageSizeValidator.h"
 
 #include <QRegularExpression>
 
-bool ImageSizeFormatter::isPartialStringValid(const QString& text)
+bool ImageSizeValidator::isPartialStringValid(const QString& text)
 {
     if (text.isEmpty())
         return true;
@@ -15,7 +15,7 @@ bool ImageSizeFormatter::isPartialStringValid(const QString& text)
     return ok && value >= 1 && value <= 100;
 }
 
-QValidator::State ImageSizeFormatter::validate(QString& input, int&) const
+QValidator::State ImageSizeValidator::validate(QString& input, int&) const
 {
     return isPartialStringValid(input) ? Acceptable : Invalid;
 }

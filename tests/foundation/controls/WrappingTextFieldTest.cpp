@@ -1,4 +1,4 @@
-#include "foundation/controls/ZiriTextField.h"
+#include "foundation/controls/WrappingTextField.h"
 #include "foundation/controls/WrappingTextEdit.h"
 
 #include "Tools.h"
@@ -12,15 +12,15 @@
 
 namespace {
 
-struct ZiriFixture {
+struct WrappingTextFieldFixture {
     QWidget window;
     QLineEdit* before = new QLineEdit(&window);
     int commits = 0;
-    ZiriTextField* field = new ZiriTextField(
-        QStringLiteral("Clip set name"), ZiriTextField::ReturnKeyType::Done, [this] { ++commits; },
-        &window);
+    WrappingTextField* field = new WrappingTextField(
+        QStringLiteral("Clip set name"), WrappingTextField::ReturnKeyType::Done,
+        [this] { ++commits; }, &window);
 
-    ZiriFixture()
+    WrappingTextFieldFixture()
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(before);
@@ -40,11 +40,11 @@ struct ZiriFixture {
 
 } // namespace
 
-TEST(ZiriTextFieldTest, ReturnCommitsOnceWithoutALineBreak)
+TEST(WrappingTextFieldTest, ReturnCommitsOnceWithoutALineBreak)
 {
-    ZiriFixture f;
+    WrappingTextFieldFixture f;
     f.field->setFocusBindingEnabled(true);
-    QSignalSpy focus(f.field, &ZiriTextField::isFocusedChanged);
+    QSignalSpy focus(f.field, &WrappingTextField::isFocusedChanged);
     f.focusField();
     EXPECT_TRUE(f.field->isFocused());
     QTest::keyClicks(f.field->textView(), QStringLiteral("Work"));
@@ -58,9 +58,9 @@ TEST(ZiriTextFieldTest, ReturnCommitsOnceWithoutALineBreak)
     EXPECT_TRUE(waitFor([&] { return !f.field->textView()->hasFocus(); }, 2000));
 }
 
-TEST(ZiriTextFieldTest, ShiftReturnInsertsALineBreakAndDoesNotCommit)
+TEST(WrappingTextFieldTest, ShiftReturnInsertsALineBreakAndDoesNotCommit)
 {
-    ZiriFixture f;
+    WrappingTextFieldFixture f;
     f.focusField();
     QTest::keyClicks(f.field->textView(), QStringLiteral("a"));
     QTest::keyClick(f.field->textView(), Qt::Key_Return, Qt::ShiftModifier);
@@ -69,9 +69,9 @@ TEST(ZiriTextFieldTest, ShiftReturnInsertsALineBreakAndDoesNotCommit)
     EXPECT_EQ(f.field->text(), QStringLiteral("a\nb"));
 }
 
-TEST(ZiriTextFieldTest, TakingTheFocusSelectsAllAndSetsTheBinding)
+TEST(WrappingTextFieldTest, TakingTheFocusSelectsAllAndSetsTheBinding)
 {
-    ZiriFixture f;
+    WrappingTextFieldFixture f;
     f.field->setText(QStringLiteral("whole text"));
     f.field->setFocusBindingEnabled(true);
     f.before->setFocus();
@@ -86,9 +86,9 @@ TEST(ZiriTextFieldTest, TakingTheFocusSelectsAllAndSetsTheBinding)
     EXPECT_EQ(f.commits, 0);
 }
 
-TEST(ZiriTextFieldTest, CallerMovesTheFocusOnlyWithTheBinding)
+TEST(WrappingTextFieldTest, CallerMovesTheFocusOnlyWithTheBinding)
 {
-    ZiriFixture f;
+    WrappingTextFieldFixture f;
     f.before->setFocus();
     ASSERT_TRUE(waitFor([&] { return f.before->hasFocus(); }, 2000));
     f.field->setIsFocused(true);
@@ -102,10 +102,10 @@ TEST(ZiriTextFieldTest, CallerMovesTheFocusOnlyWithTheBinding)
     EXPECT_TRUE(waitFor([&] { return !f.field->textView()->hasFocus(); }, 2000));
 }
 
-TEST(ZiriTextFieldTest, OutsideTextNeitherNotifiesNorCommits)
+TEST(WrappingTextFieldTest, OutsideTextNeitherNotifiesNorCommits)
 {
-    ZiriFixture f;
-    QSignalSpy edits(f.field, &ZiriTextField::textEdited);
+    WrappingTextFieldFixture f;
+    QSignalSpy edits(f.field, &WrappingTextField::textEdited);
     f.field->setText(QStringLiteral("from outside"));
     EXPECT_EQ(f.field->text(), QStringLiteral("from outside"));
     EXPECT_EQ(edits.count(), 0);
@@ -117,9 +117,9 @@ TEST(ZiriTextFieldTest, OutsideTextNeitherNotifiesNorCommits)
     EXPECT_EQ(edits.last().at(0).toString(), QStringLiteral("from outside!"));
 }
 
-TEST(ZiriTextFieldTest, PlaceholderShowsOnlyWhileEmptyAndHeightStays)
+TEST(WrappingTextFieldTest, PlaceholderShowsOnlyWhileEmptyAndHeightStays)
 {
-    ZiriFixture f;
+    WrappingTextFieldFixture f;
     EXPECT_DOUBLE_EQ(f.field->placeholderOpacity(), 0.5);
     f.focusField();
     QTest::keyClicks(f.field->textView(), QStringLiteral("x"));
@@ -127,16 +127,17 @@ TEST(ZiriTextFieldTest, PlaceholderShowsOnlyWhileEmptyAndHeightStays)
     QTest::keyClick(f.field->textView(), Qt::Key_Backspace);
     EXPECT_DOUBLE_EQ(f.field->placeholderOpacity(), 0.5);
     f.field->setText(QString(300, u'w'));
-    EXPECT_EQ(f.field->height(), ZiriTextField::kHeight);
+    EXPECT_EQ(f.field->height(), WrappingTextField::kHeight);
 }
 
-TEST(ZiriTextFieldTest, ReturnKeyTypesRoundTrip)
+TEST(WrappingTextFieldTest, ReturnKeyTypesRoundTrip)
 {
-    using Type = ZiriTextField::ReturnKeyType;
+    using Type = WrappingTextField::ReturnKeyType;
     const char* raw[] = {"done", "next", "default", "continue", "go", "search", "send"};
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(ZiriTextField::rawValue(Type(i)), QString::fromLatin1(raw[i]));
-        EXPECT_EQ(ZiriTextField::returnKeyTypeFromRawValue(QString::fromLatin1(raw[i])), Type(i));
+        EXPECT_EQ(WrappingTextField::rawValue(Type(i)), QString::fromLatin1(raw[i]));
+        EXPECT_EQ(WrappingTextField::returnKeyTypeFromRawValue(QString::fromLatin1(raw[i])),
+                  Type(i));
     }
-    EXPECT_FALSE(ZiriTextField::returnKeyTypeFromRawValue(u"Done").has_value());
+    EXPECT_FALSE(WrappingTextField::returnKeyTypeFromRawValue(u"Done").has_value());
 }

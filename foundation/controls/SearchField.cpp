@@ -1,19 +1,19 @@
-#include "foundation/controls/QzSearchField.h"
+#include "foundation/controls/SearchField.h"
 
-#include "foundation/controls/QzSearchFieldCell.h"
+#include "foundation/controls/SearchFieldChrome.h"
 
 #include <QPainter>
 #include <QToolButton>
 #include <QVariantAnimation>
 
-QzSearchField::QzSearchField(QWidget* parent) : QLineEdit(parent)
+SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
-    m_cell = new QzSearchFieldCell(this);
+    m_cell = new SearchFieldChrome(this);
     setTextMargins(kCollapsedWidth - 2, 0, 0, 0);
     setFixedWidth(kCollapsedWidth);
 
@@ -24,14 +24,14 @@ QzSearchField::QzSearchField(QWidget* parent) : QLineEdit(parent)
     placeSearchButton();
 }
 
-QzSearchField::~QzSearchField() = default;
+SearchField::~SearchField() = default;
 
-bool QzSearchField::isAnimating() const
+bool SearchField::isAnimating() const
 {
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
-void QzSearchField::toggleCollapse()
+void SearchField::toggleCollapse()
 {
     m_isCollapsed = !m_isCollapsed;
     // End any editing in the window first.
@@ -51,7 +51,7 @@ void QzSearchField::toggleCollapse()
     m_animation->start();
 }
 
-void QzSearchField::paintEvent(QPaintEvent* event)
+void SearchField::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
@@ -61,13 +61,13 @@ void QzSearchField::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 }
 
-void QzSearchField::resizeEvent(QResizeEvent* event)
+void SearchField::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     placeSearchButton();
 }
 
-void QzSearchField::placeSearchButton()
+void SearchField::placeSearchButton()
 {
     const int side = std::min(kCollapsedWidth, height());
     m_cell->searchButton()->setGeometry(0, (height() - side) / 2, kCollapsedWidth, side);

@@ -1,4 +1,4 @@
-#include "foundation/controls/ZiriTextField.h"
+#include "foundation/controls/WrappingTextField.h"
 
 #include "foundation/controls/WrappingTextEdit.h"
 
@@ -17,13 +17,13 @@ constexpr std::array<const char16_t*, 7> kReturnKeyRawValues{
 
 } // namespace
 
-QString ZiriTextField::rawValue(ReturnKeyType type)
+QString WrappingTextField::rawValue(ReturnKeyType type)
 {
     return QString::fromUtf16(kReturnKeyRawValues[std::size_t(type)]);
 }
 
-std::optional<ZiriTextField::ReturnKeyType>
-ZiriTextField::returnKeyTypeFromRawValue(QStringView raw)
+std::optional<WrappingTextField::ReturnKeyType>
+WrappingTextField::returnKeyTypeFromRawValue(QStringView raw)
 {
     for (std::size_t i = 0; i < kReturnKeyRawValues.size(); ++i) {
         if (raw == QStringView(kReturnKeyRawValues[i]))
@@ -32,8 +32,8 @@ ZiriTextField::returnKeyTypeFromRawValue(QStringView raw)
     return std::nullopt;
 }
 
-ZiriTextField::ZiriTextField(const QString& title, ReturnKeyType returnKeyType,
-                             std::function<void()> onCommit, QWidget* parent)
+WrappingTextField::WrappingTextField(const QString& title, ReturnKeyType returnKeyType,
+                                     std::function<void()> onCommit, QWidget* parent)
     : QWidget(parent), m_title(title), m_returnKeyType(returnKeyType),
       m_onCommit(std::move(onCommit))
 {
@@ -42,7 +42,7 @@ ZiriTextField::ZiriTextField(const QString& title, ReturnKeyType returnKeyType,
     font.setPixelSize(kFontPixelSize);
     setFont(font);
 
-    m_textView = new CustomNSTextView(this);
+    m_textView = new WrappingTextEdit(this);
     m_textView->setFont(font);
     setFocusProxy(m_textView);
 
@@ -70,14 +70,14 @@ ZiriTextField::ZiriTextField(const QString& title, ReturnKeyType returnKeyType,
     updatePlaceholder();
 }
 
-ZiriTextField::~ZiriTextField() = default;
+WrappingTextField::~WrappingTextField() = default;
 
-QString ZiriTextField::text() const
+QString WrappingTextField::text() const
 {
     return m_textView->toPlainText();
 }
 
-void ZiriTextField::setText(const QString& text)
+void WrappingTextField::setText(const QString& text)
 {
     if (text == this->text())
         return;
@@ -86,7 +86,7 @@ void ZiriTextField::setText(const QString& text)
     m_settingText = false;
 }
 
-void ZiriTextField::setIsFocused(bool focused)
+void WrappingTextField::setIsFocused(bool focused)
 {
     if (!m_focusBinding)
         return;
@@ -94,12 +94,12 @@ void ZiriTextField::setIsFocused(bool focused)
     QTimer::singleShot(0, this, [this, focused] { syncFocus(focused); });
 }
 
-qreal ZiriTextField::placeholderOpacity() const
+qreal WrappingTextField::placeholderOpacity() const
 {
     return static_cast<QGraphicsOpacityEffect*>(m_placeholder->graphicsEffect())->opacity();
 }
 
-void ZiriTextField::commit()
+void WrappingTextField::commit()
 {
     writeFocusBinding(false);
     if (m_onCommit)
@@ -107,12 +107,12 @@ void ZiriTextField::commit()
     Q_EMIT committed();
 }
 
-void ZiriTextField::textViewFocused()
+void WrappingTextField::textViewFocused()
 {
     writeFocusBinding(true);
 }
 
-void ZiriTextField::writeFocusBinding(bool focused)
+void WrappingTextField::writeFocusBinding(bool focused)
 {
     if (!m_focusBinding)
         return;
@@ -126,7 +126,7 @@ void ZiriTextField::writeFocusBinding(bool focused)
         QTimer::singleShot(0, this, [this] { syncFocus(m_isFocused); });
 }
 
-void ZiriTextField::syncFocus(bool wanted)
+void WrappingTextField::syncFocus(bool wanted)
 {
     QWidget* top = window();
     const bool focused = top && top->focusWidget() == m_textView && m_textView->hasFocus();
@@ -136,7 +136,7 @@ void ZiriTextField::syncFocus(bool wanted)
         m_textView->setFocus(Qt::OtherFocusReason);
 }
 
-void ZiriTextField::updatePlaceholder()
+void WrappingTextField::updatePlaceholder()
 {
     // No fade: the title disappears with the first character.
     auto* effect = static_cast<QGraphicsOpacityEffect*>(m_placeholder->graphicsEffect());

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class CustomNSTextView;
+class WrappingTextEdit;
 class QLabel;
 
 // A text field whose text wraps onto several lines while Return commits: it
@@ -20,7 +20,7 @@ class QLabel;
 // isFocusedChanged(true) when it takes the focus and false on Return, and the
 // caller moves the focus with setIsFocused() (applied on the next turn of the
 // event loop). Losing the focus never commits. The height stays at 20 points.
-class ZiriTextField : public QWidget {
+class WrappingTextField : public QWidget {
     Q_OBJECT
 public:
     // The label kind of the Return key; stored and handed on, no effect here.
@@ -32,9 +32,9 @@ public:
     static constexpr int kFontPixelSize = 14;
     static constexpr qreal kPlaceholderOpacity = 0.5;
 
-    ZiriTextField(const QString& title, ReturnKeyType returnKeyType = ReturnKeyType::Default,
-                  std::function<void()> onCommit = {}, QWidget* parent = nullptr);
-    ~ZiriTextField() override;
+    WrappingTextField(const QString& title, ReturnKeyType returnKeyType = ReturnKeyType::Default,
+                      std::function<void()> onCommit = {}, QWidget* parent = nullptr);
+    ~WrappingTextField() override;
 
     QString title() const { return m_title; }
     QString text() const;
@@ -50,7 +50,7 @@ public:
 
     // The opacity of the placeholder title now: half while the text is empty.
     qreal placeholderOpacity() const;
-    CustomNSTextView* textView() const { return m_textView; }
+    WrappingTextEdit* textView() const { return m_textView; }
 
 Q_SIGNALS:
     void textEdited(const QString& text);
@@ -58,7 +58,7 @@ Q_SIGNALS:
     void committed();
 
 private:
-    friend class CustomNSTextView;
+    friend class WrappingTextEdit;
     // Return without Shift.
     void commit();
     void textViewFocused();
@@ -72,6 +72,6 @@ private:
     bool m_focusBinding = false;
     bool m_isFocused = false;
     bool m_settingText = false;
-    CustomNSTextView* m_textView = nullptr;
+    WrappingTextEdit* m_textView = nullptr;
     QLabel* m_placeholder = nullptr;
 };

@@ -3,13 +3,13 @@
 #include <QLineEdit>
 
 class QVariantAnimation;
-class QzSearchFieldCell;
+class SearchFieldChrome;
 
 // A search field that folds down to its magnifier icon (26 points wide) and
 // unfolds to 280 points when the icon is clicked, in 0.2 s, keeping its
 // position and height. It starts folded. Unfolding focuses the field; folding
 // takes the focus away.
-class QzSearchField : public QLineEdit {
+class SearchField : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool isCollapsed READ isCollapsed)
 public:
@@ -17,14 +17,14 @@ public:
     static constexpr int kExpandedWidth = 280;
     static constexpr int kAnimationMs = 200;
 
-    explicit QzSearchField(QWidget* parent = nullptr);
-    ~QzSearchField() override;
+    explicit SearchField(QWidget* parent = nullptr);
+    ~SearchField() override;
 
     bool isCollapsed() const { return m_isCollapsed; }
     float animationDuration = 0.2f;
     float expandedWidth = 280.0f;
 
-    QzSearchFieldCell* cell() const { return m_cell; }
+    SearchFieldChrome* cell() const { return m_cell; }
 
     // Folds or unfolds the field.
     void toggleCollapse();
@@ -38,6 +38,6 @@ private:
     void placeSearchButton();
 
     bool m_isCollapsed = true;
-    QzSearchFieldCell* m_cell = nullptr;
+    SearchFieldChrome* m_cell = nullptr;
     QVariantAnimation* m_animation = nullptr;
 };

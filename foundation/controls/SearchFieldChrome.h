@@ -6,15 +6,15 @@
 class QPainter;
 class QRect;
 class QToolButton;
-class QzSearchField;
+class SearchField;
 
-// The parts of a QzSearchField around its text: the magnifier button that
+// The parts of a SearchField around its text: the magnifier button that
 // folds and unfolds the field, the cancel button that empties it, and the
 // background, drawn white while colorStatus is true and clear otherwise.
-class QzSearchFieldCell : public QObject {
+class SearchFieldChrome : public QObject {
     Q_OBJECT
 public:
-    explicit QzSearchFieldCell(QzSearchField* field);
+    explicit SearchFieldChrome(SearchField* field);
 
     bool colorStatus = false;
 
@@ -31,6 +31,6 @@ public:
     static constexpr qreal kCornerRadius = 3;
 
 private:
-    QPointer<QzSearchField> m_field;
+    QPointer<SearchField> m_field;
     QToolButton* m_searchButton = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "foundation/controls/NSGradientView.h"
+#include "foundation/controls/GradientView.h"
 
 #include <QLinearGradient>
 #include <QLoggingCategory>
@@ -13,9 +13,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcGradientView, "tessarine.gradientview", QtWarningMsg)
 } // namespace
 
-NSGradientView::NSGradientView(QWidget* parent) : QWidget(parent) {}
+GradientView::GradientView(QWidget* parent) : QWidget(parent) {}
 
-void NSGradientView::paintEvent(QPaintEvent*)
+void GradientView::paintEvent(QPaintEvent*)
 {
     qCDebug(lcGradientView) << width();
     QPainter painter(this);

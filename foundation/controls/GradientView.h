@@ -6,7 +6,7 @@
 // A view filled with a two-stop linear gradient at an angle, with rounded
 // corners of 10 points. Setters only store their value; the next repaint
 // shows it.
-class NSGradientView : public QWidget {
+class GradientView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor startColor READ startColor WRITE setStartColor)
     Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor)
@@ -14,7 +14,7 @@ class NSGradientView : public QWidget {
     Q_PROPERTY(double startPosition READ startPosition WRITE setStartPosition)
     Q_PROPERTY(double endPosition READ endPosition WRITE setEndPosition)
 public:
-    explicit NSGradientView(QWidget* parent = nullptr);
+    explicit GradientView(QWidget* parent = nullptr);
 
     QColor startColor() const { return m_startColor; }
     void setStartColor(const QColor& color) { m_startColor = color; }

@@ -1,15 +1,15 @@
-#include "store/folders/FolderDropNSView.h"
+#include "store/folders/FileDropView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
-FolderDropNSView::FolderDropNSView(QWidget* parent) : QWidget(parent)
+FileDropView::FileDropView(QWidget* parent) : QWidget(parent)
 {
     setAcceptDrops(true);
 }
 
-bool FolderDropNSView::carriesFileURL(const QMimeData* data)
+bool FileDropView::carriesFileURL(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return false;
@@ -18,7 +18,7 @@ bool FolderDropNSView::carriesFileURL(const QMimeData* data)
                        [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-void FolderDropNSView::dragEnterEvent(QDragEnterEvent* event)
+void FileDropView::dragEnterEvent(QDragEnterEvent* event)
 {
     m_offered = Qt::IgnoreAction;
     if (carriesFileURL(event->mimeData()) && m_delegate)
@@ -31,7 +31,7 @@ void FolderDropNSView::dragEnterEvent(QDragEnterEvent* event)
     event->accept();
 }
 
-void FolderDropNSView::dragMoveEvent(QDragMoveEvent* event)
+void FileDropView::dragMoveEvent(QDragMoveEvent* event)
 {
     if (m_offered == Qt::IgnoreAction) {
         event->ignore();
@@ -41,7 +41,7 @@ void FolderDropNSView::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
-void FolderDropNSView::dropEvent(QDropEvent* event)
+void FileDropView::dropEvent(QDropEvent* event)
 {
     const bool accepted = carriesFileURL(event->mimeData()) && m_delegate &&
                           m_delegate->performDragOperation(event->mimeData());

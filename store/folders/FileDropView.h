@@ -6,7 +6,7 @@
 
 class QMimeData;
 
-// What a FolderDropNSView hands its drags to.
+// What a FileDropView hands its drags to.
 class FolderDropDelegate : public QObject {
     Q_OBJECT
 public:
@@ -20,10 +20,10 @@ public:
 // A plain view that takes drags of file URLs only and hands each to its
 // delegate (a weak reference: without a delegate it offers nothing and
 // refuses the drop). It draws nothing of its own.
-class FolderDropNSView : public QWidget {
+class FileDropView : public QWidget {
     Q_OBJECT
 public:
-    explicit FolderDropNSView(QWidget* parent = nullptr);
+    explicit FileDropView(QWidget* parent = nullptr);
 
     FolderDropDelegate* delegate() const { return m_delegate; }
     void setDelegate(FolderDropDelegate* delegate) { m_delegate = delegate; }

@@ -7,10 +7,10 @@
 // Lets a number field hold only nothing or a whole number within a range:
 // an optional "+" or "-" and decimal digits only, within the 64-bit range.
 // Anything else is refused and leaves the field's text as it was.
-class WholeNumberFormatter : public QValidator {
+class WholeNumberValidator : public QValidator {
     Q_OBJECT
 public:
-    WholeNumberFormatter(qint64 lowest, qint64 highest, QObject* parent = nullptr);
+    WholeNumberValidator(qint64 lowest, qint64 highest, QObject* parent = nullptr);
 
     static bool isPartialStringValid(const QString& partial, qint64 lowest, qint64 highest);
     // The whole number the text spells (an optional sign and decimal digits,

@@ -1,6 +1,6 @@
-#include "foundation/controls/QzSearchFieldCell.h"
+#include "foundation/controls/SearchFieldChrome.h"
 
-#include "foundation/controls/QzSearchField.h"
+#include "foundation/controls/SearchField.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -26,7 +26,7 @@ QIcon magnifierIcon()
 
 } // namespace
 
-QzSearchFieldCell::QzSearchFieldCell(QzSearchField* field) : QObject(field), m_field(field)
+SearchFieldChrome::SearchFieldChrome(SearchField* field) : QObject(field), m_field(field)
 {
     m_searchButton = new QToolButton(field);
     m_searchButton->setObjectName(QStringLiteral("searchIcon"));
@@ -36,16 +36,16 @@ QzSearchFieldCell::QzSearchFieldCell(QzSearchField* field) : QObject(field), m_f
     m_searchButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_searchButton->setIcon(magnifierIcon());
     m_searchButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    connect(m_searchButton, &QToolButton::clicked, this, &QzSearchFieldCell::searchClicked);
+    connect(m_searchButton, &QToolButton::clicked, this, &SearchFieldChrome::searchClicked);
 }
 
-void QzSearchFieldCell::clickCancelButton()
+void SearchFieldChrome::clickCancelButton()
 {
     if (m_field)
         m_field->clear();
 }
 
-void QzSearchFieldCell::searchClicked()
+void SearchFieldChrome::searchClicked()
 {
     if (!m_field)
         return;
@@ -54,7 +54,7 @@ void QzSearchFieldCell::searchClicked()
     m_field->toggleCollapse();
 }
 
-void QzSearchFieldCell::drawBackground(QPainter& painter, const QRect& bounds) const
+void SearchFieldChrome::drawBackground(QPainter& painter, const QRect& bounds) const
 {
     QPainterPath path;
     path.addRoundedRect(QRectF(bounds), kCornerRadius, kCornerRadius);

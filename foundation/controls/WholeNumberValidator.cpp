@@ -1,12 +1,12 @@
-#include "foundation/controls/WholeNumberFormatter.h"
+#include "foundation/controls/WholeNumberValidator.h"
 
 #include <QRegularExpression>
 
-WholeNumberFormatter::WholeNumberFormatter(qint64 lowest, qint64 highest, QObject* parent)
+WholeNumberValidator::WholeNumberValidator(qint64 lowest, qint64 highest, QObject* parent)
     : QValidator(parent), m_lowest(lowest), m_highest(highest)
 {}
 
-bool WholeNumberFormatter::isPartialStringValid(const QString& partial, qint64 lowest,
+bool WholeNumberValidator::isPartialStringValid(const QString& partial, qint64 lowest,
                                                 qint64 highest)
 {
     if (partial.isEmpty())
@@ -15,7 +15,7 @@ bool WholeNumberFormatter::isPartialStringValid(const QString& partial, qint64 l
     return value && *value >= lowest && *value <= highest;
 }
 
-std::optional<qint64> WholeNumberFormatter::wholeNumber(const QString& text)
+std::optional<qint64> WholeNumberValidator::wholeNumber(const QString& text)
 {
     static const QRegularExpression integer(QStringLiteral("\\A[+-]?[0-9]+\\z"));
     if (!integer.match(text).hasMatch())
@@ -27,7 +27,7 @@ std::optional<qint64> WholeNumberFormatter::wholeNumber(const QString& text)
     return value;
 }
 
-QValidator::State WholeNumberFormatter::validate(QString& input, int&) const
+QValidator::State WholeNumberValidator::validate(QString& input, int&) const
 {
     return isPartialStringValid(input, m_lowest, m_highest) ? Acceptable : Invalid;
 }
