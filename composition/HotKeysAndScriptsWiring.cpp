@@ -3,10 +3,10 @@
 #include "app/delegate/AppDelegate.h"
 #include "composition/PreferencesWiring.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "preferences/hotkeys/HotKeyViewController.h"
-#include "preferences/scripts/ToolboxPrefViewController.h"
+#include "preferences/hotkeys/HotKeysPane.h"
+#include "preferences/scripts/ScriptToolsPane.h"
 #include "preferences/shell/PreferencesInShell.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 void wireHotKeysAndScriptPanes(PreferencesWiring& preferences, AppDelegate& delegate,
                                TemporaryFiles& temporaryFiles)
@@ -14,9 +14,9 @@ void wireHotKeysAndScriptPanes(PreferencesWiring& preferences, AppDelegate& dele
     PreferencesInShell& shell = *preferences.preferences;
     const PreferencesServices& services = shell.generalServices();
     shell.window().setPaneFactory(PrefsPane::HotKeys, [&services, &delegate] {
-        return new HotKeyViewController(services, &delegate.hotKeys());
+        return new HotKeysPane(services, &delegate.hotKeys());
     });
     shell.window().setPaneFactory(PrefsPane::ScriptTools, [&services, &temporaryFiles] {
-        return new ToolboxPrefViewController(services, temporaryFiles);
+        return new ScriptToolsPane(services, temporaryFiles);
     });
 }

@@ -7,20 +7,20 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/x11/TaskbarVisibility.h"
-#include "preferences/about/AboutPrefsViewController.h"
-#include "preferences/about/SharePrefsViewController.h"
-#include "preferences/advanced/AdvancePrefsViewController.h"
-#include "preferences/exclude/ExcludeAppPrefsVC.h"
+#include "preferences/about/AboutPane.h"
+#include "preferences/about/SharePane.h"
+#include "preferences/advanced/AdvancedPane.h"
+#include "preferences/exclude/ExcludePane.h"
 #include "preferences/shell/PreferencesInShell.h"
-#include "preferences/stats/StatsPrefsViewController.h"
-#include "preferences/system/SystemPrefsViewController.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/stats/StatsPane.h"
+#include "preferences/system/SystemPane.h"
+#include "preferences/window/PreferencesWindow.h"
 #include "store/controller/ClipsDBController.h"
 
 void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesDeps& deps)
 {
     const PreferencesServices desktop = preferences.generalServices();
-    PreferencesWindowController& window = preferences.window();
+    PreferencesWindow& window = preferences.window();
     AppDelegate* delegate = &deps.delegate;
     ClipsDBController* store = &deps.store;
 
@@ -29,20 +29,16 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     advanced.automaticBackup = &deps.automaticBackup;
     advanced.resetSettings = [delegate] { delegate->resetAllSettings(); };
     advanced.clearAllHistoryClips = [delegate] { delegate->clearAllHistoryClips(); };
-    window.setPaneFactory(PrefsPane::Advanced,
-                          [advanced] { return new AdvancePrefsViewController(advanced); });
+    window.setPaneFactory(PrefsPane::Advanced, [advanced] { return new AdvancedPane(advanced); });
 
-    window.setPaneFactory(PrefsPane::Exclude, [desktop] { return new ExcludeAppPrefsVC(desktop); });
-    window.setPaneFactory(PrefsPane::Share,
-                          [desktop] { return new SharePrefsViewController(desktop); });
-    window.setPaneFactory(PrefsPane::About,
-                          [desktop] { return new AboutPrefsViewController(desktop); });
+    window.setPaneFactory(PrefsPane::Exclude, [desktop] { return new ExcludePane(desktop); });
+    window.setPaneFactory(PrefsPane::Share, [desktop] { return new SharePane(desktop); });
+    window.setPaneFactory(PrefsPane::About, [desktop] { return new AboutPane(desktop); });
 
     StatsPaneServices stats{desktop};
     stats.clipsetsCount = [store] { return store->clipsetsCount(); };
     stats.clipsCount = [store] { return store->clipsCount(); };
-    window.setPaneFactory(PrefsPane::Stats,
-                          [stats] { return new StatsPrefsViewController(stats); });
+    window.setPaneFactory(PrefsPane::Stats, [stats] { return new StatsPane(stats); });
 
     // "ShowInDock": the windows in the taskbar, from the start on.
     auto* taskbar = new TaskbarVisibility(
@@ -60,6 +56,5 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
         delegate->tessarine()->shareFile(path);
         return true;
     };
-    window.setPaneFactory(PrefsPane::System,
-                          [system] { return new SystemPrefsViewController(system); });
+    window.setPaneFactory(PrefsPane::System, [system] { return new SystemPane(system); });
 }

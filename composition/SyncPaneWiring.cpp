@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/cloud/CloudService.h"
 #include "preferences/shell/PreferencesInShell.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 #include "sync/status/ServiceStatusWindow.h"
 
 SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets,
@@ -21,7 +21,7 @@ SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* sec
             account->credentialsChanged();
     };
     preferences.window().setPaneFactory(PrefsPane::Sync, [this, services] {
-        auto* pane = new SyncPrefsViewController(services);
+        auto* pane = new SyncPane(services);
         pane->setSyncState(m_state);
         m_pane = pane;
         return pane;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/sync/SyncPrefsViewController.h"
+#include "preferences/sync/SyncPane.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +10,7 @@
 class CloudService;
 class ServiceStatusWindow;
 class PreferencesInShell;
-class PreferencesWindowController;
+class PreferencesWindow;
 class SecretStore;
 struct ShellWindows;
 
@@ -32,8 +32,8 @@ public:
 
 private:
     ShellWindows& m_windows;
-    PreferencesWindowController& m_window;
+    PreferencesWindow& m_window;
     SyncPaneState m_state = SyncPaneState::Unavailable;
-    QPointer<SyncPrefsViewController> m_pane;
+    QPointer<SyncPane> m_pane;
     std::unique_ptr<ServiceStatusWindow> m_serviceStatus;
 };

@@ -7,10 +7,10 @@
 
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
-#include "preferences/hotkeys/HotKeyViewController.h"
+#include "preferences/hotkeys/HotKeysPane.h"
 #include "preferences/scripts/ScriptRunner.h"
 #include "preferences/scripts/ScriptTestSheet.h"
-#include "preferences/scripts/ToolboxPrefViewController.h"
+#include "preferences/scripts/ScriptToolsPane.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ void BM_HotKeysPaneShown(benchmark::State& state)
 {
     Desktop desktop;
     for (auto _ : state) {
-        HotKeyViewController pane(desktop.services(), desktop.hotKeys.get());
+        HotKeysPane pane(desktop.services(), desktop.hotKeys.get());
         pane.viewWillAppear();
         pane.show();
         QCoreApplication::processEvents();
@@ -96,7 +96,7 @@ BENCHMARK(BM_RunToInterpreterStarted)
 void BM_MegabyteShown(benchmark::State& state)
 {
     Desktop desktop;
-    ToolboxPrefViewController pane(desktop.services(), desktop.files);
+    ScriptToolsPane pane(desktop.services(), desktop.files);
     // A megabyte in lines of a kilobyte.
     const QString output =
         QString(QString(1023, QLatin1Char('x')) + QLatin1Char('\n')).repeated(1024);

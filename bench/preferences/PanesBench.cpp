@@ -14,11 +14,11 @@
 #include "bench/GuiStallMeter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/workspace/X11Workspace.h"
-#include "preferences/advanced/AdvancePrefsViewController.h"
+#include "preferences/advanced/AdvancedPane.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
-#include "preferences/exclude/ExcludeAppPrefsVC.h"
-#include "preferences/stats/StatsPrefsViewController.h"
+#include "preferences/exclude/ExcludePane.h"
+#include "preferences/stats/StatsPane.h"
 #include "store/folders/AutomaticBackup.h"
 #include "tests/fakes/FakePasteboard.h"
 
@@ -123,7 +123,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         // Made and shown with its empty table: one stretch of the GUI thread.
-        ExcludeAppPrefsVC pane(services);
+        ExcludePane pane(services);
         pane.show();
         QCoreApplication::processEvents();
         longestMaking = qMax(longestMaking, clock.nsecsElapsed());
@@ -131,7 +131,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
         GuiStallMeter stalls;
         stalls.start();
         QEventLoop loop;
-        QObject::connect(&pane, &ExcludeAppPrefsVC::listed, &loop, &QEventLoop::quit);
+        QObject::connect(&pane, &ExcludePane::listed, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         pane.viewWillAppear();
         loop.exec();
@@ -163,7 +163,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
     ClipsDBController* store = opened.store.get();
     services.clipsetsCount = [store] { return store->clipsetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };
-    StatsPrefsViewController pane(services);
+    StatsPane pane(services);
     pane.viewWillAppear();
     pane.show();
     QCoreApplication::processEvents();
@@ -182,7 +182,7 @@ void BM_AdvancedPaneShown(benchmark::State& state)
     OpenedStore opened(fullStoreFolder());
     opened.defaults->setBool(DefaultsKey::BackupAuto, true);
     for (auto _ : state) {
-        AdvancePrefsViewController pane(opened.advancedServices());
+        AdvancedPane pane(opened.advancedServices());
         pane.viewWillAppear();
         pane.show();
         QCoreApplication::processEvents();
@@ -203,7 +203,7 @@ void BM_ClipsLimit500To50OnFullStore(benchmark::State& state)
         QDir(copy).removeRecursively();
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), fullStoreFolder(), copy});
         auto opened = std::make_unique<OpenedStore>(copy);
-        auto pane = std::make_unique<AdvancePrefsViewController>(opened->advancedServices());
+        auto pane = std::make_unique<AdvancedPane>(opened->advancedServices());
         pane->viewWillAppear();
         auto* popUp = pane->findChild<QComboBox*>(QStringLiteral("clipsLimitPopupBtn"));
         popUp->setCurrentIndex(popUp->findData(50));

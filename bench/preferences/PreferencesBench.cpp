@@ -8,9 +8,9 @@
 
 #include "PreferencesDesktop.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 #include "preferences/window/PreferencesPane.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -64,9 +64,8 @@ void BM_FirstOpening(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto window = std::make_unique<PreferencesWindowController>(&desktop.workspace);
-        window->setPaneFactory(PrefsPane::General,
-                               [&] { return new GeneralPrefsViewController(services); });
+        auto window = std::make_unique<PreferencesWindow>(&desktop.workspace);
+        window->setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
         window->showPane(PrefsPane::General);
         if (!QTest::qWaitForWindowExposed(window->window(), 5000)) {
             state.SkipWithError("the window was not shown");
@@ -84,9 +83,8 @@ void BM_PaneSwitch(benchmark::State& state)
 {
     Desktop desktop;
     const GeneralPaneServices services = desktop.services();
-    PreferencesWindowController window(&desktop.workspace);
-    window.setPaneFactory(PrefsPane::General,
-                          [&] { return new GeneralPrefsViewController(services); });
+    PreferencesWindow window(&desktop.workspace);
+    window.setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
     window.setPaneFactory(PrefsPane::Stats, [] { return new SmallPane; });
     window.showPane(PrefsPane::Stats);
     window.showPane(PrefsPane::General);
@@ -104,7 +102,7 @@ BENCHMARK(BM_PaneSwitch)->Unit(benchmark::kMillisecond);
 void BM_GeneralRefresh(benchmark::State& state)
 {
     Desktop desktop;
-    GeneralPrefsViewController pane(desktop.services());
+    GeneralPane pane(desktop.services());
     for (auto _ : state)
         pane.refreshControls();
 }
@@ -114,9 +112,8 @@ void BM_ClickToSettingsFile(benchmark::State& state)
 {
     Desktop desktop;
     const GeneralPaneServices services = desktop.services();
-    PreferencesWindowController window(&desktop.workspace);
-    window.setPaneFactory(PrefsPane::General,
-                          [&] { return new GeneralPrefsViewController(services); });
+    PreferencesWindow window(&desktop.workspace);
+    window.setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
     window.showPane(PrefsPane::General);
     QTest::qWaitForWindowExposed(window.window(), 5000);
     auto* box = window.window()->findChild<QCheckBox*>(QStringLiteral("SaveClips"));

@@ -4,8 +4,8 @@
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "preferences/general/GeneralPrefsViewController.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/general/GeneralPane.h"
+#include "preferences/window/PreferencesWindow.h"
 
 namespace {
 
@@ -38,12 +38,11 @@ PreferencesInShell::PreferencesInShell(const PreferencesServices& services, AppD
                                        ShellWindows& windows, QObject* parent)
     : QObject(parent), m_windows(windows),
       m_general(makeGeneralServices(services, delegate, windows)),
-      m_window(std::make_unique<PreferencesWindowController>(&services.workspace))
+      m_window(std::make_unique<PreferencesWindow>(&services.workspace))
 {
-    m_window->setPaneFactory(PrefsPane::General,
-                             [this] { return new GeneralPrefsViewController(m_general); });
+    m_window->setPaneFactory(PrefsPane::General, [this] { return new GeneralPane(m_general); });
 
-    PreferencesWindowController* window = m_window.get();
+    PreferencesWindow* window = m_window.get();
     windows.showPreferences = [window] { window->showWindow(); };
     windows.showPreferencesAdvanced = [window] { window->showPane(PrefsPane::Advanced); };
     windows.showPreferencesPane = [window](int pane, int tab) { window->showPane(pane, tab); };

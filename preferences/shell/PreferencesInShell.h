@@ -7,7 +7,7 @@
 #include <memory>
 
 class AppDelegate;
-class PreferencesWindowController;
+class PreferencesWindow;
 struct ShellWindows;
 
 // The preferences window in the running program: the window with the
@@ -23,11 +23,11 @@ public:
                        ShellWindows& windows, QObject* parent = nullptr);
     ~PreferencesInShell() override;
 
-    PreferencesWindowController& window() const { return *m_window; }
+    PreferencesWindow& window() const { return *m_window; }
     const GeneralPaneServices& generalServices() const { return m_general; }
 
 private:
     ShellWindows& m_windows;
     GeneralPaneServices m_general;
-    std::unique_ptr<PreferencesWindowController> m_window;
+    std::unique_ptr<PreferencesWindow> m_window;
 };

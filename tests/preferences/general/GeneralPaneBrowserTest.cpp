@@ -6,7 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/ClipBrowserSettings.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 
 #include <QCheckBox>
 #include <QComboBox>

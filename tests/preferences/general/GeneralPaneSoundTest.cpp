@@ -4,7 +4,7 @@
 #include "PreferencesFixture.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 #include "preferences/general/SoundSettings.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "Tools.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/general/CaptureSettings.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 #include "preferences/general/TriggerEndKeys.h"
 
 #include <QCheckBox>
@@ -145,7 +145,7 @@ TEST_F(GeneralPaneTest, TheAppendBoxArmsAndDisarmsCtrlAltCAtOnce)
 
 TEST_F(GeneralPaneTest, WithoutTheShellSettingsAreStoredAndNothingElseHappens)
 {
-    GeneralPrefsViewController& general = pane(false);
+    GeneralPane& general = pane(false);
     click(general.findChild<QCheckBox*>(QStringLiteral("ClipAppend")));
     EXPECT_FALSE(center.isRegistered(QStringLiteral("ClipAppend")));
     EXPECT_EQ(storedInFile(QStringLiteral("ClipAppend")).toLongLong(), 1);
@@ -331,32 +331,32 @@ TEST_F(GeneralPaneTest, AValueOfTheWrongKindShowsItsFallbackAndStaysInTheFile)
     struct Case {
         const char* key;
         QVariant stored;
-        std::function<bool(GeneralPrefsViewController&)> showsFallback;
+        std::function<bool(GeneralPane&)> showsFallback;
     };
     const auto popUpShowsNothing = [](const char* name) {
-        return [name](GeneralPrefsViewController& general) {
+        return [name](GeneralPane& general) {
             const QComboBox* popUp = general.findChild<QComboBox*>(QString::fromLatin1(name));
             return popUp && popUp->currentIndex() == -1;
         };
     };
     const Case cases[] = {
         {"SaveClips", QStringLiteral("yes"),
-         [](GeneralPrefsViewController& general) {
+         [](GeneralPane& general) {
              return !general.findChild<QCheckBox*>(QStringLiteral("SaveClips"))->isChecked();
          }},
         {"CursorAgainstSide", QStringLiteral("Elsewhere"), popUpShowsNothing("cursrSideDDBtn")},
         {"TrigrSoundName", QStringLiteral("Klaxon"), popUpShowsNothing("triggrSoundNameBtn")},
         {"TessarineSound", 7, popUpShowsNothing("TessarineSound")},
         {"SoundVolume", -0.4,
-         [](GeneralPrefsViewController& general) {
+         [](GeneralPane& general) {
              return general.findChild<QSlider*>(QStringLiteral("soundVolSlider"))->value() == 50;
          }},
         {"CBBoxGap", -3,
-         [](GeneralPrefsViewController& general) {
+         [](GeneralPane& general) {
              return general.findChild<QSlider*>(QStringLiteral("CBBoxGap"))->value() == 10;
          }},
         {"ClipsMaxWidth", -20,
-         [](GeneralPrefsViewController& general) {
+         [](GeneralPane& general) {
              return general.findChild<QLineEdit*>(QStringLiteral("maxWidthTxt"))->text() ==
                     QStringLiteral("290");
          }},

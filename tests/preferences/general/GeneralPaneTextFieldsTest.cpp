@@ -7,7 +7,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/controls/MenuWidthPreview.h"
 #include "preferences/general/CaptureSettings.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 #include "preferences/general/MenuAndEmojiSettings.h"
 #include "preferences/window/PaneHeader.h"
 
@@ -96,7 +96,7 @@ TEST_F(GeneralTextFieldsTest, TheWidthSliderStoresShowsThePreviewAndWidensTheMen
 
 TEST_F(GeneralTextFieldsTest, WithoutTheShellTheWidthSliderShowsNoPreview)
 {
-    GeneralPrefsViewController& general = pane(false);
+    GeneralPane& general = pane(false);
     general.menuAndEmoji().widthSlider()->setValue(500);
     EXPECT_EQ(storedInFile(DefaultsKey::ClipsMaxWidth).toLongLong(), 500);
     EXPECT_EQ(general.menuAndEmoji().widthField()->text(), QStringLiteral("500"));

@@ -8,8 +8,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/ClipBrowserSettings.h"
-#include "preferences/general/GeneralPrefsViewController.h"
-#include "preferences/hotkeys/HotKeyViewController.h"
+#include "preferences/general/GeneralPane.h"
+#include "preferences/hotkeys/HotKeysPane.h"
 #include "preferences/hotkeys/MenuHotKeyChoice.h"
 
 #include <QCheckBox>
@@ -40,11 +40,10 @@ protected:
                                       posted << note.name + QLatin1Char(' ') + note.object;
                                   });
     }
-    HotKeyViewController& pane(bool withShell = true)
+    HotKeysPane& pane(bool withShell = true)
     {
         if (!m_pane)
-            m_pane = std::make_unique<HotKeyViewController>(services(),
-                                                            withShell ? hotKeys.get() : nullptr);
+            m_pane = std::make_unique<HotKeysPane>(services(), withShell ? hotKeys.get() : nullptr);
         m_pane->viewWillAppear();
         return *m_pane;
     }
@@ -79,7 +78,7 @@ protected:
     const KeyCombo superAltK = *KeyCombo::make(40, CarbonControlKey | CarbonOptionKey);
     QObject observers;
     QStringList posted;
-    std::unique_ptr<HotKeyViewController> m_pane;
+    std::unique_ptr<HotKeysPane> m_pane;
 };
 
 TEST_F(HotKeysPaneTest, EachRecorderStoresArmsAndReleasesItsOwnHotKey)
@@ -172,7 +171,7 @@ TEST_F(HotKeysPaneTest, ADamagedStoredCombinationShowsNone)
 TEST_F(HotKeysPaneTest, TheClipBrowserHotKeyIsOneSettingWithTheGeneralPane)
 {
     record(pane().recorder(Recorded::clipBrowser), kKeyJ);
-    GeneralPrefsViewController general(services());
+    GeneralPane general(services());
     general.viewWillAppear();
     EXPECT_EQ(general.clipBrowser().recorder()->keyCombo(), superAltJ);
     EXPECT_EQ(center.keyCombo(HotKeyID::ClipBrowser), superAltJ);
@@ -262,12 +261,12 @@ TEST_F(HotKeysPaneTest, TheSidePopUpsMirrorEachOtherAndAnnounceThePosition)
 TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)
 {
     struct Case {
-        QCheckBox* (HotKeyViewController::*box)() const;
+        QCheckBox* (HotKeysPane::*box)() const;
         QLatin1StringView key;
     };
-    const Case cases[] = {{&HotKeyViewController::touchSideBox, DefaultsKey::CursorTouchSide},
-                          {&HotKeyViewController::commandToggleBox, DefaultsKey::ClipCommandToggle},
-                          {&HotKeyViewController::appendBox, DefaultsKey::ClipAppend}};
+    const Case cases[] = {{&HotKeysPane::touchSideBox, DefaultsKey::CursorTouchSide},
+                          {&HotKeysPane::commandToggleBox, DefaultsKey::ClipCommandToggle},
+                          {&HotKeysPane::appendBox, DefaultsKey::ClipAppend}};
     for (const Case& c : cases) {
         QCheckBox* box = (pane().*c.box)();
         const bool was = defaults.boolForKey(c.key);
@@ -284,7 +283,7 @@ TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)
 
 TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
 {
-    HotKeyViewController alone(services(), nullptr);
+    HotKeysPane alone(services(), nullptr);
     alone.viewWillAppear();
     const QByteArray before = defaults.dataForKey(HotKeyID::TessarineEmojiHotKey);
     alone.choiceButton(MenuGroup::copy, 0)->click();

@@ -10,8 +10,8 @@
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "preferences/controls/KeyComboRecorder.h"
-#include "preferences/hotkeys/HotKeyViewController.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/hotkeys/HotKeysPane.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include <QFile>
 #include <QProcess>
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(keyboard->isValid());
         writeFirstRunSettings();
         window.setPaneFactory(PrefsPane::HotKeys, [this] {
-            pane = new HotKeyViewController(services(), hotKeys.get());
+            pane = new HotKeysPane(services(), hotKeys.get());
             return pane;
         });
         window.showPane(PrefsPane::HotKeys);
@@ -92,8 +92,8 @@ protected:
         return keys(combination) && waitFor([&] { return !recorder->isRecording(); }, 5000);
     }
 
-    PreferencesWindowController window{&workspace};
-    HotKeyViewController* pane = nullptr;
+    PreferencesWindow window{&workspace};
+    HotKeysPane* pane = nullptr;
 };
 
 TEST_F(HotKeysPaneX11Test, ARecordedEmojiHotKeyFiresWithNumLockOnAndFreesTheOldOne)

@@ -6,9 +6,9 @@
 #include "PreferencesDesktop.h"
 
 #include "foundation/vocabulary/WebLinks.h"
-#include "preferences/about/AboutPrefsViewController.h"
-#include "preferences/about/SharePrefsViewController.h"
-#include "preferences/stats/StatsPrefsViewController.h"
+#include "preferences/about/AboutPane.h"
+#include "preferences/about/SharePane.h"
+#include "preferences/stats/StatsPane.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -30,9 +30,9 @@ protected:
     }
 
     // Shows the pane and waits for its first load to end; its result.
-    bool firstLoad(AboutPrefsViewController& pane)
+    bool firstLoad(AboutPane& pane)
     {
-        QSignalSpy ended(&pane, &AboutPrefsViewController::loadEnded);
+        QSignalSpy ended(&pane, &AboutPane::loadEnded);
         pane.viewWillAppear();
         if (!ended.wait(30000))
             return false;
@@ -46,7 +46,7 @@ TEST_F(AboutSharePaneTest, ThePageIsAskedForOnceWhenFirstShownAndTheSpinnerStops
 {
     server.serve("/about-tessarine/",
                  {200, "text/html; charset=utf-8", "<html><body><h1>About</h1></body></html>"});
-    AboutPrefsViewController pane(desktop(), server.url("/about-tessarine/"));
+    AboutPane pane(desktop(), server.url("/about-tessarine/"));
     EXPECT_EQ(pane.webView(), nullptr);
     EXPECT_FALSE(pane.progressBar()->isHidden());
     EXPECT_TRUE(firstLoad(pane));
@@ -74,7 +74,7 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
     };
     const Case cases[] = {{"refused", refused}, {"never answers", server.url("/slow/")}};
     for (const Case& c : cases) {
-        AboutPrefsViewController pane(desktop(), c.page);
+        AboutPane pane(desktop(), c.page);
         pane.setLoadTimeout(1500);
         EXPECT_FALSE(firstLoad(pane)) << c.what;
         EXPECT_TRUE(pane.progressBar()->isHidden()) << c.what;
@@ -84,19 +84,19 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
 
     // A failed page is asked for again at the next showing.
     server.serve("/later/", {200, "text/html", "<p>back</p>", {}, 0, false});
-    AboutPrefsViewController pane(desktop(), server.url("/later/"));
+    AboutPane pane(desktop(), server.url("/later/"));
     server.serve("/later/", {503, "text/html", "", {}, 0, true});
     pane.setLoadTimeout(800);
     EXPECT_FALSE(firstLoad(pane));
     server.serve("/later/", {200, "text/html", "<p>back</p>"});
-    pane.setLoadTimeout(AboutPrefsViewController::kLoadTimeoutMs);
+    pane.setLoadTimeout(AboutPane::kLoadTimeoutMs);
     EXPECT_TRUE(firstLoad(pane));
     EXPECT_TRUE(pane.messageLabel()->isHidden());
 }
 
 TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
 {
-    SharePrefsViewController standard(desktop());
+    SharePane standard(desktop());
     standard.emailUsBtn()->click();
     EXPECT_EQ(workspace.requests(),
               QStringList{"url " + WebLink::url(WebLink::Support).toString()});
@@ -104,9 +104,9 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
     EXPECT_FALSE(standard.tweetBtn()->isEnabled());
 
     workspace.clearRequests();
-    SharePrefsViewController configured(desktop(), SharePages{QUrl("https://example.test/support"),
-                                                              QUrl("https://example.test/review"),
-                                                              QUrl("https://example.test/post")});
+    SharePane configured(desktop(), SharePages{QUrl("https://example.test/support"),
+                                               QUrl("https://example.test/review"),
+                                               QUrl("https://example.test/post")});
     for (QPushButton* button :
          {configured.emailUsBtn(), configured.reviewBtn(), configured.tweetBtn()}) {
         EXPECT_TRUE(button->isEnabled());
@@ -119,8 +119,8 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
 
 TEST_F(AboutSharePaneTest, LegalLinksStayOnTheMakersSite)
 {
-    AboutPrefsViewController about(desktop(), QUrl("http://127.0.0.1:9/"));
-    StatsPrefsViewController stats(StatsPaneServices{desktop()});
+    AboutPane about(desktop(), QUrl("http://127.0.0.1:9/"));
+    StatsPane stats(StatsPaneServices{desktop()});
     for (QWidget* pane : std::initializer_list<QWidget*>{&about, &stats}) {
         workspace.clearRequests();
         pane->findChild<QPushButton*>("privacyPolicyBtn")->click();

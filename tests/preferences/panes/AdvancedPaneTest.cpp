@@ -6,7 +6,7 @@
 
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "preferences/advanced/AdvancePrefsViewController.h"
+#include "preferences/advanced/AdvancedPane.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/folders/BackupCommandsController.h"
@@ -51,7 +51,7 @@ protected:
         FolderTest::TearDown();
     }
 
-    AdvancePrefsViewController& pane()
+    AdvancedPane& pane()
     {
         if (!m_pane) {
             AdvancedPaneServices services{
@@ -68,7 +68,7 @@ protected:
                 defaults->setInteger(DefaultsKey::ClipsLimit, 50);
             };
             services.clearAllHistoryClips = [this] { ++historyClears; };
-            m_pane = std::make_unique<AdvancePrefsViewController>(services);
+            m_pane = std::make_unique<AdvancedPane>(services);
         }
         m_pane->viewWillAppear();
         return *m_pane;
@@ -97,7 +97,7 @@ protected:
     FakePasteboard pasteboard;
     ChosenFolder chooser;
     std::unique_ptr<AutomaticBackup> automatic;
-    std::unique_ptr<AdvancePrefsViewController> m_pane;
+    std::unique_ptr<AdvancedPane> m_pane;
     QStringList asked;
     int answer = 0;
     int resets = 0;

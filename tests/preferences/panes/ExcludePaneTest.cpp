@@ -7,7 +7,7 @@
 
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "preferences/exclude/ExcludeAppPrefsVC.h"
+#include "preferences/exclude/ExcludePane.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -41,12 +41,12 @@ ApplicationInfo app(const QString& name, const QString& display = QString())
 
 class ExcludePaneTest : public ::testing::Test, protected PreferencesDesktop {
 protected:
-    ExcludeAppPrefsVC& pane()
+    ExcludePane& pane()
     {
         if (!m_pane)
-            m_pane = std::make_unique<ExcludeAppPrefsVC>(
+            m_pane = std::make_unique<ExcludePane>(
                 PreferencesServices{defaults, notifications, alert, listing, pasteboard});
-        QSignalSpy listed(m_pane.get(), &ExcludeAppPrefsVC::listed);
+        QSignalSpy listed(m_pane.get(), &ExcludePane::listed);
         m_pane->viewWillAppear();
         EXPECT_TRUE(listed.wait(10000));
         return *m_pane;
@@ -55,16 +55,15 @@ protected:
     {
         QStringList names;
         for (int row = 0; row < m_pane->model()->rowCount(); ++row)
-            names << m_pane->model()->item(row, ExcludeAppPrefsVC::NameColumn)->text();
+            names << m_pane->model()->item(row, ExcludePane::NameColumn)->text();
         return names;
     }
     QStringList ticked()
     {
         QStringList names;
         for (int row = 0; row < m_pane->model()->rowCount(); ++row)
-            if (m_pane->model()->item(row, ExcludeAppPrefsVC::AppColumn)->checkState() ==
-                Qt::Checked)
-                names << m_pane->model()->item(row, ExcludeAppPrefsVC::NameColumn)->text();
+            if (m_pane->model()->item(row, ExcludePane::AppColumn)->checkState() == Qt::Checked)
+                names << m_pane->model()->item(row, ExcludePane::NameColumn)->text();
         return names;
     }
     void tick(const QString& name, bool on)
@@ -72,7 +71,7 @@ protected:
         const int row = shownNames().indexOf(name);
         ASSERT_GE(row, 0) << name.toStdString();
         m_pane->model()
-            ->item(row, ExcludeAppPrefsVC::AppColumn)
+            ->item(row, ExcludePane::AppColumn)
             ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     QStringList storedInFile()
@@ -83,7 +82,7 @@ protected:
     }
 
     ListingWorkspace listing;
-    std::unique_ptr<ExcludeAppPrefsVC> m_pane;
+    std::unique_ptr<ExcludePane> m_pane;
 };
 
 TEST_F(ExcludePaneTest, ListsSortedOffTheGuiThreadSkippingBrokenEntries)
@@ -107,7 +106,7 @@ TEST_F(ExcludePaneTest, ListsSortedOffTheGuiThreadSkippingBrokenEntries)
     // The name compared is exact: "zim" ticks nothing.
     EXPECT_EQ(ticked(), QStringList{"org.keepassxc.KeePassXC"});
     // An entry without a display name shows its id.
-    EXPECT_EQ(m_pane->model()->item(0, ExcludeAppPrefsVC::AppColumn)->text(), "alacritty");
+    EXPECT_EQ(m_pane->model()->item(0, ExcludePane::AppColumn)->text(), "alacritty");
 }
 
 TEST_F(ExcludePaneTest, EachTickIsStoredAtOnceAndUnlistedNamesAreKept)
@@ -165,20 +164,20 @@ TEST_F(ExcludePaneTest, ALongListIsFilledInOverSeveralTurnsAndTheLatestListingWi
     // More rows than one turn of the event loop fills.
     QList<ApplicationInfo> many;
     QStringList names;
-    for (int index = 0; index < 2 * ExcludeAppPrefsVC::kRowsPerTurn + 7; ++index) {
+    for (int index = 0; index < 2 * ExcludePane::kRowsPerTurn + 7; ++index) {
         names << QString("app%1").arg(index, 3, 10, QChar('0'));
         many << app(names.back());
     }
     listing.setInstalledApplications(many);
     defaults.setArray(DefaultsKey::ExcludedAppsList, {names.back()});
-    ExcludeAppPrefsVC& shown = pane();
+    ExcludePane& shown = pane();
     EXPECT_FALSE(shown.isListing());
     EXPECT_EQ(shownNames(), names);
     EXPECT_EQ(ticked(), QStringList{names.back()});
 
     // A listing that replaces one still filling in: only its rows are shown.
     listing.setInstalledApplications({app("gedit"), app("xterm")});
-    QSignalSpy listed(&shown, &ExcludeAppPrefsVC::listed);
+    QSignalSpy listed(&shown, &ExcludePane::listed);
     listing.setInstalledApplications(many);
     shown.viewWillAppear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model()->item(0) != nullptr; }, 10000));

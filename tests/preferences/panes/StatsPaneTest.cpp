@@ -5,7 +5,7 @@
 
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "preferences/stats/StatsPrefsViewController.h"
+#include "preferences/stats/StatsPane.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,9 +14,9 @@
 
 namespace {
 
-using Field = StatsPrefsViewController::Field;
+using Field = StatsPane::Field;
 
-const QLatin1StringView kCounterOf[StatsPrefsViewController::FieldCount] = {
+const QLatin1StringView kCounterOf[StatsPane::FieldCount] = {
     StatsKey::ClipCopiesCount,
     StatsKey::ClipPastesCount,
     StatsKey::ClipCopiedCharsCount,
@@ -32,13 +32,13 @@ const QLatin1StringView kCounterOf[StatsPrefsViewController::FieldCount] = {
 
 class StatsPaneTest : public ::testing::Test, protected PreferencesDesktop {
 protected:
-    StatsPrefsViewController& pane()
+    StatsPane& pane()
     {
         if (!m_pane) {
             StatsPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
             services.clipsetsCount = [this] { return clipsets; };
             services.clipsCount = [this] { return clips; };
-            m_pane = std::make_unique<StatsPrefsViewController>(services);
+            m_pane = std::make_unique<StatsPane>(services);
         }
         return *m_pane;
     }
@@ -52,14 +52,14 @@ protected:
 
     int clipsets = 2;
     int clips = 0;
-    std::unique_ptr<StatsPrefsViewController> m_pane;
+    std::unique_ptr<StatsPane> m_pane;
 };
 
 TEST_F(StatsPaneTest, AFreshInstallationShowsZeroWithASpaceAndTheStoresNumbers)
 {
     clips = 7;
     show();
-    for (int field = 0; field < StatsPrefsViewController::FieldCount; ++field) {
+    for (int field = 0; field < StatsPane::FieldCount; ++field) {
         const char* expected = field == Field::Clipsets ? "2 "
                                : field == Field::Clips  ? "7 "
                                                         : "0 ";
@@ -81,11 +81,11 @@ TEST_F(StatsPaneTest, ShowsWholeNumbersOnlyAndZeroForAnythingElse)
         {QVariantList{1}, "0 "},
     };
     for (const auto& c : cases) {
-        for (int field = 0; field < StatsPrefsViewController::FieldCount; ++field)
+        for (int field = 0; field < StatsPane::FieldCount; ++field)
             if (!kCounterOf[field].isEmpty())
                 defaults.setObject(kCounterOf[field], c.stored);
         show();
-        for (int field = 0; field < StatsPrefsViewController::FieldCount; ++field)
+        for (int field = 0; field < StatsPane::FieldCount; ++field)
             if (!kCounterOf[field].isEmpty())
                 EXPECT_EQ(text(field), c.shown)
                     << field << " " << c.stored.toString().toStdString();
@@ -119,13 +119,13 @@ TEST_F(StatsPaneTest, FollowsCountersOnlyWhileShown)
 
 TEST_F(StatsPaneTest, ResetClearsEightCountersButNotTheActionsOrTheStore)
 {
-    for (int field = 0; field < StatsPrefsViewController::FieldCount; ++field)
+    for (int field = 0; field < StatsPane::FieldCount; ++field)
         if (!kCounterOf[field].isEmpty())
             defaults.setInteger(kCounterOf[field], 11);
     clips = 40;
     show();
     pane().findChild<QPushButton*>("resetBtn")->click();
-    for (int field = 0; field < StatsPrefsViewController::FieldCount; ++field) {
+    for (int field = 0; field < StatsPane::FieldCount; ++field) {
         if (field == Field::ActionsUsed) {
             EXPECT_EQ(text(field), "11 ");
             EXPECT_EQ(defaults.integerForKey(StatsKey::ActionUsedCount), 11);

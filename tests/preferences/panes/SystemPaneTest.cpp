@@ -6,7 +6,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/desktop/AutostartLoginItem.h"
-#include "preferences/system/SystemPrefsViewController.h"
+#include "preferences/system/SystemPane.h"
 #include "tests/fakes/FakeDriveShare.h"
 #include "tests/fakes/FakeUpdater.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 class SystemPaneTest : public ::testing::Test, protected PreferencesDesktop {
 protected:
-    SystemPrefsViewController& pane()
+    SystemPane& pane()
     {
         if (!m_pane) {
             SystemPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
@@ -41,7 +41,7 @@ protected:
             services.drive = withDrive ? &drive : nullptr;
             services.shareDroppedFile = shareDroppedFile;
             services.showInTaskbar = [this](bool shown) { taskbar << shown; };
-            m_pane = std::make_unique<SystemPrefsViewController>(services);
+            m_pane = std::make_unique<SystemPane>(services);
             m_pane->testUpload().setRetryDelay(20);
             QObject::connect(&m_pane->testUpload(), &DriveTestUpload::updated, m_pane.get(),
                              [this](const DriveTestUpload::Update& update) {
@@ -87,7 +87,7 @@ protected:
     QList<bool> taskbar;
     QStringList statuses;
     QList<QThread*> updateThreads;
-    std::unique_ptr<SystemPrefsViewController> m_pane;
+    std::unique_ptr<SystemPane> m_pane;
 };
 
 TEST_F(SystemPaneTest, LaunchAtLoginAddsAndRemovesTheAutostartEntryAtOnce)
@@ -133,7 +133,7 @@ TEST_F(SystemPaneTest, IntervalsSelectTheirItem)
                                             {86401, 1},   {604800, 1},  {604801, 2},
                                             {2629800, 2}, {2629801, 0}, {86400.9, 0}};
     for (const auto& [seconds, index] : cases)
-        EXPECT_EQ(SystemPrefsViewController::intervalIndex(seconds), index) << seconds;
+        EXPECT_EQ(SystemPane::intervalIndex(seconds), index) << seconds;
 }
 
 TEST_F(SystemPaneTest, UpdateControlsDriveTheUpdater)

@@ -9,8 +9,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/scripts/ScriptStore.h"
 #include "preferences/scripts/ScriptTestSheet.h"
+#include "preferences/scripts/ScriptToolsPane.h"
 #include "preferences/scripts/ScriptTreeModel.h"
-#include "preferences/scripts/ToolboxPrefViewController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ protected:
     ScriptToolsPaneTest() : folders(rootsIn(dir.path())), files(folders) { makePane(); }
     void makePane()
     {
-        pane = std::make_unique<ToolboxPrefViewController>(services(), files);
+        pane = std::make_unique<ScriptToolsPane>(services(), files);
         pane->viewWillAppear();
     }
     QStringList folderNames() const
@@ -63,7 +63,7 @@ protected:
 
     AppFolders folders;
     TemporaryFiles files;
-    std::unique_ptr<ToolboxPrefViewController> pane;
+    std::unique_ptr<ScriptToolsPane> pane;
 };
 
 TEST_F(ScriptToolsPaneTest, WithAnEmptyTreeOnlyAddingAFolderDoesAnything)

@@ -1,7 +1,7 @@
 #include "PreferencesFixture.h"
 
 #include "foundation/vocabulary/NotificationNames.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -41,10 +41,10 @@ GeneralPaneServices PreferencesFixture::services(bool withShell)
     return services;
 }
 
-GeneralPrefsViewController& PreferencesFixture::pane(bool withShell)
+GeneralPane& PreferencesFixture::pane(bool withShell)
 {
     if (!m_pane) {
-        m_pane = std::make_unique<GeneralPrefsViewController>(services(withShell));
+        m_pane = std::make_unique<GeneralPane>(services(withShell));
         m_pane->viewWillAppear();
     }
     return *m_pane;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-class GeneralPrefsViewController;
+class GeneralPane;
 class QAbstractButton;
 class QLineEdit;
 
@@ -20,7 +20,7 @@ protected:
     // Services with the shell (hot keys and hooks) or without it.
     GeneralPaneServices services(bool withShell = true);
     // Makes the pane (once) and shows its settings as the window would.
-    GeneralPrefsViewController& pane(bool withShell = true);
+    GeneralPane& pane(bool withShell = true);
     // Runs a control as a user's click does.
     static void click(QAbstractButton* button);
     // Types into a line edit as the user does and ends the editing.
@@ -36,5 +36,5 @@ protected:
     bool browserOpen = false;
     QStringList syncCalls;
     QPointF anchor{1000, 24};
-    std::unique_ptr<GeneralPrefsViewController> m_pane;
+    std::unique_ptr<GeneralPane> m_pane;
 };

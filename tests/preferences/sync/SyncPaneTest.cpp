@@ -9,7 +9,7 @@
 #include "platform/drive/ShareServerSecrets.h"
 #include "preferences/sync/KeyringSecretField.h"
 #include "preferences/sync/ShareDaysValidator.h"
-#include "preferences/sync/SyncPrefsViewController.h"
+#include "preferences/sync/SyncPane.h"
 #include "tests/fakes/FakeSecretStore.h"
 
 #include <QCheckBox>
@@ -25,7 +25,7 @@ namespace {
 
 class SyncPaneTest : public ::testing::Test, protected PreferencesDesktop {
 protected:
-    SyncPrefsViewController& pane(bool withKeyring = true)
+    SyncPane& pane(bool withKeyring = true)
     {
         if (!m_pane) {
             SyncPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
@@ -33,7 +33,7 @@ protected:
             services.cloudSync.start = [this] { syncCalls << "start"; };
             services.cloudSync.stop = [this] { syncCalls << "stop"; };
             services.syncCredentialsChanged = [this] { ++credentialsChanged; };
-            m_pane = std::make_unique<SyncPrefsViewController>(services);
+            m_pane = std::make_unique<SyncPane>(services);
         }
         m_pane->viewWillAppear();
         settle();
@@ -71,7 +71,7 @@ protected:
     FakeSecretStore keyring;
     QStringList syncCalls;
     int credentialsChanged = 0;
-    std::unique_ptr<SyncPrefsViewController> m_pane;
+    std::unique_ptr<SyncPane> m_pane;
 };
 
 TEST_F(SyncPaneTest, TheSwitchAsksFirstAndCancelPutsItBack)
@@ -142,7 +142,7 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
     m_pane->controlTextDidEndEditing(&other);
     m_pane->controlTextDidChange(nullptr);
     EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
-    other.setProperty("tag", SyncPrefsViewController::kTagStoresOnEnd);
+    other.setProperty("tag", SyncPane::kTagStoresOnEnd);
     m_pane->controlTextDidChange(&other);
     EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
     m_pane->controlTextDidEndEditing(&other);
@@ -152,32 +152,30 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
 TEST_F(SyncPaneTest, AddressesAreStoredOnlyWhenUsable)
 {
     struct Case {
-        QLineEdit* (SyncPrefsViewController::*field)() const;
+        QLineEdit* (SyncPane::*field)() const;
         QLatin1StringView key;
         const char* text;
         bool stored;
     };
     const Case cases[] = {
-        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
+        {&SyncPane::syncServerField, DefaultsKey::SyncServerAddress,
          "postgresql://ann@db.example:5433/clips", true},
-        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
+        {&SyncPane::syncServerField, DefaultsKey::SyncServerAddress,
          "postgresql://ann:secret@db.example/clips", false},
-        {&SyncPrefsViewController::syncServerField, DefaultsKey::SyncServerAddress,
-         "host=db password=x", false},
-        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
-         "https://files.example/dav/", true},
-        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
-         "http://127.0.0.1:8080/dav/", true},
-        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
-         "http://files.example/dav/", false},
-        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
+        {&SyncPane::syncServerField, DefaultsKey::SyncServerAddress, "host=db password=x", false},
+        {&SyncPane::shareServerField, DefaultsKey::ShareServerAddress, "https://files.example/dav/",
+         true},
+        {&SyncPane::shareServerField, DefaultsKey::ShareServerAddress, "http://127.0.0.1:8080/dav/",
+         true},
+        {&SyncPane::shareServerField, DefaultsKey::ShareServerAddress, "http://files.example/dav/",
+         false},
+        {&SyncPane::shareServerField, DefaultsKey::ShareServerAddress,
          "https://bob:pw@files.example/dav/", false},
-        {&SyncPrefsViewController::shareServerField, DefaultsKey::ShareServerAddress,
-         "ftp://files.example/", false},
-        {&SyncPrefsViewController::sharePublicField, DefaultsKey::SharePublicAddress,
-         "https://files.example/s/", true},
-        {&SyncPrefsViewController::sharePublicField, DefaultsKey::SharePublicAddress,
-         "not an address", false},
+        {&SyncPane::shareServerField, DefaultsKey::ShareServerAddress, "ftp://files.example/",
+         false},
+        {&SyncPane::sharePublicField, DefaultsKey::SharePublicAddress, "https://files.example/s/",
+         true},
+        {&SyncPane::sharePublicField, DefaultsKey::SharePublicAddress, "not an address", false},
     };
     for (const Case& c : cases) {
         defaults.setString(c.key, QStringLiteral("https://before.example/"));
@@ -256,7 +254,7 @@ TEST_F(SyncPaneTest, WithoutAnAddressOrAKeyringNothingIsStoredAndThePaneSaysWhy)
 // label's mnemonic; a secret's row leads into its text field.
 TEST_F(SyncPaneTest, EachServerFieldIsReachedByItsLabelsMnemonic)
 {
-    SyncPrefsViewController& shown = pane();
+    SyncPane& shown = pane();
     shown.show();
     shown.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));

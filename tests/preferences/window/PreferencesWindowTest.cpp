@@ -9,7 +9,7 @@
 #include "preferences/window/PaneIcons.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesToolBar.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -60,7 +60,7 @@ protected:
     }
 
     FakeWorkspace workspace;
-    PreferencesWindowController controller{&workspace};
+    PreferencesWindow controller{&workspace};
     int appearances[PrefsPane::Count];
     SizedPane* made[PrefsPane::Count] = {};
 };

@@ -7,10 +7,10 @@
 #include "Tools.h"
 
 #include "foundation/vocabulary/UiTitles.h"
-#include "preferences/about/AboutPrefsViewController.h"
+#include "preferences/about/AboutPane.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesToolBar.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -33,9 +33,8 @@ protected:
         window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
         window.setPaneFactory(PrefsPane::About, [this] {
             // Nobody listens there: the page fails at once.
-            about = new AboutPrefsViewController(
-                {defaults, notifications, alert, workspace, pasteboard},
-                QUrl(QStringLiteral("http://127.0.0.1:9/")));
+            about = new AboutPane({defaults, notifications, alert, workspace, pasteboard},
+                                  QUrl(QStringLiteral("http://127.0.0.1:9/")));
             return about;
         });
         window.showWindow();
@@ -55,8 +54,8 @@ protected:
         return sent;
     }
 
-    PreferencesWindowController window{&workspace};
-    AboutPrefsViewController* about = nullptr;
+    PreferencesWindow window{&workspace};
+    AboutPane* about = nullptr;
 };
 
 } // namespace

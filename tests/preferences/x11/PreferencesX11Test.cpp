@@ -15,9 +15,9 @@
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/CaptureSettings.h"
 #include "preferences/general/ClipBrowserSettings.h"
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 #include "preferences/general/SoundSettings.h"
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -59,7 +59,7 @@ protected:
         general->outputVolume = &output;
         general->statusItemAnchor = [] { return QPointF(900, 24); };
         window.setPaneFactory(PrefsPane::General, [this] {
-            pane = new GeneralPrefsViewController(*general);
+            pane = new GeneralPane(*general);
             return pane;
         });
         window.showWindow();
@@ -103,8 +103,8 @@ protected:
 
     PulseOutputVolume output;
     std::unique_ptr<GeneralPaneServices> general;
-    PreferencesWindowController window{&workspace};
-    GeneralPrefsViewController* pane = nullptr;
+    PreferencesWindow window{&workspace};
+    GeneralPane* pane = nullptr;
 };
 
 } // namespace

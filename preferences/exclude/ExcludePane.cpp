@@ -1,4 +1,4 @@
-#include "preferences/exclude/ExcludeAppPrefsVC.h"
+#include "preferences/exclude/ExcludePane.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
@@ -20,10 +20,10 @@
 
 #include <algorithm>
 
-ExcludeAppPrefsVC::ExcludeAppPrefsVC(const PreferencesServices& services, QWidget* parent)
+ExcludePane::ExcludePane(const PreferencesServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("ExcludeAppPrefsVC"));
+    setObjectName(QStringLiteral("ExcludePane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -68,18 +68,18 @@ ExcludeAppPrefsVC::ExcludeAppPrefsVC(const PreferencesServices& services, QWidge
     m_progressView->hide();
     column->addWidget(m_progressView);
 
-    connect(m_model, &QStandardItemModel::itemChanged, this, &ExcludeAppPrefsVC::checkBoxClicked);
+    connect(m_model, &QStandardItemModel::itemChanged, this, &ExcludePane::checkBoxClicked);
 }
 
-ExcludeAppPrefsVC::~ExcludeAppPrefsVC() = default;
+ExcludePane::~ExcludePane() = default;
 
-void ExcludeAppPrefsVC::viewWillAppear()
+void ExcludePane::viewWillAppear()
 {
     m_header->setVersionTitle();
     appList();
 }
 
-void ExcludeAppPrefsVC::appList()
+void ExcludePane::appList()
 {
     ++m_listing;
     const quint64 generation = ++m_generation;
@@ -103,7 +103,7 @@ void ExcludeAppPrefsVC::appList()
         QtConcurrent::run([workspace] { return workspace->installedApplications(); }));
 }
 
-void ExcludeAppPrefsVC::showRows(QList<ExcludedAppRow> rows)
+void ExcludePane::showRows(QList<ExcludedAppRow> rows)
 {
     m_rows = std::move(rows);
     m_filledRows = 0;
@@ -114,7 +114,7 @@ void ExcludeAppPrefsVC::showRows(QList<ExcludedAppRow> rows)
     fillRows(0, m_generation);
 }
 
-void ExcludeAppPrefsVC::fillRows(int first, quint64 generation)
+void ExcludePane::fillRows(int first, quint64 generation)
 {
     // A newer listing took over.
     if (generation != m_generation)
@@ -144,7 +144,7 @@ void ExcludeAppPrefsVC::fillRows(int first, quint64 generation)
     Q_EMIT listed();
 }
 
-void ExcludeAppPrefsVC::checkBoxClicked(QStandardItem* item)
+void ExcludePane::checkBoxClicked(QStandardItem* item)
 {
     if (m_filling || item->column() != AppColumn || item->row() >= m_rows.size())
         return;

@@ -22,14 +22,14 @@ class QRadioButton;
 // combination the system refuses is shown beside its recorder, and the old
 // one stays armed and stored. Without the shell (hotKeys null) the pane only
 // stores its settings.
-class HotKeyViewController : public PreferencesPane {
+class HotKeysPane : public PreferencesPane {
     Q_OBJECT
 public:
     static constexpr int kRecorders = 7;
 
-    HotKeyViewController(const PreferencesServices& services, ShellHotKeys* hotKeys,
-                         QWidget* parent = nullptr);
-    ~HotKeyViewController() override;
+    HotKeysPane(const PreferencesServices& services, ShellHotKeys* hotKeys,
+                QWidget* parent = nullptr);
+    ~HotKeysPane() override;
 
     void viewWillAppear() override;
 

@@ -1,4 +1,4 @@
-#include "preferences/scripts/ToolboxPrefViewController.h"
+#include "preferences/scripts/ScriptToolsPane.h"
 
 #include "foundation/controls/SplitView.h"
 #include "foundation/utilities/AlertHelpers.h"
@@ -34,31 +34,31 @@ QPushButton* makeButton(const QString& title, const QString& name)
 
 } // namespace
 
-const QStringList& ToolboxPrefViewController::folderTypes()
+const QStringList& ScriptToolsPane::folderTypes()
 {
     static const QStringList types{QStringLiteral("Text"), QStringLiteral("Rich Text"),
                                    QStringLiteral("Image")};
     return types;
 }
 
-const QStringList& ToolboxPrefViewController::scriptTypes()
+const QStringList& ScriptToolsPane::scriptTypes()
 {
     static const QStringList types{QStringLiteral("Python"), QStringLiteral("Shell")};
     return types;
 }
 
-ToolboxPrefViewController::ToolboxPrefViewController(const PreferencesServices& services,
-                                                     TemporaryFiles& files, QWidget* parent)
+ScriptToolsPane::ScriptToolsPane(const PreferencesServices& services, TemporaryFiles& files,
+                                 QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("ToolboxPrefViewController"));
+    setObjectName(QStringLiteral("ScriptToolsPane"));
     m_store = new ScriptStore(m_services.defaults, this);
     m_runner = new ScriptRunner(files, this);
     m_model = new ScriptTreeModel(m_store->folders(), this);
     m_model->rename = [this](const QModelIndex& index, const QString& name) {
         return renameInPlace(index, name);
     };
-    connect(m_store, &ScriptStore::reloaded, this, &ToolboxPrefViewController::storeReloaded);
+    connect(m_store, &ScriptStore::reloaded, this, &ScriptToolsPane::storeReloaded);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
@@ -109,21 +109,19 @@ ToolboxPrefViewController::ToolboxPrefViewController(const PreferencesServices& 
         *m_runner, [this] { return m_source->toPlainText(); },
         [this] { return m_scriptType->currentText(); }, this);
 
-    connect(addFolder, &QPushButton::clicked, this,
-            &ToolboxPrefViewController::addFolderButtonTapped);
-    connect(addScript, &QPushButton::clicked, this,
-            &ToolboxPrefViewController::addScriptButtonTapped);
-    connect(remove, &QPushButton::clicked, this, &ToolboxPrefViewController::deleteButtonTapped);
+    connect(addFolder, &QPushButton::clicked, this, &ScriptToolsPane::addFolderButtonTapped);
+    connect(addScript, &QPushButton::clicked, this, &ScriptToolsPane::addScriptButtonTapped);
+    connect(remove, &QPushButton::clicked, this, &ScriptToolsPane::deleteButtonTapped);
     connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ToolboxPrefViewController::showEditorForSelection);
+            &ScriptToolsPane::showEditorForSelection);
 
     m_scriptEditor->hide();
     m_folderEditor->hide();
 }
 
-ToolboxPrefViewController::~ToolboxPrefViewController() = default;
+ScriptToolsPane::~ScriptToolsPane() = default;
 
-QWidget* ToolboxPrefViewController::buildFolderEditor()
+QWidget* ScriptToolsPane::buildFolderEditor()
 {
     m_folderEditor = new QWidget;
     m_folderEditor->setObjectName(QStringLiteral("folderSettingView"));
@@ -137,12 +135,11 @@ QWidget* ToolboxPrefViewController::buildFolderEditor()
     form->addRow(QStringLiteral("Type:"), m_folderType);
     auto* update = makeButton(QStringLiteral("Update"), QStringLiteral("updateFolderNameBtn"));
     form->addRow(QString(), update);
-    connect(update, &QPushButton::clicked, this,
-            &ToolboxPrefViewController::updateFolderNameBtnTapped);
+    connect(update, &QPushButton::clicked, this, &ScriptToolsPane::updateFolderNameBtnTapped);
     return m_folderEditor;
 }
 
-QWidget* ToolboxPrefViewController::buildScriptEditor()
+QWidget* ScriptToolsPane::buildScriptEditor()
 {
     m_scriptEditor = new QWidget;
     m_scriptEditor->setObjectName(QStringLiteral("createScriptView"));
@@ -173,26 +170,26 @@ QWidget* ToolboxPrefViewController::buildScriptEditor()
     buttons->addWidget(test);
     buttons->addWidget(save);
     column->addLayout(buttons);
-    connect(m_menuBtn, &QCheckBox::clicked, this, &ToolboxPrefViewController::menuBtnClicked);
-    connect(test, &QPushButton::clicked, this, &ToolboxPrefViewController::testScriptButtonTapped);
-    connect(save, &QPushButton::clicked, this, &ToolboxPrefViewController::saveScriptButtonTapped);
+    connect(m_menuBtn, &QCheckBox::clicked, this, &ScriptToolsPane::menuBtnClicked);
+    connect(test, &QPushButton::clicked, this, &ScriptToolsPane::testScriptButtonTapped);
+    connect(save, &QPushButton::clicked, this, &ScriptToolsPane::saveScriptButtonTapped);
     return m_scriptEditor;
 }
 
 // ---------------------------------------------------------------------------
 // Selection
 
-ScriptFolderPtr ToolboxPrefViewController::selectedFolder() const
+ScriptFolderPtr ScriptToolsPane::selectedFolder() const
 {
     return m_model->owningFolder(m_outline->currentIndex());
 }
 
-ScriptItemPtr ToolboxPrefViewController::selectedScript() const
+ScriptItemPtr ScriptToolsPane::selectedScript() const
 {
     return m_model->scriptAt(m_outline->currentIndex());
 }
 
-void ToolboxPrefViewController::select(const ScriptFolderPtr& folder, const ScriptItemPtr& script)
+void ScriptToolsPane::select(const ScriptFolderPtr& folder, const ScriptItemPtr& script)
 {
     const QModelIndex index = script ? m_model->indexOf(folder, script) : m_model->indexOf(folder);
     if (script)
@@ -201,7 +198,7 @@ void ToolboxPrefViewController::select(const ScriptFolderPtr& folder, const Scri
     showEditorForSelection();
 }
 
-void ToolboxPrefViewController::reloadOutline()
+void ScriptToolsPane::reloadOutline()
 {
     const ScriptFolderPtr folder = selectedFolder();
     const ScriptItemPtr script = selectedScript();
@@ -220,7 +217,7 @@ void ToolboxPrefViewController::reloadOutline()
     }
 }
 
-void ToolboxPrefViewController::showEditorForSelection()
+void ScriptToolsPane::showEditorForSelection()
 {
     const QModelIndex index = m_outline->currentIndex();
     if (const ScriptFolderPtr folder = m_model->folderAt(index)) {
@@ -249,13 +246,12 @@ void ToolboxPrefViewController::showEditorForSelection()
 // ---------------------------------------------------------------------------
 // Names
 
-void ToolboxPrefViewController::refused(const QString& text)
+void ScriptToolsPane::refused(const QString& text)
 {
     showAlert(m_services.alert, QStringLiteral("Error"), text);
 }
 
-bool ToolboxPrefViewController::validateFolderName(const QString& name,
-                                                   const ScriptFolderPtr& except)
+bool ScriptToolsPane::validateFolderName(const QString& name, const ScriptFolderPtr& except)
 {
     if (name.isEmpty()) {
         refused(QStringLiteral("Please enter folder name."));
@@ -277,9 +273,8 @@ bool ToolboxPrefViewController::validateFolderName(const QString& name,
     return true;
 }
 
-bool ToolboxPrefViewController::validateScriptName(const QString& name,
-                                                   const ScriptFolderPtr& folder,
-                                                   const ScriptItemPtr& except)
+bool ScriptToolsPane::validateScriptName(const QString& name, const ScriptFolderPtr& folder,
+                                         const ScriptItemPtr& except)
 {
     if (name.isEmpty()) {
         refused(QStringLiteral("Please enter script name."));
@@ -298,7 +293,7 @@ bool ToolboxPrefViewController::validateScriptName(const QString& name,
     return true;
 }
 
-bool ToolboxPrefViewController::renameInPlace(const QModelIndex& index, const QString& name)
+bool ScriptToolsPane::renameInPlace(const QModelIndex& index, const QString& name)
 {
     if (const ScriptFolderPtr folder = m_model->folderAt(index)) {
         if (!validateFolderName(name, folder))
@@ -329,7 +324,7 @@ bool ToolboxPrefViewController::renameInPlace(const QModelIndex& index, const QS
 // ---------------------------------------------------------------------------
 // Actions
 
-void ToolboxPrefViewController::addFolderButtonTapped()
+void ScriptToolsPane::addFolderButtonTapped()
 {
     auto folder = std::make_shared<ScriptFolder>();
     folder->name = QStringLiteral("Folder%1").arg(m_store->folders().size() + 1);
@@ -341,7 +336,7 @@ void ToolboxPrefViewController::addFolderButtonTapped()
     select(folder);
 }
 
-void ToolboxPrefViewController::updateFolderNameBtnTapped()
+void ScriptToolsPane::updateFolderNameBtnTapped()
 {
     const ScriptFolderPtr folder = selectedFolder();
     if (!folder) {
@@ -358,7 +353,7 @@ void ToolboxPrefViewController::updateFolderNameBtnTapped()
     showEditorForSelection();
 }
 
-void ToolboxPrefViewController::addScriptButtonTapped()
+void ScriptToolsPane::addScriptButtonTapped()
 {
     const ScriptFolderPtr folder = selectedFolder();
     if (!folder) {
@@ -385,7 +380,7 @@ void ToolboxPrefViewController::addScriptButtonTapped()
     m_scriptName->setFocus();
 }
 
-void ToolboxPrefViewController::saveScriptButtonTapped()
+void ScriptToolsPane::saveScriptButtonTapped()
 {
     const ScriptFolderPtr folder = selectedFolder();
     if (!folder) {
@@ -405,7 +400,7 @@ void ToolboxPrefViewController::saveScriptButtonTapped()
     reloadOutline();
 }
 
-void ToolboxPrefViewController::deleteButtonTapped()
+void ScriptToolsPane::deleteButtonTapped()
 {
     const QModelIndex index = m_outline->currentIndex();
     const ScriptFolderPtr folder = m_model->owningFolder(index);
@@ -427,7 +422,7 @@ void ToolboxPrefViewController::deleteButtonTapped()
     showEditorForSelection();
 }
 
-void ToolboxPrefViewController::menuBtnClicked()
+void ScriptToolsPane::menuBtnClicked()
 {
     if (!selectedFolder()) {
         QApplication::beep();
@@ -439,7 +434,7 @@ void ToolboxPrefViewController::menuBtnClicked()
     }
 }
 
-void ToolboxPrefViewController::testScriptButtonTapped()
+void ScriptToolsPane::testScriptButtonTapped()
 {
     const QString source = m_source->toPlainText();
     if (source.isEmpty())
@@ -447,7 +442,7 @@ void ToolboxPrefViewController::testScriptButtonTapped()
     m_sheet->begin(source);
 }
 
-void ToolboxPrefViewController::storeReloaded()
+void ScriptToolsPane::storeReloaded()
 {
     m_outline->selectionModel()->clearCurrentIndex();
     m_outline->selectionModel()->clearSelection();
@@ -455,7 +450,7 @@ void ToolboxPrefViewController::storeReloaded()
     showEditorForSelection();
 }
 
-void ToolboxPrefViewController::viewWillAppear()
+void ScriptToolsPane::viewWillAppear()
 {
     reloadOutline();
 }

@@ -1,4 +1,4 @@
-#include "preferences/about/SharePrefsViewController.h"
+#include "preferences/about/SharePane.h"
 
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/workspace/Workspace.h"
@@ -14,11 +14,10 @@ SharePages SharePages::standard()
     return SharePages{WebLink::url(WebLink::Support), QUrl(), QUrl()};
 }
 
-SharePrefsViewController::SharePrefsViewController(const PreferencesServices& services,
-                                                   const SharePages& pages, QWidget* parent)
+SharePane::SharePane(const PreferencesServices& services, const SharePages& pages, QWidget* parent)
     : PreferencesPane(parent), m_services(services), m_pages(pages)
 {
-    setObjectName(QStringLiteral("SharePrefsViewController"));
+    setObjectName(QStringLiteral("SharePane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -61,9 +60,9 @@ SharePrefsViewController::SharePrefsViewController(const PreferencesServices& se
     column->addStretch(1);
 }
 
-SharePrefsViewController::~SharePrefsViewController() = default;
+SharePane::~SharePane() = default;
 
-void SharePrefsViewController::viewWillAppear()
+void SharePane::viewWillAppear()
 {
     m_header->setVersionTitle();
 }

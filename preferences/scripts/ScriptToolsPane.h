@@ -25,7 +25,7 @@ class TemporaryFiles;
 // name is checked before it is taken (empty names, a folder name and type
 // that exist, a script name its folder has), and the user is told why it
 // was refused.
-class ToolboxPrefViewController : public PreferencesPane {
+class ScriptToolsPane : public PreferencesPane {
     Q_OBJECT
 public:
     // The entries of the two type menus; the first is a new record's type.
@@ -33,9 +33,9 @@ public:
     static const QStringList& scriptTypes();
     static constexpr int kOutlineWidth = 150;
 
-    ToolboxPrefViewController(const PreferencesServices& services, TemporaryFiles& files,
-                              QWidget* parent = nullptr);
-    ~ToolboxPrefViewController() override;
+    ScriptToolsPane(const PreferencesServices& services, TemporaryFiles& files,
+                    QWidget* parent = nullptr);
+    ~ScriptToolsPane() override;
 
     void viewWillAppear() override;
 

@@ -1,4 +1,4 @@
-#include "preferences/stats/StatsPrefsViewController.h"
+#include "preferences/stats/StatsPane.h"
 
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -21,7 +21,7 @@ struct FieldRow {
     const char* name;
 };
 
-constexpr FieldRow kFields[StatsPrefsViewController::FieldCount] = {
+constexpr FieldRow kFields[StatsPane::FieldCount] = {
     {"Copies:", "copiesCountField"},
     {"Pastes:", "pastesCountField"},
     {"Characters copied:", "copiedCharsCountField"},
@@ -49,11 +49,10 @@ QString statsText(qint64 value)
     return QString::number(value) + QLatin1Char(' ');
 }
 
-StatsPrefsViewController::StatsPrefsViewController(const StatsPaneServices& services,
-                                                   QWidget* parent)
+StatsPane::StatsPane(const StatsPaneServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("StatsPrefsViewController"));
+    setObjectName(QStringLiteral("StatsPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -82,23 +81,23 @@ StatsPrefsViewController::StatsPrefsViewController(const StatsPaneServices& serv
     buttons->addWidget(licence);
     column->addLayout(buttons);
     column->addStretch(1);
-    connect(reset, &QPushButton::clicked, this, &StatsPrefsViewController::resetStats);
+    connect(reset, &QPushButton::clicked, this, &StatsPane::resetStats);
     connect(privacy, &QPushButton::clicked, this,
             [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
             [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
 }
 
-StatsPrefsViewController::~StatsPrefsViewController() = default;
+StatsPane::~StatsPane() = default;
 
-void StatsPrefsViewController::viewWillAppear()
+void StatsPane::viewWillAppear()
 {
     m_header->setVersionTitle();
     observe();
     refreshStats();
 }
 
-void StatsPrefsViewController::observe()
+void StatsPane::observe()
 {
     if (m_observing)
         return;
@@ -107,7 +106,7 @@ void StatsPrefsViewController::observe()
     m_observing = true;
 }
 
-void StatsPrefsViewController::showEvent(QShowEvent* event)
+void StatsPane::showEvent(QShowEvent* event)
 {
     PreferencesPane::showEvent(event);
     // The window shown again on this pane: live again, from fresh numbers.
@@ -117,13 +116,13 @@ void StatsPrefsViewController::showEvent(QShowEvent* event)
     }
 }
 
-void StatsPrefsViewController::hideEvent(QHideEvent* event)
+void StatsPane::hideEvent(QHideEvent* event)
 {
     PreferencesPane::hideEvent(event);
     viewWillDisappear();
 }
 
-void StatsPrefsViewController::viewWillDisappear()
+void StatsPane::viewWillDisappear()
 {
     if (!m_observing)
         return;
@@ -131,7 +130,7 @@ void StatsPrefsViewController::viewWillDisappear()
     m_observing = false;
 }
 
-qint64 StatsPrefsViewController::counter(QLatin1StringView key) const
+qint64 StatsPane::counter(QLatin1StringView key) const
 {
     // Only whole numbers count; anything else stored there (a string, a
     // fraction) shows as 0.
@@ -147,7 +146,7 @@ qint64 StatsPrefsViewController::counter(QLatin1StringView key) const
     }
 }
 
-void StatsPrefsViewController::refreshStats()
+void StatsPane::refreshStats()
 {
     const qint64 values[FieldCount] = {
         counter(StatsKey::ClipCopiesCount),
@@ -166,7 +165,7 @@ void StatsPrefsViewController::refreshStats()
         m_fields[index]->setText(statsText(values[index]));
 }
 
-void StatsPrefsViewController::resetStats()
+void StatsPane::resetStats()
 {
     for (QLatin1StringView key : kResetCounters)
         m_services.defaults.setInteger(key, 0);

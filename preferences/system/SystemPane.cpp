@@ -1,4 +1,4 @@
-#include "preferences/system/SystemPrefsViewController.h"
+#include "preferences/system/SystemPane.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
@@ -20,11 +20,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SystemPrefsViewController::SystemPrefsViewController(const SystemPaneServices& services,
-                                                     QWidget* parent)
+SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services), m_upload(services.drive)
 {
-    setObjectName(QStringLiteral("SystemPrefsViewController"));
+    setObjectName(QStringLiteral("SystemPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -100,31 +99,26 @@ SystemPrefsViewController::SystemPrefsViewController(const SystemPaneServices& s
     column->addLayout(legal);
     column->addStretch(1);
 
-    connect(m_loginLaunchBtn, &QCheckBox::clicked, this,
-            &SystemPrefsViewController::OnLaunchAtLoginClicked);
-    connect(m_showInDockBtn, &QCheckBox::clicked, this,
-            &SystemPrefsViewController::OnShowIconMenuInDockClicked);
+    connect(m_loginLaunchBtn, &QCheckBox::clicked, this, &SystemPane::OnLaunchAtLoginClicked);
+    connect(m_showInDockBtn, &QCheckBox::clicked, this, &SystemPane::OnShowIconMenuInDockClicked);
     connect(m_checkUpdateBtn, &QCheckBox::clicked, this,
-            &SystemPrefsViewController::OnAutomaticallyCheckUpdatesClicked);
-    connect(m_updaterMenu, &QComboBox::activated, this,
-            &SystemPrefsViewController::OnUpdateTimeIntervalClicked);
-    connect(m_checkUpdateNowBtn, &QPushButton::clicked, this,
-            &SystemPrefsViewController::OnCheckUpdatesClicked);
-    connect(testBtn, &QPushButton::clicked, this,
-            &SystemPrefsViewController::OnTestiCloudDriveClicked);
+            &SystemPane::OnAutomaticallyCheckUpdatesClicked);
+    connect(m_updaterMenu, &QComboBox::activated, this, &SystemPane::OnUpdateTimeIntervalClicked);
+    connect(m_checkUpdateNowBtn, &QPushButton::clicked, this, &SystemPane::OnCheckUpdatesClicked);
+    connect(testBtn, &QPushButton::clicked, this, &SystemPane::OnTestiCloudDriveClicked);
     connect(privacy, &QPushButton::clicked, this,
             [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
             [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
-    connect(&m_upload, &DriveTestUpload::updated, this, &SystemPrefsViewController::showUpload);
+    connect(&m_upload, &DriveTestUpload::updated, this, &SystemPane::showUpload);
 
     m_header->setVersionTitle();
     loadUpdateControls();
 }
 
-SystemPrefsViewController::~SystemPrefsViewController() = default;
+SystemPane::~SystemPane() = default;
 
-int SystemPrefsViewController::intervalIndex(double seconds)
+int SystemPane::intervalIndex(double seconds)
 {
     const auto whole = qint64(seconds);
     if (whole <= kIntervals[0])
@@ -136,7 +130,7 @@ int SystemPrefsViewController::intervalIndex(double seconds)
     return 0;
 }
 
-void SystemPrefsViewController::loadUpdateControls()
+void SystemPane::loadUpdateControls()
 {
     Updater* updater = m_services.updater;
     const bool automatic = updater && updater->automaticallyChecksForUpdates();
@@ -147,13 +141,13 @@ void SystemPrefsViewController::loadUpdateControls()
         m_updaterMenu->setCurrentIndex(intervalIndex(updater->updateCheckInterval()));
 }
 
-void SystemPrefsViewController::viewWillAppear()
+void SystemPane::viewWillAppear()
 {
     m_loginLaunchBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::OpenAtLogin) >= 1);
     m_showInDockBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::ShowInDock) >= 1);
 }
 
-void SystemPrefsViewController::OnLaunchAtLoginClicked()
+void SystemPane::OnLaunchAtLoginClicked()
 {
     const bool on = m_loginLaunchBtn->isChecked();
     m_services.defaults.setInteger(DefaultsKey::OpenAtLogin, on ? 1 : 0);
@@ -166,7 +160,7 @@ void SystemPrefsViewController::OnLaunchAtLoginClicked()
         m_services.loginItem->disable();
 }
 
-void SystemPrefsViewController::OnShowIconMenuInDockClicked()
+void SystemPane::OnShowIconMenuInDockClicked()
 {
     const bool on = m_showInDockBtn->isChecked();
     m_services.defaults.setInteger(DefaultsKey::ShowInDock, on ? 1 : 0);
@@ -175,7 +169,7 @@ void SystemPrefsViewController::OnShowIconMenuInDockClicked()
         m_services.showInTaskbar(on);
 }
 
-void SystemPrefsViewController::OnAutomaticallyCheckUpdatesClicked()
+void SystemPane::OnAutomaticallyCheckUpdatesClicked()
 {
     const bool on = m_checkUpdateBtn->isChecked();
     m_updaterMenu->setEnabled(on);
@@ -183,7 +177,7 @@ void SystemPrefsViewController::OnAutomaticallyCheckUpdatesClicked()
         m_services.updater->setAutomaticallyChecksForUpdates(on);
 }
 
-void SystemPrefsViewController::OnUpdateTimeIntervalClicked()
+void SystemPane::OnUpdateTimeIntervalClicked()
 {
     const int seconds =
         m_updaterMenu->currentIndex() < 0 ? kIntervals[0] : m_updaterMenu->currentData().toInt();
@@ -191,13 +185,13 @@ void SystemPrefsViewController::OnUpdateTimeIntervalClicked()
         m_services.updater->setUpdateCheckInterval(seconds);
 }
 
-void SystemPrefsViewController::OnCheckUpdatesClicked()
+void SystemPane::OnCheckUpdatesClicked()
 {
     if (m_services.updater)
         m_services.updater->checkForUpdates();
 }
 
-void SystemPrefsViewController::OnTestiCloudDriveClicked()
+void SystemPane::OnTestiCloudDriveClicked()
 {
     const QString path = m_services.chooseFile
                              ? m_services.chooseFile()
@@ -206,12 +200,12 @@ void SystemPrefsViewController::OnTestiCloudDriveClicked()
         uploadFileToiCloud(path);
 }
 
-void SystemPrefsViewController::uploadFileToiCloud(const QString& path)
+void SystemPane::uploadFileToiCloud(const QString& path)
 {
     m_upload.start(path);
 }
 
-void SystemPrefsViewController::uploadFileToiCloud(const QUrl& fileUrl)
+void SystemPane::uploadFileToiCloud(const QUrl& fileUrl)
 {
     const QString path = fileUrl.toLocalFile();
     if (m_services.shareDroppedFile && m_services.shareDroppedFile(path))
@@ -219,7 +213,7 @@ void SystemPrefsViewController::uploadFileToiCloud(const QUrl& fileUrl)
     uploadFileToiCloud(path);
 }
 
-void SystemPrefsViewController::showUpload(const DriveTestUpload::Update& update)
+void SystemPane::showUpload(const DriveTestUpload::Update& update)
 {
     using Stage = DriveTestUpload::Stage;
     switch (update.stage) {

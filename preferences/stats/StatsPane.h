@@ -21,7 +21,7 @@ struct StatsPaneServices : PreferencesServices {
 // and the numbers of clip sets and clips in the store. While it is shown it
 // follows "UpdateStatsGUI"; each showing reads everything again. The reset
 // sets eight counters to 0; the clip-menu actions counter stays.
-class StatsPrefsViewController : public PreferencesPane {
+class StatsPane : public PreferencesPane {
     Q_OBJECT
 public:
     // The fields, in the order they are filled.
@@ -40,8 +40,8 @@ public:
         FieldCount
     };
 
-    explicit StatsPrefsViewController(const StatsPaneServices& services, QWidget* parent = nullptr);
-    ~StatsPrefsViewController() override;
+    explicit StatsPane(const StatsPaneServices& services, QWidget* parent = nullptr);
+    ~StatsPane() override;
 
     void viewWillAppear() override;
     void refreshStats();

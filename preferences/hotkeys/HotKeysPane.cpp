@@ -1,4 +1,4 @@
-#include "preferences/hotkeys/HotKeyViewController.h"
+#include "preferences/hotkeys/HotKeysPane.h"
 
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -36,7 +36,7 @@ struct RecorderRow {
 };
 
 // In the order the pane shows them.
-constexpr std::array<RecorderRow, HotKeyViewController::kRecorders> kRecorderRows{{
+constexpr std::array<RecorderRow, HotKeysPane::kRecorders> kRecorderRows{{
     {Recorded::clearHistory, "clearHistoryShortcutRecordView", "Clear History:"},
     {Recorded::openHistoryMenu, "openMenuLocationRecordView", "Open the History menu:"},
     {Recorded::openArchiveMenu, "openArchiveMenuRecordView", "Open the Favorites menu:"},
@@ -80,11 +80,11 @@ std::optional<KeyCombo> storedCombination(const UserDefaults& defaults, const QS
 
 } // namespace
 
-HotKeyViewController::HotKeyViewController(const PreferencesServices& services,
-                                           ShellHotKeys* hotKeys, QWidget* parent)
+HotKeysPane::HotKeysPane(const PreferencesServices& services, ShellHotKeys* hotKeys,
+                         QWidget* parent)
     : PreferencesPane(parent), m_services(services), m_hotKeys(hotKeys)
 {
-    setObjectName(QStringLiteral("HotKeyViewController"));
+    setObjectName(QStringLiteral("HotKeysPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -102,12 +102,12 @@ HotKeyViewController::HotKeyViewController(const PreferencesServices& services,
     column->addStretch(1);
 }
 
-HotKeyViewController::~HotKeyViewController() = default;
+HotKeysPane::~HotKeysPane() = default;
 
 // ---------------------------------------------------------------------------
 // Building
 
-QWidget* HotKeyViewController::buildRecorders()
+QWidget* HotKeysPane::buildRecorders()
 {
     auto* box = new QGroupBox(QStringLiteral("Hot keys"));
     auto* form = new QFormLayout(box);
@@ -129,7 +129,7 @@ QWidget* HotKeyViewController::buildRecorders()
     return box;
 }
 
-QWidget* HotKeyViewController::buildChoiceGroup(MenuGroup group, const QString& title)
+QWidget* HotKeysPane::buildChoiceGroup(MenuGroup group, const QString& title)
 {
     static constexpr const char* kOutlets[2][kMenuChoiceRows] = {
         {"copyOffAllKeyBtn", "ctrlShiftCKeyBtn", "ctrlOptionCKeyBtn", "cmdControlCKeyBtn",
@@ -174,7 +174,7 @@ QWidget* HotKeyViewController::buildChoiceGroup(MenuGroup group, const QString& 
     return box;
 }
 
-QWidget* HotKeyViewController::buildBrowserAndKeys()
+QWidget* HotKeysPane::buildBrowserAndKeys()
 {
     auto* box = new QGroupBox(QStringLiteral("Clip browser and keys"));
     auto* form = new QFormLayout(box);
@@ -205,18 +205,18 @@ QWidget* HotKeyViewController::buildBrowserAndKeys()
     connect(m_commandToggle, &QCheckBox::clicked, this, [this] {
         storeState(m_services.defaults, DefaultsKey::ClipCommandToggle, m_commandToggle);
     });
-    connect(m_append, &QCheckBox::clicked, this, &HotKeyViewController::appendTapped);
+    connect(m_append, &QCheckBox::clicked, this, &HotKeysPane::appendTapped);
     return box;
 }
 
-QRadioButton* HotKeyViewController::choiceButton(MenuGroup group, int row) const
+QRadioButton* HotKeysPane::choiceButton(MenuGroup group, int row) const
 {
     if (row < 0 || row >= kMenuChoiceRows)
         return nullptr;
     return m_choices[size_t(groupIndex(group))][size_t(row)];
 }
 
-QString HotKeyViewController::choiceProblem(MenuGroup group) const
+QString HotKeysPane::choiceProblem(MenuGroup group) const
 {
     const QLabel* label = m_choiceProblems[size_t(groupIndex(group))];
     return label->isHidden() ? QString() : label->text();
@@ -225,7 +225,7 @@ QString HotKeyViewController::choiceProblem(MenuGroup group) const
 // ---------------------------------------------------------------------------
 // Recorders
 
-void HotKeyViewController::recordViewDidChange(Recorded which, const KeyCombo& combo)
+void HotKeysPane::recordViewDidChange(Recorded which, const KeyCombo& combo)
 {
     KeyComboRecorder* recorder = m_recorders[size_t(which)];
     if (!m_hotKeys) {
@@ -239,7 +239,7 @@ void HotKeyViewController::recordViewDidChange(Recorded which, const KeyCombo& c
     recorder->showRefusal(combo, hotKeyRefusalText(combo, result));
 }
 
-void HotKeyViewController::recordViewDidClear(Recorded which)
+void HotKeysPane::recordViewDidClear(Recorded which)
 {
     if (m_hotKeys)
         m_hotKeys->clearRecordedHotKey(which);
@@ -247,7 +247,7 @@ void HotKeyViewController::recordViewDidClear(Recorded which)
         m_services.defaults.setData(ShellHotKeys::identifier(which), QByteArray(""));
 }
 
-void HotKeyViewController::showRecorders()
+void HotKeysPane::showRecorders()
 {
     for (const RecorderRow& row : kRecorderRows) {
         const QString key = ShellHotKeys::identifier(row.which);
@@ -264,7 +264,7 @@ void HotKeyViewController::showRecorders()
 // ---------------------------------------------------------------------------
 // Choice groups
 
-void HotKeyViewController::choiceTapped(MenuGroup group, int row)
+void HotKeysPane::choiceTapped(MenuGroup group, int row)
 {
     storeMenuChoice(m_services.defaults, group, row);
     for (int other = 0; other < kMenuChoiceRows; ++other)
@@ -275,7 +275,7 @@ void HotKeyViewController::choiceTapped(MenuGroup group, int row)
     showChoiceProblem(group);
 }
 
-void HotKeyViewController::showChoices(MenuGroup group)
+void HotKeysPane::showChoices(MenuGroup group)
 {
     const int shown = m_hotKeys ? armedMenuChoice(*m_hotKeys, group)
                                 : storedMenuChoice(m_services.defaults, group);
@@ -285,7 +285,7 @@ void HotKeyViewController::showChoices(MenuGroup group)
     showChoiceProblem(group);
 }
 
-void HotKeyViewController::showChoiceProblem(MenuGroup group)
+void HotKeysPane::showChoiceProblem(MenuGroup group)
 {
     QLabel* label = m_choiceProblems[size_t(groupIndex(group))];
     label->hide();
@@ -307,7 +307,7 @@ void HotKeyViewController::showChoiceProblem(MenuGroup group)
 // ---------------------------------------------------------------------------
 // The other settings
 
-void HotKeyViewController::sideChosen(int which)
+void HotKeysPane::sideChosen(int which)
 {
     QComboBox* chosen = m_sides[size_t(which)];
     storeSelectedTitle(m_services.defaults, DefaultsKey::CursorAgainstSide, chosen);
@@ -317,14 +317,14 @@ void HotKeyViewController::sideChosen(int which)
     selectTitle(m_sides[size_t(1 - which)], title.isNull() ? QString(CursorSide::Right) : title);
 }
 
-void HotKeyViewController::appendTapped()
+void HotKeysPane::appendTapped()
 {
     storeState(m_services.defaults, DefaultsKey::ClipAppend, m_append);
     if (m_hotKeys)
         m_hotKeys->setClipAppendArmed(m_append->isChecked());
 }
 
-void HotKeyViewController::viewWillAppear()
+void HotKeysPane::viewWillAppear()
 {
     using namespace DefaultsKey;
     UserDefaults& defaults = m_services.defaults;

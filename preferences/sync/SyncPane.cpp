@@ -1,4 +1,4 @@
-#include "preferences/sync/SyncPrefsViewController.h"
+#include "preferences/sync/SyncPane.h"
 
 #include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -46,10 +46,10 @@ QString webAddressProblem(const QString& text, const QString& what, bool plainHt
 
 } // namespace
 
-SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& services, QWidget* parent)
+SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("SyncPrefsViewController"));
+    setObjectName(QStringLiteral("SyncPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -141,8 +141,7 @@ SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& service
         if (m_services.syncCredentialsChanged)
             m_services.syncCredentialsChanged();
     });
-    connect(m_iCloudStatus, &QCheckBox::clicked, this,
-            &SyncPrefsViewController::backupToiCloudBtnTapped);
+    connect(m_iCloudStatus, &QCheckBox::clicked, this, &SyncPane::backupToiCloudBtnTapped);
     connect(m_txtFileSharingDays, &QLineEdit::textEdited, this,
             [this] { controlTextDidChange(m_txtFileSharingDays); });
     connect(m_txtFileSharingDays, &QLineEdit::editingFinished, this,
@@ -175,9 +174,9 @@ SyncPrefsViewController::SyncPrefsViewController(const SyncPaneServices& service
     m_header->setVersionTitle();
 }
 
-SyncPrefsViewController::~SyncPrefsViewController() = default;
+SyncPane::~SyncPane() = default;
 
-QLineEdit* SyncPrefsViewController::addressField(const char* name, const QString& placeholder)
+QLineEdit* SyncPane::addressField(const char* name, const QString& placeholder)
 {
     auto* field = new QLineEdit;
     field->setObjectName(QLatin1String(name));
@@ -186,7 +185,7 @@ QLineEdit* SyncPrefsViewController::addressField(const char* name, const QString
     return field;
 }
 
-void SyncPrefsViewController::viewWillAppear()
+void SyncPane::viewWillAppear()
 {
     m_header->setVersionTitle();
     m_iCloudStatus->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
@@ -202,7 +201,7 @@ void SyncPrefsViewController::viewWillAppear()
     m_linkSecret->refresh();
 }
 
-QString SyncPrefsViewController::syncStateText(SyncPaneState state)
+QString SyncPane::syncStateText(SyncPaneState state)
 {
     switch (state) {
     case SyncPaneState::Running:
@@ -215,13 +214,13 @@ QString SyncPrefsViewController::syncStateText(SyncPaneState state)
     return QStringLiteral("Sync is unavailable.");
 }
 
-void SyncPrefsViewController::setSyncState(SyncPaneState state)
+void SyncPane::setSyncState(SyncPaneState state)
 {
     m_state = state;
     m_syncStateLbl->setText(syncStateText(state));
 }
 
-void SyncPrefsViewController::backupToiCloudBtnTapped()
+void SyncPane::backupToiCloudBtnTapped()
 {
     const bool shown = confirmCloudSyncSwitch(m_iCloudStatus->isChecked(), m_services.alert,
                                               m_services.defaults, m_services.cloudSync);
@@ -229,7 +228,7 @@ void SyncPrefsViewController::backupToiCloudBtnTapped()
     m_iCloudStatus->setChecked(shown);
 }
 
-void SyncPrefsViewController::storeDays(QLineEdit* field, int tag)
+void SyncPane::storeDays(QLineEdit* field, int tag)
 {
     if (!field || field->property(kTagProperty).toInt() != tag)
         return;
@@ -242,20 +241,20 @@ void SyncPrefsViewController::storeDays(QLineEdit* field, int tag)
     m_services.defaults.synchronize();
 }
 
-void SyncPrefsViewController::controlTextDidChange(QLineEdit* field)
+void SyncPane::controlTextDidChange(QLineEdit* field)
 {
     qInfo().noquote() << "control text did change is called";
     storeDays(field, kTagStoresOnChange);
 }
 
-void SyncPrefsViewController::controlTextDidEndEditing(QLineEdit* field)
+void SyncPane::controlTextDidEndEditing(QLineEdit* field)
 {
     qInfo().noquote() << "control text did end editing is called";
     storeDays(field, kTagStoresOnEnd);
 }
 
-void SyncPrefsViewController::storeAddress(QLineEdit* field, QLatin1StringView key,
-                                           QString (*problem)(const QString&))
+void SyncPane::storeAddress(QLineEdit* field, QLatin1StringView key,
+                            QString (*problem)(const QString&))
 {
     const QString address = field->text().trimmed();
     if (const QString why = problem(address); !why.isEmpty()) {
@@ -275,7 +274,7 @@ void SyncPrefsViewController::storeAddress(QLineEdit* field, QLatin1StringView k
     m_services.defaults.synchronize();
 }
 
-QString SyncPrefsViewController::syncServerProblem(const QString& address)
+QString SyncPane::syncServerProblem(const QString& address)
 {
     if (address.trimmed().isEmpty())
         return QString();
@@ -283,12 +282,12 @@ QString SyncPrefsViewController::syncServerProblem(const QString& address)
     return parsed.isValid() ? QString() : parsed.error();
 }
 
-QString SyncPrefsViewController::shareServerProblem(const QString& address)
+QString SyncPane::shareServerProblem(const QString& address)
 {
     return webAddressProblem(address, QStringLiteral("share server's WebDAV folder"), true);
 }
 
-QString SyncPrefsViewController::publicAddressProblem(const QString& address)
+QString SyncPane::publicAddressProblem(const QString& address)
 {
     return webAddressProblem(address, QStringLiteral("public link address"), false);
 }

@@ -1,4 +1,4 @@
-#include "preferences/general/GeneralPrefsViewController.h"
+#include "preferences/general/GeneralPane.h"
 
 #include "foundation/controls/ClipCountValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -31,11 +31,10 @@ constexpr TabRow kTabs[GeneralTabs::Count] = {
 
 } // namespace
 
-GeneralPrefsViewController::GeneralPrefsViewController(const GeneralPaneServices& services,
-                                                       QWidget* parent)
+GeneralPane::GeneralPane(const GeneralPaneServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("GeneralPrefsViewController"));
+    setObjectName(QStringLiteral("GeneralPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -57,10 +56,8 @@ GeneralPrefsViewController::GeneralPrefsViewController(const GeneralPaneServices
     m_clipNoTxt->setMaximumWidth(70);
     numberForm->addRow(QStringLiteral("Clip number:"), m_clipNoTxt);
     m_tabs.clips->addLayout(numberForm);
-    connect(m_clipNoTxt, &QLineEdit::textEdited, this,
-            &GeneralPrefsViewController::clipNumberEdited);
-    connect(m_clipNoTxt, &QLineEdit::editingFinished, this,
-            &GeneralPrefsViewController::clipNumberEdited);
+    connect(m_clipNoTxt, &QLineEdit::textEdited, this, &GeneralPane::clipNumberEdited);
+    connect(m_clipNoTxt, &QLineEdit::editingFinished, this, &GeneralPane::clipNumberEdited);
 
     for (QVBoxLayout* page : {m_tabs.clips, m_tabs.clipBrowser, m_tabs.clipTypes, m_tabs.menu,
                               m_tabs.sound, m_tabs.emoji, m_tabs.triggers})
@@ -70,9 +67,9 @@ GeneralPrefsViewController::GeneralPrefsViewController(const GeneralPaneServices
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 }
 
-GeneralPrefsViewController::~GeneralPrefsViewController() = default;
+GeneralPane::~GeneralPane() = default;
 
-void GeneralPrefsViewController::buildTabs()
+void GeneralPane::buildTabs()
 {
     m_tabs.tabView = new QTabWidget(this);
     m_tabs.tabView->setObjectName(QStringLiteral("tabView"));
@@ -87,17 +84,17 @@ void GeneralPrefsViewController::buildTabs()
     }
 }
 
-QUrl GeneralPrefsViewController::helpPage() const
+QUrl GeneralPane::helpPage() const
 {
     return manualSection(generalHelpAnchor(selectedTabIdentifier(m_tabs.tabView)));
 }
 
-void GeneralPrefsViewController::viewWillAppear()
+void GeneralPane::viewWillAppear()
 {
     refreshControls();
 }
 
-void GeneralPrefsViewController::refreshControls()
+void GeneralPane::refreshControls()
 {
     m_header->setVersionTitle();
     m_capture->refreshCaptureBoxes();
@@ -116,7 +113,7 @@ void GeneralPrefsViewController::refreshControls()
     m_sounds->refreshPopUps();
 }
 
-void GeneralPrefsViewController::clipNumberEdited()
+void GeneralPane::clipNumberEdited()
 {
     bool isNumber = false;
     const qint64 number = m_clipNoTxt->text().toLongLong(&isNumber);

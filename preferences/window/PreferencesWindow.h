@@ -23,14 +23,14 @@ class Workspace;
 // System the first time (or the first pane there is). Closing it commits the
 // field being edited, hides it (the next opening shows the same pane) and
 // gives the focus back to the application that was in front before.
-class PreferencesWindowController : public QObject {
+class PreferencesWindow : public QObject {
     Q_OBJECT
 public:
     using PaneFactory = std::function<PreferencesPane*()>;
 
     // workspace may be null (no focus to give back).
-    explicit PreferencesWindowController(Workspace* workspace, QObject* parent = nullptr);
-    ~PreferencesWindowController() override;
+    explicit PreferencesWindow(Workspace* workspace, QObject* parent = nullptr);
+    ~PreferencesWindow() override;
 
     void setPaneFactory(int index, PaneFactory factory);
     bool hasPane(int index) const;

@@ -17,15 +17,15 @@ class QTableView;
 // thread (the table stays usable meanwhile; a progress line says it is
 // looking). A tick is stored at once under "ExcludedAppsList"; names stored
 // earlier that no row shows are kept.
-class ExcludeAppPrefsVC : public PreferencesPane {
+class ExcludePane : public PreferencesPane {
     Q_OBJECT
 public:
     enum Column { AppColumn, NameColumn };
     // Rows filled in per turn of the event loop.
     static constexpr int kRowsPerTurn = 50;
 
-    explicit ExcludeAppPrefsVC(const PreferencesServices& services, QWidget* parent = nullptr);
-    ~ExcludeAppPrefsVC() override;
+    explicit ExcludePane(const PreferencesServices& services, QWidget* parent = nullptr);
+    ~ExcludePane() override;
 
     void viewWillAppear() override;
     // Lists the applications again (off the GUI thread).

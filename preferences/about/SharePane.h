@@ -20,13 +20,12 @@ struct SharePages {
 
 // The Share pane: buttons that open the support page, a review page and a
 // prepared post in the browser.
-class SharePrefsViewController : public PreferencesPane {
+class SharePane : public PreferencesPane {
     Q_OBJECT
 public:
-    explicit SharePrefsViewController(const PreferencesServices& services,
-                                      const SharePages& pages = SharePages::standard(),
-                                      QWidget* parent = nullptr);
-    ~SharePrefsViewController() override;
+    explicit SharePane(const PreferencesServices& services,
+                       const SharePages& pages = SharePages::standard(), QWidget* parent = nullptr);
+    ~SharePane() override;
 
     void viewWillAppear() override;
 

@@ -1,4 +1,4 @@
-#include "preferences/advanced/AdvancePrefsViewController.h"
+#include "preferences/advanced/AdvancedPane.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
@@ -34,11 +34,10 @@ QPushButton* button(const QString& title, const char* name, QWidget* parent = nu
 
 } // namespace
 
-AdvancePrefsViewController::AdvancePrefsViewController(const AdvancedPaneServices& services,
-                                                       QWidget* parent)
+AdvancedPane::AdvancedPane(const AdvancedPaneServices& services, QWidget* parent)
     : PreferencesPane(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("AdvancePrefsViewController"));
+    setObjectName(QStringLiteral("AdvancedPane"));
     if (!m_services.folderChooser) {
         m_ownChooser = std::make_unique<FileDialogFolderChooser>(this);
         m_services.folderChooser = m_ownChooser.get();
@@ -61,14 +60,14 @@ AdvancePrefsViewController::AdvancePrefsViewController(const AdvancedPaneService
     setTabIdentifier(m_tabView, LimitsTab, QStringLiteral("limits_tab"));
 }
 
-AdvancePrefsViewController::~AdvancePrefsViewController()
+AdvancedPane::~AdvancedPane()
 {
     // The commands go first: their workers hand results to the display.
     delete m_commands;
     m_commands = nullptr;
 }
 
-QWidget* AdvancePrefsViewController::buildBackupTab()
+QWidget* AdvancedPane::buildBackupTab()
 {
     auto* page = new QWidget;
     auto* stack = new QGridLayout(page);
@@ -155,11 +154,11 @@ QWidget* AdvancePrefsViewController::buildBackupTab()
     connect(importArchives, &QPushButton::clicked, commands,
             &BackupCommandsController::startImportOldArchives);
     connect(commands, &BackupCommandsController::backupModeChanged, this,
-            &AdvancePrefsViewController::showBackupMode);
+            &AdvancedPane::showBackupMode);
     return page;
 }
 
-QWidget* AdvancePrefsViewController::buildResetTab()
+QWidget* AdvancedPane::buildResetTab()
 {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
@@ -201,7 +200,7 @@ QWidget* AdvancePrefsViewController::buildResetTab()
     return page;
 }
 
-QWidget* AdvancePrefsViewController::buildLimitsTab()
+QWidget* AdvancedPane::buildLimitsTab()
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -228,12 +227,12 @@ QWidget* AdvancePrefsViewController::buildLimitsTab()
     return page;
 }
 
-QUrl AdvancePrefsViewController::helpPage() const
+QUrl AdvancedPane::helpPage() const
 {
     return manualSection(advancedHelpAnchor(selectedTabIdentifier(m_tabView)));
 }
 
-void AdvancePrefsViewController::viewWillAppear()
+void AdvancedPane::viewWillAppear()
 {
     m_header->setVersionTitle();
     showBackupMode(m_commands->backupModeState());
@@ -244,7 +243,7 @@ void AdvancePrefsViewController::viewWillAppear()
                 ClipsDBController::kMaxClipsPerSetOnImport);
 }
 
-void AdvancePrefsViewController::showBackupMode(const BackupModeState& state)
+void AdvancedPane::showBackupMode(const BackupModeState& state)
 {
     const bool automatic = state.automatic;
     m_backupAutoRadioBtn->setChecked(automatic);

@@ -24,14 +24,13 @@ struct BackupModeState;
 // which the pane owns and lends its busy display (over the backup box).
 // Each time the pane is about to be shown it reads the backup mode, folder,
 // last backup and both limits again.
-class AdvancePrefsViewController : public PreferencesPane {
+class AdvancedPane : public PreferencesPane {
     Q_OBJECT
 public:
     enum Tab { BackupTab, ResetTab, LimitsTab };
 
-    explicit AdvancePrefsViewController(const AdvancedPaneServices& services,
-                                        QWidget* parent = nullptr);
-    ~AdvancePrefsViewController() override;
+    explicit AdvancedPane(const AdvancedPaneServices& services, QWidget* parent = nullptr);
+    ~AdvancedPane() override;
 
     void viewWillAppear() override;
     QTabWidget* tabView() const override { return m_tabView; }

@@ -18,15 +18,15 @@ class QVBoxLayout;
 // for once. A page that fails, or hasn't come in 60 seconds, stops the
 // spinner and says so in the pane; it is asked for again at the next
 // showing.
-class AboutPrefsViewController : public PreferencesPane {
+class AboutPane : public PreferencesPane {
     Q_OBJECT
 public:
     static constexpr int kLoadTimeoutMs = 60000;
 
     // aboutPage: the page shown; by default the maker's about page.
-    explicit AboutPrefsViewController(const PreferencesServices& services,
-                                      const QUrl& aboutPage = QUrl(), QWidget* parent = nullptr);
-    ~AboutPrefsViewController() override;
+    explicit AboutPane(const PreferencesServices& services, const QUrl& aboutPage = QUrl(),
+                       QWidget* parent = nullptr);
+    ~AboutPane() override;
 
     void viewWillAppear() override;
 

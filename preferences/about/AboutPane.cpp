@@ -1,4 +1,4 @@
-#include "preferences/about/AboutPrefsViewController.h"
+#include "preferences/about/AboutPane.h"
 
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/workspace/Workspace.h"
@@ -18,12 +18,11 @@ const QString kPageFailed = QStringLiteral(
     "again the next time this pane is shown.");
 } // namespace
 
-AboutPrefsViewController::AboutPrefsViewController(const PreferencesServices& services,
-                                                   const QUrl& aboutPage, QWidget* parent)
+AboutPane::AboutPane(const PreferencesServices& services, const QUrl& aboutPage, QWidget* parent)
     : PreferencesPane(parent), m_services(services),
       m_aboutPage(aboutPage.isValid() ? aboutPage : WebLink::url(WebLink::About))
 {
-    setObjectName(QStringLiteral("AboutPrefsViewController"));
+    setObjectName(QStringLiteral("AboutPane"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(16, 8, 16, 12);
     m_header = new PaneHeader(
@@ -72,14 +71,14 @@ AboutPrefsViewController::AboutPrefsViewController(const PreferencesServices& se
     setMinimumSize(640, 480);
 }
 
-AboutPrefsViewController::~AboutPrefsViewController() = default;
+AboutPane::~AboutPane() = default;
 
-void AboutPrefsViewController::setLoadTimeout(int milliseconds)
+void AboutPane::setLoadTimeout(int milliseconds)
 {
     m_timeout->setInterval(milliseconds);
 }
 
-void AboutPrefsViewController::viewWillAppear()
+void AboutPane::viewWillAppear()
 {
     m_header->setVersionTitle();
     if (!m_webView)
@@ -88,7 +87,7 @@ void AboutPrefsViewController::viewWillAppear()
         startLoad();
 }
 
-void AboutPrefsViewController::makeWebView()
+void AboutPane::makeWebView()
 {
     m_webView = new QWebEngineView(this);
     m_webView->setObjectName(QStringLiteral("webView"));
@@ -105,7 +104,7 @@ void AboutPrefsViewController::makeWebView()
     startLoad();
 }
 
-void AboutPrefsViewController::startLoad()
+void AboutPane::startLoad()
 {
     m_loading = true;
     m_failed = false;
@@ -115,7 +114,7 @@ void AboutPrefsViewController::startLoad()
     m_webView->load(m_aboutPage);
 }
 
-void AboutPrefsViewController::firstLoadEnded(bool ok)
+void AboutPane::firstLoadEnded(bool ok)
 {
     m_loading = false;
     m_failed = !ok;

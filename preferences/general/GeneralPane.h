@@ -17,12 +17,11 @@ class SoundSettings;
 // moments later. Each time the pane is about to be shown it sets every
 // control from the store again, in a fixed order, and repairs the stored
 // values that break a rule (the trigger end keys, box sizes below 1).
-class GeneralPrefsViewController : public PreferencesPane {
+class GeneralPane : public PreferencesPane {
     Q_OBJECT
 public:
-    explicit GeneralPrefsViewController(const GeneralPaneServices& services,
-                                        QWidget* parent = nullptr);
-    ~GeneralPrefsViewController() override;
+    explicit GeneralPane(const GeneralPaneServices& services, QWidget* parent = nullptr);
+    ~GeneralPane() override;
 
     void viewWillAppear() override;
     QTabWidget* tabView() const override { return m_tabs.tabView; }

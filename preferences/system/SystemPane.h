@@ -38,15 +38,14 @@ struct SystemPaneServices : PreferencesServices {
 // picked is copied to the drive and published for a day; the link shows in
 // the pane). A file dropped on the pane's drop zone goes to the file-sharing
 // window, or to the same trial while there is no such window.
-class SystemPrefsViewController : public PreferencesPane, public DragViewDelegate {
+class SystemPane : public PreferencesPane, public DragViewDelegate {
     Q_OBJECT
 public:
     // The check intervals the pop-up offers, in seconds: a day, a week, a month.
     static constexpr int kIntervals[3] = {86400, 604800, 2629800};
 
-    explicit SystemPrefsViewController(const SystemPaneServices& services,
-                                       QWidget* parent = nullptr);
-    ~SystemPrefsViewController() override;
+    explicit SystemPane(const SystemPaneServices& services, QWidget* parent = nullptr);
+    ~SystemPane() override;
 
     void viewWillAppear() override;
 

@@ -1,4 +1,4 @@
-#include "preferences/window/PreferencesWindowController.h"
+#include "preferences/window/PreferencesWindow.h"
 
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/workspace/Workspace.h"
@@ -21,16 +21,16 @@ const QColor kBackground = QColor::fromRgbF(0.99f, 0.99f, 0.99f);
 
 } // namespace
 
-PreferencesWindowController::PreferencesWindowController(Workspace* workspace, QObject* parent)
+PreferencesWindow::PreferencesWindow(Workspace* workspace, QObject* parent)
     : QObject(parent), m_workspace(workspace)
 {}
 
-PreferencesWindowController::~PreferencesWindowController()
+PreferencesWindow::~PreferencesWindow()
 {
     delete m_window;
 }
 
-void PreferencesWindowController::setPaneFactory(int index, PaneFactory factory)
+void PreferencesWindow::setPaneFactory(int index, PaneFactory factory)
 {
     if (!paneDescription(index))
         return;
@@ -39,27 +39,27 @@ void PreferencesWindowController::setPaneFactory(int index, PaneFactory factory)
         m_toolBar->setPaneAvailable(index, hasPane(index));
 }
 
-bool PreferencesWindowController::hasPane(int index) const
+bool PreferencesWindow::hasPane(int index) const
 {
     return paneDescription(index) && (m_panes[size_t(index)] || bool(m_factories[size_t(index)]));
 }
 
-QWidget* PreferencesWindowController::window()
+QWidget* PreferencesWindow::window()
 {
     if (!m_window)
         windowDidLoad();
     return m_window;
 }
 
-bool PreferencesWindowController::isVisible() const
+bool PreferencesWindow::isVisible() const
 {
     return m_window && m_window->isVisible();
 }
 
-void PreferencesWindowController::windowDidLoad()
+void PreferencesWindow::windowDidLoad()
 {
     m_window = new QWidget(nullptr, Qt::Window);
-    m_window->setObjectName(QStringLiteral("PreferencesWindowController"));
+    m_window->setObjectName(QStringLiteral("PreferencesWindow"));
     m_window->setAttribute(Qt::WA_QuitOnClose, false);
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Window, kBackground);
@@ -76,7 +76,7 @@ void PreferencesWindowController::windowDidLoad()
     for (int index = 0; index < PreferencesToolBar::kButtonCount; ++index)
         m_toolBar->setPaneAvailable(index, hasPane(index));
     connect(m_toolBar, &PreferencesToolBar::paneRequested, this,
-            &PreferencesWindowController::toolBarItemTapped);
+            &PreferencesWindow::toolBarItemTapped);
 
     // System first; the first pane there is while System isn't.
     int first = PrefsPane::System;
@@ -85,7 +85,7 @@ void PreferencesWindowController::windowDidLoad()
     toolBarItemTapped(first);
 }
 
-PreferencesPane* PreferencesWindowController::pane(int index)
+PreferencesPane* PreferencesWindow::pane(int index)
 {
     if (!paneDescription(index))
         return nullptr;
@@ -100,7 +100,7 @@ PreferencesPane* PreferencesWindowController::pane(int index)
     return slot;
 }
 
-void PreferencesWindowController::toolBarItemTapped(int index)
+void PreferencesWindow::toolBarItemTapped(int index)
 {
     const PaneDescription* description = paneDescription(index);
     if (!description || !hasPane(index))
@@ -140,7 +140,7 @@ void PreferencesWindowController::toolBarItemTapped(int index)
         m_window->move(topLeft);
 }
 
-void PreferencesWindowController::showWindow()
+void PreferencesWindow::showWindow()
 {
     window();
     m_window->show();
@@ -149,7 +149,7 @@ void PreferencesWindowController::showWindow()
     showOnAllDesktops(m_window->windowHandle());
 }
 
-void PreferencesWindowController::showPane(int index, int tab)
+void PreferencesWindow::showPane(int index, int tab)
 {
     showWindow();
     if (!hasPane(index)) {
@@ -167,20 +167,20 @@ void PreferencesWindowController::showPane(int index, int tab)
         tabs->setCurrentIndex(tab);
 }
 
-void PreferencesWindowController::closeWindow()
+void PreferencesWindow::closeWindow()
 {
     if (m_window && m_window->isVisible())
         m_window->close();
 }
 
-bool PreferencesWindowController::eventFilter(QObject* watched, QEvent* event)
+bool PreferencesWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close)
         windowWillClose();
     return QObject::eventFilter(watched, event);
 }
 
-void PreferencesWindowController::windowWillClose()
+void PreferencesWindow::windowWillClose()
 {
     // The field being edited gives up the focus, which commits its text.
     if (QWidget* editing = m_window->focusWidget())

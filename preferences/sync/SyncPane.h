@@ -33,7 +33,7 @@ struct SyncPaneServices : PreferencesServices {
 // password and link secret in the keyring). Addresses are checked before
 // they are stored: one that can't be used, or that carries a password, is
 // refused with a line saying why and the setting keeps its value.
-class SyncPrefsViewController : public PreferencesPane {
+class SyncPane : public PreferencesPane {
     Q_OBJECT
 public:
     // The days field's tags: the field stores on every change when its tag
@@ -41,8 +41,8 @@ public:
     static constexpr int kTagStoresOnChange = 1;
     static constexpr int kTagStoresOnEnd = 10;
 
-    explicit SyncPrefsViewController(const SyncPaneServices& services, QWidget* parent = nullptr);
-    ~SyncPrefsViewController() override;
+    explicit SyncPane(const SyncPaneServices& services, QWidget* parent = nullptr);
+    ~SyncPane() override;
 
     void viewWillAppear() override;
     void setSyncState(SyncPaneState state);
