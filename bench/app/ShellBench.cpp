@@ -75,7 +75,7 @@ QString ensureTextStore(const QString& folder)
             clip.updatedDate = clip.createdDate;
             clip.dragSortOrder = clip.createdDate;
             clip.type = QString(ClipSetName::History);
-            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            clip.hashKey = ClipHash::clipboardHash(dictionary);
             clip.isSystemClip = i == kTexts - 1;
             if (ClipRows::insertClip(*connection, clip, historyId, ClipArchive::archive(dictionary),
                                      &error) == 0)

@@ -103,7 +103,7 @@ struct BenchStore : StoreServices {
                 clip.updatedDate = clip.createdDate;
                 clip.dragSortOrder = clip.createdDate;
                 clip.type = set.name;
-                clip.hashKey = CustomObject::clipboardHash(dictionary);
+                clip.hashKey = ClipHash::clipboardHash(dictionary);
                 clip.appName = QStringLiteral("org.gnome.TextEditor");
                 ClipRows::insertClip(*connection, clip, setId, ClipArchive::archive(dictionary),
                                      &error);

@@ -99,7 +99,7 @@ bool build(const QString& storeFolder, const Shape& shape)
             clip.dragSortOrder = clip.createdDate;
             clip.osType = 1;
             clip.type = clipset.name;
-            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            clip.hashKey = ClipHash::clipboardHash(dictionary);
             clip.appName = QStringLiteral("org.gnome.TextEditor");
             clip.appURL = QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop");
             clip.triggerSpace = true;

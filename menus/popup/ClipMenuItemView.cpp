@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "menus/common/WebURL.h"
-#include "menus/linkpreview/CopyToArchiveVC.h"
+#include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/popup/ClipMenuItem.h"
 #include "menus/preview/PopoverWindow.h"
 #include "menus/rows/ClipsMenuItemView.h"
@@ -178,7 +178,7 @@ void ClipMenuItemView::setUpImagePreview(const QImage& image)
 
 void ClipMenuItemView::makeImageCard()
 {
-    auto* card = new CopyToArchiveVC(m_services ? m_services->linkPreviews : nullptr);
+    auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->img = m_previewImage;
     card->viewDidLoad();
     m_popover->setContentViewController(card);
@@ -192,7 +192,7 @@ void ClipMenuItemView::setUpURLPreview()
         return;
     if (!m_popover)
         m_popover = std::make_unique<PopoverWindow>();
-    auto* card = new CopyToArchiveVC(m_services ? m_services->linkPreviews : nullptr);
+    auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->urlStr = m_title;
     card->viewDidLoad();
     m_popover->setContentViewController(card);
@@ -200,7 +200,7 @@ void ClipMenuItemView::setUpURLPreview()
     m_card = card;
     // The card grows as the page's preview and pictures come.
     QPointer<ClipMenuItemView> guard(this);
-    connect(card, &CopyToArchiveVC::contentChanged, this, [guard] {
+    connect(card, &LinkPreviewCard::contentChanged, this, [guard] {
         if (guard && guard->m_popover && guard->m_popover->isShown() && guard->isSelected)
             guard->m_popover->showRelativeTo(guard, Qt::LeftEdge);
     });

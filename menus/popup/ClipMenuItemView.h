@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "menus/popup/ClipMenuItem.h"
-class CopyToArchiveVC;
+class LinkPreviewCard;
 class PopoverWindow;
 class SubMenu;
 
@@ -111,6 +111,6 @@ private:
     QImage m_thumbnail;
     QString m_hotkey;
     std::unique_ptr<PopoverWindow> m_popover;
-    QPointer<CopyToArchiveVC> m_card;
+    QPointer<LinkPreviewCard> m_card;
     QImage m_previewImage;
 };

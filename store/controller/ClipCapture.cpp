@@ -142,7 +142,7 @@ ClipsDBController::CaptureFacts ClipsDBController::captureFacts(const ClipData& 
             facts.appURL = front->application.url;
         }
     }
-    facts.hash = CustomObject::clipboardHash(record.clipDict);
+    facts.hash = ClipHash::clipboardHash(record.clipDict);
     facts.archive = ClipArchive::archive(record.clipDict);
     return facts;
 }

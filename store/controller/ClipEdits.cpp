@@ -133,7 +133,7 @@ void ClipsDBController::replaceClipContent(ClipsDB& clip, const ClipDictionary& 
     // test see the edited clip as it is now.
     const QByteArray archive = ClipArchive::archive(dictionary);
     clip.updatedDate = QDateTime::currentDateTimeUtc();
-    clip.hashKey = CustomObject::clipboardHash(dictionary);
+    clip.hashKey = ClipHash::clipboardHash(dictionary);
     ClipRows::setArchive(clip, archive);
     if (clip.isVolatile()) {
         m_volatileClip = clip;
@@ -283,7 +283,7 @@ void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDiction
     clip.type = clipsetName;
     clip.category = QString(ClipKind::Text);
     clip.isSystemClip = false;
-    clip.hashKey = CustomObject::clipboardHash(dictionary);
+    clip.hashKey = ClipHash::clipboardHash(dictionary);
     clip.appName = QStringLiteral("Tessarine");
     clip.appURL = QStringLiteral("");
     clip.clipText = clipText;

@@ -114,7 +114,7 @@ CheckedClipFile CheckedClipFile::check(const QVariantMap& dictionary)
         checked.problem = QStringLiteral("its data dictionary holds no data");
         return checked;
     }
-    checked.hash = CustomObject::clipboardHash(*decoded.dictionary);
+    checked.hash = ClipHash::clipboardHash(*decoded.dictionary);
     return checked;
 }
 

@@ -153,7 +153,7 @@ std::optional<QVariantMap> convertLegacyClip(const QVariantMap& record, const QD
 
     if (!text.isEmpty())
         clip.insert(QStringLiteral("clipText"), text);
-    clip.insert(QStringLiteral("hashKey"), CustomObject::clipboardHash(data));
+    clip.insert(QStringLiteral("hashKey"), ClipHash::clipboardHash(data));
     clip.insert(QStringLiteral("osType"), QString(PlatformName::MacOS));
     clip.insert(QStringLiteral("title"), QStringLiteral(""));
     clip.insert(QStringLiteral("tags"), QStringLiteral(""));

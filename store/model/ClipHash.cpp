@@ -7,7 +7,7 @@ constexpr quint64 kPrime = 16777619;
 
 } // namespace
 
-quint64 CustomObject::hashBuffer(const char* bytes, quint64 length, quint64 initialValue)
+quint64 ClipHash::hashBuffer(const char* bytes, quint64 length, quint64 initialValue)
 {
     if (qint64(length) < 1)
         return initialValue;
@@ -20,14 +20,14 @@ quint64 CustomObject::hashBuffer(const char* bytes, quint64 length, quint64 init
     return h;
 }
 
-qint64 CustomObject::clipboardHash(const std::optional<ClipDictionary>& dictionary)
+qint64 ClipHash::clipboardHash(const std::optional<ClipDictionary>& dictionary)
 {
     if (!dictionary)
         return qint64(kStartValue);
     return clipboardHash(*dictionary);
 }
 
-qint64 CustomObject::clipboardHash(const ClipDictionary& dictionary)
+qint64 ClipHash::clipboardHash(const ClipDictionary& dictionary)
 {
     if (dictionary.isEmpty())
         return 0;
@@ -42,7 +42,7 @@ qint64 CustomObject::clipboardHash(const ClipDictionary& dictionary)
     return qint64(h);
 }
 
-bool CustomObject::compareNumber(const QVariant& a, const QVariant& b)
+bool ClipHash::compareNumber(const QVariant& a, const QVariant& b)
 {
     const auto asUnsigned = [](const QVariant& value) {
         return value.typeId() == QMetaType::Double ? quint64(qint64(value.toDouble()))

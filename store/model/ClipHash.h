@@ -10,7 +10,7 @@
 // The clip hash: the identity of a clip's content across the store, the clip
 // files and the sync records. Values computed earlier are compared with
 // fresh ones, so the computation must never change.
-class CustomObject {
+class ClipHash {
 public:
     // 2166 with no dictionary, 0 for an empty one. Otherwise the data of
     // every key, keys sorted by character code and those beginning with

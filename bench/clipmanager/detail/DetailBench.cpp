@@ -231,7 +231,7 @@ void BM_DuplicateTriggerCheckAmongTenThousand(benchmark::State& state)
             clip.triggerStatus = true;
             const ClipDictionary dictionary{
                 {QString(PasteboardType::String), QByteArray::number(i)}};
-            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            clip.hashKey = ClipHash::clipboardHash(dictionary);
             QString error;
             ClipRows::insertClip(connection, clip, setId, ClipArchive::archive(dictionary), &error);
         }

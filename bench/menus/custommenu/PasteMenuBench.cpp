@@ -106,7 +106,7 @@ struct BenchStore : StoreServices {
             clip.updatedDate = clip.createdDate;
             clip.dragSortOrder = clip.createdDate;
             clip.type = QStringLiteral("History");
-            clip.hashKey = CustomObject::clipboardHash(dictionary);
+            clip.hashKey = ClipHash::clipboardHash(dictionary);
             ClipRows::insertClip(*connection, clip, history, ClipArchive::archive(dictionary),
                                  &error);
         }

@@ -131,7 +131,7 @@ ClipsDB ClipManagerFixture::addClip(const QString& setName,
     clip.type = setName;
     clip.appName = QStringLiteral("org.gnome.TextEditor");
     if (dictionary) {
-        clip.hashKey = CustomObject::clipboardHash(*dictionary);
+        clip.hashKey = ClipHash::clipboardHash(*dictionary);
         clip.clipText = QString::fromUtf8(dictionary->value(QString(PasteboardType::String)));
     }
     QString error;

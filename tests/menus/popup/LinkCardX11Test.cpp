@@ -8,7 +8,7 @@
 #include "X11Probe.h"
 
 #include "foundation/vocabulary/PasteboardTypes.h"
-#include "menus/linkpreview/CopyToArchiveVC.h"
+#include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/popup/ClipMenuItem.h"
 #include "menus/popup/ClipMenuItemView.h"
@@ -69,7 +69,7 @@ TEST(LinkCardOnX11, RestingOnALinkRowWithShiftShowsThePagesOpenGraphCard)
     xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
     ASSERT_TRUE(shown);
 
-    auto* card = qobject_cast<CopyToArchiveVC*>(view->popover()->contentViewController());
+    auto* card = qobject_cast<LinkPreviewCard*>(view->popover()->contentViewController());
     ASSERT_TRUE(card);
     ASSERT_TRUE(waitFor([&] { return !card->urlImg->pixmap().isNull(); }, 10000));
     EXPECT_EQ(card->urlHeading->text(), QStringLiteral("Local story"));

@@ -56,7 +56,7 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(clip.category, QStringLiteral("Text"));
     EXPECT_EQ(clip.appName, QStringLiteral("org.gnome.TextEditor"));
     EXPECT_FALSE(clip.appURL.isEmpty());
-    EXPECT_EQ(clip.hashKey, CustomObject::clipboardHash(textDictionary(QStringLiteral("hello"))));
+    EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("hello"))));
     EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 5);

@@ -44,8 +44,7 @@ TEST_F(Edits, ContentUpdateRehashesAndKeepsThePlace)
     EXPECT_EQ(changed.id(), clip.id());
     EXPECT_EQ(changed.createdDate, clip.createdDate);
     EXPECT_EQ(changed.clipText, QStringLiteral("after"));
-    EXPECT_EQ(changed.hashKey,
-              CustomObject::clipboardHash(textDictionary(QStringLiteral("after"))));
+    EXPECT_EQ(changed.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("after"))));
     EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("after")));
     EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
                                          "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
@@ -63,8 +62,7 @@ TEST_F(Edits, EditedClipDataIsRehashed)
     store->updateClipData(view);
     const ClipsDB changed = newest(QStringLiteral("History"));
     EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("edited")));
-    EXPECT_EQ(changed.hashKey,
-              CustomObject::clipboardHash(textDictionary(QStringLiteral("edited"))));
+    EXPECT_EQ(changed.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("edited"))));
     EXPECT_EQ(changed.clipText, QStringLiteral("before"));
     view.clipDict.reset();
     store->updateClipData(view);

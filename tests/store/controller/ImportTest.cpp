@@ -41,8 +41,7 @@ TEST_F(Import, ClipFromAFile)
     const auto clips = clipsOf(QStringLiteral("Imported"));
     ASSERT_EQ(clips.size(), 1u);
     const ClipsDB& clip = clips[0];
-    EXPECT_EQ(clip.hashKey,
-              CustomObject::clipboardHash(textDictionary(QStringLiteral("imported"))));
+    EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("imported"))));
     EXPECT_EQ(clip.createdDate, QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC));
     EXPECT_EQ(clip.updatedDate, clip.createdDate);
     EXPECT_EQ(clip.dragSortOrder, clip.createdDate);

@@ -128,7 +128,7 @@ TEST_F(ClipSetFolderImporterTest, ImportsEveryGoodSetFolderAndReportsWhatItRefus
     EXPECT_EQ(textsOf("Work"), (QStringList{"newest", "older", "odd fields"}));
     const ClipsDB oddClip = clipsOf("Work").back();
     EXPECT_TRUE(oddClip.title.isEmpty());
-    EXPECT_EQ(*oddClip.hashKey, CustomObject::clipboardHash(textDictionary("odd fields")));
+    EXPECT_EQ(*oddClip.hashKey, ClipHash::clipboardHash(textDictionary("odd fields")));
     EXPECT_FALSE(oddClip.triggerStatus);
     EXPECT_EQ(setNamed("Work").createdDate, at("2023-06-07T08:09:10Z"));
     const ClipsDB newest = clipsOf("Work").front();
@@ -137,7 +137,7 @@ TEST_F(ClipSetFolderImporterTest, ImportsEveryGoodSetFolderAndReportsWhatItRefus
     EXPECT_EQ(newest.type, "Work");
     EXPECT_FALSE(newest.isSystemClip);
     // The file's hash is never taken: it is computed from the data.
-    EXPECT_EQ(*newest.hashKey, CustomObject::clipboardHash(textDictionary("newest")));
+    EXPECT_EQ(*newest.hashKey, ClipHash::clipboardHash(textDictionary("newest")));
     EXPECT_EQ(textsOf("Binary"), QStringList{"from binary"});
     EXPECT_FALSE(setNamed("Elsewhere").isStored());
     EXPECT_TRUE(printed("Not imported: Work/Clip2.qzn"));
@@ -229,7 +229,7 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     picture.triggerFormat = true;
     picture.title = "The logo";
     picture.tags = "";
-    picture.hashKey = CustomObject::clipboardHash(image);
+    picture.hashKey = ClipHash::clipboardHash(image);
     addClip(work, picture, image);
     const Clipsets other = addSet("a/b", at("2023-01-02T00:00:00Z"));
     addTextClip(other, "in a/b", at("2024-01-05T00:00:00Z"));
@@ -272,7 +272,7 @@ TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRo
     captured.syncStatus = true;
     ClipDictionary image;
     image.insert(QString(PasteboardType::PNG), QByteArray(1000, 'p'));
-    captured.hashKey = CustomObject::clipboardHash(image);
+    captured.hashKey = ClipHash::clipboardHash(image);
     addClip(history, captured, image);
 
     const QString first = scratch("first/TessarineBackup_x");

@@ -73,7 +73,7 @@ TEST_F(ClipSetFolderReaderTest, ReadsFoldersThatAnotherToolWroteInEitherForm)
         ASSERT_EQ(clip.status, ClipFileStatus::ok) << clip.problem.toStdString();
         EXPECT_EQ(clip.clip.dictionary.value("createdDate").toDateTime(),
                   at("2024-02-03T04:05:06Z"));
-        EXPECT_EQ(clip.clip.hash, CustomObject::clipboardHash(textDictionary(
+        EXPECT_EQ(clip.clip.hash, ClipHash::clipboardHash(textDictionary(
                                       clip.clip.dictionary.value("clipText").toString())));
     }
 }
@@ -261,7 +261,7 @@ TEST_F(ClipSetFolderReaderTest, OtherFieldsOfAnotherTypeAreLeftToTheStore)
         d[QString::fromLatin1(row.key)] = row.value;
         const ClipFile clip = readClipFile(write("odd.qzn", d));
         EXPECT_EQ(clip.status, ClipFileStatus::ok) << row.key << ": " << clip.problem.toStdString();
-        EXPECT_EQ(clip.clip.hash, CustomObject::clipboardHash(textDictionary("kept"))) << row.key;
+        EXPECT_EQ(clip.clip.hash, ClipHash::clipboardHash(textDictionary("kept"))) << row.key;
     }
 }
 

@@ -272,7 +272,7 @@ TEST_F(ClipSetFolderWriterTest, OurOwnReaderReadsBackWhatWasWritten)
     ClipsDB clip;
     clip.createdDate = at("2024-01-05T00:00:00.123Z");
     clip.category = QStringLiteral("Image");
-    clip.hashKey = CustomObject::clipboardHash(image);
+    clip.hashKey = ClipHash::clipboardHash(image);
     addClip(set, clip, image);
     ASSERT_TRUE(exportAll().succeeded());
     const PropertyList::ReadResult read =

@@ -64,7 +64,7 @@ ClipsDB FolderTest::addTextClip(const Clipsets& set, const QString& text, const 
     clip.trigger = QStringLiteral("");
     clip.triggerSpace = true;
     const ClipDictionary data = textDictionary(text);
-    clip.hashKey = CustomObject::clipboardHash(data);
+    clip.hashKey = ClipHash::clipboardHash(data);
     return addClip(set, clip, data);
 }
 

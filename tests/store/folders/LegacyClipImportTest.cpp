@@ -56,7 +56,7 @@ TEST(LegacyClipConverter, ConvertsARecordIntoAClipOfTheImportFormat)
               QDateTime(QDate(2019, 1, 2), QTime(3, 4, 5), QTimeZone::systemTimeZone()));
     EXPECT_EQ(clip->value("clipText"), "plain words");
     EXPECT_EQ(clip->value("category"), "Text");
-    EXPECT_EQ(clip->value("hashKey").toLongLong(), CustomObject::clipboardHash(expected));
+    EXPECT_EQ(clip->value("hashKey").toLongLong(), ClipHash::clipboardHash(expected));
     EXPECT_EQ(clip->value("osType"), "MacOS");
     EXPECT_EQ(clip->value("title"), "");
     EXPECT_EQ(clip->value("tags"), "");

@@ -1,4 +1,4 @@
-#include "menus/linkpreview/CopyToArchiveVC.h"
+#include "menus/linkpreview/LinkPreviewCard.h"
 
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 
@@ -36,7 +36,7 @@ QPixmap fitted(const QImage& image, QSize box)
 
 } // namespace
 
-CopyToArchiveVC::CopyToArchiveVC(LinkPreviewFetcher* fetcher, QWidget* parent)
+LinkPreviewCard::LinkPreviewCard(LinkPreviewFetcher* fetcher, QWidget* parent)
     : QWidget(parent), m_fetcher(fetcher)
 {
     auto* layout = new QVBoxLayout(this);
@@ -79,7 +79,7 @@ CopyToArchiveVC::CopyToArchiveVC(LinkPreviewFetcher* fetcher, QWidget* parent)
     layout->addWidget(urlView);
 }
 
-CopyToArchiveVC::~CopyToArchiveVC()
+LinkPreviewCard::~LinkPreviewCard()
 {
     if (m_fetcher) {
         for (quint64 request : std::as_const(m_requests))
@@ -87,13 +87,13 @@ CopyToArchiveVC::~CopyToArchiveVC()
     }
 }
 
-void CopyToArchiveVC::showEvent(QShowEvent* event)
+void LinkPreviewCard::showEvent(QShowEvent* event)
 {
     viewDidLoad();
     QWidget::showEvent(event);
 }
 
-void CopyToArchiveVC::viewDidLoad()
+void LinkPreviewCard::viewDidLoad()
 {
     if (m_loaded)
         return;
@@ -108,12 +108,12 @@ void CopyToArchiveVC::viewDidLoad()
     adjustSize();
 }
 
-void CopyToArchiveVC::stopProgress()
+void LinkPreviewCard::stopProgress()
 {
     urlProgress->hide();
 }
 
-void CopyToArchiveVC::loadLinkPreview()
+void LinkPreviewCard::loadLinkPreview()
 {
     viewDidLoad();
     urlProgress->show();
@@ -143,7 +143,7 @@ void CopyToArchiveVC::loadLinkPreview()
         }));
 }
 
-void CopyToArchiveVC::showLinkPreview()
+void LinkPreviewCard::showLinkPreview()
 {
     stopProgress();
     urlHeading->setText(result.title.isEmpty() ? QString::fromLatin1(kNoTitle) : result.title);
@@ -156,7 +156,7 @@ void CopyToArchiveVC::showLinkPreview()
     Q_EMIT contentChanged();
 }
 
-void CopyToArchiveVC::fetchPicture(const QString& address, QLabel* target, int maxSide)
+void LinkPreviewCard::fetchPicture(const QString& address, QLabel* target, int maxSide)
 {
     const QUrl pictureUrl(address.isEmpty() ? QStringLiteral("Not found") : address,
                           QUrl::StrictMode);

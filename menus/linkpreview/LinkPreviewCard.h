@@ -19,7 +19,7 @@ class QProgressBar;
 // the program's one link-preview fetcher; nothing is fetched until the card
 // is asked to load, and a card that goes away cancels what it asked for.
 // Texts from the page are shown as text, never as markup.
-class CopyToArchiveVC : public QWidget {
+class LinkPreviewCard : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kNoTitle = "No title";
@@ -27,8 +27,8 @@ public:
     // The largest picture the card shows of an image clip.
     static constexpr int kMaxPictureSide = 400;
 
-    explicit CopyToArchiveVC(LinkPreviewFetcher* fetcher, QWidget* parent = nullptr);
-    ~CopyToArchiveVC() override;
+    explicit LinkPreviewCard(LinkPreviewFetcher* fetcher, QWidget* parent = nullptr);
+    ~LinkPreviewCard() override;
 
     // Set by the maker: the picture of an image clip, or the text holding
     // the link.

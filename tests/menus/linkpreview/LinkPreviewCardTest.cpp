@@ -2,7 +2,7 @@
 #include "MenuTestKit.h"
 #include "Tools.h"
 
-#include "menus/linkpreview/CopyToArchiveVC.h"
+#include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 
 #include <QLabel>
@@ -29,7 +29,7 @@ TEST_F(LinkCard, ShowsTheOpenGraphTitleDescriptionAndPictureOfALoopbackPage)
                   "<link rel=\"icon\" href=\"/icon.png\"></head><body></body></html>"});
     server.serve(QStringLiteral("/cover.png"), {200, "image/png", pngBytes(600, 300, Qt::green)});
     server.serve(QStringLiteral("/icon.png"), {200, "image/png", pngBytes(16, 16, Qt::blue)});
-    CopyToArchiveVC card(&fetcher);
+    LinkPreviewCard card(&fetcher);
     card.urlStr = QStringLiteral("read ") + server.url(QStringLiteral("/article")).toString();
     card.viewDidLoad();
     EXPECT_FALSE(card.imgPreview->isVisibleTo(&card));
@@ -48,7 +48,7 @@ TEST_F(LinkCard, ShowsTheOpenGraphTitleDescriptionAndPictureOfALoopbackPage)
 TEST_F(LinkCard, MissingTitleAndDescriptionSaySo)
 {
     server.serve(QStringLiteral("/bare"), {200, "text/html", "<html><body>x</body></html>"});
-    CopyToArchiveVC card(&fetcher);
+    LinkPreviewCard card(&fetcher);
     card.urlStr = server.url(QStringLiteral("/bare")).toString();
     card.loadLinkPreview();
     ASSERT_TRUE(waitFor([&] { return !card.urlHeading->text().isEmpty(); }, 8000));
@@ -58,11 +58,11 @@ TEST_F(LinkCard, MissingTitleAndDescriptionSaySo)
 
 TEST_F(LinkCard, FailedFetchStopsTheIndicatorAndKeepsTheTexts)
 {
-    CopyToArchiveVC card(&fetcher);
+    LinkPreviewCard card(&fetcher);
     card.urlStr = server.url(QStringLiteral("/missing")).toString();
     card.urlHeading->setText(QStringLiteral("as laid out"));
     bool changed = false;
-    QObject::connect(&card, &CopyToArchiveVC::contentChanged, [&] { changed = true; });
+    QObject::connect(&card, &LinkPreviewCard::contentChanged, [&] { changed = true; });
     card.loadLinkPreview();
     ASSERT_TRUE(waitFor([&] { return changed; }, 8000));
     EXPECT_EQ(card.urlHeading->text(), QStringLiteral("as laid out"));
@@ -71,7 +71,7 @@ TEST_F(LinkCard, FailedFetchStopsTheIndicatorAndKeepsTheTexts)
 
 TEST_F(LinkCard, PictureCardNeverShowsTheLinkPart)
 {
-    CopyToArchiveVC card(&fetcher);
+    LinkPreviewCard card(&fetcher);
     QImage picture(800, 200, QImage::Format_RGB32);
     picture.fill(Qt::red);
     card.img = picture;
