@@ -51,7 +51,7 @@ void BM_HotKeysPaneShown(benchmark::State& state)
     Desktop desktop;
     for (auto _ : state) {
         HotKeysPane pane(desktop.services(), desktop.hotKeys.get());
-        pane.viewWillAppear();
+        pane.prepareToShow();
         pane.show();
         QCoreApplication::processEvents();
     }

@@ -133,7 +133,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
         QEventLoop loop;
         QObject::connect(&pane, &ExcludePane::listed, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        pane.viewWillAppear();
+        pane.prepareToShow();
         loop.exec();
         // The rows painted once.
         QCoreApplication::processEvents();
@@ -164,7 +164,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
     services.clipsetsCount = [store] { return store->clipsetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };
     StatsPane pane(services);
-    pane.viewWillAppear();
+    pane.prepareToShow();
     pane.show();
     QCoreApplication::processEvents();
     for (auto _ : state)
@@ -183,7 +183,7 @@ void BM_AdvancedPaneShown(benchmark::State& state)
     opened.defaults->setBool(DefaultsKey::BackupAuto, true);
     for (auto _ : state) {
         AdvancedPane pane(opened.advancedServices());
-        pane.viewWillAppear();
+        pane.prepareToShow();
         pane.show();
         QCoreApplication::processEvents();
     }
@@ -204,7 +204,7 @@ void BM_ClipsLimit500To50OnFullStore(benchmark::State& state)
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), fullStoreFolder(), copy});
         auto opened = std::make_unique<OpenedStore>(copy);
         auto pane = std::make_unique<AdvancedPane>(opened->advancedServices());
-        pane->viewWillAppear();
+        pane->prepareToShow();
         auto* popUp = pane->findChild<QComboBox*>(QStringLiteral("clipsLimitPopupBtn"));
         popUp->setCurrentIndex(popUp->findData(50));
         state.ResumeTiming();

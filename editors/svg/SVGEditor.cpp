@@ -82,14 +82,14 @@ void SVGEditor::showWindow()
 {
     if (!m_windowLoaded) {
         m_windowLoaded = true;
-        windowDidLoad();
+        startLoading();
     }
     show();
     raise();
     activateWindow();
 }
 
-void SVGEditor::windowDidLoad()
+void SVGEditor::startLoading()
 {
     connect(m_page, &QWebEnginePage::loadStarted, this,
             [] { qInfo("webView didStartProvisionalNavigation"); });

@@ -43,7 +43,7 @@ Q_SIGNALS:
     void fitted(const QVariant& result);
 
 private:
-    void windowDidLoad();
+    void startLoading();
     void didFinishNavigation(bool ok);
 
     QWebEngineView* m_webView;

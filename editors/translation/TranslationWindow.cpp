@@ -76,7 +76,7 @@ TranslationWindow::TranslationWindow(TranslationServices services, QWidget* pare
     setTabOrder(ClipTxt, TranslatedTxt);
     setTabOrder(TranslatedTxt, pasteButton);
 
-    windowDidLoad();
+    fillLanguageLists();
 }
 
 TranslationWindow::~TranslationWindow() = default;
@@ -107,7 +107,7 @@ QStringList TranslationWindow::filteredLanguages(Side side) const
     return (side == Side::Source ? m_sourceFiltered : m_targetFiltered)->stringList();
 }
 
-void TranslationWindow::windowDidLoad()
+void TranslationWindow::fillLanguageLists()
 {
     const QStringList names = translationLanguageNames();
     for (const Side side : {Side::Source, Side::Target}) {

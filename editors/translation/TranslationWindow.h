@@ -75,7 +75,7 @@ public:
     bool hasTranslation() const { return m_hasTranslation; }
 
 private:
-    void windowDidLoad();
+    void fillLanguageLists();
     void setUpSide(Side side, QComboBox* combo);
     void showResult(const QString& text, bool isTranslation);
     QComboBox* comboOf(Side side) const;

@@ -89,11 +89,11 @@ LinkPreviewCard::~LinkPreviewCard()
 
 void LinkPreviewCard::showEvent(QShowEvent* event)
 {
-    viewDidLoad();
+    buildView();
     QWidget::showEvent(event);
 }
 
-void LinkPreviewCard::viewDidLoad()
+void LinkPreviewCard::buildView()
 {
     if (m_loaded)
         return;
@@ -115,7 +115,7 @@ void LinkPreviewCard::stopProgress()
 
 void LinkPreviewCard::loadLinkPreview()
 {
-    viewDidLoad();
+    buildView();
     urlProgress->show();
     imgPreview->hide();
     const QString text = urlStr.value_or(QString::fromLatin1(kNoLink));

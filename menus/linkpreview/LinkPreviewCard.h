@@ -49,7 +49,7 @@ public:
 
     // Shows the picture, or hides it for a link card (once, before the card
     // is first shown).
-    void viewDidLoad();
+    void buildView();
     // Fetches the link's page (or takes the cached preview) and shows it.
     void loadLinkPreview();
     // Fills the card from result.

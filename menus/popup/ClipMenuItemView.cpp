@@ -180,7 +180,7 @@ void ClipMenuItemView::makeImageCard()
 {
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->img = m_previewImage;
-    card->viewDidLoad();
+    card->buildView();
     m_popover->setContentViewController(card);
     m_popover->contentSize = card->sizeHint();
     m_card = card;
@@ -194,7 +194,7 @@ void ClipMenuItemView::setUpURLPreview()
         m_popover = std::make_unique<PopoverWindow>();
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->urlStr = m_title;
-    card->viewDidLoad();
+    card->buildView();
     m_popover->setContentViewController(card);
     m_popover->contentSize = card->sizeHint();
     m_card = card;

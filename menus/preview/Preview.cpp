@@ -154,11 +154,11 @@ QString Preview::formatDate(const QDateTime& date)
 
 void Preview::showEvent(QShowEvent* event)
 {
-    viewDidLoad();
+    buildView();
     QWidget::showEvent(event);
 }
 
-void Preview::viewDidLoad()
+void Preview::buildView()
 {
     if (m_loaded)
         return;

@@ -18,7 +18,7 @@ struct PreviewContent;
 // of characters (or its resolution, or its file type), its stored size and,
 // for clips of other sets than "History", its trigger.
 //
-// The view is built once, the first time it is shown (or when viewDidLoad()
+// The view is built once, the first time it is shown (or when buildView()
 // is called), from the clip in `item`. The information rows come at once;
 // the content is read on a worker thread (files, pictures, the clip's data)
 // and arrives a moment later (contentReady()). Text is always shown as text,
@@ -50,7 +50,7 @@ public:
 
     bool hasTriggerRow() const { return m_withTrigger; }
     // Builds the preview from `item` (once).
-    void viewDidLoad();
+    void buildView();
     bool isLoaded() const { return m_loaded; }
     bool isContentReady() const { return m_contentReady; }
     // Puts worked-out content on the screen.

@@ -33,7 +33,7 @@ void PreviewPopoverController::showPreview(ClipsMenuItem* row)
     if (!openMenu)
         return;
     if (preview->hasTriggerRow()) {
-        preview->viewDidLoad();
+        preview->buildView();
         preview->adjustSize();
         m_popover->contentSize = preview->sizeHint();
     }

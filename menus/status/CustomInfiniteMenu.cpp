@@ -469,7 +469,7 @@ void CustomInfiniteMenu::showPreview(ClipsMenuItem* row)
     preview->item = row->clipdb;
     m_tooltip->setContentViewController(preview);
     m_tooltip->setContent();
-    preview->viewDidLoad();
+    preview->buildView();
     QPointer<ClipsMenuItem> guard(row);
     QPointer<Preview> shown(preview);
     // The content comes from a worker; the panel follows its size.

@@ -78,7 +78,7 @@ void AboutPane::setLoadTimeout(int milliseconds)
     m_timeout->setInterval(milliseconds);
 }
 
-void AboutPane::viewWillAppear()
+void AboutPane::prepareToShow()
 {
     m_header->setVersionTitle();
     if (!m_webView)

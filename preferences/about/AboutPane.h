@@ -28,7 +28,7 @@ public:
                        QWidget* parent = nullptr);
     ~AboutPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
 
     QWebEngineView* webView() const { return m_webView; }
     QProgressBar* progressBar() const { return m_progressBar; }

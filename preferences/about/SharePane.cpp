@@ -62,7 +62,7 @@ SharePane::SharePane(const PreferencesServices& services, const SharePages& page
 
 SharePane::~SharePane() = default;
 
-void SharePane::viewWillAppear()
+void SharePane::prepareToShow()
 {
     m_header->setVersionTitle();
 }

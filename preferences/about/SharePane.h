@@ -27,7 +27,7 @@ public:
                        const SharePages& pages = SharePages::standard(), QWidget* parent = nullptr);
     ~SharePane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
 
     QPushButton* emailUsBtn() const { return m_emailUsBtn; }
     QPushButton* reviewBtn() const { return m_reviewBtn; }

@@ -232,7 +232,7 @@ QUrl AdvancedPane::helpPage() const
     return manualSection(advancedHelpAnchor(selectedTabIdentifier(m_tabView)));
 }
 
-void AdvancedPane::viewWillAppear()
+void AdvancedPane::prepareToShow()
 {
     m_header->setVersionTitle();
     showBackupMode(m_commands->backupModeState());

@@ -32,7 +32,7 @@ public:
     explicit AdvancedPane(const AdvancedPaneServices& services, QWidget* parent = nullptr);
     ~AdvancedPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
     QTabWidget* tabView() const override { return m_tabView; }
     QUrl helpPage() const;
 

@@ -73,7 +73,7 @@ ExcludePane::ExcludePane(const PreferencesServices& services, QWidget* parent)
 
 ExcludePane::~ExcludePane() = default;
 
-void ExcludePane::viewWillAppear()
+void ExcludePane::prepareToShow()
 {
     m_header->setVersionTitle();
     appList();

@@ -27,7 +27,7 @@ public:
     explicit ExcludePane(const PreferencesServices& services, QWidget* parent = nullptr);
     ~ExcludePane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
     // Lists the applications again (off the GUI thread).
     void appList();
     // A listing is under way or its rows are still being filled in.

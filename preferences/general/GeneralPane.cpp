@@ -89,7 +89,7 @@ QUrl GeneralPane::helpPage() const
     return manualSection(generalHelpAnchor(selectedTabIdentifier(m_tabs.tabView)));
 }
 
-void GeneralPane::viewWillAppear()
+void GeneralPane::prepareToShow()
 {
     refreshControls();
 }

@@ -23,7 +23,7 @@ public:
     explicit GeneralPane(const GeneralPaneServices& services, QWidget* parent = nullptr);
     ~GeneralPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
     QTabWidget* tabView() const override { return m_tabs.tabView; }
 
     void refreshControls();

@@ -324,7 +324,7 @@ void HotKeysPane::appendTapped()
         m_hotKeys->setClipAppendArmed(m_append->isChecked());
 }
 
-void HotKeysPane::viewWillAppear()
+void HotKeysPane::prepareToShow()
 {
     using namespace DefaultsKey;
     UserDefaults& defaults = m_services.defaults;

@@ -31,7 +31,7 @@ public:
                 QWidget* parent = nullptr);
     ~HotKeysPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
 
     // In the order of ShellHotKeys::Recorded.
     KeyComboRecorder* recorder(ShellHotKeys::Recorded which) const

@@ -450,7 +450,7 @@ void ScriptToolsPane::storeReloaded()
     showEditorForSelection();
 }
 
-void ScriptToolsPane::viewWillAppear()
+void ScriptToolsPane::prepareToShow()
 {
     reloadOutline();
 }

@@ -37,7 +37,7 @@ public:
                     QWidget* parent = nullptr);
     ~ScriptToolsPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
 
     void addFolderButtonTapped();
     void updateFolderNameBtnTapped();

@@ -90,7 +90,7 @@ StatsPane::StatsPane(const StatsPaneServices& services, QWidget* parent)
 
 StatsPane::~StatsPane() = default;
 
-void StatsPane::viewWillAppear()
+void StatsPane::prepareToShow()
 {
     m_header->setVersionTitle();
     observe();
@@ -119,10 +119,10 @@ void StatsPane::showEvent(QShowEvent* event)
 void StatsPane::hideEvent(QHideEvent* event)
 {
     PreferencesPane::hideEvent(event);
-    viewWillDisappear();
+    stopObserving();
 }
 
-void StatsPane::viewWillDisappear()
+void StatsPane::stopObserving()
 {
     if (!m_observing)
         return;

@@ -43,7 +43,7 @@ public:
     explicit StatsPane(const StatsPaneServices& services, QWidget* parent = nullptr);
     ~StatsPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
     void refreshStats();
     void resetStats();
     bool isObserving() const { return m_observing; }
@@ -58,7 +58,7 @@ protected:
 private:
     qint64 counter(QLatin1StringView key) const;
     void observe();
-    void viewWillDisappear();
+    void stopObserving();
 
     StatsPaneServices m_services;
     PaneHeader* m_header = nullptr;

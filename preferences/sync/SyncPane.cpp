@@ -185,7 +185,7 @@ QLineEdit* SyncPane::addressField(const char* name, const QString& placeholder)
     return field;
 }
 
-void SyncPane::viewWillAppear()
+void SyncPane::prepareToShow()
 {
     m_header->setVersionTitle();
     m_iCloudStatus->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));

@@ -44,7 +44,7 @@ public:
     explicit SyncPane(const SyncPaneServices& services, QWidget* parent = nullptr);
     ~SyncPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
     void setSyncState(SyncPaneState state);
     SyncPaneState syncState() const { return m_state; }
     static QString syncStateText(SyncPaneState state);

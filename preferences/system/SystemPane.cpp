@@ -141,7 +141,7 @@ void SystemPane::loadUpdateControls()
         m_updaterMenu->setCurrentIndex(intervalIndex(updater->updateCheckInterval()));
 }
 
-void SystemPane::viewWillAppear()
+void SystemPane::prepareToShow()
 {
     m_loginLaunchBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::OpenAtLogin) >= 1);
     m_showInDockBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::ShowInDock) >= 1);

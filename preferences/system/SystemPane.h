@@ -47,7 +47,7 @@ public:
     explicit SystemPane(const SystemPaneServices& services, QWidget* parent = nullptr);
     ~SystemPane() override;
 
-    void viewWillAppear() override;
+    void prepareToShow() override;
 
     void OnLaunchAtLoginClicked();
     void OnShowIconMenuInDockClicked();

@@ -4,7 +4,7 @@ PreferencesPane::PreferencesPane(QWidget* parent) : QWidget(parent) {}
 
 PreferencesPane::~PreferencesPane() = default;
 
-void PreferencesPane::viewWillAppear() {}
+void PreferencesPane::prepareToShow() {}
 
 QTabWidget* PreferencesPane::tabView() const
 {

@@ -6,7 +6,7 @@ class QTabWidget;
 
 // One pane of the preferences window. The window makes it the first time its
 // toolbar button is pressed, keeps it for the rest of the run and calls
-// viewWillAppear() each time it is about to show it, so the pane reads its
+// prepareToShow() each time it is about to show it, so the pane reads its
 // settings again there. The pane's size is its layout's size hint.
 class PreferencesPane : public QWidget {
     Q_OBJECT
@@ -14,7 +14,7 @@ public:
     explicit PreferencesPane(QWidget* parent = nullptr);
     ~PreferencesPane() override;
 
-    virtual void viewWillAppear();
+    virtual void prepareToShow();
     // The pane's tabs, for a pane that has them (the openers select a tab
     // by index); null for the others.
     virtual QTabWidget* tabView() const;

@@ -47,7 +47,7 @@ bool PreferencesWindow::hasPane(int index) const
 QWidget* PreferencesWindow::window()
 {
     if (!m_window)
-        windowDidLoad();
+        buildWindow();
     return m_window;
 }
 
@@ -56,7 +56,7 @@ bool PreferencesWindow::isVisible() const
     return m_window && m_window->isVisible();
 }
 
-void PreferencesWindow::windowDidLoad()
+void PreferencesWindow::buildWindow()
 {
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("PreferencesWindow"));
@@ -129,7 +129,7 @@ void PreferencesWindow::toolBarItemTapped(int index)
     }
     if (selected->parentWidget() != m_window)
         selected->setParent(m_window);
-    selected->viewWillAppear();
+    selected->prepareToShow();
     m_layout->addWidget(selected);
     selected->show();
     m_selected = index;

@@ -60,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void windowDidLoad();
+    void buildWindow();
     void windowWillClose();
 
     Workspace* m_workspace;

@@ -31,7 +31,7 @@ TEST_F(LinkCard, ShowsTheOpenGraphTitleDescriptionAndPictureOfALoopbackPage)
     server.serve(QStringLiteral("/icon.png"), {200, "image/png", pngBytes(16, 16, Qt::blue)});
     LinkPreviewCard card(&fetcher);
     card.urlStr = QStringLiteral("read ") + server.url(QStringLiteral("/article")).toString();
-    card.viewDidLoad();
+    card.buildView();
     EXPECT_FALSE(card.imgPreview->isVisibleTo(&card));
     card.loadLinkPreview();
     ASSERT_TRUE(waitFor([&] { return !card.urlImg->pixmap().isNull(); }, 8000));
@@ -75,7 +75,7 @@ TEST_F(LinkCard, PictureCardNeverShowsTheLinkPart)
     QImage picture(800, 200, QImage::Format_RGB32);
     picture.fill(Qt::red);
     card.img = picture;
-    card.viewDidLoad();
+    card.buildView();
     EXPECT_FALSE(card.urlView->isVisibleTo(&card));
     EXPECT_TRUE(card.imgPreview->isVisibleTo(&card));
     EXPECT_EQ(card.imgPreview->pixmap().size(), QSize(400, 100));

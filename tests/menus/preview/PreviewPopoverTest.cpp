@@ -79,7 +79,7 @@ TEST(RemoteSvgPreview, IsFetchedWithinLimitsAndDrawnFromItsRewrittenDocument)
     clip.category = QStringLiteral("SVG");
     Preview preview(kit.services.get());
     preview.item = clip;
-    preview.viewDidLoad();
+    preview.buildView();
     ASSERT_TRUE(waitFor([&] { return !preview.svgView->pixmap().isNull(); }, 8000));
     EXPECT_EQ(QColor(preview.svgView->pixmap().toImage().pixel(250, 250)), QColor(0, 0, 255));
     EXPECT_EQ(preview.textView->text(), server.url(QStringLiteral("/logo.svg")).toString());

@@ -32,7 +32,7 @@ TEST(PreviewView, ShowsTextAsTextAndFillsItsRows)
     clip.trigger = QStringLiteral(";t");
     Preview preview(kit.services.get());
     preview.item = clip;
-    preview.viewDidLoad();
+    preview.buildView();
     EXPECT_EQ(preview.applicationValueLabel->text(), QStringLiteral("kate"));
     ASSERT_TRUE(waitFor([&] { return preview.isContentReady(); }, 3000));
     EXPECT_EQ(preview.textView->text(), QStringLiteral("<b>not bold</b> &amp;"));
@@ -46,7 +46,7 @@ TEST(PreviewView, ShowsTextAsTextAndFillsItsRows)
 TEST(PreviewView, WithoutAClipTheLayoutStaysAsItIs)
 {
     Preview preview;
-    preview.viewDidLoad();
+    preview.buildView();
     EXPECT_TRUE(preview.isLoaded());
     EXPECT_FALSE(preview.isContentReady());
     EXPECT_TRUE(preview.textView->text().isEmpty());

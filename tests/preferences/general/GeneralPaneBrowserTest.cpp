@@ -121,7 +121,7 @@ TEST_F(GeneralBrowserTest, TheRefreshShowsTheFirstLayoutAndZoomThatIsOn)
             defaults.setBool(QString::fromLatin1(key), false);
         for (const QString& key : c.on)
             defaults.setBool(key, true);
-        pane().viewWillAppear();
+        pane().prepareToShow();
         EXPECT_EQ(shownLayout(), c.layout) << c.what;
         EXPECT_EQ(shownZoom(), c.zoom) << c.what;
     }
@@ -158,7 +158,7 @@ TEST_F(GeneralBrowserTest, ABoxSizeBelowOneIsRepairedToOneHundred)
     pane();
     for (const char* key : {"CBBoxWidth", "CBBoxHeight"}) {
         defaults.setInteger(QString::fromLatin1(key), 0);
-        pane().viewWillAppear();
+        pane().prepareToShow();
         EXPECT_EQ(storedInFile(QString::fromLatin1(key)).toLongLong(), 100) << key;
     }
 }
@@ -182,7 +182,7 @@ TEST_F(GeneralBrowserTest, TheTwoSidePopUpsShowOneSetting)
         }
     }
     defaults.removeObject(DefaultsKey::CursorAgainstSide);
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_EQ(first->currentText(), QStringLiteral("Right"));
 }
 
@@ -258,6 +258,6 @@ TEST_F(GeneralBrowserTest, AClearedHotKeyStaysClearedAfterARestart)
     ShellHotKeys nextRun(center, defaults, {});
     nextRun.setDefaultHotKeys();
     EXPECT_FALSE(center.isRegistered(QStringLiteral("ClipBrowser")));
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_FALSE(recorder->keyCombo().has_value());
 }

@@ -322,7 +322,7 @@ TEST_F(GeneralPaneTest, ABoxTurnedOffElsewhereShowsOffAtTheNextAppearance)
     QCheckBox* copySound = box(QStringLiteral("CopySound"));
     ASSERT_TRUE(copySound->isChecked());
     defaults.setBool(QStringLiteral("CopySound"), false);
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_FALSE(copySound->isChecked());
 }
 
@@ -365,7 +365,7 @@ TEST_F(GeneralPaneTest, AValueOfTheWrongKindShowsItsFallbackAndStaysInTheFile)
     for (const Case& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         defaults.setObject(key, c.stored);
-        pane().viewWillAppear();
+        pane().prepareToShow();
         EXPECT_TRUE(c.showsFallback(pane())) << c.key;
         EXPECT_EQ(storedInFile(key).toString(), c.stored.toString()) << c.key;
     }

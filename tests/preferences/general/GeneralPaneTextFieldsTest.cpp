@@ -133,7 +133,7 @@ TEST_F(GeneralTextFieldsTest, TheImageLimitBoxEnablesItsField)
     click(limit);
     EXPECT_FALSE(field->isEnabled());
     EXPECT_EQ(storedInFile(DefaultsKey::DeleteImage).toLongLong(), 0);
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_FALSE(field->isEnabled());
 }
 
@@ -146,7 +146,7 @@ TEST_F(GeneralTextFieldsTest, TheClipNumberIsStoredAsTypedAndRemovedWhenCleared)
     EXPECT_EQ(storedInFile(DefaultsKey::ClipNo).toLongLong(), 25);
     typeAndFinish(field, QString());
     EXPECT_FALSE(storedInFile(DefaultsKey::ClipNo).isValid());
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_EQ(field->text(), QStringLiteral("0"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(GeneralTextFieldsTest, TheVersionIsShownWithItsBuildAndCopiedAsOneText)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("2.5.1"));
     qApp->setProperty("buildVersion", QStringLiteral("731"));
-    pane().viewWillAppear();
+    pane().prepareToShow();
     EXPECT_EQ(pane().header().versionNoBtn()->text(), QStringLiteral("Tessarine 2.5.1/731"));
     pane().header().copyBtn()->click();
     ASSERT_EQ(pasteboard.writes().size(), 1);

@@ -44,7 +44,7 @@ protected:
     {
         if (!m_pane)
             m_pane = std::make_unique<HotKeysPane>(services(), withShell ? hotKeys.get() : nullptr);
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
         return *m_pane;
     }
     // Records through the recorder's own key handling: a click starts it,
@@ -172,7 +172,7 @@ TEST_F(HotKeysPaneTest, TheClipBrowserHotKeyIsOneSettingWithTheGeneralPane)
 {
     record(pane().recorder(Recorded::clipBrowser), kKeyJ);
     GeneralPane general(services());
-    general.viewWillAppear();
+    general.prepareToShow();
     EXPECT_EQ(general.clipBrowser().recorder()->keyCombo(), superAltJ);
     EXPECT_EQ(center.keyCombo(HotKeyID::ClipBrowser), superAltJ);
 }
@@ -284,7 +284,7 @@ TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)
 TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
 {
     HotKeysPane alone(services(), nullptr);
-    alone.viewWillAppear();
+    alone.prepareToShow();
     const QByteArray before = defaults.dataForKey(HotKeyID::TessarineEmojiHotKey);
     alone.choiceButton(MenuGroup::copy, 0)->click();
     EXPECT_TRUE(defaults.boolForKey(DefaultsKey::ShowCopyOffAllKey));

@@ -33,7 +33,7 @@ protected:
     bool firstLoad(AboutPane& pane)
     {
         QSignalSpy ended(&pane, &AboutPane::loadEnded);
-        pane.viewWillAppear();
+        pane.prepareToShow();
         if (!ended.wait(30000))
             return false;
         return ended.front().front().toBool();
@@ -54,7 +54,7 @@ TEST_F(AboutSharePaneTest, ThePageIsAskedForOnceWhenFirstShownAndTheSpinnerStops
     EXPECT_TRUE(pane.progressBar()->isHidden());
     EXPECT_TRUE(pane.messageLabel()->isHidden());
     // Showing again doesn't ask again.
-    pane.viewWillAppear();
+    pane.prepareToShow();
     QTest::qWait(200);
     EXPECT_EQ(server.requests.count("/about-tessarine/"), 1);
 }

@@ -70,7 +70,7 @@ protected:
             services.clearAllHistoryClips = [this] { ++historyClears; };
             m_pane = std::make_unique<AdvancedPane>(services);
         }
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
         return *m_pane;
     }
     template <typename T> T* find(const char* name)

@@ -47,7 +47,7 @@ protected:
             m_pane = std::make_unique<ExcludePane>(
                 PreferencesServices{defaults, notifications, alert, listing, pasteboard});
         QSignalSpy listed(m_pane.get(), &ExcludePane::listed);
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
         EXPECT_TRUE(listed.wait(10000));
         return *m_pane;
     }
@@ -153,7 +153,7 @@ TEST_F(ExcludePaneTest, ShowingAgainListsAgainAndTheLatestListingWins)
     pane();
     listing.setInstalledApplications({app("gedit"), app("xterm")});
     // Two showings in a row: the rows of the later listing stay.
-    m_pane->viewWillAppear();
+    m_pane->prepareToShow();
     pane();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_pane->isListing(); }, 10000));
     EXPECT_EQ(shownNames(), (QStringList{"gedit", "xterm"}));
@@ -179,10 +179,10 @@ TEST_F(ExcludePaneTest, ALongListIsFilledInOverSeveralTurnsAndTheLatestListingWi
     listing.setInstalledApplications({app("gedit"), app("xterm")});
     QSignalSpy listed(&shown, &ExcludePane::listed);
     listing.setInstalledApplications(many);
-    shown.viewWillAppear();
+    shown.prepareToShow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model()->item(0) != nullptr; }, 10000));
     listing.setInstalledApplications({app("gedit"), app("xterm")});
-    shown.viewWillAppear();
+    shown.prepareToShow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isListing(); }, 10000));
     QTest::qWait(50);
     EXPECT_EQ(shownNames(), (QStringList{"gedit", "xterm"}));

@@ -45,7 +45,7 @@ protected:
     // Shows the pane as the window does.
     void show()
     {
-        pane().viewWillAppear();
+        pane().prepareToShow();
         pane().show();
     }
     QString text(int field) { return pane().field(Field(field))->text(); }

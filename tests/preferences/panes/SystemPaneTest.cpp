@@ -49,7 +49,7 @@ protected:
                                  statuses << update.text;
                              });
         }
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
         return *m_pane;
     }
     QString file(const QString& name, const QByteArray& bytes)

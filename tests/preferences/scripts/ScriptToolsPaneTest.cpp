@@ -39,7 +39,7 @@ protected:
     void makePane()
     {
         pane = std::make_unique<ScriptToolsPane>(services(), files);
-        pane->viewWillAppear();
+        pane->prepareToShow();
     }
     QStringList folderNames() const
     {

@@ -45,7 +45,7 @@ GeneralPane& PreferencesFixture::pane(bool withShell)
 {
     if (!m_pane) {
         m_pane = std::make_unique<GeneralPane>(services(withShell));
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
     }
     return *m_pane;
 }

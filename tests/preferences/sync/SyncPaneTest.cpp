@@ -35,7 +35,7 @@ protected:
             services.syncCredentialsChanged = [this] { ++credentialsChanged; };
             m_pane = std::make_unique<SyncPane>(services);
         }
-        m_pane->viewWillAppear();
+        m_pane->prepareToShow();
         settle();
         return *m_pane;
     }

@@ -36,7 +36,7 @@ public:
         column->addWidget(field);
         setFixedSize(size);
     }
-    void viewWillAppear() override { ++*m_appearances; }
+    void prepareToShow() override { ++*m_appearances; }
     QTabWidget* tabView() const override { return m_tabs; }
 
     QLineEdit* field = nullptr;
