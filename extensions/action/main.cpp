@@ -1,4 +1,4 @@
-#include "extensions/share/ShareHelper.h"
+#include "extensions/common/ShareHelper.h"
 
 // tessarine-action FILE...: the file managers' action on selected folders,
 // files, images and PDF documents. Every selection is a path: a folder is

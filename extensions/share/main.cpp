@@ -1,4 +1,4 @@
-#include "extensions/share/ShareHelper.h"
+#include "extensions/common/ShareHelper.h"
 
 // tessarine-share FILE...: "Open With" and the file managers' share entries
 // start it with the chosen files.

@@ -1,4 +1,4 @@
-#include "extensions/share/SharedFilePoster.h"
+#include "extensions/common/SharedFilePoster.h"
 
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/dbus/DistributedNotificationCenter.h"

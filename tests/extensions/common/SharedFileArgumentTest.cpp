@@ -1,4 +1,4 @@
-#include "extensions/share/SharedFileArgument.h"
+#include "extensions/common/SharedFileArgument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/share/SharedFileArgument.h"
+#include "extensions/common/SharedFileArgument.h"
 
 #include <QByteArrayList>
 #include <QList>

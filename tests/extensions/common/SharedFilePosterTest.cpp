@@ -1,4 +1,4 @@
-#include "extensions/share/SharedFilePoster.h"
+#include "extensions/common/SharedFilePoster.h"
 
 #include "StandInApplication.h"
 

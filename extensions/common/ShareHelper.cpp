@@ -1,6 +1,6 @@
-#include "extensions/share/ShareHelper.h"
+#include "extensions/common/ShareHelper.h"
 
-#include "extensions/share/SharedFilePoster.h"
+#include "extensions/common/SharedFilePoster.h"
 #include "platform/core/MessageBoxPresenter.h"
 #include "platform/dbus/DistributedNotificationCenter.h"
 #include "platform/x11/DisplayServer.h"
