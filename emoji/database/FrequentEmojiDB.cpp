@@ -1,5 +1,6 @@
 #include "emoji/database/FrequentEmojiDB.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 
@@ -8,15 +9,6 @@
 
 #include <climits>
 #include <cmath>
-namespace {
-
-bool canonicallyEqual(const QString& a, const QString& b)
-{
-    return a == b ||
-           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
-} // namespace
 
 FrequentEmojiDB::FrequentEmojiDB(UserDefaults& defaults)
     : sizeKey(DefaultsKey::CollectionSize), m_defaults(defaults)

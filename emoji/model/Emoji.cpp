@@ -1,5 +1,7 @@
 #include "emoji/model/Emoji.h"
 
+#include "foundation/utilities/TextHelpers.h"
+
 #include <QHash>
 
 namespace {
@@ -7,11 +9,6 @@ namespace {
 QString composed(const QString& text)
 {
     return text.normalized(QString::NormalizationForm_C);
-}
-
-bool canonicallyEqual(const QString& a, const QString& b)
-{
-    return a == b || composed(a) == composed(b);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "foundation/utilities/ExcludedApps.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
@@ -42,11 +43,9 @@ bool isAppNameExcluded(const QString& name, const UserDefaults& defaults)
     const QVariant stored = defaults.object(DefaultsKey::ExcludedAppsList);
     if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList)
         return false;
-    const QString wanted = name.normalized(QString::NormalizationForm_C);
     const QVariantList entries = stored.toList();
     return std::any_of(entries.begin(), entries.end(), [&](const QVariant& entry) {
-        return entry.typeId() == QMetaType::QString &&
-               entry.toString().normalized(QString::NormalizationForm_C) == wanted;
+        return entry.typeId() == QMetaType::QString && canonicallyEqual(entry.toString(), name);
     });
 }
 

@@ -155,3 +155,9 @@ std::optional<QString> utf8Text(const std::optional<QByteArray>& bytes)
 {
     return bytes ? utf8Text(*bytes) : std::nullopt;
 }
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    return a == b ||
+           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}

@@ -30,6 +30,11 @@ QString truncatingMiddle(const QString& text, qsizetype maximum);
 // CR LF, U+2028, U+2029) and every tab reads as one blank.
 QString singleLine(QString text);
 
+// Whether two texts are canonically equivalent: equal once both are in
+// Unicode normalisation form C ("é" as one code point or as "e" and a
+// combining accent compare equal).
+bool canonicallyEqual(const QString& a, const QString& b);
+
 // The text of UTF-8 bytes; nothing when they are not valid UTF-8 (or there
 // are no bytes).
 std::optional<QString> utf8Text(const QByteArray& bytes);

@@ -261,3 +261,26 @@ TEST(TextHelpersTest, Utf8TextIsStrict)
     EXPECT_FALSE(utf8Text(std::optional<QByteArray>()));
     EXPECT_EQ(utf8Text(std::optional<QByteArray>("ok")), QStringLiteral("ok"));
 }
+
+TEST(TextHelpersTest, CanonicallyEqualComparesComposedForms)
+{
+    const QString composedE = QString(QChar(0x00E9));
+    const QString decomposedE = QStringLiteral("e") + QChar(0x0301);
+    const struct {
+        QString a;
+        QString b;
+        bool equal;
+    } cases[] = {
+        {QStringLiteral("caf") + composedE, QStringLiteral("caf") + decomposedE, true},
+        {decomposedE, decomposedE, true},
+        {QString(), QString(), true},
+        {QStringLiteral("e"), composedE, false},
+        // Compatibility forms stay apart: the "fi" ligature is not "fi".
+        {QString(QChar(0xFB01)), QStringLiteral("fi"), false},
+        {QStringLiteral("A"), QStringLiteral("a"), false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(canonicallyEqual(test.a, test.b), test.equal) << test.a.toStdString();
+        EXPECT_EQ(canonicallyEqual(test.b, test.a), test.equal) << test.b.toStdString();
+    }
+}
