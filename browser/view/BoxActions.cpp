@@ -2,6 +2,7 @@
 
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "store/model/ClipDictionary.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -9,12 +10,6 @@
 namespace ClipBox {
 
 namespace {
-
-const QByteArray* entry(const ClipDictionary& dictionary, QLatin1StringView type)
-{
-    const auto it = dictionary.constFind(QString(type));
-    return it == dictionary.cend() ? nullptr : &it.value();
-}
 
 QMimeData* emptyText()
 {
@@ -78,12 +73,12 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
     const ClipDictionary& dictionary = *clip.clipDict;
     const QString& kind = *clip.category;
     if (kind == QLatin1String("Text")) {
-        if (const QByteArray* rtf = entry(dictionary, PasteboardType::RTF)) {
+        if (const QByteArray* rtf = dictionaryEntry(dictionary, PasteboardType::RTF)) {
             auto* data = new QMimeData;
             data->setData(QStringLiteral("text/rtf"), *rtf);
             return data;
         }
-        if (const QByteArray* text = entry(dictionary, PasteboardType::String)) {
+        if (const QByteArray* text = dictionaryEntry(dictionary, PasteboardType::String)) {
             auto* data = new QMimeData;
             data->setText(QString::fromUtf8(*text));
             return data;
@@ -92,7 +87,7 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
     if (kind == QLatin1String("Image")) {
         for (QLatin1StringView type :
              {PasteboardType::TIFF, PasteboardType::PNG, PasteboardType::RTFD}) {
-            const QByteArray* source = entry(dictionary, type);
+            const QByteArray* source = dictionaryEntry(dictionary, type);
             if (!source)
                 continue;
             const QImage image = pictureOf(clip, *source, type);
@@ -107,7 +102,7 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
         }
     }
     if (kind == QLatin1String("URL")) {
-        if (const QByteArray* url = entry(dictionary, PasteboardType::URL)) {
+        if (const QByteArray* url = dictionaryEntry(dictionary, PasteboardType::URL)) {
             const QUrl address = QUrl::fromEncoded(url->trimmed());
             if (address.isValid()) {
                 auto* data = new QMimeData;

@@ -10,12 +10,6 @@ namespace {
 
 using Source = ClipDisplayContent::Source;
 
-const QByteArray* entry(const ClipDictionary& dictionary, QLatin1StringView type)
-{
-    const auto it = dictionary.constFind(QString(type));
-    return it == dictionary.cend() ? nullptr : &it.value();
-}
-
 // The text of a web URL or HTML entry as it stands.
 void readVerbatim(ClipDisplayContent& content, const QByteArray& bytes, Source source)
 {
@@ -86,23 +80,23 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
                                               bool showPasswordClip)
 {
     ClipDisplayContent content;
-    if (!showPasswordClip && entry(dictionary, PasteboardType::Concealed)) {
+    if (!showPasswordClip && dictionaryEntry(dictionary, PasteboardType::Concealed)) {
         content.source = Source::concealed;
         content.title = QString(MenuTitle::ConcealedClip);
         content.text = AttributedText::plain(*content.title);
         return content;
     }
-    if (const QByteArray* tiff = entry(dictionary, PasteboardType::TIFF)) {
+    if (const QByteArray* tiff = dictionaryEntry(dictionary, PasteboardType::TIFF)) {
         content.source = Source::tiff;
         content.pictureData = *tiff;
         return content;
     }
-    if (const QByteArray* png = entry(dictionary, PasteboardType::PNG)) {
+    if (const QByteArray* png = dictionaryEntry(dictionary, PasteboardType::PNG)) {
         content.source = Source::png;
         content.pictureData = *png;
         return content;
     }
-    if (const QByteArray* file = entry(dictionary, PasteboardType::FileURL)) {
+    if (const QByteArray* file = dictionaryEntry(dictionary, PasteboardType::FileURL)) {
         // Data that makes no URL ends the reading with nothing shown.
         if (!isAbsoluteURL(*file))
             return content;
@@ -111,7 +105,7 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = AttributedText::plain(*content.title);
         return content;
     }
-    if (const QByteArray* rtf = entry(dictionary, PasteboardType::RTF)) {
+    if (const QByteArray* rtf = dictionaryEntry(dictionary, PasteboardType::RTF)) {
         std::optional<AttributedText> text = AttributedText::fromRtf(*rtf);
         if (!text)
             return content;
@@ -120,7 +114,7 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = std::move(text);
         return content;
     }
-    if (const QByteArray* plain = entry(dictionary, PasteboardType::String)) {
+    if (const QByteArray* plain = dictionaryEntry(dictionary, PasteboardType::String)) {
         const std::optional<QString> text = utf8Text(*plain);
         if (!text) {
             content.source = Source::invalidText;
@@ -133,21 +127,21 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = AttributedText::plain(*text);
         return content;
     }
-    if (const QByteArray* rtfd = entry(dictionary, PasteboardType::RTFD)) {
+    if (const QByteArray* rtfd = dictionaryEntry(dictionary, PasteboardType::RTFD)) {
         content.source = Source::rtfd;
         content.pictureData = *rtfd;
         return content;
     }
-    if (const QByteArray* pdf = entry(dictionary, PasteboardType::PDF)) {
+    if (const QByteArray* pdf = dictionaryEntry(dictionary, PasteboardType::PDF)) {
         content.source = Source::pdf;
         content.pictureData = *pdf;
         return content;
     }
-    if (const QByteArray* url = entry(dictionary, PasteboardType::URL)) {
+    if (const QByteArray* url = dictionaryEntry(dictionary, PasteboardType::URL)) {
         readVerbatim(content, *url, Source::webURL);
         return content;
     }
-    if (const QByteArray* html = entry(dictionary, PasteboardType::HTML)) {
+    if (const QByteArray* html = dictionaryEntry(dictionary, PasteboardType::HTML)) {
         readVerbatim(content, *html, Source::html);
         return content;
     }
