@@ -98,7 +98,8 @@ int boxCount(const QString& side, const Sizes& sizes, const std::optional<QStrin
 {
     qint64 length = 0;
     qint64 step = 0;
-    if (side == QLatin1String("Top/Center") || side == QLatin1String("Bottom")) {
+    // Unlike the strip's own layout, an unknown side counts as a column here.
+    if (LineLayout::axisOf(side) == LineLayout::Axis::Row) {
         length = available.width();
         step = qint64(sizes.boxWidth) + sizes.gap;
     } else {

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+std::optional<LineLayout::Axis> LineLayout::axisOf(const QString& side)
+{
+    if (side == QLatin1String("Left") || side == QLatin1String("Right"))
+        return Axis::Column;
+    if (side == QLatin1String("Top/Center") || side == QLatin1String("Bottom"))
+        return Axis::Row;
+    return std::nullopt;
+}
+
 bool LineLayout::isColumn(const QString& side)
 {
-    return side == QLatin1String("Left") || side == QLatin1String("Right");
+    return axisOf(side) == Axis::Column;
 }
 
 QSize LineLayout::sizeThatFits(const QList<QSize>& boxes, int spacing, bool column)

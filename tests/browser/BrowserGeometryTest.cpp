@@ -150,6 +150,21 @@ TEST(BrowserGeometryTest, BoxCountAlongTheStrip)
     }
 }
 
+TEST(LineLayoutTest, AxisOfEachSide)
+{
+    using Axis = LineLayout::Axis;
+    const struct {
+        const char* side;
+        std::optional<Axis> axis;
+    } cases[] = {
+        {"Left", Axis::Column},   {"Right", Axis::Column}, {"Top/Center", Axis::Row},
+        {"Bottom", Axis::Row},    {"", std::nullopt},      {"Top", std::nullopt},
+        {"bottom", std::nullopt}, {" Left", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LineLayout::axisOf(QString::fromLatin1(c.side)), c.axis) << c.side;
+}
+
 TEST(LineLayoutTest, AxisIsAColumnOnlyForLeftAndRight)
 {
     for (const char* side : {"Left", "Right"})
