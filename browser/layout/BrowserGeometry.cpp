@@ -1,6 +1,7 @@
 #include "browser/layout/BrowserGeometry.h"
 
 #include "browser/layout/LineLayout.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 
@@ -9,8 +10,6 @@
 namespace BrowserGeometry {
 
 namespace {
-
-const QString kHistory = QStringLiteral("History");
 
 int clampInt(qint64 value)
 {
@@ -50,7 +49,7 @@ int zoomExtra(const UserDefaults& defaults)
 
 int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName)
 {
-    const bool history = clipsetName && *clipsetName == kHistory;
+    const bool history = clipsetName && *clipsetName == ClipSetName::History;
     int rows = sizes.icon ? 15 : 0;
     if (!history) {
         rows += sizes.trigger ? 30 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "menus/records/AttributedText.h"
 #include "menus/records/ClipPicture.h"
 #include "store/model/ClipDictionary.h"
@@ -52,7 +53,7 @@ struct BrowserClip {
     // The clip's kind as its box's header shows it.
     QString kindLabel() const;
     bool isImage() const { return category && *category == QLatin1String("Image"); }
-    bool isHistory() const { return clipsetName && *clipsetName == QLatin1String("History"); }
+    bool isHistory() const { return clipsetName && *clipsetName == ClipSetName::History; }
 };
 
 // One clip set of the clip browser, its clips newest first.

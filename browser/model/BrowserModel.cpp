@@ -1,5 +1,6 @@
 #include "browser/model/BrowserModel.h"
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
@@ -7,9 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kHistory = QStringLiteral("History");
-const QString kFavorites = QStringLiteral("Favorites");
 
 BrowserClip makeClip(const ClipsDB& stored, qint64 counter)
 {
@@ -82,11 +80,11 @@ void BrowserModel::loadClipsets()
             record.clipList.append(makeClip(stored, taken));
             ++taken;
         }
-        if (set.name == kHistory) {
+        if (set.name == ClipSetName::History) {
             clipsetStrArr.prepend(set.name);
             clipsetList.prepend(record);
             frontTaken = true;
-        } else if (set.name == kFavorites) {
+        } else if (set.name == ClipSetName::Favorites) {
             const int at = frontTaken ? std::min<int>(1, int(clipsetList.size())) : 0;
             clipsetStrArr.insert(at, set.name);
             clipsetList.insert(at, record);

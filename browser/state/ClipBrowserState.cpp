@@ -2,6 +2,7 @@
 
 #include "browser/layout/BrowserGeometry.h"
 #include "browser/layout/LineLayout.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString kHistory = QStringLiteral("History");
 const QString kLeft = QStringLiteral("LeftFocusDirection");
 const QString kRight = QStringLiteral("RightFocusDirection");
 const QString kUp = QStringLiteral("UpFocusDirection");
@@ -56,9 +56,8 @@ void ClipBrowserState::applySettings(bool initial)
     if (!m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
         return;
     const QString side = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
-    if (side == QLatin1String("Top/Center") || side == QLatin1String("Bottom") ||
-        side == QLatin1String("Left") || side == QLatin1String("Right"))
-        m_hooks.placeWindow(side, name.value_or(kHistory));
+    if (LineLayout::axisOf(side))
+        m_hooks.placeWindow(side, name.value_or(QString(ClipSetName::History)));
 }
 
 void ClipBrowserState::loadSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/model/BrowserModel.h"
+#include "foundation/vocabulary/ClipConstant.h"
 
 #include <QObject>
 #include <QRect>
@@ -37,7 +38,7 @@ public:
 
     // --- State ----------------------------------------------------------
     std::optional<BrowserClipset> selcClipset;
-    QString selection = QStringLiteral("History");
+    QString selection = ClipSetName::History;
     int clipBoxWidth = 100;
     int clipBoxHeight = 100;
     int selectedScale = 100;

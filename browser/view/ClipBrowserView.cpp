@@ -3,6 +3,7 @@
 #include "browser/layout/StripLayout.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/CardThumbnails.h"
+#include "foundation/vocabulary/ClipConstant.h"
 
 #include <algorithm>
 
@@ -219,7 +220,7 @@ void ClipBrowserView::refresh()
     }
     m_stripLayout->setSpacing(m_state.clipBoxSpace);
     const bool history =
-        m_state.selcClipset && m_state.selcClipset->clipsetName == QLatin1String("History");
+        m_state.selcClipset && m_state.selcClipset->clipsetName == ClipSetName::History;
     m_zoomedBox = ClipBoxView::boxSize(look, true, history);
     if (vertical) {
         m_scroll->setMinimumHeight(0);

@@ -1,12 +1,14 @@
 #include "browser/window/ClipBrowserController.h"
 
 #include "browser/layout/BrowserGeometry.h"
+#include "browser/layout/LineLayout.h"
 #include "browser/model/BrowserModel.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/CardThumbnails.h"
 #include "browser/view/ClipBrowserView.h"
 #include "browser/window/ClipBrowserWindow.h"
 #include "foundation/utilities/FocusReturn.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/core/NotificationCenter.h"
@@ -114,10 +116,8 @@ void ClipBrowserController::open(const QString& side)
     applyShowFrontmost();
     if (m_screen)
         window->setScreen(m_screen);
-    const bool known = side == QLatin1String("Left") || side == QLatin1String("Right") ||
-                       side == QLatin1String("Top/Center") || side == QLatin1String("Bottom");
-    if (known) {
-        placeWindow(side, QStringLiteral("History"));
+    if (LineLayout::axisOf(side)) {
+        placeWindow(side, ClipSetName::History);
     } else if (m_screen) {
         const QRect area = m_screen->availableGeometry();
         const QSize size(std::max(140, area.width() / 2), std::max(1, state->winHeight));
@@ -226,7 +226,7 @@ void ClipBrowserController::openInClipManager(const BrowserClip& clip)
 {
     if (!m_services.openClipInManager)
         return;
-    const QString name = clip.clipsetName.value_or(QStringLiteral("History"));
+    const QString name = clip.clipsetName.value_or(QString(ClipSetName::History));
     const QDateTime date =
         clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
     m_services.openClipInManager(name, date);
