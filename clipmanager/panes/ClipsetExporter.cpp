@@ -3,9 +3,9 @@
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
-#include "clipmanager/panes/ClipsetFolderExport.h"
 #include "platform/core/Alert.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/folders/ClipSetExport.h"
 #include "store/folders/FileDialogFolderChooser.h"
 #include "store/persistence/CoreDataStack.h"
 

@@ -2,6 +2,8 @@
 
 #include "store/folders/ClipSetFolderWriter.h"
 
+#include <QString>
+
 #include <atomic>
 
 class CoreDataStack;
@@ -12,3 +14,21 @@ class CoreDataStack;
 ClipSetFolderWriteReport exportAllClipsets(const CoreDataStack& stack, const QString& runFolder,
                                            const std::atomic_bool* cancelled = nullptr,
                                            ClipSetFolderWriter::Options options = {});
+
+// Writes one clip set as a clip-set folder (without "dragSortOrder") into a
+// parent folder: the folder takes the set's safe folder name, the set's
+// real name stays in its files, and clip files an earlier, longer export
+// left there are removed. The set is the stored one of that id. For worker
+// threads: it reads through a read-only connection of its own.
+struct ClipsetFolderExport {
+    ClipSetFolderWriteReport report;
+    // The set folder written.
+    QString folder;
+
+    bool succeeded() const { return report.succeeded(); }
+    // "" on success; else what went wrong, in one sentence.
+    QString failureText() const;
+
+    static ClipsetFolderExport write(const CoreDataStack& stack, qint64 clipsetId,
+                                     const QString& parentFolder);
+};

@@ -6,7 +6,7 @@
 #include "PanesFixture.h"
 
 #include "clipmanager/panes/ClipsetExporter.h"
-#include "clipmanager/panes/ClipsetFolderExport.h"
+#include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderReader.h"
 
 #include <QDir>
