@@ -1,9 +1,9 @@
 #include "browser/view/CardThumbnails.h"
 
+#include "foundation/utilities/ImageHelpers.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -22,21 +22,8 @@ CardThumbnails::~CardThumbnails() = default;
 
 QImage CardThumbnails::renderCard(const QImage& picture)
 {
-    QImage card(kCardSize, kCardSize, QImage::Format_ARGB32_Premultiplied);
-    card.fill(Qt::transparent);
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The shadow: one point below the card.
-    QPainterPath shadow;
-    shadow.addRoundedRect(QRectF(1, 2, 198, 198), 5, 5);
-    painter.fillPath(shadow, QColor(0, 0, 0, 204));
-    QPainterPath face;
-    face.addRoundedRect(QRectF(1, 1, 198, 198), 5, 5);
-    painter.fillPath(face, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
-    if (!picture.isNull())
-        painter.drawImage(QRectF(3, 3, 196, 196), picture);
-    return card;
+    // The shadow lies one point below the card.
+    return pictureTile(kCardSize, QColor(0, 0, 0, 204), picture, QRectF(3, 3, 196, 196));
 }
 
 QImage CardThumbnails::card(const QUuid& clip, const ClipPicture& picture)

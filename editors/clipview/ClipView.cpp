@@ -1,5 +1,6 @@
 #include "editors/clipview/ClipView.h"
 
+#include "foundation/utilities/ImageHelpers.h"
 #include "foundation/utilities/LinkDetector.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
@@ -8,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 
 ClipView::ClipView(std::function<bool()> darkMode, QWidget* parent)
@@ -165,25 +165,13 @@ void ClipView::renderImage()
     }
     mainImage = image;
 
-    QImage thumb(kThumbnailSide, kThumbnailSide, QImage::Format_ARGB32_Premultiplied);
-    thumb.fill(Qt::transparent);
-    QPainter painter(&thumb);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A soft shadow under a light rounded tile.
-    QPainterPath shadow;
-    shadow.addRoundedRect(QRectF(1, 2, 34, 34), 5, 5);
-    painter.fillPath(shadow, QColor(0, 0, 0, 50));
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(1, 1, 34, 34), 5, 5);
-    painter.fillPath(tile, QColor::fromRgbF(0.9, 0.9, 0.9, 1.0));
     // Scaling the big picture in two steps keeps it quick and smooth.
     QImage small = image;
     if (small.width() > 240 || small.height() > 240)
         small = small.scaled(240, 240, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    painter.drawImage(QRect(3, 3, 30, 30),
-                      small.scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    painter.end();
-    thumbImage = thumb;
+    // A soft shadow under a light rounded tile.
+    thumbImage = pictureTile(kThumbnailSide, QColor(0, 0, 0, 50),
+                             small.scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                             QRectF(3, 3, 30, 30));
     showPicture();
 }

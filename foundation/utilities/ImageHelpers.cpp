@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
 
 QByteArray pngData(const QImage& image)
@@ -64,4 +65,22 @@ QImage applicationIconImage(const QSize& size)
     if (icon.isNull())
         return QImage();
     return icon.pixmap(size).toImage();
+}
+
+QImage pictureTile(int side, const QColor& shadow, const QImage& picture, const QRectF& pictureArea)
+{
+    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shadowPath;
+    shadowPath.addRoundedRect(QRectF(1, 2, side - 2, side - 2), 5, 5);
+    painter.fillPath(shadowPath, shadow);
+    QPainterPath face;
+    face.addRoundedRect(QRectF(1, 1, side - 2, side - 2), 5, 5);
+    painter.fillPath(face, QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    if (!picture.isNull())
+        painter.drawImage(pictureArea, picture);
+    return tile;
 }

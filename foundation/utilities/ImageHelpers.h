@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -27,3 +29,11 @@ std::optional<QImage> resized(const QIcon& icon, const QSize& size);
 // The application's icon as an image of the given size; a null image when the
 // application has none.
 QImage applicationIconImage(const QSize& size = QSize(512, 512));
+
+// A picture on a tile, as thumbnails and cards show it: a transparent square
+// of side pixels holding a light grey tile with rounded corners (radius 5)
+// inset by one pixel, over a shadow of the given colour one pixel below it,
+// and the picture stretched into pictureArea. A null picture leaves the
+// tile empty.
+QImage pictureTile(int side, const QColor& shadow, const QImage& picture,
+                   const QRectF& pictureArea);

@@ -39,3 +39,22 @@ TEST(ImageHelpersTest, ResizedDrawsAtExactlyTheSize)
     EXPECT_EQ(fromIcon->size(), QSize(16, 16));
     EXPECT_EQ(image.size(), QSize(40, 20));
 }
+
+TEST(ImageHelpersTest, PictureTileFramesThePictureOnAShadowedTile)
+{
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QImage tile = pictureTile(36, QColor(0, 0, 0, 50), picture, QRectF(3, 3, 30, 30));
+    ASSERT_EQ(tile.size(), QSize(36, 36));
+    // Outside the rounded corners nothing is drawn.
+    EXPECT_EQ(tile.pixelColor(0, 0).alpha(), 0);
+    // The picture fills its area; the grey tile shows around it.
+    const QRgb grey = QColor::fromRgbF(0.9f, 0.9f, 0.9f).rgb();
+    EXPECT_EQ(tile.pixel(18, 18), QColor(Qt::red).rgb());
+    EXPECT_EQ(tile.pixel(18, 1), grey);
+    // The shadow is the one pixel row under the tile.
+    EXPECT_EQ(tile.pixelColor(18, 35).alpha(), 50);
+    // Without a picture the tile stays empty grey.
+    const QImage empty = pictureTile(200, QColor(0, 0, 0, 204), QImage(), QRectF(3, 3, 196, 196));
+    EXPECT_EQ(empty.pixel(100, 100), grey);
+}
