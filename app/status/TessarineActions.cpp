@@ -1,7 +1,6 @@
 // The main controller's actions: the numbered paste, the commands of the
 // menus, and the clip manager windows.
 
-#include "app/status/MenuOrderings.h"
 #include "app/status/NumberedPasteRequest.h"
 #include "app/status/ShareItemChooser.h"
 #include "app/status/Tessarine.h"
@@ -15,6 +14,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/model/ClipOrdering.h"
 
 #include <QApplication>
 #include <QDebug>

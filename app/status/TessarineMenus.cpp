@@ -1,7 +1,6 @@
 // Building the status menus from the store.
 
 #include "app/status/ClipMenuRows.h"
-#include "app/status/MenuOrderings.h"
 #include "app/status/MenuTags.h"
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
@@ -12,6 +11,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Appearance.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/model/ClipOrdering.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -74,9 +74,9 @@ public:
     {
         const QString sort = rowOrderSetting(defaults);
         if (sort == SortMenuValue::SortAlphabetically)
-            sortMenuItemsAlphabetically(m_rows, [](const Row& r) { return r.key; });
+            sortRowsAlphabetically(m_rows, [](const Row& r) { return r.key; });
         else if (sort == SortMenuValue::SortByPosition)
-            sortMenuItemsByPosition(m_rows, [](const Row& r) { return r.key; });
+            sortRowsByPosition(m_rows, [](const Row& r) { return r.key; });
     }
 
     // Into the menu, tagged 0, 1, ... and numbered `prefix` and the tag.
@@ -94,7 +94,7 @@ public:
 private:
     struct Row {
         QAction* action;
-        MenuRowKey key;
+        ClipSortKey key;
     };
 
     ClipMenuRows& m_maker;
@@ -253,7 +253,7 @@ bool Tessarine::isNumberedInMenus(const ClipsDB& clip)
 
 void Tessarine::buildMainMenu()
 {
-    sortClipsetsForMenu(clipsetItems);
+    sortClipsetsFixedFirst(clipsetItems);
     copyKindFlags();
     for (const Clipsets& set : clipsetItems) {
         if (set.name == currClipset) {

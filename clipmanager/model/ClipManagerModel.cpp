@@ -1,6 +1,5 @@
 #include "clipmanager/model/ClipManagerModel.h"
 
-#include "app/status/MenuOrderings.h"
 #include "clipmanager/model/ClipOrders.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipsetPalette.h"
@@ -10,6 +9,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "store/controller/ClipsDBController.h"
+#include "store/model/ClipOrdering.h"
 
 #include <QPointer>
 
@@ -80,7 +80,7 @@ void ClipManagerModel::loadClipsets()
     Q_EMIT aboutToReset();
     m_list.clear();
     std::vector<Clipsets> stored = m_services.store.fetchAllClipsets();
-    sortClipsetsForMenu(stored);
+    sortClipsetsFixedFirst(stored);
     int palette = 0;
     const QDateTime now = QDateTime::currentDateTime();
     for (const Clipsets& set : stored) {

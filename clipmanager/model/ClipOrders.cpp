@@ -1,8 +1,8 @@
 #include "clipmanager/model/ClipOrders.h"
 
-#include "app/status/MenuOrderings.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "store/model/ClipOrdering.h"
 
 #include <algorithm>
 
@@ -28,8 +28,8 @@ void sortClips(QList<ManagerClip>& clips, ClipListOrder order, qint64 firstId)
     case ClipListOrder::position:
         std::stable_sort(clips.begin(), clips.end(),
                          [](const ManagerClip& a, const ManagerClip& b) {
-                             return comesBeforeByPosition(MenuRowKey{QString(), a.dragSortOrder},
-                                                          MenuRowKey{QString(), b.dragSortOrder});
+                             return comesBeforeByPosition(ClipSortKey{QString(), a.dragSortOrder},
+                                                          ClipSortKey{QString(), b.dragSortOrder});
                          });
         break;
     }

@@ -1,12 +1,12 @@
 #include "clipmanager/model/ManagerClip.h"
 
-#include "app/status/MenuOrderings.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "menus/common/WebURL.h"
 #include "menus/records/ClipDisplayContent.h"
 #include "store/model/ClipArchive.h"
+#include "store/model/ClipOrdering.h"
 #include "store/model/ClipsDB.h"
 
 #include <QFileInfo>
@@ -183,8 +183,8 @@ bool ManagerClip::alphabeticalOrder(const ManagerClip& a, const ManagerClip& b)
 {
     if (!a.clipTitle)
         return false;
-    return comesBeforeAlphabetically(MenuRowKey{*a.clipTitle, QDateTime()},
-                                     MenuRowKey{b.clipTitle.value_or(QString()), QDateTime()});
+    return comesBeforeAlphabetically(ClipSortKey{*a.clipTitle, QDateTime()},
+                                     ClipSortKey{b.clipTitle.value_or(QString()), QDateTime()});
 }
 
 bool ManagerClip::operator==(const ManagerClip& other) const

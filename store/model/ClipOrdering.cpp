@@ -1,6 +1,10 @@
 #include "store/model/ClipOrdering.h"
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "store/model/ClipsDB.h"
+#include "store/model/Clipsets.h"
+
+#include <algorithm>
 
 bool newestFirst(const ClipsDB& a, const ClipsDB& b)
 {
@@ -22,4 +26,55 @@ bool oldestFirst(const ClipsDB& a, const ClipsDB& b)
     if (aDated && a.createdDate != b.createdDate)
         return a.createdDate < b.createdDate;
     return a.id() < b.id();
+}
+
+namespace {
+
+int fixedRank(const Clipsets& set)
+{
+    if (set.name == ClipSetName::History)
+        return 0;
+    if (set.name == ClipSetName::Favorites)
+        return 1;
+    return 2;
+}
+
+// Lower case by the default Unicode mapping, in composed form, so that a
+// precomposed letter and its decomposed spelling compare equal.
+QString sortKey(const QString& title)
+{
+    return title.toLower().normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+void sortClipsetsFixedFirst(std::vector<Clipsets>& clipsets)
+{
+    std::stable_sort(clipsets.begin(), clipsets.end(), [](const Clipsets& a, const Clipsets& b) {
+        return fixedRank(a) < fixedRank(b);
+    });
+}
+
+void sortClipsNewestFirst(std::vector<ClipsDB>& clips)
+{
+    std::stable_sort(clips.begin(), clips.end(), newestFirst);
+}
+
+bool comesBeforeAlphabetically(const ClipSortKey& a, const ClipSortKey& b)
+{
+    // Compared by code point (UTF-16 order differs above the BMP).
+    const QString left = sortKey(a.clipTitle);
+    const QString right = sortKey(b.clipTitle);
+    const auto l = left.toUcs4();
+    const auto r = right.toUcs4();
+    return std::lexicographical_compare(l.begin(), l.end(), r.begin(), r.end());
+}
+
+bool comesBeforeByPosition(const ClipSortKey& a, const ClipSortKey& b)
+{
+    if (!a.dragSortOrder.isValid())
+        return false;
+    if (!b.dragSortOrder.isValid())
+        return true;
+    return a.dragSortOrder > b.dragSortOrder;
 }

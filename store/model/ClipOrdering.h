@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
 class ClipsDB;
+class Clipsets;
 
 // The two orders of clips by creation date. Both are total: clips with a
 // creation date come before clips without one, and clips of the same date
@@ -15,3 +22,39 @@ enum class ClipOrder {
 bool newestFirst(const ClipsDB& a, const ClipsDB& b);
 // True when a goes before b, oldest first.
 bool oldestFirst(const ClipsDB& a, const ClipsDB& b);
+
+// The orders the menus and the clip manager list clip sets, clips and their
+// rows in. Each sort is stable and in place.
+
+// "History" first, "Favorites" second, every other set in its given order
+// (names compared exactly).
+void sortClipsetsFixedFirst(std::vector<Clipsets>& clipsets);
+// Latest creation date first.
+void sortClipsNewestFirst(std::vector<ClipsDB>& clips);
+
+// What a clip row is sorted by.
+struct ClipSortKey {
+    QString clipTitle;
+    QDateTime dragSortOrder;
+};
+// By title, lower-cased without a locale, compared by Unicode value with
+// canonically equivalent spellings equal.
+bool comesBeforeAlphabetically(const ClipSortKey& a, const ClipSortKey& b);
+// Latest manual position first.
+bool comesBeforeByPosition(const ClipSortKey& a, const ClipSortKey& b);
+
+// Rows sorted by the key keyOf gives each: by title, or by position.
+template <typename Row, typename KeyOf>
+void sortRowsAlphabetically(std::vector<Row>& rows, KeyOf keyOf)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        return comesBeforeAlphabetically(keyOf(a), keyOf(b));
+    });
+}
+
+template <typename Row, typename KeyOf> void sortRowsByPosition(std::vector<Row>& rows, KeyOf keyOf)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        return comesBeforeByPosition(keyOf(a), keyOf(b));
+    });
+}

@@ -1,4 +1,4 @@
-#include "app/status/MenuOrderings.h"
+#include "store/model/ClipOrdering.h"
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
@@ -27,17 +27,17 @@ std::vector<Clipsets> setsNamed(const QStringList& names)
     return sets;
 }
 
-TEST(MenuOrderingsTest, HistoryThenFavoritesThenTheRestAsGiven)
+TEST(ClipOrderingTest, HistoryThenFavoritesThenTheRestAsGiven)
 {
     std::vector<Clipsets> sets = setsNamed({"Work", "Favorites", "Archive", "History"});
-    sortClipsetsForMenu(sets);
+    sortClipsetsFixedFirst(sets);
     EXPECT_EQ(namesOf(sets), QStringList({"History", "Favorites", "Work", "Archive"}));
     sets = setsNamed({"history", "Zeta", "Favorites"});
-    sortClipsetsForMenu(sets);
+    sortClipsetsFixedFirst(sets);
     EXPECT_EQ(namesOf(sets), QStringList({"Favorites", "history", "Zeta"}));
 }
 
-TEST(MenuOrderingsTest, ClipsNewestFirstKeepingEqualInstantsInOrder)
+TEST(ClipOrderingTest, ClipsNewestFirstKeepingEqualInstantsInOrder)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
     std::vector<ClipsDB> clips(4);
@@ -58,15 +58,15 @@ TEST(MenuOrderingsTest, ClipsNewestFirstKeepingEqualInstantsInOrder)
     EXPECT_LT(order.indexOf("same a"), order.indexOf("same b"));
 }
 
-TEST(MenuOrderingsTest, TitlesIgnoringCaseAndKeepingTiesInOrder)
+TEST(ClipOrderingTest, TitlesIgnoringCaseAndKeepingTiesInOrder)
 {
     auto sorted = [](const QStringList& titles) {
-        std::vector<MenuRowKey> rows;
+        std::vector<ClipSortKey> rows;
         for (const QString& title : titles)
             rows.push_back({title, {}});
-        sortMenuItemsAlphabetically(rows, [](const MenuRowKey& k) { return k; });
+        sortRowsAlphabetically(rows, [](const ClipSortKey& k) { return k; });
         QStringList result;
-        for (const MenuRowKey& row : rows)
+        for (const ClipSortKey& row : rows)
             result << row.clipTitle;
         return result;
     };
@@ -79,13 +79,13 @@ TEST(MenuOrderingsTest, TitlesIgnoringCaseAndKeepingTiesInOrder)
         QStringList({QString::fromUtf8("e\u0301t\u00e9"), QString::fromUtf8("\u00e9t\u00e9")}));
 }
 
-TEST(MenuOrderingsTest, PositionsLatestFirst)
+TEST(ClipOrderingTest, PositionsLatestFirst)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
-    std::vector<MenuRowKey> rows{{"a", t}, {"b", t.addSecs(10)}, {"c", t}, {"d", QDateTime()}};
-    sortMenuItemsByPosition(rows, [](const MenuRowKey& k) { return k; });
+    std::vector<ClipSortKey> rows{{"a", t}, {"b", t.addSecs(10)}, {"c", t}, {"d", QDateTime()}};
+    sortRowsByPosition(rows, [](const ClipSortKey& k) { return k; });
     QStringList order;
-    for (const MenuRowKey& row : rows)
+    for (const ClipSortKey& row : rows)
         order << row.clipTitle;
     EXPECT_EQ(order, QStringList({"b", "a", "c", "d"}));
 }
