@@ -2,7 +2,7 @@
 
 #include "foundation/controls/WholeNumberValidator.h"
 
-// The clips-width field's formatter: nothing, or a whole number from 0 to
+// The clips-width field's validator: nothing, or a whole number from 0 to
 // 770, may be typed ("771", "-1", "12a" and numbers past the 64-bit range
 // are refused as they are typed). Whether the width is wide enough is
 // checked when editing ends.

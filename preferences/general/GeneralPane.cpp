@@ -1,8 +1,8 @@
 #include "preferences/general/GeneralPane.h"
 
-#include "foundation/controls/ClipCountValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
+#include "preferences/controls/ClipCountValidator.h"
 #include "preferences/general/CaptureSettings.h"
 #include "preferences/general/ClipBrowserSettings.h"
 #include "preferences/general/MenuAndEmojiSettings.h"

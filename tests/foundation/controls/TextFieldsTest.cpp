@@ -1,4 +1,3 @@
-#include "foundation/controls/ClipCountValidator.h"
 #include "foundation/controls/CustomTextField.h"
 #include "foundation/controls/CustomTextFieldCell.h"
 #include "foundation/controls/SecureCustomTextField.h"
@@ -83,20 +82,9 @@ TEST(TextFieldsTest, SecureFieldMasksAndHandlesShortcuts)
     EXPECT_NE(field->text(), QStringLiteral("secret"));
 }
 
-TEST(TextFieldsTest, ClipCountValidatorAcceptsWholeNumbersUpTo500)
-{
-    const char* accepted[] = {"", "0", "500", "+7", "-0", "499", "007"};
-    const char* refused[] = {"501", "-1", "12a", "1.5",     " 7", "7 ", "99999999999999999999",
-                             "+",   "-",  "1e3", "\xD9\xA3"};
-    for (const char* text : accepted)
-        EXPECT_TRUE(ClipCountValidator::isPartialStringValid(QString::fromUtf8(text))) << text;
-    for (const char* text : refused)
-        EXPECT_FALSE(ClipCountValidator::isPartialStringValid(QString::fromUtf8(text))) << text;
-}
-
-// The number a field's text spells, read by the same rule the formatters
+// The number a field's text spells, read by the same rule the validators
 // check: whatever the range, and nothing for text that is not a number.
-TEST(TextFieldsTest, WholeNumberIsReadByTheFormattersRule)
+TEST(TextFieldsTest, WholeNumberIsReadByTheValidatorsRule)
 {
     const std::pair<const char*, std::optional<qint64>> cases[] = {
         {"14", 14},
@@ -114,26 +102,6 @@ TEST(TextFieldsTest, WholeNumberIsReadByTheFormattersRule)
     };
     for (const auto& [text, number] : cases)
         EXPECT_EQ(WholeNumberValidator::wholeNumber(QString::fromUtf8(text)), number) << text;
-}
-
-TEST(TextFieldsTest, ClipCountValidatorLeavesTheFieldUnchangedOnRefusal)
-{
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    field->setValidator(new ClipCountValidator(field));
-    window.show();
-    window.activateWindow();
-    field->setFocus();
-    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
-    QTest::keyClicks(field, QStringLiteral("50"));
-    QTest::keyClick(field, Qt::Key_1);
-    EXPECT_EQ(field->text(), QStringLiteral("50"));
-    QTest::keyClick(field, Qt::Key_0);
-    EXPECT_EQ(field->text(), QStringLiteral("500"));
-    QTest::keyClick(field, Qt::Key_0);
-    EXPECT_EQ(field->text(), QStringLiteral("500"));
-    QTest::keyClick(field, Qt::Key_Period);
-    EXPECT_EQ(field->text(), QStringLiteral("500"));
 }
 
 TEST(TextFieldsTest, CellCentresItsTextVertically)

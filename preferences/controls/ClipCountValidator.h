@@ -2,8 +2,9 @@
 
 #include "foundation/controls/WholeNumberValidator.h"
 
-// Lets a field hold only a whole number from 0 to 500, or nothing. Anything
-// else is refused and leaves the field's text as it was.
+// The clip-count field's validator: lets it hold only a whole number from 0
+// to 500, or nothing. Anything else is refused and leaves the field's text
+// as it was.
 class ClipCountValidator : public WholeNumberValidator {
     Q_OBJECT
 public:

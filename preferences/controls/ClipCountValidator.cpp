@@ -1,4 +1,4 @@
-#include "foundation/controls/ClipCountValidator.h"
+#include "preferences/controls/ClipCountValidator.h"
 
 ClipCountValidator::ClipCountValidator(QObject* parent) : WholeNumberValidator(0, kHighest, parent)
 {}
