@@ -1,6 +1,7 @@
 #include "clipmanager/panes/ClipRowDelegate.h"
 
 #include "clipmanager/model/ClipListModel.h"
+#include "clipmanager/panes/RowBackground.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <QPainter>
@@ -29,19 +30,8 @@ void ClipRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     painter->save();
     const QRect row = option.rect;
-    const QColor colour = m_hooks.rowColour ? m_hooks.rowColour() : QColor();
-    if (colour.isValid() && colour.alpha() > 0)
-        painter->fillRect(row, colour);
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected) {
-        QColor highlight = option.palette.color(QPalette::Highlight);
-        highlight.setAlpha(200);
-        painter->fillRect(row, highlight);
-    }
-    const bool light = colour.isValid() && colour.alpha() > 0 && colour.lightness() > 128;
-    const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
-                        : light  ? QColor(Qt::black)
-                                 : option.palette.color(QPalette::Text);
+    const QColor text =
+        paintRowBackground(painter, option, m_hooks.rowColour ? m_hooks.rowColour() : QColor());
 
     const QRect face(row.left() + 10, row.top() + kMargin,
                      row.width() - 10 - kIdWidth - 2 * kMargin, row.height() - 2 * kMargin);

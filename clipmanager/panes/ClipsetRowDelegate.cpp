@@ -1,6 +1,7 @@
 #include "clipmanager/panes/ClipsetRowDelegate.h"
 
 #include "clipmanager/model/ClipsetListModel.h"
+#include "clipmanager/panes/RowBackground.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <QApplication>
@@ -42,19 +43,8 @@ void ClipsetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 {
     painter->save();
     const QRect row = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor colour = index.data(ClipsetListModel::ColourRole).value<QColor>();
-    if (colour.isValid() && colour.alpha() > 0)
-        painter->fillRect(row, colour);
-    if (selected) {
-        QColor highlight = option.palette.color(QPalette::Highlight);
-        highlight.setAlpha(200);
-        painter->fillRect(row, highlight);
-    }
-    const bool light = colour.isValid() && colour.alpha() > 0 && colour.lightness() > 128;
-    const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
-                        : light  ? QColor(Qt::black)
-                                 : option.palette.color(QPalette::Text);
+    const QColor text = paintRowBackground(
+        painter, option, index.data(ClipsetListModel::ColourRole).value<QColor>());
 
     const QString name = index.data(Qt::ToolTipRole).toString();
     const bool hovered = m_hooks.hoveredRow && m_hooks.hoveredRow() == index.row();
