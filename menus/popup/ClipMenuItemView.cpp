@@ -181,7 +181,7 @@ void ClipMenuItemView::makeImageCard()
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->img = m_previewImage;
     card->buildView();
-    m_popover->setContentViewController(card);
+    m_popover->setContentWidget(card);
     m_popover->contentSize = card->sizeHint();
     m_card = card;
 }
@@ -195,7 +195,7 @@ void ClipMenuItemView::setUpURLPreview()
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->urlStr = m_title;
     card->buildView();
-    m_popover->setContentViewController(card);
+    m_popover->setContentWidget(card);
     m_popover->contentSize = card->sizeHint();
     m_card = card;
     // The card grows as the page's preview and pictures come.

@@ -23,7 +23,7 @@ PopoverWindow::PopoverWindow(QWidget* parent)
 
 PopoverWindow::~PopoverWindow() = default;
 
-void PopoverWindow::setContentViewController(QWidget* content)
+void PopoverWindow::setContentWidget(QWidget* content)
 {
     if (m_content == content)
         return;

@@ -13,8 +13,8 @@ public:
     ~PopoverWindow() override;
 
     // The shown view; the popover owns it (the previous one goes).
-    QWidget* contentViewController() const { return m_content; }
-    void setContentViewController(QWidget* content);
+    QWidget* contentWidget() const { return m_content; }
+    void setContentWidget(QWidget* content);
     QSize contentSize;
 
     // Shows the popover beside the view: on its preferred side (Qt::RightEdge

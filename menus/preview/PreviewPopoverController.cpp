@@ -27,7 +27,7 @@ void PreviewPopoverController::showPreview(ClipsMenuItem* row)
     const std::optional<ClipsDB> clip = row ? row->clipdb : std::nullopt;
     Preview* preview = makePreviewFor(clip, m_services);
     preview->item = clip;
-    m_popover->setContentViewController(preview);
+    m_popover->setContentWidget(preview);
     // The preview is shown beside the open menu only.
     QWidget* openMenu = QApplication::activePopupWidget();
     if (!openMenu)

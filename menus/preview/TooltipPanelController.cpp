@@ -94,7 +94,7 @@ QWidget* TooltipPanelController::panel()
     return m_panel;
 }
 
-void TooltipPanelController::setContentViewController(QWidget* content)
+void TooltipPanelController::setContentWidget(QWidget* content)
 {
     if (m_content == content)
         return;

@@ -39,8 +39,8 @@ public:
     TooltipPanelController& operator=(const TooltipPanelController&) = delete;
 
     // The view shown next; the controller owns it (the previous one goes).
-    QWidget* contentViewController() const { return m_content; }
-    void setContentViewController(QWidget* content);
+    QWidget* contentWidget() const { return m_content; }
+    void setContentWidget(QWidget* content);
 
     // The panel, made on first use; hidden until show().
     QWidget* panel();

@@ -467,14 +467,14 @@ void CustomInfiniteMenu::showPreview(ClipsMenuItem* row)
 {
     Preview* preview = makePreviewFor(row->clipdb, &m_services);
     preview->item = row->clipdb;
-    m_tooltip->setContentViewController(preview);
+    m_tooltip->setContentWidget(preview);
     m_tooltip->setContent();
     preview->buildView();
     QPointer<ClipsMenuItem> guard(row);
     QPointer<Preview> shown(preview);
     // The content comes from a worker; the panel follows its size.
     connect(preview, &Preview::contentReady, this, [this, guard, shown] {
-        if (!guard || !shown || m_tooltip->contentViewController() != shown ||
+        if (!guard || !shown || m_tooltip->contentWidget() != shown ||
             m_highlighted != guard.data() || !isVisible())
             return;
         m_tooltip->show(guard->view());

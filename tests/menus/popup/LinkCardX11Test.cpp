@@ -69,7 +69,7 @@ TEST(LinkCardOnX11, RestingOnALinkRowWithShiftShowsThePagesOpenGraphCard)
     xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
     ASSERT_TRUE(shown);
 
-    auto* card = qobject_cast<LinkPreviewCard*>(view->popover()->contentViewController());
+    auto* card = qobject_cast<LinkPreviewCard*>(view->popover()->contentWidget());
     ASSERT_TRUE(card);
     ASSERT_TRUE(waitFor([&] { return !card->urlImg->pixmap().isNull(); }, 10000));
     EXPECT_EQ(card->urlHeading->text(), QStringLiteral("Local story"));

@@ -37,7 +37,7 @@ TEST(HoverPopover, FirstPreviewWaitsLongerThanTheNext)
         5000));
     EXPECT_GE(clock.elapsed(), 1490);
     // A "History" clip: the preview without the trigger row, beside the row.
-    auto* preview = qobject_cast<Preview*>(controller.previewPopover()->contentViewController());
+    auto* preview = qobject_cast<Preview*>(controller.previewPopover()->contentWidget());
     ASSERT_TRUE(preview);
     EXPECT_FALSE(preview->hasTriggerRow());
     EXPECT_DOUBLE_EQ(controller.previewThrottle().minimumDelay(), 0.7);

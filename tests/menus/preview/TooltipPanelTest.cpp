@@ -21,7 +21,7 @@ struct Scene {
         row.show();
         auto* view = new QWidget;
         view->setFixedSize(content);
-        tooltip.setContentViewController(view);
+        tooltip.setContentWidget(view);
         tooltip.setContent();
     }
     QRect visible() const { return row.screen()->availableGeometry(); }

@@ -256,7 +256,7 @@ TEST_F(StatusMenu, HighlightedRowShowsItsPreviewInThePanel)
     open();
     menu->setActiveAction(menu->actions().last());
     ASSERT_TRUE(waitFor([&] { return menu->tooltip()->isShown(); }, 2000));
-    auto* preview = qobject_cast<Preview*>(menu->tooltip()->contentViewController());
+    auto* preview = qobject_cast<Preview*>(menu->tooltip()->contentWidget());
     ASSERT_TRUE(preview);
     // A "History" clip: no trigger row.
     EXPECT_FALSE(preview->hasTriggerRow());
