@@ -33,9 +33,9 @@ ResizeImageWindow::ResizeImageWindow(Resize resize, QWidget* parent)
     m_width->setObjectName(QStringLiteral("widthTextField"));
     m_height->setObjectName(QStringLiteral("heightTextField"));
     // One check serves both fields.
-    auto* formatter = new IntegerFieldValidator(this);
-    m_width->setValidator(formatter);
-    m_height->setValidator(formatter);
+    auto* validator = new IntegerFieldValidator(this);
+    m_width->setValidator(validator);
+    m_height->setValidator(validator);
     m_width->setPlaceholderText(QStringLiteral("Width"));
     m_height->setPlaceholderText(QStringLiteral("Height"));
     m_problem->setObjectName(QStringLiteral("problemLabel"));

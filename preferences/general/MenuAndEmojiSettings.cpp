@@ -121,7 +121,7 @@ void MenuAndEmojiSettings::clipsWidthEdited()
 {
     if (m_alerting)
         return;
-    // The formatter lets only nothing or 0 to 770 be typed; a width narrower
+    // The validator lets only nothing or 0 to 770 be typed; a width narrower
     // than the clip rows' least is refused here, once editing ends.
     bool isNumber = false;
     const int width = m_maxWidthTxt->text().toInt(&isNumber);

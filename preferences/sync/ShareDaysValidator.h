@@ -2,7 +2,7 @@
 
 #include "foundation/controls/WholeNumberValidator.h"
 
-// The shared-link days field's formatter: nothing, or a whole number of days
+// The shared-link days field's validator: nothing, or a whole number of days
 // from 1 to 300, may be typed ("0", "301", "-5", "1a" and " 12" are refused
 // as they are typed).
 class ShareDaysValidator : public WholeNumberValidator {

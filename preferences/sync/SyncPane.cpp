@@ -232,7 +232,7 @@ void SyncPane::storeDays(QLineEdit* field, int tag)
 {
     if (!field || field->property(kTagProperty).toInt() != tag)
         return;
-    // The field's formatter keeps the number within its range; any other
+    // The field's validator keeps the number within its range; any other
     // field of the tag is read by the same rule.
     if (const std::optional<qint64> days = WholeNumberValidator::wholeNumber(field->text()))
         m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, *days);

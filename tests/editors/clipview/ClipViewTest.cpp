@@ -270,7 +270,7 @@ struct FieldCase {
     bool resizeField; // IntegerFieldValidator
 };
 
-TEST(SizeFormatters, AcceptOnlyWholeNumbersOfTheirRange)
+TEST(SizeValidators, AcceptOnlyWholeNumbersOfTheirRange)
 {
     const FieldCase cases[] = {
         {"", true, true},

@@ -72,7 +72,7 @@ TEST_F(GeneralTextFieldsTest, ANarrowOrEmptyClipsWidthIsRefusedWithTheBoundInThe
     }
 }
 
-TEST_F(GeneralTextFieldsTest, TheFormatterRefusesWhatNoWidthCanBeWithoutAnAlert)
+TEST_F(GeneralTextFieldsTest, TheValidatorRefusesWhatNoWidthCanBeWithoutAnAlert)
 {
     QLineEdit* field = pane().menuAndEmoji().widthField();
     for (const char* typed : {"771", "-1", "12a", "123456789012345678901234567890"}) {

@@ -122,7 +122,7 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
     QLineEdit* days = pane().txtFileSharingDays();
     typeAndFinish(days, "14");
     EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(14)));
-    // What the formatter refuses never reaches the field or the setting.
+    // What the validator refuses never reaches the field or the setting.
     typeAndFinish(days, "301");
     EXPECT_EQ(days->text(), "30");
     EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(30)));
