@@ -390,11 +390,11 @@ void AppDelegate::pathUpdateHandler(bool satisfied)
     // Sync switched on but not started for want of a network starts once
     // one is there (after the change at hand is handled). Before the launch
     // is complete, the launch starts it.
-    if (!satisfied || cloudKitSync || !m_sync.makeSync || !m_launchComplete)
+    if (!satisfied || syncCoordinator || !m_sync.makeSync || !m_launchComplete)
         return;
     QPointer<AppDelegate> self(this);
     Dispatch::mainAsync([self] {
-        if (self && self->m_launchComplete && !self->cloudKitSync && self->internetStatus)
+        if (self && self->m_launchComplete && !self->syncCoordinator && self->internetStatus)
             self->startCloudSync();
     });
 }
@@ -406,23 +406,23 @@ bool AppDelegate::startCloudSync()
     if (!m_sync.makeSync)
         return false;
     replaceCloudSync();
-    return cloudKitSync != nullptr;
+    return syncCoordinator != nullptr;
 }
 
 void AppDelegate::replaceCloudSync()
 {
     // One coordinator at most: the old one stops before the new one starts.
     stopCloudSync();
-    cloudKitSync = m_sync.makeSync();
-    clipDb.cloudKitSync = cloudKitSync;
+    syncCoordinator = m_sync.makeSync();
+    clipDb.syncCoordinator = syncCoordinator;
 }
 
 void AppDelegate::stopCloudSync()
 {
-    if (cloudKitSync)
-        cloudKitSync->reset();
-    cloudKitSync.reset();
-    clipDb.cloudKitSync.reset();
+    if (syncCoordinator)
+        syncCoordinator->reset();
+    syncCoordinator.reset();
+    clipDb.syncCoordinator.reset();
 }
 
 void AppDelegate::iCloudStatusDidChange()
@@ -447,8 +447,8 @@ void AppDelegate::handleAccountStatus(bool available)
     }
     if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus || !m_sync.makeSync)
         return;
-    if (cloudKitSync && cloudKitSync->hasZoneCache() && cloudKitSync->clipsetCache()) {
-        cloudKitSync->fetchClipsetChanges();
+    if (syncCoordinator && syncCoordinator->hasZoneCache() && syncCoordinator->clipsetCache()) {
+        syncCoordinator->fetchClipsetChanges();
         return;
     }
     replaceCloudSync();
@@ -456,8 +456,8 @@ void AppDelegate::handleAccountStatus(bool available)
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
 {
-    if (cloudKitSync && cloudKitSync->isCacheReady()) {
-        cloudKitSync->updateWithNotificationUserInfo(userInfo);
+    if (syncCoordinator && syncCoordinator->isCacheReady()) {
+        syncCoordinator->updateWithNotificationUserInfo(userInfo);
         return;
     }
     if (defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)

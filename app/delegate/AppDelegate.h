@@ -110,7 +110,7 @@ public:
     float cmWidth = 0;
     float cmHeight = 0;
     int openedMenuType = 0;
-    std::shared_ptr<SyncCoordinator> cloudKitSync;
+    std::shared_ptr<SyncCoordinator> syncCoordinator;
     bool internetStatus = false;
     int startCounter = 0;
     // The pop-up clip-set menu is open.

@@ -38,7 +38,7 @@ bool ClipsDBController::removeClip(StoreChange& change, const ClipsDB& clip, Rem
         return true;
     }
     const bool sync = syncConditionHolds();
-    ClipsetSyncCache* cache = sync ? cloudKitSync->clipsetCache() : nullptr;
+    ClipsetSyncCache* cache = sync ? syncCoordinator->clipsetCache() : nullptr;
     if (rule == Removal::capture) {
         deleteRow();
         if (cache)

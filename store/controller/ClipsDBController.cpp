@@ -77,13 +77,13 @@ StoreConnection* ClipsDBController::db(const char* operation)
 
 bool ClipsDBController::syncConditionHolds() const
 {
-    return cloudKitSync && (cloudKitSync->hasZoneCache() || cloudKitSync->clipsetCache()) &&
-           internetStatus;
+    return syncCoordinator &&
+           (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && internetStatus;
 }
 
 ClipsetSyncCache* ClipsDBController::syncCache() const
 {
-    return syncConditionHolds() ? cloudKitSync->clipsetCache() : nullptr;
+    return syncConditionHolds() ? syncCoordinator->clipsetCache() : nullptr;
 }
 
 void ClipsDBController::post(QLatin1StringView channel, QLatin1StringView object)

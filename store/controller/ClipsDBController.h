@@ -98,7 +98,7 @@ public:
 
     // --- State -------------------------------------------------------------
     std::optional<Clipsets> historyClipset;
-    std::shared_ptr<StoreSync> cloudKitSync;
+    std::shared_ptr<StoreSync> syncCoordinator;
     bool internetStatus = false;
     std::optional<Clipsets> importedClipset;
     bool isFirstCopy = false;

@@ -254,7 +254,7 @@ bool ClipsDBController::deleteClipset(const QString& name)
     if (syncConditionHolds()) {
         // The sync object deletes the set's record (and with it the clips'
         // records) and then the row; until then the set stays.
-        if (ClipsetSyncCache* cache = cloudKitSync->clipsetCache()) {
+        if (ClipsetSyncCache* cache = syncCoordinator->clipsetCache()) {
             for (const ClipsDB& clip : cliplist(*target)) {
                 if (!clip.isVolatile())
                     cache->deleteClip(clip);

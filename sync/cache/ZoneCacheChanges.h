@@ -14,7 +14,7 @@ class CloudDatabase;
 // What the zone cache's change notification says changed: the zones of a
 // database that were removed, and those that were added or changed.
 struct ZoneCacheChanges {
-    std::shared_ptr<CloudDatabase> cloudKitDB;
+    std::shared_ptr<CloudDatabase> cloudDatabase;
     QList<CloudRecordZoneID> zoneIDsDeleted;
     QList<CloudRecordZoneID> zoneIDsChanged;
 

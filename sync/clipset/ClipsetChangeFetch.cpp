@@ -105,7 +105,7 @@ void ClipsetLocalCache::fetchChanges()
             self->fetchCompleted(wholeZone, error.has_value() || run->zoneFailed, run->changed,
                                  run->deleted);
         };
-    operation->setDatabase(m_cloudKitDB);
+    operation->setDatabase(m_cloudDatabase);
     operationQueue().addOperation(operation);
 }
 

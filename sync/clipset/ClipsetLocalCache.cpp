@@ -28,11 +28,11 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 } // namespace
 
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
-                                     std::shared_ptr<CloudDatabase> cloudKitDB,
+                                     std::shared_ptr<CloudDatabase> cloudDatabase,
                                      CloudRecordZone zone, ClipsDBController& store,
                                      UserDefaults& defaults, NotificationCenter& notifications)
     : BaseLocalCache(notifications), m_container(std::move(container)),
-      m_cloudKitDB(std::move(cloudKitDB)), m_zone(std::move(zone)), m_store(store),
+      m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
       m_defaults(defaults)
 {}
 
@@ -40,13 +40,13 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
-                          std::shared_ptr<CloudDatabase> cloudKitDB, CloudRecordZone zone,
+                          std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
                           ClipsDBController& store, UserDefaults& defaults,
                           NotificationCenter& notifications)
 {
     std::shared_ptr<ClipsetLocalCache> cache(
-        new ClipsetLocalCache(std::move(container), std::move(cloudKitDB), std::move(zone), store,
-                              defaults, notifications));
+        new ClipsetLocalCache(std::move(container), std::move(cloudDatabase), std::move(zone),
+                              store, defaults, notifications));
     cache->fetchChanges();
     return cache;
 }
@@ -158,7 +158,7 @@ void ClipsetLocalCache::sendSave(const CloudRecord& record,
 {
     auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>{record},
                                                                    QList<CloudRecordID>());
-    operation->setDatabase(m_cloudKitDB);
+    operation->setDatabase(m_cloudDatabase);
     ++m_pending;
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     const CloudRecordID id = record.recordID();
@@ -199,7 +199,7 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
 {
     auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>(),
                                                                    QList<CloudRecordID>{id});
-    operation->setDatabase(m_cloudKitDB);
+    operation->setDatabase(m_cloudDatabase);
     ++m_pending;
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     operation->modifyRecordsCompletionBlock =

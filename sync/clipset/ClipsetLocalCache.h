@@ -46,7 +46,7 @@ public:
 
     // A cache of the zone; it starts its first (whole-zone) fetch at once.
     static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
-                                                     std::shared_ptr<CloudDatabase> cloudKitDB,
+                                                     std::shared_ptr<CloudDatabase> cloudDatabase,
                                                      CloudRecordZone zone, ClipsDBController& store,
                                                      UserDefaults& defaults,
                                                      NotificationCenter& notifications);
@@ -88,7 +88,7 @@ public:
 
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
-                      std::shared_ptr<CloudDatabase> cloudKitDB, CloudRecordZone zone,
+                      std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
                       ClipsDBController& store, UserDefaults& defaults,
                       NotificationCenter& notifications);
 
@@ -124,7 +124,7 @@ private:
     void applyDeletedRecordID(const CloudRecordID& id);
 
     std::shared_ptr<CloudContainer> m_container;
-    std::shared_ptr<CloudDatabase> m_cloudKitDB;
+    std::shared_ptr<CloudDatabase> m_cloudDatabase;
     CloudRecordZone m_zone;
     ClipsDBController& m_store;
     UserDefaults& m_defaults;

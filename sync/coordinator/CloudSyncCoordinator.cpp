@@ -169,11 +169,11 @@ void CloudSyncCoordinator::zoneCacheDidChange(const Notification& notification)
     }
     const std::optional<ZoneCacheChanges> changes =
         ZoneCacheChanges::fromUserInfo(notification.userInfo);
-    if (!changes || !changes->cloudKitDB)
+    if (!changes || !changes->cloudDatabase)
         return;
     const std::shared_ptr<CloudDatabase> ownDB =
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().database; });
-    if (!ownDB || changes->cloudKitDB->databaseScope() != ownDB->databaseScope())
+    if (!ownDB || changes->cloudDatabase->databaseScope() != ownDB->databaseScope())
         return;
     const CloudRecordZoneID zoneID = m_clipsetCache->zoneID();
     if (changes->zoneIDsDeleted.contains(zoneID)) {

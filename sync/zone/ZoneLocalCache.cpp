@@ -41,7 +41,7 @@ ZoneLocalCache::ZoneLocalCache(std::shared_ptr<CloudContainer> container,
                                NotificationCenter& notifications, RetryPolicy retry)
     : BaseLocalCache(notifications), m_container(std::move(container)), m_retry(retry)
 {
-    m_database.cloudKitDB = m_container->privateCloudDatabase();
+    m_database.cloudDatabase = m_container->privateCloudDatabase();
 }
 
 ZoneLocalCache::~ZoneLocalCache() = default;
@@ -96,10 +96,11 @@ void ZoneLocalCache::retryLater(const QString& why, std::function<void(ZoneLocal
 void ZoneLocalCache::subscribe()
 {
     setState(State::Subscribing);
-    const QString subscriptionID = subscriptionIDForScope(m_database.cloudKitDB->databaseScope());
+    const QString subscriptionID =
+        subscriptionIDForScope(m_database.cloudDatabase->databaseScope());
     std::shared_ptr<ZoneLocalCache> self = shared_from_this();
     saveDatabaseSubscription(
-        m_database.cloudKitDB, subscriptionID, &operationQueue(),
+        m_database.cloudDatabase, subscriptionID, &operationQueue(),
         [self](const std::optional<CloudError>& error) {
             const std::optional<CloudError> failed =
                 handleSyncError(error, CloudOperationType::modifySubscriptions, std::nullopt, true);
@@ -115,7 +116,7 @@ void ZoneLocalCache::subscribe()
 void ZoneLocalCache::fetchAppZone()
 {
     std::shared_ptr<ZoneLocalCache> self = shared_from_this();
-    fetchZone(m_database.cloudKitDB, [self](const QList<CloudRecordZone>&) {
+    fetchZone(m_database.cloudDatabase, [self](const QList<CloudRecordZone>&) {
         self->postChangeNotification(zoneCacheDidChange());
     });
 }
@@ -215,14 +216,14 @@ ZoneLocalCache::AppZone ZoneLocalCache::appZone() const
 {
     for (const CloudRecordZone& zone : m_database.zones)
         if (zone.zoneID().zoneName() == appZoneName)
-            return {m_database.cloudKitDB, zone};
+            return {m_database.cloudDatabase, zone};
     return {};
 }
 
 std::shared_ptr<CloudDatabase>
 ZoneLocalCache::databaseForSubscriptionID(const QString& subscriptionID) const
 {
-    if (subscriptionIDForScope(m_database.cloudKitDB->databaseScope()) == subscriptionID)
-        return m_database.cloudKitDB;
+    if (subscriptionIDForScope(m_database.cloudDatabase->databaseScope()) == subscriptionID)
+        return m_database.cloudDatabase;
     return nullptr;
 }

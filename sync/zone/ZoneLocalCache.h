@@ -89,7 +89,7 @@ public:
 private:
     struct Database {
         CloudServerChangeToken serverChangeToken;
-        std::shared_ptr<CloudDatabase> cloudKitDB;
+        std::shared_ptr<CloudDatabase> cloudDatabase;
         QList<CloudRecordZone> zones;
     };
 

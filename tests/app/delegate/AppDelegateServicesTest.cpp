@@ -74,16 +74,16 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     delegate->pathUpdateHandler(true);
     EXPECT_TRUE(delegate->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
-    EXPECT_EQ(store->cloudKitSync.get(), coordinators[0].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
 
     // The account goes away: the coordinator is reset and dropped.
     delegate->handleAccountStatus(false);
     EXPECT_EQ(coordinators[0]->resets, 1);
-    EXPECT_EQ(delegate->cloudKitSync, nullptr);
+    EXPECT_EQ(delegate->syncCoordinator, nullptr);
     // Back: a new one.
     delegate->handleAccountStatus(true);
     ASSERT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(delegate->cloudKitSync.get(), coordinators[1].get());
+    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
     delegate->didReceiveRemoteNotification({});
     ASSERT_EQ(coordinators.size(), 3u);
@@ -96,7 +96,7 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     EXPECT_TRUE(delegate->startCloudSync());
     ASSERT_EQ(coordinators.size(), 4u);
     EXPECT_EQ(coordinators[2]->resets, 1);
-    EXPECT_EQ(store->cloudKitSync.get(), coordinators[3].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[3].get());
 }
 
 TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnTheGuiThread)
@@ -117,13 +117,13 @@ TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnThe
     createShell();
     delegate->pathUpdateHandler(true);
     delegate->iCloudStatusDidChange();
-    ASSERT_TRUE(waitFor([&] { return delegate->cloudKitSync != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator != nullptr; }, 3000));
     EXPECT_EQ(madeOn, QThread::currentThread());
-    EXPECT_EQ(store->cloudKitSync, delegate->cloudKitSync);
+    EXPECT_EQ(store->syncCoordinator, delegate->syncCoordinator);
 
     available = false;
     delegate->iCloudStatusDidChange();
-    ASSERT_TRUE(waitFor([&] { return delegate->cloudKitSync == nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator == nullptr; }, 3000));
     EXPECT_EQ(coordinators.front()->resets, 1);
 }
 

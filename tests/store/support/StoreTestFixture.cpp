@@ -125,7 +125,7 @@ void StoreTestFixture::goOnline(bool withClipsetCache)
 {
     sync = std::make_shared<FakeStoreSync>();
     sync->withClipsetCache = withClipsetCache;
-    store->cloudKitSync = sync;
+    store->syncCoordinator = sync;
     store->internetStatus = true;
 }
 

@@ -80,7 +80,7 @@ void SyncMachine::startSync()
                                        *services.alert});
     startPushesWhenRunning(*sync, *m_service);
     services.store->internetStatus = true;
-    services.store->cloudKitSync = sync;
+    services.store->syncCoordinator = sync;
 }
 
 void SyncMachine::stopSync()
@@ -89,7 +89,7 @@ void SyncMachine::stopSync()
         sync->reset();
     sync.reset();
     if (services.store)
-        services.store->cloudKitSync.reset();
+        services.store->syncCoordinator.reset();
 }
 
 void SyncMachine::restart()

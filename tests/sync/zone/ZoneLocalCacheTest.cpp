@@ -85,7 +85,7 @@ TEST_F(ZoneLocalCacheTest, AFirstStartMakesTheZoneAndSaysSo)
     ASSERT_TRUE(changes.has_value());
     EXPECT_EQ(changes->zoneIDsChanged, QList<CloudRecordZoneID>{appZone});
     EXPECT_TRUE(changes->zoneIDsDeleted.isEmpty());
-    EXPECT_EQ(changes->cloudKitDB->databaseScope(), CloudDatabase::Scope::Private);
+    EXPECT_EQ(changes->cloudDatabase->databaseScope(), CloudDatabase::Scope::Private);
     EXPECT_EQ(zoneAtPost, QList<bool>{true});
     EXPECT_TRUE(console.lines().contains(QStringLiteral("Creating new zone is called")));
 
