@@ -60,7 +60,7 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefault
 void connectCloudToShell(CloudParts& parts, AppDelegate& delegate)
 {
     QObject::connect(parts.service.get(), &CloudService::accountChanged, &delegate,
-                     &AppDelegate::iCloudStatusDidChange);
+                     &AppDelegate::syncStatusDidChange);
     QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &delegate,
                      &AppDelegate::didReceiveRemoteNotification);
 }

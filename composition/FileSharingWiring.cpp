@@ -37,7 +37,7 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     });
     DriveCheck* check = sharing.check.get();
     windows.checkDriveEnabled = [check](std::function<void()> proceed) {
-        check->checkiCloudDriveEnabled(std::move(proceed));
+        check->checkDriveEnabled(std::move(proceed));
     };
 
     FileSharingServices services{

@@ -425,7 +425,7 @@ void AppDelegate::stopCloudSync()
     clipDb.syncCoordinator.reset();
 }
 
-void AppDelegate::iCloudStatusDidChange()
+void AppDelegate::syncStatusDidChange()
 {
     if (!m_sync.accountStatus)
         return;

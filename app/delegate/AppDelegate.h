@@ -177,7 +177,7 @@ public:
     // Sync switched off in the preferences: the coordinator forgets its
     // caches and is dropped.
     void stopCloudSync();
-    void iCloudStatusDidChange();
+    void syncStatusDidChange();
     void handleAccountStatus(bool available);
     void didReceiveRemoteNotification(const QVariantMap& userInfo);
     // Resets the coordinator in use, if any, and makes a new one.

@@ -19,7 +19,7 @@ DriveCheck::~DriveCheck()
     }
 }
 
-void DriveCheck::checkiCloudDriveEnabled(std::function<void()> proceed)
+void DriveCheck::checkDriveEnabled(std::function<void()> proceed)
 {
     if (!m_drive.usesServer()) {
         if (localFolderUsable() && proceed)

@@ -29,7 +29,7 @@ public:
 
     // Runs `proceed` on the GUI thread once a share may go ahead; else the
     // user is told why and `proceed` never runs.
-    void checkiCloudDriveEnabled(std::function<void()> proceed);
+    void checkDriveEnabled(std::function<void()> proceed);
 
 private:
     void serverChecked(const QString& problem, const std::function<void()>& proceed);

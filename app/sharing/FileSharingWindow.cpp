@@ -138,7 +138,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (m_services.openUrl)
             m_services.openUrl(
-                WebLink::manualSectionUrl(WebLink::ManualSection::ShareFilesFromICloud));
+                WebLink::manualSectionUrl(WebLink::ManualSection::ShareFilesFromCloud));
     });
 
     m_timer = new QTimer(this);

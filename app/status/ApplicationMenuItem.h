@@ -13,7 +13,7 @@ class UserDefaults;
 // the last backup and an icon telling whether the sync account is available,
 // and a submenu of the program's own commands.
 struct ApplicationMenuActions {
-    std::function<void()> openiCloudPrefrencesPane;
+    std::function<void()> openSyncPreferencesPane;
     std::function<void()> openJotletNoteWindow;
     std::function<void()> shareFile;
     std::function<void()> onlineHelpAction;

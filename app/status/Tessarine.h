@@ -140,7 +140,7 @@ public:
     void openJotletNoteWindow();
     void ocrAction();
     void openEmojiAction();
-    void openiCloudPrefrencesPane();
+    void openSyncPreferencesPane();
     void appleServiceAction();
     void checkforUpdatesAction();
     void clipsetQMarkAction();

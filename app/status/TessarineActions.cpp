@@ -121,7 +121,7 @@ void Tessarine::deleteHighlightedClipRow()
 ApplicationMenuActions Tessarine::applicationMenuActions()
 {
     ApplicationMenuActions actions = applicationActions;
-    actions.openiCloudPrefrencesPane = [this] { openiCloudPrefrencesPane(); };
+    actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
     actions.openJotletNoteWindow = [this] { openJotletNoteWindow(); };
     actions.shareFile = [this] { shareFileAction(); };
     actions.onlineHelpAction = [this] { onlineHelpAction(); };
@@ -149,7 +149,7 @@ void Tessarine::openEmojiAction()
     runOrSay(m_windows.toggleEmojiPicker, "The emoji picker");
 }
 
-void Tessarine::openiCloudPrefrencesPane()
+void Tessarine::openSyncPreferencesPane()
 {
     runOrSay(m_windows.showPreferencesAdvanced, "The preferences window");
 }

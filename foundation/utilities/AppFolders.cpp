@@ -54,7 +54,7 @@ QString AppFolders::driveDocumentsFolder() const
     return QDir(m_roots.driveContainer).filePath(QStringLiteral("Documents"));
 }
 
-bool AppFolders::iCloudDocumentsFolder() const
+bool AppFolders::cloudDocumentsFolder() const
 {
     const QString documents = driveDocumentsFolder();
     if (documents.isEmpty() || QFileInfo::exists(documents))

@@ -31,7 +31,7 @@ public:
     // Makes sure the "Documents" folder of the drive container exists. True
     // when it exists or was created, and when there is no container at all;
     // false, after printing "Error in creating doc", when creating it failed.
-    bool iCloudDocumentsFolder() const;
+    bool cloudDocumentsFolder() const;
     // The "Documents" folder of the container; empty without a container.
     QString driveDocumentsFolder() const;
 

@@ -28,9 +28,9 @@ inline constexpr QLatin1StringView AllDataImported{"All data imported successful
 inline constexpr QLatin1StringView NoClipFileToImport{"No clip file exist for importing"};
 inline constexpr QLatin1StringView ClipsExported{"Clips exported successfully"};
 inline constexpr QLatin1StringView Exported{"Exported successfully"};
-inline constexpr QLatin1StringView RestartToUseICloud{
+inline constexpr QLatin1StringView RestartToUseCloud{
     "Tessarine will now restart to begin using iCloud"};
-inline constexpr QLatin1StringView RestartToStopICloud{
+inline constexpr QLatin1StringView RestartToStopCloud{
     "Tessarine will now restart to stop using iCloud"};
 inline constexpr QLatin1StringView EmptyEmojiText{"Emoji text cannot be empty."};
 inline constexpr QLatin1StringView CloseClipManagerWindows{

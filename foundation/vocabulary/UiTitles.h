@@ -49,7 +49,7 @@ inline constexpr QLatin1StringView Rename{"Rename"};
 inline constexpr QLatin1StringView Export{"Export"};
 inline constexpr QLatin1StringView GrabOCRText{"Grab/OCR Text"};
 inline constexpr QLatin1StringView PasteAsPlainText{"Paste as Plain Text"};
-inline constexpr QLatin1StringView SaveToICloud{"Save to Cloud"};
+inline constexpr QLatin1StringView SaveToCloud{"Save to Cloud"};
 inline constexpr QLatin1StringView Other{"Other..."};
 inline constexpr QLatin1StringView MoveToClipSet{"Move To Clip Set"};
 // What a row and a preview show of a concealed clip (a password) while

@@ -39,7 +39,7 @@ inline constexpr QLatin1StringView Limits{"#Limits"};
 inline constexpr QLatin1StringView ClipManager{"#Clip-Manager"};
 inline constexpr QLatin1StringView TessarineCopy{"#Tessarine-Copy"};
 inline constexpr QLatin1StringView TessarinePaste{"#Tessarine-Paste"};
-inline constexpr QLatin1StringView ShareFilesFromICloud{"#Share-Files-from-iCloud-with-Link"};
+inline constexpr QLatin1StringView ShareFilesFromCloud{"#Share-Files-from-iCloud-with-Link"};
 } // namespace ManualSection
 
 // Whole addresses.

@@ -1,6 +1,6 @@
 #include "menus/actions/ActionMenuTitles.h"
 
-QString ActionTitle::iCloudLink()
+QString ActionTitle::cloudLink()
 {
     return QString(QChar(0x2022)) + QStringLiteral("Tessarine File->CloudLink");
 }

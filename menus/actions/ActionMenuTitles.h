@@ -65,7 +65,7 @@ inline constexpr QLatin1StringView OpenWith{"Open With"};
 // "Share To" on this desktop.
 inline constexpr QLatin1StringView Pastebin{"Pastebin URL Clip 0"};
 // U+2022, then "Tessarine File->CloudLink".
-QString iCloudLink();
+QString cloudLink();
 // "Email" and "Save to File" followed by U+2026.
 QString email();
 QString saveToFile();

@@ -173,8 +173,8 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
 
     // Tail.
     act(menu, ActionTitle::Symbols, "symbols:", &ClipMenuActions::symbols);
-    act(menu, ActionTitle::iCloudLink(),
-        "saveToiCloudClicked:", &ClipMenuActions::saveToiCloudClicked);
+    act(menu, ActionTitle::cloudLink(),
+        "saveToiCloudClicked:", &ClipMenuActions::saveToCloudClicked);
     act(menu, ActionTitle::AI, "tessarineAIClicked:", &ClipMenuActions::tessarineAIClicked);
 }
 
@@ -635,7 +635,7 @@ void ClipMenuActions::tessarineAIClicked()
         m_services.windows.showAIWindow();
 }
 
-void ClipMenuActions::saveToiCloudClicked()
+void ClipMenuActions::saveToCloudClicked()
 {
     if (!needs("Links for clips", m_services.cloudLink != nullptr))
         return;
@@ -648,5 +648,5 @@ void ClipMenuActions::saveToiCloudClicked()
         if (content.text.isEmpty())
             content.text = clipAttr.value_or(QString());
     }
-    m_services.cloudLink->saveToiCloud(content);
+    m_services.cloudLink->saveToCloud(content);
 }

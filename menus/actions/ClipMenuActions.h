@@ -93,7 +93,7 @@ public:
     void resizeImage();
     void symbols();
     void tessarineAIClicked();
-    void saveToiCloudClicked();
+    void saveToCloudClicked();
 
     // Runs one text transformation of the clipboard engine on the clip's
     // text (the date stamps too: they insert nothing for a clip without

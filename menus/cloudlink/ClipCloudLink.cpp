@@ -48,7 +48,7 @@ void ClipCloudLink::notSetUp()
                        "be made for this clip."));
 }
 
-bool ClipCloudLink::saveToiCloud(const Content& content)
+bool ClipCloudLink::saveToCloud(const Content& content)
 {
     DriveShare* drive = m_services.drive;
     if (!drive || !drive->isAvailable()) {
@@ -72,11 +72,11 @@ bool ClipCloudLink::saveToiCloud(const Content& content)
     run->folderName =
         DateFormatter(QString::fromLatin1(kFolderPattern)).format(QDateTime::currentDateTime());
     ++m_running;
-    copyFileToiCloudDrive(run);
+    copyFileToDrive(run);
     return true;
 }
 
-void ClipCloudLink::copyFileToiCloudDrive(const std::shared_ptr<Run>& run)
+void ClipCloudLink::copyFileToDrive(const std::shared_ptr<Run>& run)
 {
     DriveShare* drive = m_services.drive;
     m_pool.start([this, drive, run] {

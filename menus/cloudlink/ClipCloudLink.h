@@ -66,7 +66,7 @@ public:
     // Starts a run; false when none started (no drive, nothing to share, the
     // file could not be written) after the user or the console was told. A
     // started run counts one action use once its file is in the drive.
-    bool saveToiCloud(const Content& content);
+    bool saveToCloud(const Content& content);
 
     // Runs started and not yet ended.
     int runningCount() const { return m_running; }
@@ -79,7 +79,7 @@ Q_SIGNALS:
 
 private:
     struct Run;
-    void copyFileToiCloudDrive(const std::shared_ptr<Run>& run);
+    void copyFileToDrive(const std::shared_ptr<Run>& run);
     void fileStored(const std::shared_ptr<Run>& run);
     void requestCloudLink(const std::shared_ptr<Run>& run);
     void linkAnswered(const std::shared_ptr<Run>& run);

@@ -113,7 +113,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
             [this] { menuPreviewClicked(DefaultsKey::ShowClipTitlePreview); });
     connect(triggerPreview, &QCheckBox::clicked, this,
             [this] { menuPreviewClicked(DefaultsKey::ShowClipTriggerPreview); });
-    connect(sync, &QCheckBox::clicked, this, &CaptureSettings::iCloudClicked);
+    connect(sync, &QCheckBox::clicked, this, &CaptureSettings::cloudSyncClicked);
     connect(m_deleteImgBtn, &QCheckBox::clicked, this, [this] {
         storeState(m_services.defaults, DefaultsKey::DeleteImage, m_deleteImgBtn);
         deleteImageClicked();
@@ -189,7 +189,7 @@ void CaptureSettings::menuPreviewClicked(const QString&)
     m_services.notifications.post(NotificationName::refreshMainMenu);
 }
 
-void CaptureSettings::iCloudClicked()
+void CaptureSettings::cloudSyncClicked()
 {
     QCheckBox* sync = checkBox(DefaultsKey::iCloudStatus);
     const bool shown = confirmCloudSyncSwitch(sync->isChecked(), m_services.alert,

@@ -49,7 +49,7 @@ private:
     void clipAppendClicked();
     void triggerClipClicked();
     void menuPreviewClicked(const QString& key);
-    void iCloudClicked();
+    void cloudSyncClicked();
     void deleteImageClicked();
     void imageSizeEdited();
     void showImageLimitEnabled(bool enabled);

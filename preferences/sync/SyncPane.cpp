@@ -56,9 +56,9 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         m_services.header(), [] { return manualFrontPage(); }, this);
     column->addWidget(m_header);
 
-    m_iCloudStatus = new QCheckBox(QStringLiteral("Sync clips through the Cloud"));
-    m_iCloudStatus->setObjectName(QStringLiteral("iCloudStatus"));
-    column->addWidget(m_iCloudStatus);
+    m_syncSwitch = new QCheckBox(QStringLiteral("Sync clips through the Cloud"));
+    m_syncSwitch->setObjectName(QStringLiteral("iCloudStatus"));
+    column->addWidget(m_syncSwitch);
     m_syncStateLbl = new QLabel;
     m_syncStateLbl->setObjectName(QStringLiteral("syncStateLbl"));
     column->addWidget(m_syncStateLbl);
@@ -141,7 +141,7 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         if (m_services.syncCredentialsChanged)
             m_services.syncCredentialsChanged();
     });
-    connect(m_iCloudStatus, &QCheckBox::clicked, this, &SyncPane::backupToiCloudBtnTapped);
+    connect(m_syncSwitch, &QCheckBox::clicked, this, &SyncPane::syncSwitchTapped);
     connect(m_txtFileSharingDays, &QLineEdit::textEdited, this,
             [this] { controlTextDidChange(m_txtFileSharingDays); });
     connect(m_txtFileSharingDays, &QLineEdit::editingFinished, this,
@@ -188,7 +188,7 @@ QLineEdit* SyncPane::addressField(const char* name, const QString& placeholder)
 void SyncPane::prepareToShow()
 {
     m_header->setVersionTitle();
-    m_iCloudStatus->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
+    m_syncSwitch->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
     const QVariant days = m_services.defaults.object(DefaultsKey::ShareLinkLimit);
     m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
     m_syncServer->setText(m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
@@ -220,12 +220,12 @@ void SyncPane::setSyncState(SyncPaneState state)
     m_syncStateLbl->setText(syncStateText(state));
 }
 
-void SyncPane::backupToiCloudBtnTapped()
+void SyncPane::syncSwitchTapped()
 {
-    const bool shown = confirmCloudSyncSwitch(m_iCloudStatus->isChecked(), m_services.alert,
+    const bool shown = confirmCloudSyncSwitch(m_syncSwitch->isChecked(), m_services.alert,
                                               m_services.defaults, m_services.cloudSync);
     m_services.defaults.synchronize();
-    m_iCloudStatus->setChecked(shown);
+    m_syncSwitch->setChecked(shown);
 }
 
 void SyncPane::storeDays(QLineEdit* field, int tag)

@@ -49,7 +49,7 @@ public:
     SyncPaneState syncState() const { return m_state; }
     static QString syncStateText(SyncPaneState state);
 
-    void backupToiCloudBtnTapped();
+    void syncSwitchTapped();
     void controlTextDidChange(QLineEdit* field);
     void controlTextDidEndEditing(QLineEdit* field);
 
@@ -60,7 +60,7 @@ public:
     static QString publicAddressProblem(const QString& address);
 
     PaneHeader* header() const { return m_header; }
-    QCheckBox* iCloudStatus() const { return m_iCloudStatus; }
+    QCheckBox* syncSwitch() const { return m_syncSwitch; }
     QLineEdit* txtFileSharingDays() const { return m_txtFileSharingDays; }
     QLabel* syncStateLbl() const { return m_syncStateLbl; }
     QLineEdit* syncServerField() const { return m_syncServer; }
@@ -80,7 +80,7 @@ private:
     SyncPaneServices m_services;
     SyncPaneState m_state = SyncPaneState::Unavailable;
     PaneHeader* m_header = nullptr;
-    QCheckBox* m_iCloudStatus = nullptr;
+    QCheckBox* m_syncSwitch = nullptr;
     QLineEdit* m_txtFileSharingDays = nullptr;
     QLabel* m_syncStateLbl = nullptr;
     QLineEdit* m_syncServer = nullptr;

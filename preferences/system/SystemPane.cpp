@@ -105,7 +105,7 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
             &SystemPane::OnAutomaticallyCheckUpdatesClicked);
     connect(m_updaterMenu, &QComboBox::activated, this, &SystemPane::OnUpdateTimeIntervalClicked);
     connect(m_checkUpdateNowBtn, &QPushButton::clicked, this, &SystemPane::OnCheckUpdatesClicked);
-    connect(testBtn, &QPushButton::clicked, this, &SystemPane::OnTestiCloudDriveClicked);
+    connect(testBtn, &QPushButton::clicked, this, &SystemPane::onTestDriveClicked);
     connect(privacy, &QPushButton::clicked, this,
             [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
@@ -191,26 +191,26 @@ void SystemPane::OnCheckUpdatesClicked()
         m_services.updater->checkForUpdates();
 }
 
-void SystemPane::OnTestiCloudDriveClicked()
+void SystemPane::onTestDriveClicked()
 {
     const QString path = m_services.chooseFile
                              ? m_services.chooseFile()
                              : QFileDialog::getOpenFileName(this, QStringLiteral("Try Sharing"));
     if (!path.isEmpty())
-        uploadFileToiCloud(path);
+        uploadFileToDrive(path);
 }
 
-void SystemPane::uploadFileToiCloud(const QString& path)
+void SystemPane::uploadFileToDrive(const QString& path)
 {
     m_upload.start(path);
 }
 
-void SystemPane::uploadFileToiCloud(const QUrl& fileUrl)
+void SystemPane::uploadFileToDrive(const QUrl& fileUrl)
 {
     const QString path = fileUrl.toLocalFile();
     if (m_services.shareDroppedFile && m_services.shareDroppedFile(path))
         return;
-    uploadFileToiCloud(path);
+    uploadFileToDrive(path);
 }
 
 void SystemPane::showUpload(const DriveTestUpload::Update& update)

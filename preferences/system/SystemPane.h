@@ -54,10 +54,10 @@ public:
     void OnAutomaticallyCheckUpdatesClicked();
     void OnUpdateTimeIntervalClicked();
     void OnCheckUpdatesClicked();
-    void OnTestiCloudDriveClicked();
-    void uploadFileToiCloud(const QString& path);
+    void onTestDriveClicked();
+    void uploadFileToDrive(const QString& path);
     // The drop zone's file.
-    void uploadFileToiCloud(const QUrl& fileUrl) override;
+    void uploadFileToDrive(const QUrl& fileUrl) override;
 
     // The pop-up item for an interval in seconds.
     static int intervalIndex(double seconds);

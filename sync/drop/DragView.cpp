@@ -112,7 +112,7 @@ void DragView::concludeDragOperation()
 {
     qInfo().noquote() << "Conclude here";
     if (m_delegate && m_fileLocalUrl.isValid())
-        m_delegate->uploadFileToiCloud(m_fileLocalUrl);
+        m_delegate->uploadFileToDrive(m_fileLocalUrl);
 }
 
 void DragView::paintEvent(QPaintEvent* event)

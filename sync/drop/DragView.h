@@ -10,7 +10,7 @@ class QMimeData;
 class DragViewDelegate {
 public:
     virtual ~DragViewDelegate() = default;
-    virtual void uploadFileToiCloud(const QUrl& fileUrl) = 0;
+    virtual void uploadFileToDrive(const QUrl& fileUrl) = 0;
 };
 
 // A drop zone for one kind of drop: a local file whose content is an image

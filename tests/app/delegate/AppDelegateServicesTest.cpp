@@ -116,13 +116,13 @@ TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnThe
     };
     createShell();
     delegate->pathUpdateHandler(true);
-    delegate->iCloudStatusDidChange();
+    delegate->syncStatusDidChange();
     ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator != nullptr; }, 3000));
     EXPECT_EQ(madeOn, QThread::currentThread());
     EXPECT_EQ(store->syncCoordinator, delegate->syncCoordinator);
 
     available = false;
-    delegate->iCloudStatusDidChange();
+    delegate->syncStatusDidChange();
     ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator == nullptr; }, 3000));
     EXPECT_EQ(coordinators.front()->resets, 1);
 }

@@ -90,7 +90,7 @@ protected:
     {
         const qsizetype alertsBefore = alerts.requests.size();
         bool proceeded = false;
-        driveCheck.checkiCloudDriveEnabled([&] { proceeded = true; });
+        driveCheck.checkDriveEnabled([&] { proceeded = true; });
         EXPECT_TRUE(waitFor([&] { return proceeded || alerts.requests.size() > alertsBefore; }));
         return proceeded;
     }
@@ -207,7 +207,7 @@ TEST_F(DriveCheckTest, TheKeyringIsReadOnAWorkerAndTheAnswerComesBackToTheGuiThr
     DriveCheck gatedCheck(gatedDrive, *alert, {});
 
     QThread* proceededOn = nullptr;
-    gatedCheck.checkiCloudDriveEnabled([&] { proceededOn = QThread::currentThread(); });
+    gatedCheck.checkDriveEnabled([&] { proceededOn = QThread::currentThread(); });
     // The check came back while the keyring still keeps its answer.
     EXPECT_EQ(proceededOn, nullptr);
     ASSERT_TRUE(waitFor([&] { return !gated.askedOn().isEmpty(); }));
@@ -230,7 +230,7 @@ TEST_F(DriveCheckTest, ACheckThatGoesWhileTheKeyringWaitsNeitherProceedsNorAlert
     std::thread opener;
     {
         DriveCheck doomed(gatedDrive, *alert, [&] { ++proceeded; });
-        doomed.checkiCloudDriveEnabled([&] { ++proceeded; });
+        doomed.checkDriveEnabled([&] { ++proceeded; });
         EXPECT_TRUE(waitFor([&] { return !gated.askedOn().isEmpty(); }));
         // The keyring answers only while the check is being destroyed.
         opener = std::thread([&] {

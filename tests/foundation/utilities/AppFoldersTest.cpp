@@ -74,20 +74,20 @@ TEST(AppFoldersTest, DriveDocumentsFolder)
 {
     const QString root = freshRoot(QStringLiteral("drive"));
     // No container: nothing to do, and that is fine.
-    EXPECT_TRUE(foldersIn(root).iCloudDocumentsFolder());
+    EXPECT_TRUE(foldersIn(root).cloudDocumentsFolder());
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/container")));
 
     const AppFolders withContainer = foldersIn(root, root + QStringLiteral("/container"));
-    EXPECT_TRUE(withContainer.iCloudDocumentsFolder());
+    EXPECT_TRUE(withContainer.cloudDocumentsFolder());
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/container/Documents")).isDir());
-    EXPECT_TRUE(withContainer.iCloudDocumentsFolder());
+    EXPECT_TRUE(withContainer.cloudDocumentsFolder());
 
     // A container that is a file: the folder cannot be made.
     QFile file(root + QStringLiteral("/plainfile"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     ConsoleCapture console;
-    EXPECT_FALSE(foldersIn(root, root + QStringLiteral("/plainfile")).iCloudDocumentsFolder());
+    EXPECT_FALSE(foldersIn(root, root + QStringLiteral("/plainfile")).cloudDocumentsFolder());
     EXPECT_TRUE(console.lines().contains(QStringLiteral("Error in creating doc")));
 }
 

@@ -31,7 +31,7 @@ QStringList head(bool emoji, bool svg)
 
 QStringList tail()
 {
-    return {QString(ActionTitle::Symbols), ActionTitle::iCloudLink(), QString(ActionTitle::AI)};
+    return {QString(ActionTitle::Symbols), ActionTitle::cloudLink(), QString(ActionTitle::AI)};
 }
 
 QStringList textSection()

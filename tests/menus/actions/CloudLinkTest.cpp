@@ -54,7 +54,7 @@ protected:
                              ended = true;
                              succeeded = ok;
                          });
-        item(menu.get(), ActionTitle::iCloudLink())->trigger();
+        item(menu.get(), ActionTitle::cloudLink())->trigger();
         waitFor([&] { return ended || links->runningCount() == 0; }, 15000);
         waitFor([&] { return ended; }, 15000);
         return succeeded;
@@ -189,7 +189,7 @@ TEST_F(CloudLinkTest, WithoutADriveTheItemSaysSharingIsNotSetUp)
             drive->setAvailable(false);
         }
         buildText(QStringLiteral("x"));
-        item(menu.get(), ActionTitle::iCloudLink())->trigger();
+        item(menu.get(), ActionTitle::cloudLink())->trigger();
         ASSERT_EQ(alerts.requests.size(), 1);
         EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Sharing isn't set up"));
         EXPECT_EQ(links->runningCount(), 0);
@@ -204,11 +204,11 @@ TEST_F(CloudLinkTest, TwoRunsAtOnceKeepTheirOwnFiles)
     ClipMenuActions* second = nullptr;
     int ended = 0;
     QObject::connect(links.get(), &ClipCloudLink::runFinished, links.get(), [&] { ++ended; });
-    item(menu.get(), ActionTitle::iCloudLink())->trigger();
+    item(menu.get(), ActionTitle::cloudLink())->trigger();
     auto firstMenu = std::move(menu);
     second = buildText(QStringLiteral("second"));
     Q_UNUSED(second);
-    item(menu.get(), ActionTitle::iCloudLink())->trigger();
+    item(menu.get(), ActionTitle::cloudLink())->trigger();
     ASSERT_TRUE(waitFor([&] { return ended == 2; }, 15000));
     QStringList contents;
     for (const QString& file : storedFiles())

@@ -159,7 +159,7 @@ TEST_F(SystemPaneTest, ATrialCopiesPublishesAfterRetriesAndShowsTheLink)
 {
     const QString source = file("note.txt", "shared words");
     drive.failNextLinks(3);
-    pane().uploadFileToiCloud(source);
+    pane().uploadFileToDrive(source);
     EXPECT_EQ(m_pane->progressLbl()->text(), "Uploading...");
     EXPECT_FALSE(m_pane->urlProgress()->isHidden());
     ASSERT_TRUE(trialEnded());
@@ -182,7 +182,7 @@ TEST_F(SystemPaneTest, ATrialCopiesPublishesAfterRetriesAndShowsTheLink)
 TEST_F(SystemPaneTest, ATrialGivesUpAfterFiveLinkRequestsAndSaysWhy)
 {
     drive.failNextLinks(9, "The server is busy");
-    pane().uploadFileToiCloud(file("a.txt", "x"));
+    pane().uploadFileToDrive(file("a.txt", "x"));
     ASSERT_TRUE(trialEnded());
     QTest::qWait(10);
     EXPECT_EQ(drive.calls().size(), 1 + DriveTestUpload::kPublishAttempts);
@@ -209,7 +209,7 @@ TEST_F(SystemPaneTest, FilesThatCantBeSharedAndAMissingDriveAreRefusedWithAMessa
     };
     for (const Case& c : cases) {
         statuses.clear();
-        pane().uploadFileToiCloud(c.path);
+        pane().uploadFileToDrive(c.path);
         EXPECT_FALSE(m_pane->testUpload().isRunning());
         ASSERT_EQ(statuses.size(), 1) << c.path.toStdString();
         EXPECT_TRUE(statuses.front().contains(c.says)) << statuses.front().toStdString();
@@ -221,7 +221,7 @@ TEST_F(SystemPaneTest, FilesThatCantBeSharedAndAMissingDriveAreRefusedWithAMessa
     // for the keyring), and nothing is copied.
     drive.setAvailable(false);
     statuses.clear();
-    pane().uploadFileToiCloud(file("fine.txt", "x"));
+    pane().uploadFileToDrive(file("fine.txt", "x"));
     ASSERT_TRUE(trialEnded());
     QTest::qWait(10);
     ASSERT_FALSE(statuses.isEmpty());
@@ -236,7 +236,7 @@ TEST_F(SystemPaneTest, FilesThatCantBeSharedAndAMissingDriveAreRefusedWithAMessa
 TEST_F(SystemPaneTest, AStoreFailureIsShownAndAPaneGoneMidTrialIsSafe)
 {
     drive.setStoreError("The drive is full");
-    pane().uploadFileToiCloud(file("b.txt", "x"));
+    pane().uploadFileToDrive(file("b.txt", "x"));
     ASSERT_TRUE(trialEnded());
     QTest::qWait(10);
     EXPECT_EQ(m_pane->progressLbl()->text(), "Upload failed: The drive is full");
@@ -244,7 +244,7 @@ TEST_F(SystemPaneTest, AStoreFailureIsShownAndAPaneGoneMidTrialIsSafe)
     drive.setStoreError(QString());
     drive.failNextLinks(4);
     m_pane->testUpload().setRetryDelay(300);
-    m_pane->uploadFileToiCloud(file("c.txt", "x"));
+    m_pane->uploadFileToDrive(file("c.txt", "x"));
     QTest::qWait(50);
     m_pane.reset();
     // The worker finds nobody to tell; nothing breaks.

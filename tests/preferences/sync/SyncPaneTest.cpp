@@ -93,12 +93,12 @@ TEST_F(SyncPaneTest, TheSwitchAsksFirstAndCancelPutsItBack)
         syncCalls.clear();
         presenter.requests.clear();
         presenter.queueAnswer(c.answer);
-        pane().iCloudStatus()->click();
+        pane().syncSwitch()->click();
         ASSERT_EQ(presenter.requests.size(), 1);
         EXPECT_EQ(presenter.requests[0].informativeText,
                   c.before ? QString(AlertText::TurnSyncOff) : QString(AlertText::TurnSyncOn));
         EXPECT_EQ(presenter.requests[0].buttons, (QStringList{"OK", "Cancel"}));
-        EXPECT_EQ(m_pane->iCloudStatus()->isChecked(), c.after);
+        EXPECT_EQ(m_pane->syncSwitch()->isChecked(), c.after);
         EXPECT_EQ(defaults.object(DefaultsKey::iCloudStatus), QVariant(qint64(c.after ? 1 : 0)));
         EXPECT_EQ(syncCalls, c.call ? QStringList{c.call} : QStringList{});
     }
@@ -279,10 +279,10 @@ TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndTheHeaderCopiesTheVersion)
     m_pane->setSyncState(SyncPaneState::Waiting);
     EXPECT_TRUE(m_pane->syncStateLbl()->text().contains("waiting"));
     defaults.setInteger(DefaultsKey::iCloudStatus, 1);
-    EXPECT_TRUE(pane().iCloudStatus()->isChecked());
+    EXPECT_TRUE(pane().syncSwitch()->isChecked());
     EXPECT_EQ(m_pane->syncState(), SyncPaneState::Waiting);
-    EXPECT_TRUE(m_pane->iCloudStatus()->text().contains("Cloud"));
-    EXPECT_FALSE(m_pane->iCloudStatus()->text().contains("iCloud"));
+    EXPECT_TRUE(m_pane->syncSwitch()->text().contains("Cloud"));
+    EXPECT_FALSE(m_pane->syncSwitch()->text().contains("iCloud"));
 }
 
 } // namespace

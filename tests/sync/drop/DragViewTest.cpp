@@ -18,7 +18,7 @@
 namespace {
 
 struct RecordingDelegate : DragViewDelegate {
-    void uploadFileToiCloud(const QUrl& fileUrl) override { received << fileUrl; }
+    void uploadFileToDrive(const QUrl& fileUrl) override { received << fileUrl; }
     QList<QUrl> received;
 };
 
