@@ -1,3 +1,17 @@
+# The linker: mold, else lld, else the compiler's default. With every test
+# program linking most of the layers, linking was most of the build.
+function(tessarine_choose_linker)
+  include(CheckLinkerFlag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} TESSARINE_LINKER_${linker})
+    if(TESSARINE_LINKER_${linker})
+      add_link_options(-fuse-ld=${linker})
+      message(STATUS "Linking with ${linker}")
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # tessarine_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One static library per layer folder; the folder itself is the include root
 # of its headers, so code includes "<folder>/<Header>.h" from the repository
