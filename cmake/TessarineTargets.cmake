@@ -12,20 +12,133 @@ function(tessarine_choose_linker)
   endforeach()
 endfunction()
 
+# The layers' libraries are shared for the test programs and benchmarks, which
+# then link in a moment instead of each copying every layer; the programs that
+# ship (tessarine_link_layers_statically) link static archives of the same
+# objects, so they load no library of ours.
+option(TESSARINE_SHARED_LAYERS
+       "Link the layers into test programs as shared libraries (the programs stay static)" ON)
+if(TESSARINE_SHARED_LAYERS)
+  set(TESSARINE_LAYER_TYPE SHARED)
+else()
+  set(TESSARINE_LAYER_TYPE STATIC)
+endif()
+set(TESSARINE_TESTS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests)
+
+# Notes a library of a layer, for its static archive.
+function(tessarine_register_layer name)
+  set_property(GLOBAL APPEND PROPERTY TESSARINE_LAYERS ${name})
+  # Compiled alike either way: nothing is exported by a macro, and the
+  # objects stay the ones the static archives take.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+endfunction()
+
+# tessarine_link_layers_statically(<program>...): the programs link static
+# archives of the layers (<layer>_static, made at the end of the
+# configuration), through every library they link.
+function(tessarine_link_layers_statically)
+  set_target_properties(${ARGN} PROPERTIES TESSARINE_STATIC_LAYERS ON)
+endfunction()
+
+# Lists the targets of a folder and of the folders below it.
+function(_tessarine_targets_below folder result)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    _tessarine_targets_below(${child} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Makes <layer>_static for each layer: an archive of the layer's own objects
+# that links what the layer links, the static archives in place of the
+# layers. Every other library and program of the project then links a layer
+# as its static archive when the program being linked asks for them
+# (TESSARINE_STATIC_LAYERS), else as the shared library. Called once, at the
+# end of the top folder, when every folder has added its sources and links.
+function(tessarine_make_static_programs)
+  if(NOT TESSARINE_SHARED_LAYERS)
+    return()
+  endif()
+  get_property(layers GLOBAL PROPERTY TESSARINE_LAYERS)
+  foreach(layer IN LISTS layers)
+    add_library(${layer}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${layer}>)
+    set_target_properties(${layer}_static PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+      get_target_property(value ${layer} INTERFACE_${property})
+      if(value)
+        set_property(TARGET ${layer}_static PROPERTY INTERFACE_${property} "${value}")
+      endif()
+    endforeach()
+    get_target_property(links ${layer} LINK_LIBRARIES)
+    get_target_property(public ${layer} INTERFACE_LINK_LIBRARIES)
+    set(mapped)
+    foreach(link IN LISTS links)
+      set(item ${link})
+      if(link IN_LIST layers)
+        set(item ${link}_static)
+      endif()
+      # What the layer links privately, its users link but don't compile with.
+      if(NOT link IN_LIST public)
+        set(item "$<LINK_ONLY:${item}>")
+      endif()
+      list(APPEND mapped "${item}")
+    endforeach()
+    set_property(TARGET ${layer}_static PROPERTY INTERFACE_LINK_LIBRARIES "${mapped}")
+  endforeach()
+
+  _tessarine_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    if(target IN_LIST layers OR target MATCHES "_static$")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(links ${target} ${property})
+      if(NOT links)
+        continue()
+      endif()
+      set(mapped)
+      foreach(link IN LISTS links)
+        foreach(layer IN LISTS layers)
+          # The layer's name as a whole word, bare or inside $<LINK_ONLY:...>.
+          string(REGEX REPLACE "(^|[:>,])${layer}($|[>,])"
+                 "\\1$<IF:$<BOOL:$<TARGET_PROPERTY:TESSARINE_STATIC_LAYERS>>,${layer}_static,${layer}>\\2"
+                 link "${link}")
+        endforeach()
+        list(APPEND mapped "${link}")
+      endforeach()
+      set_property(TARGET ${target} PROPERTY ${property} "${mapped}")
+    endforeach()
+  endforeach()
+endfunction()
+
 # tessarine_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# One static library per layer folder; the folder itself is the include root
-# of its headers, so code includes "<folder>/<Header>.h" from the repository
-# root.
+# One library per layer folder; the folder itself is the include root of its
+# headers, so code includes "<folder>/<Header>.h" from the repository root.
 function(tessarine_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  # Every layer is a real static library from the start, so its subfolders can
-  # add their sources with target_sources() whether or not the folder itself
-  # has any.
+  # Every layer is a real library from the start, so its subfolders can add
+  # their sources with target_sources() whether or not the folder itself has
+  # any.
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}_anchor.cpp)
   if(NOT EXISTS ${anchor})
     file(WRITE ${anchor} "// Keeps the ${name} library non-empty.\n")
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES} ${anchor})
+  # The tests' own support libraries stay static: they link the test
+  # session's singletons, which must exist once per test program.
+  cmake_path(IS_PREFIX TESSARINE_TESTS_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE in_tests)
+  if(in_tests)
+    add_library(${name} STATIC ${ARG_SOURCES} ${anchor})
+  else()
+    add_library(${name} ${TESSARINE_LAYER_TYPE} ${ARG_SOURCES} ${anchor})
+    tessarine_register_layer(${name})
+  endif()
   # The anchor also lists the sources the subfolders add. With Ninja the moc
   # step only reruns when a file it read last time changes; the anchor is one
   # of them, so a new Q_OBJECT class in a subfolder is noticed without a clean
@@ -70,8 +183,8 @@ function(tessarine_add_test name)
   endif()
   target_precompile_headers(${name} REUSE_FROM tess_test_pch)
   # Test programs keep their symbols but not their line tables: with every
-  # layer linked in statically, the debug sections were nine tenths of each
-  # program and most of the link time.
+  # layer linked in statically (TESSARINE_SHARED_LAYERS off), the debug
+  # sections were nine tenths of each program and most of the link time.
   target_link_options(${name} PRIVATE -Wl,--strip-debug)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
