@@ -182,6 +182,10 @@ function(tessarine_add_test name)
     set(labels unit ${ARG_LABELS})
   endif()
   target_precompile_headers(${name} REUSE_FROM tess_test_pch)
+  # The moc step's output of a test program is mostly empty: loading the
+  # precompiled header (GoogleTest, Qt Widgets) would cost more than it.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   # Test programs keep their symbols but not their line tables: with every
   # layer linked in statically (TESSARINE_SHARED_LAYERS off), the debug
   # sections were nine tenths of each program and most of the link time.
