@@ -164,12 +164,19 @@ function(tessarine_add_layer_pch)
     <functional> <memory> <optional> <vector>)
 endfunction()
 
-# tessarine_add_test(<name> SOURCES ... DEPS ... [X11] [LABELS ...])
+# Where the servers a CTest run shares announce themselves.
+set(TESSARINE_TEST_SERVERS ${PROJECT_BINARY_DIR}/test-servers)
+
+# tessarine_add_test(<name> SOURCES ... DEPS ... [X11] [LABELS ...]
+#                    [SERVERS postgres])
 # A GoogleTest executable run through CTest. Every test gets a private HOME and
 # XDG folders and stub openers from tess_test_support's main(); X11 tests also
-# get their own Xvfb, window manager and D-Bus session bus.
+# get their own Xvfb, window manager and D-Bus session bus. SERVERS postgres:
+# under CTest the program's PostgresCluster is a fresh database on the run's
+# one server (the fixture "postgres", tests/support) instead of a cluster of
+# its own.
 function(tessarine_add_test name)
-  cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;DEPS;LABELS;SERVERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tess_test_support GTest::gtest GTest::gmock)
   # main() is compiled once per kind of session, and the test headers once
@@ -195,6 +202,14 @@ function(tessarine_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
+  foreach(server IN LISTS ARG_SERVERS)
+    if(NOT server STREQUAL "postgres")
+      message(FATAL_ERROR "${name}: no shared test server ${server}")
+    endif()
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED ${server})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 TESSARINE_TEST_SERVERS=${TESSARINE_TEST_SERVERS})
+  endforeach()
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

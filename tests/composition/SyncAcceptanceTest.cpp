@@ -31,8 +31,6 @@
 
 namespace {
 
-const QString kRole = QStringLiteral("sync_user");
-
 // One of the two machines: a seat of the test session, its keyring and its
 // running program.
 struct Machine {
@@ -47,7 +45,8 @@ struct Machine {
 
 // Puts the sync password into the seat's keyring, where the program looks
 // it up: service "sync", the server's host:port, the role.
-bool storePassword(const QString& server, const QString& password, QString* error)
+bool storePassword(const QString& server, const QString& role, const QString& password,
+                   QString* error)
 {
     static const QString script = QStringLiteral(
         "import sys, gi\n"
@@ -62,7 +61,7 @@ bool storePassword(const QString& server, const QString& password, QString* erro
         "                                'Tessarine sync', sys.stdin.read(), None)\n"
         "sys.exit(0 if ok else 1)\n");
     const ToolResult stored =
-        runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, server, kRole},
+        runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, server, role},
                 password.toUtf8(), 30000);
     if (stored.exitCode != 0)
         *error = QString::fromUtf8(stored.err);
@@ -185,7 +184,8 @@ protected:
         QString error;
         ASSERT_TRUE(server.start(&error)) << qPrintable(error);
         const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        ASSERT_TRUE(server.createRole(kRole, password, &error)) << qPrintable(error);
+        role = server.roleName(QStringLiteral("sync_user"));
+        ASSERT_TRUE(server.createRole(role, password, &error)) << qPrintable(error);
         a.name = QStringLiteral("A");
         a.seat = 0;
         b.name = QStringLiteral("B");
@@ -197,12 +197,12 @@ protected:
             ASSERT_TRUE(session.startTrayHost()) << machine->name.toStdString();
             forgetEverything();
             ASSERT_TRUE(machine->keyring.start(&error)) << qPrintable(error);
-            ASSERT_TRUE(
-                storePassword(QStringLiteral("127.0.0.1:%1").arg(server.port()), password, &error))
+            ASSERT_TRUE(storePassword(QStringLiteral("127.0.0.1:%1").arg(server.port()), role,
+                                      password, &error))
                 << qPrintable(error);
             QVariantMap settings = returningUser();
             settings.insert(QString(DefaultsKey::iCloudStatus), 1);
-            settings.insert(QString(DefaultsKey::SyncServerAddress), server.uri(kRole));
+            settings.insert(QString(DefaultsKey::SyncServerAddress), server.uri(role));
             writeSettings(settings);
         }
         a.use();
@@ -235,7 +235,7 @@ protected:
         QString error;
         if (!server.execAsAdmin(
                 QStringLiteral("SELECT count(*) FROM %1.cloud_records WHERE type = '%2'")
-                    .arg(kRole, type),
+                    .arg(role, type),
                 &error, &rows))
             return -1;
         return rows.value(0).toInt();
@@ -253,6 +253,7 @@ protected:
     }
 
     PostgresCluster server;
+    QString role;
     Machine a;
     Machine b;
 };

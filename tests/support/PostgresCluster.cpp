@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <cstdio>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -64,9 +65,64 @@ PostgresCluster::~PostgresCluster()
     stop();
 }
 
+QString PostgresCluster::sharedServerFile(qint64 ctestPid)
+{
+    const QString folder = qEnvironmentVariable("TESSARINE_TEST_SERVERS");
+    if (folder.isEmpty())
+        return QString();
+    return folder + QStringLiteral("/postgres-%1").arg(ctestPid);
+}
+
 bool PostgresCluster::start(QString* error, Options options)
 {
     m_options = options;
+    if (!options.durable && !options.ownServer) {
+        QString why;
+        if (attachToShared(&why))
+            return true;
+        if (!why.isEmpty())
+            std::fprintf(stderr,
+                         "The run's PostgreSQL server is not used (%s): a cluster of its own "
+                         "is made.\n",
+                         qPrintable(why));
+    }
+    return startOwn(error);
+}
+
+bool PostgresCluster::attachToShared(QString* why)
+{
+    // The test program's parent is the CTest run whose fixture started it.
+    QFile announced(sharedServerFile(::getppid()));
+    if (announced.fileName().isEmpty() || !announced.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const int port = announced.readLine().trimmed().toInt(&ok);
+    if (!ok || port <= 0) {
+        *why = QStringLiteral("%1 names no port").arg(announced.fileName());
+        return false;
+    }
+    if (PQping(adminConninfo(port, QStringLiteral("postgres")).toUtf8().constData()) != PQPING_OK) {
+        *why = QStringLiteral("no answer on port %1").arg(port);
+        return false;
+    }
+    static int made = 0;
+    m_port = port;
+    m_database = QStringLiteral("tessarine_%1_%2").arg(::getpid()).arg(++made);
+    // A database of an earlier process that had the same number goes first.
+    if (!execIn(QStringLiteral("postgres"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database), why) ||
+        !execIn(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(m_database),
+                why)) {
+        m_database = QStringLiteral("tessarine");
+        m_port = 0;
+        return false;
+    }
+    m_shared = true;
+    return true;
+}
+
+bool PostgresCluster::startOwn(QString* error)
+{
     m_bin = serverBinDir();
     if (m_bin.isEmpty()) {
         *error = QStringLiteral("no PostgreSQL server is installed (package postgresql)");
@@ -125,7 +181,8 @@ bool PostgresCluster::start(QString* error, Options options)
     m_port = freePort();
     if (!startServer(error))
         return false;
-    return execAsAdmin(QStringLiteral("CREATE DATABASE tessarine"), error);
+    return execIn(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(m_database),
+                  error);
 }
 
 bool PostgresCluster::startServer(QString* error)
@@ -173,21 +230,52 @@ void PostgresCluster::stopServer()
 
 bool PostgresCluster::restart(QString* error)
 {
+    if (m_shared) {
+        *error = QStringLiteral("the run's shared server is not restarted: a test that restarts "
+                                "the server asks for a cluster of its own");
+        return false;
+    }
     stopServer();
     return startServer(error);
 }
 
 bool PostgresCluster::isRunning() const
 {
+    if (m_shared)
+        return PQping(adminConninfo(m_port, QStringLiteral("postgres")).toUtf8().constData()) ==
+               PQPING_OK;
     return m_server && m_server->isRunning();
 }
 
 void PostgresCluster::stop()
 {
+    if (m_shared) {
+        // The database goes with every connection still open to it, then the
+        // roles, which own nothing else.
+        QString error;
+        if (!execIn(QStringLiteral("postgres"),
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database),
+                    &error))
+            std::fprintf(stderr, "The test database %s was not dropped: %s\n",
+                         qPrintable(m_database), qPrintable(error));
+        for (const QString& role : std::as_const(m_roles))
+            execIn(QStringLiteral("postgres"),
+                   QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role), &error);
+        m_roles.clear();
+        m_shared = false;
+        m_database = QStringLiteral("tessarine");
+        m_port = 0;
+        return;
+    }
     stopServer();
     if (!m_root.isEmpty())
         QDir(m_root).removeRecursively();
     m_root.clear();
+}
+
+QString PostgresCluster::roleName(const QString& name) const
+{
+    return m_shared ? m_database + QLatin1Char('_') + name : name;
 }
 
 QString PostgresCluster::uri(const QString& role) const
@@ -203,16 +291,22 @@ bool PostgresCluster::createRole(const QString& role, const QString& password, Q
         password.isEmpty()
             ? QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(role)
             : QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(role, quotedPassword);
-    return execAsAdmin(create, error) &&
-           execAsAdmin(QStringLiteral("GRANT CREATE ON DATABASE tessarine TO \"%1\"").arg(role),
-                       error);
+    if (!execAsAdmin(create, error))
+        return false;
+    m_roles.append(role);
+    return execAsAdmin(
+        QStringLiteral("GRANT CREATE ON DATABASE %1 TO \"%2\"").arg(m_database, role), error);
 }
 
 bool PostgresCluster::execAsAdmin(const QString& sql, QString* error, QStringList* rows) const
 {
-    const QString database = sql.startsWith(QLatin1String("CREATE DATABASE"))
-                                 ? QStringLiteral("postgres")
-                                 : this->database();
+    const bool onServer = sql.startsWith(QLatin1String("CREATE DATABASE"));
+    return execIn(onServer ? QStringLiteral("postgres") : m_database, sql, error, rows);
+}
+
+bool PostgresCluster::execIn(const QString& database, const QString& sql, QString* error,
+                             QStringList* rows) const
+{
     PGconn* connection = PQconnectdb(adminConninfo(m_port, database).toUtf8().constData());
     bool ok = PQstatus(connection) == CONNECTION_OK;
     if (ok) {

@@ -64,7 +64,7 @@ CloudTestWorld::Account CloudTestWorld::newAccount(CloudBackendKind kind, QStrin
     PostgresCluster* server = cluster(error);
     if (!server)
         return account;
-    account.role = QStringLiteral("account%1").arg(++m_roles);
+    account.role = server->roleName(QStringLiteral("account%1").arg(++m_roles));
     account.password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!server->createRole(account.role, account.password, error))
         return account;
