@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/TemporaryFolder.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
@@ -226,7 +227,7 @@ void FileSharingWindow::runJob(const std::shared_ptr<Job>& job)
 
         // 1. The archive, in a private folder that goes with this share.
         QTemporaryDir work(
-            QDir(job->temporaryFolder.isEmpty() ? QDir::tempPath() : job->temporaryFolder)
+            QDir(job->temporaryFolder.isEmpty() ? systemTemporaryFolder() : job->temporaryFolder)
                 .filePath(QStringLiteral("share-XXXXXX")));
         if (!work.isValid()) {
             const QString error = QStringLiteral("No temporary folder: %1").arg(work.errorString());

@@ -1,5 +1,7 @@
 #include "foundation/utilities/AppFolders.h"
 
+#include "platform/core/TemporaryFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ AppFolders::Roots AppFolders::standardRoots(const QString& driveContainer)
     Roots roots;
     roots.dataHome = dataHomeFromEnvironment();
     roots.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    roots.tempDir = QDir::tempPath();
+    roots.tempDir = systemTemporaryFolder();
     roots.driveContainer = driveContainer;
     return roots;
 }
@@ -67,15 +69,20 @@ bool AppFolders::cloudDocumentsFolder() const
 
 QString AppFolders::privateTemporaryFolder() const
 {
-    const QString base = m_roots.runtimeDir.isEmpty() || !QFileInfo(m_roots.runtimeDir).isDir()
-                             ? m_roots.tempDir
-                             : m_roots.runtimeDir;
+    // Only an absolute folder that exists: an empty or relative root would
+    // put the folder in the current folder.
+    const bool underRuntime = isUsableTemporaryBase(m_roots.runtimeDir);
+    if (!underRuntime && !isUsableTemporaryBase(m_roots.tempDir)) {
+        qWarning("No private temporary folder: neither \"%s\" nor \"%s\" is an absolute folder",
+                 qPrintable(m_roots.runtimeDir), qPrintable(m_roots.tempDir));
+        return QString();
+    }
+    const QString base = underRuntime ? m_roots.runtimeDir : m_roots.tempDir;
     // Under a shared temporary folder the name carries the user id, so users
     // never meet in one folder.
     const QString name =
-        base == m_roots.runtimeDir
-            ? QString::fromLatin1(kFolderName)
-            : QStringLiteral("%1-%2").arg(QLatin1StringView(kFolderName)).arg(getuid());
+        underRuntime ? QString::fromLatin1(kFolderName)
+                     : QStringLiteral("%1-%2").arg(QLatin1StringView(kFolderName)).arg(getuid());
     const QString path = QDir(base).filePath(name);
     const QFileInfo info(path);
     if (info.isSymLink()) {

@@ -1,5 +1,7 @@
 #include "platform/cloud/CloudAssetFolder.h"
 
+#include "platform/core/TemporaryFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -25,8 +27,8 @@ std::shared_ptr<CloudAssetFolder> CloudAssetFolder::current(QString* error)
         return alive;
 
     QString parent = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (parent.isEmpty() || !QDir(parent).exists())
-        parent = QDir::tempPath();
+    if (!isUsableTemporaryBase(parent))
+        parent = systemTemporaryFolder();
     QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/Tessarine-cloud-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
         if (error)

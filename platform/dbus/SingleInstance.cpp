@@ -1,5 +1,7 @@
 #include "platform/dbus/SingleInstance.h"
 
+#include "platform/core/TemporaryFolder.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -49,8 +51,8 @@ SingleInstance::Outcome SingleInstance::acquireLockFile()
 {
     m_usedLockFile = true;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/tessarine-%1").arg(::getuid());
+    if (!isUsableTemporaryBase(folder))
+        folder = systemTemporaryFolder() + QStringLiteral("/tessarine-%1").arg(::getuid());
     folder += QStringLiteral("/Tessarine");
     QDir().mkpath(folder);
     QFile::setPermissions(folder,

@@ -129,3 +129,74 @@ TEST(AppFoldersTest, WithoutRuntimeFolderTheSystemTemporaryFolderIsUsedPerUser)
     EXPECT_TRUE(folder.startsWith(root + QStringLiteral("/tmp/Tessarine-")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
+
+// A private temporary folder is never made relative to the current folder,
+// whatever the roots are: a runtime folder that is gone or relative, a
+// temporary folder that is empty (QDir::tempPath() of a $TMPDIR that is gone)
+// or relative.
+TEST(AppFoldersTest, PrivateTemporaryFolderIsNeverRelative)
+{
+    const QString root = freshRoot(QStringLiteral("relative"));
+    const QString working = root + QStringLiteral("/working");
+    const QString usable = root + QStringLiteral("/tmp");
+    QDir().mkpath(working + QStringLiteral("/run"));
+    QDir().mkpath(working + QStringLiteral("/tmp"));
+    QDir().mkpath(usable);
+    const QString gone = root + QStringLiteral("/gone");
+    struct Case {
+        const char* what;
+        QString runtimeDir;
+        QString tempDir;
+        QString expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"runtime folder gone, no temporary folder", gone, QString(), QString()},
+        {"no runtime folder, no temporary folder", QString(), QString(), QString()},
+        {"relative runtime folder", QStringLiteral("run"), usable, usable},
+        {"relative temporary folder", gone, QStringLiteral("tmp"), QString()},
+        {"runtime folder gone", gone, usable, usable},
+    };
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    for (const Case& c : cases) {
+        AppFolders::Roots roots;
+        roots.dataHome = root + QStringLiteral("/data");
+        roots.runtimeDir = c.runtimeDir;
+        roots.tempDir = c.tempDir;
+        ConsoleCapture console;
+        const QString folder = AppFolders(roots).privateTemporaryFolder();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(folder.isEmpty()) << c.what << ": " << folder.toStdString();
+            EXPECT_EQ(console.lines().size(), 1) << c.what;
+        } else {
+            EXPECT_TRUE(folder.startsWith(c.expected + QStringLiteral("/Tessarine-")))
+                << c.what << ": " << folder.toStdString();
+        }
+        // Nothing new in the current folder, nor in the relative roots.
+        const QStringList left =
+            QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) +
+            QDir(working + QStringLiteral("/run"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot) +
+            QDir(working + QStringLiteral("/tmp"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "run tmp") << c.what;
+    }
+    QDir::setCurrent(previous);
+}
+
+// The session's roots when $TMPDIR and $XDG_RUNTIME_DIR name folders that
+// are gone (the test session that started the program has ended): the
+// system's temporary folder, never the current folder.
+TEST(AppFoldersTest, StandardRootsWhoseFoldersAreGoneUseTheSystemTemporaryFolder)
+{
+    const QString root = freshRoot(QStringLiteral("gone"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(root + QStringLiteral("/gone-tmp")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/gone-runtime")));
+    const AppFolders::Roots roots = AppFolders::standardRoots();
+    qputenv("TMPDIR", tmpdir);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(roots.tempDir, QStringLiteral("/tmp"));
+    EXPECT_TRUE(QDir::isAbsolutePath(roots.tempDir));
+}
