@@ -182,6 +182,11 @@ int CompositionRoot::start()
     p.alert = std::make_unique<Alert>(&p.presenter, p.defaults.get());
     p.distributed = std::make_unique<DistributedNotificationCenter>();
 
+    // Share helpers post to the owner of the application's name as soon as
+    // it has one: the name is taken once their notifications are handed on
+    // in the order they were posted (not before this program's event loop
+    // first runs, unless it is waited for).
+    p.distributed->waitUntilDelivering();
     // A second copy stops before it opens the store or touches the desktop.
     p.singleInstance = std::make_unique<SingleInstance>();
     if (p.singleInstance->acquire() == SingleInstance::Outcome::AlreadyRunning) {

@@ -6,12 +6,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -314,6 +316,30 @@ bool DistributedNotificationCenter::flush(int timeoutMs)
         return false;
     }
     return true;
+}
+
+bool DistributedNotificationCenter::waitUntilDelivering(int timeoutMs)
+{
+    // A notification to this connection only; it comes back through the bus.
+    static const QString probe = QStringLiteral("com.corvalstone.Tessarine.deliveryCheck");
+    QObject owner;
+    QEventLoop loop;
+    bool delivered = false;
+    if (!addObserver(probe, &owner,
+                     [&](const DistributedNotification& notification) {
+                         if (notification.senderBusName == uniqueName()) {
+                             delivered = true;
+                             loop.quit();
+                         }
+                     }) ||
+        !postTo(uniqueName(), probe))
+        return false;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    removeObservers(&owner);
+    if (!delivered)
+        qWarning("The session bus did not hand on a notification within %d ms", timeoutMs);
+    return delivered;
 }
 
 bool DistributedNotificationCenter::addObserver(const QString& name, QObject* owner,

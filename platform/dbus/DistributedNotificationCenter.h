@@ -69,6 +69,15 @@ public:
     // receivers learn who sent them.
     bool flush(int timeoutMs = 5000);
 
+    // Waits until this process's connection hands notifications on as they
+    // come. Qt holds back what the default session connection receives until
+    // the thread's event loop first runs, and then hands that on after what
+    // comes in meanwhile: a process that takes a bus name others post to
+    // calls this first, so that what they post is seen in the order it was
+    // posted. Runs the event loop until a notification to itself has come
+    // through; false when the bus is unreachable or did not answer in time.
+    bool waitUntilDelivering(int timeoutMs = 5000);
+
     // Observes a channel; the handler runs on this object's thread while the
     // owner lives. False when the name is invalid or the bus unreachable.
     bool addObserver(const QString& name, QObject* owner, Handler handler);

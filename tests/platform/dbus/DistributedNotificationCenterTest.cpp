@@ -24,6 +24,39 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(TestSession::instance().ensureSessionBus()); }
 };
 
+// Qt holds back what a new default session connection receives until the
+// event loop first runs, and then hands it on after what came in meanwhile.
+// Once waitUntilDelivering() has returned, what others post comes in the
+// order they posted it. (The first test here: the default connection is new.)
+TEST_F(DistributedNotificationTest, OnceDeliveringNotificationsComeInTheOrderPosted)
+{
+    DistributedNotificationCenter center;
+    ASSERT_TRUE(center.isConnected());
+    QStringList objects;
+    QObject owner;
+    ASSERT_TRUE(center.addObserver(kChannel, &owner,
+                                   [&](const DistributedNotification& n) { objects << n.object; }));
+    ASSERT_TRUE(center.waitUntilDelivering());
+
+    DistributedNotificationCenter sender(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    QStringList posted;
+    for (int i = 0; i < 40; ++i) {
+        posted << QString::number(i);
+        ASSERT_TRUE(sender.post(kChannel, posted.last()));
+        if (i % 10 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitFor([&] { return objects.size() >= posted.size(); }));
+    EXPECT_EQ(objects.join(QLatin1Char(' ')).toStdString(),
+              posted.join(QLatin1Char(' ')).toStdString());
+
+    // Without a bus there is nothing to wait for.
+    DistributedNotificationCenter unreachable(QStringLiteral("unix:path=/nonexistent/bus"),
+                                              nullptr);
+    EXPECT_FALSE(unreachable.waitUntilDelivering(1000));
+}
+
 TEST_F(DistributedNotificationTest, ChannelNamesSplitIntoInterfaceAndSignal)
 {
     QString interfaceName;
