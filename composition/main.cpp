@@ -1,3 +1,4 @@
+#include "composition/AccessibilityWiring.h"
 #include "composition/CompositionRoot.h"
 #include "editors/svg/SVGPageProfile.h"
 #include "platform/core/HeapTuning.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
 #endif
     QApplication::setDesktopFileName(QStringLiteral("com.corvalstone.Tessarine"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibleInterfaces();
 
     CompositionRoot root;
     const int exitCode = root.start();

@@ -1,0 +1,8 @@
+#include "composition/AccessibilityWiring.h"
+
+#include "foundation/accessibility/AccessibleMenus.h"
+
+void installAccessibleInterfaces()
+{
+    installAccessibleMenus();
+}

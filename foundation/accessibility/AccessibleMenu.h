@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QAction;
+class QMenu;
+
+// A menu on the accessibility bus: a pop-up menu whose children are its
+// items, in order. Its name is its title (or the text of the item that opens
+// it); the parent of a submenu is that item, whether the submenu was added
+// with addMenu() or given to an item with setMenu().
+class AccessibleMenu : public QAccessibleWidget {
+public:
+    explicit AccessibleMenu(QMenu* menu);
+
+    QMenu* menu() const;
+
+    QString text(QAccessible::Text t) const override;
+    QAccessibleInterface* parent() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    // The item of another menu that opens this one; null for a top-level
+    // menu.
+    static QAction* openingItem(const QMenu* menu);
+
+private:
+    // The widget of an item drawn by a widget that holds controls of its own
+    // (a search field): it stands in the menu for the item. Null otherwise.
+    QWidget* containedWidget(const QAction* item) const;
+};
+
+// A title as a screen reader should say it: the "&" that marks a shortcut
+// letter gone ("&&" read as "&"), line breaks read as spaces.
+QString spokenMenuText(const QString& text);
