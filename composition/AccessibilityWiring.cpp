@@ -1,8 +1,10 @@
 #include "composition/AccessibilityWiring.h"
 
 #include "foundation/accessibility/AccessibleMenus.h"
+#include "menus/common/AccessibleClipMenus.h"
 
 void installAccessibleInterfaces()
 {
     installAccessibleMenus();
+    installAccessibleClipMenus();
 }

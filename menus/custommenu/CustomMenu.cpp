@@ -10,6 +10,8 @@
 #include "menus/actions/ActionMenuTitles.h"
 #include "menus/custommenu/ClipMenuHeaderItem.h"
 #include "menus/events/RunLoopLocalEventMonitor.h"
+#include "menus/popup/ClipMenuItem.h"
+#include "menus/popup/ClipMenuItemView.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/keyboard/HotKeyCenter.h"
@@ -57,9 +59,10 @@ CustomMenu::CustomMenu(const CustomMenuServices& services, QObject* parent)
     m_eventMonitor = new RunLoopLocalEventMonitor(
         {QEvent::KeyPress},
         [this](QObject* receiver, QEvent* event) {
-            return isOurMenu(receiver) && handleKeyDown(static_cast<QKeyEvent*>(event))
-                       ? Decision::drop()
-                       : Decision::keep();
+            if (!isOurMenu(receiver))
+                return Decision::keep();
+            auto* key = static_cast<QKeyEvent*>(event);
+            return handleKeyDown(key) || openRowActions(key) ? Decision::drop() : Decision::keep();
         },
         this);
 }
@@ -131,6 +134,9 @@ bool CustomMenu::showWindow(const QPoint& at)
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(menuType ? QStringLiteral("CopyToClipSet")
                                    : QStringLiteral("PasteFromClipSet"));
+    // What a screen reader calls the menu: what its heading shows.
+    m_menu->setAccessibleName(menuType ? QStringLiteral("Copy To Clip Set")
+                                       : QStringLiteral("Paste From Clip Set"));
     connect(m_menu.get(), &QMenu::aboutToHide, this, &CustomMenu::menuClosed);
     if (menuType)
         showCopyMenu();
@@ -329,6 +335,19 @@ std::optional<std::pair<int, quint32>> CustomMenu::combinationOf(QKeyEvent* even
     if (held & Qt::ShiftModifier)
         modifiers |= CarbonShiftKey;
     return std::make_pair(keyCode, modifiers);
+}
+
+bool CustomMenu::openRowActions(const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Menu &&
+        (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier))
+        return false;
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    auto* row = open ? qobject_cast<ClipMenuItem*>(open->activeAction()) : nullptr;
+    if (!row || !row->menuItemView())
+        return false;
+    row->menuItemView()->openActionMenuFromKeyboard();
+    return true;
 }
 
 bool CustomMenu::handleKeyDown(QKeyEvent* event)

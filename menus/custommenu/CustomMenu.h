@@ -105,6 +105,9 @@ public:
     // Whether a key press in the open menu is its closing press; a first
     // press of a double press starts the half-second window and is not.
     bool handleKeyDown(QKeyEvent* event);
+    // The Menu key (or Shift+F10) on a highlighted clip row opens the row's
+    // context submenu, as a right click does; false for other keys.
+    bool openRowActions(const QKeyEvent* event);
 
     void copyTextHeaderAction();
     void pasteTextHeaderAction();

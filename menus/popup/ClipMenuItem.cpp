@@ -199,6 +199,7 @@ void ClipMenuItem::showPicture(const ClipMenuItemContent& decoded)
 {
     if (!m_view)
         return;
+    m_pictureSize = decoded.pictureSize;
     m_view->setThumbnail(decoded.thumbnail);
     if (m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview) &&
         !decoded.preview.isNull()) {

@@ -86,6 +86,8 @@ public:
     // picture's) read again from the store; empty when there is none.
     ClipDictionary clipDictionary() const;
     const Content& content() const { return m_content; }
+    // The size of a picture row's whole picture, once it has been decoded.
+    QSize pictureSize() const { return m_pictureSize; }
 
     // Renders the text into the row's preview picture (any thread).
     static QImage renderTextPreview(const QString& text, bool darkAppearance);
@@ -114,4 +116,5 @@ private:
     QString m_trigger;
     bool m_showTitle = false;
     bool m_showTrigger = false;
+    QSize m_pictureSize;
 };

@@ -200,6 +200,7 @@ void ClipMenuItemContent::decodePicture()
     encodedPicture.clear();
     if (full.isNull())
         return;
+    pictureSize = full.size();
     thumbnail = full.scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
                             Qt::SmoothTransformation);
     const QSize fitted =

@@ -55,6 +55,8 @@ struct ClipMenuItemContent {
     bool pictureDecoded = false;
     QImage thumbnail;
     QImage preview;
+    // The whole picture's size, known once it has been decoded.
+    QSize pictureSize;
 
     // The clip's data dictionary; empty when it was too large to keep with
     // the row (dictionaryDropped), and read again when the row needs it.

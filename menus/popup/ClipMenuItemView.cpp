@@ -3,6 +3,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
+#include "menus/common/AccessibleClipRow.h"
 #include "menus/common/WebURL.h"
 #include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/popup/ClipMenuItem.h"
@@ -378,6 +379,13 @@ void ClipMenuItemView::rightMouseDown()
     // The open menu shows the new submenu at once.
     if (parentMenu && parentMenu->isVisible())
         parentMenu->setActiveAction(m_item);
+}
+
+void ClipMenuItemView::openActionMenuFromKeyboard()
+{
+    rightMouseDown();
+    if (m_item && m_item->menu())
+        AccessibleClipRow::highlightFirstItem(m_item->menu());
 }
 
 void ClipMenuItemView::deleteClicked()

@@ -76,6 +76,9 @@ public:
     void mouseDown(Qt::KeyboardModifiers modifiers);
     // Builds the context submenu and opens it.
     void rightMouseDown();
+    // The same from the keyboard (or a screen reader): the submenu opens
+    // with its first item highlighted.
+    void openActionMenuFromKeyboard();
     void deleteClicked();
     // The row's other commands: its clip into "Favorites", its text into the
     // text editor, the clip opened in the clip manager.

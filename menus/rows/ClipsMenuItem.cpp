@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/AccessibleClipRow.h"
 #include "menus/rows/ClipsMenuItemView.h"
 #include "menus/status/SubMenu.h"
 #include "platform/core/Alert.h"
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -235,9 +237,46 @@ ClipsMenuItem* ClipsMenuItem::ownerOfSubmenu(const QMenu* menu)
 
 void ClipsMenuItem::showContextMenu()
 {
+    if (SubMenu* submenu = attachContextMenu())
+        submenu->popup(QCursor::pos());
+}
+
+void ClipsMenuItem::showContextMenuBesideRow()
+{
+    QMenu* parentMenu = m_view ? qobject_cast<QMenu*>(m_view->parentWidget()) : nullptr;
+    if (!parentMenu || !parentMenu->isVisible())
+        return;
+    SubMenu* submenu = attachContextMenu();
+    if (!submenu)
+        return;
+    // Opened as the row's submenu: Left or Escape goes back to the row, and
+    // a choice in it closes the whole menu.
+    parentMenu->setActiveAction(this);
+    AccessibleClipRow::highlightFirstItem(submenu);
+}
+
+bool ClipsMenuItem::handleRowKey(QMenu* menu, const QKeyEvent* event)
+{
+    auto* row = menu ? qobject_cast<ClipsMenuItem*>(menu->activeAction()) : nullptr;
+    if (!row || menuTag(row) < 0 || !row->view())
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        row->view()->handleClick(Qt::LeftButton, event->modifiers());
+        return true;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        row->showContextMenuBesideRow();
+        return true;
+    }
+    return false;
+}
+
+SubMenu* ClipsMenuItem::attachContextMenu()
+{
     skipNextHighlight = true;
     if (!fillActionTarget())
-        return;
+        return nullptr;
     QMenu* parentMenu = nullptr;
     if (m_view)
         parentMenu = qobject_cast<QMenu*>(m_view->parentWidget());
@@ -256,10 +295,10 @@ void ClipsMenuItem::showContextMenu()
     if (!parentMenu) {
         qDebug().noquote() << "*****************else is called***************";
         submenu->deleteLater();
-        return;
+        return nullptr;
     }
     setMenu(submenu);
-    submenu->popup(QCursor::pos());
+    return submenu;
 }
 
 QString ClipsMenuItem::fittedTitle() const

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ClipsMenuItemView;
+class QKeyEvent;
 class QMenu;
 class SubMenu;
 
@@ -69,6 +70,13 @@ public:
     std::optional<TriggerTitle> previewTitle() const;
     // Fills the context submenu and pops it up at the mouse.
     void showContextMenu();
+    // The same from the keyboard (or a screen reader): the submenu opens
+    // beside the row with its first item highlighted.
+    void showContextMenuBesideRow();
+    // Return or Enter on a highlighted clip row of the menu chooses it as a
+    // click does; the Menu key or Shift+F10 opens its context submenu.
+    // False when the key is none of these or no clip row is highlighted.
+    static bool handleRowKey(QMenu* menu, const QKeyEvent* event);
     // The context submenu, filled but not shown (empty when the clip's data
     // can't be read); owned by parent.
     SubMenu* makeContextSubmenu(QWidget* parent);
@@ -93,6 +101,9 @@ private:
     void applyPicture();
     bool fillActionTarget();
     void fillSubmenu(SubMenu* submenu);
+    // Fills the context submenu and makes it the row's submenu; null when
+    // the clip's data can't be read.
+    SubMenu* attachContextMenu();
 
     ClipMenuServices& m_services;
     Content m_content;

@@ -297,13 +297,11 @@ void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Choosing a clip row from the keyboard is a click on it.
-        if (ClipsMenuItemView* view = rowViewOf(activeAction())) {
-            event->accept();
-            view->handleClick(Qt::LeftButton, event->modifiers());
-            return;
-        }
+    // Choosing a clip row from the keyboard is a click on it; the Menu key
+    // opens its context submenu.
+    if (ClipsMenuItem::handleRowKey(this, event)) {
+        event->accept();
+        return;
     }
     QMenu::keyPressEvent(event);
     syncHighlight();

@@ -18,6 +18,8 @@ FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
     m_queryField = new QLineEdit(this);
     m_queryField->setObjectName(QStringLiteral("queryField"));
     m_queryField->setPlaceholderText(QString::fromLatin1(kPlaceholder));
+    // A screen reader names the field by its placeholder.
+    m_queryField->setAccessibleName(QString::fromLatin1(kPlaceholder));
     m_queryField->setClearButtonEnabled(true);
     QFont fieldFont = m_queryField->font();
     fieldFont.setPointSizeF(10);

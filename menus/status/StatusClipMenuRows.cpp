@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
+#include "menus/rows/ClipRowKeys.h"
 #include "menus/rows/ClipRowPrefetcher.h"
 #include "menus/rows/ClipsMenuItem.h"
 #include "menus/rows/ClipsMenuItemView.h"
@@ -27,6 +28,10 @@ StatusClipMenuRows::~StatusClipMenuRows() = default;
 QAction* StatusClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour,
                                      QMenu* menu)
 {
+    // The status menus choose their rows from the keyboard themselves; a
+    // clip set's submenu is a plain menu.
+    if (!qobject_cast<CustomInfiniteMenu*>(menu))
+        ClipRowKeys::installOn(menu);
     const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
     if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
         return new ClipsMenuItem(clip, tag, colour, content, m_services, menu);

@@ -1,0 +1,7 @@
+#pragma once
+
+// Gives the clip rows of the clip menus, which paint themselves, their
+// accessible interfaces (AccessibleStatusClipRow, AccessiblePasteClipRow).
+// Called once, after installAccessibleMenus(); nothing is made until the
+// accessibility bridge asks.
+void installAccessibleClipMenus();
