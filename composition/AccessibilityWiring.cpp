@@ -1,5 +1,6 @@
 #include "composition/AccessibilityWiring.h"
 
+#include "browser/view/AccessibleClipBox.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "menus/common/AccessibleClipMenus.h"
 
@@ -7,4 +8,5 @@ void installAccessibleInterfaces()
 {
     installAccessibleMenus();
     installAccessibleClipMenus();
+    installAccessibleClipBoxes();
 }

@@ -3,6 +3,7 @@
 #include "browser/view/BoxActions.h"
 #include "browser/view/CardThumbnails.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
@@ -81,6 +82,7 @@ void ClipBoxView::setClip(const BrowserClip& clip, const Look& look)
 {
     const bool fresh = clip.uid != m_clip.uid ||
                        clip.isHighlightedClip != m_clip.isHighlightedClip || m_clip.id.isEmpty();
+    const bool highlightArrives = clip.isHighlightedClip && fresh;
     const bool resized = fresh || !(look == m_look);
     m_clip = clip;
     m_look = look;
@@ -90,6 +92,18 @@ void ClipBoxView::setClip(const BrowserClip& clip, const Look& look)
     if (resized)
         updateGeometry();
     update();
+    if (highlightArrives && window()->isActiveWindow())
+        announceHighlight();
+}
+
+void ClipBoxView::announceHighlight()
+{
+    // The window keeps the keyboard; a screen reader follows the highlight
+    // as it follows the current item of a list.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 QSize ClipBoxView::boxSize(const Look& look, bool preview, bool history)
@@ -249,6 +263,18 @@ void ClipBoxView::hoverChanged(bool hovering)
     Q_EMIT resized();
 }
 
+void ClipBoxView::paste()
+{
+    if (m_actions.paste)
+        m_actions.paste(m_clip);
+}
+
+void ClipBoxView::openActionMenu()
+{
+    if (m_actions.showActionMenu)
+        m_actions.showActionMenu(m_clip, mapToGlobal(cardRect().topRight()));
+}
+
 void ClipBoxView::enterEvent(QEnterEvent* event)
 {
     hoverChanged(true);
@@ -303,8 +329,8 @@ void ClipBoxView::mouseReleaseEvent(QMouseEvent* event)
         if (ClipBox::opensActionMenu(Qt::LeftButton, event->modifiers())) {
             if (m_actions.showActionMenu)
                 m_actions.showActionMenu(m_clip, event->globalPosition().toPoint());
-        } else if (m_actions.paste) {
-            m_actions.paste(m_clip);
+        } else {
+            paste();
         }
     } else if (triggerRect().contains(at) || titleRect().contains(at)) {
         if (m_actions.openInClipManager)

@@ -55,6 +55,16 @@ public:
     // The pointer entered (true) or left the box.
     void hoverChanged(bool hovering);
 
+    // Tells a screen reader that the box is the highlighted one (as the
+    // focus of the window's keyboard); done by itself when the highlight
+    // arrives at the box in the active window.
+    void announceHighlight();
+    // What a click on the card does: pastes the clip.
+    void paste();
+    // What a right click on the card does, from the keyboard: the clip's
+    // action menu beside the card.
+    void openActionMenu();
+
 Q_SIGNALS:
     // The box grew or shrank (the pointer entered or left it).
     void resized();

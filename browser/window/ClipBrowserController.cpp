@@ -211,6 +211,7 @@ void ClipBrowserController::showActionMenu(const BrowserClip& clip, const QPoint
     delete m_menu;
     auto* menu = new QMenu;
     menu->setObjectName(QStringLiteral("ClipActionMenu"));
+    menu->setAccessibleName(QStringLiteral("Clip %1 Actions").arg(clip.counter));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (m_services.buildActionMenu)
         m_services.buildActionMenu(menu, ClipBox::menuTarget(clip));

@@ -1,6 +1,7 @@
 #include "browser/window/ClipBrowserWindow.h"
 
 #include "browser/state/ClipBrowserState.h"
+#include "browser/view/ClipBoxView.h"
 #include "browser/view/ClipBrowserView.h"
 
 #include <QApplication>
@@ -72,6 +73,13 @@ void ClipBrowserWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void ClipBrowserWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (ClipBoxView* box = highlightedBox())
+        box->announceHighlight();
+}
+
 void ClipBrowserWindow::closeEvent(QCloseEvent* event)
 {
     removeFilter();
@@ -112,9 +120,41 @@ void ClipBrowserWindow::keyPressEvent(QKeyEvent* event)
         else
             event->accept();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        // The highlighted box, as a click (Return) or a right click (the
+        // Menu key, Shift+F10) on its card.
+        if (ClipBoxView* box = highlightedBox();
+            box && (event->key() != Qt::Key_F10 || event->modifiers() == Qt::ShiftModifier)) {
+            event->accept();
+            if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                box->paste();
+            else
+                box->openActionMenu();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        close();
+        return;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+ClipBoxView* ClipBrowserWindow::highlightedBox() const
+{
+    if (!m_view)
+        return nullptr;
+    for (ClipBoxView* box : m_view->boxes()) {
+        if (box->clip().isHighlightedClip)
+            return box;
+    }
+    return nullptr;
 }
 
 void ClipBrowserWindow::mousePressEvent(QMouseEvent* event)

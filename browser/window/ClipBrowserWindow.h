@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ClipBoxView;
 class ClipBrowserState;
 class ClipBrowserView;
 
@@ -11,7 +12,9 @@ class ClipBrowserView;
 // moved by dragging its background. While it is open, an event filter on
 // the application's windows follows the Super key (for the screen-edge
 // trigger); the filter goes when the window closes. The arrow keys pressed
-// in the window move the highlight and change the clip set.
+// in the window move the highlight and change the clip set; Return pastes
+// the highlighted box's clip, the Menu key (or Shift+F10) opens its action
+// menu, Escape closes the window.
 class ClipBrowserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -33,12 +36,14 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The arrow keys: the highlight and the clip set.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    ClipBoxView* highlightedBox() const;
     void installFilter();
     void removeFilter();
 

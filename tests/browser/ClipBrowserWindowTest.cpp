@@ -1,5 +1,6 @@
 #include "browser/window/ClipBrowserWindow.h"
 #include "browser/state/ClipBrowserState.h"
+#include "browser/view/AccessibleClipBox.h"
 #include "browser/view/BoxActions.h"
 #include "browser/view/CardThumbnails.h"
 #include "browser/view/ClipBoxView.h"
@@ -11,9 +12,12 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 
 #include "StoreTestFixture.h"
+#include "store/model/ClipData.h"
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -205,6 +209,74 @@ TEST_F(ClipBrowserWindowTest, SuperClickAndRightClickOpenTheActionMenu)
     QTest::mousePress(box(0), Qt::RightButton, Qt::ShiftModifier, box(0)->cardRect().center());
     EXPECT_TRUE(browser->actionMenu() && browser->actionMenu()->isVisible());
     EXPECT_EQ(calls, (QStringList{"menu Text one", "menu Text one"}));
+}
+
+// Every command of the pointer from the keyboard: Return pastes the
+// highlighted box's clip, the Menu key (or Shift+F10) opens its action
+// menu, Escape closes the browser.
+TEST_F(ClipBrowserWindowTest, TheKeyboardWorksTheHighlightedBox)
+{
+    addTexts(QStringLiteral("History"), {"one", "two"});
+    browser->open(QStringLiteral("Right"));
+    QTest::keyClick(browser->window(), Qt::Key_Right);
+    ASSERT_TRUE(box(1)->clip().isHighlightedClip);
+    QTest::keyClick(browser->window(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([this] { return calls.contains(QStringLiteral("paste Text one")); }))
+        << calls.join(QLatin1Char('\n')).toStdString();
+    QTest::keyClick(browser->window(), Qt::Key_Menu);
+    ASSERT_TRUE(browser->actionMenu());
+    EXPECT_TRUE(browser->actionMenu()->isVisible());
+    browser->actionMenu()->close();
+    QTest::keyClick(browser->window(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(browser->actionMenu() && browser->actionMenu()->isVisible());
+    EXPECT_EQ(calls.count(QStringLiteral("menu Text one")), 2);
+    browser->actionMenu()->close();
+    QTest::keyClick(browser->window(), Qt::Key_Escape);
+    EXPECT_FALSE(browser->isOpen());
+}
+
+// A screen reader reads a box by its clip's number and text (a picture by
+// its size), its kind as description, the highlighted box selected; its
+// actions paste and open the action menu.
+TEST_F(ClipBrowserWindowTest, BoxesAreReadAndWorkedThroughTheAccessibilityInterface)
+{
+    installAccessibleClipBoxes();
+    addTexts(QStringLiteral("History"), {"harbour\nlantern"});
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.date = QDateTime::currentDateTimeUtc();
+    record.type = QStringLiteral("History");
+    record.category = QStringLiteral("Image");
+    store->addClip(record);
+    browser->open(QStringLiteral("Right"));
+    ASSERT_TRUE(box(0) && box(1));
+    QAccessibleInterface* newest = QAccessible::queryAccessibleInterface(box(0));
+    QAccessibleInterface* older = QAccessible::queryAccessibleInterface(box(1));
+    ASSERT_TRUE(newest && older);
+    EXPECT_EQ(newest->role(), QAccessible::ListItem);
+    EXPECT_EQ(newest->text(QAccessible::Name), QStringLiteral("0. Picture, 64 \u00D7 48"));
+    EXPECT_EQ(newest->text(QAccessible::Description), QStringLiteral("Image"));
+    EXPECT_EQ(older->text(QAccessible::Name), QStringLiteral("1. harbour lantern"));
+    EXPECT_TRUE(newest->state().selected);
+    EXPECT_FALSE(older->state().selected);
+    ASSERT_TRUE(older->actionInterface());
+    EXPECT_EQ(older->actionInterface()->actionNames(),
+              (QStringList{QStringLiteral("Press"), QStringLiteral("ShowMenu")}));
+    older->actionInterface()->doAction(QStringLiteral("Press"));
+    EXPECT_TRUE(calls.isEmpty()) << "the action waits for the event loop";
+    EXPECT_TRUE(waitFor([this] {
+        return calls.contains(QStringLiteral("paste Text harbour\nlantern"));
+    })) << calls.join(QLatin1Char('\n')).toStdString();
+    older->actionInterface()->doAction(QStringLiteral("ShowMenu"));
+    EXPECT_TRUE(
+        waitFor([this] { return browser->actionMenu() && browser->actionMenu()->isVisible(); }));
+    browser->actionMenu()->close();
 }
 
 TEST_F(ClipBrowserWindowTest, TriggerRowsOpenTheClipInTheClipManager)
