@@ -1,6 +1,7 @@
 #include "composition/AccessibilityWiring.h"
 
 #include "browser/view/AccessibleClipBox.h"
+#include "emoji/window/AccessibleEmojiGrid.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "menus/common/AccessibleClipMenus.h"
 
@@ -9,4 +10,5 @@ void installAccessibleInterfaces()
     installAccessibleMenus();
     installAccessibleClipMenus();
     installAccessibleClipBoxes();
+    installAccessibleEmojiGrid();
 }

@@ -51,11 +51,19 @@ EmojiCategoryBar::EmojiCategoryBar(QWidget* parent) : QWidget(parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("btn%1").arg(tag));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the slots after the grid; Space taps one.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(QSize(EmojiCategoryImages::kSide, EmojiCategoryImages::kSide));
-        const QString section = sectionOfImage(QString::fromLatin1(slot(tag).image));
+        const QString image = QString::fromLatin1(slot(tag).image);
+        const QString section = sectionOfImage(image);
         if (!section.isEmpty())
             button->setToolTip(section);
+        // A screen reader names a slot by its section, or by the page an
+        // arrow shows.
+        button->setAccessibleName(!section.isEmpty() ? section
+                                  : image == QLatin1String("next")
+                                      ? QStringLiteral("More categories")
+                                      : QStringLiteral("Back to the first categories"));
         connect(button, &QToolButton::clicked, this,
                 [this, tag] { Q_EMIT toolBarItemTapped(tag); });
         layout->addWidget(button);

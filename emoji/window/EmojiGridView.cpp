@@ -3,8 +3,10 @@
 #include "emoji/window/EmojiGlyphCache.h"
 #include "emoji/window/EmojiGridModel.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +25,8 @@ EmojiGridView::EmojiGridView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(kCellSize + kLineSpacing);
-    setFocusPolicy(Qt::NoFocus);
+    // The search field keeps the keyboard; Tab moves it here.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 EmojiGridView::~EmojiGridView() = default;
@@ -33,8 +36,10 @@ void EmojiGridView::setModel(EmojiGridModel* model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    ++m_generation;
     if (m_model)
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            ++m_generation;
             relayout();
             viewport()->update();
         });
@@ -252,6 +257,172 @@ void EmojiGridView::mouseDoubleClickEvent(QMouseEvent* event)
     // Qt sends the second press of a double click as this event.
     if (event->button() == Qt::LeftButton)
         pressAt(event->position().toPoint(), event->timestamp(), true);
+}
+
+int EmojiGridView::itemCount(int section) const
+{
+    return m_model && section >= 0 && section < m_model->sections().size()
+               ? int(m_model->sections().at(section).emoji.size())
+               : 0;
+}
+
+int EmojiGridView::listLength() const
+{
+    int length = 0;
+    const int sections = m_model ? int(m_model->sections().size()) : 0;
+    for (int s = 0; s < sections; ++s)
+        length += itemCount(s) + (m_showHeaders ? 1 : 0);
+    return length;
+}
+
+EmojiGridView::ListEntry EmojiGridView::listEntry(int position) const
+{
+    const int sections = m_model ? int(m_model->sections().size()) : 0;
+    for (int s = 0; s < sections && position >= 0; ++s) {
+        if (m_showHeaders) {
+            if (position == 0)
+                return {s, -1};
+            --position;
+        }
+        if (position < itemCount(s))
+            return {s, position};
+        position -= itemCount(s);
+    }
+    return {};
+}
+
+int EmojiGridView::listPosition(const QModelIndex& index) const
+{
+    if (!m_model || !m_model->emojiAt(index))
+        return -1;
+    const int section = index.parent().row();
+    int position = 0;
+    for (int s = 0; s < section; ++s)
+        position += itemCount(s) + (m_showHeaders ? 1 : 0);
+    return position + (m_showHeaders ? 1 : 0) + index.row();
+}
+
+QRect EmojiGridView::headerRect(int section) const
+{
+    if (!m_showHeaders || section < 0 || section >= m_layout.size())
+        return {};
+    return QRect(kInsetLeft, m_layout.at(section).headerTop - verticalScrollBar()->value(),
+                 viewport()->width() - kInsetLeft - kInsetRight, kHeaderHeight);
+}
+
+void EmojiGridView::pressEmoji(const QModelIndex& index, int clickCount)
+{
+    if (m_model && m_model->emojiAt(index))
+        Q_EMIT emojiPressed(index, clickCount);
+}
+
+QModelIndex EmojiGridView::neighbour(int key) const
+{
+    if (!m_model)
+        return {};
+    const int sections = int(m_model->sections().size());
+    auto at = [this](int section, int item) {
+        return m_model->index(item, 0, m_model->index(section, 0));
+    };
+    if (!m_model->emojiAt(m_selected)) {
+        for (int s = 0; s < sections; ++s) {
+            if (itemCount(s) > 0)
+                return at(s, 0);
+        }
+        return {};
+    }
+    const int section = m_selected.parent().row();
+    const int item = m_selected.row();
+    const int column = item % m_columns;
+    switch (key) {
+    case Qt::Key_Right:
+        if (item + 1 < itemCount(section))
+            return at(section, item + 1);
+        for (int s = section + 1; s < sections; ++s) {
+            if (itemCount(s) > 0)
+                return at(s, 0);
+        }
+        return {};
+    case Qt::Key_Left:
+        if (item > 0)
+            return at(section, item - 1);
+        for (int s = section - 1; s >= 0; --s) {
+            if (itemCount(s) > 0)
+                return at(s, itemCount(s) - 1);
+        }
+        return {};
+    case Qt::Key_Down:
+        if (item + m_columns < itemCount(section))
+            return at(section, item + m_columns);
+        // The last row of a section goes on to the next section's first.
+        if (item / m_columns < (itemCount(section) - 1) / m_columns)
+            return at(section, itemCount(section) - 1);
+        for (int s = section + 1; s < sections; ++s) {
+            if (itemCount(s) > 0)
+                return at(s, std::min(column, itemCount(s) - 1));
+        }
+        return {};
+    case Qt::Key_Up:
+        if (item >= m_columns)
+            return at(section, item - m_columns);
+        for (int s = section - 1; s >= 0; --s) {
+            const int count = itemCount(s);
+            if (count == 0)
+                continue;
+            const int lastRowStart = ((count - 1) / m_columns) * m_columns;
+            return at(s, std::min(lastRowStart + column, count - 1));
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+void EmojiGridView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Right || key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Up) {
+        event->accept();
+        const QModelIndex next = neighbour(key);
+        if (!next.isValid())
+            return;
+        setSelectedIndex(next);
+        const QRect cell = cellRect(next.parent().row(), next.row());
+        QScrollBar* bar = verticalScrollBar();
+        if (cell.top() < bar->value())
+            bar->setValue(cell.top() - (m_showHeaders ? kHeaderHeight + kInsetTop : kInsetTop));
+        else if (cell.bottom() > bar->value() + viewport()->height())
+            bar->setValue(cell.bottom() - viewport()->height() + kInsetBottom);
+        announceHighlight();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_model &&
+        m_model->emojiAt(m_selected)) {
+        event->accept();
+        pressEmoji(m_selected, key == Qt::Key_Space ? 1 : 2);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void EmojiGridView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    const bool tabbed =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && (!m_model || !m_model->emojiAt(m_selected)))
+        setSelectedIndex(neighbour(Qt::Key_Right));
+    announceHighlight();
+}
+
+void EmojiGridView::announceHighlight()
+{
+    const int position = listPosition(m_selected);
+    if (position < 0 || !hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(position);
+    QAccessible::updateAccessibility(&focus);
 }
 
 bool EmojiGridView::viewportEvent(QEvent* event)

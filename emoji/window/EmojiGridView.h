@@ -13,7 +13,8 @@ class EmojiGridModel;
 // The emoji grid: the sections of an EmojiGridModel one below the other, each
 // under a header with its title in upper case, its emoji in 40-point cells
 // filling rows left to right. Painted by hand, only what is visible, from
-// pictures of the glyphs kept in a cache.
+// pictures of the glyphs kept in a cache. Tab brings the keyboard to it;
+// its accessible interface is AccessibleEmojiGrid.
 class EmojiGridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -58,6 +59,25 @@ public:
     void pressAt(const QPoint& point, quint64 timestamp, bool doubleClick);
     int contentHeight() const { return m_contentHeight; }
 
+    // The grid read as one list, as a screen reader reads it: each
+    // section's title (while the headers show) followed by its emoji.
+    struct ListEntry {
+        int section = -1;
+        int item = -1; // -1: the section's title
+    };
+    int listLength() const;
+    ListEntry listEntry(int position) const;
+    // The position of an emoji in that list; -1 when it is not there.
+    int listPosition(const QModelIndex& index) const;
+    // A section title's rectangle in the viewport's coordinates; empty
+    // while the headers do not show.
+    QRect headerRect(int section) const;
+    // Changes whenever the content is replaced (a search, a new model).
+    quint64 contentGeneration() const { return m_generation; }
+    // A press on an emoji, as the pointer gives it (2: a double click,
+    // which picks it).
+    void pressEmoji(const QModelIndex& index, int clickCount);
+
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -70,6 +90,12 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The arrow keys move the highlighted emoji, Return picks it, Space
+    // chooses it as a click does (its skin tones, when it has them).
+    void keyPressEvent(QKeyEvent* event) override;
+    // The highlighted emoji (the first when none is) is told to a screen
+    // reader as the focus.
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -84,6 +110,11 @@ private:
     };
     void relayout();
     QRect cellRect(int section, int item) const; // content coordinates
+    int itemCount(int section) const;
+    // The emoji the arrow key reaches from the highlighted one (the first
+    // emoji when none is highlighted); invalid at the ends.
+    QModelIndex neighbour(int key) const;
+    void announceHighlight();
 
     EmojiGridModel* m_model = nullptr;
     std::unique_ptr<EmojiGlyphCache> m_glyphs;
@@ -98,4 +129,5 @@ private:
     quint64 m_lastPressTimestamp = 0;
     bool m_lastPressValid = false;
     int m_clickCount = 0;
+    quint64 m_generation = 0;
 };

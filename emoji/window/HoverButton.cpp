@@ -2,6 +2,7 @@
 
 #include "emoji/window/EmojiGlyphCache.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,10 +10,12 @@ HoverButton::HoverButton(const QRect& frame, const Emoji& emoji, QWidget* parent
     : QAbstractButton(parent), m_emoji(emoji)
 {
     setGeometry(frame);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab moves between the popover's emoji; Space or Return picks one.
+    setFocusPolicy(Qt::StrongFocus);
     setFont(EmojiGlyphCache::emojiFont(kGlyphPixelSize));
     setText(emoji.string);
     setToolTip(emoji.metadata);
+    setAccessibleName(emoji.metadata);
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT picked(m_emoji); });
 }
@@ -25,7 +28,7 @@ QSize HoverButton::sizeHint() const
 void HoverButton::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_hovered) {
+    if (m_hovered || hasFocus()) {
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(rect()), 5, 5);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -47,4 +50,14 @@ void HoverButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
     m_hovered = false;
     update();
+}
+
+void HoverButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -5,8 +5,9 @@
 #include <QAbstractButton>
 
 // A button of the skin-tone popover: one emoji in colour, its background
-// filled with the selection colour while the mouse is over it. A click picks
-// its emoji.
+// filled with the selection colour while the mouse is over it or it has the
+// keyboard. A click (or Space, or Return) picks its emoji; a screen reader
+// names it by the emoji's name.
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Emoji m_emoji;

@@ -67,6 +67,9 @@ void SkinTonePopup::showForEmoji(const Emoji& emoji, const QRect& anchor)
         std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     move(place);
     show();
+    // The keyboard starts on the emoji itself.
+    if (const QList<HoverButton*> choices = buttons(); !choices.isEmpty())
+        choices.first()->setFocus(Qt::PopupFocusReason);
 }
 
 void SkinTonePopup::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "emoji/window/EmojiWindow.h"
 #include "emoji/database/BuiltinEmojiDatabase.h"
 #include "emoji/database/FrequentEmojiDB.h"
+#include "emoji/window/AccessibleEmojiGrid.h"
 #include "emoji/window/EmojiCategoryBar.h"
 #include "emoji/window/EmojiGridModel.h"
 #include "emoji/window/EmojiGridView.h"
@@ -20,6 +21,8 @@
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeWorkspace.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -362,4 +365,80 @@ TEST_F(EmojiWindowTest, AMissingTableGivesOneLineAndAnEmptyPicker)
               QStringList{q("Missing emoji.csv in EmojiPickerUI bundle")});
     EXPECT_EQ(picker.gridModel->rowCount(), 0);
     EXPECT_EQ(picker.database(), nullptr);
+}
+
+// A screen reader reads the grid as a list of the sections' titles
+// (headings) and their emoji (named by their Unicode names); an emoji's
+// "Press" picks it as a double click does. The category bar's slots are
+// named by their sections.
+TEST_F(EmojiWindowTest, TheGridAndTheBarAreReadThroughTheAccessibilityInterface)
+{
+    installAccessibleEmojiGrid();
+    EmojiWindow& picker = open();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(picker.collectionView);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->role(), QAccessible::List);
+    EXPECT_EQ(grid->text(QAccessible::Name), q("Emoji"));
+    int emoji = 0;
+    for (const EmojiGridModel::Section& section : picker.gridModel->sections())
+        emoji += int(section.emoji.size());
+    EXPECT_EQ(grid->childCount(), emoji + int(picker.gridModel->sections().size()));
+    QAccessibleInterface* heading = grid->child(0);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_EQ(heading->text(QAccessible::Name), q("Smileys & People"));
+    QAccessibleInterface* first = grid->child(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name),
+              picker.gridModel->sections().first().emoji.first().metadata);
+    EXPECT_EQ(first->text(QAccessible::Description),
+              picker.gridModel->sections().first().emoji.first().string);
+    EXPECT_EQ(grid->indexOfChild(first), 1);
+    EXPECT_EQ(first->parent(), grid);
+    EXPECT_FALSE(first->state().offscreen);
+    EXPECT_TRUE(grid->child(grid->childCount() - 1)->state().offscreen);
+    ASSERT_TRUE(first->actionInterface());
+    EXPECT_EQ(first->actionInterface()->actionNames(), (QStringList{q("Press"), q("ShowMenu")}));
+
+    // A search replaces the content: what was read before is no longer valid.
+    const QModelIndex rocket = cellNamed(q("rocket"));
+    ASSERT_TRUE(rocket.isValid());
+    EXPECT_FALSE(first->isValid());
+    const int position = picker.collectionView->listPosition(rocket);
+    QAccessibleInterface* found = grid->child(position);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text(QAccessible::Name), q("rocket"));
+    found->actionInterface()->doAction(q("Press"));
+    EXPECT_TRUE(waitFor([&] { return pasted == QStringList{q("\xF0\x9F\x9A\x80")}; }, 3000))
+        << pasted.join(u' ').toStdString();
+
+    EXPECT_EQ(picker.categoryBar->button(2)->accessibleName(), q("Smileys & People"));
+    EXPECT_EQ(picker.categoryBar->button(10)->accessibleName(), q("More categories"));
+}
+
+// Tab brings the keyboard to the grid, on its first emoji; the arrow keys
+// move along the rows and columns, Return picks.
+TEST_F(EmojiWindowTest, TheKeyboardMovesThroughTheGridAndPicks)
+{
+    EmojiWindow& picker = open();
+    EmojiGridView* grid = picker.collectionView;
+    grid->setFocus(Qt::TabFocusReason);
+    const QModelIndex smileys = picker.gridModel->index(0, 0);
+    auto at = [&](int item) { return picker.gridModel->index(item, 0, smileys); };
+    EXPECT_EQ(grid->selectedIndex(), at(0));
+    const struct {
+        int key;
+        int item;
+    } moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 1 + grid->columnCount()},
+                 {Qt::Key_Up, 1},    {Qt::Key_Left, 0},
+                 {Qt::Key_Left, 0}, // nothing before the first emoji
+                 {Qt::Key_Right, 1}};
+    for (const auto& move : moves) {
+        QTest::keyClick(grid, Qt::Key(move.key));
+        EXPECT_EQ(grid->selectedIndex(), at(move.item)) << move.key;
+    }
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return pasted.size() == 1; }, 3000));
+    EXPECT_EQ(pasted.value(0), picker.gridModel->emojiAt(at(1))->string);
 }
