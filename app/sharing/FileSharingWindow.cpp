@@ -108,6 +108,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
+    m_bar->setAccessibleName(QStringLiteral("Sharing progress"));
     layout->addWidget(m_bar);
 
     auto* buttons = new QHBoxLayout;
@@ -115,6 +116,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     m_help->setObjectName(QStringLiteral("helpButton"));
     m_help->setFixedWidth(28);
     m_help->setToolTip(QStringLiteral("Help"));
+    m_help->setAccessibleName(QStringLiteral("Help"));
     buttons->addWidget(m_help);
     buttons->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancel"), background);

@@ -14,7 +14,8 @@ QPushButton* titleButton(const QString& title, int pixelSize, const char* name, 
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QLatin1StringView(name));
     button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Ctrl+Tab leaves the note's text for them (Tab types a tab there).
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::ArrowCursor);
     QFont font = button->font();
     font.setPixelSize(pixelSize);
@@ -43,9 +44,13 @@ JotletNoteTitleBar::JotletNoteTitleBar(const QString& title, QTextEdit* textView
     m_titleLabel->setFont(font);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    m_closeButton->setToolTip(QStringLiteral("Close"));
-    m_saveButton->setToolTip(QStringLiteral("Save to Clip 0"));
-    m_settingsButton->setToolTip(QStringLiteral("Settings"));
+    // The buttons show symbols; a screen reader says what they do.
+    for (auto [button, name] : {std::pair{m_closeButton, QStringLiteral("Close")},
+                                std::pair{m_saveButton, QStringLiteral("Save to Clip 0")},
+                                std::pair{m_settingsButton, QStringLiteral("Settings")}}) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
     connect(m_closeButton, &QPushButton::clicked, this, &JotletNoteTitleBar::closeWindow);
     connect(m_saveButton, &QPushButton::clicked, this, &JotletNoteTitleBar::saveNote);
     connect(m_settingsButton, &QPushButton::clicked, this, &JotletNoteTitleBar::openSettings);

@@ -23,6 +23,7 @@ JotletNoteWindow::JotletNoteWindow(const NoteWindowServices& services, const QDa
     resize(kWidth, kHeight);
 
     m_textView->setObjectName(QStringLiteral("noteTextView"));
+    m_textView->setAccessibleName(QStringLiteral("Note"));
     QFont font = QApplication::font();
     font.setPixelSize(13);
     m_textView->setFont(font);

@@ -24,6 +24,8 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
                                                      : request.messageText);
     box.setText(request.messageText);
     box.setInformativeText(request.informativeText);
+    // A screen reader says the message with the alert's title.
+    box.setAccessibleDescription(request.informativeText);
     // The application may have no window of its own in front (it lives in
     // the tray), so the alert asks to stay above the other applications.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
