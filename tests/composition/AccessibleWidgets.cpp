@@ -2,6 +2,21 @@
 
 #include "TessarineProcess.h"
 
+namespace {
+
+QStringList outputLines(const ToolResult& result)
+{
+    if (result.exitCode != 0)
+        return {};
+    QStringList lines = QString::fromUtf8(result.out).split(QLatin1Char('\n'));
+    // The output ends with a line break.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
 AccessibleWidgets::AccessibleWidgets(const TessarineProcess& app)
     : m_pid(QString::number(app.pid()))
 {}
@@ -37,14 +52,7 @@ QString AccessibleWidgets::dump() const
 
 QStringList AccessibleWidgets::rowsBeside(const QString& rowName) const
 {
-    const ToolResult result =
-        run({QStringLiteral("siblings"), QStringLiteral("list item"), rowName});
-    if (result.exitCode != 0)
-        return {};
-    QStringList rows = QString::fromUtf8(result.out).split(QLatin1Char('\n'));
-    // The output ends with a line break.
-    rows.removeLast();
-    return rows;
+    return outputLines(run({QStringLiteral("siblings"), QStringLiteral("list item"), rowName}));
 }
 
 QString AccessibleWidgets::waitForAlert(const QString& words, int timeoutMs) const
@@ -59,4 +67,33 @@ QString AccessibleWidgets::waitForAlert(const QString& words, int timeoutMs) con
         },
         timeoutMs);
     return text.contains(words) ? text : QString();
+}
+
+QStringList AccessibleWidgets::menus() const
+{
+    return outputLines(run({QStringLiteral("menus")}));
+}
+
+bool AccessibleWidgets::act(const QString& role, const QString& name, const QString& action) const
+{
+    return waitFor(
+        [&] {
+            return run({QStringLiteral("act"), role, name, action}).exitCode == 0;
+        },
+        20000);
+}
+
+QString AccessibleWidgets::describe(const QString& role, const QString& name) const
+{
+    return outputLines(run({QStringLiteral("describe"), role, name})).value(0);
+}
+
+QStringList AccessibleWidgets::children(const QString& role, const QString& name) const
+{
+    return outputLines(run({QStringLiteral("children"), role, name}));
+}
+
+QStringList AccessibleWidgets::focusWhilePressing(const QStringList& keys) const
+{
+    return outputLines(run(QStringList{QStringLiteral("focus")} + keys));
 }

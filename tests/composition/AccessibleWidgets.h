@@ -27,6 +27,24 @@ public:
     // Waits for a showing alert whose text holds `words`; its text, or empty.
     QString waitForAlert(const QString& words, int timeoutMs = 30000) const;
 
+    // The showing menus: a "menu NAME" line for each, then one line for
+    // each of its items, "role | name | states | actions | description"
+    // (states among focused, selected, checked, expandable, expanded,
+    // disabled).
+    QStringList menus() const;
+    // Does the widget's action of that name ("Press", "ShowMenu") once the
+    // widget shows; false when it never did or has no such action.
+    bool act(const QString& role, const QString& name, const QString& action) const;
+    // The showing widget on one line as menus() gives an item; empty when
+    // no such widget shows.
+    QString describe(const QString& role, const QString& name) const;
+    // Its showing children, one line each as describe() gives them.
+    QStringList children(const QString& role, const QString& name) const;
+    // Presses the keys in turn and returns what the program told the bus
+    // took the focus meanwhile, "role | name" each, in order: what a screen
+    // reader speaks.
+    QStringList focusWhilePressing(const QStringList& keys) const;
+
 private:
     QString m_pid;
 };

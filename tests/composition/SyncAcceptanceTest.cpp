@@ -1,9 +1,11 @@
 // Sync between two machines of one user, as the user meets it: two running
 // programs, each on its own display, home, bus and keyring, with sync on and
 // one PostgreSQL server on loopback. Copies made on A show in B's tray menu;
-// a move and a deletion chosen in A's clip action menu reach B's store; a
+// a move and a deletion chosen in A's clip action menu reach B's store (the
+// menus read and worked through the accessibility bus); a
 // clip deleted on B while A is not running is gone from A after its start.
 
+#include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
 #include "KeyringDaemon.h"
 #include "PostgresCluster.h"
@@ -12,15 +14,12 @@
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
-#include "X11Probe.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/model/ClipsDB.h"
 #include "store/persistence/CoreDataStack.h"
 
-#include <QColorSpace>
-#include <QImage>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -101,83 +100,45 @@ QString integrityOfStore()
     return answer;
 }
 
-// A word tesseract read in one of the program's windows, where it is on
-// the screen.
-struct ReadWord {
-    QString text;
-    QPoint centre;
-};
-
-// The words tesseract reads in the program's showing windows (its open
-// menus), enlarged; the screenshot of the whole screen is kept as `shot`.
-QList<ReadWord> readWindows(const Machine& machine, const QString& shot)
+// The texts of the clip rows of the machine's showing menus, as the
+// accessibility bus names them ("0. harbour lantern"), their numbers left
+// off.
+QStringList menuRowTexts(const Machine& machine)
 {
     machine.use();
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    const QImage screen(shot);
-    constexpr int scale = 3;
-    QList<ReadWord> words;
-    for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(machine.app->pid())) {
-        const QString file = shot + QStringLiteral(".part.png");
-        QImage part = screen.copy(window.geometry);
-        // The screenshot's colour profile is for colour pictures.
-        part.setColorSpace(QColorSpace());
-        part.convertToFormat(QImage::Format_Grayscale8)
-            .scaled(window.geometry.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .save(file);
-        // One thread: tesseract's waiting threads spin, which on a busy
-        // machine makes it many times slower.
-        qputenv("OMP_THREAD_LIMIT", "1");
-        const ToolResult read =
-            runTool(QStringLiteral("tesseract"),
-                    {file, QStringLiteral("stdout"), QStringLiteral("tsv")}, {}, 60000);
-        qunsetenv("OMP_THREAD_LIMIT");
-        // level page block paragraph line word left top width height
-        // confidence text
-        for (const QString& line : QString::fromUtf8(read.out).split(QLatin1Char('\n'))) {
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.size() < 12 || fields[0] != QLatin1String("5") ||
-                fields[11].trimmed().isEmpty())
-                continue;
-            const QRect box(fields[6].toInt(), fields[7].toInt(), fields[8].toInt(),
-                            fields[9].toInt());
-            words.append({fields[11].trimmed(), window.geometry.topLeft() + box.center() / scale});
-        }
-    }
-    return words;
-}
-
-// The text of the program's open menus, in lower case.
-QString readMenus(const Machine& machine, const QString& shot)
-{
     QStringList texts;
-    for (const ReadWord& word : readWindows(machine, shot))
-        texts << word.text;
-    return texts.join(u' ').toLower();
+    for (const QString& line : AccessibleWidgets(*machine.app).menus()) {
+        const QString name = line.section(QStringLiteral(" | "), 1, 1);
+        const qsizetype dot = name.indexOf(QLatin1String(". "));
+        if (line.startsWith(QLatin1String("menu item | ")) && dot > 0)
+            texts << name.mid(dot + 2);
+    }
+    return texts;
 }
 
-// Clicks the menu item with that word once it shows; false when it never
-// did.
-bool clickMenuWord(const Machine& machine, const QString& word)
+// Chooses the item so named in the machine's showing menus through its
+// action (an item with a submenu opens it); false when it never showed.
+bool chooseMenuItem(const Machine& machine, const QString& name)
 {
-    const QString shot = TestSession::instance().root() + QStringLiteral("/menus.png");
-    return waitFor(
-        [&] {
-            for (const ReadWord& read : readWindows(machine, shot)) {
-                if (read.text == word) {
-                    xdotool({QStringLiteral("mousemove"), QString::number(read.centre.x()),
-                             QString::number(read.centre.y()), QStringLiteral("click"),
-                             QStringLiteral("1")});
-                    return true;
-                }
-            }
-            return false;
-        },
-        20000);
+    machine.use();
+    const AccessibleWidgets widgets(*machine.app);
+    const QString role = QStringLiteral("menu item");
+    QString item;
+    if (!waitFor([&] { return !(item = widgets.describe(role, name)).isEmpty(); }, 20000))
+        return false;
+    const bool submenu =
+        item.section(QStringLiteral(" | "), 2, 2).contains(QLatin1String("expandable"));
+    return widgets.act(role, name, submenu ? QStringLiteral("ShowMenu") : QStringLiteral("Press"));
 }
 
 class SyncAcceptanceTest : public ProgramTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        // The menus are read and worked through the accessibility bus.
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
     void SetUp() override
     {
         ProgramTest::SetUp();
@@ -241,15 +202,15 @@ protected:
         return rows.value(0).toInt();
     }
 
-    // Opens the tray menu, then clip 0's action menu, and clicks the items
-    // of `path` (a word of each) in turn.
+    // Opens the tray menu, then clip 0's action menu, and chooses the items
+    // of `path` in turn.
     static void clipZeroAction(Machine& machine, const QStringList& path)
     {
         machine.use();
         ASSERT_TRUE(machine.app->openStatusMenu()) << machine.name.toStdString();
-        for (const QString& word : QStringList{QStringLiteral("Actions")} + path)
-            ASSERT_TRUE(clickMenuWord(machine, word))
-                << machine.name.toStdString() << ": no item " << word.toStdString();
+        for (const QString& item : QStringList{QStringLiteral("Clip 0 Actions")} + path)
+            ASSERT_TRUE(chooseMenuItem(machine, item))
+                << machine.name.toStdString() << ": no item " << item.toStdString();
     }
 
     PostgresCluster server;
@@ -287,24 +248,23 @@ TEST_F(SyncAcceptanceTest, CopiesMovesAndDeletionsReachTheOtherMachine)
 
     // B's tray menu shows them.
     ASSERT_TRUE(b.app->openStatusMenu());
-    const QString shot = TestSession::instance().root() + QStringLiteral("/b-tray-menu.png");
-    QString seen;
+    QStringList seen;
     EXPECT_TRUE(waitFor(
         [&] {
-            seen = readMenus(b, shot);
+            seen = menuRowTexts(b);
             for (const QString& text : copies)
                 if (!seen.contains(text))
                     return false;
             return true;
         },
         20000))
-        << "B's tray menu reads: " << seen.toStdString();
+        << "B's tray menu reads: " << seen.join(u'|').toStdString();
     b.use();
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
 
     // The newest moves to Favorites from A's clip action menu.
     ASSERT_NO_FATAL_FAILURE(
-        clipZeroAction(a, {QStringLiteral("Move"), QStringLiteral("Favorites")}));
+        clipZeroAction(a, {QStringLiteral("Move To Clip Set"), QStringLiteral("Favorites")}));
     a.use();
     ASSERT_TRUE(waitFor([&] { return textsOf(favorites) == QStringList{copies[2]}; }, 10000))
         << "A's Favorites: " << textsOf(favorites).join(u'|').toStdString();

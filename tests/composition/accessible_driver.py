@@ -12,11 +12,25 @@
     accessible_driver.py PID select ROLE NAME       selects a page tab / list item
     accessible_driver.py PID siblings ROLE NAME     the names of the widget's parent's
                                                     children, one a line, in order
+    accessible_driver.py PID act ROLE NAME ACTION   the widget's action of that name
+                                                    ("Press", "ShowMenu")
+    accessible_driver.py PID describe ROLE NAME     the widget's role, name, states,
+                                                    actions and description on one line
+    accessible_driver.py PID menus                  the items of the showing menus:
+                                                    a "menu NAME" line for each menu, then
+                                                    one described line for each item
+    accessible_driver.py PID children ROLE NAME     its showing children, described
+    accessible_driver.py PID focus KEY...           presses the keys in turn (xdotool) and
+                                                    prints what the program said took the
+                                                    focus, "role | name" a line
 
 ROLE is an AT-SPI role name ("push button", "check box", "page tab", "label",
-"table cell", "combo box", "menu item", "radio button"); NAME is matched
-exactly, or as a prefix when it ends with "*". Exit 0 on success, 2 when no
-such widget is showing.
+"table cell", "combo box", "menu item", "radio button", "list item"); NAME is
+matched exactly, or as a prefix when it ends with "*". Exit 0 on success, 2
+when no such widget is showing.
+
+The walk does not go below a widget that is not showing: nothing inside it
+shows either.
 """
 
 import subprocess
@@ -25,7 +39,7 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def application(pid):
@@ -42,6 +56,8 @@ def application(pid):
 
 def walk(node, depth=0):
     yield node, depth
+    if depth > 0 and not showing(node):
+        return
     try:
         count = node.get_child_count()
     except gi.repository.GLib.Error:
@@ -71,6 +87,39 @@ def matches(node, role, name):
     return actual == name
 
 
+STATES = [
+    ("focused", Atspi.StateType.FOCUSED),
+    ("selected", Atspi.StateType.SELECTED),
+    ("checked", Atspi.StateType.CHECKED),
+    ("expandable", Atspi.StateType.EXPANDABLE),
+    ("expanded", Atspi.StateType.EXPANDED),
+]
+
+
+def action_names(node):
+    try:
+        action = node.get_action_iface()
+        if action is None:
+            return []
+        return [action.get_action_name(i) for i in range(action.get_n_actions())]
+    except gi.repository.GLib.Error:
+        return []
+
+
+def describe(node):
+    """role | name | states | actions | description"""
+    try:
+        states = node.get_state_set()
+        names = [word for word, state in STATES if states.contains(state)]
+        if not states.contains(Atspi.StateType.ENABLED):
+            names.append("disabled")
+        return "%s | %s | %s | %s | %s" % (node.get_role_name(), node.get_name(), " ".join(names),
+                                          " ".join(action_names(node)),
+                                          node.get_description() or "")
+    except gi.repository.GLib.Error:
+        return "gone"
+
+
 def find(app, role, name):
     for node, _ in walk(app):
         if matches(node, role, name) and showing(node):
@@ -78,13 +127,61 @@ def find(app, role, name):
     return None
 
 
+def focus_while_pressing(pid, keys):
+    """What the program reports as focused while the keys are pressed."""
+    seen = []
+
+    def on_focus(event):
+        try:
+            source = event.source
+            if event.detail1 == 1 and source.get_process_id() == pid:
+                seen.append("%s | %s" % (source.get_role_name(), source.get_name()))
+        except gi.repository.GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    loop = GLib.MainLoop()
+    pending = list(keys)
+
+    # The program learns of the listener first; then a key every 0.7 s.
+    def step():
+        if not pending:
+            loop.quit()
+            return False
+        subprocess.run(["xdotool", "key", pending.pop(0)], check=True)
+        return True
+
+    GLib.timeout_add(700, step)
+    loop.run()
+    listener.deregister("object:state-changed:focused")
+    for line in seen:
+        print(line)
+    return 0
+
+
 def main():
     pid = int(sys.argv[1])
     command = sys.argv[2]
+    if command == "focus":
+        return focus_while_pressing(pid, sys.argv[3:])
     app = application(pid)
     if app is None:
         print("no accessible application with that process", file=sys.stderr)
         return 2
+    if command == "menus":
+        for node, _ in walk(app):
+            try:
+                if node.get_role_name() != "popup menu" or not showing(node):
+                    continue
+                print("menu %s" % node.get_name())
+                for index in range(node.get_child_count()):
+                    child = node.get_child_at_index(index)
+                    if child is not None:
+                        print(describe(child))
+            except gi.repository.GLib.Error:
+                pass
+        return 0
     if command == "dump":
         for node, depth in walk(app):
             try:
@@ -103,6 +200,21 @@ def main():
         if action is None or action.get_n_actions() == 0:
             return 2
         return 0 if action.do_action(0) else 1
+    if command == "act":
+        names = action_names(node)
+        if sys.argv[5] not in names:
+            print("no action %r among %r" % (sys.argv[5], names), file=sys.stderr)
+            return 2
+        return 0 if node.get_action_iface().do_action(names.index(sys.argv[5])) else 1
+    if command == "describe":
+        print(describe(node))
+        return 0
+    if command == "children":
+        for index in range(node.get_child_count()):
+            child = node.get_child_at_index(index)
+            if child is not None and showing(child):
+                print(describe(child))
+        return 0
     if command == "state":
         checked = node.get_state_set().contains(Atspi.StateType.CHECKED)
         print("checked" if checked else "unchecked")
