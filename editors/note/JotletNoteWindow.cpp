@@ -80,6 +80,14 @@ bool JotletNoteWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_textView &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Tab types a tab in the note; Ctrl+Tab (Ctrl+Shift+Tab) goes on to
+        // the title bar's buttons.
+        if (event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                               !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         const std::optional<EditorAction> action = noteShortcut(key->modifiers(), key->key());
         if (action) {
             event->accept();

@@ -174,6 +174,35 @@ TEST_F(NoteWindow, CtrlAmongTheModifiersIsAnEditingKey)
     EXPECT_EQ(note->textView()->toPlainText(), QStringLiteral("all of it"));
 }
 
+// Without the pointer: Ctrl+Tab goes from the text to the title bar's
+// buttons (Tab types a tab there) and Tab from button to button; a screen
+// reader names them by what they do; Space presses one.
+TEST_F(NoteWindow, TheTitleBarsButtonsAreReachedAndNamedForTheKeyboard)
+{
+    JotletNoteWindow* note = open();
+    QApplication::setActiveWindow(note);
+    note->textView()->setFocus();
+    ASSERT_TRUE(note->textView()->hasFocus());
+    QTest::keyClick(note->textView(), Qt::Key_Tab);
+    EXPECT_EQ(note->textView()->toPlainText(), QStringLiteral("\t"));
+    QStringList named;
+    for (int i = 0; i < 3; ++i) {
+        // Ctrl+Tab leaves the text; Tab goes on from button to button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        i == 0 ? Qt::ControlModifier : Qt::NoModifier);
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(button) << i;
+        named << button->accessibleName();
+        if (button->accessibleName() == QLatin1String("Settings"))
+            QTest::keyClick(button, Qt::Key_Space);
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("Close"), QStringLiteral("Save to Clip 0"),
+                                  QStringLiteral("Settings")}));
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(note->textView()->accessibleName(), QStringLiteral("Note"));
+}
+
 TEST(PinnedClip, ShowsFormattedTextInFront)
 {
     const std::optional<AttributedText> rich =
