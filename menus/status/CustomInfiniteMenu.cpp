@@ -11,6 +11,7 @@
 #include "menus/status/Menu.h"
 #include "platform/core/Dispatch.h"
 
+#include <QAccessible>
 #include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
@@ -592,6 +593,11 @@ void CustomInfiniteMenu::filterItems(const QString& query)
     }
     endChanges();
     syncHighlight();
+    // A screen reader reads the menu's items again.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
     Q_EMIT filtered(query);
 }
 
