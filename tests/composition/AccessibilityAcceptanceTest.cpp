@@ -185,17 +185,24 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
 
-    // The emoji picker: a cell named by its emoji's Unicode name, the
-    // category bar's buttons by their sections.
+    // The emoji picker: its grid is read as its sections' titles and its
+    // cells, named by their emoji's Unicode names; the category bar's
+    // buttons by their sections.
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
-    QString cell;
+    QStringList cells;
     EXPECT_TRUE(waitFor(
         [&] {
-            cell = widgets.describe(QStringLiteral("list item"), QStringLiteral("grinning face"));
-            return !cell.isEmpty();
+            cells = widgets.children(QStringLiteral("list"), QStringLiteral("Emoji"), 3);
+            return cells.size() == 3;
         },
-        20000));
-    EXPECT_TRUE(cell.contains(QLatin1String("| Press ShowMenu |"))) << cell.toStdString();
+        20000))
+        << cells.join(u'\n').toStdString();
+    EXPECT_TRUE(cells.value(0).startsWith(QLatin1String("heading | Smileys & People |")))
+        << cells.join(u'\n').toStdString();
+    EXPECT_TRUE(cells.value(1).startsWith(QLatin1String("list item | grinning face |")))
+        << cells.join(u'\n').toStdString();
+    EXPECT_TRUE(cells.value(1).endsWith(QStringLiteral("| Press ShowMenu | \U0001F600")))
+        << cells.join(u'\n').toStdString();
     EXPECT_FALSE(widgets.describe(QStringLiteral("push button"), QStringLiteral("Smileys & People"))
                      .isEmpty());
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});

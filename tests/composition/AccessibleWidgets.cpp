@@ -88,9 +88,12 @@ QString AccessibleWidgets::describe(const QString& role, const QString& name) co
     return outputLines(run({QStringLiteral("describe"), role, name})).value(0);
 }
 
-QStringList AccessibleWidgets::children(const QString& role, const QString& name) const
+QStringList AccessibleWidgets::children(const QString& role, const QString& name, int first) const
 {
-    return outputLines(run({QStringLiteral("children"), role, name}));
+    QStringList arguments{QStringLiteral("children"), role, name};
+    if (first >= 0)
+        arguments << QString::number(first);
+    return outputLines(run(arguments));
 }
 
 QStringList AccessibleWidgets::focusWhilePressing(const QStringList& keys) const

@@ -38,8 +38,9 @@ public:
     // The showing widget on one line as menus() gives an item; empty when
     // no such widget shows.
     QString describe(const QString& role, const QString& name) const;
-    // Its showing children, one line each as describe() gives them.
-    QStringList children(const QString& role, const QString& name) const;
+    // Its showing children (among its first `first`; -1: all), one line
+    // each as describe() gives them.
+    QStringList children(const QString& role, const QString& name, int first = -1) const;
     // Presses the keys in turn and returns what the program told the bus
     // took the focus meanwhile, "role | name" each, in order: what a screen
     // reader speaks.

@@ -19,7 +19,8 @@
     accessible_driver.py PID menus                  the items of the showing menus:
                                                     a "menu NAME" line for each menu, then
                                                     one described line for each item
-    accessible_driver.py PID children ROLE NAME     its showing children, described
+    accessible_driver.py PID children ROLE NAME [N] its showing children (of the first N),
+                                                    described
     accessible_driver.py PID focus KEY...           presses the keys in turn (xdotool) and
                                                     prints what the program said took the
                                                     focus, "role | name" a line
@@ -30,7 +31,8 @@ matched exactly, or as a prefix when it ends with "*". Exit 0 on success, 2
 when no such widget is showing.
 
 The walk does not go below a widget that is not showing: nothing inside it
-shows either.
+shows either; nor into a list of more than 200 items unless it looks for a
+list item or a heading.
 """
 
 import subprocess
@@ -54,18 +56,25 @@ def application(pid):
     return None
 
 
-def walk(node, depth=0):
+# A list longer than this (the emoji grid's thousands of emoji) is entered
+# only by a search for its items: reading each would take many seconds.
+LONG_LIST = 200
+
+
+def walk(node, depth=0, into_long_lists=False):
     yield node, depth
     if depth > 0 and not showing(node):
         return
     try:
         count = node.get_child_count()
+        if count > LONG_LIST and not into_long_lists and node.get_role_name() == "list":
+            return
     except gi.repository.GLib.Error:
         return
     for index in range(count):
         child = node.get_child_at_index(index)
         if child is not None:
-            yield from walk(child, depth + 1)
+            yield from walk(child, depth + 1, into_long_lists)
 
 
 def showing(node):
@@ -121,7 +130,7 @@ def describe(node):
 
 
 def find(app, role, name):
-    for node, _ in walk(app):
+    for node, _ in walk(app, into_long_lists=role in ("list item", "heading")):
         if matches(node, role, name) and showing(node):
             return node
     return None
@@ -210,7 +219,8 @@ def main():
         print(describe(node))
         return 0
     if command == "children":
-        for index in range(node.get_child_count()):
+        limit = int(sys.argv[5]) if len(sys.argv) > 5 else node.get_child_count()
+        for index in range(min(limit, node.get_child_count())):
             child = node.get_child_at_index(index)
             if child is not None and showing(child):
                 print(describe(child))
