@@ -2,8 +2,9 @@
 // programs, each on its own display, home, bus and keyring, with sync on and
 // one PostgreSQL server on loopback. Copies made on A show in B's tray menu;
 // a move and a deletion chosen in A's clip action menu reach B's store (the
-// menus read and worked through the accessibility bus); a
-// clip deleted on B while A is not running is gone from A after its start.
+// menus read and worked through the accessibility bus); a clip found with
+// B's tray menu filter and deleted while A is not running is gone from A
+// after its start.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -213,6 +214,36 @@ protected:
                 << machine.name.toStdString() << ": no item " << item.toStdString();
     }
 
+    // Opens the tray menu, types `query` into its filter, opens the action
+    // menu of the one clip row left (it must read `text`) and chooses the
+    // items of `path` in turn.
+    static void filteredRowAction(Machine& machine, const QString& query, const QString& text,
+                                  const QStringList& path)
+    {
+        machine.use();
+        ASSERT_TRUE(machine.app->openStatusMenu()) << machine.name.toStdString();
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), query});
+        QStringList rows;
+        ASSERT_TRUE(
+            waitFor([&] { return (rows = menuRowTexts(machine)) == QStringList{text}; }, 20000))
+            << machine.name.toStdString() << "'s filtered menu reads "
+            << rows.join(u'|').toStdString();
+        QString row;
+        for (const QString& line : AccessibleWidgets(*machine.app).menus()) {
+            const QString name = line.section(QStringLiteral(" | "), 1, 1);
+            if (line.startsWith(QLatin1String("menu item | ")) &&
+                name.endsWith(QLatin1String(". ") + text))
+                row = name;
+        }
+        ASSERT_FALSE(row.isEmpty());
+        ASSERT_TRUE(AccessibleWidgets(*machine.app)
+                        .act(QStringLiteral("menu item"), row, QStringLiteral("ShowMenu")))
+            << row.toStdString();
+        for (const QString& item : path)
+            ASSERT_TRUE(chooseMenuItem(machine, item))
+                << machine.name.toStdString() << ": no item " << item.toStdString();
+    }
+
     PostgresCluster server;
     QString role;
     Machine a;
@@ -287,10 +318,13 @@ TEST_F(SyncAcceptanceTest, CopiesMovesAndDeletionsReachTheOtherMachine)
     EXPECT_TRUE(waitFor([&] { return textsOf(history) == QStringList{copies[0]}; }, 20000))
         << "B's History: " << textsOf(history).join(u'|').toStdString();
 
-    // A stops; the oldest is deleted on B, and leaves the server.
+    // A stops; on B the oldest is found with the tray menu's filter and
+    // deleted from its row's action menu, as a user does; it leaves the
+    // server.
     a.use();
     ASSERT_TRUE(a.app->terminate());
-    ASSERT_NO_FATAL_FAILURE(clipZeroAction(b, {QStringLiteral("Delete")}));
+    ASSERT_NO_FATAL_FAILURE(
+        filteredRowAction(b, QStringLiteral("harbour"), copies[0], {QStringLiteral("Delete")}));
     b.use();
     ASSERT_TRUE(waitFor([&] { return textsOf(history).isEmpty(); }, 10000))
         << "B's History: " << textsOf(history).join(u'|').toStdString();
