@@ -166,15 +166,16 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     for (const char* name : {"Down", "Right", "Up", "Up", "Return"})
         key(QString::fromLatin1(name));
     QString preferences;
+    QRect frame;
+    // The window can be found before the window manager has given it its size.
     ASSERT_TRUE(waitFor(
         [&] {
             preferences = windowNamed(QStringLiteral("^Tessarine Preferences - "), app.pid());
-            return !preferences.isEmpty();
+            frame = preferences.isEmpty() ? QRect() : windowGeometry(preferences);
+            return frame.width() > 200;
         },
         15000))
-        << "no preferences window appeared";
-    const QRect frame = windowGeometry(preferences);
-    ASSERT_GT(frame.width(), 200);
+        << "no preferences window appeared (" << frame.width() << " px wide)";
     bool onSync = false;
     for (int x = frame.left() + 16; x < frame.right() && !onSync; x += 24) {
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(frame.top() + 28),

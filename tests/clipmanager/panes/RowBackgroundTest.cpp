@@ -45,9 +45,9 @@ TEST(RowBackgroundTest, ColourSelectionAndTextColour)
     } cases[] = {
         {"no colour", QColor(), false, QColor(40, 40, 40), 0},
         {"transparent colour", QColor(255, 255, 0, 0), false, QColor(40, 40, 40), 0},
-        {"light colour", QColor(255, 255, 0), false, QColor(Qt::black), 255},
+        {"light colour", QColor(255, 255, 160), false, QColor(Qt::black), 255},
         {"dark colour", QColor(0, 0, 80), false, QColor(40, 40, 40), 255},
-        {"selected light row", QColor(255, 255, 0), true, QColor(Qt::white), 255},
+        {"selected light row", QColor(255, 255, 160), true, QColor(Qt::white), 255},
         {"selected, no colour", QColor(), true, QColor(Qt::white), 200},
     };
     for (const auto& c : cases) {

@@ -423,6 +423,9 @@ TEST_F(EmojiWindowTest, TheKeyboardMovesThroughTheGridAndPicks)
 {
     EmojiWindow& picker = open();
     EmojiGridView* grid = picker.collectionView;
+    // Focus reaches a widget only in the active window.
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
     grid->setFocus(Qt::TabFocusReason);
     const QModelIndex smileys = picker.gridModel->index(0, 0);
     auto at = [&](int item) { return picker.gridModel->index(item, 0, smileys); };
