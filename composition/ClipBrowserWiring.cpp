@@ -16,7 +16,7 @@ std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& de
     services.pasteClip = [&clipboard](const ClipDictionary& dictionary, const QString& kind) {
         clipboard.pasteClip(dictionary, kind);
     };
-    services.setKeyIsDown = [&clipboard](bool down) { clipboard.keyIsDown = down; };
+    services.setKeyIsDown = [&clipboard](bool down) { clipboard.setKeyIsDown(down); };
     ClipMenuHooks& hooks = deps.clipMenus.hooks;
     services.buildActionMenu = [&hooks](QMenu* menu, const ClipActionTarget& target) {
         if (hooks.buildActionMenu)

@@ -103,7 +103,7 @@ AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& wind
         m_tessarine->pasteClipByNumber(numbers);
     };
     target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
-    target.setControlDown = [this](bool down) { clipboard.keyIsDown = down; };
+    target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_tessarine->deleteHighlightedClipRow(); };
     m_tapEvent = new EventTap(services.eventMonitor, defaults, target, this);
     m_tapEvent->start();

@@ -1,32 +1,32 @@
 #include "app/delegate/DayChangeWatcher.h"
 
+#include "platform/dates/WallClockAlarm.h"
+
 #include <QDateTime>
-#include <QTimer>
+#include <QFileSystemWatcher>
 
 namespace {
-// A sleep or a clock change is noticed within this time.
-constexpr int kPollMs = 60 * 1000;
+// Where the system keeps its time zone (a link that is replaced when the
+// zone changes).
+constexpr const char* kZoneFolder = "/etc";
 } // namespace
 
 DayChangeWatcher::DayChangeWatcher(QObject* parent)
-    : QObject(parent), m_day(QDate::currentDate()), m_midnight(new QTimer(this)),
-      m_poll(new QTimer(this))
+    : QObject(parent), m_day(QDate::currentDate()), m_midnight(new WallClockAlarm(this)),
+      m_zone(new QFileSystemWatcher(this))
 {
-    m_midnight->setSingleShot(true);
-    m_midnight->setTimerType(Qt::VeryCoarseTimer);
-    connect(m_midnight, &QTimer::timeout, this, &DayChangeWatcher::check);
-    m_poll->setTimerType(Qt::VeryCoarseTimer);
-    connect(m_poll, &QTimer::timeout, this, &DayChangeWatcher::check);
-    m_poll->start(kPollMs);
+    connect(m_midnight, &WallClockAlarm::rang, this, &DayChangeWatcher::check);
+    connect(m_midnight, &WallClockAlarm::clockChanged, this, &DayChangeWatcher::check);
+    m_zone->addPath(QString::fromLatin1(kZoneFolder));
+    connect(m_zone, &QFileSystemWatcher::directoryChanged, this, &DayChangeWatcher::check);
     armForMidnight();
 }
 
 void DayChangeWatcher::armForMidnight()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
-    const qint64 ms = std::max<qint64>(1000, now.msecsTo(midnight) + 1000);
-    m_midnight->start(int(std::min<qint64>(ms, 24LL * 3600 * 1000)));
+    // A second past midnight, so the day has surely turned when it rings.
+    m_midnight->arm(QDateTime(now.date().addDays(1), QTime(0, 0, 1)));
 }
 
 void DayChangeWatcher::check()

@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QObject>
 
-class QTimer;
+class QFileSystemWatcher;
+class WallClockAlarm;
 
 // Tells when the local calendar day changes: at midnight, and also after the
-// machine slept through one or the time zone changed.
+// machine slept through one, the clock was set or the time zone changed.
+// Nothing runs in between: a wall-clock alarm waits for the next midnight.
 class DayChangeWatcher : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ private:
     void armForMidnight();
 
     QDate m_day;
-    QTimer* m_midnight = nullptr;
-    QTimer* m_poll = nullptr;
+    WallClockAlarm* m_midnight = nullptr;
+    // The system's time zone is /etc/localtime.
+    QFileSystemWatcher* m_zone = nullptr;
 };

@@ -131,9 +131,9 @@ void Tessarine::setupStatusItem()
     menu->setProperty("autoenablesItems", false);
     index = 0;
     clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
-    // The 0.1 s polling runs on the GUI thread's event loop, so it keeps
-    // firing while a menu or an alert is open.
-    clipboard.startPolling();
+    // Copies are taken on the GUI thread's event loop, so they are also taken
+    // while a menu or an alert is open.
+    clipboard.startWatching();
 }
 
 void Tessarine::statusBarButtonClicked()

@@ -46,7 +46,7 @@ struct TessarineServices {
 // The main controller: the tray icon with its two clip menus (the main menu
 // with the clips of "History", the favourites menu), the Clip Sets submenu,
 // the clip manager windows, and the actions of the menus. It starts the
-// pasteboard polling of the clipboard engine.
+// clipboard engine's watch of the clipboard.
 //
 // The menus are rebuilt from the store on the GUI thread whenever the store
 // announces a change ("refreshMainMenu"); requests that arrive together cost

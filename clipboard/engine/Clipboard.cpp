@@ -21,8 +21,6 @@
 #include "platform/pasteboard/Pasteboard.h"
 #include "store/controller/ClipsDBController.h"
 
-#include <QTimer>
-
 namespace {
 
 // Every sixth capture into another clip set asks whether to go back to
@@ -60,15 +58,13 @@ Clipboard::~Clipboard()
 }
 
 // ---------------------------------------------------------------------------
-// Polling
+// Watching the clipboard
 
-void Clipboard::startPolling()
+void Clipboard::startWatching()
 {
-    if (m_timer)
+    if (m_watching)
         return;
-    m_timer = new QTimer(this);
-    m_timer->setInterval(int(timerInterval * 1000));
-    connect(m_timer, &QTimer::timeout, this, &Clipboard::checkForChangesInPasteboard);
+    m_watching = true;
     // The clipboard may announce a change from inside one of our own writes:
     // the tick runs on the next turn of the event loop, after the writer has
     // adopted the new count.
@@ -77,22 +73,28 @@ void Clipboard::startPolling()
     // Every copy the clipboard read in full, also when a newer one followed
     // while this thread was busy.
     connect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
-    m_timer->start();
+    // A copy made since the engine was made is not missed.
+    scheduleTick();
 }
 
-void Clipboard::stopPolling()
+void Clipboard::stopWatching()
 {
-    if (!m_timer)
+    if (!m_watching)
         return;
+    m_watching = false;
     disconnect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick);
     disconnect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
-    delete m_timer;
-    m_timer = nullptr;
 }
 
-bool Clipboard::isPolling() const
+bool Clipboard::isWatching() const
 {
-    return m_timer != nullptr;
+    return m_watching;
+}
+
+void Clipboard::setKeyIsDown(bool down)
+{
+    m_keyIsDown = down;
+    m_edgeTrigger->followControl(down);
 }
 
 void Clipboard::scheduleTick()

@@ -24,7 +24,6 @@ class KeySender;
 class MultiplePaster;
 class NotificationCenter;
 class Pasteboard;
-class QTimer;
 class ScreenEdgeTrigger;
 class TriggerPaster;
 class UserDefaults;
@@ -45,14 +44,15 @@ struct ClipboardServices {
 // it into a clip, appends copies to the newest clip, and pastes clips, texts
 // and emoji into the application in front.
 //
-// A copy is noticed by the tick, checkForChangesInPasteboard(): it runs every
-// 0.1 s and at once whenever the clipboard reports a change, so copies made
-// in quick succession each become a clip; every copy the clipboard read in
-// full is also handed over directly, so none is lost while this thread is
-// busy. The content of a copy is read without blocking; once it has arrived
-// it is committed to the store at once, and only then do the copy hooks and
-// any notice run. While that work (or a modal alert opened inside it) is
-// under way, ticks do nothing and arriving copies wait their turn.
+// A copy is noticed by the tick, checkForChangesInPasteboard(): it runs
+// whenever the clipboard reports a change (nothing runs while nobody copies),
+// so copies made in quick succession each become a clip; every copy the
+// clipboard read in full is also handed over directly, so none is lost while
+// this thread is busy. The content of a copy is read without blocking; once
+// it has arrived it is committed to the store at once, and only then do the
+// copy hooks and any notice run. While that work (or a modal alert opened
+// inside it) is under way, ticks do nothing and arriving copies wait their
+// turn.
 //
 // Everything runs on the GUI thread.
 class Clipboard : public QObject {
@@ -73,11 +73,10 @@ public:
     ClipboardShell* shell() const { return m_shell; }
 
     // --- State shared with the shell, the menus and the key monitor -------
-    // True while Control is held (set by the key monitor and the clip
-    // browser); the screen-edge trigger acts only then.
-    bool keyIsDown = false;
-    // The polling period in seconds.
-    double timerInterval = 0.1;
+    // Whether Control is held (told by the key monitor and the clip
+    // browser); the screen-edge trigger watches the mouse only then.
+    bool keyIsDown() const { return m_keyIsDown; }
+    void setKeyIsDown(bool down);
     // The clip data dictionaries of a multiple paste, in paste order.
     QList<ClipDictionary> arrMuliplePaste;
     // The clipboard change count last seen: a different one is a new copy.
@@ -99,12 +98,12 @@ public:
     ClipDictionary queClipDict;
     QString queCategory;
 
-    // --- Polling ------------------------------------------------------------
-    // Starts the 0.1 s timer and the immediate tick on every change the
-    // clipboard reports.
-    void startPolling();
-    void stopPolling();
-    bool isPolling() const;
+    // --- Watching the clipboard -------------------------------------------
+    // Starts the tick on every change the clipboard reports (and once now,
+    // for a change made before).
+    void startWatching();
+    void stopWatching();
+    bool isWatching() const;
     void checkForChangesInPasteboard();
 
     // Counts one paste of that many characters ("ClipPastesCount",
@@ -185,7 +184,8 @@ private:
     std::unique_ptr<TriggerPaster> m_triggerPaster;
     std::unique_ptr<EngineTransformHost> m_transformHost;
     std::unique_ptr<ClipboardTransforms> m_transforms;
-    QTimer* m_timer = nullptr;
+    bool m_watching = false;
+    bool m_keyIsDown = false;
     bool m_readInFlight = false;
     bool m_busy = false;
     bool m_tickAfterBusy = false;

@@ -7,13 +7,43 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/UserDefaults.h"
 
+#include <QTimer>
+
 #include <cstdio>
 
-ScreenEdgeTrigger::ScreenEdgeTrigger(Clipboard& clipboard) : m_clipboard(clipboard) {}
+namespace {
+// How often the mouse is looked at while Control is held.
+constexpr int kMouseCheckMs = 100;
+} // namespace
+
+ScreenEdgeTrigger::ScreenEdgeTrigger(Clipboard& clipboard)
+    : m_clipboard(clipboard), m_mouseTimer(new QTimer(&clipboard))
+{
+    m_mouseTimer->setInterval(kMouseCheckMs);
+    QObject::connect(m_mouseTimer, &QTimer::timeout, m_mouseTimer, [this] { check(); });
+}
+
+ScreenEdgeTrigger::~ScreenEdgeTrigger()
+{
+    delete m_mouseTimer;
+}
+
+void ScreenEdgeTrigger::followControl(bool down)
+{
+    if (down && m_clipboard.def().boolForKey(DefaultsKey::CursorTouchSide))
+        m_mouseTimer->start();
+    else
+        m_mouseTimer->stop();
+}
+
+bool ScreenEdgeTrigger::isWatchingMouse() const
+{
+    return m_mouseTimer->isActive();
+}
 
 void ScreenEdgeTrigger::check()
 {
-    if (!m_clipboard.keyIsDown || !m_clipboard.def().boolForKey(DefaultsKey::CursorTouchSide))
+    if (!m_clipboard.keyIsDown() || !m_clipboard.def().boolForKey(DefaultsKey::CursorTouchSide))
         return;
     QPoint mouse;
     const std::optional<QRect> screen = m_clipboard.services().environment.screenWithMouse(&mouse);

@@ -2,7 +2,13 @@
 
 #include <QFile>
 #include <QNetworkInformation>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +75,42 @@ SystemNetworkPathMonitor::SystemNetworkPathMonitor(const Options& options, QObje
     QTimer::singleShot(0, this, &SystemNetworkPathMonitor::refresh);
 }
 
-SystemNetworkPathMonitor::~SystemNetworkPathMonitor() = default;
+SystemNetworkPathMonitor::~SystemNetworkPathMonitor()
+{
+    if (m_routeSocket >= 0) {
+        delete m_routeNotifier;
+        ::close(m_routeSocket);
+    }
+}
+
+void SystemNetworkPathMonitor::openRouteSocket()
+{
+    if (m_routeSocket >= 0 || !m_options.followRouteChanges)
+        return;
+    const int socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (socket < 0)
+        return;
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return;
+    }
+    m_routeSocket = socket;
+    m_routeNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_routeNotifier, &QSocketNotifier::activated, this,
+            &SystemNetworkPathMonitor::routesChanged);
+}
+
+void SystemNetworkPathMonitor::routesChanged()
+{
+    // What changed is read from the table itself; the messages only wake us.
+    char buffer[8192];
+    while (::recv(m_routeSocket, buffer, sizeof buffer, 0) > 0) {
+    }
+    refresh();
+}
 
 bool SystemNetworkPathMonitor::hasDefaultRoute(const QString& ipv4Routes, const QString& ipv6Routes)
 {
@@ -84,7 +125,9 @@ void SystemNetworkPathMonitor::refresh()
         information ? information->reachability() : QNetworkInformation::Reachability::Unknown;
     m_qtBackend = reachability != QNetworkInformation::Reachability::Unknown;
     // The routing table is watched only while the backend cannot tell.
-    if (m_qtBackend)
+    if (!m_qtBackend)
+        openRouteSocket();
+    if (m_qtBackend || m_routeSocket >= 0)
         m_poll->stop();
     else if (!m_poll->isActive())
         m_poll->start();

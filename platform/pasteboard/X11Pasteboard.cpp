@@ -52,6 +52,9 @@ struct X11Pasteboard::Private {
     // The read worker.
     std::condition_variable wake;
     qint64 requested = -1;
+    // The window that owns the copy to read (none: whoever owns it).
+    quint32 requestedOwner = 0;
+    quint32 currentOwner = 0;
     std::atomic<bool> quit{false};
     bool readerStarted = false;
     std::thread reader;
@@ -64,12 +67,11 @@ struct X11Pasteboard::Private {
     QList<PendingFetch> pendingFetches;
     qint64 lastFetched = -1;
 
-    void requestRead(qint64 count)
+    // Under the lock.
+    void requestRead(qint64 count, quint32 owner)
     {
-        {
-            std::lock_guard guard(lock);
-            requested = count;
-        }
+        requested = count;
+        requestedOwner = owner;
         wake.notify_one();
     }
 };
@@ -79,12 +81,15 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
     d->snapshot.changeCount = 0;
 
     X11SelectionOwner::Callbacks callbacks;
-    callbacks.foreignChange = [this](X11SelectionOwner::ForeignChange change) {
+    callbacks.foreignChange = [this](X11SelectionOwner::ForeignChange change, quint32 owner) {
         qint64 count = 0;
         {
             std::lock_guard guard(d->lock);
             count = ++d->changeCount;
-            if (change != X11SelectionOwner::ForeignChange::Copied) {
+            d->currentOwner = owner;
+            if (change == X11SelectionOwner::ForeignChange::Copied) {
+                d->requestRead(count, owner);
+            } else {
                 // Emptied: nothing to read.
                 d->snapshot = PasteboardSnapshot();
                 d->snapshot.changeCount = count;
@@ -93,8 +98,6 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
                     Qt::QueuedConnection);
             }
         }
-        if (change == X11SelectionOwner::ForeignChange::Copied)
-            d->requestRead(count);
         QMetaObject::invokeMethod(
             this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
         if (change != X11SelectionOwner::ForeignChange::Copied)
@@ -123,12 +126,14 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
         d->wake.notify_all();
         for (;;) {
             qint64 target = 0;
+            quint32 owner = 0;
             {
                 std::unique_lock guard(d->lock);
                 d->wake.wait(guard, [this] { return d->quit || d->requested >= 0; });
                 if (d->quit)
                     return;
                 target = std::exchange(d->requested, -1);
+                owner = d->requestedOwner;
                 if (target != d->changeCount)
                     continue;
             }
@@ -136,8 +141,11 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
             limits.timeoutMs = d->timeoutMs;
             limits.maxBytesPerType = d->maxBytes;
             limits.fetchConcealed = d->fetchConcealed;
-            PasteboardSnapshot snapshot =
-                reader.read(limits, [this, target] { return d->changeCount != target || d->quit; });
+            // Read from the window that made this copy: once another has
+            // taken the clipboard, this copy is gone (its own read follows).
+            PasteboardSnapshot snapshot = reader.read(
+                limits, [this, target] { return d->changeCount != target || d->quit; },
+                xcb_window_t(owner));
             snapshot.changeCount = target;
             // Every copy read in full is handed on, in order, even when a
             // newer one has come meanwhile.
@@ -160,8 +168,10 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
     }
 
     d->owner = std::make_unique<X11SelectionOwner>(std::move(callbacks));
-    if (d->owner->isValid() && d->owner->foreignOwnerAtStart())
-        d->requestRead(0);
+    if (d->owner->isValid() && d->owner->foreignOwnerAtStart()) {
+        std::lock_guard guard(d->lock);
+        d->requestRead(0, 0);
+    }
 }
 
 X11Pasteboard::~X11Pasteboard()
@@ -260,10 +270,10 @@ void X11Pasteboard::setConcealedDataFetched(bool fetched)
         if (d->snapshot.changeCount == d->changeCount && d->snapshot.concealedDataWithheld) {
             count = ++d->changeCount;
             d->snapshot.changeCount = -1;
+            d->requestRead(count, d->currentOwner);
         }
     }
     if (count >= 0) {
-        d->requestRead(count);
         QMetaObject::invokeMethod(
             this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
     }

@@ -83,7 +83,7 @@ private:
     void handlePropertyNotify(const xcb_property_notify_event_t* event);
     bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
     bool ownsClipboardNow();
-    void reportForeignChange(ForeignChange change);
+    void reportForeignChange(ForeignChange change, xcb_window_t owner = XCB_WINDOW_NONE);
     bool takeOwnership(const PasteboardContent& content, qint64 changeCount, xcb_timestamp_t time);
     xcb_timestamp_t serverTime();
     void finishTransfer(qsizetype index, bool fetched);
@@ -305,7 +305,8 @@ void X11SelectionOwner::Thread::handleOwnerChange(const xcb_xfixes_selection_not
     switch (event->subtype) {
     case XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER:
         reportForeignChange(event->owner != XCB_WINDOW_NONE ? ForeignChange::Copied
-                                                            : ForeignChange::Cleared);
+                                                            : ForeignChange::Cleared,
+                            event->owner);
         break;
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY:
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE: {
@@ -329,7 +330,7 @@ bool X11SelectionOwner::Thread::ownsClipboardNow()
     return owner && owner->owner == m_window;
 }
 
-void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change)
+void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change, xcb_window_t owner)
 {
     // While a write of ours waits to be carried out, the server will make us
     // the owner after this change: it is overtaken before anyone could read
@@ -337,7 +338,7 @@ void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change)
     std::lock_guard lock(m_lock);
     if (m_commandsGiven > m_commandsDone)
         return;
-    m_callbacks.foreignChange(change);
+    m_callbacks.foreignChange(change, owner);
 }
 
 bool X11SelectionOwner::Thread::takeOwnership(const PasteboardContent& content, qint64 changeCount,

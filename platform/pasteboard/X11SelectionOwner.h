@@ -23,7 +23,9 @@ public:
     };
     // Called on the owner thread.
     struct Callbacks {
-        std::function<void(ForeignChange)> foreignChange;
+        // With the window that owns the clipboard now (none when it was
+        // emptied or its owner went).
+        std::function<void(ForeignChange, quint32 ownerWindow)> foreignChange;
         // Another program fetched data of the content written at that count.
         std::function<void(qint64 changeCount)> fetched;
         // The owner of the current copy exited: the content to keep serving

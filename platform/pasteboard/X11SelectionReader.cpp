@@ -57,7 +57,8 @@ bool X11SelectionReader::isValid() const
     return m_x->isValid() && m_window != XCB_WINDOW_NONE;
 }
 
-PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled)
+PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled,
+                                            xcb_window_t expectedOwner)
 {
     PasteboardSnapshot snapshot;
     if (!isValid()) {
@@ -71,6 +72,10 @@ PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCh
     XcbReply<xcb_get_selection_owner_reply_t> ownerReply(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
     m_owner = ownerReply ? ownerReply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    if (expectedOwner != XCB_WINDOW_NONE && m_owner != expectedOwner) {
+        snapshot.complete = false;
+        return snapshot;
+    }
     if (m_owner == XCB_WINDOW_NONE)
         return snapshot; // an empty clipboard: complete, no content
 

@@ -38,8 +38,12 @@ public:
 
     bool isValid() const;
     // Everything the CLIPBOARD owner offers, as type identifiers. The change
-    // count of the result is left for the caller to set.
-    PasteboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {});
+    // count of the result is left for the caller to set. With an expected
+    // owner (the window a change announced), a clipboard another window owns
+    // by now gives an incomplete, empty result: that copy is gone, and what
+    // is there belongs to a later change.
+    PasteboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
+                            xcb_window_t expectedOwner = XCB_WINDOW_NONE);
 
 private:
     enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge };

@@ -5,6 +5,7 @@
 #include "tests/platform/pasteboard/ClipboardTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -55,7 +56,7 @@ void copyToCommit(benchmark::State& state, const std::function<PasteboardContent
         state.SkipWithError("no X11 display (run with --x11)");
         return;
     }
-    engine.engine->clipboard->startPolling();
+    engine.engine->clipboard->startWatching();
     int serial = 0;
     for (auto _ : state) {
         const PasteboardContent content = copyOf(++serial);
@@ -69,6 +70,20 @@ void copyToCommit(benchmark::State& state, const std::function<PasteboardContent
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
+}
+
+// How often the threads of the process have been put on a processor so far
+// (the third field of each thread's schedstat): its wake-ups.
+qint64 wakeUps(qint64 pid)
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().simplified().split(' ').value(2).toLongLong();
+    }
+    return total;
 }
 
 qint64 cpuTicks(qint64 pid)
@@ -85,7 +100,7 @@ qint64 cpuTicks(qint64 pid)
 
 } // namespace
 
-// The tick ten times a second when nothing was copied.
+// A tick when nothing was copied (the clipboard starts one on every change).
 static void BM_IdleTick(benchmark::State& state)
 {
     Engine engine;
@@ -136,8 +151,8 @@ BENCHMARK(BM_CopyToCommit_Png5MB)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-// The CPU an idle engine takes: the probe (the engine as the application
-// runs it) left alone for twenty seconds.
+// The CPU and the wake-ups (all threads) an idle engine takes: the probe
+// (the engine as the application runs it) left alone for twenty seconds.
 static void BM_IdleCpu(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -152,13 +167,16 @@ static void BM_IdleCpu(benchmark::State& state)
         }
         spinUntil([] { return false; }, 1000);
         const qint64 start = cpuTicks(probe.processId());
+        const qint64 wokenBefore = wakeUps(probe.processId());
         QElapsedTimer clock;
         clock.start();
         spinUntil([] { return false; }, 20000);
         const qint64 ticks = cpuTicks(probe.processId()) - start;
+        const qint64 woken = wakeUps(probe.processId()) - wokenBefore;
         const double seconds = double(clock.elapsed()) / 1000.0;
         state.counters["cpu_percent"] =
             100.0 * double(ticks) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+        state.counters["wakeups_per_second"] = double(woken) / seconds;
         probe.kill();
         probe.waitForFinished(3000);
     }

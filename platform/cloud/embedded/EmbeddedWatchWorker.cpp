@@ -6,6 +6,35 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <sys/vfs.h>
+
+namespace {
+
+// Whether changes made in the folder by other machines or processes may go
+// unreported by the file system (network and user-space file systems).
+bool changesMayGoUnreported(const QString& folder)
+{
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return true;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 EmbeddedWatchWorker::EmbeddedWatchWorker(QString folder, QString path, QString clientID)
     : m_folder(std::move(folder)), m_path(std::move(path)), m_clientID(std::move(clientID))
 {}
@@ -29,7 +58,8 @@ void EmbeddedWatchWorker::start()
     connect(m_poll, &QTimer::timeout, this, &EmbeddedWatchWorker::check);
     rewatch();
     check();
-    m_poll->start();
+    if (changesMayGoUnreported(m_folder))
+        m_poll->start();
 }
 
 void EmbeddedWatchWorker::rewatch()

@@ -13,7 +13,8 @@ class SqliteCloudSession;
 // Watches the embedded cloud file for other clients' writes: the file system
 // reports a write to the file or its write-ahead log, SQLite's data version
 // confirms a commit, and the push log tells whether a client other than ours
-// made it. A slow poll covers file systems that report nothing.
+// made it. A slow poll covers file systems that may not report every change
+// (network and user-space ones); on a local one nothing runs between changes.
 class EmbeddedWatchWorker : public CloudWatchWorker {
     Q_OBJECT
 public:

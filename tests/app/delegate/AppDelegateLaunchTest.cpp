@@ -36,7 +36,7 @@ TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsT
           "TessarineOCRHotKey", "TessarineEmojiHotKey", "ClipBrowser", "TessarineAIHotKey",
           "CtrlShiftCHotKey", "CtrlShiftVHotKey", "Clilpet1Test", "Clipset0ForCopy"})
         EXPECT_TRUE(hotKeys.isRegistered(QString::fromLatin1(id))) << id;
-    EXPECT_TRUE(clipboard->isPolling());
+    EXPECT_TRUE(clipboard->isWatching());
     EXPECT_TRUE(delegate->tessarine()->isStatusItemSetUp());
     EXPECT_GE(delegate->cmWidth, 680.0f);
     EXPECT_GE(delegate->cmHeight, 450.0f);
@@ -162,7 +162,7 @@ TEST_F(AppDelegateLaunchTest, ASessionThatFailsTheGateIsToldAndGoesNoFurther)
     EXPECT_EQ(alerts.requests.first().informativeText, accessibilityProblem);
     spin(50);
     EXPECT_FALSE(delegate->isLaunchComplete());
-    EXPECT_FALSE(clipboard->isPolling());
+    EXPECT_FALSE(clipboard->isWatching());
     EXPECT_TRUE(hotKeys.identifiers().isEmpty());
 }
 

@@ -37,10 +37,10 @@ TEST_F(AppDelegateWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
     defaults->setBool(DefaultsKey::SaveClips, true);
     launch();
     monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
-    EXPECT_TRUE(clipboard->keyIsDown);
+    EXPECT_TRUE(clipboard->keyIsDown());
     monitor.inject(FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
     monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
-    EXPECT_FALSE(clipboard->keyIsDown);
+    EXPECT_FALSE(clipboard->keyIsDown());
     ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
 }

@@ -7,6 +7,7 @@
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QTimer>
 #include <QUrl>
 
 class AppendMode : public EngineTestFixture {
@@ -15,7 +16,7 @@ protected:
     {
         EngineTestFixture::SetUp();
         createEngine();
-        clipboard->startPolling();
+        clipboard->startWatching();
     }
 
     void copyAndWait(const QString& text)
@@ -97,7 +98,7 @@ protected:
         // Two monitors side by side; the second is taller and starts at x 1440.
         environment.screens = {QRect(0, 0, 1440, 900), QRect(1440, -200, 1920, 1200)};
         createEngine();
-        clipboard->keyIsDown = true;
+        clipboard->setKeyIsDown(true);
     }
 
     void moveTo(int x, int y)
@@ -138,21 +139,50 @@ TEST_F(EdgeTrigger, WorksOnEveryMonitorInItsOwnCoordinates)
 
 TEST_F(EdgeTrigger, ControlUpOrSettingOffChangesNothing)
 {
-    clipboard->keyIsDown = false;
+    clipboard->setKeyIsDown(false);
     moveTo(1439, 300);
     defaults->setBool(DefaultsKey::CursorTouchSide, false);
-    clipboard->keyIsDown = true;
+    clipboard->setKeyIsDown(true);
     moveTo(1439, 300);
     EXPECT_TRUE(shell.calls.isEmpty());
 
     // Releasing Control at the edge and pressing it again does not fire twice.
     defaults->setBool(DefaultsKey::CursorTouchSide, true);
     moveTo(1439, 300);
-    clipboard->keyIsDown = false;
+    clipboard->setKeyIsDown(false);
     moveTo(600, 300);
-    clipboard->keyIsDown = true;
+    clipboard->setKeyIsDown(true);
     moveTo(1439, 300);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Right")});
+}
+
+TEST_F(EdgeTrigger, TheMouseIsWatchedOnlyWhileControlIsHeld)
+{
+    auto runningTimers = [&] {
+        int running = 0;
+        for (const QTimer* timer : clipboard->findChildren<QTimer*>())
+            running += timer->isActive() ? 1 : 0;
+        return running;
+    };
+    clipboard->setKeyIsDown(false);
+    clipboard->startWatching();
+    spin(50);
+    EXPECT_EQ(runningTimers(), 0);
+
+    // Control held: pushing the mouse against the edge opens the browser
+    // with no copy and no other tick.
+    clipboard->setKeyIsDown(true);
+    EXPECT_EQ(runningTimers(), 1);
+    environment.mouse = QPoint(1439, 300);
+    ASSERT_TRUE(waitFor([&] { return !shell.calls.isEmpty(); }, 3000));
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Right")});
+    clipboard->setKeyIsDown(false);
+    EXPECT_EQ(runningTimers(), 0);
+
+    // With the edge switched off, holding Control watches nothing.
+    defaults->setBool(DefaultsKey::CursorTouchSide, false);
+    clipboard->setKeyIsDown(true);
+    EXPECT_EQ(runningTimers(), 0);
 }
 
 TEST_F(EdgeTrigger, WithoutAShellItOnlySaysWhereTheBrowserWouldOpen)

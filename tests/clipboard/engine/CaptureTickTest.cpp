@@ -5,13 +5,16 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
+#include <QAbstractEventDispatcher>
+#include <QTimer>
+
 using CaptureTick = EngineTestFixture;
 
 TEST_F(CaptureTick, WhatIsOnTheClipboardAtStartIsNotCaptured)
 {
     pasteboard.simulateCopyText(QStringLiteral("before"));
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     spin(250);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 
@@ -24,8 +27,8 @@ TEST_F(CaptureTick, WhatIsOnTheClipboardAtStartIsNotCaptured)
 TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
 {
     createEngine();
-    clipboard->startPolling();
-    // Copies far closer together than the 0.1 s period.
+    clipboard->startWatching();
+    // Copies far closer together than a user makes them.
     for (int i = 0; i < 10; ++i) {
         pasteboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == i + 1; }, 40))
@@ -34,6 +37,32 @@ TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
     spin(250);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 10);
     EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("copy 9"));
+}
+
+TEST_F(CaptureTick, NothingRunsWhileNobodyCopiesAndACopyIsTakenAtOnce)
+{
+    createEngine();
+    clipboard->startWatching();
+    spin(250);
+    // No timer of the engine runs at rest: the clipboard's change is what
+    // starts a tick.
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(clipboard.get()).isEmpty());
+    for (const QTimer* timer : clipboard->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    pasteboard.simulateCopyText(QStringLiteral("noticed"));
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    EXPECT_EQ(clipboard->changeCount, pasteboard.changeCount());
+}
+
+TEST_F(CaptureTick, ACopyMadeBeforeTheWatchStartsIsTakenWhenItStarts)
+{
+    createEngine();
+    pasteboard.simulateCopyText(QStringLiteral("early"));
+    spin(50);
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
+    clipboard->startWatching();
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("early")});
 }
 
 TEST_F(CaptureTick, ClipIsCommittedBeforeTheHooksRun)
@@ -55,7 +84,7 @@ TEST_F(CaptureTick, ClipIsCommittedBeforeTheHooksRun)
 TEST_F(CaptureTick, EmptiedClipboardAndVanishedOwnerGiveNoClip)
 {
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     pasteboard.simulateClear();
     ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == pasteboard.changeCount(); }));
 
@@ -119,7 +148,7 @@ TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
 TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
 {
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     store->addClipset(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     clipboard->copyCounter = 5;
@@ -129,8 +158,11 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
                   QStringLiteral("Switch saving clips from\n'Work' back to Clip History?"));
         EXPECT_EQ(request.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("Not Yet")}));
         clipsWhileAsking = clipCount(QStringLiteral("Work"));
-        // The alert is modal: the timer keeps firing under it.
-        spin(350);
+        // The alert is modal: ticks still come under it.
+        for (int i = 0; i < 3; ++i) {
+            clipboard->checkForChangesInPasteboard();
+            spin(100);
+        }
         return AlertAnswer{0, false};
     };
     pasteboard.simulateCopyText(QStringLiteral("sixth"));
@@ -154,7 +186,7 @@ TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
     store->addClipset(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     alerts.defaultAnswer = AlertAnswer{1, false};
-    clipboard->startPolling();
+    clipboard->startWatching();
     for (int i = 0; i < 12; ++i) {
         pasteboard.simulateCopyText(QStringLiteral("c%1").arg(i));
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i + 1; }));
@@ -175,7 +207,7 @@ TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
 TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
 {
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     store->addClipset(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     clipboard->copyCounter = 5;
@@ -198,7 +230,7 @@ TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
 TEST_F(CaptureTick, CopiesReadBeforeTheEngineGetsToThemAreNotLost)
 {
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     // Three copies read while this thread does something else.
     for (const char* text : {"one", "two", "three"})
         pasteboard.simulateCopyText(QString::fromLatin1(text));

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         std::printf("committed %lld\n", static_cast<long long>(count));
         std::fflush(stdout);
     });
-    engine.clipboard->startPolling();
+    engine.clipboard->startWatching();
     std::puts("ready");
     std::fflush(stdout);
     return application.exec();

@@ -67,7 +67,7 @@ void EngineTestFixture::createEngine()
 void EngineTestFixture::startWithSystemClip()
 {
     createEngine();
-    clipboard->startPolling();
+    clipboard->startWatching();
     pasteboard.simulateCopyText(QStringLiteral("system clip"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     pasteboard.clearWrites();

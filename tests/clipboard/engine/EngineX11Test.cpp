@@ -9,13 +9,16 @@
 #include "foundation/vocabulary/PasteboardTypes.h"
 #include "platform/workspace/X11Workspace.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -54,7 +57,7 @@ protected:
 
 TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
 {
-    engine->clipboard->startPolling();
+    engine->clipboard->startWatching();
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer since;
         since.start();
@@ -80,13 +83,110 @@ TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
         EXPECT_EQ(texts.at(49 - i), QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
 }
 
+TEST_F(EngineX11, ACopyReachesTheStoreFromTheClipboardsEventWithNoTimerRunning)
+{
+    engine->clipboard->startWatching();
+    // Nothing of the engine or of the clipboard it watches is timed at rest:
+    // the owner change that the X server announces is what starts a tick.
+    auto timersAtRest = [&] {
+        int timers = 0;
+        QList<QObject*> objects{engine->clipboard.get(), &engine->pasteboard};
+        objects += engine->clipboard->findChildren<QObject*>();
+        objects += engine->pasteboard.findChildren<QObject*>();
+        for (QObject* object : objects)
+            timers += int(QAbstractEventDispatcher::instance()->registeredTimers(object).size());
+        return timers;
+    };
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(timersAtRest(), 0);
+    copyWithXclip(QStringLiteral("first by event"));
+    ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 1; }, 10000));
+    // Still nothing timed after a copy, and a later copy is taken as well.
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(timersAtRest(), 0);
+    copyWithXclip(QStringLiteral("second by event"));
+    ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 2; }, 10000));
+    EXPECT_EQ(historyTexts(),
+              (QStringList{QStringLiteral("second by event"), QStringLiteral("first by event")}));
+    EXPECT_EQ(engine->clipboard->changeCount, engine->pasteboard.changeCount());
+}
+
+TEST_F(EngineX11, ABurstOfCopiesTenMillisecondsApartGivesEachCopyReadOnceInOrder)
+{
+    engine->clipboard->startWatching();
+    OwnerProcess copier = startTestOwner({QStringLiteral("--burst"), QStringLiteral("50"),
+                                          QStringLiteral("--interval-ms"), QStringLiteral("10")});
+    ASSERT_TRUE(copier.process());
+    ASSERT_TRUE(waitFor([&] { return copier.process()->canReadLine(); }, 20000));
+    EXPECT_EQ(copier.process()->readLine().trimmed(), QByteArray("done"));
+    // The last copy stays on the clipboard: it is always kept.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList texts = historyTexts();
+            return !texts.isEmpty() && texts.first() == QStringLiteral("copy 49");
+        },
+        10000))
+        << historyTexts().join(u',').toStdString();
+    waitFor([] { return false; }, 500);
+    // A copy replaced before anyone could read it is gone from the desktop;
+    // every other one is a clip of its own text, in the order of the copies,
+    // and none is taken twice (also not one read under the next copy's turn).
+    QStringList texts = historyTexts();
+    std::reverse(texts.begin(), texts.end());
+    int previous = -1;
+    for (const QString& text : texts) {
+        ASSERT_TRUE(text.startsWith(QStringLiteral("copy "))) << text.toStdString();
+        const int number = text.mid(5).toInt();
+        EXPECT_GT(number, previous) << texts.join(u',').toStdString();
+        previous = number;
+    }
+    RecordProperty("kept", int(texts.size()));
+}
+
+TEST_F(EngineX11, APasswordCopyStaysInMemoryAndGoesWithTheNextCopy)
+{
+    engine->clipboard->startWatching();
+    OwnerProcess owner = startTestOwner(
+        {QStringLiteral("--text"), QStringLiteral("UTF8_STRING=hunter2-secret"),
+         QStringLiteral("--text"), QStringLiteral("x-kde-passwordManagerHint=secret")});
+    ASSERT_TRUE(waitFor([&] { return engine->store->getSystemClip().isVolatile(); }, 10000));
+    const ClipsDB password = engine->store->getSystemClip();
+    EXPECT_EQ(password.clipDictionary().value(PasteboardType::String),
+              QByteArray("hunter2-secret"));
+    EXPECT_TRUE(
+        password.clipDictionary().contains(QStringLiteral("org.nspasteboard.ConcealedType")));
+    // Its owner goes: the password is not served in its place, and nothing
+    // new is captured.
+    owner.stop();
+    waitFor([] { return false; }, 500);
+    EXPECT_FALSE(xclipRead("UTF8_STRING").ok);
+    copyWithXclip(QStringLiteral("after the password"));
+    ASSERT_TRUE(waitFor([&] { return !historyTexts().isEmpty(); }, 10000));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("after the password")});
+    EXPECT_FALSE(engine->store->getSystemClip().isVolatile());
+    // Nothing of it reached the disk.
+    engine.reset();
+    for (const QFileInfo& file :
+         QDir(folder.filePath(QStringLiteral("Store"))).entryInfoList(QDir::Files)) {
+        QFile stored(file.absoluteFilePath());
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(stored.readAll().contains("hunter2")) << file.fileName().toStdString();
+    }
+}
+
 TEST_F(EngineX11, OwnerThatExitsOrClearsLeavesNoExtraClip)
 {
-    engine->clipboard->startPolling();
+    engine->clipboard->startWatching();
     QProcess* owner = copyWithXclip(QStringLiteral("served then gone"));
     ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 1; }, 10000));
     owner->kill();
     owner->waitForFinished(3000);
+    // The copy outlives its program: served by us now, and not taken again.
+    ASSERT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").ok; }, 10000));
+    EXPECT_EQ(xclipRead("UTF8_STRING").data, QByteArray("served then gone"));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("served then gone")});
     runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                       QStringLiteral("-i"), QStringLiteral("/dev/null")});
     waitFor([] { return false; }, 500);
@@ -115,7 +215,7 @@ TEST_F(EngineX11, KillingTheProgramRightAfterACopyKeepsTheClip)
 
 TEST_F(EngineX11, CopyInAGtkEntryBecomesExactlyOneClip)
 {
-    engine->clipboard->startPolling();
+    engine->clipboard->startWatching();
     GtkEntry entry(QStringLiteral("tessarine-copy-entry"), QStringLiteral("copied in GTK"));
     ASSERT_TRUE(entry.waitUntilReady());
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});

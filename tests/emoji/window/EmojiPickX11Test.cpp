@@ -136,7 +136,7 @@ TEST_F(EmojiPickX11, ASkinToneClickPutsExactlyThatSequenceIntoTheEntry)
 
 TEST_F(EmojiPickX11, WithTheSettingOffADoubleClickLeavesTheEmojiAsClipZero)
 {
-    engine->clipboard->startPolling();
+    engine->clipboard->startWatching();
     GtkEntry entry(QStringLiteral("tessarine-emoji-entry"), QStringLiteral("before"));
     openOver(entry);
     // An emoji with skin tones: the first click opens its pop-up, which takes

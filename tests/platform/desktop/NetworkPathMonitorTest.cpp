@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QNetworkInformation>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ TEST(NetworkPathMonitor, FallbackFollowsTheRoutingTable)
     options.useQtBackend = false;
     options.ipv4Routes = writeFile("watched4", ipv4Header + ipv4Default);
     options.ipv6Routes = writeFile("watched6", QByteArray());
+    options.followRouteChanges = false;
     options.pollIntervalMs = 50;
     SystemNetworkPathMonitor monitor(options);
     EXPECT_EQ(monitor.currentStatus(), NetworkPathMonitor::Status::RequiresConnection);
@@ -95,6 +97,21 @@ TEST(NetworkPathMonitor, FallbackFollowsTheRoutingTable)
     EXPECT_EQ(changes, (QList<NetworkPathMonitor::Status>{NetworkPathMonitor::Status::Satisfied,
                                                           NetworkPathMonitor::Status::Unsatisfied,
                                                           NetworkPathMonitor::Status::Satisfied}));
+}
+
+TEST(NetworkPathMonitor, TheKernelsTableIsFollowedWithoutATimer)
+{
+    SystemNetworkPathMonitor::Options options;
+    options.useQtBackend = false;
+    SystemNetworkPathMonitor monitor(options);
+    ASSERT_TRUE(waitFor(
+        [&] { return monitor.currentStatus() != NetworkPathMonitor::Status::RequiresConnection; }));
+    EXPECT_TRUE(monitor.followsRouteChanges());
+    for (const QTimer* timer : monitor.findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive());
+    const bool routed = SystemNetworkPathMonitor::hasDefaultRoute(
+        QStringLiteral("/proc/net/route"), QStringLiteral("/proc/net/ipv6_route"));
+    EXPECT_EQ(monitor.currentStatus() == NetworkPathMonitor::Status::Satisfied, routed);
 }
 
 TEST(NetworkPathMonitor, TheSystemsAnswerAgreesWithTheKernel)

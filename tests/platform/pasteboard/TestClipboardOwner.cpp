@@ -5,11 +5,18 @@
 //   pasteboard_test_owner [--data TARGET=FILE]... [--text TARGET=VALUE]...
 //                         [--stall TARGET|*] [--log FILE] [--exit-mid-transfer]
 //                         [--exit-after-ms N] [--clear-after-ms N]
+//   pasteboard_test_owner --burst N --interval-ms M [--prefix TEXT]
 //
-// Prints "ready" once it owns CLIPBOARD.
+// Prints "ready" once it owns CLIPBOARD. With --burst it copies the texts
+// "copy 00", "copy 01", ... (or TEXT00, TEXT01, ...) M ms apart, each from a
+// window of its own, as that many programs copying in turn would: a window
+// that has lost the clipboard answers nothing more (as a program that then
+// exits). It prints "done" after the last copy and serves that one until it
+// is ended.
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +62,82 @@ struct Transfer {
     size_t offset;
 };
 
+int burst(int count, long intervalMs, const std::string& prefix)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const xcb_atom_t targetsAtom = atom("TARGETS");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    std::map<xcb_window_t, std::string> serving;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int made = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (made < count && now >= next) {
+            const xcb_window_t window = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            char number[16];
+            std::snprintf(number, sizeof number, "%02d", made);
+            serving[window] = prefix + number;
+            xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            ++made;
+            next += std::chrono::milliseconds(intervalMs);
+            if (made == count) {
+                std::printf("done\n");
+                std::fflush(stdout);
+            }
+        }
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                return 0;
+            const long wait =
+                made < count
+                    ? std::max<long>(
+                          0, long(std::chrono::duration_cast<std::chrono::milliseconds>(next - now)
+                                      .count()))
+                    : 100;
+            pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&descriptor, 1, int(wait));
+            continue;
+        }
+        const int type = event->response_type & ~0x80;
+        if (type == XCB_SELECTION_CLEAR) {
+            auto* clear = reinterpret_cast<xcb_selection_clear_event_t*>(event);
+            serving.erase(clear->owner);
+            xcb_destroy_window(c, clear->owner);
+            xcb_flush(c);
+        } else if (type == XCB_SELECTION_REQUEST) {
+            auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = XCB_ATOM_NONE;
+            const auto owner = serving.find(request->owner);
+            if (owner != serving.end() && request->target == targetsAtom) {
+                const xcb_atom_t atoms[] = {targetsAtom, utf8};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                    XCB_ATOM_ATOM, 32, 2, atoms);
+                notify.property = request->property;
+            } else if (owner != serving.end() && request->target == utf8) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                    utf8, 8, uint32_t(owner->second.size()), owner->second.data());
+                notify.property = request->property;
+            }
+            xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+        }
+        std::free(event);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +149,9 @@ int main(int argc, char** argv)
     bool exitMidTransfer = false;
     long exitAfterMs = -1;
     long clearAfterMs = -1;
+    int burstCount = 0;
+    long burstIntervalMs = 10;
+    std::string burstPrefix = "copy ";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::string value = i + 1 < argc ? argv[i + 1] : "";
@@ -94,12 +180,23 @@ int main(int argc, char** argv)
         } else if (arg == "--clear-after-ms") {
             clearAfterMs = std::atol(value.c_str());
             ++i;
+        } else if (arg == "--burst") {
+            burstCount = std::atoi(value.c_str());
+            ++i;
+        } else if (arg == "--interval-ms") {
+            burstIntervalMs = std::atol(value.c_str());
+            ++i;
+        } else if (arg == "--prefix") {
+            burstPrefix = value;
+            ++i;
         }
     }
 
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 2;
+    if (burstCount > 0)
+        return burst(burstCount, burstIntervalMs, burstPrefix);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,

@@ -3,6 +3,9 @@
 #include "Tools.h"
 #include "platform/pasteboard/PasteboardTypeIds.h"
 #include "platform/pasteboard/X11Pasteboard.h"
+#include "platform/pasteboard/X11SelectionReader.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,4 +220,31 @@ TEST_F(X11PasteboardRead, OwnerVanishingMidTransferOrEmptyClipboardYieldsNothing
         EXPECT_FALSE(seen.content.hasType(Ids::Png)) << "a partial image was delivered";
     // Nothing was kept: the clipboard has no owner.
     EXPECT_FALSE(xclipRead("TARGETS").ok);
+}
+
+TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
+{
+    XcbConnection x;
+    ASSERT_TRUE(x.isValid());
+    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
+    auto owner = [&] {
+        XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+            x.get(), xcb_get_selection_owner(x.get(), clipboard), nullptr));
+        return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    };
+    OwnerProcess first = startXclip("UTF8_STRING", "first");
+    const xcb_window_t firstOwner = owner();
+    ASSERT_NE(firstOwner, xcb_window_t(XCB_WINDOW_NONE));
+    OwnerProcess second = startXclip("UTF8_STRING", "second");
+    ASSERT_NE(owner(), firstOwner);
+
+    // Read for the first copy's window: that copy is gone, and the second
+    // one's content is not handed out in its place.
+    X11SelectionReader reader;
+    const PasteboardSnapshot gone = reader.read({}, {}, firstOwner);
+    EXPECT_FALSE(gone.complete);
+    EXPECT_TRUE(gone.content.isEmpty());
+    const PasteboardSnapshot current = reader.read({}, {}, owner());
+    EXPECT_TRUE(current.complete);
+    EXPECT_EQ(current.content.string(Ids::String), QStringLiteral("second"));
 }
