@@ -13,6 +13,7 @@
 #include "app/delegate/AppDelegate.h"
 #include "app/sharing/SharedFileRequest.h"
 #include "app/status/ScrollingMenuStyle.h"
+#include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "browser/window/ClipBrowserController.h"
 #include "clipboard/engine/Clipboard.h"
@@ -37,6 +38,7 @@
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/status/ClipMenusInShell.h"
 #include "platform/core/Alert.h"
+#include "platform/core/HeapRelease.h"
 #include "platform/core/MessageBoxPresenter.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UnixSignalWatcher.h"
@@ -65,6 +67,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -143,6 +146,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<PreferencesWiring> preferences;
     std::unique_ptr<SyncPaneWiring> syncPane;
     std::unique_ptr<ClipBrowserController> clipBrowser;
+    std::unique_ptr<HeapRelease> heapRelease;
 
     ~Parts()
     {
@@ -332,6 +336,18 @@ int CompositionRoot::start()
                                     p.windows);
     plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);
     wireShareHelpers();
+    // Memory a burst of work freed goes back to the system once the program
+    // is quiet again: after the menus are made again (a copy), and when a
+    // menu or a window closes.
+    p.heapRelease = std::make_unique<HeapRelease>();
+    if (Tessarine* controller = p.delegate->tessarine()) {
+        connect(controller, &Tessarine::menusRebuilt, p.heapRelease.get(),
+                &HeapRelease::requestSoon);
+        connect(controller, &Tessarine::statusMenuClosed, p.heapRelease.get(),
+                &HeapRelease::requestSoon);
+    }
+    connect(qApp, &QGuiApplication::focusWindowChanged, p.heapRelease.get(),
+            &HeapRelease::requestSoon);
     p.delegate->applicationDidFinishLaunching();
     return -1;
 }

@@ -50,7 +50,8 @@ Tessarine::Tessarine(const TessarineServices& services, const ShellWindows& wind
                      QObject* parent)
     : QObject(parent), defaults(services.defaults), clipboard(services.clipboard),
       clipsController(services.clipsController), currClipset(ClipSetName::History),
-      m_services(services), m_windows(windows)
+      m_services(services), m_windows(windows),
+      m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
 {
     m_statusItem = new StatusItem(this);
     menu = new QMenu;
@@ -267,6 +268,10 @@ void Tessarine::menuClosed()
 {
     if (!m_menusPasteOnClose)
         scheduleQueuedPaste();
+    // The rows of the pages and clip sets the user went through are let go:
+    // the menus are made again as they are after a copy.
+    if (loadedItems > itemsPerPage || m_setMenusFilled)
+        m_rebuildPending = true;
     Dispatch::mainAsync(this, [this] {
         if (m_rebuildPending && !isMenuOpen())
             requestRebuild();

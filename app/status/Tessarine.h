@@ -2,6 +2,7 @@
 
 #include "app/status/ApplicationMenuItem.h"
 #include "app/status/ClipNumbering.h"
+#include "app/status/MenuClipPages.h"
 #include "store/model/ClipsDB.h"
 #include "store/model/Clipsets.h"
 
@@ -78,7 +79,9 @@ public:
     bool csvClipStatus = false;
     QMenu* cusInfMenu = nullptr;
     QMenu* favMenu = nullptr;
-    std::vector<ClipsDB> allItems;
+    // The main menu's clips, read a page at a time: the rows made
+    // (loadedItems of them) and the page read ahead of them.
+    const MenuClipPages& mainMenuClips() const { return *m_mainMenuClips; }
     int loadedItems = 0;
     int itemsPerPage = 100;
     bool isLoading = false;
@@ -124,6 +127,9 @@ public:
     // Requests a rebuild; callable from any thread, returns at once.
     void redrawMainMenu();
     void loadMoreClipMenuItems();
+    // The clips of the main menu's next page, read ahead of its rows (so
+    // their content can be prepared before the user gets there).
+    std::vector<ClipsDB> nextMainMenuPage();
     // True while one of the clip menus is on the screen.
     bool isMenuOpen() const;
     // Fills a clip set's submenu now when it has not been filled yet (the
@@ -215,6 +221,9 @@ private:
     bool m_menusPasteOnClose = false;
     bool m_pagingByHover = true;
     int m_rebuildCount = 0;
+    std::unique_ptr<MenuClipPages> m_mainMenuClips;
+    // A clip set's submenu got its rows since the last rebuild.
+    bool m_setMenusFilled = false;
     QSet<qint64> m_reportedInvalid;
     // The fill of each clip set's submenu, until it first opens.
     QHash<QMenu*, std::function<void()>> m_pendingFills;

@@ -126,8 +126,10 @@ bool Tessarine::isMenuOpen() const
 void Tessarine::prepareClipsetMenu(QMenu* setMenu)
 {
     const std::function<void()> fill = m_pendingFills.take(setMenu);
-    if (fill)
+    if (fill) {
         fill();
+        m_setMenusFilled = true;
+    }
 }
 
 void Tessarine::requestRebuild()
@@ -178,8 +180,9 @@ void Tessarine::resetMenus()
             sub->deleteLater();
     }
     m_pendingFills.clear();
+    m_setMenusFilled = false;
     loadedItems = 0;
-    allItems.clear();
+    m_mainMenuClips->clear();
 }
 
 void Tessarine::reloadMenus()
@@ -257,12 +260,11 @@ void Tessarine::buildMainMenu()
     copyKindFlags();
     for (const Clipsets& set : clipsetItems) {
         if (set.name == currClipset) {
-            allItems = clipsController.cliplist(set, ClipOrder::newestFirst);
-            sortClipsNewestFirst(allItems);
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
-            std::erase_if(allItems,
-                          [this](const ClipsDB& clip) { return !isNumberedInMenus(clip); });
+            m_mainMenuClips->reset(set,
+                                   [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+            m_mainMenuClips->readUpTo(itemsPerPage);
             break;
         }
     }
@@ -296,7 +298,8 @@ void Tessarine::buildMainMenu()
         clipsetSubMenu->addAction(setItem);
         const QColor colour = rowColour(colourIndex, isHistory);
 
-        const bool hasClips = isHistory ? !allItems.empty() : clipsController.clipsCount(set) > 0;
+        const bool hasClips =
+            isHistory ? m_mainMenuClips->size() > 0 : clipsController.clipsCount(set) > 0;
         if (hasClips) {
             // Filled when it first opens: a copy doesn't rebuild every set's rows.
             auto* setMenu = new QMenu(clipsetSubMenu);
@@ -360,7 +363,8 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumb
     ClipsetRows rows(*m_rows, setMenu, colour,
                      [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
     if (isHistory) {
-        rows.take(allItems);
+        m_mainMenuClips->readUpTo(kClipsetRows);
+        rows.take(m_mainMenuClips->clips());
     } else {
         // A page at a time, past clips that can't be shown; the rows' maker
         // may have read the first clips already.
@@ -394,15 +398,25 @@ void Tessarine::loadMoreClipMenuItems()
         return;
     isLoading = true;
     const int start = loadedItems;
-    const int end = std::min<int>(start + itemsPerPage, int(allItems.size()));
+    m_mainMenuClips->readUpTo(start + itemsPerPage);
+    const int end = std::min<int>(start + itemsPerPage, m_mainMenuClips->size());
     for (int i = start; i < end; ++i) {
-        const ClipsDB& clip = allItems[size_t(i)];
+        const ClipsDB& clip = m_mainMenuClips->clips()[size_t(i)];
         QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
         m_rows->setNumberLabel(row, QString::number(i));
         cusInfMenu->addAction(row);
     }
     loadedItems = std::max(loadedItems, end);
     isLoading = false;
+}
+
+std::vector<ClipsDB> Tessarine::nextMainMenuPage()
+{
+    m_mainMenuClips->readUpTo(loadedItems + itemsPerPage);
+    const std::vector<ClipsDB>& clips = m_mainMenuClips->clips();
+    if (loadedItems >= int(clips.size()))
+        return {};
+    return std::vector<ClipsDB>(clips.begin() + loadedItems, clips.end());
 }
 
 void Tessarine::pagingCheck(QAction* highlighted)
@@ -412,7 +426,7 @@ void Tessarine::pagingCheck(QAction* highlighted)
         return;
     if (items.size() <= kPagingThreshold)
         return;
-    if (loadedItems >= int(allItems.size()))
+    if (m_mainMenuClips->isComplete() && loadedItems >= m_mainMenuClips->size())
         return;
     if (openedMenuType && openedMenuType() == 2)
         return;

@@ -73,7 +73,11 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     };
     m_customMenus = std::make_unique<CustomMenuHost>(menus);
     windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
-        m_customMenus->openClipsetMenu(copyMenu, std::move(onClosed));
+        m_customMenus->openClipsetMenu(copyMenu, [this, onClosed = std::move(onClosed)] {
+            m_pasteRows->menuClosed();
+            if (onClosed)
+                onClosed();
+        });
     };
     windows.closeClipsetMenu = [this] { m_customMenus->closeClipsetMenu(); };
 }

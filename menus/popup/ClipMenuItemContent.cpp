@@ -210,6 +210,20 @@ void ClipMenuItemContent::decodePicture()
                   : full;
 }
 
+qint64 ClipMenuItemContent::memoryCost() const
+{
+    // The object and the strings' own blocks, then what they hold.
+    qint64 bytes = qint64(sizeof(ClipMenuItemContent)) + 6 * 32;
+    for (const QString* text : {&title, &shown, &previewText, &documentText})
+        bytes += text->size() * 2;
+    if (clipAttr)
+        bytes += clipAttr->size() * 2;
+    bytes += encodedPicture.size() + thumbnail.sizeInBytes() + preview.sizeInBytes();
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        bytes += 64 + it.key().size() * 2 + it.value().size();
+    return bytes;
+}
+
 void ClipMenuItemContent::dropLargeDictionary(qint64 archiveBytes, qint64 maxBytes)
 {
     if (archiveBytes <= maxBytes)

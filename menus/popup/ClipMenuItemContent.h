@@ -64,6 +64,8 @@ struct ClipMenuItemContent {
     bool dictionaryDropped = false;
 
     bool isValid() const { return row != Row::None; }
+    // Roughly how much memory the content holds, in bytes.
+    qint64 memoryCost() const;
 
     // The row of a picture whose data is still to be read (elsewhere): a
     // picture row with nothing decoded and no dictionary kept.

@@ -51,6 +51,17 @@ void ClipMenuItemPrefetcher::remember(const ClipsDB& clip, bool showPasswordClip
     m_contents.insert(clip.id(), {ClipStamp::of(clip, showPasswordClip), content});
 }
 
+void ClipMenuItemPrefetcher::forgetRowsNotReadAhead()
+{
+    for (auto it = m_contents.begin(); it != m_contents.end();) {
+        if (m_readAhead.contains(it.key()))
+            ++it;
+        else
+            it = m_contents.erase(it);
+    }
+    m_contents.squeeze();
+}
+
 void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
 {
     if (!m_openReader || rowsPerSet <= 0)
@@ -58,9 +69,13 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
     const quint64 generation = ++*m_generation;
     m_busy = true;
     // What is read already is not read again while its clip is unchanged.
-    QHash<qint64, ClipStamp> known;
+    struct Known {
+        ClipStamp stamp;
+        qint64 cost = 0;
+    };
+    QHash<qint64, Known> known;
     for (auto it = m_contents.cbegin(); it != m_contents.cend(); ++it)
-        known.insert(it.key(), it->stamp);
+        known.insert(it.key(), {it->stamp, it->content->memoryCost()});
     QPointer<ClipMenuItemPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
@@ -71,20 +86,27 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
             // Every clip the menu may show, and the content of those not known.
             QHash<qint64, ClipStamp> wanted;
             std::vector<std::pair<ClipsDB, Content>> read;
+            qint64 spent = 0;
             if (reader) {
                 for (const Clipsets& set : reader->fetchAllClipsets()) {
+                    if (spent >= kReadAheadBytes)
+                        break;
                     int rows = 0;
                     reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
-                        if (!current())
+                        if (!current() || spent >= kReadAheadBytes)
                             return false;
                         if (!isListableClip(clip))
                             return true;
                         const ClipStamp stamp = ClipStamp::of(clip, showPasswordClip);
                         wanted.insert(clip.id(), stamp);
-                        if (!known.contains(clip.id()) || known.value(clip.id()) != stamp) {
+                        const auto was = known.constFind(clip.id());
+                        if (was != known.cend() && was->stamp == stamp) {
+                            spent += was->cost;
+                        } else {
                             // The copy is made before the clip's data is read into it.
                             const ClipsDB copy = clip;
                             read.emplace_back(copy, readComplete(clip, showPasswordClip));
+                            spent += read.back().second->memoryCost();
                         }
                         return ++rows < rowsPerSet;
                     });
@@ -96,13 +118,12 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
                 [self, generations, generation, wanted, read = std::move(read), showPasswordClip] {
                     if (!self || generations->load() != generation)
                         return;
-                    // Clips no menu shows any more are forgotten.
-                    for (auto it = self->m_contents.begin(); it != self->m_contents.end();) {
-                        if (wanted.contains(it.key()))
-                            ++it;
-                        else
-                            it = self->m_contents.erase(it);
-                    }
+                    // Clips no menu shows any more, or beyond what is read
+                    // ahead, are forgotten.
+                    self->m_readAhead.clear();
+                    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+                        self->m_readAhead.insert(it.key());
+                    self->forgetRowsNotReadAhead();
                     for (const auto& [clip, content] : read)
                         self->remember(clip, showPasswordClip, content);
                     self->m_busy = false;

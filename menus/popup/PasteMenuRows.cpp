@@ -25,6 +25,11 @@ void PasteMenuRows::readAhead()
                            m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip));
 }
 
+void PasteMenuRows::menuClosed()
+{
+    m_prefetcher->forgetRowsNotReadAhead();
+}
+
 QAction* PasteMenuRows::makeRow(const ClipsDB& clip, int index, int setNumber, QObject* parent)
 {
     const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
@@ -87,10 +92,10 @@ void PasteMenuRows::readNextPicture()
         Dispatch::mainAsync([self, next, read, content] {
             if (!self)
                 return;
-            if (content) {
+            // Kept for the open menu only: a closed one has let its rows go.
+            if (content && next.row) {
                 self->m_prefetcher->remember(read, next.showPasswordClip, content);
-                if (next.row)
-                    next.row->showPicture(*content);
+                next.row->showPicture(*content);
             }
             self->readNextPicture();
         });

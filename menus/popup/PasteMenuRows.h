@@ -24,8 +24,11 @@ public:
     explicit PasteMenuRows(ClipMenuServices& services, QObject* parent = nullptr);
     ~PasteMenuRows() override;
 
-    // Reads the rows the menu shows (as many of each set as it shows).
+    // Reads the rows the menu shows (as many of each set as it shows, up to
+    // the read-ahead's bound).
     void readAhead();
+    // The menu has closed: the rows it made beyond those read ahead are let go.
+    void menuClosed();
     ClipMenuItemPrefetcher& prefetcher() const { return *m_prefetcher; }
 
     // The row of a clip at its index in its set (whose number is setNumber),

@@ -73,6 +73,21 @@ void ClipRowPrefetcher::clear()
     m_busy = false;
 }
 
+void ClipRowPrefetcher::retainOnly(const QSet<qint64>& clipIds)
+{
+    QSet<qint64> kept = clipIds;
+    for (const std::vector<ClipsDB>& clips : std::as_const(m_clipsets))
+        for (const ClipsDB& clip : clips)
+            kept.insert(clip.id());
+    for (auto it = m_contents.begin(); it != m_contents.end();) {
+        if (kept.contains(it.key()))
+            ++it;
+        else
+            it = m_contents.erase(it);
+    }
+    m_contents.squeeze();
+}
+
 void ClipRowPrefetcher::prefetch(const Request& request)
 {
     if (!m_openReader)
@@ -81,37 +96,52 @@ void ClipRowPrefetcher::prefetch(const Request& request)
     m_busy = true;
     // The clip sets read before are forgotten: a set's clips may have
     // changed since.
-    m_clipsets.clear();
+    const bool readsClipsets = !request.clipsetIds.isEmpty();
+    if (readsClipsets)
+        m_clipsets.clear();
     // What is read already is not read again while its clip is unchanged.
-    QHash<qint64, Stamp> known;
+    struct Known {
+        Stamp stamp;
+        qint64 cost = 0;
+    };
+    QHash<qint64, Known> known;
     for (auto it = m_contents.cbegin(); it != m_contents.cend(); ++it)
-        known.insert(it.key(), it->stamp);
+        known.insert(it.key(), {it->stamp, it->content->memoryCost()});
     QPointer<ClipRowPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
-    Dispatch::global([self, generations, generation, openReader, request, known] {
+    Dispatch::global([self, generations, generation, openReader, request, known, readsClipsets] {
         std::unique_ptr<ClipStoreReader> reader = openReader();
         auto current = [&] { return generations->load() == generation; };
         std::vector<ReadRow> rows;
         QHash<qint64, std::vector<ClipsDB>> clipsets;
+        qint64 spent = 0;
         auto take = [&](const ClipsDB& clip) {
             const Stamp stamp = Stamp::of(clip, request.showPasswordClip);
-            if (known.contains(clip.id()) && known.value(clip.id()) == stamp)
+            const auto was = known.constFind(clip.id());
+            if (was != known.cend() && was->stamp == stamp) {
+                spent += was->cost;
                 return;
+            }
             // The copy is made before the clip's data is read into it.
             const ClipsDB copy = clip;
             rows.push_back({copy, readRow(clip, request.showPasswordClip)});
+            spent += rows.back().content->memoryCost();
         };
         if (reader) {
             for (qint64 id : request.historyClipIds) {
                 if (!current())
                     return;
+                if (spent >= kReadAheadBytes)
+                    break;
                 if (const std::optional<ClipsDB> clip = reader->clip(id))
                     take(*clip);
             }
             for (qint64 setId : request.clipsetIds) {
                 if (!current())
                     return;
+                if (spent >= kReadAheadBytes)
+                    break;
                 std::vector<ClipsDB>& clips = clipsets[setId];
                 reader->forEachClip(setId, ClipOrder::newestFirst, [&](const ClipsDB& clip) {
                     clips.push_back(clip);
@@ -122,12 +152,13 @@ void ClipRowPrefetcher::prefetch(const Request& request)
         }
         Dispatch::mainAsync([self, generations, generation, rows = std::move(rows),
                              clipsets = std::move(clipsets),
-                             showPassword = request.showPasswordClip] {
+                             showPassword = request.showPasswordClip, readsClipsets] {
             if (!self || generations->load() != generation)
                 return;
             for (const ReadRow& row : rows)
                 self->remember(row.clip, showPassword, row.content);
-            self->m_clipsets = clipsets;
+            if (readsClipsets)
+                self->m_clipsets = clipsets;
             self->m_busy = false;
             Q_EMIT self->prefetched();
         });

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -17,10 +18,13 @@
 class ClipStoreReader;
 
 // Reads, on a worker thread with a store connection of its own, the rows the
-// status menus will need once they are open: the main menu's later pages and
+// status menus will need once they are open: the main menu's next page and
 // the first rows of every clip set. The rows are then made from what was
 // read, so an open menu that pages or filters reads nothing from the store on
-// the GUI thread. What was read stays until the clip changes.
+// the GUI thread. What was read stays until the clip changes or is let go
+// (retainOnly()). It is held while the menus are closed, so one read holds
+// at most kReadAheadBytes (the main menu's page first, then the sets in
+// order); the rows beyond it are read when they are made.
 class ClipRowPrefetcher : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
     // How many of a clip set's newest clips are read (its submenu shows 30
     // rows; the rest covers clips that give no row).
     static constexpr int kClipsPerSet = 45;
+    // The most memory the rows of one read hold.
+    static constexpr qint64 kReadAheadBytes = 8 * 1024 * 1024;
 
     struct Request {
         // The main menu's clips not yet made into rows.
@@ -44,7 +50,8 @@ public:
                                QObject* parent = nullptr);
     ~ClipRowPrefetcher() override;
 
-    // Starts reading (a read still running is abandoned).
+    // Starts reading (a read still running is abandoned). The clip sets'
+    // clips read before are kept when the request names no clip set.
     void prefetch(const Request& request);
     bool isBusy() const { return m_busy; }
 
@@ -55,6 +62,9 @@ public:
     std::optional<std::vector<ClipsDB>> clipsOf(qint64 clipsetId) const;
     // Drops everything read.
     void clear();
+    // Drops what was read of every clip but these and the clip sets' newest
+    // clips.
+    void retainOnly(const QSet<qint64>& clipIds);
     int cachedRows() const { return int(m_contents.size()); }
 
 Q_SIGNALS:

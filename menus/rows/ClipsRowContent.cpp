@@ -28,6 +28,22 @@ std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
 
 } // namespace
 
+qint64 ClipsRowContent::memoryCost() const
+{
+    qint64 bytes = qint64(sizeof(ClipsRowContent)) + 4 * 32;
+    for (const QString* text : {&rowText, &displayText, &value, &itemTitle})
+        bytes += text->size() * 2;
+    for (const QUrl& url : fileURLs)
+        bytes += 64 + url.toString().size() * 2;
+    bytes += picture.sizeInBytes();
+    // The encoded picture is one of the dictionary's values, not a copy.
+    if (dictionary.isEmpty())
+        bytes += encodedPicture.size();
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        bytes += 64 + it.key().size() * 2 + it.value().size();
+    return bytes;
+}
+
 QSize ClipsRowContent::fittedPictureSize(QSize size)
 {
     double width = size.width();

@@ -50,6 +50,8 @@ struct ClipsRowContent {
     bool dictionaryDropped = false;
 
     bool isPicture() const { return kind == Kind::Picture; }
+    // Roughly how much memory the content holds, in bytes.
+    qint64 memoryCost() const;
 
     // Reads the row of a clip at the given row number. showPasswordClip is
     // the setting "ShowPasswordClip"; a concealed clip is masked on every

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
 {
     Clipboard& clipboard = delegate.clipboard;
@@ -38,7 +40,14 @@ void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
         if (guard)
             guard->createNewClipManagWithSelClip(clipsetName, createdDate);
     };
-    hooks.mainMenuClipCount = [guard] { return guard ? int(guard->allItems.size()) : 0; };
+    // While pages remain unread, one more than the rows made: the menu asks
+    // for the next page at its last row.
+    hooks.mainMenuClipCount = [guard] {
+        if (!guard)
+            return 0;
+        const MenuClipPages& clips = guard->mainMenuClips();
+        return clips.isComplete() ? clips.size() : std::max(clips.size(), guard->loadedItems + 1);
+    };
     hooks.prepareClipsetMenu = [guard](QMenu* setMenu) {
         if (guard)
             guard->prepareClipsetMenu(setMenu);
@@ -49,14 +58,18 @@ void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
     // when the user reaches its last row.
     auto* main = new CustomInfiniteMenu(services);
     auto* favourites = new CustomInfiniteMenu(services);
-    main->onMenuItemHighlighted.append([guard] {
-        if (guard)
-            guard->loadMoreClipMenuItems();
-    });
     controller->setClipMenus(main, favourites, true);
     auto rows = std::make_unique<StatusClipMenuRows>(services);
     StatusClipMenuRows* maker = rows.get();
     controller->setClipMenuRows(std::move(rows));
+    // A page's rows are made from what was read ahead; then the page after
+    // it is read ahead.
+    main->onMenuItemHighlighted.append([guard, maker] {
+        if (!guard)
+            return;
+        guard->loadMoreClipMenuItems();
+        maker->prefetchNextPage(*guard);
+    });
     // Once the menus are rebuilt, what they will need when open is read on a
     // worker.
     QObject::connect(controller, &Tessarine::menusRebuilt, controller,

@@ -14,11 +14,6 @@
 #include "menus/status/SubMenu.h"
 #include "platform/core/UserDefaults.h"
 
-namespace {
-// Beyond this many remembered rows the prefetcher starts afresh.
-constexpr int kMostRememberedRows = 5000;
-} // namespace
-
 StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services)
     : m_services(services), m_prefetcher(std::make_unique<ClipRowPrefetcher>(services.openReader))
 {}
@@ -53,22 +48,44 @@ std::optional<std::vector<ClipsDB>> StatusClipMenuRows::preparedClips(const Clip
     return m_prefetcher->clipsOf(clipset.id());
 }
 
-void StatusClipMenuRows::prefetchFor(const Tessarine& controller)
+void StatusClipMenuRows::prefetchFor(Tessarine& controller)
 {
-    if (m_prefetcher->cachedRows() > kMostRememberedRows)
-        m_prefetcher->clear();
     ClipRowPrefetcher::Request request;
     request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
-    for (size_t i = size_t(std::max(0, controller.loadedItems)); i < controller.allItems.size();
-         ++i) {
-        if (controller.allItems[i].isStored())
-            request.historyClipIds.append(controller.allItems[i].id());
+    QSet<qint64> shown;
+    const std::vector<ClipsDB>& clips = controller.mainMenuClips().clips();
+    for (int i = 0; i < controller.loadedItems && i < int(clips.size()); ++i)
+        shown.insert(clips[size_t(i)].id());
+    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+        if (clip.isStored()) {
+            request.historyClipIds.append(clip.id());
+            shown.insert(clip.id());
+        }
     }
+    m_prefetcher->retainOnly(shown);
     for (const Clipsets& set : controller.clipsetItems) {
         if (set.name != ClipSetName::History && set.isStored())
             request.clipsetIds.append(set.id());
     }
     m_prefetcher->prefetch(request);
+}
+
+void StatusClipMenuRows::prefetchNextPage(Tessarine& controller)
+{
+    // A read of the clip sets still under way would be abandoned: it is
+    // asked for again.
+    if (m_prefetcher->isBusy()) {
+        prefetchFor(controller);
+        return;
+    }
+    ClipRowPrefetcher::Request request;
+    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+        if (clip.isStored())
+            request.historyClipIds.append(clip.id());
+    }
+    if (!request.historyClipIds.isEmpty())
+        m_prefetcher->prefetch(request);
 }
 
 void StatusClipMenuRows::setNumberLabel(QAction* row, const QString& label)

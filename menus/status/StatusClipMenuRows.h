@@ -27,9 +27,13 @@ public:
     std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset) override;
 
     // Reads, away from the GUI thread, the rows the menus of the main
-    // controller will need once they are open: the main menu's later pages
-    // and the first rows of every other clip set.
-    void prefetchFor(const Tessarine& controller);
+    // controller will need once they are open: the main menu's next page
+    // and the first rows of every other clip set. What was read for rows
+    // that are gone is let go.
+    void prefetchFor(Tessarine& controller);
+    // Reads the main menu's next page once the user has reached the one
+    // before it.
+    void prefetchNextPage(Tessarine& controller);
     ClipRowPrefetcher& prefetcher() const { return *m_prefetcher; }
 
 private:

@@ -93,6 +93,48 @@ std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, Clip
     return *clips;
 }
 
+std::vector<ClipsDB> ClipsDBController::fetchClipsAfter(const Clipsets& clipset,
+                                                        const ClipsDB& last, int limit)
+{
+    if (!clipset.isStored())
+        return {};
+    // Clips without a date come last, in falling id order.
+    const char* sql = last.createdDate.isValid() ? TESS_CLIP_SELECT
+                          "WHERE c.clipset_id = ?1 AND "
+                          "((c.created_date, c.id) < (?2, ?3) OR c.created_date IS NULL) "
+                          "ORDER BY c.created_date DESC, c.id DESC LIMIT ?4"
+                                                 : TESS_CLIP_SELECT
+                          "WHERE c.clipset_id = ?1 AND c.created_date IS NULL AND c.id < ?3 "
+                          "ORDER BY c.id DESC LIMIT ?4";
+    QString error;
+    std::optional<std::vector<ClipsDB>> clips = selectClips(
+        sql,
+        [&](StoreStatement& s) {
+            s.bind(1, clipset.id())
+                .bind(2, last.createdDate)
+                .bind(3, last.id())
+                .bind(4, qint64(limit));
+        },
+        &error);
+    if (!clips) {
+        qWarning().noquote()
+            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipset.name, error);
+        return {};
+    }
+    // The clip kept in memory is the newest; it follows `last` only when
+    // `last` is newer still.
+    if (m_volatileClip && m_volatileClip->clipsetId() == clipset.id() &&
+        m_volatileClip->id() != last.id() && newestFirst(last, *m_volatileClip)) {
+        auto place = std::find_if(clips->begin(), clips->end(), [&](const ClipsDB& stored) {
+            return newestFirst(*m_volatileClip, stored);
+        });
+        clips->insert(place, *m_volatileClip);
+        if (limit >= 0 && qsizetype(clips->size()) > limit)
+            clips->pop_back();
+    }
+    return *clips;
+}
+
 int ClipsDBController::clipsCount(const Clipsets& clipset)
 {
     StoreConnection* connection = db("clipsCount");

@@ -142,6 +142,10 @@ public:
     // A page of a set's clips in the given order.
     std::vector<ClipsDB> fetchClips(const Clipsets& clipset, ClipOrder order, int limit,
                                     int offset = 0);
+    // The next page newest first: at most `limit` of the set's clips that
+    // come after `last` (a clip of the set), however many clips were added
+    // or removed before it since it was read.
+    std::vector<ClipsDB> fetchClipsAfter(const Clipsets& clipset, const ClipsDB& last, int limit);
     int clipsCount(const Clipsets& clipset);
     std::optional<ClipsDB> clip(qint64 clipId);
 

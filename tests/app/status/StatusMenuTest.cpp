@@ -284,6 +284,76 @@ TEST_F(StatusMenuTest, TheMainMenuPagesAHundredRowsAtATime)
     EXPECT_EQ(clip0->menu()->property("of").toString(), "clip 249");
 }
 
+TEST_F(StatusMenuTest, TheMainMenuReadsTheStoreOnlyAPageAtATime)
+{
+    for (int i = 0; i < 1000; ++i)
+        addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
+    build();
+    // The first page and the one read ahead of it, not the whole set.
+    EXPECT_LE(controller()->mainMenuClips().size(), 200);
+    EXPECT_FALSE(controller()->mainMenuClips().isComplete());
+    QMenu* main = controller()->cusInfMenu;
+    for (int page = 0; page < 4; ++page)
+        Q_EMIT main->hovered(main->actions().last());
+    EXPECT_EQ(labels(main).size(), 500);
+    EXPECT_EQ(rowTitles(main).last(), "clip 500");
+    EXPECT_LE(controller()->mainMenuClips().size(), 600);
+}
+
+TEST_F(StatusMenuTest, ClipsAddedOrRemovedBeforeTheNextPageNeitherRepeatNorSkipARow)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 250; ++i)
+        ids << addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
+    build();
+    QMenu* main = controller()->cusInfMenu;
+    controller()->cusInfMenu->popup(QPoint(10, 10));
+    ASSERT_TRUE(controller()->isMenuOpen());
+    // While the menu is open: a clip of its first page goes, a new one comes.
+    store->deleteClip(ids.at(200), false);
+    addTextClip(ClipSetName::History, QStringLiteral("newest"));
+    Q_EMIT main->hovered(main->actions().last());
+    const QStringList titles = rowTitles(main);
+    ASSERT_EQ(titles.size(), 200);
+    EXPECT_EQ(titles.at(99), "clip 150");
+    EXPECT_EQ(titles.at(100), "clip 149");
+    EXPECT_EQ(titles.at(199), "clip 50");
+    EXPECT_EQ(titles.count(QStringLiteral("clip 150")), 1);
+    controller()->cusInfMenu->hide();
+}
+
+TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
+{
+    for (int i = 0; i < 250; ++i)
+        addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
+    addClipset(QStringLiteral("Work"));
+    addTextClip(QStringLiteral("Work"), QStringLiteral("work clip"));
+    build();
+    QMenu* main = controller()->cusInfMenu;
+    main->popup(QPoint(10, 10));
+    Q_EMIT main->hovered(main->actions().last());
+    Q_EMIT main->hovered(main->actions().last());
+    ASSERT_EQ(labels(main).size(), 250);
+    ASSERT_NE(openedSetMenu(QStringLiteral("2. Work")), nullptr);
+    const int before = controller()->rebuildCount();
+    main->hide();
+    ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
+    EXPECT_EQ(labels(main).size(), 100);
+    EXPECT_EQ(controller()->loadedItems, 100);
+    EXPECT_LE(controller()->mainMenuClips().size(), 200);
+    QAction* work = itemTitled(controller()->clipsetSubMenu, QStringLiteral("2. Work"));
+    ASSERT_NE(work, nullptr);
+    ASSERT_NE(work->menu(), nullptr);
+    EXPECT_TRUE(work->menu()->actions().isEmpty());
+
+    // Closed without going beyond the first page: nothing is made again.
+    main->popup(QPoint(10, 10));
+    const int after = controller()->rebuildCount();
+    main->hide();
+    spin(100);
+    EXPECT_EQ(controller()->rebuildCount(), after);
+}
+
 TEST_F(StatusMenuTest, TheSortSettingOrdersEverySetButHistory)
 {
     for (const char* text : {"Banana", "apple", "cherry"}) {

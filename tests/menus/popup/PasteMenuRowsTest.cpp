@@ -120,4 +120,38 @@ TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)
     EXPECT_EQ(text->clipDict->value(QString(PasteboardType::String)), QByteArray("words"));
 }
 
+TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
+{
+    // Long texts: more of them than the read-ahead holds.
+    const qint64 textBytes = 100 * 1024;
+    const int texts = int(ClipMenuItemPrefetcher::kReadAheadBytes / (2 * textBytes)) + 6;
+    defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+    for (int i = 0; i < texts; ++i)
+        store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
+    bool done = false;
+    QObject::connect(&rows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+                     [&] { done = true; });
+    rows->readAhead();
+    ASSERT_TRUE(waitFor([&] { return done; }, 20000));
+    const int readAhead = rows->prefetcher().cachedRows();
+    EXPECT_GT(readAhead, 0);
+    EXPECT_LT(readAhead, texts);
+    // The newest first: the menu shows them first.
+    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(int(history.size()), texts);
+    EXPECT_TRUE(rows->prefetcher().content(history.front(), false));
+    EXPECT_FALSE(rows->prefetcher().content(history.back(), false));
+
+    // An open menu makes every row; once it has closed, what it read beyond
+    // the read-ahead is let go.
+    std::vector<std::unique_ptr<ClipMenuItem>> made;
+    for (const ClipsDB& clip : history)
+        made.push_back(row(clip));
+    EXPECT_EQ(rows->prefetcher().cachedRows(), texts);
+    made.clear();
+    rows->menuClosed();
+    EXPECT_EQ(rows->prefetcher().cachedRows(), readAhead);
+    EXPECT_TRUE(rows->prefetcher().content(history.front(), false));
+}
+
 } // namespace

@@ -62,6 +62,34 @@ TEST_F(RowPrefetch, ReadsTheLaterRowsAndEveryClipSetsNewestClips)
     EXPECT_TRUE(prefetcher->content(work->front(), false));
 }
 
+TEST_F(RowPrefetch, OneReadHoldsNoMoreThanItsBoundAndWhatIsLetGoIsGone)
+{
+    // Long texts, more of them than one read holds.
+    const qint64 textBytes = 100 * 1024;
+    const int texts = int(ClipRowPrefetcher::kReadAheadBytes / textBytes) + 6;
+    for (int i = 0; i < texts; ++i)
+        store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
+    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    store->addClip(textCopy(QStringLiteral("work"), QStringLiteral("Work")));
+    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    ClipRowPrefetcher::Request request;
+    for (const ClipsDB& clip : history)
+        request.historyClipIds << clip.id();
+    request.clipsetIds << setNamed(QStringLiteral("Work")).id();
+    runAndWait(request);
+    // The main menu's rows come first; what is beyond the bound is left for
+    // when its rows are made, and so is the set's.
+    EXPECT_TRUE(prefetcher->content(history.front(), false));
+    EXPECT_FALSE(prefetcher->content(history.back(), false));
+    EXPECT_LT(prefetcher->cachedRows(), texts);
+    EXPECT_FALSE(prefetcher->clipsOf(setNamed(QStringLiteral("Work")).id()));
+
+    prefetcher->retainOnly({history.at(1).id()});
+    EXPECT_EQ(prefetcher->cachedRows(), 1);
+    EXPECT_TRUE(prefetcher->content(history.at(1), false));
+    EXPECT_FALSE(prefetcher->content(history.front(), false));
+}
+
 TEST_F(RowPrefetch, UnchangedClipsAreNotReadAgainAndChangedOnesAre)
 {
     store->addClip(textCopy(QStringLiteral("before")));

@@ -163,4 +163,36 @@ TEST_F(Queries, PagesOfASet)
     EXPECT_EQ(store->clipsCount(history), 13);
 }
 
+TEST_F(Queries, TheNextPageFollowsTheLastClipReadWhateverCameOrWentBeforeIt)
+{
+    for (int i = 0; i < 12; ++i)
+        store->addClip(textCopy(QString::number(i)));
+    const Clipsets history = setNamed(QStringLiteral("History"));
+    auto texts = [](const std::vector<ClipsDB>& clips) {
+        QStringList result;
+        for (const ClipsDB& clip : clips)
+            result << clip.clipText;
+        return result;
+    };
+    const std::vector<ClipsDB> first = store->fetchClips(history, ClipOrder::newestFirst, 4);
+    ASSERT_EQ(texts(first), (QStringList{"11", "10", "9", "8"}));
+    // One clip of the first page goes, two new ones come (one kept in memory).
+    store->deleteClip(first.at(1).id(), false);
+    store->addClip(textCopy(QStringLiteral("new")));
+    ClipData secret = textCopy(QStringLiteral("secret"));
+    secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
+    store->addClip(secret);
+    EXPECT_EQ(texts(store->fetchClipsAfter(history, first.back(), 4)),
+              (QStringList{"7", "6", "5", "4"}));
+    EXPECT_EQ(texts(store->fetchClipsAfter(history, first.back(), 100)),
+              (QStringList{"7", "6", "5", "4", "3", "2", "1", "0"}));
+    // After the clip kept in memory (the newest) come all the stored ones.
+    const ClipsDB newest = store->fetchClips(history, ClipOrder::newestFirst, 1).front();
+    ASSERT_TRUE(newest.isVolatile());
+    EXPECT_EQ(texts(store->fetchClipsAfter(history, newest, 3)), (QStringList{"new", "11", "9"}));
+    // After the last clip there is nothing.
+    const ClipsDB oldest = store->fetchClips(history, ClipOrder::oldestFirst, 1).front();
+    EXPECT_TRUE(store->fetchClipsAfter(history, oldest, 5).empty());
+}
+
 } // namespace
