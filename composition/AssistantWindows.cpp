@@ -4,16 +4,19 @@
 #include "app/status/Tessarine.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
-#include "editors/ai/AiChatWindow.h"
 #include "editors/dictation/DictationController.h"
 #include "editors/ocr/ScreenTextCapture.h"
 #include "editors/translation/TranslationClient.h"
 #include "editors/translation/TranslationWindow.h"
 #include "foundation/utilities/AppFolders.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "platform/capture/OverlayRegionCapture.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/recognition/TesseractTextRecognizer.h"
 #include "platform/speech/MicrophoneSpeechRecognizer.h"
+#include "platform/web/WebHelperClient.h"
 
 #include <QDir>
 
@@ -88,25 +91,28 @@ void AssistantWindows::captureScreenText()
     m_capture->captureScreenText();
 }
 
-AiChatWindow& AssistantWindows::aiWindow()
+WebHelperClient::ChatWindow AssistantWindows::chatWindow()
 {
-    if (!m_ai) {
+    // The folder where the chat page's web profile keeps the login between
+    // runs, found once.
+    if (!m_chatStorage) {
         const QString folder = m_deps.folders.appSupportFolder();
-        m_ai = std::make_unique<AiChatWindow>(
-            m_deps.defaults,
-            folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AIChat")));
+        m_chatStorage =
+            folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AIChat"));
     }
-    return *m_ai;
+    return WebHelperClient::ChatWindow{QString(WindowTitle::AIChat),
+                                       m_deps.defaults.stringForKey(DefaultsKey::AIChatPageAddress),
+                                       *m_chatStorage};
 }
 
 void AssistantWindows::showAIWindow()
 {
-    aiWindow().showWindow();
+    m_deps.webPages.showChatWindow(chatWindow());
 }
 
 void AssistantWindows::toggleAIWindow()
 {
-    aiWindow().toggleWindow();
+    m_deps.webPages.toggleChatWindow(chatWindow());
 }
 
 void AssistantWindows::translate(const QString& text)

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/web/WebHelperClient.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 class Alert;
 class AppDelegate;
 class AppFolders;
-class AiChatWindow;
 class ClipsDBController;
 class DictationController;
 class NotificationCenter;
@@ -33,12 +36,14 @@ struct AssistantWindowsDeps {
     ClipsDBController& store;
     const AppFolders& folders;
     AppDelegate& delegate;
+    // Shows the AI chat window.
+    WebHelperClient& webPages;
 };
 
-// Builds the screen-text capture, dictation, the translation window and the
-// AI chat window on their platform backends, and plugs them into the shell's
-// hooks and the per-clip action menu. The windows are made when first shown
-// and kept for the whole run.
+// Builds the screen-text capture, dictation and the translation window on
+// their platform backends, asks the web helper for the AI chat window, and
+// plugs them into the shell's hooks and the per-clip action menu. The windows
+// are made when first shown and kept for the whole run.
 class AssistantWindows : public QObject {
     Q_OBJECT
 public:
@@ -55,7 +60,8 @@ public:
     void translate(const QString& text);
 
 private:
-    AiChatWindow& aiWindow();
+    // The chat window as the settings stand now.
+    WebHelperClient::ChatWindow chatWindow();
 
     AssistantWindowsDeps m_deps;
     ShellWindows* m_shellWindows = nullptr;
@@ -66,5 +72,5 @@ private:
     std::unique_ptr<DictationController> m_dictation;
     std::unique_ptr<TranslationClient> m_translationClient;
     std::unique_ptr<TranslationWindow> m_translation;
-    std::unique_ptr<AiChatWindow> m_ai;
+    std::optional<QString> m_chatStorage;
 };

@@ -56,6 +56,7 @@
 #include "platform/media/PulseSound.h"
 #include "platform/pasteboard/X11Pasteboard.h"
 #include "platform/servicesmenu/ServicesEndpoint.h"
+#include "platform/web/WebHelperClient.h"
 #include "platform/workspace/X11Workspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "preferences/shell/PreferencesInShell.h"
@@ -115,6 +116,8 @@ struct CompositionRoot::Parts {
     // Files.
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> temporaryFiles;
+    // Shows the web pages in a process of their own, started when needed.
+    std::unique_ptr<WebHelperClient> webPages;
     // Before the expiry of shared links, which uses its drive until it ends.
     std::unique_ptr<FileSharing> fileSharing;
     std::unique_ptr<SharedLinkExpiry> sharedLinks;
@@ -159,6 +162,7 @@ struct CompositionRoot::Parts {
         clipWindows.reset();
         delegate.reset();
         editorViewers.reset();
+        webPages.reset();
         servicesEndpoint.reset();
         services.reset();
         clipboard.reset();
@@ -220,6 +224,8 @@ int CompositionRoot::start()
         AppFolders::standardRoots(QDir(dataHome).filePath(QStringLiteral("Tessarine/Drive"))));
     p.temporaryFiles = std::make_unique<TemporaryFiles>(*p.folders);
     p.temporaryFiles->removeAll();
+    p.webPages = std::make_unique<WebHelperClient>(WebHelperClient::Settings{
+        WebHelperClient::helperBesideProgram(), p.folders->privateTemporaryFolder()});
     p.sharedLinks =
         std::make_unique<SharedLinkExpiry>(*p.defaults, p.folders->driveDocumentsFolder());
     const FileSharingDeps sharingDeps{*p.defaults,
@@ -303,7 +309,7 @@ int CompositionRoot::start()
     p.clipActions =
         std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
     p.editorViewers = wireEditorViewers(p.clipViewers, p.clipActions->actionServices().windows,
-                                        *p.temporaryFiles);
+                                        *p.temporaryFiles, *p.webPages);
 
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
@@ -321,12 +327,14 @@ int CompositionRoot::start()
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
         *p.delegate, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
-    wirePreferencePanes(*p.preferences->preferences, {*p.delegate, *p.store, *p.automaticBackup,
-                                                      p.fileSharing->drive.get(), &p.windows});
+    wirePreferencePanes(*p.preferences->preferences,
+                        {*p.delegate, *p.store, *p.automaticBackup, *p.webPages,
+                         p.fileSharing->drive.get(), &p.windows});
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
-    p.assistantWindows = std::make_unique<AssistantWindows>(AssistantWindowsDeps{
-        *p.defaults, p.notifications, *p.alert, *p.workspace, *p.store, *p.folders, *p.delegate});
+    p.assistantWindows = std::make_unique<AssistantWindows>(
+        AssistantWindowsDeps{*p.defaults, p.notifications, *p.alert, *p.workspace, *p.store,
+                             *p.folders, *p.delegate, *p.webPages});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
     p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.delegate);
     p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());

@@ -2,32 +2,34 @@
 
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "editors/csv/CSVView.h"
-#include "editors/svg/SvgWebView.h"
 #include "editors/viewers/EditorViewers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "menus/actions/ClipMenuActionServices.h"
+#include "platform/web/HostedWebPage.h"
 
 std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                                                  ClipActionWindows& actionWindows,
-                                                 TemporaryFiles& temporaryFiles)
+                                                 TemporaryFiles& temporaryFiles,
+                                                 WebHelperClient& webPages)
 {
-    auto editors = std::make_unique<EditorViewers>(temporaryFiles);
+    auto editors = std::make_unique<EditorViewers>(temporaryFiles, webPages);
     EditorViewers* made = editors.get();
 
     viewers.registerViewer(ClipKind::CSV,
                            [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
                                return made->makeCSVViewer(request.content, parent);
                            });
-    viewers.registerViewer(
-        ClipKind::SVG, [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
-            SvgWebView* viewer = made->makeSVGViewer(request.content, parent);
-            if (request.loadingChanged)
-                QObject::connect(viewer, &SvgWebView::isLoadingChanged, viewer,
-                                 request.loadingChanged);
-            if (request.errorChanged)
-                QObject::connect(viewer, &SvgWebView::errorChanged, viewer, request.errorChanged);
-            return viewer;
-        });
+    viewers.registerViewer(ClipKind::SVG,
+                           [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
+                               HostedWebPage* viewer = made->makeSVGViewer(request.content, parent);
+                               if (request.loadingChanged)
+                                   QObject::connect(viewer, &HostedWebPage::loadingChanged, viewer,
+                                                    request.loadingChanged);
+                               if (request.errorChanged)
+                                   QObject::connect(viewer, &HostedWebPage::errorChanged, viewer,
+                                                    request.errorChanged);
+                               return viewer;
+                           });
 
     actionWindows.openSVG = [made](const QString& svgURL) { made->openSVGEditor(svgURL); };
     return editors;

@@ -5,12 +5,14 @@
 class ClipViewerProvider;
 class EditorViewers;
 class TemporaryFiles;
+class WebHelperClient;
 struct ClipActionWindows;
 
 // Plugs the editors' viewers in: the CSV grid and the SVG viewer into the
 // clip manager's viewers by kind, and the SVG window into the clip action
-// menu. The returned object owns what they make; it must go before the
-// temporary files, and after the windows that show the viewers.
+// menu; the web helper draws the SVG pages. The returned object must go
+// before the temporary files and the web helper's client.
 std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                                                  ClipActionWindows& actionWindows,
-                                                 TemporaryFiles& temporaryFiles);
+                                                 TemporaryFiles& temporaryFiles,
+                                                 WebHelperClient& webPages);

@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/web/WebHelperClient.h"
 #include "platform/x11/TaskbarVisibility.h"
 #include "preferences/about/AboutPane.h"
 #include "preferences/about/SharePane.h"
@@ -33,7 +34,9 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
 
     window.setPaneFactory(PrefsPane::Exclude, [desktop] { return new ExcludePane(desktop); });
     window.setPaneFactory(PrefsPane::Share, [desktop] { return new SharePane(desktop); });
-    window.setPaneFactory(PrefsPane::About, [desktop] { return new AboutPane(desktop); });
+    WebHelperClient* webPages = &deps.webPages;
+    window.setPaneFactory(PrefsPane::About,
+                          [desktop, webPages] { return new AboutPane(desktop, *webPages); });
 
     StatsPaneServices stats{desktop};
     stats.clipsetsCount = [store] { return store->clipsetsCount(); };

@@ -5,6 +5,7 @@ class AutomaticBackup;
 class DriveShare;
 class ClipsDBController;
 class PreferencesInShell;
+class WebHelperClient;
 struct ShellWindows;
 
 // The System, Exclude, Advanced, Share, About and Stats panes
@@ -14,6 +15,8 @@ struct PreferencePanesDeps {
     AppDelegate& delegate;
     ClipsDBController& store;
     AutomaticBackup& automaticBackup;
+    // Draws the About pane's page.
+    WebHelperClient& webPages;
     // Where the System pane's trial shares its file; null: not set up.
     DriveShare* drive = nullptr;
     // The file-sharing window, where files dropped on the System pane go.

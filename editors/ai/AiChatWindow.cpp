@@ -3,6 +3,7 @@
 #include "editors/ai/CustomWebView.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ AiChatWindow::AiChatWindow(UserDefaults& defaults, const QString& storageFolder,
     : QWidget(parent, Qt::Window), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("AiChatWindow"));
-    setWindowTitle(QStringLiteral("Tessarine AI"));
+    setWindowTitle(QString(WindowTitle::AIChat));
 
     m_profile = new QWebEngineProfile(QStringLiteral("AIChat"), this);
     if (!storageFolder.isEmpty()) {
@@ -102,4 +103,10 @@ void AiChatWindow::toggleWindow()
         return;
     }
     showWindow();
+}
+
+void AiChatWindow::placeAt(const QRect& geometry)
+{
+    setGeometry(geometry);
+    m_placed = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ public:
     void showWindow();
     // The hot key: closes a visible window, else shows it.
     void toggleWindow();
+    // Where the window goes at its first showing instead of the middle of the
+    // screen: where the user left it in an earlier run of the web helper.
+    void placeAt(const QRect& geometry);
 
     // The page's address; empty, with `problem` set, when the setting holds
     // none or not an http(s) address.

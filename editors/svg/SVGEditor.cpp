@@ -1,6 +1,7 @@
 #include "editors/svg/SVGEditor.h"
 
 #include "editors/svg/SVGWebPage.h"
+#include "foundation/vocabulary/UiTitles.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -56,7 +57,7 @@ SVGEditor::SVGEditor(SVGPageProfile& pages, QWidget* parent)
       m_page(new SVGWebPage(pages, m_webView))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("SVG Viewer"));
+    setWindowTitle(QString(WindowTitle::SVGViewer));
     resize(kWindowWidth, kWindowHeight);
     m_webView->setPage(m_page);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);

@@ -1,11 +1,12 @@
 #include "editors/viewers/EditorViewers.h"
 
 #include "editors/csv/CSVView.h"
-#include "editors/svg/SVGEditor.h"
-#include "editors/svg/SVGPageProfile.h"
-#include "editors/svg/SvgWebView.h"
 #include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/web/HostedWebPage.h"
+#include "platform/web/WebHelperClient.h"
 
+#include <QPointer>
 #include <QUrl>
 
 bool isSVGMarkup(const QString& text)
@@ -13,30 +14,12 @@ bool isSVGMarkup(const QString& text)
     return text.trimmed().startsWith(u'<');
 }
 
-EditorViewers::EditorViewers(TemporaryFiles& temporaryFiles, QObject* parent)
-    : QObject(parent), m_temporaryFiles(temporaryFiles)
+EditorViewers::EditorViewers(TemporaryFiles& temporaryFiles, WebHelperClient& webPages,
+                             QObject* parent)
+    : QObject(parent), m_temporaryFiles(temporaryFiles), m_webPages(webPages)
 {}
 
-EditorViewers::~EditorViewers()
-{
-    // Every page goes before the profile it was made on.
-    for (const QPointer<QWidget>& widget : std::as_const(m_svgWidgets))
-        delete widget.data();
-    delete m_pages;
-}
-
-SVGPageProfile& EditorViewers::pages()
-{
-    if (!m_pages)
-        m_pages = new SVGPageProfile();
-    return *m_pages;
-}
-
-void EditorViewers::track(QWidget* widget)
-{
-    m_svgWidgets.removeAll(QPointer<QWidget>());
-    m_svgWidgets.append(widget);
-}
+EditorViewers::~EditorViewers() = default;
 
 QString EditorViewers::svgLocation(const QString& svgStrURL, QObject* user)
 {
@@ -57,19 +40,21 @@ CSVView* EditorViewers::makeCSVViewer(const QString& fileURL, QWidget* parent)
     return new CSVView(url, parent);
 }
 
-SvgWebView* EditorViewers::makeSVGViewer(const QString& svgStrURL, QWidget* parent)
+HostedWebPage* EditorViewers::makeSVGViewer(const QString& svgStrURL, QWidget* parent)
 {
-    auto* viewer = new SvgWebView(pages(), nullptr, parent);
-    track(viewer);
-    viewer->setUrlString(svgLocation(svgStrURL, viewer));
+    auto* viewer = new HostedWebPage(m_webPages, HostedWebPage::Kind::SvgViewer, parent);
+    viewer->load(svgLocation(svgStrURL, viewer));
     return viewer;
 }
 
-SVGEditor* EditorViewers::openSVGEditor(const QString& svgURL)
+void EditorViewers::openSVGEditor(const QString& svgURL)
 {
-    auto* editor = new SVGEditor(pages());
-    track(editor);
-    editor->urlToLoad = svgLocation(svgURL, editor);
-    editor->showWindow();
-    return editor;
+    // The file of SVG text lives as long as its window in the helper.
+    auto* window = new QObject(this);
+    const QString location = svgLocation(svgURL, window);
+    QPointer<QObject> guard(window);
+    m_webPages.openSvgWindow(location, QString(WindowTitle::SVGViewer), [guard] {
+        if (guard)
+            guard->deleteLater();
+    });
 }

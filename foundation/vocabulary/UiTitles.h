@@ -40,6 +40,12 @@ inline constexpr int ClipBrowser = 1;
 inline constexpr int NoteWindow = 6;
 } // namespace GeneralPrefsTab
 
+// Titles of windows shown in more than one place.
+namespace WindowTitle {
+inline constexpr QLatin1StringView AIChat{"Tessarine AI"};
+inline constexpr QLatin1StringView SVGViewer{"SVG Viewer"};
+} // namespace WindowTitle
+
 namespace MenuTitle {
 inline constexpr QLatin1StringView NewClipSet{"New Clip Set"};
 inline constexpr QLatin1StringView NewClip{"New Clip"};

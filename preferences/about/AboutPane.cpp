@@ -1,6 +1,7 @@
 #include "preferences/about/AboutPane.h"
 
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/web/HostedWebPage.h"
 #include "platform/workspace/Workspace.h"
 #include "preferences/window/PaneHeader.h"
 
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace {
 const QString kPageFailed = QStringLiteral(
@@ -18,8 +18,9 @@ const QString kPageFailed = QStringLiteral(
     "again the next time this pane is shown.");
 } // namespace
 
-AboutPane::AboutPane(const PreferencesServices& services, const QUrl& aboutPage, QWidget* parent)
-    : PreferencesPane(parent), m_services(services),
+AboutPane::AboutPane(const PreferencesServices& services, WebHelperClient& webPages,
+                     const QUrl& aboutPage, QWidget* parent)
+    : PreferencesPane(parent), m_services(services), m_webPages(webPages),
       m_aboutPage(aboutPage.isValid() ? aboutPage : WebLink::url(WebLink::About))
 {
     setObjectName(QStringLiteral("AboutPane"));
@@ -66,7 +67,7 @@ AboutPane::AboutPane(const PreferencesServices& services, const QUrl& aboutPage,
         // not the next load's.
         m_staleFailure = true;
         firstLoadEnded(false);
-        m_webView->stop();
+        m_webPage->stop();
     });
     setMinimumSize(640, 480);
 }
@@ -81,18 +82,18 @@ void AboutPane::setLoadTimeout(int milliseconds)
 void AboutPane::prepareToShow()
 {
     m_header->setVersionTitle();
-    if (!m_webView)
-        makeWebView();
+    if (!m_webPage)
+        makeWebPage();
     else if (m_failed && !m_loading)
         startLoad();
 }
 
-void AboutPane::makeWebView()
+void AboutPane::makeWebPage()
 {
-    m_webView = new QWebEngineView(this);
-    m_webView->setObjectName(QStringLiteral("webView"));
-    m_column->insertWidget(1, m_webView, 1);
-    connect(m_webView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    m_webPage = new HostedWebPage(m_webPages, HostedWebPage::Kind::AboutPage, this);
+    m_webPage->setObjectName(QStringLiteral("webView"));
+    m_column->insertWidget(1, m_webPage, 1);
+    connect(m_webPage, &HostedWebPage::loadFinished, this, [this](bool ok) {
         if (!m_loading)
             return;
         if (!ok && m_staleFailure) {
@@ -111,7 +112,7 @@ void AboutPane::startLoad()
     m_progressBar->show();
     m_message->hide();
     m_timeout->start();
-    m_webView->load(m_aboutPage);
+    m_webPage->load(m_aboutPage.toString(QUrl::FullyEncoded));
 }
 
 void AboutPane::firstLoadEnded(bool ok)

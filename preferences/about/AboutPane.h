@@ -9,13 +9,14 @@ class PaneHeader;
 class QLabel;
 class QProgressBar;
 class QTimer;
-class QWebEngineView;
+class HostedWebPage;
 class QVBoxLayout;
+class WebHelperClient;
 
 // The About pane: the maker's page about the program, shown inside the pane
-// with a spinner until it has loaded, and the legal pages in the browser.
-// The web view is made the first time the pane is shown and the page asked
-// for once. A page that fails, or hasn't come in 60 seconds, stops the
+// (drawn by the web helper) with a spinner until it has loaded, and the legal
+// pages in the browser. The page is made the first time the pane is shown and
+// asked for once. A page that fails, or hasn't come in 60 seconds, stops the
 // spinner and says so in the pane; it is asked for again at the next
 // showing.
 class AboutPane : public PreferencesPane {
@@ -24,13 +25,13 @@ public:
     static constexpr int kLoadTimeoutMs = 60000;
 
     // aboutPage: the page shown; by default the maker's about page.
-    explicit AboutPane(const PreferencesServices& services, const QUrl& aboutPage = QUrl(),
-                       QWidget* parent = nullptr);
+    AboutPane(const PreferencesServices& services, WebHelperClient& webPages,
+              const QUrl& aboutPage = QUrl(), QWidget* parent = nullptr);
     ~AboutPane() override;
 
     void prepareToShow() override;
 
-    QWebEngineView* webView() const { return m_webView; }
+    HostedWebPage* webPage() const { return m_webPage; }
     QProgressBar* progressBar() const { return m_progressBar; }
     QLabel* messageLabel() const { return m_message; }
     QUrl aboutPage() const { return m_aboutPage; }
@@ -41,15 +42,16 @@ Q_SIGNALS:
     void loadEnded(bool ok);
 
 private:
-    void makeWebView();
+    void makeWebPage();
     void startLoad();
     void firstLoadEnded(bool ok);
 
     PreferencesServices m_services;
+    WebHelperClient& m_webPages;
     QUrl m_aboutPage;
     PaneHeader* m_header = nullptr;
     QVBoxLayout* m_column = nullptr;
-    QWebEngineView* m_webView = nullptr;
+    HostedWebPage* m_webPage = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_message = nullptr;
     QTimer* m_timeout = nullptr;

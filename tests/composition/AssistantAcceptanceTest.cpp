@@ -3,6 +3,7 @@
 // text on the screen, a loopback translation service and chat page, and the
 // translation pasted into a real GTK text entry.
 
+#include "ProcessMaps.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -217,22 +218,41 @@ TEST_F(AssistantAcceptance, TheAIHotKeyShowsHidesAndReloadsTheChatPage)
     TessarineProcess again;
     launch(again);
 
+    // The chat window is the web helper's, a child of the program.
+    const auto helper = [&]() -> qint64 {
+        const QList<qint64> helpers =
+            ProcessMaps::childrenNamed(again.pid(), QStringLiteral("tessarine-web"));
+        return helpers.isEmpty() ? 0 : helpers.first();
+    };
     const auto requests = [&] { return server.requests.count(QStringLiteral("/chat")); };
-    const auto shown = [&] { return !X11Probe::visibleWindowsOf(again.pid()).isEmpty(); };
+    const auto shown = [&] { return helper() && !X11Probe::visibleWindowsOf(helper()).isEmpty(); };
+    // Nothing of the web engine or of OpenGL in the program, before the
+    // window and while it shows.
+    EXPECT_EQ(ProcessMaps::webAndGraphicsLibraries(again.pid()), QStringList());
+    EXPECT_EQ(helper(), 0);
     // The hot keys are armed once the launch is complete, a moment after the
     // tray icon shows. A press is never repeated: the first showing starts
-    // the web engine, which may take long, and a second press would hide it.
+    // the web helper, which may take long, and a second press would hide it.
     waitFor([] { return false; }, 2000);
     xdotool({QStringLiteral("key"), QStringLiteral("super+a")});
     ASSERT_TRUE(waitFor(shown, 60000));
     ASSERT_TRUE(waitFor([&] { return requests() == 1; }, 30000));
+    EXPECT_EQ(ProcessMaps::webAndGraphicsLibraries(again.pid()), QStringList());
+    EXPECT_FALSE(ProcessMaps::webAndGraphicsLibraries(helper())
+                     .filter(QStringLiteral("libQt6WebEngineCore.so"))
+                     .isEmpty());
+    EXPECT_TRUE(X11Probe::visibleWindowsOf(again.pid()).isEmpty());
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+a")});
     ASSERT_TRUE(waitFor([&] { return !shown(); }, 10000));
     xdotool({QStringLiteral("key"), QStringLiteral("super+a")});
     ASSERT_TRUE(waitFor(shown, 10000));
     EXPECT_TRUE(waitFor([&] { return requests() == 2; }, 30000));
+    const qint64 helperPid = helper();
     EXPECT_TRUE(again.terminate());
+    // The helper goes with the program.
+    EXPECT_TRUE(
+        waitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(helperPid)); }, 10000));
 }
 
 TEST_F(AssistantAcceptance, ATranslationIsPastedIntoTheEntryThatWasInFront)

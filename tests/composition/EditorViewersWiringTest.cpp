@@ -6,14 +6,15 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "menus/actions/ClipMenuActionServices.h"
+#include "platform/web/WebHelperClient.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // The clip manager asks for viewers by the clip kinds the store writes; the
-// action menu's SVG window is plugged in. (The SVG viewer itself starts the
-// web engine and is shown by the editors' own tests.)
+// action menu's SVG window is plugged in. (The SVG viewer is drawn by the web
+// helper and is shown by the web helper's own tests.)
 TEST(EditorViewersWiring, PlugsTheViewersInByKindAndTheSVGWindowIntoTheActions)
 {
     QTemporaryDir dir;
@@ -22,7 +23,9 @@ TEST(EditorViewersWiring, PlugsTheViewersInByKindAndTheSVGWindowIntoTheActions)
     TemporaryFiles files(folders);
     ClipViewerProvider viewers;
     ClipActionWindows windows;
-    const std::unique_ptr<EditorViewers> editors = wireEditorViewers(viewers, windows, files);
+    WebHelperClient webPages({QStringLiteral("/nonexistent/tessarine-web"), QString()});
+    const std::unique_ptr<EditorViewers> editors =
+        wireEditorViewers(viewers, windows, files, webPages);
 
     EXPECT_TRUE(viewers.hasViewer(QStringLiteral("CSV")));
     EXPECT_TRUE(viewers.hasViewer(QStringLiteral("SVG")));

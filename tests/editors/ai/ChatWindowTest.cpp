@@ -153,4 +153,17 @@ TEST_F(ChatWindowTest, WithoutAWebAddressTheWindowOpensWithoutAPage)
     EXPECT_EQ(chatRequests(), 0);
 }
 
+// A helper started again puts the window where the user left it in the one
+// before, instead of in the middle of the screen.
+TEST_F(ChatWindowTest, APlacedWindowShowsWhereItWasPlaced)
+{
+    AiChatWindow window(*defaults, QString());
+    const QRect frame(40, 50, 620, 430);
+    window.placeAt(frame);
+    window.showWindow();
+    EXPECT_TRUE(waitFor([&] { return window.isVisible() && window.geometry() == frame; }, 5000))
+        << window.geometry().x() << "," << window.geometry().y() << " " << window.geometry().width()
+        << "x" << window.geometry().height();
+}
+
 } // namespace

@@ -4,9 +4,6 @@
 #include "editors/svg/SVGPageProfile.h"
 #include "editors/svg/SVGViewModel.h"
 #include "editors/svg/SvgWebView.h"
-#include "editors/viewers/EditorViewers.h"
-#include "foundation/utilities/AppFolders.h"
-#include "foundation/utilities/TemporaryFiles.h"
 
 #include "ConsoleCapture.h"
 #include "TestSession.h"
@@ -281,33 +278,6 @@ TEST_F(SVGPagesTest, TheViewersStateChangesAfterTheReportAndAFailureStaysUntilTh
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer.error(), QString());
     EXPECT_EQ(errors.size(), 2);
-}
-
-TEST_F(SVGPagesTest, SVGTextIsShownFromAPrivateFileRemovedWithItsViewer)
-{
-    AppFolders::Roots roots;
-    roots.dataHome = dir.filePath(QStringLiteral("data"));
-    roots.runtimeDir = dir.filePath(QStringLiteral("run"));
-    roots.tempDir = dir.filePath(QStringLiteral("tmp"));
-    QDir().mkpath(roots.runtimeDir);
-    AppFolders folders(roots);
-    TemporaryFiles files(folders);
-    EditorViewers viewers(files);
-    QWidget host;
-    SvgWebView* viewer = viewers.makeSVGViewer(
-        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" height=\"1\"/>"),
-        &host);
-    ASSERT_EQ(files.writtenFiles().size(), 1);
-    const QString file = files.writtenFiles().first();
-    EXPECT_TRUE(file.startsWith(folders.privateTemporaryFolder()));
-    QSignalSpy finished(viewer->webView()->page(), &QWebEnginePage::loadFinished);
-    host.show();
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 15000));
-    EXPECT_EQ(evaluate(viewer->webView()->page(),
-                       QStringLiteral("document.querySelector('svg').getAttribute('viewBox')")),
-              QVariant(QStringLiteral("0 0 3 1")));
-    delete viewer;
-    EXPECT_FALSE(QFile::exists(file));
 }
 
 // Viewers one after another run in the renderer process the profile started

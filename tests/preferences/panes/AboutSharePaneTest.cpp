@@ -1,11 +1,15 @@
-// The About pane's page (on a loopback server): made on first showing, the
-// spinner until it has loaded, a message when it fails or takes too long;
-// the Share pane's buttons; and no legal link leading off the maker's site.
+// The About pane's page (on a loopback server, drawn by the web helper): made
+// on first showing, the spinner until it has loaded, a message when it fails
+// or takes too long, or when the helper can't show it; the Share pane's
+// buttons; and no legal link leading off the maker's site.
 
 #include "LoopbackHttpServer.h"
 #include "PreferencesDesktop.h"
+#include "Tools.h"
 
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/web/HostedWebPage.h"
+#include "platform/web/WebHelperClient.h"
 #include "preferences/about/AboutPane.h"
 #include "preferences/about/SharePane.h"
 #include "preferences/stats/StatsPane.h"
@@ -16,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -40,17 +43,19 @@ protected:
     }
 
     LoopbackHttpServer server;
+    WebHelperClient webPages{{builtProgram(QStringLiteral("tessarine-web")), QString()}};
 };
 
 TEST_F(AboutSharePaneTest, ThePageIsAskedForOnceWhenFirstShownAndTheSpinnerStops)
 {
     server.serve("/about-tessarine/",
                  {200, "text/html; charset=utf-8", "<html><body><h1>About</h1></body></html>"});
-    AboutPane pane(desktop(), server.url("/about-tessarine/"));
-    EXPECT_EQ(pane.webView(), nullptr);
+    AboutPane pane(desktop(), webPages, server.url("/about-tessarine/"));
+    EXPECT_EQ(pane.webPage(), nullptr);
     EXPECT_FALSE(pane.progressBar()->isHidden());
     EXPECT_TRUE(firstLoad(pane));
-    ASSERT_NE(pane.webView(), nullptr);
+    ASSERT_NE(pane.webPage(), nullptr);
+    EXPECT_TRUE(pane.webPage()->isOpen());
     EXPECT_TRUE(pane.progressBar()->isHidden());
     EXPECT_TRUE(pane.messageLabel()->isHidden());
     // Showing again doesn't ask again.
@@ -74,7 +79,7 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
     };
     const Case cases[] = {{"refused", refused}, {"never answers", server.url("/slow/")}};
     for (const Case& c : cases) {
-        AboutPane pane(desktop(), c.page);
+        AboutPane pane(desktop(), webPages, c.page);
         pane.setLoadTimeout(1500);
         EXPECT_FALSE(firstLoad(pane)) << c.what;
         EXPECT_TRUE(pane.progressBar()->isHidden()) << c.what;
@@ -84,7 +89,7 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
 
     // A failed page is asked for again at the next showing.
     server.serve("/later/", {200, "text/html", "<p>back</p>", {}, 0, false});
-    AboutPane pane(desktop(), server.url("/later/"));
+    AboutPane pane(desktop(), webPages, server.url("/later/"));
     server.serve("/later/", {503, "text/html", "", {}, 0, true});
     pane.setLoadTimeout(800);
     EXPECT_FALSE(firstLoad(pane));
@@ -92,6 +97,21 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
     pane.setLoadTimeout(AboutPane::kLoadTimeoutMs);
     EXPECT_TRUE(firstLoad(pane));
     EXPECT_TRUE(pane.messageLabel()->isHidden());
+}
+
+// No helper to draw the page: the pane says the page couldn't be loaded, the
+// page's place that it can't be shown.
+TEST_F(AboutSharePaneTest, WithoutTheWebHelperThePaneSaysSo)
+{
+    server.serve("/about-tessarine/", {200, "text/html", "<p>About</p>"});
+    WebHelperClient missing{{QStringLiteral("/nonexistent/tessarine-web"), QString()}};
+    AboutPane pane(desktop(), missing, server.url("/about-tessarine/"));
+    EXPECT_FALSE(firstLoad(pane));
+    EXPECT_TRUE(pane.progressBar()->isHidden());
+    EXPECT_TRUE(pane.messageLabel()->text().contains("couldn't be loaded"));
+    ASSERT_NE(pane.webPage(), nullptr);
+    EXPECT_TRUE(pane.webPage()->unavailableText().contains("can't be shown"));
+    EXPECT_EQ(server.requests.count("/about-tessarine/"), 0);
 }
 
 TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
@@ -119,7 +139,7 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
 
 TEST_F(AboutSharePaneTest, LegalLinksStayOnTheMakersSite)
 {
-    AboutPane about(desktop(), QUrl("http://127.0.0.1:9/"));
+    AboutPane about(desktop(), webPages, QUrl("http://127.0.0.1:9/"));
     StatsPane stats(StatsPaneServices{desktop()});
     for (QWidget* pane : std::initializer_list<QWidget*>{&about, &stats}) {
         workspace.clearRequests();

@@ -1,17 +1,21 @@
 // The preferences window under the real window manager, driven with
-// xdotool: the About pane's web view (which makes the toolkit replace the
-// window's native window) neither moves the window nor leaves its toolbar
-// button drawn pressed.
+// xdotool: the About pane's page (drawn by the web helper in a native window
+// of the pane's own) neither moves the window nor replaces its native window,
+// nor leaves its toolbar button drawn pressed.
 
 #include "PreferencesDesktop.h"
 #include "Tools.h"
+#include "X11Probe.h"
 
 #include "foundation/vocabulary/UiTitles.h"
+#include "platform/web/HostedWebPage.h"
+#include "platform/web/WebHelperClient.h"
 #include "preferences/about/AboutPane.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesToolBar.h"
 #include "preferences/window/PreferencesWindow.h"
 
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -33,7 +37,7 @@ protected:
         window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
         window.setPaneFactory(PrefsPane::About, [this] {
             // Nobody listens there: the page fails at once.
-            about = new AboutPane({defaults, notifications, alert, workspace, pasteboard},
+            about = new AboutPane({defaults, notifications, alert, workspace, pasteboard}, webPages,
                                   QUrl(QStringLiteral("http://127.0.0.1:9/")));
             return about;
         });
@@ -54,6 +58,7 @@ protected:
         return sent;
     }
 
+    WebHelperClient webPages{{builtProgram(QStringLiteral("tessarine-web")), QString()}};
     PreferencesWindow window{&workspace};
     AboutPane* about = nullptr;
 };
@@ -69,10 +74,18 @@ TEST_F(PreferencesWindowX11Test, TheAboutPaneKeepsTheWindowInPlaceAndNoButtonSta
 
     QToolButton* aboutButton = window.toolBar()->button(PrefsPane::About);
     ASSERT_TRUE(clickOn(aboutButton));
-    ASSERT_TRUE(waitFor([&] { return about && about->webView(); }, 10000));
+    ASSERT_TRUE(
+        waitFor([&] { return about && about->webPage() && about->webPage()->isOpen(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return webPages.helperPid() > 0; }, 10000));
+    // The helper has shown the page (its failure) once the spinner stops.
+    ASSERT_TRUE(waitFor([&] { return about->progressBar()->isHidden(); }, 30000));
     waitFor([] { return false; }, 1000);
-    // The case this guards: the native window was replaced.
-    EXPECT_NE(shown->winId(), before);
+    // The page is the helper's, inside the pane: the window keeps its native
+    // window, and the helper has no window of its own on the screen.
+    EXPECT_EQ(shown->winId(), before);
+    const QRect pageOnScreen(about->webPage()->mapToGlobal(QPoint(0, 0)), about->webPage()->size());
+    for (const X11Probe::Window& helperWindow : X11Probe::visibleWindowsOf(webPages.helperPid()))
+        EXPECT_EQ(helperWindow.geometry, pageOnScreen);
     EXPECT_EQ(shown->pos(), QPoint(60, 80));
     EXPECT_GT(shown->height(), 280);
 

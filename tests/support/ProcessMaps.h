@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a running process has loaded, read from /proc.
+namespace ProcessMaps {
+
+// The files of the web engine and of a GL context mapped into the process
+// (Qt WebEngine, Qt Quick and QML, Qt OpenGL, Qt's GL integrations, Mesa's
+// vendor libraries and drivers, LLVM), by file name as mapped (the versioned
+// name), each once; empty when none or the process is gone.
+QStringList webAndGraphicsLibraries(qint64 pid);
+
+// The children of a process.
+QList<qint64> childrenOf(qint64 parentPid);
+// The children of a process whose executable has the given file name.
+QList<qint64> childrenNamed(qint64 parentPid, const QString& executableName);
+
+} // namespace ProcessMaps
