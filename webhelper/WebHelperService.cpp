@@ -18,15 +18,6 @@ namespace P = WebHelperProtocol;
 
 namespace {
 
-QRect frameOf(const QJsonValue& value)
-{
-    const QJsonArray array = value.toArray();
-    if (array.size() != 4)
-        return QRect();
-    return QRect(array.at(0).toInt(), array.at(1).toInt(), array.at(2).toInt(),
-                 array.at(3).toInt());
-}
-
 // A positive id of the program's, else 0.
 int idOf(const QJsonValue& value)
 {
@@ -103,7 +94,7 @@ void WebHelperService::showChat(const QJsonObject& fields, bool toggle)
     if (!m_chat) {
         m_chat =
             std::make_unique<AiChatWindow>(*m_chatSettings, fields.value(P::kStorage).toString());
-        const QRect frame = frameOf(fields.value(P::kFrame));
+        const QRect frame = P::frameFromJson(fields.value(P::kFrame));
         if (frame.isValid())
             m_chat->placeAt(frame);
         m_chat->installEventFilter(this);
@@ -204,8 +195,7 @@ bool WebHelperService::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         const QRect frame = m_chat->geometry();
         m_channel.send(P::kChatVisible, {{P::kVisible, event->type() == QEvent::Show},
-                                         {P::kFrame, QJsonArray{frame.x(), frame.y(), frame.width(),
-                                                                frame.height()}}});
+                                         {P::kFrame, P::frameToJson(frame)}});
     }
     return QObject::eventFilter(watched, event);
 }

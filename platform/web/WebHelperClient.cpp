@@ -25,20 +25,6 @@ namespace {
 constexpr qsizetype kLongestChannelFolder = 72;
 constexpr int kGraceMs = 5000;
 
-QJsonArray frameArray(const QRect& frame)
-{
-    return QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()};
-}
-
-QRect frameOf(const QJsonValue& value)
-{
-    const QJsonArray array = value.toArray();
-    if (array.size() != 4)
-        return QRect();
-    return QRect(array.at(0).toInt(), array.at(1).toInt(), array.at(2).toInt(),
-                 array.at(3).toInt());
-}
-
 } // namespace
 
 WebHelperClient::WebHelperClient(Settings settings, QObject* parent)
@@ -119,7 +105,7 @@ void WebHelperClient::showChatWindow(const ChatWindow& chat)
         m_unavailable.value(chat.title)->close();
     QJsonObject fields{{P::kAddress, chat.address}, {P::kStorage, chat.storageFolder}};
     if (m_chatFrame.isValid())
-        fields.insert(P::kFrame, frameArray(m_chatFrame));
+        fields.insert(P::kFrame, P::frameToJson(m_chatFrame));
     post(P::kShowChat, fields, chat.title);
 }
 
@@ -132,7 +118,7 @@ void WebHelperClient::toggleChatWindow(const ChatWindow& chat)
     }
     QJsonObject fields{{P::kAddress, chat.address}, {P::kStorage, chat.storageFolder}};
     if (m_chatFrame.isValid())
-        fields.insert(P::kFrame, frameArray(m_chatFrame));
+        fields.insert(P::kFrame, P::frameToJson(m_chatFrame));
     post(isRunning() ? P::kToggleChat : P::kShowChat, fields, chat.title);
 }
 
@@ -317,7 +303,7 @@ void WebHelperClient::handleEvent(const QString& name, const QJsonObject& fields
 {
     if (name == QLatin1String(P::kChatVisible)) {
         m_chatVisible = fields.value(P::kVisible).toBool();
-        const QRect frame = frameOf(fields.value(P::kFrame));
+        const QRect frame = P::frameFromJson(fields.value(P::kFrame));
         if (frame.isValid())
             m_chatFrame = frame;
     } else if (name == QLatin1String(P::kWindowClosed)) {

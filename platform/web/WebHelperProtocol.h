@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QRect>
+
 // What the program and its web helper say to each other: one JSON object a
 // line, its "message" field naming it. Commands go from the program to the
 // helper, events back. Ids of windows and pages are the program's numbers.
@@ -56,5 +60,20 @@ inline constexpr char kOk[] = "ok";
 
 // The helper's command line: the channel's socket.
 inline constexpr char kChannelOption[] = "--channel";
+
+// A window's frame as the channel carries it: [x, y, width, height].
+inline QJsonArray frameToJson(const QRect& frame)
+{
+    return QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()};
+}
+// The frame of such an array; null when it is none.
+inline QRect frameFromJson(const QJsonValue& value)
+{
+    const QJsonArray array = value.toArray();
+    if (array.size() != 4)
+        return QRect();
+    return QRect(array.at(0).toInt(), array.at(1).toInt(), array.at(2).toInt(),
+                 array.at(3).toInt());
+}
 
 } // namespace WebHelperProtocol
