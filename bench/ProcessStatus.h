@@ -6,3 +6,25 @@
 // memory, "VmHWM:" for its peak. Without a pid, of this process. -1 when the
 // status can't be read or has no such field.
 qint64 processStatusKb(const char* field, qint64 pid = -1);
+
+// A process's memory from /proc/<pid>/smaps_rollup, in kB: resident, its
+// proportional share, and what is its own alone (private, "USS"). -1 each
+// when it can't be read.
+struct ProcessMemory {
+    qint64 rssKb = -1;
+    qint64 pssKb = -1;
+    qint64 ussKb = -1;
+};
+ProcessMemory processMemory(qint64 pid);
+
+// Seconds of CPU a process has used so far (user and system, all threads);
+// -1 when it can't be read.
+double processCpuSeconds(qint64 pid);
+
+// How often the threads of a process have been put on a CPU so far, summed
+// over its threads (the third field of /proc/<pid>/task/*/schedstat): each
+// wake-up counts once. -1 when it can't be read.
+qint64 processTimeslices(qint64 pid);
+
+// The threads of a process; -1 when it can't be read.
+int processThreads(qint64 pid);

@@ -6,109 +6,19 @@
 // Run with --x11 (scripts/run-benchmarks.sh does).
 
 #include "FullStoreBuilder.h"
+#include "ProgramSession.h"
+#include "RunningProgram.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
 #include "bench/ProcessStatus.h"
 
-#include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/model/ClipArchive.h"
-#include "store/model/ClipHash.h"
-#include "store/persistence/ClipRows.h"
-#include "store/persistence/CoreDataStack.h"
-#include "store/persistence/StoreConnection.h"
-
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <csignal>
-#include <memory>
-#include <unistd.h>
-
 namespace {
-
-constexpr int kTexts = 10000;
-
-// 10,000 texts of about 100 bytes in History, built once.
-QString ensureTextStore(const QString& folder)
-{
-    const QString storeFolder = folder + QStringLiteral("/Store");
-    const QString marker = folder + QStringLiteral("/complete");
-    if (QFile::exists(marker))
-        return storeFolder;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    {
-        CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
-        StoreConnection* connection = stack.persistentContainer();
-        QString error;
-        if (!connection || !connection->execute("BEGIN", &error))
-            return {};
-        const qint64 start = 1577836800000;
-        qint64 historyId = 0;
-        for (const char* name : {"History", "Favorites"}) {
-            Clipsets set;
-            set.name = QString::fromLatin1(name);
-            set.createdDate = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
-            set.updatedDate = set.createdDate;
-            const qint64 id = ClipRows::insertClipset(*connection, set, &error);
-            if (!historyId)
-                historyId = id;
-        }
-        for (int i = 0; i < kTexts; ++i) {
-            const QString text = QStringLiteral("Text clip %1: ").arg(i, 5, 10, QLatin1Char('0')) +
-                                 QStringLiteral("a short line of about one hundred bytes, as "
-                                                "people copy them all day long.");
-            ClipDictionary dictionary{{QString(PasteboardType::String), text.toUtf8()}};
-            ClipsDB clip;
-            clip.category = QString(ClipKind::Text);
-            clip.clipText = text;
-            clip.createdDate = QDateTime::fromMSecsSinceEpoch(start + 1000 + i * 1000LL, Qt::UTC);
-            clip.updatedDate = clip.createdDate;
-            clip.dragSortOrder = clip.createdDate;
-            clip.type = QString(ClipSetName::History);
-            clip.hashKey = ClipHash::clipboardHash(dictionary);
-            clip.isSystemClip = i == kTexts - 1;
-            if (ClipRows::insertClip(*connection, clip, historyId, ClipArchive::archive(dictionary),
-                                     &error) == 0)
-                return {};
-        }
-        if (!connection->execute("COMMIT", &error))
-            return {};
-    }
-    QFile complete(marker);
-    complete.open(QIODevice::WriteOnly);
-    return storeFolder;
-}
-
-// The program's store and settings for the session: the built store in place
-// (linked, not copied) and the settings of a user who keeps clips.
-bool prepareSession(const QString& builtStore)
-{
-    const TestSession& session = TestSession::instance();
-    QDir(session.configHome() + QStringLiteral("/Tessarine")).removeRecursively();
-    const QString dataFolder = session.dataHome() + QStringLiteral("/Tessarine");
-    QDir(dataFolder).removeRecursively();
-    QDir().mkpath(dataFolder);
-    if (!QFile::link(builtStore, dataFolder + QStringLiteral("/Store")))
-        return false;
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    defaults.setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults.setBool(DefaultsKey::SaveClips, true);
-    defaults.setBool(DefaultsKey::ShowTextClip, true);
-    defaults.setBool(DefaultsKey::ShowImageClip, true);
-    defaults.setInteger(DefaultsKey::ClipsLimit, 500);
-    defaults.setBool(DefaultsKey::CopySound, false);
-    return defaults.synchronize();
-}
 
 QString storeFor(const std::string& which)
 {
@@ -117,64 +27,6 @@ QString storeFor(const std::string& which)
         return FullStoreBuilder::ensureBuilt(root + QStringLiteral("/store-full"));
     return ensureTextStore(root + QStringLiteral("/store-texts"));
 }
-
-class Program {
-public:
-    bool start()
-    {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(builtProgram(QStringLiteral("Tessarine")), {});
-        return m_process->waitForStarted(10000);
-    }
-    // Milliseconds from now until the tray icon is there; -1 when it isn't.
-    QVector<X11Probe::Window> waitForIcon(int timeoutMs)
-    {
-        QVector<X11Probe::Window> icons;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs && m_process->state() == QProcess::Running) {
-            icons = X11Probe::trayIconsOf(m_process->processId());
-            if (!icons.isEmpty())
-                break;
-            QThread::usleep(500);
-        }
-        return icons;
-    }
-    void stop()
-    {
-        if (!m_process || m_process->state() == QProcess::NotRunning)
-            return;
-        ::kill(static_cast<pid_t>(m_process->processId()), SIGTERM);
-        if (!m_process->waitForFinished(10000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
-    ~Program() { stop(); }
-    qint64 pid() const { return m_process->processId(); }
-
-    // Resident memory in MB.
-    double residentMB() const
-    {
-        const qint64 kb = processStatusKb("VmRSS:", pid());
-        return kb < 0 ? -1 : double(kb) / 1024.0;
-    }
-    // Seconds of CPU used so far (user and system).
-    double cpuSeconds() const
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        const double ticks = double(sysconf(_SC_CLK_TCK));
-        return (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
-    }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-};
 
 // Launch to tray icon, with the memory and idle CPU of the running program.
 void BM_StartUpToTrayIcon(benchmark::State& state, const std::string& which)
@@ -187,7 +39,7 @@ void BM_StartUpToTrayIcon(benchmark::State& state, const std::string& which)
     double rss = 0;
     double idle = 0;
     for (auto _ : state) {
-        Program program;
+        RunningProgram program;
         QElapsedTimer timer;
         timer.start();
         if (!program.start() || program.waitForIcon(20000).isEmpty()) {
@@ -198,10 +50,10 @@ void BM_StartUpToTrayIcon(benchmark::State& state, const std::string& which)
         state.PauseTiming();
         // Settled: the first menus are built a moment after the icon shows.
         QThread::msleep(1500);
-        rss = std::max(rss, program.residentMB());
-        const double before = program.cpuSeconds();
+        rss = std::max(rss, double(processStatusKb("VmRSS:", program.pid())) / 1024.0);
+        const double before = processCpuSeconds(program.pid());
         QThread::sleep(10);
-        idle = std::max(idle, (program.cpuSeconds() - before) / 10.0 * 100.0);
+        idle = std::max(idle, (processCpuSeconds(program.pid()) - before) / 10.0 * 100.0);
         program.stop();
         state.ResumeTiming();
     }
@@ -217,7 +69,7 @@ void BM_StatusMenuShown(benchmark::State& state, const std::string& which)
         state.SkipWithError("no store or no tray host");
         return;
     }
-    Program program;
+    RunningProgram program;
     QVector<X11Probe::Window> icons;
     if (!program.start() || (icons = program.waitForIcon(20000)).isEmpty()) {
         state.SkipWithError("no tray icon");

@@ -1,0 +1,532 @@
+// The program at rest, measured from the outside as a user's session meets
+// it, beside CopyQ (a peer clipboard manager, run only for comparison) in the
+// same session: start to tray icon, start after a kill -9, memory (resident
+// and private), the libraries of the graphics stack and of the web engine
+// mapped, wake-ups and CPU while idle, and how fast copies reach the store.
+// Each on a fresh profile with an empty store and with 10,000 texts of about
+// 100 bytes ("SaveClips" on).
+//
+// Run with --x11 (scripts/run-benchmarks.sh does), e.g.
+//   scripts/run-benchmarks.sh Rest
+// The figures are counters: medians of the rounds where there are several.
+// TESSARINE_BENCH_PROGRAM=<another build's bin/Tessarine> measures that build
+// instead, in the same session set-up.
+
+#include "ProcessMaps.h"
+#include "ProgramSession.h"
+#include "RunningProgram.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "bench/ProcessStatus.h"
+
+#include "store/persistence/CoreDataStack.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kIconTimeoutMs = 30000;
+constexpr int kIdleSeconds = 60;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// --- What is measured ----------------------------------------------------
+
+enum class Program { Tessarine, CopyQ };
+enum class Store { Empty, TenThousandTexts };
+
+struct Subject {
+    Program program;
+    Store store;
+};
+
+QString textStore()
+{
+    return ensureTextStore(QStringLiteral(TESSARINE_BENCH_APP_DIR) +
+                           QStringLiteral("/store-texts"));
+}
+
+// CopyQ's own folders in the session, emptied: a fresh profile.
+void forgetCopyQ()
+{
+    const TestSession& session = TestSession::instance();
+    QDir(session.configHome() + QStringLiteral("/copyq")).removeRecursively();
+    QDir(session.dataHome() + QStringLiteral("/copyq")).removeRecursively();
+}
+
+bool copyQInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("copyq")).isEmpty();
+}
+
+// A fresh profile for the subject; false when it can't be made.
+bool prepare(const Subject& subject)
+{
+    if (subject.program == Program::CopyQ) {
+        forgetCopyQ();
+        return true;
+    }
+    if (subject.store == Store::Empty)
+        return prepareSession(QString(), {true, 20000});
+    const QString built = textStore();
+    return !built.isEmpty() && prepareSession(built, {true, 20000});
+}
+
+bool start(RunningProgram& running, const Subject& subject)
+{
+    return subject.program == Program::CopyQ ? running.start(QStringLiteral("copyq"))
+                                             : running.start();
+}
+
+// The process and its descendants (CopyQ runs several).
+QList<qint64> processTree(qint64 pid)
+{
+    QList<qint64> tree{pid};
+    for (int i = 0; i < tree.size(); ++i)
+        tree.append(ProcessMaps::childrenOf(tree.at(i)));
+    return tree;
+}
+
+struct Rest {
+    double rssMB = 0;
+    double ussMB = 0;
+    int processes = 0;
+    QStringList heavyLibraries;
+};
+
+Rest restOf(qint64 pid)
+{
+    Rest rest;
+    for (const qint64 process : processTree(pid)) {
+        const ProcessMemory memory = processMemory(process);
+        if (memory.rssKb < 0)
+            continue;
+        ++rest.processes;
+        rest.rssMB += double(memory.rssKb) / 1024.0;
+        rest.ussMB += double(memory.ussKb) / 1024.0;
+        for (const QString& library : ProcessMaps::webAndGraphicsLibraries(process)) {
+            if (!rest.heavyLibraries.contains(library))
+                rest.heavyLibraries.append(library);
+        }
+    }
+    return rest;
+}
+
+// Skips the benchmark unless its subject can run here.
+bool ready(benchmark::State& state, const Subject& subject)
+{
+    if (!TestSession::instance().startTrayHost()) {
+        state.SkipWithError("no tray host");
+        return false;
+    }
+    if (subject.program == Program::CopyQ && !copyQInstalled()) {
+        state.SkipWithError("CopyQ is not installed (apt-get install copyq)");
+        return false;
+    }
+    return true;
+}
+
+// --- Start-up --------------------------------------------------------------
+
+// Start to tray icon on a fresh profile, then the memory and the libraries
+// mapped once the program has settled.
+void BM_RestStart(benchmark::State& state, Subject subject)
+{
+    if (!ready(state, subject))
+        return;
+    std::vector<double> starts, rss, uss;
+    Rest last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!prepare(subject)) {
+            state.SkipWithError("no profile");
+            return;
+        }
+        RunningProgram running;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!start(running, subject) || running.waitForIcon(kIconTimeoutMs).isEmpty()) {
+            state.SkipWithError("no tray icon");
+            return;
+        }
+        const double elapsed = msSince(timer);
+        state.SetIterationTime(elapsed / 1000.0);
+        state.PauseTiming();
+        starts.push_back(elapsed);
+        // Settled: what is done just after the icon shows is done.
+        QThread::sleep(3);
+        last = restOf(running.pid());
+        rss.push_back(last.rssMB);
+        uss.push_back(last.ussMB);
+        running.stop();
+        state.ResumeTiming();
+    }
+    state.counters["start_ms"] = median(starts);
+    state.counters["rss_MB"] = median(rss);
+    state.counters["uss_MB"] = median(uss);
+    state.counters["processes"] = last.processes;
+    state.counters["web_gl_libs"] = last.heavyLibraries.size();
+    if (!last.heavyLibraries.isEmpty())
+        state.SetLabel(last.heavyLibraries.join(u' ').toStdString());
+}
+
+// Start to tray icon after the program was killed with SIGKILL, beside a
+// start after a clean stop, on the same profile.
+void BM_RestStartAfterKill(benchmark::State& state, Subject subject)
+{
+    if (!ready(state, subject) || !prepare(subject)) {
+        state.SkipWithError("no profile");
+        return;
+    }
+    std::vector<double> clean, killed;
+    const auto timedStart = [&](RunningProgram& running) -> double {
+        QElapsedTimer timer;
+        timer.start();
+        if (!start(running, subject) || running.waitForIcon(kIconTimeoutMs).isEmpty())
+            return -1;
+        return msSince(timer);
+    };
+    {
+        // The profile's first start is not counted.
+        RunningProgram first;
+        if (timedStart(first) < 0) {
+            state.SkipWithError("no tray icon");
+            return;
+        }
+        QThread::sleep(2);
+    }
+    for (auto _ : state) {
+        RunningProgram cleanly;
+        const double cleanMs = timedStart(cleanly);
+        QThread::sleep(2);
+        cleanly.killHard();
+        RunningProgram again;
+        const double killedMs = timedStart(again);
+        if (cleanMs < 0 || killedMs < 0) {
+            state.SkipWithError("no tray icon");
+            return;
+        }
+        state.SetIterationTime(killedMs / 1000.0);
+        clean.push_back(cleanMs);
+        killed.push_back(killedMs);
+        QThread::sleep(2);
+        again.stop();
+    }
+    state.counters["clean_start_ms"] = median(clean);
+    state.counters["after_kill_ms"] = median(killed);
+    state.counters["ratio"] = median(killed) / median(clean);
+}
+
+// --- At rest ---------------------------------------------------------------
+
+// Wake-ups a second summed over all threads, and CPU, over a minute of
+// nothing happening.
+void BM_RestIdle(benchmark::State& state, Subject subject)
+{
+    if (!ready(state, subject) || !prepare(subject)) {
+        state.SkipWithError("no profile");
+        return;
+    }
+    for (auto _ : state) {
+        RunningProgram running;
+        if (!start(running, subject) || running.waitForIcon(kIconTimeoutMs).isEmpty()) {
+            state.SkipWithError("no tray icon");
+            return;
+        }
+        QThread::sleep(5);
+        const QList<qint64> processes = processTree(running.pid());
+        const auto slices = [&] {
+            qint64 total = 0;
+            for (qint64 pid : processes)
+                total += std::max<qint64>(0, processTimeslices(pid));
+            return total;
+        };
+        const auto cpu = [&] {
+            double total = 0;
+            for (qint64 pid : processes)
+                total += std::max(0.0, processCpuSeconds(pid));
+            return total;
+        };
+        int threads = 0;
+        for (qint64 pid : processes)
+            threads += std::max(0, processThreads(pid));
+        const qint64 slicesBefore = slices();
+        const double cpuBefore = cpu();
+        QElapsedTimer timer;
+        timer.start();
+        QThread::sleep(kIdleSeconds);
+        const double seconds = msSince(timer) / 1000.0;
+        state.SetIterationTime(seconds);
+        state.counters["wakeups_per_s"] = double(slices() - slicesBefore) / seconds;
+        state.counters["cpu_percent"] = (cpu() - cpuBefore) / seconds * 100.0;
+        state.counters["threads"] = threads;
+        const Rest rest = restOf(running.pid());
+        state.counters["uss_MB"] = rest.ussMB;
+        running.stop();
+    }
+}
+
+// --- Copies ----------------------------------------------------------------
+
+// The store as the program keeps it, read the way another process can.
+class StoreWatch {
+public:
+    StoreWatch()
+    {
+        const QString file =
+            CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 50);
+        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM clips WHERE clip_text = ?1", -1, &m_find,
+                           nullptr);
+    }
+    ~StoreWatch()
+    {
+        sqlite3_finalize(m_find);
+        sqlite3_close(m_db);
+    }
+    bool isValid() const { return m_find; }
+    int count(const QByteArray& text)
+    {
+        sqlite3_reset(m_find);
+        sqlite3_bind_text(m_find, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return sqlite3_step(m_find) == SQLITE_ROW ? sqlite3_column_int(m_find, 0) : 0;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_find = nullptr;
+};
+
+// A copy in another program: xclip owning the clipboard with the text, read
+// from a file (nothing here runs an event loop to feed it a pipe). xclip
+// takes the selection, then leaves a child serving it and returns; the child
+// ends when the next copy takes the selection over, or with the session.
+class Copier {
+public:
+    Copier() { m_folder.setAutoRemove(true); }
+    bool isValid() const { return m_folder.isValid(); }
+    // Starts the copy of `text`.
+    std::unique_ptr<QProcess> start(const QByteArray& text)
+    {
+        const QString file = m_folder.filePath(QString::number(m_files++));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            return nullptr;
+        out.close();
+        auto xclip = std::make_unique<QProcess>();
+        xclip->setStandardInputFile(QProcess::nullDevice());
+        xclip->start(QStringLiteral("xclip"),
+                     {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                      QStringLiteral("-i"), file});
+        return xclip;
+    }
+    // Copies `text` and returns once the clipboard is xclip's.
+    bool copy(const QByteArray& text)
+    {
+        const std::unique_ptr<QProcess> xclip = start(text);
+        return xclip && xclip->waitForFinished(5000) && xclip->exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    int m_files = 0;
+};
+
+QByteArray uniqueText(const char* what, int number)
+{
+    return QStringLiteral("%1 %2 %3: a line of about one hundred bytes, as people copy them "
+                          "all day long.")
+        .arg(QString::fromLatin1(what))
+        .arg(QRandomGenerator::global()->generate())
+        .arg(number)
+        .toUtf8();
+}
+
+// From the copy (xclip started) to its row in the store.
+void BM_RestCopyToStore(benchmark::State& state, Subject subject)
+{
+    if (!ready(state, subject) || !prepare(subject)) {
+        state.SkipWithError("no profile");
+        return;
+    }
+    RunningProgram running;
+    if (!start(running, subject) || running.waitForIcon(kIconTimeoutMs).isEmpty()) {
+        state.SkipWithError("no tray icon");
+        return;
+    }
+    QThread::sleep(3);
+    StoreWatch store;
+    if (!store.isValid()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    Copier copier;
+    std::vector<double> latencies;
+    int number = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        const QByteArray text = uniqueText("copy", number++);
+        state.PauseTiming();
+        const bool copied = copier.copy(text);
+        state.ResumeTiming();
+        if (!copied) {
+            state.SkipWithError("xclip did not copy");
+            return;
+        }
+        // From the moment the clipboard is xclip's.
+        QElapsedTimer timer;
+        timer.start();
+        while (store.count(text) == 0 && timer.elapsed() < 3000)
+            QThread::usleep(200);
+        const double elapsed = msSince(timer);
+        if (elapsed >= 3000)
+            ++missed;
+        state.SetIterationTime(elapsed / 1000.0);
+        latencies.push_back(elapsed);
+        state.PauseTiming();
+        QThread::msleep(150);
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(latencies);
+    state.counters["missed"] = missed;
+    running.stop();
+}
+
+// 50 copies 10 ms apart: how many are kept.
+void BM_RestCopyBurst(benchmark::State& state, Subject subject)
+{
+    constexpr int kCopies = 50;
+    if (!ready(state, subject) || !prepare(subject)) {
+        state.SkipWithError("no profile");
+        return;
+    }
+    RunningProgram running;
+    if (!start(running, subject) || running.waitForIcon(kIconTimeoutMs).isEmpty()) {
+        state.SkipWithError("no tray icon");
+        return;
+    }
+    QThread::sleep(3);
+    StoreWatch store;
+    if (!store.isValid()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    Copier copier;
+    int round = 0;
+    std::vector<double> kept;
+    for (auto _ : state) {
+        std::vector<QByteArray> texts;
+        std::vector<std::unique_ptr<QProcess>> owners;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCopies; ++i) {
+            while (timer.elapsed() < i * 10)
+                QThread::usleep(100);
+            texts.push_back(uniqueText(round ? "burst" : "burst-first", i));
+            owners.push_back(copier.start(texts.back()));
+        }
+        state.SetIterationTime(msSince(timer) / 1000.0);
+        state.PauseTiming();
+        for (const std::unique_ptr<QProcess>& owner : owners) {
+            if (owner)
+                owner->waitForFinished(5000);
+        }
+        QThread::sleep(3);
+        int found = 0;
+        for (const QByteArray& text : texts)
+            found += store.count(text) > 0 ? 1 : 0;
+        kept.push_back(found);
+        ++round;
+        state.ResumeTiming();
+    }
+    state.counters["kept_of_50"] = median(kept);
+    running.stop();
+}
+
+const Subject kTessarineEmpty{Program::Tessarine, Store::Empty};
+const Subject kTessarineTexts{Program::Tessarine, Store::TenThousandTexts};
+const Subject kCopyQEmpty{Program::CopyQ, Store::Empty};
+
+BENCHMARK_CAPTURE(BM_RestStart, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStart, copyq_empty, kCopyQEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStart, tessarine_10k_texts, kTessarineTexts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStartAfterKill, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStartAfterKill, tessarine_10k_texts, kTessarineTexts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestIdle, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RestIdle, tessarine_10k_texts, kTessarineTexts)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RestIdle, copyq_empty, kCopyQEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RestCopyToStore, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(BM_RestCopyToStore, tessarine_10k_texts, kTessarineTexts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(BM_RestCopyBurst, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_RestCopyBurst, tessarine_10k_texts, kTessarineTexts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

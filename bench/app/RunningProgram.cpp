@@ -1,0 +1,70 @@
+#include "RunningProgram.h"
+
+#include "Tools.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+
+QString RunningProgram::tessarineProgram()
+{
+    const QString other = qEnvironmentVariable("TESSARINE_BENCH_PROGRAM");
+    return other.isEmpty() ? builtProgram(QStringLiteral("Tessarine")) : other;
+}
+
+RunningProgram::~RunningProgram()
+{
+    stop();
+}
+
+bool RunningProgram::start(const QString& program, const QStringList& arguments)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(program.isEmpty() ? tessarineProgram() : program, arguments);
+    return m_process->waitForStarted(10000);
+}
+
+QVector<X11Probe::Window> RunningProgram::waitForIcon(int timeoutMs)
+{
+    QVector<X11Probe::Window> icons;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && isRunning()) {
+        icons = X11Probe::trayIconsOf(pid());
+        if (!icons.isEmpty())
+            break;
+        QThread::usleep(500);
+    }
+    return icons;
+}
+
+void RunningProgram::stop()
+{
+    if (!isRunning())
+        return;
+    ::kill(static_cast<pid_t>(m_process->processId()), SIGTERM);
+    if (!m_process->waitForFinished(10000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+void RunningProgram::killHard()
+{
+    if (!isRunning())
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+}
+
+bool RunningProgram::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 RunningProgram::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "X11Probe.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+// A program started by a benchmark in its session and measured from the
+// outside, the way a user meets it.
+class RunningProgram {
+public:
+    RunningProgram() = default;
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    // Tessarine without a program: the built one, or another build of it
+    // named by $TESSARINE_BENCH_PROGRAM (to compare two builds).
+    bool start(const QString& program = QString(), const QStringList& arguments = {});
+    static QString tessarineProgram();
+    // The program's tray icons once there are some; empty when none came in
+    // time or the program ended.
+    QVector<X11Probe::Window> waitForIcon(int timeoutMs);
+    // SIGTERM and a wait for the end (SIGKILL after 10 s).
+    void stop();
+    // SIGKILL, as a crash or an out-of-memory kill ends it.
+    void killHard();
+    bool isRunning() const;
+    qint64 pid() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
