@@ -427,31 +427,8 @@ void AppDelegate::stopCloudSync()
 
 void AppDelegate::syncStatusDidChange()
 {
-    if (!m_sync.accountStatus)
-        return;
-    QPointer<AppDelegate> self(this);
-    m_sync.accountStatus([self](bool available) {
-        // The answer may come on any thread; the coordinator changes here.
-        Dispatch::mainAsync([self, available] {
-            if (self)
-                self->handleAccountStatus(available);
-        });
-    });
-}
-
-void AppDelegate::handleAccountStatus(bool available)
-{
-    if (!available) {
-        stopCloudSync();
-        return;
-    }
-    if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus || !m_sync.makeSync)
-        return;
-    if (syncCoordinator && syncCoordinator->hasZoneCache() && syncCoordinator->clipsetCache()) {
-        syncCoordinator->fetchClipsetChanges();
-        return;
-    }
-    replaceCloudSync();
+    stopCloudSync();
+    startCloudSync();
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)

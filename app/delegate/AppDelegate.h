@@ -177,8 +177,12 @@ public:
     // Sync switched off in the preferences: the coordinator forgets its
     // caches and is dropped.
     void stopCloudSync();
+    // The sync account changed (another server, role or folder, or another
+    // password): the coordinator in use worked with the old one and stops
+    // at once; while sync is on and the network there, a new one starts on
+    // the new account (it checks the account itself and says what keeps it
+    // out).
     void syncStatusDidChange();
-    void handleAccountStatus(bool available);
     void didReceiveRemoteNotification(const QVariantMap& userInfo);
     // Resets the coordinator in use, if any, and makes a new one.
     void replaceCloudSync();

@@ -396,9 +396,16 @@ void ClipsDBController::setClipSyncState(qint64 clipId, bool synced, const QStri
     StoreConnection* connection = db("setClipSyncState");
     if (!connection)
         return;
+    // A confirmed save marks the row as this store's; a failed one leaves
+    // the store its mark belonged to.
     StoreStatement update =
-        connection->prepare("UPDATE clips SET sync_status = ?2, record_name = ?3 WHERE id = ?1");
-    if (!update.bind(1, clipId).bind(2, synced).bind(3, recordName).run())
+        connection->prepare("UPDATE clips SET sync_status = ?2, record_name = ?3, sync_store = "
+                            "CASE WHEN ?2 THEN ?4 ELSE sync_store END WHERE id = ?1");
+    if (!update.bind(1, clipId)
+             .bind(2, synced)
+             .bind(3, recordName)
+             .bind(4, m_syncStore.isEmpty() ? QString() : m_syncStore)
+             .run())
         qWarning().noquote() << QStringLiteral(
                                     "Exception: cannot save the sync state of clip %1: %2")
                                     .arg(clipId)
@@ -412,8 +419,13 @@ void ClipsDBController::setClipsetSyncState(qint64 clipsetId, bool synced,
     if (!connection)
         return;
     StoreStatement update =
-        connection->prepare("UPDATE clipsets SET sync_status = ?2, record_name = ?3 WHERE id = ?1");
-    if (!update.bind(1, clipsetId).bind(2, synced).bind(3, recordName).run())
+        connection->prepare("UPDATE clipsets SET sync_status = ?2, record_name = ?3, sync_store = "
+                            "CASE WHEN ?2 THEN ?4 ELSE sync_store END WHERE id = ?1");
+    if (!update.bind(1, clipsetId)
+             .bind(2, synced)
+             .bind(3, recordName)
+             .bind(4, m_syncStore.isEmpty() ? QString() : m_syncStore)
+             .run())
         qWarning().noquote() << QStringLiteral(
                                     "Exception: cannot save the sync state of clip set %1: %2")
                                     .arg(clipsetId)

@@ -212,6 +212,22 @@ public:
     // make every other store change fail while it is up).
     bool shouldKeepClip(ClipsDB& clip, std::function<void()>* deferredNotice = nullptr);
 
+    // --- The sync store of the rows' marks (GUI thread) -----------------------
+    // A row's sync mark (synced, its record's name) belongs to one sync
+    // store. Sync names the store it works with before anything else (its
+    // identity, stable for the life of that store): marks of another store
+    // are dropped, so those rows count as never synced here and go up with
+    // the next push, and from then on every mark written is this store's.
+    // An empty identity drops nothing (marks then belong to no store).
+    void useSyncStore(const QString& store);
+    QString syncStore() const { return m_syncStore; }
+    // After every record of the store was read (a whole, error-free fetch):
+    // marks written before stores were told apart are this store's when
+    // one of them names a record it holds; otherwise they are another
+    // store's and are dropped.
+    void claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+                               const QSet<QString>& clipRecordNames);
+
     // --- Answers of the sync object (GUI thread) -----------------------------
     void setClipSyncState(qint64 clipId, bool synced, const QString& recordName);
     void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName);
@@ -250,8 +266,9 @@ public:
     void deleteClipsetWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
     void deleteClipWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
     // After a complete, error-free fetch of every record on the server:
-    // removes the synchronised rows whose record is not among these names
-    // (deleted elsewhere while this machine was away).
+    // removes the rows synchronised with this store whose record is not
+    // among these names (deleted elsewhere while this machine was away).
+    // Rows synchronised with another store are never removed here.
     void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
                                  const QSet<QString>& clipRecordNames);
     // Hands every unsent clip set and clip, and the queued deletions, to
@@ -271,6 +288,12 @@ private:
 
     // Reads that let the caller abort on failure (one console line).
     std::optional<std::vector<Clipsets>> fetchClipsetsOrFail(const QString& failureLine);
+    // Gives the row's mark to the sync store in use, inside the change.
+    void markSyncStore(StoreChange& change, const char* table, qint64 id);
+    // Drops the marks of the rows the condition picks (bound to `store`);
+    // the numbers of clips and sets changed, or nothing on failure.
+    std::optional<std::pair<int, int>> dropSyncMarks(const QByteArray& condition,
+                                                     const QString& store);
     // The clip sets records of other machines are matched against: the
     // batch's reading while a batch lives, else a fresh one. Null when
     // the sets can't be read.
@@ -336,6 +359,8 @@ private:
     std::optional<ClipsDB> m_volatileClip;
     qint64 m_nextVolatileId = -1;
     qint64 m_lastFreshMs = 0;
+    // The sync store the marks written now belong to.
+    QString m_syncStore;
     // Open remote batches, and their reading of the clip sets.
     int m_remoteBatches = 0;
     std::shared_ptr<const ClipsetLookup> m_remoteClipsets;

@@ -80,6 +80,8 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
             updated.recordName = record.recordName;
         if (change.isOpen() && !ClipRows::updateClipset(*connection, updated, &error))
             change.fail(error);
+        if (updated.syncStatus)
+            markSyncStore(change, "clipsets", updated.id());
         if (change.commit() && historyClipset && historyClipset->id() == updated.id())
             historyClipset = updated;
     } else {
@@ -89,8 +91,10 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
         inserted.updatedDate = record.updatedDate;
         inserted.syncStatus = true;
         inserted.recordName = record.recordName;
-        if (change.isOpen() && ClipRows::insertClipset(*connection, inserted, &error) == 0)
+        qint64 id = 0;
+        if (change.isOpen() && (id = ClipRows::insertClipset(*connection, inserted, &error)) == 0)
             change.fail(error);
+        markSyncStore(change, "clipsets", id);
         change.commit();
     }
     if (change.failed())
@@ -156,15 +160,18 @@ bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString&
     clip.hashKey = record.hashKey;
     clip.clipText = record.clipText;
     if (change.isOpen()) {
+        qint64 id = 0;
         if (update) {
             ClipRows::setIdentity(clip, clip.id(), parent->id(), parent->name);
+            id = clip.id();
             if (!ClipRows::updateClip(*connection, clip, &error) ||
                 !ClipRows::writeArchive(*connection, clip.id(), record.dataDictionary, &error))
                 change.fail(error);
-        } else if (ClipRows::insertClip(*connection, clip, parent->id(), record.dataDictionary,
-                                        &error) == 0) {
+        } else if ((id = ClipRows::insertClip(*connection, clip, parent->id(),
+                                              record.dataDictionary, &error)) == 0) {
             change.fail(error);
         }
+        markSyncStore(change, "clips", id);
     }
     if (!change.commit())
         qWarning().noquote() << QStringLiteral("Error adding/updating clip from iCloud: ") +
@@ -252,16 +259,28 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     if (!connection)
         return;
     // Only the row and its record's name: this runs over every synced clip.
+    // Only this store's marks count: a row synced with another store was
+    // never on this one, so its absence here deletes nothing.
     std::vector<std::pair<qint64, QString>> clips;
+    QSet<qint64> ownClipsets;
     {
         StoreStatement select = connection->prepare(
             "SELECT id, record_name FROM clips WHERE sync_status = 1 AND record_name IS NOT NULL "
-            "AND record_name <> '' ORDER BY id");
+            "AND record_name <> '' AND sync_store IS ?1 ORDER BY id");
+        select.bind(1, m_syncStore.isEmpty() ? QString() : m_syncStore);
         while (select.next())
             clips.emplace_back(select.integer(0), select.text(1));
-        if (select.failed() || !select.isValid()) {
-            qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + select.error();
-            return;
+        StoreStatement sets =
+            connection->prepare("SELECT id FROM clipsets WHERE sync_store IS ?1 ORDER BY id");
+        sets.bind(1, m_syncStore.isEmpty() ? QString() : m_syncStore);
+        while (sets.next())
+            ownClipsets.insert(sets.integer(0));
+        for (StoreStatement* statement : {&select, &sets}) {
+            if (statement->failed() || !statement->isValid()) {
+                qWarning().noquote()
+                    << QStringLiteral("Failed to fetch all clips: ") + statement->error();
+                return;
+            }
         }
     }
     QString error;
@@ -270,7 +289,7 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     int removed = 0;
     for (const Clipsets& clipset : *clipsets) {
         if (!clipset.syncStatus || clipset.recordName.isEmpty() ||
-            clipsetRecordNames.contains(clipset.recordName))
+            clipsetRecordNames.contains(clipset.recordName) || !ownClipsets.contains(clipset.id()))
             continue;
         if (change.isOpen() && !ClipRows::deleteClipset(*connection, clipset.id(), &error))
             change.fail(error);
@@ -294,4 +313,124 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     qInfo().noquote()
         << QStringLiteral("Removed %1 rows deleted on the server meanwhile").arg(removed);
     postClipsChanged(true);
+}
+
+// ---------------------------------------------------------------------------
+// The sync store of the rows' marks
+
+namespace {
+
+// A row that carries a mark: synced, or with a record's name.
+constexpr const char* kMarked = "(sync_status = 1 OR (record_name IS NOT NULL AND "
+                                "record_name <> ''))";
+
+} // namespace
+
+void ClipsDBController::markSyncStore(StoreChange& change, const char* table, qint64 id)
+{
+    if (!change.isOpen() || change.failed() || id <= 0)
+        return;
+    const QByteArray sql = QByteArray("UPDATE ") + table + " SET sync_store = ?2 WHERE id = ?1";
+    StoreStatement mark = change.connection().prepare(sql.constData());
+    if (!mark.bind(1, id).bind(2, m_syncStore.isEmpty() ? QString() : m_syncStore).run())
+        change.fail(mark.error());
+}
+
+std::optional<std::pair<int, int>> ClipsDBController::dropSyncMarks(const QByteArray& condition,
+                                                                    const QString& store)
+{
+    StoreConnection* connection = db("dropSyncMarks");
+    if (!connection)
+        return std::nullopt;
+    StoreChange change(*connection, m_defaults);
+    int counts[2] = {0, 0};
+    const char* tables[2] = {"clips", "clipsets"};
+    for (int t = 0; t < 2 && change.isOpen(); ++t) {
+        const QByteArray sql = QByteArray("UPDATE ") + tables[t] +
+                               " SET sync_status = 0, record_name = NULL, sync_store = NULL "
+                               "WHERE " +
+                               condition;
+        StoreStatement drop = connection->prepare(sql.constData());
+        if (!store.isNull())
+            drop.bind(1, store);
+        if (!drop.run()) {
+            change.fail(drop.error());
+            break;
+        }
+        counts[t] = connection->changes();
+    }
+    if (!change.commit()) {
+        qWarning().noquote() << QStringLiteral("Failed to reset the sync state of the clips: ") +
+                                    change.error();
+        return std::nullopt;
+    }
+    if (historyClipset)
+        validHistoryClipset();
+    return std::make_pair(counts[0], counts[1]);
+}
+
+void ClipsDBController::useSyncStore(const QString& store)
+{
+    if (!onOwnerThread("useSyncStore"))
+        return;
+    m_syncStore = store;
+    if (store.isEmpty())
+        return;
+    const std::optional<std::pair<int, int>> dropped = dropSyncMarks(
+        "sync_store IS NOT NULL AND sync_store <> ?1 AND " + QByteArray(kMarked), store);
+    if (dropped && (dropped->first > 0 || dropped->second > 0))
+        qInfo().noquote() << QStringLiteral("%1 clips and %2 clip sets synced with another store "
+                                            "go up to this one")
+                                 .arg(dropped->first)
+                                 .arg(dropped->second);
+}
+
+void ClipsDBController::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+                                              const QSet<QString>& clipRecordNames)
+{
+    if (m_syncStore.isEmpty() || !onOwnerThread("claimUnownedSyncMarks"))
+        return;
+    StoreConnection* connection = db("claimUnownedSyncMarks");
+    if (!connection)
+        return;
+    // Does this store hold a record that one of them names?
+    bool unowned = false;
+    bool held = false;
+    for (const auto& [table, names] :
+         {std::pair{"clips", &clipRecordNames}, std::pair{"clipsets", &clipsetRecordNames}}) {
+        const QByteArray sql = QByteArray("SELECT record_name FROM ") + table +
+                               " WHERE sync_store IS NULL AND " + kMarked;
+        StoreStatement select = connection->prepare(sql.constData());
+        while (!held && select.next()) {
+            unowned = true;
+            held = names->contains(select.text(0));
+        }
+        if (select.failed() || !select.isValid()) {
+            qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + select.error();
+            return;
+        }
+    }
+    if (!unowned)
+        return;
+    if (!held) {
+        const std::optional<std::pair<int, int>> dropped =
+            dropSyncMarks("sync_store IS NULL AND " + QByteArray(kMarked), QString());
+        if (dropped)
+            qInfo().noquote() << QStringLiteral("%1 clips and %2 clip sets synced with another "
+                                                "store go up to this one")
+                                     .arg(dropped->first)
+                                     .arg(dropped->second);
+        return;
+    }
+    StoreChange change(*connection, m_defaults);
+    for (const char* table : {"clips", "clipsets"}) {
+        const QByteArray sql = QByteArray("UPDATE ") + table +
+                               " SET sync_store = ?1 WHERE sync_store IS NULL AND " + kMarked;
+        StoreStatement claim = connection->prepare(sql.constData());
+        if (change.isOpen() && !claim.bind(1, m_syncStore).run())
+            change.fail(claim.error());
+    }
+    if (!change.commit())
+        qWarning().noquote() << QStringLiteral("Failed to save the sync state of the clips: ") +
+                                    change.error();
 }

@@ -6,7 +6,9 @@ namespace {
 
 // Dates are milliseconds since 1970 (UTC); Booleans 0 or 1; the clip hash a
 // signed 64-bit integer. A clip set's clips go with it (ON DELETE CASCADE),
-// and a clip's archive with the clip.
+// and a clip's archive with the clip. A row's sync mark (sync_status,
+// record_name) belongs to the sync store named in sync_store (NULL: written
+// before stores were told apart).
 constexpr const char* kCreateTables = R"SQL(
 CREATE TABLE IF NOT EXISTS clipsets (
     id INTEGER PRIMARY KEY,
@@ -14,7 +16,8 @@ CREATE TABLE IF NOT EXISTS clipsets (
     created_date INTEGER,
     updated_date INTEGER,
     sync_status INTEGER NOT NULL DEFAULT 0,
-    record_name TEXT
+    record_name TEXT,
+    sync_store TEXT
 );
 CREATE TABLE IF NOT EXISTS clips (
     id INTEGER PRIMARY KEY,
@@ -40,7 +43,8 @@ CREATE TABLE IF NOT EXISTS clips (
     trigger_status INTEGER NOT NULL DEFAULT 0,
     trigger_space INTEGER NOT NULL DEFAULT 0,
     app_url TEXT,
-    archive_size INTEGER
+    archive_size INTEGER,
+    sync_store TEXT
 );
 CREATE TABLE IF NOT EXISTS clip_archives (
     clip_id INTEGER PRIMARY KEY REFERENCES clips(id) ON DELETE CASCADE,
@@ -111,6 +115,12 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
         return false;
     }
     if (!connection.execute(kCreateTables, error))
+        return false;
+    // Schema 1 knew no sync store: its marks keep NULL until sync tells whose
+    // they are.
+    if (version == 1 && !connection.execute("ALTER TABLE clipsets ADD COLUMN sync_store TEXT; "
+                                            "ALTER TABLE clips ADD COLUMN sync_store TEXT;",
+                                            error))
         return false;
     const QByteArray setVersion = "PRAGMA user_version=" + QByteArray::number(kStoreSchemaVersion);
     if (version < kStoreSchemaVersion && !connection.execute(setVersion.constData(), error))

@@ -10,7 +10,8 @@ class StoreConnection;
 
 // The version written into new store files; a file of a later version is
 // not opened.
-inline constexpr int kStoreSchemaVersion = 1;
+// 2: the sync store of each row's sync mark.
+inline constexpr int kStoreSchemaVersion = 2;
 
 // Sets the connection up (write-ahead log, foreign keys, wait on a busy
 // file) and creates or checks the tables. False, with the reason, when the

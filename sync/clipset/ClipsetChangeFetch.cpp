@@ -127,6 +127,19 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
     qInfo().noquote() << QStringLiteral("fetchChanges():Deleted %1; Changed %2")
                              .arg(deleted.size())
                              .arg(apply->changed.size());
+    // Every record of the zone, when this fetch read them all.
+    auto held = std::make_shared<std::pair<QSet<QString>, QSet<QString>>>();
+    if (wholeZone && !failed && !m_stopped) {
+        for (const CloudRecord& record : std::as_const(apply->changed)) {
+            if (record.recordType() == R::clipsetType)
+                held->first.insert(record.recordID().recordName());
+            else
+                held->second.insert(record.recordID().recordName());
+        }
+        // Marks from before stores were told apart learn whose they are
+        // before any record is matched with the rows.
+        m_store.claimUnownedSyncMarks(held->first, held->second);
+    }
 
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     performWriterSteps([self, apply] {
@@ -188,7 +201,7 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
     });
 
     // The rest runs once the changes are in the cache and the store.
-    performWriterBlock([self, wholeZone, failed, apply] {
+    performWriterBlock([self, wholeZone, failed, apply, held] {
         const bool complete = !failed && apply->leftOver == 0;
         if (apply->leftOver > 0) {
             // What had to wait comes again with the next fetch of the
@@ -204,15 +217,10 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
         if (!self->favoritesClipsetRecord())
             self->m_store.createFavoritesClipset();
         if (wholeZone && complete) {
-            // Records deleted elsewhere while this machine was away.
-            QSet<QString> clipsets;
-            QSet<QString> clips;
-            for (const CloudRecord& record : std::as_const(apply->changed)) {
-                if (record.recordType() == R::clipsetType)
-                    clipsets.insert(record.recordID().recordName());
-                else
-                    clips.insert(record.recordID().recordName());
-            }
+            // Records this store held and deleted while this machine was
+            // away.
+            QSet<QString> clipsets = held->first;
+            QSet<QString> clips = held->second;
             clipsets.unite(self->m_confirmedDuringFetch);
             clips.unite(self->m_confirmedDuringFetch);
             self->m_store.removeSyncedRowsWithout(clipsets, clips);

@@ -91,6 +91,9 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
     if (!id || (m_userRecordID && *m_userRecordID == *id))
         return;
     m_userRecordID = id;
+    // The user record stands for this user in this store: the rows' sync
+    // marks of any other store count for nothing here.
+    m_services.store.useSyncStore(id->recordName());
     m_zoneCache = ZoneLocalCache::create(m_container, m_services.notifications);
     QPointer<CloudSyncCoordinator> self(this);
     m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {

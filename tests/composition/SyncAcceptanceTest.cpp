@@ -21,6 +21,10 @@
 #include "store/model/ClipsDB.h"
 #include "store/persistence/CoreDataStack.h"
 
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -392,6 +396,80 @@ TEST_F(SyncAcceptanceTest, MachinesStartedTogetherKeepOneHistoryAndOneFavorites)
         EXPECT_EQ(sets, (QStringList{favorites, history})) << machine->name.toStdString();
         EXPECT_EQ(textsOf(history), QStringList{text}) << machine->name.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A machine that syncs through a folder is pointed at the PostgreSQL server
+// in its Sync pane while it runs: from then on its clips go to the server,
+// all of them (the server had none), and after a restart none is lost.
+TEST_F(SyncAcceptanceTest, SwitchingFromAFolderToAServerUploadsEverythingAndLosesNothing)
+{
+    const QString history(ClipSetName::History);
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QTemporaryDir folder;
+    a.use();
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::iCloudStatus), 1);
+    settings.insert(QString(DefaultsKey::SyncLocalFolder),
+                    folder.filePath(QStringLiteral("Cloud")));
+    writeSettings(settings);
+    ASSERT_NO_FATAL_FAILURE(start(a));
+    const QStringList copies{QStringLiteral("harbour lantern"), QStringLiteral("copper meadow"),
+                             QStringLiteral("violet quarry")};
+    for (const QString& text : copies) {
+        a.use();
+        ClipboardOwner owner(text);
+        ASSERT_TRUE(owner.owned()) << text.toStdString();
+        ASSERT_TRUE(waitFor([&] { return textsOf(history).value(0) == text; }, 10000));
+    }
+    // Synced through the folder: none of it is on the server.
+    ASSERT_TRUE(waitFor(
+        [&] { return QFileInfo::exists(folder.filePath(QStringLiteral("Cloud/Cloud.sqlite"))); },
+        10000));
+    EXPECT_EQ(serverRecords(QStringLiteral("Clip")), 0);
+
+    // The Sync pane's address field names the server.
+    ASSERT_TRUE(a.app->openStatusMenu());
+    // "Preferences..." is the last item but one of the first item's submenu.
+    for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    AccessibleWidgets widgets(*a.app);
+    ASSERT_TRUE(
+        waitFor([&] { return widgets.dump().contains("Tessarine Preferences - "); }, 20000));
+    ASSERT_TRUE(widgets.click("push button", "Sync"));
+    ASSERT_TRUE(widgets.click("text", "Address:"));
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "5", server.uri(kRole)});
+    xdotool({"key", "Return"});
+
+    // At once, without a restart: everything goes up, and a new copy too.
+    EXPECT_TRUE(waitFor([&] { return serverRecords(QStringLiteral("Clip")) == 3; }, 30000))
+        << serverRecords(QStringLiteral("Clip"));
+    {
+        a.use();
+        ClipboardOwner owner(QStringLiteral("amber signal"));
+        ASSERT_TRUE(owner.owned());
+        ASSERT_TRUE(waitFor([&] { return textsOf(history).size() == 4; }, 10000));
+    }
+    EXPECT_TRUE(waitFor([&] { return serverRecords(QStringLiteral("Clip")) == 4; }, 20000))
+        << serverRecords(QStringLiteral("Clip"));
+    EXPECT_TRUE(waitFor([&] { return widgets.dump().contains("Sync is running."); }, 20000));
+
+    // After a restart (a fetch of the whole server) nothing is lost.
+    a.use();
+    ASSERT_TRUE(a.app->terminate());
+    ASSERT_NO_FATAL_FAILURE(start(a));
+    a.use();
+    int kept = 4;
+    EXPECT_FALSE(waitFor([&] { return (kept = int(textsOf(history).size())) != 4; }, 6000)) << kept;
+    EXPECT_EQ(serverRecords(QStringLiteral("Clip")), 4);
+    EXPECT_EQ(serverRecords(QStringLiteral("Clipset")), 2);
+    EXPECT_TRUE(a.app->terminate());
+    EXPECT_EQ(textsOf(history).size(), 4);
+    EXPECT_EQ(integrityOfStore(), QStringLiteral("ok"));
 }
 
 } // namespace

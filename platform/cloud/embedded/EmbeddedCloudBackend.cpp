@@ -13,18 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString localUserName()
-{
-    if (const passwd* entry = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(::getuid());
-}
 
 // The folder and the file are the user's alone, from the start.
 bool makePrivateFile(const QString& folder, const QString& path, QString* error)
@@ -125,13 +117,7 @@ bool EmbeddedCloudBackend::announceChange(CloudSqlSession& session)
 
 CloudBackend::Account EmbeddedCloudBackend::account()
 {
-    Account account;
-    account.error = checkConnection();
-    if (account.error)
-        return account;
-    account.status = CloudAccountStatus::Available;
-    account.userRecordName = QStringLiteral("_") + localUserName();
-    return account;
+    return storeAccount();
 }
 
 std::unique_ptr<CloudChangeWatch> EmbeddedCloudBackend::watchChanges()

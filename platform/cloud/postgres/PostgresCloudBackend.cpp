@@ -120,14 +120,7 @@ bool PostgresCloudBackend::announceChange(CloudSqlSession& session)
 
 CloudBackend::Account PostgresCloudBackend::account()
 {
-    Account account;
-    account.error = checkConnection();
-    if (account.error)
-        return account;
-    QMutexLocker locker(&m_mutex);
-    account.status = CloudAccountStatus::Available;
-    account.userRecordName = QStringLiteral("_") + m_role;
-    return account;
+    return storeAccount();
 }
 
 std::unique_ptr<CloudChangeWatch> PostgresCloudBackend::watchChanges()

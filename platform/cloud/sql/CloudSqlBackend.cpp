@@ -100,6 +100,31 @@ std::optional<CloudError> CloudSqlBackend::checkConnection()
         [](const CloudError& e) { return std::optional<CloudError>(e); });
 }
 
+CloudBackend::Account CloudSqlBackend::storeAccount()
+{
+    // The user record stands for this user in this store: another store
+    // (another server, role or folder, or one made anew) is another
+    // account, whose records were never this one's.
+    return withSession<Account>(
+        [this](CloudSqlSession& s) {
+            Account account;
+            CloudError error;
+            const QString identifier = m_store->storeIdentifier(s, &error);
+            if (identifier.isEmpty()) {
+                account.error = error;
+                return account;
+            }
+            account.status = CloudAccountStatus::Available;
+            account.userRecordName = QStringLiteral("_") + identifier;
+            return account;
+        },
+        [](const CloudError& e) {
+            Account account;
+            account.error = e;
+            return account;
+        });
+}
+
 CloudBackend::ZoneFetch CloudSqlBackend::fetchZones(const QList<CloudRecordZoneID>& zoneIDs)
 {
     return withSession<ZoneFetch>(

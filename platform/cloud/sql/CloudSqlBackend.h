@@ -58,6 +58,9 @@ protected:
 
     // Whether a connection can be had now; its error when not.
     std::optional<CloudError> checkConnection();
+    // The account as the store sees it: available, with the store's
+    // identity as its user record name, or the error that keeps it out.
+    Account storeAccount();
 
 private:
     // Runs fn with a pooled connection, or fail with the error when none

@@ -187,6 +187,38 @@ CloudBackend::Subscriptions CloudSqlStore::subscriptions(CloudSqlSession& sessio
     return result;
 }
 
+QString CloudSqlStore::storeIdentifier(CloudSqlSession& session, CloudError* error)
+{
+    QString identifier;
+    const auto read = [&session, &identifier] {
+        return session.exec("SELECT value FROM cloud_meta WHERE key = 'store_id'", {},
+                            [&identifier](const CloudSqlRow& row) {
+                                identifier = row.text(0);
+                                return false;
+                            });
+    };
+    if (!read()) {
+        *error = session.failure();
+        return QString();
+    }
+    if (!identifier.isEmpty())
+        return identifier;
+    // Other clients may make it at the same moment: the first one's stays.
+    const bool ok = inTransaction(session, CloudSqlSession::Transaction::Write, [&] {
+        return session.exec("INSERT INTO cloud_meta (key, value) VALUES ('store_id', $1) ON "
+                            "CONFLICT (key) DO NOTHING",
+                            {QUuid::createUuid().toString(QUuid::Id128)}) &&
+               read();
+    });
+    if (!ok || identifier.isEmpty()) {
+        *error = ok ? CloudError(CloudErrorCode::InternalError,
+                                 QStringLiteral("%1 keeps no identity").arg(m_location))
+                    : session.failure();
+        return QString();
+    }
+    return identifier;
+}
+
 bool CloudSqlStore::purgeIfDue(CloudSqlSession& session, qint64 now)
 {
     const qint64 last = m_lastPurgeMs.load();

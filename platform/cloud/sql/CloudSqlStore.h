@@ -40,6 +40,11 @@ public:
                                                          const QList<CloudSubscription>& save,
                                                          const QStringList& remove);
     CloudBackend::Subscriptions subscriptions(CloudSqlSession& session);
+    // The identity of this store: a random name made once, by its first
+    // reader, and kept with the data (a store made anew, even in the same
+    // place, has another). Empty with the session's failure when it can't
+    // be read.
+    QString storeIdentifier(CloudSqlSession& session, CloudError* error);
     // One modify-records request.
     struct RecordRequest {
         QList<CloudRecord> save;

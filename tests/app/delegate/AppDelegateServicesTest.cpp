@@ -76,14 +76,13 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     ASSERT_EQ(coordinators.size(), 1u);
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
 
-    // The account goes away: the coordinator is reset and dropped.
-    delegate->handleAccountStatus(false);
+    // The account changes (another store): the coordinator is reset at
+    // once and a new one works with the new account.
+    delegate->syncStatusDidChange();
     EXPECT_EQ(coordinators[0]->resets, 1);
-    EXPECT_EQ(delegate->syncCoordinator, nullptr);
-    // Back: a new one.
-    delegate->handleAccountStatus(true);
     ASSERT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
     delegate->didReceiveRemoteNotification({});
     ASSERT_EQ(coordinators.size(), 3u);
@@ -99,32 +98,30 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[3].get());
 }
 
-TEST_F(AppDelegateServicesTest, AnAccountAnswerFromAnotherThreadChangesSyncOnTheGuiThread)
+// A change of the sync account (another server, role or folder) takes
+// effect at once, even while the old coordinator runs with its caches ready:
+// it stops and a new one starts; with sync off, none starts.
+TEST_F(AppDelegateServicesTest, AnAccountChangeReplacesARunningCoordinatorAtOnce)
 {
     defaults->setBool(DefaultsKey::iCloudStatus, true);
-    QThread* madeOn = nullptr;
-    sync.makeSync = [&] {
-        madeOn = QThread::currentThread();
-        auto made = std::make_shared<FakeSyncCoordinator>();
-        coordinators.push_back(made);
-        return made;
-    };
-    bool available = true;
-    sync.accountStatus = [&](std::function<void(bool)> answer) {
-        // The account service answers on a thread of its own.
-        QThreadPool::globalInstance()->start([answer, available] { answer(available); });
-    };
     createShell();
     delegate->pathUpdateHandler(true);
-    delegate->syncStatusDidChange();
-    ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator != nullptr; }, 3000));
-    EXPECT_EQ(madeOn, QThread::currentThread());
-    EXPECT_EQ(store->syncCoordinator, delegate->syncCoordinator);
+    ASSERT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 1u);
+    coordinators[0]->ready = true;
 
-    available = false;
     delegate->syncStatusDidChange();
-    ASSERT_TRUE(waitFor([&] { return delegate->syncCoordinator == nullptr; }, 3000));
-    EXPECT_EQ(coordinators.front()->resets, 1);
+    EXPECT_EQ(coordinators[0]->resets, 1);
+    ASSERT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
+
+    defaults->setBool(DefaultsKey::iCloudStatus, false);
+    delegate->syncStatusDidChange();
+    EXPECT_EQ(coordinators[1]->resets, 1);
+    EXPECT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->syncCoordinator, nullptr);
+    EXPECT_EQ(store->syncCoordinator, nullptr);
 }
 
 TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)

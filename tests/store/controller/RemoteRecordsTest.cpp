@@ -183,4 +183,83 @@ TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
     EXPECT_TRUE(sync->cache.calls.isEmpty());
 }
 
+// Marks belong to the store they were made with: a row synced with store A
+// is never removed for being absent from store B, and loses its mark (so it
+// goes up) when sync turns to B; B's own rows are removed as before.
+TEST_F(RemoteRecordsTest, OnlyTheStoreARowWasSyncedWithMayRemoveIt)
+{
+    store->useSyncStore(QStringLiteral("_A"));
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("from A")),
+                                       QStringLiteral("S1")));
+    store->useSyncStore(QStringLiteral("_B"));
+    // Nothing of A is on B: nothing goes.
+    store->removeSyncedRowsWithout({}, {});
+    EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("from A")});
+    const Clipsets one = setNamed(QStringLiteral("One"));
+    EXPECT_FALSE(one.syncStatus);
+    EXPECT_TRUE(one.recordName.isEmpty());
+    const ClipsDB clip = store->cliplist(one).front();
+    EXPECT_FALSE(clip.syncStatus);
+    EXPECT_TRUE(clip.recordName.isEmpty());
+
+    // B's records are B's: the set and its clip synced there, then deleted
+    // there, go.
+    store->setClipsetSyncState(one.id(), true, QStringLiteral("S1-B"));
+    store->setClipSyncState(clip.id(), true, QStringLiteral("C1-B"));
+    store->removeSyncedRowsWithout({QStringLiteral("S1-B")}, {});
+    EXPECT_TRUE(textsOf(QStringLiteral("One")).isEmpty());
+    store->removeSyncedRowsWithout({}, {});
+    EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
+}
+
+// Marks of before stores were told apart (schema 1) are claimed by the
+// store that holds one of their records, and dropped by one that holds
+// none.
+TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
+{
+    struct Case {
+        const char* name;
+        QSet<QString> clipsetsHeld;
+        QSet<QString> clipsHeld;
+        bool claimed;
+        // The clips left once the store's deletions are applied.
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"a clip record held",
+         {QStringLiteral("S1")},
+         {QStringLiteral("C1")},
+         true,
+         {QStringLiteral("c1")}},
+        {"a set record held", {QStringLiteral("S1")}, {}, true, {}},
+        {"nothing held",
+         {QStringLiteral("OTHER")},
+         {QStringLiteral("OTHER")},
+         false,
+         {QStringLiteral("c1"), QStringLiteral("c2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->useSyncStore(QString());
+        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+        ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("c1")),
+                                           QStringLiteral("S1")));
+        ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("c2")),
+                                           QStringLiteral("S1")));
+        store->useSyncStore(QStringLiteral("_A"));
+        // Not claimed yet: the first store seen does not take them unread.
+        store->removeSyncedRowsWithout({}, {});
+        EXPECT_EQ(textsOf(QStringLiteral("One")).size(), 2);
+
+        store->claimUnownedSyncMarks(c.clipsetsHeld, c.clipsHeld);
+        EXPECT_EQ(setNamed(QStringLiteral("One")).syncStatus, c.claimed);
+        store->removeSyncedRowsWithout(c.clipsetsHeld, c.clipsHeld);
+        QStringList left = textsOf(QStringLiteral("One"));
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        store->deleteClipset(QStringLiteral("One"));
+    }
+}
+
 } // namespace

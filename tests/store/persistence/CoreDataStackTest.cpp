@@ -77,6 +77,24 @@ TEST_F(StoreStack, FileThatIsNotAStoreIsMovedAsideAndEarlierRescuesStay)
     EXPECT_EQ(store->clipsCount(), 0);
 }
 
+// A store of schema 1 (no sync store for the marks) opens as schema 2 with
+// its clips and their marks, which belong to no store until sync says.
+TEST_F(StoreStack, AStoreOfSchemaOneKeepsItsClipsAndTheirSyncMarks)
+{
+    store->addClip(textCopy(QStringLiteral("synced")));
+    runSql(QStringLiteral("UPDATE clips SET sync_status = 1, record_name = 'R1'"));
+    runSql(QStringLiteral("ALTER TABLE clips DROP COLUMN sync_store"));
+    runSql(QStringLiteral("ALTER TABLE clipsets DROP COLUMN sync_store"));
+    runSql(QStringLiteral("PRAGMA user_version = 1"));
+    reopen();
+    EXPECT_EQ(unrecoverableFailures, 0);
+    EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA user_version"), QStringLiteral("22"));
+    EXPECT_EQ(pragma(stack->storeFilePath(), "SELECT record_name || '/' || sync_status || '/' || "
+                                             "coalesce(sync_store, 'none') FROM clips"),
+              QStringLiteral("R1/1/none0"));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("synced")});
+}
+
 TEST_F(StoreStack, StoreOfALaterVersionIsMovedAside)
 {
     runSql(QStringLiteral("PRAGMA user_version = 99"));

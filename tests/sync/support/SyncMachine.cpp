@@ -58,12 +58,27 @@ SyncMachine::SyncMachine(const QString& name, const CloudTestWorld::Account& acc
     services.storeFolder = m_home.filePath(QStringLiteral("store"));
     services.openStore();
     m_service = CloudTestWorld::instance().service(account);
+    listenToPushes();
+}
+
+void SyncMachine::listenToPushes()
+{
     QObject::connect(m_service.get(), &CloudService::remoteNotificationReceived, &m_context,
                      [this](const QVariantMap& userInfo) {
                          ++pushes;
                          if (sync && sync->isCacheReady())
                              sync->updateWithNotificationUserInfo(userInfo);
                      });
+}
+
+void SyncMachine::useAccount(const CloudTestWorld::Account& account)
+{
+    const bool wasSyncing = sync != nullptr;
+    stopSync();
+    m_service = CloudTestWorld::instance().service(account);
+    listenToPushes();
+    if (wasSyncing)
+        startSync();
 }
 
 SyncMachine::~SyncMachine()

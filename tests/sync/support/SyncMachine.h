@@ -35,6 +35,9 @@ public:
     void stopSync();
     // The program quits and starts again (sync on when it was).
     void restart();
+    // The sync settings name another store: sync, when on, stops and starts
+    // again on it at once, as the program does.
+    void useAccount(const CloudTestWorld::Account& account);
     // Nothing on its way: the first fetch done, no fetch or send running.
     bool settled() const;
 
@@ -50,6 +53,8 @@ public:
 
 private:
     QString m_name;
+    void listenToPushes();
+
     QTemporaryDir m_home;
     std::unique_ptr<CloudService> m_service;
     QObject m_context;
