@@ -31,7 +31,7 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
 
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
-                        std::function<void(CloudSyncCoordinator::State)> stateChanged)
+                        std::function<void(const CloudSyncCoordinator&)> stateChanged)
 {
     SyncHooks hooks;
     CloudService* service = parts.service.get();
@@ -41,9 +41,10 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefault
             service->defaultContainer(),
             CloudSyncCoordinator::Services{store, defaults, notifications, alert});
         if (stateChanged) {
-            QObject::connect(sync.get(), &CloudSyncCoordinator::stateChanged, sync.get(),
-                             stateChanged);
-            stateChanged(sync->state());
+            CloudSyncCoordinator* made = sync.get();
+            QObject::connect(made, &CloudSyncCoordinator::stateChanged, made,
+                             [made, stateChanged] { stateChanged(*made); });
+            stateChanged(*made);
         }
         startPushesWhenRunning(*sync, *service);
         return sync;

@@ -30,11 +30,11 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
 
 // What the shell needs of sync: a new coordinator on the account's default
 // container (which also starts the pushes of other machines' changes), and
-// the account's status. Each coordinator's state, from its start, goes to
-// stateChanged when that is set.
+// the account's status. Each coordinator, from its start and at each change
+// of its state, goes to stateChanged when that is set.
 SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
-                        std::function<void(CloudSyncCoordinator::State)> stateChanged = {});
+                        std::function<void(const CloudSyncCoordinator&)> stateChanged = {});
 
 // The account's changes and pushes, to the shell.
 void connectCloudToShell(CloudParts& parts, AppDelegate& delegate);

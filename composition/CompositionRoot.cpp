@@ -81,6 +81,8 @@ SyncPaneState syncPaneState(CloudSyncCoordinator::State state)
         return SyncPaneState::Running;
     case CloudSyncCoordinator::State::Waiting:
         return SyncPaneState::Waiting;
+    case CloudSyncCoordinator::State::Off:
+        return SyncPaneState::Off;
     case CloudSyncCoordinator::State::Unavailable:
         break;
     }
@@ -288,9 +290,10 @@ int CompositionRoot::start()
     p.delegate = std::make_unique<AppDelegate>(
         services, p.windows,
         makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert,
-                      [&p](CloudSyncCoordinator::State state) {
+                      [&p](const CloudSyncCoordinator& sync) {
                           if (p.syncPane)
-                              p.syncPane->setSyncState(syncPaneState(state));
+                              p.syncPane->setSyncState(syncPaneState(sync.state()),
+                                                       sync.stateText());
                       }));
     connectCloudToShell(*p.cloud, *p.delegate);
 

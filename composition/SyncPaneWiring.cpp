@@ -22,7 +22,7 @@ SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* sec
     };
     preferences.window().setPaneFactory(PrefsPane::Sync, [this, services] {
         auto* pane = new SyncPane(services);
-        pane->setSyncState(m_state);
+        pane->setSyncState(m_state, m_stateText);
         m_pane = pane;
         return pane;
     });
@@ -40,9 +40,10 @@ SyncPaneWiring::~SyncPaneWiring()
     m_window.setPaneFactory(PrefsPane::Sync, {});
 }
 
-void SyncPaneWiring::setSyncState(SyncPaneState state)
+void SyncPaneWiring::setSyncState(SyncPaneState state, const QString& text)
 {
     m_state = state;
+    m_stateText = text;
     if (m_pane)
-        m_pane->setSyncState(state);
+        m_pane->setSyncState(state, text);
 }

@@ -27,13 +27,16 @@ public:
                    ShellWindows& windows, QObject* parent = nullptr);
     ~SyncPaneWiring() override;
 
-    void setSyncState(SyncPaneState state);
+    // What sync is doing, and in words (what is wrong and what to do).
+    void setSyncState(SyncPaneState state, const QString& text = QString());
     SyncPaneState syncState() const { return m_state; }
+    QString syncStateText() const { return m_stateText; }
 
 private:
     ShellWindows& m_windows;
     PreferencesWindow& m_window;
-    SyncPaneState m_state = SyncPaneState::Unavailable;
+    SyncPaneState m_state = SyncPaneState::Off;
+    QString m_stateText;
     QPointer<SyncPane> m_pane;
     std::unique_ptr<ServiceStatusWindow> m_serviceStatus;
 };

@@ -61,6 +61,8 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     column->addWidget(m_syncSwitch);
     m_syncStateLbl = new QLabel;
     m_syncStateLbl->setObjectName(QStringLiteral("syncStateLbl"));
+    m_syncStateLbl->setWordWrap(true);
+    m_syncStateLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_syncStateLbl);
 
     auto* daysRow = new QHBoxLayout;
@@ -189,6 +191,7 @@ void SyncPane::prepareToShow()
 {
     m_header->setVersionTitle();
     m_syncSwitch->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
+    showSyncState();
     const QVariant days = m_services.defaults.object(DefaultsKey::ShareLinkLimit);
     m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
     m_syncServer->setText(m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
@@ -208,16 +211,34 @@ QString SyncPane::syncStateText(SyncPaneState state)
         return QStringLiteral("Sync is running.");
     case SyncPaneState::Waiting:
         return QStringLiteral("Sync is waiting for the network or the server.");
+    case SyncPaneState::Off:
+        return QStringLiteral("Sync is off.");
     case SyncPaneState::Unavailable:
         break;
     }
     return QStringLiteral("Sync is unavailable.");
 }
 
-void SyncPane::setSyncState(SyncPaneState state)
+void SyncPane::setSyncState(SyncPaneState state, const QString& text)
 {
     m_state = state;
-    m_syncStateLbl->setText(syncStateText(state));
+    m_stateText = text;
+    showSyncState();
+}
+
+void SyncPane::showSyncState()
+{
+    // Sync switched on, but no coordinator yet: it waits for the network.
+    SyncPaneState shown = m_state;
+    QString text = m_stateText;
+    if (!m_syncSwitch->isChecked()) {
+        shown = SyncPaneState::Off;
+        text.clear();
+    } else if (shown == SyncPaneState::Off) {
+        shown = SyncPaneState::Waiting;
+        text.clear();
+    }
+    m_syncStateLbl->setText(text.isEmpty() ? syncStateText(shown) : text);
 }
 
 void SyncPane::syncSwitchTapped()
@@ -226,6 +247,7 @@ void SyncPane::syncSwitchTapped()
                                               m_services.defaults, m_services.cloudSync);
     m_services.defaults.synchronize();
     m_syncSwitch->setChecked(shown);
+    showSyncState();
 }
 
 void SyncPane::storeDays(QLineEdit* field, int tag)

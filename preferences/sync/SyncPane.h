@@ -14,7 +14,7 @@ class QLineEdit;
 class SecretStore;
 
 // What sync is doing, as the pane shows it.
-enum class SyncPaneState { Running, Waiting, Unavailable };
+enum class SyncPaneState { Running, Waiting, Unavailable, Off };
 
 // What the Sync pane works with besides the desktop services; the keyring
 // may be absent (the secrets can't be stored, and the pane says so).
@@ -45,7 +45,9 @@ public:
     ~SyncPane() override;
 
     void prepareToShow() override;
-    void setSyncState(SyncPaneState state);
+    // What sync is doing, with its words (what is wrong and what to do);
+    // empty: the state's own words. With the switch off the pane says so.
+    void setSyncState(SyncPaneState state, const QString& text = QString());
     SyncPaneState syncState() const { return m_state; }
     static QString syncStateText(SyncPaneState state);
 
@@ -73,12 +75,14 @@ public:
     KeyringSecretField* linkSecret() const { return m_linkSecret; }
 
 private:
+    void showSyncState();
     void storeDays(QLineEdit* field, int tag);
     void storeAddress(QLineEdit* field, QLatin1StringView key, QString (*problem)(const QString&));
     QLineEdit* addressField(const char* name, const QString& placeholder);
 
     SyncPaneServices m_services;
-    SyncPaneState m_state = SyncPaneState::Unavailable;
+    SyncPaneState m_state = SyncPaneState::Off;
+    QString m_stateText;
     PaneHeader* m_header = nullptr;
     QCheckBox* m_syncSwitch = nullptr;
     QLineEdit* m_txtFileSharingDays = nullptr;

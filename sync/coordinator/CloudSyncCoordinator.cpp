@@ -10,10 +10,19 @@
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/errors/SyncErrorHandling.h"
+#include "sync/errors/SyncProblem.h"
 #include "sync/zone/ZoneLocalCache.h"
 
 #include <QDebug>
 #include <QPointer>
+
+namespace {
+
+// Pauses between checks of an account that could not be reached: short at
+// first, never longer than the last.
+constexpr int kAccountRetryMs[] = {1000, 2000, 4000, 8000};
+
+} // namespace
 
 CloudSyncCoordinator::CloudSyncCoordinator(std::shared_ptr<CloudContainer> container,
                                            Services services, QObject* parent)
@@ -22,27 +31,62 @@ CloudSyncCoordinator::CloudSyncCoordinator(std::shared_ptr<CloudContainer> conta
     m_services.notifications.addObserver(
         QString(NotificationName::zoneCacheDidChange), this,
         [this](const Notification& notification) { zoneCacheDidChange(notification); });
+    m_accountRetry.setSingleShot(true);
+    connect(&m_accountRetry, &QTimer::timeout, this, &CloudSyncCoordinator::checkAccount);
+    checkAccount();
+}
+
+void CloudSyncCoordinator::checkAccount()
+{
     QPointer<CloudSyncCoordinator> self(this);
-    m_container->accountStatus([self](CloudAccountStatus status,
-                                      const std::optional<CloudError>& error) {
-        if (!self || self->m_inert)
-            return;
-        const std::optional<CloudError> failed =
-            handleSyncError(error, CloudOperationType::accountStatus, std::nullopt, true);
-        if (failed || status != CloudAccountStatus::Available) {
-            self->userRecordHandler(false, std::nullopt,
-                                    failed ? failed->message()
-                                           : QStringLiteral("The cloud account can't be used."));
-            return;
-        }
-        self->m_container->fetchUserRecordID(
-            [self](const std::optional<CloudRecordID>& id, const std::optional<CloudError>& error) {
+    m_container->accountStatus(
+        [self](CloudAccountStatus status, const std::optional<CloudError>& error) {
+            if (!self || self->m_inert)
+                return;
+            const std::optional<CloudError> failed =
+                handleSyncError(error, CloudOperationType::accountStatus, std::nullopt, true);
+            if (failed || status != CloudAccountStatus::Available) {
+                self->accountFailed(
+                    failed ? *failed
+                           : CloudError(CloudErrorCode::NotAuthenticated,
+                                        QStringLiteral("The sync account can't be used.")));
+                return;
+            }
+            self->m_container->fetchUserRecordID([self](const std::optional<CloudRecordID>& id,
+                                                        const std::optional<CloudError>& error) {
                 if (!self || self->m_inert)
                     return;
                 handleSyncError(error, CloudOperationType::fetchUserRecordID, std::nullopt, false);
-                self->userRecordHandler(!error, id, error ? error->message() : QString());
+                if (error && isRetryableSyncError(*error)) {
+                    self->accountFailed(*error);
+                    return;
+                }
+                self->userRecordHandler(!error, id,
+                                        error ? describeSyncProblem(*error) : SyncProblem());
             });
-    });
+        });
+}
+
+void CloudSyncCoordinator::accountFailed(const CloudError& error)
+{
+    const SyncProblem problem = describeSyncProblem(error);
+    if (!problem.retryable) {
+        userRecordHandler(false, std::nullopt, problem);
+        return;
+    }
+    // A server that can't be reached, or has no free connection, may
+    // answer later: it is asked again, with growing pauses. The user is
+    // told once.
+    const int pause = kAccountRetryMs[qMin(m_accountRetries, int(std::size(kAccountRetryMs)) - 1)];
+    ++m_accountRetries;
+    setState(State::Waiting, problem.text());
+    m_accountRetry.start(pause);
+    if (!m_toldUnavailable) {
+        m_toldUnavailable = true;
+        m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."),
+                                     problem.what + QStringLiteral("\n\n") + problem.toDo);
+        m_services.store.ensureDefaultClipsets();
+    }
 }
 
 CloudSyncCoordinator::~CloudSyncCoordinator()
@@ -63,10 +107,13 @@ QString CloudSyncCoordinator::stateText() const
     case State::Running:
         return QStringLiteral("Sync is running.");
     case State::Waiting:
-        return QStringLiteral("Sync is setting up.");
+        return m_problem.isEmpty() ? QStringLiteral("Sync is setting up.")
+                                   : QStringLiteral("Sync is waiting: ") + m_problem;
     case State::Unavailable:
         return m_problem.isEmpty() ? QStringLiteral("Sync is unavailable.")
                                    : QStringLiteral("Sync is unavailable: ") + m_problem;
+    case State::Off:
+        return QStringLiteral("Sync is off.");
     }
     return QString();
 }
@@ -81,13 +128,14 @@ void CloudSyncCoordinator::setState(State state, const QString& problem)
 }
 
 void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
-                                             const QString& problem)
+                                             const SyncProblem& problem)
 {
     if (!success) {
         showAccountUnavailableAlert(problem);
         m_services.store.ensureDefaultClipsets();
         return;
     }
+    m_accountRetries = 0;
     if (!id || (m_userRecordID && *m_userRecordID == *id))
         return;
     m_userRecordID = id;
@@ -100,23 +148,35 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
         if (self && !self->m_clipsetCache && status.state == ZoneLocalCache::State::Waiting)
             self->setState(State::Waiting, status.lastError);
     };
+    setState(State::Waiting);
 }
 
-void CloudSyncCoordinator::showAccountUnavailableAlert(const QString& problem)
+void CloudSyncCoordinator::showAccountUnavailableAlert(const SyncProblem& problem)
 {
-    setState(State::Unavailable, problem);
-    QString text =
-        QStringLiteral("Be sure to sign in Cloud and turn on Cloud Drive before using Tessarine.");
-    if (!problem.isEmpty())
-        text += QStringLiteral("\n\n") + problem;
-    m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."), text);
-    reset();
-    m_problem = problem;
+    setState(State::Unavailable, problem.text());
+    if (!m_toldUnavailable) {
+        m_toldUnavailable = true;
+        m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."),
+                                     problem.toDo.isEmpty()
+                                         ? problem.what
+                                         : problem.what + QStringLiteral("\n\n") + problem.toDo);
+    }
+    dropCaches();
 }
 
 void CloudSyncCoordinator::reset()
 {
+    dropCaches();
+    // Stopped by its owner (sync switched off, or another store): off,
+    // unless it had given up on the account.
+    if (m_state != State::Unavailable)
+        setState(State::Off);
+}
+
+void CloudSyncCoordinator::dropCaches()
+{
     m_inert = true;
+    m_accountRetry.stop();
     m_userRecordID.reset();
     if (m_clipsetCache)
         m_clipsetCache->stop();
@@ -126,7 +186,6 @@ void CloudSyncCoordinator::reset()
         m_zoneCache.reset();
         m_services.notifications.post(QString(NotificationName::zoneCacheDidChange));
     }
-    setState(State::Unavailable, m_problem);
 }
 
 bool CloudSyncCoordinator::isCacheReady() const

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ class NotificationCenter;
 class UserDefaults;
 class ZoneLocalCache;
 struct Notification;
+struct SyncProblem;
+class CloudError;
 
 // The sync coordinator: checks the account, then makes the zone cache
 // (subscription and app zone) and, once the zone is known, the clip-set
@@ -33,8 +36,10 @@ public:
         Waiting,
         // Both caches exist: changes go both ways.
         Running,
-        // The account can't be used, or sync was reset.
+        // The account can't be used (stateText() says why and what to do).
         Unavailable,
+        // Stopped by its owner: sync switched off, or another store named.
+        Off,
     };
     Q_ENUM(State)
 
@@ -50,7 +55,8 @@ public:
     ~CloudSyncCoordinator() override;
 
     State state() const { return m_state; }
-    // The state in a few words, with the reason when unavailable.
+    // The state in a few words; when sync waits or is unavailable, what is
+    // wrong and what to do.
     QString stateText() const;
 
     // StoreSync
@@ -71,11 +77,18 @@ Q_SIGNALS:
     void stateChanged(CloudSyncCoordinator::State state);
 
 private:
+    // Asks for the account's status, then its user record.
+    void checkAccount();
+    // The account could not be had: asked again later when the server may
+    // answer then, else given up.
+    void accountFailed(const CloudError& error);
     void userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
-                           const QString& problem);
+                           const SyncProblem& problem);
     void zoneCacheDidChange(const Notification& notification);
     void makeClipsetCache();
-    void showAccountUnavailableAlert(const QString& problem);
+    void showAccountUnavailableAlert(const SyncProblem& problem);
+    // Forgets the user and the caches; nothing runs any more.
+    void dropCaches();
     void setState(State state, const QString& problem = QString());
 
     std::shared_ptr<CloudContainer> m_container;
@@ -86,4 +99,8 @@ private:
     State m_state = State::Waiting;
     QString m_problem;
     bool m_inert = false;
+    QTimer m_accountRetry;
+    int m_accountRetries = 0;
+    // The user was told the account can't be used (once per coordinator).
+    bool m_toldUnavailable = false;
 };

@@ -64,8 +64,9 @@ std::unique_ptr<CloudSqlSession> EmbeddedCloudBackend::openSession(CloudError* e
     if (makePrivateFile(m_folder, m_path, &why))
         session = SqliteCloudSession::open(m_path, &why);
     if (!session) {
-        *error = CloudError(CloudErrorCode::ServiceUnavailable,
-                            QStringLiteral("%1 can't be used: %2").arg(location(), why));
+        *error = CloudError(
+            CloudErrorCode::PermissionFailure,
+            QStringLiteral("The sync folder's file %1 can't be used: %2").arg(m_path, why));
         return nullptr;
     }
     if (!prepareSchema(*session, error))

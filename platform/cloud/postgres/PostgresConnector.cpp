@@ -11,21 +11,67 @@
 
 namespace {
 
+// What libpq says went wrong, without its "connection to server at … failed:"
+// preamble and its hints on further lines.
+QString libpqReason(const QString& message)
+{
+    QString reason = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const int failed = reason.indexOf(QLatin1String("failed: "));
+    if (failed >= 0)
+        reason = reason.mid(failed + 8).trimmed();
+    if (reason.startsWith(QLatin1String("FATAL:")))
+        reason = reason.mid(6).trimmed();
+    return reason;
+}
+
 // libpq gives no code for a failed connection; its message tells a refused
-// login from a server that can't be reached.
-CloudError connectionError(pg_conn* connection, const QString& where)
+// login, a server that is full or starting, and one that can't be reached
+// apart. Messages name the server and the user, never a password.
+CloudError connectionError(pg_conn* connection, const PostgresAddress& address, bool passwordGiven,
+                           const QString& keyringProblem)
 {
     const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    if (PQconnectionNeedsPassword(connection) ||
-        message.contains(QLatin1String("authentication failed")) ||
-        message.contains(QLatin1String("no password supplied")))
-        return CloudError(CloudErrorCode::NotAuthenticated,
-                          QStringLiteral("%1 refused the login: %2").arg(where, message));
-    if (message.contains(QLatin1String("FATAL")))
-        return CloudError(CloudErrorCode::PermissionFailure,
-                          QStringLiteral("%1 refused the connection: %2").arg(where, message));
-    return CloudError(CloudErrorCode::NetworkFailure,
-                      QStringLiteral("%1 can't be reached: %2").arg(where, message));
+    const QString server = address.server();
+    const QString user = address.user();
+    const QString reason = libpqReason(message);
+    const auto says = [&message](const char* words) {
+        return message.contains(QLatin1String(words));
+    };
+    if (!passwordGiven && (PQconnectionNeedsPassword(connection) || says("no password supplied")))
+        return CloudError(
+            CloudErrorCode::NotAuthenticated,
+            keyringProblem.isEmpty()
+                ? QStringLiteral("There is no password of %1 for the sync server %2 in the "
+                                 "keyring (nor in ~/.pgpass).")
+                      .arg(user, server)
+                : QStringLiteral("The password of %1 for the sync server %2 can't be read: %3")
+                      .arg(user, server, keyringProblem));
+    if (PQconnectionNeedsPassword(connection) || says("authentication failed") ||
+        says("no password supplied"))
+        return CloudError(
+            CloudErrorCode::NotAuthenticated,
+            QStringLiteral("The sync server %1 refused the password of %2.").arg(server, user));
+    // SQLSTATE 53300: every connection slot is taken (the server's, or
+    // those the role may have). A busy server, not a refusal: it is asked
+    // again later.
+    if (says("too many clients") || says("too many connections") ||
+        says("remaining connection slots are reserved"))
+        return CloudError(CloudErrorCode::ServiceUnavailable,
+                          QStringLiteral("The sync server %1 has no free connection (%2); its "
+                                         "administrator can raise max_connections.")
+                              .arg(server, reason));
+    // SQLSTATE 57P03: starting, stopping or recovering.
+    if (says("the database system is"))
+        return CloudError(CloudErrorCode::ServiceUnavailable,
+                          QStringLiteral("The sync server %1 does not take connections yet (%2).")
+                              .arg(server, reason));
+    if (says("FATAL"))
+        return CloudError(
+            CloudErrorCode::PermissionFailure,
+            QStringLiteral("The sync server %1 refused the connection: %2").arg(server, reason));
+    return CloudError(
+        CloudErrorCode::NetworkFailure,
+        QStringLiteral("The sync server %1 can't be reached: %2").arg(server, reason));
 }
 
 } // namespace
@@ -49,16 +95,19 @@ QString PostgresConnector::channelFor(const QString& role)
            QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Md5).toHex());
 }
 
-QString PostgresConnector::lookUpPassword() const
+QString PostgresConnector::lookUpPassword(QString* problem) const
 {
     if (!m_secrets)
         return QString();
     const SecretStore::Lookup found =
         m_secrets->lookup({QStringLiteral("sync"), m_address.server(), m_address.user()});
-    if (!found.error.isEmpty() && !m_toldNoKeyring->exchange(true))
-        qWarning().noquote() << QStringLiteral("Cloud: %1 The password for %2 is taken from "
-                                               "~/.pgpass if it has one.")
-                                    .arg(found.error, location());
+    if (!found.error.isEmpty()) {
+        *problem = found.error;
+        if (!m_toldNoKeyring->exchange(true))
+            qWarning().noquote() << QStringLiteral("Cloud: %1 The password for %2 is taken from "
+                                                   "~/.pgpass if it has one.")
+                                        .arg(found.error, location());
+    }
     return found.secret.value_or(QString());
 }
 
@@ -81,7 +130,9 @@ pg_conn* PostgresConnector::connect(CloudError* error) const
     setDefault("keepalives_idle", "15");
     setDefault("keepalives_interval", "5");
     setDefault("keepalives_count", "3");
-    QByteArray password = lookUpPassword().toUtf8();
+    QString keyringProblem;
+    QByteArray password = lookUpPassword(&keyringProblem).toUtf8();
+    const bool passwordGiven = !password.isEmpty();
     std::vector<const char*> keywords;
     std::vector<const char*> values;
     for (const auto& [key, value] : std::as_const(settings)) {
@@ -101,7 +152,7 @@ pg_conn* PostgresConnector::connect(CloudError* error) const
         return nullptr;
     }
     if (PQstatus(connection) != CONNECTION_OK) {
-        *error = connectionError(connection, location());
+        *error = connectionError(connection, m_address, passwordGiven, keyringProblem);
         PQfinish(connection);
         return nullptr;
     }

@@ -24,17 +24,20 @@ public:
     // "the sync server user@host:port/database", for console lines.
     QString location() const;
 
-    // A new connection, or null with the error: "invalid arguments" for an
-    // address that can't be used, "not authenticated" for a refused login,
-    // "permission failure" for another refusal of the server, "network
-    // failure" when the server can't be reached.
+    // A new connection, or null with the error, in words for the user:
+    // "invalid arguments" for an address that can't be used, "not
+    // authenticated" for a missing or refused password, "service
+    // unavailable" for a server without a free connection (or not ready
+    // yet), "permission failure" for another refusal of the server,
+    // "network failure" when the server can't be reached.
     pg_conn* connect(CloudError* error) const;
 
     // The notification channel of a role's changes (at most 63 bytes).
     static QString channelFor(const QString& role);
 
 private:
-    QString lookUpPassword() const;
+    // The keyring's password; problem says why the keyring couldn't be read.
+    QString lookUpPassword(QString* problem) const;
 
     PostgresAddress m_address;
     SecretStore* m_secrets;

@@ -270,17 +270,32 @@ TEST_F(SyncPaneTest, EachServerFieldIsReachedByItsLabelsMnemonic)
     }
 }
 
-TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndTheHeaderCopiesTheVersion)
+// The state line says what sync does and, when it can't, what is wrong and
+// what to do, as the coordinator words it; with the switch off, that sync is
+// off whatever the last coordinator said.
+TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndSaysWhatIsWrong)
 {
     pane();
-    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is unavailable.");
-    m_pane->setSyncState(SyncPaneState::Running);
-    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is running.");
-    m_pane->setSyncState(SyncPaneState::Waiting);
-    EXPECT_TRUE(m_pane->syncStateLbl()->text().contains("waiting"));
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is off.");
+    EXPECT_TRUE(m_pane->syncStateLbl()->wordWrap());
     defaults.setInteger(DefaultsKey::iCloudStatus, 1);
     EXPECT_TRUE(pane().syncSwitch()->isChecked());
-    EXPECT_EQ(m_pane->syncState(), SyncPaneState::Waiting);
+    // On, and no coordinator yet (no network).
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is waiting for the network or the server.");
+    m_pane->setSyncState(SyncPaneState::Running);
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is running.");
+    const QString wrong =
+        QStringLiteral("Sync is unavailable: There is no password of ann for the sync server "
+                       "db:5432 in the keyring (nor in ~/.pgpass). Type the password in "
+                       "Preferences, Sync; it is kept in the desktop keyring.");
+    m_pane->setSyncState(SyncPaneState::Unavailable, wrong);
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), wrong);
+    EXPECT_EQ(m_pane->syncState(), SyncPaneState::Unavailable);
+    m_pane->setSyncState(SyncPaneState::Unavailable);
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is unavailable.");
+    defaults.setInteger(DefaultsKey::iCloudStatus, 0);
+    pane();
+    EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is off.");
     EXPECT_TRUE(m_pane->syncSwitch()->text().contains("Cloud"));
     EXPECT_FALSE(m_pane->syncSwitch()->text().contains("iCloud"));
 }
