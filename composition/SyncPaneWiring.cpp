@@ -5,6 +5,7 @@
 #include "platform/cloud/CloudService.h"
 #include "preferences/shell/PreferencesInShell.h"
 #include "preferences/window/PreferencesWindow.h"
+#include "sync/account/SyncCloudSettings.h"
 #include "sync/status/ServiceStatusWindow.h"
 
 SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets,
@@ -15,6 +16,7 @@ SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* sec
     SyncPaneServices services{general};
     services.secrets = secrets;
     services.cloudSync = general.cloudSync;
+    services.defaultSyncFolder = SyncCloudSettings::defaultLocalFolder();
     QPointer<CloudService> account(cloud);
     services.syncCredentialsChanged = [account] {
         if (account)

@@ -59,9 +59,10 @@ void CloudService::dropBackend()
 
 void CloudService::setConfiguration(const CloudConfiguration& configuration)
 {
-    if (configuration == m_configuration)
-        return;
+    const bool samePlace = configuration.namesSamePlace(m_configuration);
     m_configuration = configuration;
+    if (samePlace)
+        return;
     dropBackend();
     Q_EMIT accountChanged();
 }

@@ -30,7 +30,8 @@ public:
     ~CloudService() override;
 
     CloudConfiguration configuration() const { return m_configuration; }
-    // Another server or folder: the account changed.
+    // Another server or folder: the account changed (a folder set while a
+    // server is used changes nothing yet).
     void setConfiguration(const CloudConfiguration& configuration);
     // The password in the keyring changed: connections are made anew and the
     // account changed.

@@ -11,6 +11,7 @@
 #include "preferences/window/PaneHeader.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     daysRow->addStretch(1);
     column->addLayout(daysRow);
 
-    auto* syncGroup = new QGroupBox(QStringLiteral("Sync server"));
+    auto* syncGroup = new QGroupBox(QStringLiteral("Sync store"));
     auto* syncRows = new QFormLayout(syncGroup);
     m_syncServer = addressField("syncServerField",
                                 QStringLiteral("postgresql://user@host/database (empty: this "
@@ -97,8 +98,14 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         },
         QStringLiteral("Tessarine sync server password"));
     m_syncPassword->setObjectName(QStringLiteral("syncPassword"));
+    m_syncFolder = new QLineEdit;
+    m_syncFolder->setObjectName(QStringLiteral("syncFolderField"));
+    m_syncFolder->setPlaceholderText(m_services.defaultSyncFolder);
+    m_syncFolder->setToolTip(QStringLiteral("Without a server address, clips sync through this "
+                                            "folder: every Tessarine that opens it shares it."));
     syncRows->addRow(QStringLiteral("&Address:"), m_syncServer);
     syncRows->addRow(QStringLiteral("Pa&ssword:"), m_syncPassword);
+    syncRows->addRow(QStringLiteral("&Folder (no server):"), m_syncFolder);
     column->addWidget(syncGroup);
 
     auto* shareGroup = new QGroupBox(QStringLiteral("Share server"));
@@ -152,6 +159,7 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         storeAddress(m_syncServer, DefaultsKey::SyncServerAddress, &syncServerProblem);
         m_syncPassword->refresh();
     });
+    connect(m_syncFolder, &QLineEdit::editingFinished, this, &SyncPane::storeSyncFolder);
     connect(m_shareServer, &QLineEdit::editingFinished, this, [this] {
         storeAddress(m_shareServer, DefaultsKey::ShareServerAddress, &shareServerProblem);
         m_sharePassword->refresh();
@@ -195,6 +203,7 @@ void SyncPane::prepareToShow()
     const QVariant days = m_services.defaults.object(DefaultsKey::ShareLinkLimit);
     m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
     m_syncServer->setText(m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
+    m_syncFolder->setText(m_services.defaults.stringForKey(DefaultsKey::SyncLocalFolder));
     m_shareServer->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerAddress));
     m_sharePublic->setText(m_services.defaults.stringForKey(DefaultsKey::SharePublicAddress));
     m_shareUser->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerUser));
@@ -302,6 +311,39 @@ QString SyncPane::syncServerProblem(const QString& address)
         return QString();
     const PostgresAddress parsed = PostgresAddress::parse(address);
     return parsed.isValid() ? QString() : parsed.error();
+}
+
+QString SyncPane::syncFolderProblem(const QString& folder)
+{
+    const QString trimmed = folder.trimmed();
+    if (trimmed.isEmpty() || QDir::isAbsolutePath(trimmed) ||
+        trimmed.startsWith(QLatin1String("~/")))
+        return QString();
+    return QStringLiteral("The sync folder must be a full path, starting with / or ~/.");
+}
+
+void SyncPane::storeSyncFolder()
+{
+    QString folder = m_syncFolder->text().trimmed();
+    if (const QString why = syncFolderProblem(folder); !why.isEmpty()) {
+        m_addressProblem->setText(why);
+        m_addressProblem->show();
+        qInfo().noquote() << QStringLiteral("Sync pane: ") + why;
+        return;
+    }
+    m_addressProblem->hide();
+    if (folder.startsWith(QLatin1String("~/")))
+        folder = QDir::home().filePath(folder.mid(2));
+    if (!folder.isEmpty())
+        folder = QDir::cleanPath(folder);
+    m_syncFolder->setText(folder);
+    if (folder == m_services.defaults.stringForKey(DefaultsKey::SyncLocalFolder))
+        return;
+    if (folder.isEmpty())
+        m_services.defaults.removeObject(DefaultsKey::SyncLocalFolder);
+    else
+        m_services.defaults.setString(DefaultsKey::SyncLocalFolder, folder);
+    m_services.defaults.synchronize();
 }
 
 QString SyncPane::shareServerProblem(const QString& address)

@@ -23,12 +23,15 @@ struct SyncPaneServices : PreferencesServices {
     CloudSyncControl cloudSync{};
     // The sync server's password in the keyring changed.
     std::function<void()> syncCredentialsChanged{};
+    // The folder sync uses without a server when "SyncLocalFolder" is empty.
+    QString defaultSyncFolder{};
 };
 
 // The Sync pane: the sync switch (confirmed OK / Cancel), how many days a
 // shared link stays valid ("ShareLinkLimit", 1 to 300, empty: the default),
-// what sync is doing, and the two servers: the sync server
-// ("SyncServerAddress", its password in the keyring) and the share server
+// what sync is doing, where sync keeps the clips: the sync server
+// ("SyncServerAddress", its password in the keyring), else a folder
+// ("SyncLocalFolder", a full path; empty: the default), and the share server
 // ("ShareServerAddress", "SharePublicAddress", "ShareServerUser", its
 // password and link secret in the keyring). Addresses are checked before
 // they are stored: one that can't be used, or that carries a password, is
@@ -58,6 +61,9 @@ public:
     // Why an address can't be stored; empty when it can (empty addresses
     // can: they switch back to the local default).
     static QString syncServerProblem(const QString& address);
+    // Why a sync folder can't be stored (it must be a full path, or start
+    // with ~/); empty when it can.
+    static QString syncFolderProblem(const QString& folder);
     static QString shareServerProblem(const QString& address);
     static QString publicAddressProblem(const QString& address);
 
@@ -66,6 +72,7 @@ public:
     QLineEdit* txtFileSharingDays() const { return m_txtFileSharingDays; }
     QLabel* syncStateLbl() const { return m_syncStateLbl; }
     QLineEdit* syncServerField() const { return m_syncServer; }
+    QLineEdit* syncFolderField() const { return m_syncFolder; }
     QLineEdit* shareServerField() const { return m_shareServer; }
     QLineEdit* sharePublicField() const { return m_sharePublic; }
     QLineEdit* shareUserField() const { return m_shareUser; }
@@ -78,6 +85,7 @@ private:
     void showSyncState();
     void storeDays(QLineEdit* field, int tag);
     void storeAddress(QLineEdit* field, QLatin1StringView key, QString (*problem)(const QString&));
+    void storeSyncFolder();
     QLineEdit* addressField(const char* name, const QString& placeholder);
 
     SyncPaneServices m_services;
@@ -88,6 +96,7 @@ private:
     QLineEdit* m_txtFileSharingDays = nullptr;
     QLabel* m_syncStateLbl = nullptr;
     QLineEdit* m_syncServer = nullptr;
+    QLineEdit* m_syncFolder = nullptr;
     QLineEdit* m_shareServer = nullptr;
     QLineEdit* m_sharePublic = nullptr;
     QLineEdit* m_shareUser = nullptr;

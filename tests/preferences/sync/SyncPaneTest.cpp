@@ -13,6 +13,7 @@
 #include "tests/fakes/FakeSecretStore.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -268,6 +269,36 @@ TEST_F(SyncPaneTest, EachServerFieldIsReachedByItsLabelsMnemonic)
         QTest::keyClick(&shown, key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), field) << QKeySequence(key).toString().toStdString();
     }
+}
+
+// The folder field ("SyncLocalFolder") beside the server's address: a full
+// path (or one under ~/) is stored cleaned, anything else is refused with a
+// line and the setting keeps its value; empty goes back to the default.
+TEST_F(SyncPaneTest, TheSyncFolderFieldStoresFullPathsOnly)
+{
+    SyncPane& shown = pane();
+    EXPECT_FALSE(shown.syncFolderField()->placeholderText().isNull());
+    struct Case {
+        const char* typed;
+        QString stored;
+        bool refused;
+    };
+    const QString home = QDir::homePath();
+    const Case cases[] = {
+        {"/srv/shared//Cloud/", QStringLiteral("/srv/shared/Cloud"), false},
+        {"~/Sync/Cloud", home + QStringLiteral("/Sync/Cloud"), false},
+        {"relative/Cloud", home + QStringLiteral("/Sync/Cloud"), true},
+        {"", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeAndFinish(shown.syncFolderField(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(defaults.stringForKey(DefaultsKey::SyncLocalFolder), c.stored);
+        EXPECT_EQ(shown.addressProblemLbl()->isVisibleTo(&shown), c.refused);
+        if (c.refused)
+            EXPECT_TRUE(shown.addressProblemLbl()->text().contains("full path"));
+    }
+    EXPECT_FALSE(settingsFile().contains("SyncLocalFolder"));
 }
 
 // The state line says what sync does and, when it can't, what is wrong and

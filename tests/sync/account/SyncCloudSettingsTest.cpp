@@ -31,15 +31,22 @@ TEST(SyncCloudSettingsTest, ANewServerOrFolderIsANewAccount)
     EXPECT_EQ(service.configuration().serverAddress,
               QStringLiteral("postgresql://ann@db.example:5432/tessarine"));
 
+    // A folder while a server is used: the place stays the server.
     defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Shared")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(service.configuration().localFolder, folder.filePath(QStringLiteral("Shared")));
+    // No server: the folder is the place.
+    defaults.removeObject(DefaultsKey::SyncServerAddress);
     EXPECT_EQ(changes, 2);
+    defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Other")));
+    EXPECT_EQ(changes, 3);
     // The same value again, or another setting: no change of account.
-    defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Shared")));
+    defaults.setString(DefaultsKey::SyncLocalFolder, folder.filePath(QStringLiteral("Other")));
     defaults.setBool(DefaultsKey::iCloudStatus, true);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
 
     service.credentialsChanged();
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace
