@@ -53,6 +53,7 @@ void CloudService::dropBackend()
     // Containers made before keep the old backend until they go.
     m_watch.reset();
     m_backend.reset();
+    m_subscriptions.clear();
     if (m_registered)
         startWatch();
 }
@@ -101,20 +102,30 @@ void CloudService::startWatch()
 void CloudService::deliverPushes()
 {
     // Pushes go only to the database subscriptions the account has saved.
+    // Once some are known they are not asked for again with each push
+    // (clients save them at their start and never delete them).
+    if (!m_subscriptions.isEmpty()) {
+        pushTo(m_subscriptions);
+        return;
+    }
     std::shared_ptr<CloudBackend> source = backend();
     QPointer<CloudService> self(this);
-    const QString container = m_defaultIdentifier;
-    source->submit([source, self, container] {
+    source->submit([source, self] {
         const CloudBackend::Subscriptions found = source->subscriptions();
-        Dispatch::mainAsync([self, source, container, found] {
+        Dispatch::mainAsync([self, source, found] {
             if (!self || self->m_backend != source || found.error)
                 return;
-            for (const CloudSubscription& subscription : found.subscriptions)
-                Q_EMIT self->remoteNotificationReceived(
-                    CloudNotification(CloudNotification::Type::Database,
-                                      subscription.subscriptionID(), container,
-                                      subscription.notificationInfo().alertBody)
-                        .userInfo());
+            self->m_subscriptions = found.subscriptions;
+            self->pushTo(found.subscriptions);
         });
     });
+}
+
+void CloudService::pushTo(const QList<CloudSubscription>& subscriptions)
+{
+    for (const CloudSubscription& subscription : subscriptions)
+        Q_EMIT remoteNotificationReceived(
+            CloudNotification(CloudNotification::Type::Database, subscription.subscriptionID(),
+                              m_defaultIdentifier, subscription.notificationInfo().alertBody)
+                .userInfo());
 }

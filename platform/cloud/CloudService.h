@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cloud/CloudConfiguration.h"
+#include "platform/cloud/CloudSubscription.h"
 #include "platform/cloud/sql/CloudSqlStore.h"
 
 #include <QObject>
@@ -59,6 +60,7 @@ private:
     void dropBackend();
     void startWatch();
     void deliverPushes();
+    void pushTo(const QList<CloudSubscription>& subscriptions);
 
     CloudConfiguration m_configuration;
     SecretStore* m_secrets;
@@ -67,5 +69,7 @@ private:
     BackendFactory m_factory;
     std::shared_ptr<CloudBackend> m_backend;
     std::unique_ptr<CloudChangeWatch> m_watch;
+    // The database subscriptions of the backend, once read.
+    QList<CloudSubscription> m_subscriptions;
     bool m_registered = false;
 };

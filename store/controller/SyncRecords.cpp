@@ -80,8 +80,8 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
             updated.recordName = record.recordName;
         if (change.isOpen() && !ClipRows::updateClipset(*connection, updated, &error))
             change.fail(error);
-        if (updated.syncStatus)
-            markSyncStore(change, "clipsets", updated.id());
+        // The record's name is this store's.
+        markSyncStore(change, "clipsets", updated.id());
         if (change.commit() && historyClipset && historyClipset->id() == updated.id())
             historyClipset = updated;
     } else {

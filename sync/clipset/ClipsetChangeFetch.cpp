@@ -102,6 +102,16 @@ void ClipsetLocalCache::fetchChanges()
                            failed->description();
             if (run->tokenExpired)
                 self->m_fetchAgain = true;
+            // A server that can't be used now: the fetch, and the push after
+            // it, are tried again shortly; nothing is pushed meanwhile.
+            if (!self->m_stopped && self->noteFailure(error)) {
+                self->m_fetching = false;
+                if (self->fetchFinished)
+                    self->fetchFinished(false);
+                return;
+            }
+            if (!error)
+                self->noteAnswered();
             self->fetchCompleted(wholeZone, error.has_value() || run->zoneFailed, run->changed,
                                  run->deleted);
         };

@@ -10,14 +10,20 @@
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"
+#include "sync/errors/SyncProblem.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace R = SyncRecordFormat;
 
 namespace {
+
+// A save answered "changed on the server" is sent again on the server's
+// version this many times.
+constexpr int kResendsOnConflict = 3;
 
 template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 {
@@ -55,6 +61,50 @@ void ClipsetLocalCache::stop()
 {
     m_stopped = true;
     m_fetchAgain = false;
+}
+
+namespace {
+
+// Pauses between tries while the server can't be used: short, growing to a
+// bound, so that what waits goes up within about a second of its return.
+constexpr int kFirstRetryMs = 250;
+constexpr int kLongestRetryMs = 1000;
+
+} // namespace
+
+bool ClipsetLocalCache::noteFailure(const std::optional<CloudError>& error)
+{
+    if (!error || !isRetryableSyncError(*error) || m_stopped)
+        return false;
+    const bool changed = !m_trouble || m_trouble->message() != error->message();
+    m_trouble = error;
+    m_retryPauseMs =
+        m_retryPauseMs == 0 ? kFirstRetryMs : qMin(m_retryPauseMs * 2, kLongestRetryMs);
+    if (!m_retryScheduled) {
+        m_retryScheduled = true;
+        const std::weak_ptr<ClipsetLocalCache> weak = weak_from_this();
+        QTimer::singleShot(m_retryPauseMs, [weak] {
+            const std::shared_ptr<ClipsetLocalCache> self = weak.lock();
+            if (!self)
+                return;
+            self->m_retryScheduled = false;
+            if (!self->m_stopped && self->m_trouble)
+                self->fetchChanges();
+        });
+    }
+    if (changed && troubleChanged)
+        troubleChanged();
+    return true;
+}
+
+void ClipsetLocalCache::noteAnswered()
+{
+    if (!m_trouble)
+        return;
+    m_trouble.reset();
+    m_retryPauseMs = 0;
+    if (troubleChanged)
+        troubleChanged();
 }
 
 CloudRecordID ClipsetLocalCache::recordID(const QString& recordName) const
@@ -154,7 +204,7 @@ void ClipsetLocalCache::cacheClip(const CloudRecordID& parentID, const CloudReco
 
 void ClipsetLocalCache::sendSave(const CloudRecord& record,
                                  std::function<void(CloudRecord&)> refill, SaveDone done,
-                                 bool retried)
+                                 int conflicts)
 {
     auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>{record},
                                                                    QList<CloudRecordID>());
@@ -162,7 +212,7 @@ void ClipsetLocalCache::sendSave(const CloudRecord& record,
     ++m_pending;
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     const CloudRecordID id = record.recordID();
-    operation->modifyRecordsCompletionBlock = [self, id, refill, done, retried](
+    operation->modifyRecordsCompletionBlock = [self, id, refill, done, conflicts](
                                                   const QList<CloudRecord>& saved, const auto&,
                                                   const std::optional<CloudError>& error) {
         --self->m_pending;
@@ -176,15 +226,27 @@ void ClipsetLocalCache::sendSave(const CloudRecord& record,
         std::optional<CloudError> item = error;
         if (error && error->hasPartialErrors())
             item = error->partialErrorsByItemID().value(CloudItemID(id), *error);
-        if (!retried && item && item->is(CloudErrorCode::ServerRecordChanged) &&
-            item->serverRecord()) {
-            CloudRecord server = *item->serverRecord();
-            refill(server);
-            self->sendSave(server, refill, done, true);
+        if (item && item->is(CloudErrorCode::ServerRecordChanged) && item->serverRecord()) {
+            if (conflicts < kResendsOnConflict) {
+                CloudRecord server = *item->serverRecord();
+                refill(server);
+                self->sendSave(server, refill, done, conflicts + 1);
+                return;
+            }
+            // Changed again and again meanwhile: not a failure of the
+            // server, the next push tries once more.
+            qInfo().noquote() << QStringLiteral("Record %1 keeps changing on the server; it "
+                                                "goes up with the next push")
+                                     .arg(id.recordName());
+            done(std::nullopt);
             return;
         }
         const std::optional<CloudError> failed =
             handleSyncError(error, CloudOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+        // The row stays unsent; a server that can't be used now gets the
+        // push again shortly.
+        if (!self->noteFailure(error) && !error)
+            self->noteAnswered();
         if (!failed && !saved.isEmpty()) {
             self->confirmed(saved.constFirst().recordID().recordName());
             done(saved.constFirst());
@@ -212,6 +274,8 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
             // Confirmed on success, or when the server has no such record.
             std::optional<CloudError> failed = handleSyncError(
                 error, CloudOperationType::modifyRecords, QList<CloudItemID>{id}, true);
+            if (!self->noteFailure(error) && !error)
+                self->noteAnswered();
             // This one record unknown to the server (whole or per item):
             // it is gone, which is what was asked.
             if (failed && failed->is(CloudErrorCode::UnknownItem))
@@ -413,7 +477,13 @@ void ClipsetLocalCache::updateClipContent(const ClipsDB& clip)
 
 void ClipsetLocalCache::updateSystemClip(const ClipsDB& clip)
 {
-    saveClip(clip);
+    // The newest-clip mark is this machine's own. A clip already on the
+    // server keeps its record as it is: every machine that copies clears
+    // the mark of the clip before, and rewriting a record all of them hold
+    // for that would only make them overwrite each other. A clip not sent
+    // yet goes now, as it is.
+    if (!clip.syncStatus)
+        saveClip(clip);
 }
 
 void ClipsetLocalCache::moveClip(const QDateTime& createdDate, const QString& sourceClipset,

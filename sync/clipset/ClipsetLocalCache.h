@@ -63,6 +63,17 @@ public:
     // Told after each fetch has been applied (and its push started).
     std::function<void(bool complete)> fetchFinished;
 
+    // The server could not be used (it can't be reached, or has no free
+    // connection): while that lasts, a fetch (and the push after it) is
+    // tried again after short pauses that grow to a bound, so that rows
+    // waiting to go up leave soon after the server is back. Empty while
+    // the server answers.
+    std::optional<CloudError> trouble() const { return m_trouble; }
+    // The pause before the next try while there is trouble.
+    int retryPauseMs() const { return m_retryPauseMs; }
+    // Told (GUI thread) when trouble begins, changes or ends.
+    std::function<void()> troubleChanged;
+
     // ClipsetSyncCache
     void saveClipset(const Clipsets& clipset) override;
     void updateClipset(const Clipsets& clipset, const QString& oldName) override;
@@ -105,10 +116,11 @@ private:
     void cacheClip(const CloudRecordID& parentID, const CloudRecord& record);
 
     using SaveDone = std::function<void(const std::optional<CloudRecord>& saved)>;
-    // Sends one record; a "server record changed" answer is retried once
-    // with this machine's fields on the server's version.
+    // Sends one record; a "server record changed" answer is sent again,
+    // quietly, with this machine's fields on the server's version (a few
+    // times; then the row waits for the next push).
     void sendSave(const CloudRecord& record, std::function<void(CloudRecord&)> refill,
-                  SaveDone done, bool retried = false);
+                  SaveDone done, int conflicts = 0);
     using DeleteDone = std::function<void(bool confirmed)>;
     void sendDelete(const CloudRecordID& id, DeleteDone done);
     void sendClipSave(const ClipsDB& clip, const CloudRecord& parent);
@@ -118,6 +130,11 @@ private:
 
     void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
                         const QList<CloudRecordID>& deleted);
+    // An operation failed: a failure the server may get over by itself
+    // starts (or keeps) the tries again; true when it was such a failure.
+    bool noteFailure(const std::optional<CloudError>& error);
+    // An operation was answered: the trouble, if any, is over.
+    void noteAnswered();
     // One record of a fetch applied to the cache and the store (inside the
     // fetch's writer steps). False: the record had to be left for later.
     bool applyChangedRecord(const CloudRecord& record, const QSet<QString>& locallyDeleted);
@@ -145,4 +162,7 @@ private:
     // Record names the server confirmed while a fetch ran (a whole-zone
     // fetch may not have seen them).
     QSet<QString> m_confirmedDuringFetch;
+    std::optional<CloudError> m_trouble;
+    int m_retryPauseMs = 0;
+    bool m_retryScheduled = false;
 };

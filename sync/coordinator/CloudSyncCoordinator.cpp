@@ -257,7 +257,28 @@ void CloudSyncCoordinator::makeClipsetCache()
     m_clipsetCache =
         ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone, m_services.store,
                                   m_services.defaults, m_services.notifications);
+    QPointer<CloudSyncCoordinator> self(this);
+    m_clipsetCache->troubleChanged = [self] {
+        if (self)
+            self->showServerTrouble();
+    };
     setState(State::Running);
+}
+
+void CloudSyncCoordinator::showServerTrouble()
+{
+    if (!m_clipsetCache || m_inert)
+        return;
+    const std::optional<CloudError> trouble = m_clipsetCache->trouble();
+    if (!trouble) {
+        setState(State::Running);
+        return;
+    }
+    // The server is away or busy: sync waits, and says when it tries again.
+    const SyncProblem problem = describeSyncProblem(*trouble);
+    setState(State::Waiting,
+             problem.text() + QStringLiteral(" Next try within %1 s.")
+                                  .arg(qMax(1, (m_clipsetCache->retryPauseMs() + 999) / 1000)));
 }
 
 void CloudSyncCoordinator::updateWithNotificationUserInfo(const QVariantMap& userInfo)

@@ -86,6 +86,8 @@ private:
                            const SyncProblem& problem);
     void zoneCacheDidChange(const Notification& notification);
     void makeClipsetCache();
+    // The clip-set cache's trouble with the server, as the state.
+    void showServerTrouble();
     void showAccountUnavailableAlert(const SyncProblem& problem);
     // Forgets the user and the caches; nothing runs any more.
     void dropCaches();

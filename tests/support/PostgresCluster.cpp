@@ -228,7 +228,7 @@ void PostgresCluster::stopServer()
     m_server.reset();
 }
 
-bool PostgresCluster::restart(QString* error)
+bool PostgresCluster::restart(QString* error, const std::function<void()>& whileStopped)
 {
     if (m_shared) {
         *error = QStringLiteral("the run's shared server is not restarted: a test that restarts "
@@ -236,6 +236,8 @@ bool PostgresCluster::restart(QString* error)
         return false;
     }
     stopServer();
+    if (whileStopped)
+        whileStopped();
     return startServer(error);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ChildProcess;
@@ -39,8 +40,8 @@ public:
     bool start(QString* error, Options options);
     void stop();
     // Stops the server and starts it again on the same port and data (a
-    // cluster of its own only).
-    bool restart(QString* error);
+    // cluster of its own only); whileStopped (when given) runs in between.
+    bool restart(QString* error, const std::function<void()>& whileStopped = {});
     bool isRunning() const;
     // Whether this is a database on the run's shared server.
     bool isShared() const { return m_shared; }

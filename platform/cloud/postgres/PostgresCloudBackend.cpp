@@ -1,8 +1,6 @@
 #include "platform/cloud/postgres/PostgresCloudBackend.h"
 
-#include "platform/cloud/ThreadedChangeWatch.h"
 #include "platform/cloud/postgres/PostgresCloudSession.h"
-#include "platform/cloud/postgres/PostgresWatchWorker.h"
 #include "platform/cloud/sql/CloudSqlSchema.h"
 
 #include <QDebug>
@@ -11,16 +9,30 @@
 
 // Eight workers: saves waiting for the write under way are written together
 // in the next transaction, so more waiting saves share each flush to disk.
+// The workers share the client's few connections.
 PostgresCloudBackend::PostgresCloudBackend(const QString& address, SecretStore* secrets,
-                                           CloudSqlStore::Options options)
-    : CloudSqlBackend(options, 8), m_connector(address, secrets)
+                                           CloudSqlStore::Options options,
+                                           PostgresConnectionPool::Settings pool)
+    : CloudSqlBackend(options, 8), m_connector(address, secrets),
+      m_relay(std::make_shared<PostgresChangeWatch::Relay>())
 {
     setLocation(location());
+    m_pool = std::make_shared<PostgresConnectionPool>(
+        [this](CloudError* error, QString* channel) {
+            std::unique_ptr<PostgresCloudSession> session = openPostgresSession(error);
+            if (session) {
+                QMutexLocker locker(&m_mutex);
+                *channel = PostgresConnector::channelFor(m_role);
+            }
+            return session;
+        },
+        clientID(), pool);
 }
 
 PostgresCloudBackend::~PostgresCloudBackend()
 {
     waitForWorkers();
+    m_pool.reset();
 }
 
 QString PostgresCloudBackend::location() const
@@ -29,6 +41,23 @@ QString PostgresCloudBackend::location() const
 }
 
 std::unique_ptr<CloudSqlSession> PostgresCloudBackend::openSession(CloudError* error)
+{
+    return openPostgresSession(error);
+}
+
+std::unique_ptr<CloudSqlSession> PostgresCloudBackend::takeSession(CloudError* error)
+{
+    return m_pool->take(error);
+}
+
+void PostgresCloudBackend::giveBack(std::unique_ptr<CloudSqlSession> session)
+{
+    // Every session of this backend is one of the pool's.
+    m_pool->giveBack(std::unique_ptr<PostgresCloudSession>(
+        static_cast<PostgresCloudSession*>(session.release())));
+}
+
+std::unique_ptr<PostgresCloudSession> PostgresCloudBackend::openPostgresSession(CloudError* error)
 {
     pg_conn* connection = m_connector.connect(error);
     if (!connection)
@@ -125,5 +154,12 @@ CloudBackend::Account PostgresCloudBackend::account()
 
 std::unique_ptr<CloudChangeWatch> PostgresCloudBackend::watchChanges()
 {
-    return std::make_unique<ThreadedChangeWatch>(new PostgresWatchWorker(m_connector, clientID()));
+    const std::weak_ptr<PostgresConnectionPool> pool = m_pool;
+    auto watch = std::make_unique<PostgresChangeWatch>(m_relay, [pool] {
+        if (const std::shared_ptr<PostgresConnectionPool> stillThere = pool.lock())
+            stillThere->setChangeListener({});
+    });
+    std::shared_ptr<PostgresChangeWatch::Relay> relay = m_relay;
+    m_pool->setChangeListener([relay] { relay->notify(); });
+    return watch;
 }

@@ -53,13 +53,15 @@ void CloudSqlBackend::giveBack(std::unique_ptr<CloudSqlSession> session)
 
 void CloudSqlBackend::noteFailure(const CloudError& error)
 {
-    if (!error.is(CloudErrorCode::NetworkFailure) && !error.is(CloudErrorCode::NetworkUnavailable))
+    if (!error.is(CloudErrorCode::NetworkFailure) &&
+        !error.is(CloudErrorCode::NetworkUnavailable) &&
+        !error.is(CloudErrorCode::ServiceUnavailable))
         return;
     QMutexLocker locker(&m_mutex);
     if (m_failing)
         return;
     m_failing = true;
-    qWarning().noquote() << QStringLiteral("Cloud: %1 can't be reached (%2); retrying at each "
+    qWarning().noquote() << QStringLiteral("Cloud: %1 can't be used now (%2); retrying at each "
                                            "request")
                                 .arg(location(), error.message());
 }
@@ -91,13 +93,6 @@ Result CloudSqlBackend::withSession(const std::function<Result(CloudSqlSession&)
         giveBack(std::move(session));
     }
     return result;
-}
-
-std::optional<CloudError> CloudSqlBackend::checkConnection()
-{
-    return withSession<std::optional<CloudError>>(
-        [](CloudSqlSession&) { return std::optional<CloudError>(); },
-        [](const CloudError& e) { return std::optional<CloudError>(e); });
 }
 
 CloudBackend::Account CloudSqlBackend::storeAccount()

@@ -56,8 +56,13 @@ protected:
     // Tells other clients, inside a write transaction, that data changed.
     virtual bool announceChange(CloudSqlSession& session) = 0;
 
-    // Whether a connection can be had now; its error when not.
-    std::optional<CloudError> checkConnection();
+    // A connection for one call: an idle one of the pool, else a new one;
+    // null with the error when none can be had. Backends that keep their
+    // connections otherwise take and give back their own way.
+    virtual std::unique_ptr<CloudSqlSession> takeSession(CloudError* error);
+    // Back after the call; a broken connection is dropped.
+    virtual void giveBack(std::unique_ptr<CloudSqlSession> session);
+
     // The account as the store sees it: available, with the store's
     // identity as its user record name, or the error that keeps it out.
     Account storeAccount();
@@ -71,8 +76,6 @@ private:
     // Console lines for an outage: one when it starts, one when it ends.
     void noteFailure(const CloudError& error);
     void noteSuccess();
-    std::unique_ptr<CloudSqlSession> takeSession(CloudError* error);
-    void giveBack(std::unique_ptr<CloudSqlSession> session);
 
     QString m_clientID;
     CloudSqlStore::Options m_options;

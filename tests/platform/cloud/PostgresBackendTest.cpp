@@ -244,11 +244,11 @@ TEST_F(PostgresBackendTest, AReconnectedPushConnectionCountsAsAPush)
         [&] {
             listening.clear();
             cluster->execAsAdmin(
-                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = '%1' AND query "
-                               "LIKE 'LISTEN%'")
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = '%1'")
                     .arg(account.role),
                 &error, &listening);
-            return !listening.isEmpty();
+            // The one connection at rest, which also listens.
+            return listening.size() == 1;
         },
         20000));
     ConsoleCapture console;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/cloud/CloudChangeWatch.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The watch of a PostgreSQL backend: its connections' notifications (other
+// clients' changes, a connection made again) become changed() on the thread
+// that made the watch. The relay is what the connections hold; it forgets
+// the watch when the watch goes, so a late notification reaches nothing.
+class PostgresChangeWatch : public CloudChangeWatch {
+    Q_OBJECT
+public:
+    struct Relay {
+        std::mutex mutex;
+        PostgresChangeWatch* watch = nullptr;
+        // From any thread.
+        void notify();
+    };
+
+    // stopped runs when the watch goes (and no newer one took its place).
+    PostgresChangeWatch(std::shared_ptr<Relay> relay, std::function<void()> stopped);
+    ~PostgresChangeWatch() override;
+
+private:
+    std::shared_ptr<Relay> m_relay;
+    std::function<void()> m_stopped;
+};
