@@ -8,14 +8,17 @@
 
 // The watch of a PostgreSQL backend: its connections' notifications (other
 // clients' changes, a connection made again) become changed() on the thread
-// that made the watch. The relay is what the connections hold; it forgets
-// the watch when the watch goes, so a late notification reaches nothing.
+// that made the watch, those told within a tenth of a second as one. The
+// relay is what the connections hold; it forgets the watch when the watch
+// goes, so a late notification reaches nothing.
 class PostgresChangeWatch : public CloudChangeWatch {
     Q_OBJECT
 public:
     struct Relay {
         std::mutex mutex;
         PostgresChangeWatch* watch = nullptr;
+        // A change is on its way to the watch; more join it.
+        bool pending = false;
         // From any thread.
         void notify();
     };
@@ -25,6 +28,8 @@ public:
     ~PostgresChangeWatch() override;
 
 private:
+    void tell();
+
     std::shared_ptr<Relay> m_relay;
     std::function<void()> m_stopped;
 };
