@@ -196,8 +196,9 @@ bool PostgresCluster::startServer(QString* error)
              QStringLiteral("-D"), m_data, QStringLiteral("-p"), QString::number(m_port),
              QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
              QStringLiteral("-c"), QStringLiteral("unix_socket_directories="), QStringLiteral("-c"),
-             QStringLiteral("max_connections=200"), QStringLiteral("-c"),
-             QStringLiteral("fsync=") + (m_options.durable ? "on" : "off"), QStringLiteral("-c"),
+             QStringLiteral("max_connections=") + QString::number(m_options.maxConnections),
+             QStringLiteral("-c"), QStringLiteral("fsync=") + (m_options.durable ? "on" : "off"),
+             QStringLiteral("-c"),
              QStringLiteral("full_page_writes=") + (m_options.durable ? "on" : "off")})
         argv.push_back(argument.toStdString());
     m_server = std::make_unique<ChildProcess>();

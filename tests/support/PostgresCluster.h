@@ -28,6 +28,9 @@ public:
         // A cluster of its own even under CTest (the run's shared server is
         // never restarted, nor made durable).
         bool ownServer = false;
+        // Many for tests (each program's clients at once); PostgreSQL's
+        // default, 100, where a benchmark measures what fits a server.
+        int maxConnections = 200;
     };
 
     PostgresCluster();

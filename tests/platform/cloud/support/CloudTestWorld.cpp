@@ -44,6 +44,8 @@ PostgresCluster* CloudTestWorld::cluster(QString* error)
         auto cluster = std::make_unique<PostgresCluster>();
         PostgresCluster::Options options;
         options.durable = m_durable;
+        if (m_maxConnections > 0)
+            options.maxConnections = m_maxConnections;
         if (cluster->start(&m_clusterError, options))
             m_cluster = std::move(cluster);
     }

@@ -40,6 +40,7 @@ public:
     // can't be. Benchmarks ask for a durable one (fsync on) before.
     PostgresCluster* cluster(QString* error);
     void setDurableCluster(bool durable) { m_durable = durable; }
+    void setClusterMaxConnections(int connections) { m_maxConnections = connections; }
     FakeSecretStore& secrets();
 
     // A new account; an empty configuration (and the reason) on failure.
@@ -58,6 +59,8 @@ private:
     std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
     int m_roles = 0;
     bool m_durable = false;
+    // 0: the cluster's own number.
+    int m_maxConnections = 0;
 };
 
 // The pushes a service delivers while this lives.
