@@ -4,9 +4,11 @@
 #include "SyncMachine.h"
 #include "Tools.h"
 
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
+#include "platform/core/UserDefaults.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
@@ -237,6 +239,44 @@ TEST_P(SyncBetweenMachinesTest, TwoMachinesConverge)
         EXPECT_TRUE(getOfflineDeletedClips(*b.services.defaults).isEmpty());
         EXPECT_TRUE(getOfflineDeletedClipsets(*b.services.defaults).isEmpty());
     }
+}
+
+// Copies made on both machines at the same time go up as new records only:
+// a copy rewrites no record the machines share (its set, the clip it
+// follows as the newest), so independent copies never meet in a conflict.
+TEST_P(SyncBetweenMachinesTest, ACopyRewritesNoSharedRecord)
+{
+    SyncMachine a(QStringLiteral("A"), account);
+    SyncMachine b(QStringLiteral("B"), account);
+    // Every copy stays in History.
+    for (SyncMachine* machine : {&a, &b}) {
+        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
+        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+    }
+    a.startSync();
+    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+    b.startSync();
+    a.store().addClip(StoreTestFixture::textCopy(QStringLiteral("first")));
+    ASSERT_TRUE(converge(a, b));
+    const CloudTestOps::Changes before = CloudTestOps::fetchChanges(server(), appZone);
+    ASSERT_TRUE(before.finished);
+
+    for (const char* text : {"a1", "a2", "a3"})
+        a.store().addClip(StoreTestFixture::textCopy(QLatin1String(text)));
+    for (const char* text : {"b1", "b2", "b3"})
+        b.store().addClip(StoreTestFixture::textCopy(QLatin1String(text)));
+    Picture seen;
+    ASSERT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
+
+    const CloudTestOps::Changes after = CloudTestOps::fetchChanges(server(), appZone, before.token);
+    ASSERT_TRUE(after.finished);
+    QStringList written;
+    for (const CloudRecord& record : after.changed)
+        written << record.recordType() + QLatin1Char(':') +
+                       record.value(QStringLiteral("clipText")).string().value_or(QString());
+    written.sort();
+    EXPECT_EQ(written.join(u' ').toStdString(), "Clip:a1 Clip:a2 Clip:a3 Clip:b1 Clip:b2 Clip:b3");
 }
 
 // Records this system would never write, put on the server by someone
