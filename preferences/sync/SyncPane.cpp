@@ -113,7 +113,7 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     m_shareServer = addressField("shareServerField",
                                  QStringLiteral("https://host/dav/ (empty: a folder on this "
                                                 "computer)"));
-    m_sharePublic = addressField("sharePublicField", QStringLiteral("https://host/files/"));
+    m_sharePublic = addressField("sharePublicField", QStringLiteral("https://host/s/"));
     m_shareUser = new QLineEdit;
     m_shareUser->setObjectName(QStringLiteral("shareUserField"));
     const auto shareAddress = [this] {

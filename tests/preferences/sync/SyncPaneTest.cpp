@@ -271,6 +271,13 @@ TEST_F(SyncPaneTest, EachServerFieldIsReachedByItsLabelsMnemonic)
     }
 }
 
+// The public address's example has the path the README and the nginx
+// configuration give the shared files.
+TEST_F(SyncPaneTest, ThePublicAddressExampleHasTheSharedFilesPath)
+{
+    EXPECT_EQ(pane().sharePublicField()->placeholderText(), "https://host/s/");
+}
+
 // The folder field ("SyncLocalFolder") beside the server's address: a full
 // path (or one under ~/) is stored cleaned, anything else is refused with a
 // line and the setting keeps its value; empty goes back to the default.
