@@ -302,7 +302,10 @@ void AppDelegate::setDefaults(bool firstRun)
     context.documentsFolderUrl = folderUrlString(documentsFolder());
     SettingsDefaultsSteps steps;
     steps.afterOpenAtLogin = [this] { applyLoginItem(); };
-    steps.hotKeys = [this] { m_hotKeys->registerDefaultHotKeys(); };
+    steps.hotKeys = [this, firstRun] {
+        m_hotKeys->registerDefaultHotKeys(firstRun ? ShellHotKeys::KeepStored::yes
+                                                   : ShellHotKeys::KeepStored::no);
+    };
     writeSettingsDefaults(defaults, context, steps);
     m_hotKeys->registerClipsetHotKeys();
 }

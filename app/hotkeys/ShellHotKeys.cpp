@@ -265,15 +265,27 @@ void ShellHotKeys::setDefaultHotKeys()
     registerNumberedPasteKeys();
 }
 
-void ShellHotKeys::registerDefaultHotKeys()
+void ShellHotKeys::registerDefaultHotKeys(KeepStored keep)
 {
     unregisterAll();
     for (const RecordedRow& row : kRecorded) {
+        std::optional<KeyCombo> stored;
+        if (keep == KeepStored::yes && loadStored(row.which, &stored) != Stored::absent) {
+            // Prepared before the first run: armed as it stands (a cleared
+            // or unreadable one stays unarmed).
+            if (stored) {
+                m_combinations.insert(int(row.which), *stored);
+                registerHotKey(identifier(row.which), *stored, recordedAction(row.which));
+            }
+            continue;
+        }
         const std::optional<KeyCombo> combo = KeyCombo::make(row.keyCode, row.modifiers);
         if (!combo)
             continue;
         storeAndArm(row.which, *combo);
     }
+    if (keep == KeepStored::yes && m_defaults.boolForKey(DefaultsKey::ClipAppend))
+        setClipAppendArmed(true);
     armMenuGroup(MenuGroup::copy);
     armMenuGroup(MenuGroup::paste);
     registerNumberedPasteKeys();

@@ -64,8 +64,11 @@ public:
     void setDefaultHotKeys();
     // The first-run (and reset) part: stores the default combination of each
     // recorded hot key and arms it, then arms the two default group keys.
-    // Hot keys armed before are unregistered first.
-    void registerDefaultHotKeys();
+    // Hot keys armed before are unregistered first. With KeepStored::yes (the
+    // first run) a combination already stored, or cleared, is kept as it is,
+    // and "ClipAppend" prepared on arms its hot key.
+    enum class KeepStored { no, yes };
+    void registerDefaultHotKeys(KeepStored keep = KeepStored::no);
     // Control-Option-1...9 and Command-Option-Control-1...9, 0.
     void registerClipsetHotKeys();
     // Re-arm the history or favourites menu hot key after its menu closed.

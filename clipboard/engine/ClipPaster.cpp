@@ -298,7 +298,10 @@ void ClipPaster::copyTextAfterDelay(const QString& text)
 
 void ClipPaster::copyURL(const QUrl& url)
 {
-    writeText(m_clipboard.pasteboard(), url.toString(QUrl::FullyEncoded));
+    // The caller has stored the link as a clip already: the write is not
+    // captured a second time.
+    m_clipboard.adoptChangeCount(
+        writeText(m_clipboard.pasteboard(), url.toString(QUrl::FullyEncoded)));
 }
 
 void ClipPaster::openInTextEdit(const QString& text)

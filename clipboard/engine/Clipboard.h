@@ -130,6 +130,8 @@ public:
     void writeClipData(const ClipDictionary& dictionary);
     void copyText(const QString& text);
     void copyTextAfterDelay(const QString& text);
+    // Puts a link its caller has already stored as a clip on the clipboard;
+    // the engine doesn't capture it again.
     void copyURL(const QUrl& url);
     void openInTextEdit(const QString& text);
 

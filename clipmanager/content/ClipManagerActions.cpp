@@ -83,6 +83,10 @@ void ClipManagerActions::refreshDetail()
     }
     m_state.trigger = clip ? clip->trigger.value_or(QString()) : QString();
     m_state.triggerTitle = clip ? clip->triggerTitle.value_or(QString()) : QString();
+    // Its place in the list as it now stands (a reload may have sorted it
+    // elsewhere).
+    m_state.clipId = clip ? clip->id : QStringLiteral("0");
+    m_state.previousId = m_state.clipId;
     loadTriggerState();
 }
 

@@ -36,7 +36,7 @@ public:
 
     // The detail fields from the selected clip: its row, its text (kept
     // while it holds an unsaved change of that same clip), its trigger
-    // texts and switches.
+    // texts and switches, and its position in the list.
     void refreshDetail();
     // The trigger switches from the selected clip, and whether triggers can
     // be switched on at all ("TriggerClip").

@@ -100,6 +100,9 @@ void ClipManagerRefresh::insertNewClip()
     } else {
         m_state.selectedClip.reset();
     }
+    // The clips below the new one moved down a place.
+    m_state.clipId = m_state.selectedClip ? m_state.selectedClip->id : QStringLiteral("0");
+    m_state.previousId = m_state.clipId;
     m_state.notify();
 }
 

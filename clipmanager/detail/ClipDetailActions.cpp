@@ -75,6 +75,18 @@ std::optional<int> ClipDetailActions::parsePosition(const QString& text, int cou
     return value;
 }
 
+std::optional<int> ClipDetailActions::positionOf(const ManagerClip& clip, const ManagerClipset& set)
+{
+    for (qsizetype i = 0; i < set.clipList.size(); ++i) {
+        const ManagerClip& listed = set.clipList.at(i);
+        const bool same = clip.storeId != 0 ? listed.storeId == clip.storeId
+                                            : listed.creationDate == clip.creationDate;
+        if (same)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
 QString ClipDetailActions::limitedTo(const QString& text, int maximum)
 {
     if (text.size() <= maximum)
@@ -161,21 +173,28 @@ void ClipDetailActions::showDuplicateTriggerAlert()
 
 bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 {
-    if (newValue == m_state.previousId)
-        return false;
     const int setIndex = m_state.selectedSetIndex();
-    if (!m_state.selectedClipset || setIndex < 0)
+    if (!m_state.selectedClipset || !m_state.selectedClip || setIndex < 0)
         return false;
     ClipManagerModel& container = m_state.container();
     ManagerClipset set = container.at(setIndex);
     const int count = int(set.clipList.size());
-    const std::optional<int> from = parsePosition(m_state.previousId, count);
+    // The move starts where the selected clip now stands in the list (a
+    // reload may have put it elsewhere since it was chosen).
+    const std::optional<int> from = positionOf(*m_state.selectedClip, set);
+    if (!from) {
+        qWarning().noquote() << QStringLiteral(
+            "The selected clip is not in the clip set's list; no clip was moved");
+        return false;
+    }
     const std::optional<int> to = parsePosition(newValue, count);
-    if (!from || !to) {
-        qWarning().noquote() << QStringLiteral("\"%1\" is not a position of the clip set's list; "
-                                               "the clip stays where it is")
-                                    .arg(newValue.left(40));
-        m_state.clipId = m_state.previousId;
+    if (!to || *to == *from) {
+        if (!to)
+            qWarning().noquote() << QStringLiteral("\"%1\" is not a position of the clip set's "
+                                                   "list; the clip stays where it is")
+                                        .arg(newValue.left(40));
+        m_state.clipId = QString::number(*from);
+        m_state.previousId = m_state.clipId;
         m_state.notify();
         return false;
     }

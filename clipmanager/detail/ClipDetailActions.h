@@ -7,6 +7,8 @@
 
 class ClipManagerState;
 struct ClipManagerServices;
+struct ManagerClip;
+struct ManagerClipset;
 
 // What the detail form of one clip manager window does with the clip being
 // edited: it saves the trigger settings (after the duplicate check) and the
@@ -30,10 +32,14 @@ public:
     // The changed text of the clip it was loaded from.
     bool saveClipText();
 
-    // The "Position: " choice: moves the selected clip to that position of
-    // its set at once and stores its new order date. A text that is no
-    // position of the list is refused with one console line.
+    // The "Position: " choice: moves the selected clip from where it stands
+    // in its set's list to that position at once and stores its new order
+    // date. A text that is no position of the list is refused with one
+    // console line; the position it already has moves nothing.
     bool moveClipToPosition(const QString& newValue);
+    // Where the clip stands in the set's loaded list (by its stored id, by
+    // its creation date for a clip not stored); none when it isn't there.
+    static std::optional<int> positionOf(const ManagerClip& clip, const ManagerClipset& set);
 
     // The variables menu's choice: the token for the window's editor (none
     // for the menu's title, an unknown title or an image clip).

@@ -282,7 +282,9 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     // Its steps, picture by picture: the bar (the only blue in its band of
     // the window) walks to 30 while the folder is packed and grows with the
     // upload (often too fast to be seen here), then the link's text shows.
-    static const QString doneText = QStringLiteral("The files Cloud link is now in Clip 0.");
+    // The apostrophe may be read as either kind.
+    static const QRegularExpression doneText(
+        QStringLiteral("The file.s Cloud link is now in Clip 0\\."));
     QList<int> bar; // the blue's width in pixels, 0 when there is none
     int doneAt = -1;
     for (int i = 0; i < taken && doneAt < 0; ++i) {
@@ -323,9 +325,12 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     }
     EXPECT_TRUE(walking) << "the bar's walk to 30 was not seen: " << seen.toStdString();
 
-    // The link is the newest History clip, and one entry records the copy.
+    // The link is the newest History clip, once, and one entry records the
+    // copy.
     EXPECT_TRUE(waitFor([&] { return historyTexts().value(0) == link; }, 10000))
         << historyTexts().value(0).toStdString();
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(historyTexts().count(link), 1) << historyTexts().join(u'|').toStdString();
     ASSERT_EQ(sharedLinks().size(), 1);
     const QString copy = sharedLinks().first().toMap().value(QStringLiteral("URL")).toString();
     EXPECT_TRUE(copy.startsWith(server.davAddress())) << copy.toStdString();
@@ -376,6 +381,47 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     EXPECT_TRUE(after.status == 404 || after.status == 410) << after.status;
     EXPECT_FALSE(after.body.startsWith("PK"));
     EXPECT_TRUE(again.terminate());
+}
+
+// Sharing on the drive of this computer (no share server): one share leaves
+// one clip of its link in History, the clipboard's text.
+class LocalShareAcceptanceTest : public ProgramTest {};
+
+TEST_F(LocalShareAcceptanceTest, OneShareLeavesOneClipOfItsLink)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::ShowURLClip, true);
+    // The notice that such links open here only was read and put away.
+    settings.insert(QStringLiteral("ShareLocalLinksNoticeSuppressed"), true);
+    writeSettings(settings);
+    const QString file = TestSession::instance().home() + QStringLiteral("/report.txt");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("quarterly figures\n");
+    }
+    TessarineProcess app;
+    launch(app);
+
+    const ToolResult shared =
+        runTool(builtProgram(QStringLiteral("tessarine-share")), {file}, {}, 30000);
+    ASSERT_EQ(shared.exitCode, 0) << shared.err.constData();
+    const auto isLink = [](const QString& text) {
+        return text.startsWith(QStringLiteral("file://")) &&
+               text.endsWith(QStringLiteral("/report.zip"));
+    };
+    ASSERT_TRUE(waitFor([&] { return isLink(historyTexts().value(0)); }, 30000))
+        << historyTexts().join(u'|').toStdString();
+    const QString link = historyTexts().value(0);
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == link; }, 5000))
+        << clipboardText().toStdString();
+    // The engine polls ten times a second: a second capture of the link
+    // would have come by now.
+    waitFor([] { return false; }, 1500);
+    const QStringList texts = historyTexts();
+    EXPECT_EQ(std::count_if(texts.cbegin(), texts.cend(), isLink), 1)
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(app.terminate());
 }
 
 } // namespace

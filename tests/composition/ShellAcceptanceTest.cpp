@@ -2,6 +2,7 @@
 // window manager and a tray host, copies made with xclip, keys typed with
 // xdotool into a real GTK text entry.
 
+#include "ClipManagerDriving.h"
 #include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -84,6 +85,49 @@ TEST_F(ShellAcceptanceTest, TheFirstRunWritesTheDefaultsAndOpensTheManual)
     launch(again);
     EXPECT_TRUE(again.terminate());
     EXPECT_TRUE(TestSession::instance().openedRequests().isEmpty());
+}
+
+// A settings file prepared before the first start, as the README's line
+// or an administrator writes it, and clips already in the store: the first
+// run keeps those values, so History keeps its clips and the limit stays.
+TEST_F(ShellAcceptanceTest, TheFirstRunKeepsTheValuesOfAPreparedSettingsFile)
+{
+    writeSettings({{QString(DefaultsKey::SaveClips), true},
+                   {QString(DefaultsKey::ClipsLimit), qint64(500)},
+                   {QString(DefaultsKey::CopySound), false}});
+    changeProgramStore([](ClipsDBController& store) {
+        store.addClip(textCopy(QStringLiteral("kept from before"), ClipSetName::History));
+    });
+    ASSERT_EQ(historyTexts(), QStringList{QStringLiteral("kept from before")});
+
+    TessarineProcess app;
+    launch(app);
+    ASSERT_TRUE(waitFor(
+        [] {
+            return UserDefaults(UserDefaults::standardFilePath())
+                .boolForKey(MiscKey::IsDefaultKeysSet);
+        },
+        10000));
+    // It is a first run all the same: the manual opens.
+    EXPECT_TRUE(waitFor(
+        [] {
+            return TestSession::instance()
+                .openedRequests()
+                .join(QLatin1Char('\n'))
+                .contains(QStringLiteral("tessarine-for-mac-manual"));
+        },
+        5000));
+    EXPECT_TRUE(app.terminate());
+
+    const UserDefaults written(UserDefaults::standardFilePath());
+    EXPECT_TRUE(written.boolForKey(DefaultsKey::SaveClips));
+    EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsLimit), 500);
+    EXPECT_FALSE(written.boolForKey(DefaultsKey::CopySound));
+    // The keys it lacked have their first values.
+    EXPECT_EQ(written.integerForKey(DefaultsKey::ClipSetLimit), 50);
+    EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
+    EXPECT_TRUE(written.contains(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("kept from before")});
 }
 
 TEST_F(ShellAcceptanceTest, ASecondLaunchIsRefusedAndTheFirstRunsOn)

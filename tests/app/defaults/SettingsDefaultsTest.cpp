@@ -231,6 +231,79 @@ TEST_F(SettingsDefaultsTest, TheFirstRunLeavesTheSyncSwitchAlone)
     EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::iCloudStatus));
 }
 
+// A settings file prepared before the first start (by an administrator, a
+// dotfiles repository, the README's own line run too early) keeps its
+// values; only the keys it lacks get their first value.
+TEST_F(SettingsDefaultsTest, TheFirstRunWritesOnlyWhereAPreparedProfileHasNoValue)
+{
+    const struct {
+        QLatin1StringView key;
+        QVariant prepared;
+    } prepared[] = {
+        {DefaultsKey::SaveClips, true},
+        {DefaultsKey::ClipsLimit, qint64(500)},
+        {DefaultsKey::ClipSetLimit, qint64(7)},
+        {DefaultsKey::EmojiTrigger, QStringLiteral(":emo")},
+        {DefaultsKey::TrigrSoundVolume, 0.25},
+        {DefaultsKey::ShowCTRLShiftVMenu, false},
+        {DefaultsKey::ExcludedAppsList, QVariantList{QStringLiteral("org.gnome.Terminal")}},
+        {DefaultsKey::SortMenu, QStringLiteral("SortByDate")},
+        {DefaultsKey::BackupDirPath, QStringLiteral("file:///srv/backups/")},
+        {DefaultsKey::LastBackupDate, 1700000000.5},
+        {DefaultsKey::scripts,
+         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("a")}}}},
+        {MiscKey::IsDefaultKeysSet, false},
+    };
+    for (const auto& row : prepared)
+        m_defaults.setObject(row.key, row.prepared);
+    SettingsDefaultsContext first = context();
+    first.firstRun = true;
+    writeSettingsDefaults(m_defaults, first);
+
+    const UserDefaults reread(m_defaults.filePath());
+    for (const auto& row : prepared) {
+        if (row.key == MiscKey::IsDefaultKeysSet)
+            continue;
+        EXPECT_EQ(m_defaults.object(row.key), row.prepared) << QString(row.key).toStdString();
+        EXPECT_EQ(reread.object(row.key), row.prepared) << QString(row.key).toStdString();
+    }
+    // The first run is done, whatever the file said.
+    EXPECT_TRUE(reread.boolForKey(MiscKey::IsDefaultKeysSet));
+    // What the file lacked has its first value.
+    EXPECT_EQ(reread.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
+    EXPECT_TRUE(reread.boolForKey(DefaultsKey::ShowCTRLShiftCMenu));
+    EXPECT_EQ(reread.stringForKey(DefaultsKey::CursorAgainstSide), "Right");
+
+    // The Advanced pane's reset writes every first value again.
+    writeSettingsDefaults(m_defaults, context());
+    EXPECT_FALSE(m_defaults.boolForKey(DefaultsKey::SaveClips));
+    EXPECT_EQ(m_defaults.integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::EmojiTrigger), ";e");
+    EXPECT_FALSE(m_defaults.contains(DefaultsKey::ExcludedAppsList));
+    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::SortMenu), "SortAlphabetically");
+    EXPECT_TRUE(m_defaults.arrayForKey(DefaultsKey::scripts).isEmpty());
+}
+
+// A fresh profile gets on its first run exactly what a reset writes, less the
+// sync switch, which stays absent.
+TEST_F(SettingsDefaultsTest, AFreshProfileGetsEveryFirstValueOnItsFirstRun)
+{
+    SettingsDefaultsContext first = context();
+    first.firstRun = true;
+    writeSettingsDefaults(m_defaults, first);
+    QTemporaryDir other;
+    UserDefaults reset(other.filePath(QStringLiteral("settings.plist")));
+    writeSettingsDefaults(reset, context());
+    QStringList keys = reset.keys();
+    keys.removeAll(QString(DefaultsKey::iCloudStatus));
+    keys.sort();
+    QStringList firstKeys = m_defaults.keys();
+    firstKeys.sort();
+    EXPECT_EQ(firstKeys, keys);
+    for (const QString& key : std::as_const(keys))
+        EXPECT_EQ(m_defaults.object(key), reset.object(key)) << key.toStdString();
+}
+
 TEST_F(SettingsDefaultsTest, TheStepsRunAtTheirPlaceInTheOrder)
 {
     QStringList seen;

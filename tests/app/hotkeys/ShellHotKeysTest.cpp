@@ -228,6 +228,42 @@ TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
     EXPECT_FALSE(m_center.log().contains(QStringLiteral("refused TessarineOpenMenuLocKey")));
 }
 
+// A profile prepared before the first start: its recorded combination, a
+// hot key it cleared and its "ClipAppend" stay; the others get the defaults.
+TEST_F(ShellHotKeysTest, TheFirstRunKeepsWhatAPreparedProfileHolds)
+{
+    store(QStringLiteral("TessarineOpenMenuLocKey"), 38, CarbonControlKey);
+    m_defaults.setData(QStringLiteral("TessarineOCRHotKey"), QByteArray(""));
+    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    hotKeys().registerDefaultHotKeys(ShellHotKeys::KeepStored::yes);
+
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
+              combo(38, CarbonControlKey));
+    EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::openHistoryMenu),
+              combo(38, CarbonControlKey));
+    EXPECT_EQ(
+        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineOpenMenuLocKey"))).combo,
+        combo(38, CarbonControlKey));
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineOCRHotKey")));
+    EXPECT_EQ(m_defaults.object(QStringLiteral("TessarineOCRHotKey")), QVariant(QByteArray("")));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("ClipAppend")));
+    // Absent ones get their default, stored and armed.
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineEmojiHotKey")),
+              combo(14, CarbonControlKey));
+    EXPECT_EQ(
+        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
+        combo(14, CarbonControlKey));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+
+    // The reset replaces all of them.
+    m_defaults.setBool(DefaultsKey::ClipAppend, false);
+    hotKeys().registerDefaultHotKeys();
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
+              combo(4, CarbonControlKey));
+    EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOCRHotKey")), combo(31, CarbonControlKey));
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("ClipAppend")));
+}
+
 TEST_F(ShellHotKeysTest, RecordingAKeyReplacesItsRegistration)
 {
     hotKeys().registerDefaultHotKeys();

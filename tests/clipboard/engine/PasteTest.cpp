@@ -279,9 +279,12 @@ TEST_F(Paste, WritesThatBecomeClipsAndWritesThatDoNot)
     clipboard->copyText(QStringLiteral("note"));
     ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "note"; }));
 
+    // A shared file's link: its caller stores the clip itself.
     clipboard->copyURL(QUrl(QStringLiteral("https://example.org/a b")));
-    ASSERT_TRUE(waitFor(
-        [&] { return textsOf(QStringLiteral("History")).first() == "https://example.org/a%20b"; }));
+    EXPECT_EQ(writtenTexts().last(), QStringLiteral("https://example.org/a%20b"));
+    spin(200);
+    EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("note"));
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
 
     clipboard->copyTextAfterDelay(QStringLiteral("later"));
     spin(150);

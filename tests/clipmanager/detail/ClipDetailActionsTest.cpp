@@ -388,6 +388,46 @@ TEST_F(PositionTest, CloseNeighboursStillKeepTheMovedClipInPlaceAfterAReload)
     }
 }
 
+// A change of the sort order reloads the list: the selected clip keeps its
+// selection, and its position is where it now stands, so the next move
+// starts from there.
+TEST_F(PositionTest, AfterASortChangeTheMoveStartsFromTheSelectedClipsNewPlace)
+{
+    // Position order a, b (a's order date is the later); date order b, a.
+    Window window = openSet({50000, 40000});
+    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
+    notifications.post(QString(NotificationName::UpdateGUI),
+                       QString(UpdateGUIMessage::UpdateSortMenu));
+    ASSERT_EQ(shown(window), (QStringList{"b", "a"}));
+    selectTitle(window, QStringLiteral("b"));
+    ASSERT_EQ(window.state().clipId, QStringLiteral("0"));
+
+    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+    notifications.post(QString(NotificationName::UpdateGUI),
+                       QString(UpdateGUIMessage::UpdateSortMenu));
+    ASSERT_EQ(shown(window), (QStringList{"a", "b"}));
+    EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
+    EXPECT_EQ(window.state().clipId, QStringLiteral("1"));
+    EXPECT_EQ(window.state().previousId, QStringLiteral("1"));
+
+    // The place it has: nothing moves, nothing is stored.
+    window.state().clipId = QStringLiteral("1");
+    EXPECT_FALSE(window.detail->moveClipToPosition(QStringLiteral("1")));
+    EXPECT_EQ(shown(window), (QStringList{"a", "b"}));
+    EXPECT_EQ(store->clip(clipIds.at(0))->dragSortOrder, base().addMSecs(50000));
+    EXPECT_EQ(store->clip(clipIds.at(1))->dragSortOrder, base().addMSecs(40000));
+
+    // To the top: b moves, not a.
+    window.state().clipId = QStringLiteral("0");
+    ASSERT_TRUE(window.detail->moveClipToPosition(QStringLiteral("0")));
+    EXPECT_EQ(shown(window), (QStringList{"b", "a"}));
+    EXPECT_EQ(store->clip(clipIds.at(0))->dragSortOrder, base().addMSecs(50000));
+    EXPECT_EQ(store->clip(clipIds.at(1))->dragSortOrder, base().addMSecs(51000));
+    EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
+    EXPECT_EQ(window.state().clipId, QStringLiteral("0"));
+    EXPECT_EQ(reloaded(), (QStringList{"b", "a"}));
+}
+
 TEST_F(PositionTest, TextsThatAreNoPositionOfTheListMoveNothing)
 {
     Window window = openSet({50000, 40000, 30000});

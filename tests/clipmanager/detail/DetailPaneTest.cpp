@@ -117,6 +117,41 @@ TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
     EXPECT_EQ(form->variablesMenu()->currentText(), QStringLiteral("Variables"));
 }
 
+// Row 0 chosen in date order, then the sort switched to "Position": the
+// chosen clip is row 1 now, the form says so, and choosing 0 moves it (not
+// the other clip) while the editor keeps its text.
+TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
+{
+    addSet(QStringLiteral("Pair"), 0);
+    const ClipsDB older = addText(QStringLiteral("Pair"), QStringLiteral("older"), 1);
+    const ClipsDB newer = addText(QStringLiteral("Pair"), QStringLiteral("newer"), 2);
+    // In position order the older clip is on top.
+    store->updateDragSortOrder(older.id(), at(10));
+    store->updateDragSortOrder(newer.id(), at(5));
+    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
+    const auto view = openView();
+    selectSet(*view, QStringLiteral("Pair"));
+    ASSERT_EQ(view->state().selectedClip->storeId, newer.id());
+
+    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+    notifications.post(QString(NotificationName::UpdateGUI),
+                       QString(UpdateGUIMessage::UpdateSortMenu));
+    ASSERT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"older", "newer"}));
+    ClipDetailForm* form = view->detailColumn()->form();
+    QComboBox* positions = form->positionMenu();
+    ASSERT_TRUE(form->positionRow()->isVisible());
+    EXPECT_EQ(positions->currentText(), QStringLiteral("1"));
+
+    positions->setCurrentIndex(0);
+    Q_EMIT positions->activated(0);
+    EXPECT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"newer", "older"}));
+    EXPECT_EQ(store->clip(older.id())->dragSortOrder, at(10));
+    EXPECT_GT(store->clip(newer.id())->dragSortOrder, at(10));
+    EXPECT_EQ(view->state().selectedClip->storeId, newer.id());
+    EXPECT_EQ(positions->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(view->detailColumn()->editor()->textView()->toPlainText(), QStringLiteral("newer"));
+}
+
 TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
 {
     const struct {
