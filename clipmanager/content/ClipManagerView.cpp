@@ -260,7 +260,7 @@ void ClipManagerView::presentAlert()
     m_alertPending = true;
     Dispatch::mainAsync(this, [this] {
         const QString message = m_state->alertMsg;
-        showAlert(m_services.alert, QStringLiteral("Error"), message);
+        showAlert(m_services.alert, QStringLiteral("Error"), message, this);
         m_alertPending = false;
         m_state->showingAlert = false;
         m_state->notify();

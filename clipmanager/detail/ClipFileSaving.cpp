@@ -139,7 +139,8 @@ void saveClipToFile(const ManagerClip& clip, Alert& alert, QWidget* parent)
         return;
     qWarning().noquote() << QStringLiteral("Cannot save clip: ") + error;
     showAlert(alert, QObject::tr("Cannot save clip"),
-              QObject::tr("\"%1\" could not be saved: %2").arg(QFileInfo(path).fileName(), error));
+              QObject::tr("\"%1\" could not be saved: %2").arg(QFileInfo(path).fileName(), error),
+              parent);
 }
 
 } // namespace ClipFileSaving

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -112,12 +113,19 @@ void ClipsetExporter::exportTo(const QString& parentFolder)
 void ClipsetExporter::report(const ClipsetFolderExport& result)
 {
     --m_running;
+    // The answer belongs to the clip manager that asked, even when another
+    // window is in front by now.
+    AlertRequest request;
+    request.window = qobject_cast<QWidget*>(parent());
     if (result.succeeded()) {
-        m_services.alert.showInformation(QString(), QStringLiteral("Exported successfully"));
+        request.informativeText = QStringLiteral("Exported successfully");
+        request.style = AlertStyle::Informational;
     } else {
         qWarning().noquote() << QStringLiteral("error: ") + result.failureText();
-        m_services.alert.showWarning(QStringLiteral("Export failed"), result.failureText());
+        request.messageText = QStringLiteral("Export failed");
+        request.informativeText = result.failureText();
     }
+    m_services.alert.run(request);
     Q_EMIT exported(result.succeeded(), result.folder, result.failureText());
 }
 

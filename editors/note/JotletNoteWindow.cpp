@@ -124,13 +124,20 @@ void JotletNoteWindow::saveNote()
 {
     const QString text = m_textView->toPlainText();
     if (text.isEmpty()) {
-        m_services.alert.showWarning(QStringLiteral("Error"),
-                                     QStringLiteral("Unable to save because the text is empty."));
+        AlertRequest empty{QStringLiteral("Error"),
+                           QStringLiteral("Unable to save because the text is empty."),
+                           {},
+                           AlertStyle::Warning,
+                           {}};
+        empty.window = this;
+        m_services.alert.run(empty);
         return;
     }
+    // The title bar holds the short question, the box the whole of it.
     AlertRequest confirm;
-    confirm.messageText =
-        QStringLiteral("Save this Jotlet Note to Clip 0 in the Tessarine History?");
+    confirm.messageText = QString::fromUtf8(kSaveQuestionTitle);
+    confirm.informativeText = QString::fromUtf8(kSaveQuestion);
+    confirm.window = this;
     confirm.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
     confirm.style = AlertStyle::Warning;
     confirm.suppressionKey = QString(kConfirmKey);

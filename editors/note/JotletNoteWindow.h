@@ -33,6 +33,10 @@ public:
     static constexpr QLatin1StringView kTitlePrefix{"Jotlet Note - "};
     static constexpr QLatin1StringView kTitleDatePattern{"MMM d, yyyy h:mm a"};
     static constexpr QLatin1StringView kConfirmKey{"#SCHistoryJLT#NOTE"};
+    // The save question: its title and its text.
+    static constexpr const char* kSaveQuestionTitle = "Save Note?";
+    static constexpr const char* kSaveQuestion =
+        "Save this Jotlet Note to Clip 0 in the Tessarine History?";
 
     explicit JotletNoteWindow(const NoteWindowServices& services,
                               const QDateTime& openedAt = QDateTime::currentDateTime());

@@ -216,12 +216,13 @@ void TranslationWindow::translate()
     if (!source || !target)
         return;
     if (*source == *target) {
-        m_services.alert.run(AlertRequest{QStringLiteral("Error"),
-                                          QStringLiteral("Source and Target Language should be "
-                                                         "different"),
-                                          {QStringLiteral("Ok")},
-                                          AlertStyle::Warning,
-                                          {}});
+        AlertRequest request{QStringLiteral("Error"),
+                             QStringLiteral("Source and Target Language should be different"),
+                             {QStringLiteral("Ok")},
+                             AlertStyle::Warning,
+                             {}};
+        request.window = this;
+        m_services.alert.run(request);
         return;
     }
     requestTranslation(ClipTxt->toPlainText(), *source, *target);

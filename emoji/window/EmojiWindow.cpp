@@ -333,5 +333,6 @@ void EmojiWindow::showFirstUseNotice()
     notice.buttons = {QStringLiteral("OK")};
     notice.suppressionKey = DefaultsKey::FirstTimeOnly;
     notice.suppressionTitle = kNoticeSuppressionTitle;
+    notice.window = this;
     m_services.alert.run(notice);
 }

@@ -2,19 +2,33 @@
 
 #include "platform/core/Alert.h"
 
-void showAlert(Alert& alert, const QString& title, const QString& text)
+#include <QWidget>
+
+namespace {
+
+int run(Alert& alert, AlertRequest request, QWidget* window)
 {
-    alert.run(AlertRequest{title, text, {QStringLiteral("OK")}, AlertStyle::Warning, {}});
+    request.window = window;
+    return alert.run(request);
 }
 
-void showMessageAlert(Alert& alert, const QString& text)
+} // namespace
+
+void showAlert(Alert& alert, const QString& title, const QString& text, QWidget* window)
 {
-    alert.run(AlertRequest{QString(), text, {QStringLiteral("OK")}, AlertStyle::Warning, {}});
+    run(alert, AlertRequest{title, text, {QStringLiteral("OK")}, AlertStyle::Warning, {}}, window);
+}
+
+void showMessageAlert(Alert& alert, const QString& text, QWidget* window)
+{
+    run(alert, AlertRequest{QString(), text, {QStringLiteral("OK")}, AlertStyle::Warning, {}},
+        window);
 }
 
 bool showConfirmAlert(Alert& alert, const QString& title, const QString& text,
-                      const QString& firstButton, const QString& secondButton)
+                      const QString& firstButton, const QString& secondButton, QWidget* window)
 {
-    return alert.run(AlertRequest{
-               title, text, {firstButton, secondButton}, AlertStyle::Warning, {}}) == 0;
+    return run(alert,
+               AlertRequest{title, text, {firstButton, secondButton}, AlertStyle::Warning, {}},
+               window) == 0;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 enum class AlertStyle { Warning, Informational, Critical };
 
 // What a modal alert shows.
 struct AlertRequest {
-    QString messageText;     // the bold title line ("Error", "Warning")
-    QString informativeText; // the explanation below it
+    QString messageText;     // the title ("Error", "Warning")
+    QString informativeText; // the message
     QStringList buttons;     // left to right as read; empty means one "OK"
     AlertStyle style = AlertStyle::Warning;
     // When set, the alert carries a "Don't show again" check box; ticking it
@@ -17,6 +20,9 @@ struct AlertRequest {
     QString suppressionKey;
     // The check box's text; empty: "Don't show again".
     QString suppressionTitle{};
+    // The window the alert concerns: the alert belongs to it and the focus
+    // goes back to it afterwards. Unset: the window of ours in front, if any.
+    QPointer<QWidget> window{};
 };
 
 // How the user answered.

@@ -1,34 +1,54 @@
 #include "platform/core/MessageBoxPresenter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+QWidget* MessageBoxPresenter::ownerWindow(const AlertRequest& request)
+{
+    if (request.window)
+        return request.window->window();
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible())
+        return nullptr;
+    const Qt::WindowType type = active->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return nullptr;
+    return active;
+}
+
 AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
 {
-    QMessageBox box;
+    // On the heap: the window it belongs to may go while it is shown, and
+    // takes the box with it.
+    const QPointer<QWidget> owner = ownerWindow(request);
+    QPointer<QMessageBox> box = new QMessageBox(owner);
     switch (request.style) {
     case AlertStyle::Warning:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case AlertStyle::Informational:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     case AlertStyle::Critical:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     }
-    box.setWindowTitle(request.messageText.isEmpty() ? QStringLiteral("Tessarine")
-                                                     : request.messageText);
-    box.setText(request.messageText);
-    box.setInformativeText(request.informativeText);
+    // One title, in the title bar; the message once, as the box's text
+    // (which the box lays out in a readable width, where an informative text
+    // below a title would be squeezed into a narrow column).
+    const bool titled = !request.messageText.isEmpty() && !request.informativeText.isEmpty();
+    box->setWindowTitle(titled ? request.messageText : QStringLiteral("Tessarine"));
+    box->setText(request.informativeText.isEmpty() ? request.messageText : request.informativeText);
     // A screen reader says the message with the alert's title.
-    box.setAccessibleDescription(request.informativeText);
+    box->setAccessibleDescription(box->text());
     // The application may have no window of its own in front (it lives in
     // the tray), so the alert asks to stay above the other applications.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     const QStringList titles =
         request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
@@ -39,33 +59,47 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
         const QMessageBox::ButtonRole role =
             i == 0 ? QMessageBox::AcceptRole
                    : (i == 1 ? QMessageBox::RejectRole : QMessageBox::ActionRole);
-        QPushButton* button = box.addButton(titles.at(i), role);
+        QPushButton* button = box->addButton(titles.at(i), role);
         buttons.append(button);
         if (i == 0)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
     }
     if (titles.size() > 1)
-        box.setEscapeButton(buttons.at(1));
+        box->setEscapeButton(buttons.at(1));
     QCheckBox* suppression = nullptr;
     if (!request.suppressionKey.isEmpty()) {
         suppression =
             new QCheckBox(request.suppressionTitle.isEmpty() ? QString::fromUtf8(kSuppressionText)
                                                              : request.suppressionTitle,
-                          &box);
-        box.setCheckBox(suppression);
+                          box);
+        box->setCheckBox(suppression);
     }
 
     // Raise the application: the box is shown, raised and activated as soon
     // as the modal loop runs.
-    QTimer::singleShot(0, &box, [&box] {
-        box.raise();
-        box.activateWindow();
+    QMessageBox* shown = box;
+    QTimer::singleShot(0, shown, [shown] {
+        shown->raise();
+        shown->activateWindow();
     });
-    box.exec();
+    box->exec();
+    // The window manager may leave the keyboard nowhere once the box goes:
+    // it goes back to the window the alert belongs to.
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
 
     AlertAnswer answer;
-    const int index = int(buttons.indexOf(box.clickedButton()));
-    answer.button = index >= 0 ? index : (titles.size() > 1 ? 1 : 0);
-    answer.suppressionChecked = suppression && suppression->isChecked();
+    // Closed without a choice (or gone with its window): the cancel button's
+    // answer, or the only button's.
+    answer.button = titles.size() > 1 ? 1 : 0;
+    if (box) {
+        const int index = int(buttons.indexOf(box->clickedButton()));
+        if (index >= 0)
+            answer.button = index;
+        answer.suppressionChecked = suppression && suppression->isChecked();
+        delete box;
+    }
     return answer;
 }

@@ -2,12 +2,23 @@
 
 #include "platform/core/AlertPresenter.h"
 
+class QWidget;
+
 // Presents alerts as modal QMessageBoxes: the application is raised and the
 // box activated first, so the alert comes up in front of whatever
-// application the user is in.
+// application the user is in. The box belongs to the window the alert
+// concerns (the request's, else the window of ours in front), so that the
+// focus goes back there when it closes. Its title bar holds the alert's
+// title ("Tessarine" when it has only one text) and its body the message,
+// once, laid out as wide as a message box lets a text be.
 class MessageBoxPresenter : public AlertPresenter {
 public:
     AlertAnswer present(const AlertRequest& request) override;
+
+    // The window an alert belongs to: the request's, else the active window
+    // of the application when it is a window of ours (not a pop-up menu);
+    // none when there is neither.
+    static QWidget* ownerWindow(const AlertRequest& request);
 
     static constexpr const char* kSuppressionText = "Don't show again";
 };

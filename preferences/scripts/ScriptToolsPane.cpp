@@ -248,7 +248,7 @@ void ScriptToolsPane::showEditorForSelection()
 
 void ScriptToolsPane::refused(const QString& text)
 {
-    showAlert(m_services.alert, QStringLiteral("Error"), text);
+    showAlert(m_services.alert, QStringLiteral("Error"), text, this);
 }
 
 bool ScriptToolsPane::validateFolderName(const QString& name, const ScriptFolderPtr& except)
@@ -410,7 +410,7 @@ void ScriptToolsPane::deleteButtonTapped()
     }
     if (!showConfirmAlert(m_services.alert, QStringLiteral("Delete Item"),
                           QStringLiteral("Are you sure want to delete this item?"),
-                          QStringLiteral("Delete Item"), QStringLiteral("Cancel")))
+                          QStringLiteral("Delete Item"), QStringLiteral("Cancel"), this))
         return;
     if (const ScriptItemPtr script = m_model->scriptAt(index))
         folder->children.removeOne(script);

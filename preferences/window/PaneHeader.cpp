@@ -115,7 +115,7 @@ void PaneHeader::onCopyClicked()
     PasteboardContent content;
     content.setString(PasteboardType::String, versionForCopy());
     m_services.pasteboard.writeContent(content);
-    showAlert(m_services.alert, QStringLiteral("Tessarine"), AlertText::VersionNumberCopied);
+    showAlert(m_services.alert, QStringLiteral("Tessarine"), AlertText::VersionNumberCopied, this);
 }
 
 QString versionForCopy()

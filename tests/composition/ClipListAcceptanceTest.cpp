@@ -119,6 +119,55 @@ TEST_F(ClipListAcceptanceTest, TheSortMenuReordersTheRowsAndKeepsItsChoice)
     EXPECT_TRUE(app.terminate());
 }
 
+// The X window that has the keyboard focus (0: none, or the root window).
+uint focusedWindow()
+{
+    const ToolResult focused =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focused.exitCode == 0 ? QString::fromUtf8(focused.out).trimmed().toUInt() : 0;
+}
+
+// An error alert of the clip manager belongs to it: once it is answered the
+// keyboard is back in the clip manager, so what the user types next isn't
+// lost.
+TEST_F(ClipListAcceptanceTest, AfterAnAlertIsAnsweredTheKeyboardIsBackInTheClipManager)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    const std::optional<X11Probe::Window> manager = openClipManager(app);
+    ASSERT_TRUE(manager) << "no clip manager";
+    ASSERT_FALSE(moveToTheLeft(app, *manager).isNull());
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() == manager->id; }, 10000))
+        << "the clip manager never had the keyboard";
+
+    // "+" under the clip sets (the button before their "Clip Set" label),
+    // the name emptied, Return.
+    ASSERT_TRUE(widgets.click(QStringLiteral("label"), QStringLiteral("Clip Set"), "clickprevious"))
+        << widgets.dump().toStdString();
+    QThread::msleep(500);
+    pressKeys({"ctrl+a", "BackSpace", "Return"});
+    const QString alert = widgets.waitForAlert(QStringLiteral("without any name"));
+    ASSERT_FALSE(alert.isEmpty()) << widgets.dump().toStdString();
+    TestSession::instance().screenshot(QStringLiteral("clip-set-name-alert.png"));
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() != manager->id; }, 5000))
+        << "the alert did not take the keyboard";
+
+    // OK, then the keyboard goes back to the clip manager.
+    for (int attempt = 0;
+         attempt < 5 && !widgets.waitForAlert(QStringLiteral("without any name"), 500).isEmpty();
+         ++attempt)
+        pressKeys({"Return"});
+    EXPECT_TRUE(widgets.waitForAlert(QStringLiteral("without any name"), 2000).isEmpty())
+        << "the alert is still there";
+    EXPECT_TRUE(waitFor([&] { return focusedWindow() == manager->id; }, 5000))
+        << "the keyboard is in window " << focusedWindow() << ", not in the clip manager "
+        << manager->id;
+    TestSession::instance().screenshot(QStringLiteral("clip-set-name-alert-answered.png"));
+    EXPECT_TRUE(app.terminate());
+}
+
 // 250 clips come in pages as the list is scrolled with the mouse wheel:
 // 100 rows, then 200 at the end of the first page, then all 250, newest
 // first, none twice.

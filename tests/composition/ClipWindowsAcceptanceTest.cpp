@@ -145,12 +145,13 @@ TEST_F(ClipWindowsAcceptance, AltClickOpensANoteWhoseTextBecomesClipZero)
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), note});
     const QString text = QStringLiteral("Buy milk at 5");
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    // The save button, then OK in the confirmation.
+    // The save button, then OK in the confirmation, whose title bar holds
+    // its short question only.
     xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + frame.width() - 27),
              QString::number(frame.y() + 7), QStringLiteral("click"), QStringLiteral("1")});
     QStringList confirm;
     ASSERT_TRUE(waitFor(
-        [&] { return !(confirm = windowsNamed(QStringLiteral("^Save this Jotlet"))).isEmpty(); },
+        [&] { return !(confirm = windowsNamed(QStringLiteral("^Save Note\\?$"))).isEmpty(); },
         10000));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirm.first()});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});

@@ -9,6 +9,8 @@
     accessible_driver.py PID clickbox ROLE NAME     a click on a table cell's check box
     accessible_driver.py PID next ROLE NAME         the name of the widget after it
     accessible_driver.py PID clicknext ROLE NAME    a click on the widget after it
+    accessible_driver.py PID clickprevious ROLE NAME
+                                                    a click on the widget before it
     accessible_driver.py PID select ROLE NAME       selects a page tab / list item
     accessible_driver.py PID siblings ROLE NAME     the names of the widget's parent's
                                                     children, one a line, in order
@@ -249,9 +251,11 @@ def main():
         y = extents.y + extents.height // 2
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
         return 0
-    if command in ("next", "clicknext"):
+    if command in ("next", "clicknext", "clickprevious"):
         parent = node.get_parent()
-        following = parent.get_child_at_index(node.get_index_in_parent() + 1)
+        step = -1 if command == "clickprevious" else 1
+        index = node.get_index_in_parent() + step
+        following = parent.get_child_at_index(index) if index >= 0 else None
         if following is None:
             return 2
         if command == "next":

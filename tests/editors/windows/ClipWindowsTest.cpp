@@ -110,6 +110,7 @@ TEST_F(NoteWindow, SavingAsksThenCopiesThePlainText)
     EXPECT_EQ(presenter.requests[0].messageText, QStringLiteral("Error"));
     EXPECT_EQ(presenter.requests[0].informativeText,
               QStringLiteral("Unable to save because the text is empty."));
+    EXPECT_EQ(presenter.requests[0].window.data(), static_cast<QWidget*>(note));
     EXPECT_TRUE(copied.isEmpty());
 
     // Spaces are a note; "OK" copies it and the note stays open.
@@ -118,8 +119,11 @@ TEST_F(NoteWindow, SavingAsksThenCopiesThePlainText)
     note->saveNote();
     ASSERT_EQ(presenter.requests.size(), 2);
     const AlertRequest& confirm = presenter.requests[1];
-    EXPECT_EQ(confirm.messageText,
+    // A short title for the title bar; the question in the box.
+    EXPECT_EQ(confirm.messageText, QStringLiteral("Save Note?"));
+    EXPECT_EQ(confirm.informativeText,
               QStringLiteral("Save this Jotlet Note to Clip 0 in the Tessarine History?"));
+    EXPECT_EQ(confirm.window.data(), static_cast<QWidget*>(note));
     EXPECT_EQ(confirm.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
     EXPECT_EQ(confirm.suppressionKey, QStringLiteral("#SCHistoryJLT#NOTE"));
     EXPECT_EQ(confirm.suppressionTitle,

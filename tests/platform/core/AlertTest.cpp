@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -100,12 +103,14 @@ void answerNextMessageBox(const std::function<void(QMessageBox*)>& answer)
 TEST(MessageBoxPresenterTest, ShowsTheTextsButtonsAndStyleAndReportsTheClick)
 {
     MessageBoxPresenter presenter;
+    QString title;
     QString text;
     QString informative;
     QStringList titles;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool hasCheckBox = true;
     answerNextMessageBox([&](QMessageBox* box) {
+        title = box->windowTitle();
         text = box->text();
         informative = box->informativeText();
         icon = box->icon();
@@ -123,8 +128,10 @@ TEST(MessageBoxPresenterTest, ShowsTheTextsButtonsAndStyleAndReportsTheClick)
                            AlertStyle::Warning,
                            {}});
     EXPECT_EQ(answer.button, 1);
-    EXPECT_EQ(text, "Warning");
-    EXPECT_EQ(informative, "This will delete all History Clips.");
+    // The title once, in the title bar; the message is the box's text.
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(text, "This will delete all History Clips.");
+    EXPECT_TRUE(informative.isEmpty());
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_FALSE(hasCheckBox);
     EXPECT_TRUE(titles.contains("Ok"));
@@ -183,6 +190,95 @@ TEST(MessageBoxPresenterTest, OneOkButtonByDefault)
                            {}});
     EXPECT_EQ(titles, QStringList{"OK"});
     EXPECT_EQ(answer.button, 0);
+}
+
+// An error alert: "Error" in the title bar only, and a message of two
+// sentences in a readable width (not a narrow column under a title line).
+// An alert with one text has the program's name as its title.
+TEST(MessageBoxPresenterTest, OneTitleAndTheMessageInAReadableWidth)
+{
+    const QString message =
+        QStringLiteral("The backup folder could not be written. Choose another folder in the "
+                       "Advanced pane and try again.");
+    const struct {
+        QString messageText;
+        QString informativeText;
+        QString title;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("Error"), message, QStringLiteral("Error"), message},
+        {QString(), message, QStringLiteral("Tessarine"), message},
+        {QStringLiteral("Cloud account is unavailable."), QString(), QStringLiteral("Tessarine"),
+         QStringLiteral("Cloud account is unavailable.")},
+    };
+    for (const auto& c : cases) {
+        MessageBoxPresenter presenter;
+        QString title;
+        QStringList labels;
+        int messageWidth = 0;
+        answerNextMessageBox([&](QMessageBox* box) {
+            title = box->windowTitle();
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                labels << label->text();
+                if (label->text() == c.text)
+                    messageWidth = label->width();
+            }
+            box->buttons().first()->click();
+        });
+        presenter.present({c.messageText, c.informativeText, {}, AlertStyle::Warning, {}});
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(labels, QStringList{c.text}) << labels.join(u'|').toStdString();
+        if (c.text == message)
+            EXPECT_GE(messageWidth, 300)
+                << "the message is squeezed into " << messageWidth << " pixels";
+    }
+}
+
+// The box belongs to the window the alert concerns, else to the window of
+// ours in front; a window that goes while its alert shows takes the alert
+// with it, and the answer is the cancel button's.
+TEST(MessageBoxPresenterTest, TheBoxBelongsToTheWindowItConcerns)
+{
+    MessageBoxPresenter presenter;
+    auto* front = new QWidget;
+    front->setWindowTitle(QStringLiteral("front"));
+    front->show();
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    QWidget named;
+    named.setWindowTitle(QStringLiteral("named"));
+    auto* inside = new QLineEdit(&named);
+
+    QWidget* owner = nullptr;
+    answerNextMessageBox([&](QMessageBox* box) {
+        owner = box->parentWidget();
+        box->buttons().first()->click();
+    });
+    presenter.present({QStringLiteral("Error"), QStringLiteral("x"), {}, AlertStyle::Warning, {}});
+    EXPECT_EQ(owner, front);
+
+    AlertRequest concerning{
+        QStringLiteral("Error"), QStringLiteral("x"), {}, AlertStyle::Warning, {}};
+    concerning.window = inside;
+    answerNextMessageBox([&](QMessageBox* box) {
+        owner = box->parentWidget();
+        box->buttons().first()->click();
+    });
+    presenter.present(concerning);
+    EXPECT_EQ(owner, &named);
+
+    // The window goes while the alert shows.
+    AlertRequest question{QStringLiteral("Warning"),
+                          QStringLiteral("Proceed?"),
+                          {QStringLiteral("Ok"), QStringLiteral("Cancel")},
+                          AlertStyle::Warning,
+                          {}};
+    question.window = front;
+    answerNextMessageBox([&](QMessageBox*) { delete front; });
+    const AlertAnswer answer = presenter.present(question);
+    EXPECT_EQ(answer.button, 1);
 }
 
 } // namespace
