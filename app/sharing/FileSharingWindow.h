@@ -62,7 +62,7 @@ public:
     static constexpr const char* kUploadingText =
         "File being uploaded to Cloud.\n\nWhen it\u2019s done we will notify you....";
     static constexpr const char* kDoneText =
-        "The files Cloud link is now in Clip 0.\n\nPaste the link into a message to\nshare "
+        "The file\u2019s Cloud link is now in Clip 0.\n\nPaste the link into a message to\nshare "
         "the file with others.";
     static constexpr const char* kCanceledText = "Canceled file sharing.";
     static constexpr const char* kLinkFailedText =

@@ -50,7 +50,7 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* heading = new QLabel(QStringLiteral("TriggerClip"));
+    auto* heading = new QLabel(tr("Typed trigger"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

@@ -10,6 +10,6 @@ int main(int argc, char* argv[])
     profile.program = QStringLiteral("tessarine-action");
     profile.usage = QStringLiteral("FILE|FOLDER...");
     profile.stopAtRefusal = false;
-    profile.refusalLine = QStringLiteral("else is called");
+    profile.refusalLine = QStringLiteral("skipped %1: %2.");
     return runShareHelper(argc, argv, profile);
 }

@@ -82,12 +82,13 @@ QList<AlertRequest> shareFiles(const QByteArrayList& arguments, qsizetype pathsF
     options.stopAtRefusal = profile.stopAtRefusal;
     SharedFilePoster poster(center, options);
     QList<AlertRequest> alerts;
-    QObject::connect(&poster, &SharedFilePoster::refusedArgument,
-                     [&](const SharedFileArgument& resolved) {
-                         say(profile, profile.refusalLine + QStringLiteral(": ") + resolved.reason);
-                         if (!profile.refusalAlert.isEmpty())
-                             alerts << errorAlert(profile.refusalAlert);
-                     });
+    QObject::connect(
+        &poster, &SharedFilePoster::refusedArgument, [&](const SharedFileArgument& resolved) {
+            say(profile, profile.refusalLine.arg(resolved.shownName, resolved.problem));
+            if (!profile.refusalAlert.isEmpty())
+                alerts << errorAlert(
+                    profile.refusalAlert.arg(resolved.shownName, resolved.problem));
+        });
     QObject::connect(&poster, &SharedFilePoster::finished,
                      [&](const SharedFilePoster::Outcome& outcome) {
                          *status = outcome.succeeded() ? 0 : 1;
@@ -122,8 +123,15 @@ int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile)
     const QString usage = QStringLiteral("usage: %1 [--] %2").arg(profile.program, profile.usage);
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("%s\nHands the files to the running Tessarine, which shares each one. A "
-                    "file is\na path or a file: URI; -- ends the options.\n",
-                    qPrintable(usage));
+                    "file is\na path or a file: URI; -- ends the options.\n\n"
+                    "Exit status:\n"
+                    "  0  every file was shared\n"
+                    "  1  a file was refused (%s), or Tessarine isn't running\n"
+                    "     or did not confirm every file\n"
+                    "  2  the program was called wrongly (no file given)\n",
+                    qPrintable(usage),
+                    profile.stopAtRefusal ? "the files after it were not shared"
+                                          : "the others were still shared");
         return 0;
     }
     // The arguments as bytes: a name that is not UTF-8 must not turn into

@@ -10,14 +10,17 @@ struct ShareHelperProfile {
     // The first refused argument ends the request (the share helper); else
     // the others are still served (the action helper).
     bool stopAtRefusal = false;
-    // The console line for a refused argument begins with this.
+    // The console line for a refused argument, after the program's name:
+    // %1 is the argument as given (quoted), %2 what is wrong with it.
     QString refusalLine;
-    // An alert after a refused argument (empty: none).
+    // An alert after a refused argument, with the same %1 and %2 (empty:
+    // none).
     QString refusalAlert;
 };
 
 // The program: hands the files named by the arguments to the running
 // application, says what went wrong on the error output (and in an alert
 // when a display is there) and returns the exit status: 0 when every file
-// was confirmed, 1 when something was not shared, 2 for a wrong call.
+// was shared, 1 when something was refused or Tessarine did not confirm it,
+// 2 for a wrong call. --help says so.
 int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile);

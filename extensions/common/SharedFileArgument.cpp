@@ -21,7 +21,9 @@ SharedFileArgument refusal(Verdict verdict, const QByteArray& argument, const QS
 {
     SharedFileArgument result;
     result.verdict = verdict;
-    result.reason = SharedFileArgument::quoted(argument) + QStringLiteral(": ") + problem;
+    result.shownName = SharedFileArgument::quoted(argument);
+    result.problem = problem;
+    result.reason = result.shownName + QStringLiteral(": ") + problem;
     return result;
 }
 
@@ -219,6 +221,15 @@ SharedFileArgument SharedFileArgument::resolve(const QByteArray& argument, bool 
     }
     if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
         return refusal(Verdict::notFileOrFolder, argument, notFileOrFolder(info.st_mode));
+    // What packing it needs: its bytes, or the folder's list of names.
+    const bool folder = S_ISDIR(info.st_mode);
+    if (::access(absolute.constData(), folder ? (R_OK | X_OK) : R_OK) != 0) {
+        error = errno;
+        return refusal(Verdict::unreadable, argument,
+                       QStringLiteral("%1 that can't be read (%2)")
+                           .arg(folder ? QStringLiteral("a folder") : QStringLiteral("a file"),
+                                QString::fromLocal8Bit(std::strerror(error))));
+    }
 
     SharedFileArgument result;
     result.verdict = S_ISDIR(info.st_mode) ? Verdict::folder : Verdict::file;

@@ -15,15 +15,21 @@ struct SharedFileArgument {
         folder,          // a folder (also through a symbolic link)
         missing,         // nothing there, or it can't be looked at
         notFileOrFolder, // a FIFO, a device, a socket
+        unreadable,      // this user may not read it (or list the folder)
         notUtf8,         // the name is not UTF-8 text
         notLocal,        // a URI of another scheme or of another machine
         malformedUri,    // a file: URI that gives no path
         option,          // looks like an option ("-x", "--name")
     };
     Verdict verdict = Verdict::missing;
-    QString path;   // absolute path (file, folder)
-    QString url;    // percent-encoded file: URL of path (file, folder)
-    QString reason; // what is wrong, for a console line (refused only)
+    QString path; // absolute path (file, folder)
+    QString url;  // percent-encoded file: URL of path (file, folder)
+    // Refused only: the argument as messages name it (quoted()), what is
+    // wrong with it ("no such file or folder"), and both for a console line
+    // ("\"x.txt\": no such file or folder").
+    QString shownName;
+    QString problem;
+    QString reason;
 
     bool isShareable() const { return verdict == Verdict::file || verdict == Verdict::folder; }
 

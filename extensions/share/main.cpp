@@ -8,8 +8,7 @@ int main(int argc, char* argv[])
     profile.program = QStringLiteral("tessarine-share");
     profile.usage = QStringLiteral("FILE...");
     profile.stopAtRefusal = true;
-    profile.refusalLine = QStringLiteral("Attachment does not conform to 'public.file-url'");
-    profile.refusalAlert =
-        QStringLiteral("The item couldn't be shared. Item does not conform to URL.");
+    profile.refusalLine = QStringLiteral("%1 was not shared: %2.");
+    profile.refusalAlert = QStringLiteral("The item %1 couldn't be shared: %2.");
     return runShareHelper(argc, argv, profile);
 }

@@ -9,7 +9,7 @@ inline constexpr QLatin1StringView ClipsWidthRange{
     "Clips width must be 290 or greater and 770 or less."};
 inline constexpr QLatin1StringView MaxClipNoRange{"Max Clip no must be 1 or greater."};
 inline constexpr QLatin1StringView ImageSizeRange{
-    "Image size must be 1 MB or greater and less then 100 MB."};
+    "Image size must be 1 MB or greater and less than 100 MB."};
 inline constexpr QLatin1StringView EnterScriptName{"Please enter script name."};
 inline constexpr QLatin1StringView AlreadyRunning{"Tessarine App is already running"};
 inline constexpr QLatin1StringView EnterFolderName{"Please enter folder name."};
@@ -22,8 +22,8 @@ inline constexpr QLatin1StringView DeleteAllClipSets{
     "Are you sure you want to delete 'All Clip Sets'? This cannot be undone. We recommend "
     "backing up first."};
 inline constexpr QLatin1StringView ReplaceAllScripts{
-    "Tapping 'Ok' will replace all scripts with the default/latest scripts. Back-up any "
-    "script(s) you have written or updated before continuing."};
+    "This deletes every stored script, for good: there are no default scripts to take their "
+    "place. Back up any script you want to keep before continuing."};
 inline constexpr QLatin1StringView AllDataImported{"All data imported successfully."};
 inline constexpr QLatin1StringView NoClipFileToImport{"No clip file exist for importing"};
 inline constexpr QLatin1StringView ClipsExported{"Clips exported successfully"};

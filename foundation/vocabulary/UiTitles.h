@@ -1,6 +1,7 @@
 #pragma once
 
-// Titles of the preferences window per pane, and menu item titles.
+// Titles of the preferences window per pane, texts of settings shown in more
+// than one pane, and menu item titles.
 
 #include <QLatin1StringView>
 #include <QString>
@@ -45,6 +46,12 @@ namespace WindowTitle {
 inline constexpr QLatin1StringView AIChat{"Tessarine AI"};
 inline constexpr QLatin1StringView SVGViewer{"SVG Viewer"};
 } // namespace WindowTitle
+
+// Texts of settings that more than one pane shows.
+namespace SettingTitle {
+// "ClipCommandToggle": the key pastes the newest History clip's text.
+inline constexpr QLatin1StringView ClipCommandToggle{"Ctrl+Alt+V pastes clip 0 as plain text"};
+} // namespace SettingTitle
 
 namespace MenuTitle {
 inline constexpr QLatin1StringView NewClipSet{"New Clip Set"};

@@ -30,15 +30,16 @@ SharePane::SharePane(const PreferencesServices& services, const SharePages& page
         const char* title;
         const char* name;
         const char* caption;
-        QUrl page;
+        const char* page; // what the missing address is of
+        QUrl address;
     };
     const Row rows[] = {
         {&m_emailUsBtn, "Email Us", "emailUsBtn", "Questions, ideas or a problem: write to us.",
-         m_pages.support},
+         "support page", m_pages.support},
         {&m_reviewBtn, "Write a Review", "macupdateReviewBtn",
-         "Tell others what you think of Tessarine.", m_pages.review},
+         "Tell others what you think of Tessarine.", "review page", m_pages.review},
         {&m_tweetBtn, "Share a Post", "tweetBtn", "Tell your followers about Tessarine.",
-         m_pages.socialPost},
+         "prepared post", m_pages.socialPost},
     };
     int line = 0;
     for (const Row& row : rows) {
@@ -46,12 +47,23 @@ SharePane::SharePane(const PreferencesServices& services, const SharePages& page
         button->setObjectName(QString::fromLatin1(row.name));
         button->setMinimumWidth(150);
         *row.button = button;
-        const QUrl page = row.page;
-        button->setEnabled(page.isValid() && !page.isEmpty());
+        const QUrl page = row.address;
+        const bool available = page.isValid() && !page.isEmpty();
+        button->setEnabled(available);
         connect(button, &QPushButton::clicked, this,
                 [this, page] { m_services.workspace.openUrl(page); });
         grid->addWidget(button, line, 0);
-        auto* caption = new QLabel(QString::fromUtf8(row.caption));
+        QString text = QString::fromUtf8(row.caption);
+        if (!available) {
+            // A greyed button says why.
+            const QString why =
+                QStringLiteral("Not available: no address of the %1 is set in this build.")
+                    .arg(QString::fromUtf8(row.page));
+            text += QLatin1Char('\n') + why;
+            button->setToolTip(why);
+        }
+        auto* caption = new QLabel(text);
+        caption->setObjectName(QString::fromLatin1(row.name) + QStringLiteral("Caption"));
         grid->addWidget(caption, line, 1);
         ++line;
     }

@@ -10,7 +10,7 @@ class QPushButton;
 
 // Where the Share pane's buttons lead. The review page and the prepared
 // post have no address until the build is given one; their buttons stay
-// disabled meanwhile.
+// disabled meanwhile, and their captions and tooltips say why.
 struct SharePages {
     QUrl support;
     QUrl review;

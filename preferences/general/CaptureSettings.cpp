@@ -6,6 +6,7 @@
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "preferences/general/GeneralPaneServices.h"
@@ -66,7 +67,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     tabs.triggers->addWidget(new QLabel(QStringLiteral("A trigger is expanded by:")));
     m_endKeys = new TriggerEndKeys(services.defaults, tabs.triggers, this);
 
-    addBox(clips, QStringLiteral("Ctrl+Alt+V pastes clip 0"), ClipCommandToggle, &m_toggleAndSync);
+    addBox(clips, QString(SettingTitle::ClipCommandToggle), ClipCommandToggle, &m_toggleAndSync);
     QCheckBox* sync = addBox(clips, QStringLiteral("Sync clips through the Cloud"), iCloudStatus,
                              &m_toggleAndSync);
 

@@ -3,6 +3,7 @@
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -193,7 +194,7 @@ QWidget* HotKeysPane::buildBrowserAndKeys()
     m_touchSide->setObjectName(QStringLiteral("cursrTouchSide"));
     form->addRow(QString(), m_touchSide);
     form->addRow(QStringLiteral("Pointer edge:"), m_sides[1]);
-    m_commandToggle = new QCheckBox(QStringLiteral("Ctrl+Alt+V shows the clip menu"));
+    m_commandToggle = new QCheckBox(QString(SettingTitle::ClipCommandToggle));
     m_commandToggle->setObjectName(QStringLiteral("clipCmdToggleBtn"));
     form->addRow(QString(), m_commandToggle);
     m_append = new QCheckBox(QStringLiteral("Ctrl+Alt+C appends the copied text to the last clip"));

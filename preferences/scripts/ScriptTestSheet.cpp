@@ -24,7 +24,8 @@ ScriptTestSheet::ScriptTestSheet(ScriptRunner& runner, std::function<QString()> 
     m_script->setReadOnly(true);
     m_script->setFont(fixed);
     column->addWidget(m_script, 2);
-    column->addWidget(new QLabel(QStringLiteral("Input (the script's second argument):")));
+    column->addWidget(
+        new QLabel(QStringLiteral("Input (the script's first argument: sys.argv[1], $1):")));
     m_input = new QPlainTextEdit;
     m_input->setObjectName(QStringLiteral("scriptInput"));
     m_input->setMaximumHeight(70);

@@ -21,6 +21,8 @@ AccessibleWidgets::AccessibleWidgets(const TessarineProcess& app)
     : m_pid(QString::number(app.pid()))
 {}
 
+AccessibleWidgets::AccessibleWidgets(qint64 pid) : m_pid(QString::number(pid)) {}
+
 ToolResult AccessibleWidgets::run(const QStringList& arguments) const
 {
     return runTool(QStringLiteral("/usr/bin/python3"),

@@ -14,6 +14,8 @@ class TessarineProcess;
 class AccessibleWidgets {
 public:
     explicit AccessibleWidgets(const TessarineProcess& app);
+    // Another program of ours (a share helper).
+    explicit AccessibleWidgets(qint64 pid);
 
     ToolResult run(const QStringList& arguments) const;
     // Clicks the widget once it shows; false when it never did.

@@ -176,7 +176,7 @@ TEST_F(DriveCheckTest, ServerLackingItsSecretsFailsWithTheAlertThatOpensTheSyncP
         }
         ASSERT_EQ(alerts.requests.size(), 1);
         EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Cloud Drive Not Enabled"));
-        EXPECT_EQ(alerts.requests[0].buttons, QStringList({"Open System Preferences", "Cancel"}));
+        EXPECT_EQ(alerts.requests[0].buttons, QStringList({"Open Sync Preferences", "Cancel"}));
         if (c.button == 0)
             ++expectedOpened;
         EXPECT_EQ(syncPaneOpened, expectedOpened);

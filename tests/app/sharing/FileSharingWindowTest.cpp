@@ -163,6 +163,9 @@ TEST_F(FileSharingWindowTest, LinkBecomesNewestClipClipboardTextAndOneListedEntr
     ASSERT_EQ(share(item, &window), State::done);
 
     EXPECT_EQ(window->statusText(), QString::fromUtf8(FileSharingWindow::kDoneText));
+    EXPECT_TRUE(window->statusText().startsWith(
+        QStringLiteral("The file\u2019s Cloud link is now in Clip 0.\n")))
+        << window->statusText().toStdString();
     EXPECT_FALSE(window->isProgressVisible());
     EXPECT_TRUE(window->cancelButton()->isHidden());
     EXPECT_FALSE(window->doneButton()->isHidden());

@@ -92,6 +92,13 @@ TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
     selectSet(*view, QStringLiteral("Work"));
     selectClip(*view, text.id());
     EXPECT_TRUE(form->isVisible());
+    // The form's heading, in words.
+    QStringList labels;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Typed trigger")))
+        << labels.join(u'|').toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("TriggerClip")));
     EXPECT_FALSE(form->enableSwitch()->isEnabled());
     EXPECT_TRUE(form->titleField()->isEnabled());
     EXPECT_TRUE(form->variablesRow()->isVisible());

@@ -3,6 +3,7 @@
 // helpers started as file managers start them (gio launch, a Nautilus
 // script) or by hand, and dbus-monitor watching what passes on the bus.
 
+#include "AccessibleWidgets.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "StandInApplication.h"
@@ -306,11 +307,14 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
     ASSERT_TRUE(ended(*action));
     EXPECT_EQ(action->exitCode(), 1);
     const QString said = QString::fromUtf8(action->readAllStandardError());
-    EXPECT_EQ(said.count(QStringLiteral("tessarine-action: else is called: ")), 2)
+    EXPECT_EQ(said.count(QStringLiteral("tessarine-action: skipped ")), 2) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("tessarine-action: skipped \"fifo\": a FIFO, not a file or folder.\n")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("\"fifo\": a FIFO, not a file or folder")));
-    EXPECT_TRUE(
-        said.contains(QStringLiteral("\"http://example.com/c.txt\": not a file of this machine")));
+    EXPECT_TRUE(said.contains(QStringLiteral("tessarine-action: skipped "
+                                             "\"http://example.com/c.txt\": not a file of this "
+                                             "machine.\n")))
+        << said.toStdString();
     ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 2; }));
     EXPECT_EQ(takenUp(app),
               QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt"))}));
@@ -321,12 +325,70 @@ TEST_F(ShareHelpersProgramTest, TheActionSkipsWhatIsNoFileAndTheShareStopsThere)
     ASSERT_TRUE(ended(*share));
     EXPECT_EQ(share->exitCode(), 1);
     EXPECT_TRUE(share->readAllStandardError().contains(
-        "tessarine-share: Attachment does not conform to 'public.file-url': \"fifo\""));
+        "tessarine-share: \"fifo\" was not shared: a FIFO, not a file or folder.\n"));
     ASSERT_TRUE(waitFor([&] { return takenUp(app).size() == 3; }));
     EXPECT_EQ(takenUp(app),
               QStringList({at(QStringLiteral("folder")), at(QStringLiteral("-dash.txt")),
                            at(QStringLiteral("folder"))}));
     EXPECT_TRUE(app.terminate());
+}
+
+// A file the share can't take is named, with the reason, in the alert and on
+// the error output.
+TEST_F(ShareHelpersProgramTest, ARefusedFileIsNamedWithItsReasonInTheAlertAndOnTheConsole)
+{
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    // The alert's text is read through the accessibility bus.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    const struct {
+        QString argument;
+        const char* problem;
+    } cases[] = {
+        {QStringLiteral("missing.txt"), "no such file or folder"},
+        {QStringLiteral("/dev/null"), "a device, not a file or folder"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QProcess> share =
+            startHelper(QStringLiteral("tessarine-share"), {c.argument});
+        const QString alertText = QStringLiteral("The item \"%1\" couldn't be shared: %2.")
+                                      .arg(c.argument, QString::fromUtf8(c.problem));
+        const QString alert = AccessibleWidgets(share->processId()).waitForAlert(alertText);
+        EXPECT_FALSE(alert.isEmpty()) << AccessibleWidgets(share->processId()).dump().toStdString();
+        // One title, in the title bar, not again above the message.
+        EXPECT_FALSE(alert.contains(QStringLiteral("label | Error\n"))) << alert.toStdString();
+        dismissAlert(*share);
+        ASSERT_TRUE(ended(*share));
+        EXPECT_EQ(share->exitCode(), 1);
+        const QString said = QString::fromUtf8(share->readAllStandardError());
+        EXPECT_TRUE(said.contains(QStringLiteral("tessarine-share: \"%1\" was not shared: %2.\n")
+                                      .arg(c.argument, QString::fromUtf8(c.problem))))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("conform"))) << said.toStdString();
+    }
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    EXPECT_TRUE(takenUp(app).isEmpty());
+    EXPECT_TRUE(app.terminate());
+}
+
+// --help says what the exit statuses mean.
+TEST_F(ShareHelpersProgramTest, HelpExplainsTheExitStatuses)
+{
+    for (const char* program : {"tessarine-share", "tessarine-action"}) {
+        const ToolResult help =
+            runTool(builtProgram(QString::fromLatin1(program)), {QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0) << program;
+        const QString text = QString::fromUtf8(help.out);
+        EXPECT_TRUE(text.contains(QStringLiteral("Exit status:"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("  0  every file was shared\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("  1  a file was refused"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("  2  the program was called wrongly")))
+            << text.toStdString();
+    }
+    // Called with no file: status 2, as documented.
+    EXPECT_EQ(runTool(builtProgram(QStringLiteral("tessarine-action")), {}).exitCode, 2);
 }
 
 TEST_F(ShareHelpersProgramTest, WithTessarineStoppedTheHelperSaysSoAndExitsWithOne)

@@ -172,12 +172,42 @@ TEST_F(SharedFileArgumentTest, AnythingElseIsRefusedWithAReasonAndNoPath)
         EXPECT_TRUE(result.url.isEmpty());
         EXPECT_TRUE(result.reason.contains(QString::fromUtf8(c.reason)))
             << c.argument.constData() << ": " << result.reason.toStdString();
-        // The argument is named, readable, whatever its bytes.
+        // The argument is named, readable, whatever its bytes; what is wrong
+        // comes apart from it for messages that word it otherwise.
         EXPECT_TRUE(result.reason.startsWith(SharedFileArgument::quoted(c.argument)));
+        EXPECT_EQ(result.shownName, SharedFileArgument::quoted(c.argument));
+        EXPECT_TRUE(result.problem.contains(QString::fromUtf8(c.reason)))
+            << result.problem.toStdString();
+        EXPECT_EQ(result.reason, result.shownName + QStringLiteral(": ") + result.problem);
     }
     EXPECT_EQ(SharedFileArgument::quoted("\xFF"
                                          "a\nb"),
               "\"\\xffa\\x0ab\"");
+}
+
+// What this user may not read can't be packed: it is refused at once.
+TEST_F(SharedFileArgumentTest, AFileOrFolderThatCantBeReadIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    touch("locked.txt");
+    ASSERT_EQ(::chmod(QByteArray(root + "/locked.txt").constData(), 0200), 0);
+    ASSERT_EQ(::chmod(QByteArray(root + "/real/inner").constData(), 0300), 0);
+    const struct {
+        QByteArray argument;
+        const char* problem;
+    } cases[] = {
+        {"locked.txt", "a file that can't be read"},
+        {"real/inner", "a folder that can't be read"},
+    };
+    for (const auto& c : cases) {
+        const SharedFileArgument result = SharedFileArgument::resolve(c.argument, false, root);
+        EXPECT_EQ(result.verdict, Verdict::unreadable) << c.argument.constData();
+        EXPECT_FALSE(result.isShareable());
+        EXPECT_TRUE(result.problem.startsWith(QString::fromUtf8(c.problem)))
+            << result.problem.toStdString();
+    }
+    ::chmod(QByteArray(root + "/real/inner").constData(), 0700);
 }
 
 TEST_F(SharedFileArgumentTest, RelativeNamesFollowTheFolderTheShellNames)

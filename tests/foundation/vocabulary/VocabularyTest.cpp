@@ -294,7 +294,7 @@ const std::vector<Row> kHotKeyIDRows{
 const std::vector<Row> kAlertTextRows{
     {AlertText::ClipsWidthRange, "Clips width must be 290 or greater and 770 or less."},
     {AlertText::MaxClipNoRange, "Max Clip no must be 1 or greater."},
-    {AlertText::ImageSizeRange, "Image size must be 1 MB or greater and less then 100 MB."},
+    {AlertText::ImageSizeRange, "Image size must be 1 MB or greater and less than 100 MB."},
     {AlertText::EnterScriptName, "Please enter script name."},
     {AlertText::AlreadyRunning, "Tessarine App is already running"},
     {AlertText::EnterFolderName, "Please enter folder name."},
@@ -302,7 +302,7 @@ const std::vector<Row> kAlertTextRows{
     {AlertText::DeleteAllHistoryClips, "This will delete all History Clips.\n\nDo you want to proceed?\n"},
     {AlertText::DeleteAllFavoriteClips, "This will delete all Favorite Clips.\n\nDo you want to proceed?\n"},
     {AlertText::DeleteAllClipSets, "Are you sure you want to delete 'All Clip Sets'? This cannot be undone. We recommend backing up first."},
-    {AlertText::ReplaceAllScripts, "Tapping 'Ok' will replace all scripts with the default/latest scripts. Back-up any script(s) you have written or updated before continuing."},
+    {AlertText::ReplaceAllScripts, "This deletes every stored script, for good: there are no default scripts to take their place. Back up any script you want to keep before continuing."},
     {AlertText::AllDataImported, "All data imported successfully."},
     {AlertText::NoClipFileToImport, "No clip file exist for importing"},
     {AlertText::ClipsExported, "Clips exported successfully"},

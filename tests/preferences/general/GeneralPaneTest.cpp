@@ -78,6 +78,14 @@ TEST_F(GeneralPaneTest, EveryPlainCheckBoxStoresOneOrZeroAndTellsNobody)
     EXPECT_TRUE(sound.played.isEmpty());
 }
 
+// Worded as on the Hot Keys pane: the key pastes the newest clip's text.
+TEST_F(GeneralPaneTest, TheToggleBoxSaysWhatTheKeyDoes)
+{
+    ASSERT_NE(box(QStringLiteral("ClipCommandToggle")), nullptr);
+    EXPECT_EQ(box(QStringLiteral("ClipCommandToggle"))->text(),
+              QStringLiteral("Ctrl+Alt+V pastes clip 0 as plain text"));
+}
+
 TEST_F(GeneralPaneTest, AClickReachesTheSettingsFileWithoutAnyoneAskingForAWrite)
 {
     click(box(QStringLiteral("PastePlainText")));

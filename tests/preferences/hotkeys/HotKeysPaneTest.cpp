@@ -281,6 +281,14 @@ TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)
     EXPECT_FALSE(center.isRegistered(HotKeyID::ClipAppend));
 }
 
+// The key pastes the newest clip's text (it shows no menu); the General pane
+// says the same.
+TEST_F(HotKeysPaneTest, TheToggleBoxSaysWhatTheKeyDoes)
+{
+    EXPECT_EQ(pane().commandToggleBox()->text(),
+              QStringLiteral("Ctrl+Alt+V pastes clip 0 as plain text"));
+}
+
 TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
 {
     HotKeysPane alone(services(), nullptr);

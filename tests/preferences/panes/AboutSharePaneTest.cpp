@@ -122,6 +122,24 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
               QStringList{"url " + WebLink::url(WebLink::Support).toString()});
     EXPECT_FALSE(standard.reviewBtn()->isEnabled());
     EXPECT_FALSE(standard.tweetBtn()->isEnabled());
+    // A greyed button says why, in its tooltip and its caption.
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        const char* why;
+    } greyed[] = {
+        {standard.reviewBtn(), "macupdateReviewBtnCaption",
+         "Not available: no address of the review page is set in this build."},
+        {standard.tweetBtn(), "tweetBtnCaption",
+         "Not available: no address of the prepared post is set in this build."},
+    };
+    for (const auto& row : greyed) {
+        EXPECT_EQ(row.button->toolTip(), QString::fromUtf8(row.why)) << row.caption;
+        const QLabel* caption = standard.findChild<QLabel*>(QString::fromLatin1(row.caption));
+        ASSERT_NE(caption, nullptr) << row.caption;
+        EXPECT_TRUE(caption->text().contains(QString::fromUtf8(row.why))) << row.caption;
+    }
+    EXPECT_TRUE(standard.emailUsBtn()->toolTip().isEmpty());
 
     workspace.clearRequests();
     SharePane configured(desktop(), SharePages{QUrl("https://example.test/support"),
@@ -130,6 +148,7 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
     for (QPushButton* button :
          {configured.emailUsBtn(), configured.reviewBtn(), configured.tweetBtn()}) {
         EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
         button->click();
     }
     EXPECT_EQ(workspace.requests(),

@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +263,13 @@ TEST_F(ScriptToolsPaneTest, TheTestButtonOpensTheSheetOnlyWithASource)
     pane->testScriptButtonTapped();
     EXPECT_TRUE(pane->testSheet().isVisible());
     EXPECT_EQ(pane->testSheet().scriptView()->toPlainText(), QStringLiteral("print(1)"));
+    // The input is the script's first argument, as the runner passes it.
+    QStringList labels;
+    for (const QLabel* label : pane->testSheet().findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(
+        labels.contains(QStringLiteral("Input (the script's first argument: sys.argv[1], $1):")))
+        << labels.join(u'|').toStdString();
     pane->testSheet().closeButtonTapped();
     EXPECT_FALSE(pane->testSheet().isVisible());
 }
