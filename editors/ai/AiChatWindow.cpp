@@ -1,6 +1,7 @@
 #include "editors/ai/AiChatWindow.h"
 
 #include "editors/ai/CustomWebView.h"
+#include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -56,19 +57,11 @@ QUrl AiChatWindow::pageAddress(QString* problem) const
     const QString text = m_defaults.stringForKey(DefaultsKey::AIChatPageAddress).trimmed();
     QString reason;
     QUrl url;
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         reason = QStringLiteral("No AI chat page is set up (setting \"%1\").")
                      .arg(DefaultsKey::AIChatPageAddress);
-    } else {
-        url = QUrl(text, QUrl::StrictMode);
-        const QString scheme = url.scheme();
-        if (!url.isValid() || url.host().isEmpty() ||
-            (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-            reason =
-                QStringLiteral("The AI chat page address \"%1\" is not a web address.").arg(text);
-            url.clear();
-        }
-    }
+    else
+        url = webPageAddress(text, QStringLiteral("AI chat page"), &reason);
     if (problem)
         *problem = reason;
     return url;

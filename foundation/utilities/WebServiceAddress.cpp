@@ -16,3 +16,17 @@ QUrl secureServiceAddress(const QString& text, const QString& service, QString* 
     }
     return url;
 }
+
+QUrl webPageAddress(const QString& text, const QString& page, QString* problem)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        if (problem)
+            *problem =
+                QStringLiteral("The %1 address \"%2\" is not a web address.").arg(page, text);
+        return {};
+    }
+    return url;
+}

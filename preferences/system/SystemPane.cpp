@@ -6,6 +6,7 @@
 #include "platform/desktop/LoginItem.h"
 #include "platform/desktop/Updater.h"
 #include "platform/workspace/Workspace.h"
+#include "preferences/system/WebServiceAddressFields.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QCheckBox>
@@ -59,6 +60,9 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     intervalRow->addWidget(m_checkUpdateNowBtn);
     updateRows->addLayout(intervalRow);
     column->addWidget(updates);
+
+    m_webServices = new WebServiceAddressFields(m_services.defaults);
+    column->addWidget(m_webServices);
 
     auto* sharing = new QGroupBox(QStringLiteral("File sharing"));
     auto* sharingRows = new QVBoxLayout(sharing);
@@ -145,6 +149,7 @@ void SystemPane::prepareToShow()
 {
     m_loginLaunchBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::OpenAtLogin) >= 1);
     m_showInDockBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::ShowInDock) >= 1);
+    m_webServices->load();
 }
 
 void SystemPane::OnLaunchAtLoginClicked()

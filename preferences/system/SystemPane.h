@@ -17,6 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class Updater;
+class WebServiceAddressFields;
 
 // What the System pane works with besides the desktop services; each may
 // be absent.
@@ -34,7 +35,8 @@ struct SystemPaneServices : PreferencesServices {
 };
 
 // The System pane: start at login, the windows in the taskbar ("ShowInDock"),
-// the update checks, the legal pages, and a trial of file sharing (a file
+// the update checks, the addresses of the translation service and the AI
+// chat page, the legal pages, and a trial of file sharing (a file
 // picked is copied to the drive and published for a day; the link shows in
 // the pane). A file dropped on the pane's drop zone goes to the file-sharing
 // window, or to the same trial while there is no such window.
@@ -71,6 +73,7 @@ public:
     QLineEdit* linkField() const { return m_linkField; }
     DriveTestUpload& testUpload() { return m_upload; }
     DragView* dragView() const { return m_dragView; }
+    WebServiceAddressFields* webServices() const { return m_webServices; }
 
 private:
     void loadUpdateControls();
@@ -88,4 +91,5 @@ private:
     QProgressBar* m_urlProgress = nullptr;
     QLineEdit* m_linkField = nullptr;
     DragView* m_dragView = nullptr;
+    WebServiceAddressFields* m_webServices = nullptr;
 };

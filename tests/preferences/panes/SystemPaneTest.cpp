@@ -5,11 +5,14 @@
 #include "PreferencesDesktop.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/desktop/AutostartLoginItem.h"
 #include "preferences/system/SystemPane.h"
+#include "preferences/system/WebServiceAddressFields.h"
 #include "tests/fakes/FakeDriveShare.h"
 #include "tests/fakes/FakeUpdater.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -277,6 +280,91 @@ TEST_F(SystemPaneTest, ADroppedFileGoesToTheSharingWindowOrElseToTheTrial)
     EXPECT_TRUE(statuses.front().contains("Sharing isn't set up"));
     EXPECT_EQ(m_pane->progressLbl()->text(), statuses.front());
     EXPECT_TRUE(drive.calls().isEmpty());
+}
+
+// The translation service's and the AI chat page's addresses: stored when
+// they pass the check their feature makes, refused with its reason when not
+// (the setting keeps its value), removed when emptied.
+TEST_F(SystemPaneTest, WebServiceAddressesAreStoredOnlyWhenTheirFeatureCanUseThem)
+{
+    const struct {
+        QLineEdit* (WebServiceAddressFields::*field)() const;
+        QLatin1StringView key;
+        QString typed;
+        QString stored;  // the setting afterwards; empty: none
+        QString problem; // a part of the line shown; empty: none shown
+    } cases[] = {
+        {&WebServiceAddressFields::translationField,
+         DefaultsKey::TranslationServiceAddress,
+         "https://translate.example.org:8443",
+         "https://translate.example.org:8443",
+         {}},
+        {&WebServiceAddressFields::translationField, DefaultsKey::TranslationServiceAddress,
+         "http://translate.example.org", "https://translate.example.org:8443",
+         "The translation service address \"http://translate.example.org\" does not use HTTPS."},
+        {&WebServiceAddressFields::translationField, DefaultsKey::TranslationServiceAddress,
+         "no address", "https://translate.example.org:8443", "is not a web address"},
+        {&WebServiceAddressFields::translationField,
+         DefaultsKey::TranslationServiceAddress,
+         "http://127.0.0.1:9000",
+         "http://127.0.0.1:9000",
+         {}},
+        {&WebServiceAddressFields::translationField,
+         DefaultsKey::TranslationServiceAddress,
+         "",
+         {},
+         {}},
+        {&WebServiceAddressFields::chatPageField,
+         DefaultsKey::AIChatPageAddress,
+         "http://chat.example.org/c",
+         "http://chat.example.org/c",
+         {}},
+        {&WebServiceAddressFields::chatPageField, DefaultsKey::AIChatPageAddress, "ftp://x/y",
+         "http://chat.example.org/c",
+         "The AI chat page address \"ftp://x/y\" is not a web address."},
+        {&WebServiceAddressFields::chatPageField, DefaultsKey::AIChatPageAddress, "", {}, {}},
+    };
+    WebServiceAddressFields* group = pane().webServices();
+    ASSERT_NE(group, nullptr);
+    for (const auto& c : cases) {
+        QLineEdit* field = (group->*c.field)();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        const std::string what = c.typed.toStdString();
+        EXPECT_EQ(UserDefaults(defaults.filePath()).stringForKey(c.key), c.stored) << what;
+        EXPECT_EQ(defaults.contains(c.key), !c.stored.isEmpty()) << what;
+        EXPECT_EQ(group->problemLabel()->isVisibleTo(group), !c.problem.isEmpty()) << what;
+        if (!c.problem.isEmpty())
+            EXPECT_TRUE(group->problemLabel()->text().contains(c.problem))
+                << group->problemLabel()->text().toStdString();
+    }
+
+    // Shown again, the fields hold the settings.
+    defaults.setString(DefaultsKey::TranslationServiceAddress, QStringLiteral("https://t.example"));
+    defaults.setString(DefaultsKey::AIChatPageAddress, QStringLiteral("https://c.example/"));
+    pane();
+    EXPECT_EQ(group->translationField()->text(), QStringLiteral("https://t.example"));
+    EXPECT_EQ(group->chatPageField()->text(), QStringLiteral("https://c.example/"));
+    EXPECT_FALSE(group->problemLabel()->isVisibleTo(group));
+}
+
+TEST_F(SystemPaneTest, EachWebServiceFieldIsReachedByItsLabelsMnemonic)
+{
+    SystemPane& shown = pane();
+    shown.show();
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    const std::pair<Qt::Key, QWidget*> rows[] = {
+        {Qt::Key_T, shown.webServices()->translationField()},
+        {Qt::Key_H, shown.webServices()->chatPageField()},
+    };
+    for (const auto& [key, field] : rows) {
+        QTest::keyClick(&shown, key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field) << QKeySequence(key).toString().toStdString();
+    }
 }
 
 } // namespace
