@@ -6,6 +6,7 @@
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
+#include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
 
@@ -154,6 +155,7 @@ TEST_F(ClipWindowsAcceptance, AltClickOpensANoteWhoseTextBecomesClipZero)
         [&] { return !(confirm = windowsNamed(QStringLiteral("^Save Note\\?$"))).isEmpty(); },
         10000));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirm.first()});
+    TestSession::instance().screenshot(QStringLiteral("note-save-question.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(
         waitFor([&] { return clipboard(QStringLiteral("UTF8_STRING")) == text.toUtf8(); }, 10000));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -358,6 +359,8 @@ TEST_F(ShareHelpersProgramTest, ARefusedFileIsNamedWithItsReasonInTheAlertAndOnT
         EXPECT_FALSE(alert.isEmpty()) << AccessibleWidgets(share->processId()).dump().toStdString();
         // One title, in the title bar, not again above the message.
         EXPECT_FALSE(alert.contains(QStringLiteral("label | Error\n"))) << alert.toStdString();
+        TestSession::instance().screenshot(
+            QStringLiteral("share-refused-%1.png").arg(QFileInfo(c.argument).fileName()));
         dismissAlert(*share);
         ASSERT_TRUE(ended(*share));
         EXPECT_EQ(share->exitCode(), 1);
