@@ -21,9 +21,7 @@
 #include "store/model/ClipsDB.h"
 #include "store/persistence/CoreDataStack.h"
 
-#include <QColorSpace>
 #include <QFileInfo>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -442,7 +440,7 @@ TEST_F(SyncAcceptanceTest, SwitchingFromAFolderToAServerUploadsEverythingAndLose
     ASSERT_TRUE(widgets.click("push button", "Sync"));
     ASSERT_TRUE(widgets.click("text", "Address:"));
     xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "5", server.uri(kRole)});
+    xdotool({"type", "--delay", "5", server.uri(role)});
     xdotool({"key", "Return"});
 
     // At once, without a restart: everything goes up, and a new copy too.
