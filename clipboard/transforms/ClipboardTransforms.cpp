@@ -17,9 +17,12 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <cstdio>
 
 using Failure = TransformFrame::AccessibilityFailure;
@@ -195,12 +198,37 @@ bool ClipboardTransforms::resizeImage(const QImage& image, QSizeF size)
 {
     if (!m_frame.passesGates())
         return false;
-    const QImage resized = resizedImage(image, size);
-    if (resized.isNull() || !m_frame.writeImage(resized)) {
+    const bool finite = std::isfinite(size.width()) && std::isfinite(size.height());
+    if (image.isNull() || !finite ||
+        !isWithinMadeImageBound(qint64(std::round(size.width())),
+                                qint64(std::round(size.height())))) {
         std::fprintf(stderr, "Could not resize the image to %gx%g\n", size.width(), size.height());
         return false;
     }
-    m_frame.host().restoreSystemClipAfter(500);
+    struct Encoded {
+        QByteArray tiff;
+        QByteArray png;
+    };
+    // Drawing and encoding a large picture takes seconds: a worker does it,
+    // and the write happens here when it is done. The watcher goes with this
+    // object, and a result nobody waits for any more is dropped.
+    auto* watcher = new QFutureWatcher<Encoded>(this);
+    connect(watcher, &QFutureWatcher<Encoded>::finished, this, [this, watcher, size] {
+        watcher->deleteLater();
+        const Encoded encoded = watcher->result();
+        if (!m_frame.writeEncodedImage(encoded.tiff, encoded.png)) {
+            std::fprintf(stderr, "Could not resize the image to %gx%g\n", size.width(),
+                         size.height());
+            return;
+        }
+        m_frame.host().restoreSystemClipAfter(500);
+    });
+    watcher->setFuture(QtConcurrent::run([image, size] {
+        const QImage resized = resizedImage(image, size);
+        if (resized.isNull())
+            return Encoded{};
+        return Encoded{tiffData(resized), pngData(resized)};
+    }));
     return true;
 }
 

@@ -60,7 +60,10 @@ public:
     void copyDateStamp(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle);
     void cleanAndUnwrapText(const QString& text);
     // The image at the requested size in pixels, offered as TIFF and PNG.
-    // False when nothing was written (a gate, or a size that gives no image).
+    // The picture is drawn and encoded on a worker and written when ready
+    // (one console line if it can't be made). False when nothing will be
+    // written: a gate, or a size below one pixel or over the bound of made
+    // pictures.
     bool resizeImage(const QImage& image, QSizeF size);
 
     // Lines.

@@ -9,8 +9,8 @@
 #include <QSizeF>
 
 // The image given the requested size in pixels (rounded), drawn over the
-// whole new image. A null image when the size is not positive or too large to
-// allocate.
+// whole new image. A null image when the size is not positive, or beyond the
+// bound of made pictures or what a QImage can hold.
 QImage resizedImage(const QImage& image, QSizeF size);
 
 // The image as TIFF and as PNG bytes, the two representations an image result

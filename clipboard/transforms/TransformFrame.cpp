@@ -35,8 +35,11 @@ void TransformFrame::writeText(const QString& result, ChangeCount changeCount)
 
 bool TransformFrame::writeImage(const QImage& image)
 {
-    const QByteArray tiff = tiffData(image);
-    const QByteArray png = pngData(image);
+    return writeEncodedImage(tiffData(image), pngData(image));
+}
+
+bool TransformFrame::writeEncodedImage(const QByteArray& tiff, const QByteArray& png)
+{
     if (tiff.isEmpty() && png.isEmpty())
         return false;
     PasteboardContent content;

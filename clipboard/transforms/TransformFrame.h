@@ -31,6 +31,9 @@ public:
     // An image result is offered as TIFF and as PNG. False (nothing written,
     // no sound) when the image can't be encoded.
     bool writeImage(const QImage& image);
+    // The same write of an image encoded already (on a worker); false when
+    // both encodings are empty.
+    bool writeEncodedImage(const QByteArray& tiff, const QByteArray& png);
 
     TransformHost& host() const { return m_host; }
 

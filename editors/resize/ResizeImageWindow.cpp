@@ -1,6 +1,7 @@
 #include "editors/resize/ResizeImageWindow.h"
 
 #include "editors/resize/IntegerFieldValidator.h"
+#include "foundation/utilities/ImageHelpers.h"
 #include "foundation/utilities/WindowPlacement.h"
 
 #include <QFormLayout>
@@ -48,6 +49,9 @@ ResizeImageWindow::ResizeImageWindow(Resize resize, QWidget* parent)
     form->addRow(QStringLiteral("Width (pixels):"), m_width);
     form->addRow(QStringLiteral("Height (pixels):"), m_height);
     auto* layout = new QVBoxLayout(this);
+    // The window always takes what its rows need, so that a message grows it
+    // instead of squeezing the preview and the size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_imageView, 0, Qt::AlignHCenter);
     layout->addWidget(m_sizeLabel);
     layout->addLayout(form);
@@ -94,6 +98,10 @@ void ResizeImageWindow::resizePressed()
     // A picture of no pixels or of negative size can't be made.
     if (width < 1 || height < 1) {
         tell(kTooSmall);
+        return;
+    }
+    if (!isWithinMadeImageBound(width, height)) {
+        tell(kTooLarge);
         return;
     }
     if (!m_resize || sourceImage.isNull() || !m_resize(sourceImage, QSizeF(width, height))) {

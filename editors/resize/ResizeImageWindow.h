@@ -41,6 +41,9 @@ public:
     QLabel* problemLabel() const { return m_problem; }
 
     static constexpr QLatin1StringView kTooSmall{"Width and height must be at least 1."};
+    static constexpr QLatin1StringView kTooLarge{
+        "The resized image can have at most 100 megapixels (width times height up to "
+        "100,000,000)."};
     static constexpr QLatin1StringView kNotWritten{
         "The resized image could not be put on the clipboard."};
 

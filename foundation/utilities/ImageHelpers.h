@@ -10,6 +10,15 @@
 
 #include <optional>
 
+// The largest picture the program makes on request (a resize): 100
+// megapixels, 400 MB of pixels before any encoding.
+constexpr qint64 kMaximumMadeImagePixels = 100'000'000;
+// Whether a picture of that many pixels wide and high stays within the bound.
+constexpr bool isWithinMadeImageBound(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width * height <= kMaximumMadeImagePixels;
+}
+
 // The image encoded as PNG; empty when there is no image or it can't be
 // encoded.
 QByteArray pngData(const QImage& image);

@@ -219,8 +219,8 @@ TEST_F(ClipboardTransformsTest, ResizeGivesTheRequestedSizeAndRestoresTheSystemC
 {
     QImage source(50, 30, QImage::Format_ARGB32);
     source.fill(Qt::green);
-    transforms->resizeImage(source, QSizeF(200, 100));
-    ASSERT_EQ(host.board.writes().size(), 1);
+    EXPECT_TRUE(transforms->resizeImage(source, QSizeF(200, 100)));
+    ASSERT_TRUE(waitFor([&] { return host.board.writes().size() == 1; }, 10000));
     const PasteboardContent& content = host.board.writes().front().content;
     for (const QLatin1StringView type : {PasteboardType::TIFF, PasteboardType::PNG}) {
         QImage written;
@@ -231,9 +231,31 @@ TEST_F(ClipboardTransformsTest, ResizeGivesTheRequestedSizeAndRestoresTheSystemC
     EXPECT_EQ(host.sounds, 1);
 
     host.board.clearWrites();
-    transforms->resizeImage(source, QSizeF(0, 100));
-    EXPECT_TRUE(host.board.writes().isEmpty());
+    EXPECT_FALSE(transforms->resizeImage(source, QSizeF(0, 100)));
+    EXPECT_FALSE(waitFor([&] { return !host.board.writes().isEmpty(); }, 300));
     EXPECT_EQ(host.restores.size(), 1);
+}
+
+TEST_F(ClipboardTransformsTest, ResizeDrawsOnAWorkerAndRefusesPicturesOverTheBound)
+{
+    QImage source(40, 40, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    // The picture is drawn and encoded off the GUI thread: nothing is
+    // written before the event loop turns.
+    transforms->resizeImage(source, QSizeF(300, 200));
+    EXPECT_TRUE(host.board.writes().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return host.board.writes().size() == 1; }, 10000));
+    EXPECT_EQ(host.sounds, 1);
+
+    // 20000 x 20000 is 400 megapixels: refused before anything is drawn.
+    host.board.clearWrites();
+    for (const QSizeF size :
+         {QSizeF(20000, 20000), QSizeF(99999, 99999), QSizeF(10001, 10000), QSizeF(32768, 1)}) {
+        SCOPED_TRACE(size.width());
+        EXPECT_FALSE(transforms->resizeImage(source, size));
+    }
+    EXPECT_FALSE(waitFor([&] { return !host.board.writes().isEmpty(); }, 300));
+    EXPECT_EQ(host.sounds, 1);
 }
 
 TEST_F(ClipboardTransformsTest, SourceTextIsThePlainTextOrTheTextOfRtf)

@@ -65,6 +65,9 @@ TEST(ImageTransforms, ResizeGivesTheRequestedPixelSize)
     EXPECT_TRUE(resizedImage(source, QSizeF(0, 10)).isNull());
     EXPECT_TRUE(resizedImage(source, QSizeF(-5, 10)).isNull());
     EXPECT_TRUE(resizedImage(source, QSizeF(1e9, 10)).isNull());
+    // Over 100 megapixels: refused, never allocated.
+    EXPECT_TRUE(resizedImage(source, QSizeF(20000, 20000)).isNull());
+    EXPECT_TRUE(resizedImage(source, QSizeF(10001, 10000)).isNull());
 }
 
 TEST(ImageTransforms, EncodesTiffAndPng)

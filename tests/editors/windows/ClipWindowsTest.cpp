@@ -328,4 +328,34 @@ TEST_F(ResizeDialog, RefusesSizesBelowOneAndSaysWhenNothingWasWritten)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(ResizeDialog, RefusesPicturesOverTheBoundAndKeepsItsLayout)
+{
+    open(QSize(640, 480));
+    const QRect preview = dialog.sourceImageView()->geometry();
+    for (const char* side : {"20000", "99999"}) {
+        SCOPED_TRACE(side);
+        dialog.widthTextField()->setText(QString::fromLatin1(side));
+        dialog.heightTextField()->setText(QString::fromLatin1(side));
+        dialog.resizePressed();
+        // Refused before anything is drawn, with the bound named.
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.problemLabel()->text().contains(QStringLiteral("100 megapixels")))
+            << dialog.problemLabel()->text().toStdString();
+        QApplication::processEvents();
+        // The message takes room of its own: the window grows, nothing is
+        // squeezed over the preview.
+        const QLabel* size = dialog.sourceImageSizeLabel();
+        const QLabel* problem = dialog.problemLabel();
+        EXPECT_EQ(dialog.sourceImageView()->size(), preview.size());
+        EXPECT_FALSE(size->geometry().intersects(dialog.sourceImageView()->geometry()));
+        EXPECT_GE(size->height(), size->sizeHint().height());
+        EXPECT_GE(problem->height(), problem->heightForWidth(problem->width()));
+        EXPECT_FALSE(problem->geometry().intersects(dialog.widthTextField()->geometry()));
+        EXPECT_FALSE(problem->geometry().intersects(dialog.heightTextField()->geometry()));
+        EXPECT_FALSE(problem->geometry().intersects(dialog.resizeButton()->geometry()));
+        EXPECT_TRUE(dialog.rect().contains(dialog.resizeButton()->geometry()));
+    }
+}
+
 } // namespace
