@@ -92,14 +92,21 @@ HotKeysPane::HotKeysPane(const PreferencesServices& services, ShellHotKeys* hotK
         m_services.header(), [] { return manualSection(WebLink::ManualSection::HotKeys); }, this);
     column->addWidget(m_header);
 
+    // Two columns of about the same height, so that the pane fits a small
+    // laptop's screen: the recorded keys over the browser's, and the two
+    // menu groups.
     auto* columns = new QHBoxLayout;
-    columns->addWidget(buildRecorders(), 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildRecorders());
+    left->addWidget(buildBrowserAndKeys());
+    left->addStretch(1);
+    columns->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(buildChoiceGroup(MenuGroup::copy, QStringLiteral("Copy-to-set menu")));
     right->addWidget(buildChoiceGroup(MenuGroup::paste, QStringLiteral("Paste-from-set menu")));
+    right->addStretch(1);
     columns->addLayout(right, 1);
     column->addLayout(columns);
-    column->addWidget(buildBrowserAndKeys());
     column->addStretch(1);
 }
 

@@ -1,0 +1,105 @@
+// Every preferences pane, as the program makes it, fits a small laptop's
+// screen (1366 x 768) in the preferences window: the toolbar over the pane,
+// with room left for the window manager's title bar, a top panel and a dock.
+
+#include "PreferencesDesktop.h"
+
+#include "foundation/utilities/AppFolders.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "preferences/about/AboutPane.h"
+#include "preferences/about/SharePane.h"
+#include "preferences/advanced/AdvancedPane.h"
+#include "preferences/exclude/ExcludePane.h"
+#include "preferences/general/GeneralPane.h"
+#include "preferences/hotkeys/HotKeysPane.h"
+#include "preferences/scripts/ScriptToolsPane.h"
+#include "preferences/stats/StatsPane.h"
+#include "preferences/sync/SyncPane.h"
+#include "preferences/system/SystemPane.h"
+#include "preferences/window/PreferencesWindow.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+// A window manager's title bar and borders, a top panel and a dock at the
+// bottom (GNOME's are 37, 32 and 56 px high).
+constexpr int kWindowFrame = 40;
+constexpr int kPanel = 32 + 56;
+
+class PaneSizesTest : public ::testing::Test, protected PreferencesDesktop {
+protected:
+    PaneSizesTest()
+        : folders(AppFolders::Roots{dir.filePath(QStringLiteral("data")), dir.path(), dir.path(),
+                                    QString()}),
+          files(folders)
+    {
+        writeFirstRunSettings();
+        general = std::make_unique<GeneralPaneServices>(services());
+        desktop = std::make_unique<PreferencesServices>(PreferencesServices{
+            defaults, notifications, alert, workspace, pasteboard, &sound, &volume});
+        advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
+        stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
+        stats->clipsetsCount = [] { return 2; };
+        stats->clipsCount = [] { return 50; };
+        system = std::make_unique<SystemPaneServices>(SystemPaneServices{*desktop});
+        sync = std::make_unique<SyncPaneServices>(SyncPaneServices{*desktop});
+
+        window.setPaneFactory(PrefsPane::General, [this] { return new GeneralPane(*general); });
+        window.setPaneFactory(PrefsPane::Advanced, [this] { return new AdvancedPane(*advanced); });
+        window.setPaneFactory(PrefsPane::System, [this] { return new SystemPane(*system); });
+        window.setPaneFactory(PrefsPane::HotKeys,
+                              [this] { return new HotKeysPane(*desktop, hotKeys.get()); });
+        window.setPaneFactory(PrefsPane::ScriptTools,
+                              [this] { return new ScriptToolsPane(*desktop, files); });
+        window.setPaneFactory(PrefsPane::Exclude, [this] { return new ExcludePane(*desktop); });
+        window.setPaneFactory(PrefsPane::Share, [this] { return new SharePane(*desktop); });
+        window.setPaneFactory(PrefsPane::About, [this] { return new AboutPane(*desktop); });
+        window.setPaneFactory(PrefsPane::Stats, [this] { return new StatsPane(*stats); });
+        window.setPaneFactory(PrefsPane::Sync, [this] { return new SyncPane(*sync); });
+    }
+
+    AppFolders folders;
+    TemporaryFiles files;
+    std::unique_ptr<GeneralPaneServices> general;
+    std::unique_ptr<PreferencesServices> desktop;
+    std::unique_ptr<AdvancedPaneServices> advanced;
+    std::unique_ptr<StatsPaneServices> stats;
+    std::unique_ptr<SystemPaneServices> system;
+    std::unique_ptr<SyncPaneServices> sync;
+    PreferencesWindow window{&workspace};
+};
+
+} // namespace
+
+TEST_F(PaneSizesTest, EveryPaneAndEachOfItsTabsFitsA1366By768Screen)
+{
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    for (int index = 0; index < PrefsPane::Count; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(window.hasPane(index));
+        window.toolBarItemTapped(index);
+        ASSERT_EQ(window.selectedPane(), index);
+        QTabWidget* tabs = window.pane(index)->tabView();
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            SCOPED_TRACE(tab);
+            if (tabs)
+                tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            // The window is fixed to its content's size: what it asks for is
+            // what it takes.
+            const QSize wanted = window.window()->sizeHint();
+            EXPECT_LE(wanted.height() + kWindowFrame + kPanel, kScreenHeight)
+                << "the pane wants " << wanted.height() << " px";
+            EXPECT_LE(wanted.width(), kScreenWidth);
+            EXPECT_LE(window.window()->height() + kWindowFrame + kPanel, kScreenHeight);
+        }
+    }
+}
