@@ -10,6 +10,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
+#include "platform/x11/Compositing.h"
 #include "store/controller/ClipsDBController.h"
 #include "store/model/SystemClip.h"
 
@@ -73,6 +74,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
+    clipToPaintedShapeWithoutCompositor(this);
     setObjectName(QStringLiteral("FileSharingWindow"));
     setWindowTitle(QStringLiteral("Share File"));
 

@@ -1,5 +1,7 @@
 #include "menus/preview/TooltipPanelController.h"
 
+#include "platform/x11/Compositing.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -82,6 +84,7 @@ QWidget* TooltipPanelController::panel()
                                  Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     m_background->setAttribute(Qt::WA_ShowWithoutActivating);
     m_background->setAttribute(Qt::WA_TranslucentBackground);
+    clipToPaintedShapeWithoutCompositor(m_background);
     m_background->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     m_background->setFocusPolicy(Qt::NoFocus);
     m_background->setObjectName(QStringLiteral("TessarinePreviewPanel"));

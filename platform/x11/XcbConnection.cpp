@@ -10,12 +10,11 @@
 
 XcbConnection::XcbConnection(const char* displayName)
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName, &screenNumber);
+    m_connection = xcb_connect(displayName, &m_screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
     auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i)
+    for (int i = 0; i < m_screenNumber && it.rem > 0; ++i)
         xcb_screen_next(&it);
     m_screen = it.data;
 }

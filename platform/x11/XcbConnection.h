@@ -26,6 +26,8 @@ public:
     xcb_connection_t* get() const { return m_connection; }
     int fileDescriptor() const;
     xcb_screen_t* screen() const { return m_screen; }
+    // The number of the display's default screen.
+    int screenNumber() const { return m_screenNumber; }
     xcb_window_t root() const;
 
     // Interned once and cached; safe from any thread.
@@ -46,6 +48,7 @@ public:
 private:
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
+    int m_screenNumber = 0;
     mutable QMutex m_atomLock;
     mutable QHash<QByteArray, xcb_atom_t> m_atoms;
 };

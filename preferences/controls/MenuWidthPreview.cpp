@@ -1,5 +1,7 @@
 #include "preferences/controls/MenuWidthPreview.h"
 
+#include "platform/x11/Compositing.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,7 @@ MenuWidthPreview::MenuWidthPreview(QWidget* parent)
 {
     setObjectName(QStringLiteral("MenuWidthPreview"));
     setAttribute(Qt::WA_TranslucentBackground);
+    clipToPaintedShapeWithoutCompositor(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(int(kDefaultWidth), kHeight);
