@@ -15,6 +15,10 @@ const EmojiCategoryBar::Slot kSlotTable[EmojiCategoryBar::kSlots] = {
     {"recently_used", 13, 0},
 };
 
+// Slot 13 leads where slot 12 does, with the same picture: the second page
+// shows it once.
+constexpr int kHiddenSlot = 13;
+
 // The section a category image stands for; empty for the arrows.
 QString sectionOfImage(const QString& image)
 {
@@ -99,7 +103,7 @@ void EmojiCategoryBar::showPage(int page)
 {
     m_page = page;
     for (int tag = 1; tag <= kSlots; ++tag)
-        m_buttons.at(tag - 1)->setVisible(page == 1 ? tag <= 10 : tag > 10);
+        m_buttons.at(tag - 1)->setVisible(page == 1 ? tag <= 10 : tag > 10 && tag != kHiddenSlot);
 }
 
 int EmojiCategoryBar::applyTap(int tag)

@@ -9,8 +9,9 @@
 class QToolButton;
 
 // The bar of category slots under the emoji grid. Slots 1 to 9 are
-// categories, slot 10 ("next") shows the second page with slots 12 and 13,
-// slot 11 ("previous") the first page again. A tap marks a slot with its
+// categories, slot 10 ("next") shows the second page with slot 12 (slot 13
+// would show the same button again and stays hidden), slot 11 ("previous")
+// the first page again. A tap marks a slot with its
 // "selected" image and names the section the grid scrolls to; the mark and
 // the page stay while the window is hidden.
 class EmojiCategoryBar : public QWidget {

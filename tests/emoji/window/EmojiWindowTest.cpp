@@ -216,13 +216,20 @@ TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
     } taps[] = {{5, 5, 1}, {10, 12, 2}, {13, 13, 2}, {11, 9, 1}, {1, 1, 1}};
     for (const auto& tap : taps) {
         picker.selectCategory(tap.tag);
+        QStringList shownImages;
         for (int slot = 1; slot <= EmojiCategoryBar::kSlots; ++slot) {
             const bool marked = picker.categoryBar->imageOf(slot).endsWith(q("_selected"));
             EXPECT_EQ(marked, slot == tap.markedSlot) << "tap " << tap.tag << " slot " << slot;
-            EXPECT_EQ(picker.categoryBar->button(slot)->isVisibleTo(&picker),
-                      tap.page == 1 ? slot <= 10 : slot > 10)
+            // The second page: "previous" and one frequently-used button;
+            // slot 13 would be a second, identical clock.
+            const bool shown = picker.categoryBar->button(slot)->isVisibleTo(&picker);
+            EXPECT_EQ(shown, tap.page == 1 ? slot <= 10 : slot == 11 || slot == 12)
                 << "tap " << tap.tag << " slot " << slot;
+            if (shown)
+                shownImages << picker.categoryBar->imageOf(slot).remove(q("_selected"));
         }
+        EXPECT_EQ(shownImages.removeDuplicates(), 0)
+            << "tap " << tap.tag << ": " << shownImages.join(u' ').toStdString();
     }
     // The page survives closing, and an opening marks slot 1 on it.
     picker.selectCategory(10);
