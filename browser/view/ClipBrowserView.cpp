@@ -23,11 +23,13 @@ const QString kMoveHint = QStringLiteral(" Move clips \u25B6 or \u25C0");
 const QString kSetHint = QStringLiteral(" Change clip set \u25B2 or \u25BC");
 const QString kActionsHint = QStringLiteral("Super click or right click on clip for actions");
 
-QLabel* hint(const QString& text, Qt::Alignment alignment)
+// A hint of the control bar. Along a side the bar is narrow and the hints
+// wrap; along the top or bottom each takes one line.
+QLabel* hint(const QString& text, Qt::Alignment alignment, bool wraps)
 {
     auto* label = new QLabel(text);
     label->setAlignment(alignment);
-    label->setWordWrap(true);
+    label->setWordWrap(wraps);
     label->setFocusPolicy(Qt::NoFocus);
     return label;
 }
@@ -124,8 +126,8 @@ void ClipBrowserView::buildControlBar(bool vertical)
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
         column->addWidget(divider);
-        column->addWidget(hint(kMoveHint, Qt::AlignCenter));
-        column->addWidget(hint(kSetHint, Qt::AlignCenter));
+        column->addWidget(hint(kMoveHint, Qt::AlignCenter, true));
+        column->addWidget(hint(kSetHint, Qt::AlignCenter, true));
         auto* row = new QHBoxLayout;
         row->addStretch(1);
         row->addWidget(m_picker);
@@ -133,18 +135,19 @@ void ClipBrowserView::buildControlBar(bool vertical)
         row->addStretch(1);
         column->addLayout(row);
         column->addWidget(hint(QStringLiteral("Super click or right click\non clip for actions"),
-                               Qt::AlignCenter));
+                               Qt::AlignCenter, true));
         column->addWidget(m_help, 0, Qt::AlignCenter);
     } else {
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 10);
         row->addStretch(1);
         row->addWidget(hint(kMoveHint + QStringLiteral("  |  ") + kSetHint,
-                            Qt::AlignRight | Qt::AlignVCenter));
+                            Qt::AlignRight | Qt::AlignVCenter, false));
         row->addWidget(m_picker);
         row->addWidget(m_gear);
         row->addWidget(m_help);
-        row->addWidget(hint(QStringLiteral("  ") + kActionsHint, Qt::AlignLeft | Qt::AlignVCenter));
+        row->addWidget(
+            hint(QStringLiteral("  ") + kActionsHint, Qt::AlignLeft | Qt::AlignVCenter, false));
         row->addStretch(1);
     }
     m_controlBar = bar;

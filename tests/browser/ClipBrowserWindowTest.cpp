@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -145,6 +146,29 @@ TEST_F(ClipBrowserWindowTest, OpensWithTheFirstSetAlongTheSide)
     defaults->setBool(QString(DefaultsKey::CBShowFrontmost), false);
     browser->applyShowFrontmost();
     EXPECT_FALSE(browser->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(ClipBrowserWindowTest, TheTopStripsHintsStayOnOneLine)
+{
+    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
+    addTexts(QStringLiteral("History"), {"one", "two"});
+    browser->open(QStringLiteral("Top/Center"));
+    ASSERT_TRUE(browser->isOpen());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser->window()));
+    const QWidget* bar = browser->view()->findChild<QWidget*>(QStringLiteral("ControlBar"));
+    ASSERT_TRUE(bar);
+    int shown = 0;
+    for (const QLabel* hint : bar->findChildren<QLabel*>()) {
+        if (!hint->isVisible() || hint->text().isEmpty())
+            continue;
+        ++shown;
+        SCOPED_TRACE(hint->text().toStdString());
+        // The whole text in the label's width, in one line's height.
+        EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()),
+                  hint->contentsRect().width());
+        EXPECT_LT(hint->height(), 2 * hint->fontMetrics().lineSpacing());
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(ClipBrowserWindowTest, EveryWayOfClosingLetsTheHotKeyOpenItAgain)
