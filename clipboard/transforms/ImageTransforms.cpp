@@ -26,8 +26,7 @@ QImage resizedImage(const QImage& image, QSizeF size)
     const double width = std::round(size.width());
     const double height = std::round(size.height());
     // A side beyond what a QImage can hold is refused rather than wrapped.
-    if (width < 1 || height < 1 || width > 32767 || height > 32767 ||
-        !isWithinMadeImageBound(qint64(width), qint64(height)))
+    if (width < 1 || height < 1 || !isWithinMadeImageBound(qint64(width), qint64(height)))
         return {};
     QImage result(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())

@@ -43,7 +43,7 @@ public:
     static constexpr QLatin1StringView kTooSmall{"Width and height must be at least 1."};
     static constexpr QLatin1StringView kTooLarge{
         "The resized image can have at most 100 megapixels (width times height up to "
-        "100,000,000)."};
+        "100,000,000) and 32767 pixels a side."};
     static constexpr QLatin1StringView kNotWritten{
         "The resized image could not be put on the clipboard."};
 

@@ -11,12 +11,15 @@
 #include <optional>
 
 // The largest picture the program makes on request (a resize): 100
-// megapixels, 400 MB of pixels before any encoding.
+// megapixels, 400 MB of pixels before any encoding, and no side longer than
+// a QImage can hold.
 constexpr qint64 kMaximumMadeImagePixels = 100'000'000;
+constexpr qint64 kMaximumMadeImageSide = 32767;
 // Whether a picture of that many pixels wide and high stays within the bound.
 constexpr bool isWithinMadeImageBound(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width * height <= kMaximumMadeImagePixels;
+    return width > 0 && height > 0 && width <= kMaximumMadeImageSide &&
+           height <= kMaximumMadeImageSide && width * height <= kMaximumMadeImagePixels;
 }
 
 // The image encoded as PNG; empty when there is no image or it can't be
