@@ -292,6 +292,12 @@ SubMenu* ClipsMenuItem::attachContextMenu()
         if (guard->menu() == submenu)
             guard->setMenu(nullptr);
     });
+    // The context menu is a pop-up of its own, not a submenu in the menus'
+    // chain: a chosen action ends the menus it was opened from as well, as
+    // an action of a submenu does, so that no menu stays open with rows the
+    // action has changed.
+    connect(submenu, &QMenu::triggered, qApp,
+            [] { Dispatch::mainAfter(0, qApp, [] { closeOpenMenus(); }); });
     if (!parentMenu) {
         qDebug().noquote() << "*****************else is called***************";
         submenu->deleteLater();

@@ -183,6 +183,43 @@ TEST_F(ShellAcceptanceTest, ACopyReachesTheStoreAndTheStatusMenu)
     EXPECT_TRUE(app.terminate());
 }
 
+TEST_F(ShellAcceptanceTest, AnActionFromARowsContextMenuClosesTheTrayMenu)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    for (const char* text : {"kept row", "moved row"}) {
+        ClipboardOwner owner{QString::fromLatin1(text)};
+        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000)) << text;
+    }
+    // Row 0 highlighted with Super held opens its context menu; there "Move
+    // To Clip Set" is the fifth item and "Favorites" the first set.
+    ASSERT_TRUE(app.openStatusMenu());
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(waitFor([] { return !historyTexts().contains("moved row"); }, 10000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+    // The chosen action ends every menu, the tray menu with its stale rows
+    // among them, and a click on the icon opens it anew.
+    EXPECT_TRUE(waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 3000))
+        << X11Probe::visibleWindowsOf(app.pid()).size() << " windows left open";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(app.openStatusMenu()) << "round " << round;
+        bool closed = false;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            closed = waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).isEmpty(); }, 2000);
+        }
+        EXPECT_TRUE(closed) << "round " << round;
+    }
+    EXPECT_TRUE(app.terminate());
+}
+
 TEST_F(ShellAcceptanceTest, TextCopiedOnlyAsRichTextBecomesATextClip)
 {
     writeSettings(returningUser());
