@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -191,6 +192,11 @@ void CustomInfiniteMenu::layoutWhileOpen()
 {
     if (!isVisible())
         return;
+    QAction* current = activeAction();
+    // QMenu measures its items where they are scrolled to: a menu scrolled
+    // down would measure short by the scrolled-off part. Back at its top, it
+    // measures its whole height.
+    scrollToTopSilently();
     // A change event marks the items for layout; QMenu then sizes the menu to
     // them once.
     const QList<QAction*> items = actions();
@@ -215,14 +221,34 @@ void CustomInfiniteMenu::layoutWhileOpen()
     // A menu taller than the screen scrolls: highlighting an item lets QMenu
     // work out its scroll arrows for the new size.
     if (wanted.height() > frame.height()) {
-        QAction* current = activeAction();
         const QList<QAction*> highlightable = highlightableItems(this);
-        if (!highlightable.isEmpty()) {
+        if (!highlightable.isEmpty())
             setActiveActionSilently(highlightable.first());
-            setActiveActionSilently(current);
-        }
     }
+    // The highlight stays where it was; on nothing when the change took its
+    // item away.
+    if (current && !actions().contains(current))
+        current = nullptr;
+    if (activeAction() != current)
+        setActiveActionSilently(current);
     update();
+}
+
+void CustomInfiniteMenu::scrollToTopSilently()
+{
+    // Home scrolls a scrolled menu back to its top without opening the
+    // submenu of the item it lands on. In a menu at its top it would move
+    // the keyboard from the filter row to the menu: it is left alone.
+    const QList<QAction*> items = actions();
+    const int top = style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, this) +
+                    style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this) +
+                    contentsMargins().top();
+    if (items.isEmpty() || actionGeometry(items.first()).top() >= top)
+        return;
+    m_silent = true;
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QMenu::keyPressEvent(&home);
+    m_silent = false;
 }
 
 void CustomInfiniteMenu::setActiveActionSilently(QAction* item)

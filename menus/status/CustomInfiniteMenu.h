@@ -119,6 +119,7 @@ private:
     void layoutWhileOpen();
     void scheduleLayout();
     void setActiveActionSilently(QAction* item);
+    void scrollToTopSilently();
     int openedMenuType() const;
 
     ClipMenuServices& m_services;

@@ -298,6 +298,48 @@ TEST_F(StatusMenu, TallMenuScrollsWithinTheScreen)
     EXPECT_LT(menu->width(), 2 * 290);
 }
 
+TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
+{
+    // Opened taller than the screen, at its top or scrolled down to its last
+    // row (as the arrow keys or the wheel leave it): a filter whose matches
+    // fit shows them all, from the top.
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled" : "at its top");
+        menu->hide();
+        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        QStringList rows;
+        for (int i = 0; i < 120; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        open();
+        if (scrolled) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QApplication::sendEvent(menu.get(), &end);
+            ASSERT_LT(menu->actionGeometry(menu->actions().first()).top(), 0);
+        }
+
+        // "row 2" and "row 20" to "row 29" of the set.
+        menu->filterItems(QStringLiteral("row 2"));
+        // Up from the filter row reaches the last match.
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(menu.get(), &up);
+        auto* row = qobject_cast<ClipsMenuItem*>(menu->activeAction());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->clipTitle, QStringLiteral("row 29"));
+        // Every item in view, the first where an unscrolled menu has it.
+        const QRect inside = menu->rect();
+        for (QAction* item : menu->actions()) {
+            const QRect where = menu->actionGeometry(item);
+            EXPECT_TRUE(inside.contains(where))
+                << qPrintable(item->text()) << " at " << where.top() << ".." << where.bottom()
+                << " of a menu " << inside.height() << " px tall";
+        }
+        EXPECT_GE(menu->actionGeometry(menu->actions().first()).top(), 0);
+        EXPECT_LE(menu->actionGeometry(menu->actions().first()).top(), 4);
+    }
+}
+
 TEST_F(StatusMenu, ReturnOnARowIsAClick)
 {
     buildMainMenu({QStringLiteral("chosen")});
