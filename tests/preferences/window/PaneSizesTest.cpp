@@ -7,6 +7,7 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/UiTitles.h"
+#include "platform/web/WebHelperClient.h"
 #include "preferences/about/AboutPane.h"
 #include "preferences/about/SharePane.h"
 #include "preferences/advanced/AdvancedPane.h"
@@ -60,13 +61,17 @@ protected:
                               [this] { return new ScriptToolsPane(*desktop, files); });
         window.setPaneFactory(PrefsPane::Exclude, [this] { return new ExcludePane(*desktop); });
         window.setPaneFactory(PrefsPane::Share, [this] { return new SharePane(*desktop); });
-        window.setPaneFactory(PrefsPane::About, [this] { return new AboutPane(*desktop); });
+        window.setPaneFactory(PrefsPane::About, [this] {
+            // No helper answers: the pane keeps its place for the page.
+            return new AboutPane(*desktop, webPages, QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        });
         window.setPaneFactory(PrefsPane::Stats, [this] { return new StatsPane(*stats); });
         window.setPaneFactory(PrefsPane::Sync, [this] { return new SyncPane(*sync); });
     }
 
     AppFolders folders;
     TemporaryFiles files;
+    WebHelperClient webPages{{QStringLiteral("/nonexistent/tessarine-web"), QString()}};
     std::unique_ptr<GeneralPaneServices> general;
     std::unique_ptr<PreferencesServices> desktop;
     std::unique_ptr<AdvancedPaneServices> advanced;
