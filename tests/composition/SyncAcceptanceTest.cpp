@@ -413,6 +413,8 @@ TEST_F(SyncAcceptanceTest, SwitchingFromAFolderToAServerUploadsEverythingAndLose
     settings.insert(QString(DefaultsKey::iCloudStatus), 1);
     settings.insert(QString(DefaultsKey::SyncLocalFolder),
                     folder.filePath(QStringLiteral("Cloud")));
+    // The set-up named the server; this machine starts on the folder alone.
+    settings.insert(QString(DefaultsKey::SyncServerAddress), QString());
     writeSettings(settings);
     ASSERT_NO_FATAL_FAILURE(start(a));
     const QStringList copies{QStringLiteral("harbour lantern"), QStringLiteral("copper meadow"),
@@ -427,7 +429,8 @@ TEST_F(SyncAcceptanceTest, SwitchingFromAFolderToAServerUploadsEverythingAndLose
     ASSERT_TRUE(waitFor(
         [&] { return QFileInfo::exists(folder.filePath(QStringLiteral("Cloud/Cloud.sqlite"))); },
         10000));
-    EXPECT_EQ(serverRecords(QStringLiteral("Clip")), 0);
+    // (-1: nothing has made the account's records on the server yet.)
+    EXPECT_LE(serverRecords(QStringLiteral("Clip")), 0);
 
     // The Sync pane's address field names the server.
     ASSERT_TRUE(a.app->openStatusMenu());

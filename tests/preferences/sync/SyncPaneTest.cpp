@@ -26,6 +26,9 @@ namespace {
 
 class SyncPaneTest : public ::testing::Test, protected PreferencesDesktop {
 protected:
+    static inline const QString kDefaultSyncFolder =
+        QStringLiteral("/home/someone/.local/share/Tessarine/Cloud");
+
     SyncPane& pane(bool withKeyring = true)
     {
         if (!m_pane) {
@@ -34,6 +37,7 @@ protected:
             services.cloudSync.start = [this] { syncCalls << "start"; };
             services.cloudSync.stop = [this] { syncCalls << "stop"; };
             services.syncCredentialsChanged = [this] { ++credentialsChanged; };
+            services.defaultSyncFolder = kDefaultSyncFolder;
             m_pane = std::make_unique<SyncPane>(services);
         }
         m_pane->prepareToShow();
@@ -284,7 +288,8 @@ TEST_F(SyncPaneTest, ThePublicAddressExampleHasTheSharedFilesPath)
 TEST_F(SyncPaneTest, TheSyncFolderFieldStoresFullPathsOnly)
 {
     SyncPane& shown = pane();
-    EXPECT_FALSE(shown.syncFolderField()->placeholderText().isNull());
+    // Empty, the field shows the folder sync uses.
+    EXPECT_EQ(shown.syncFolderField()->placeholderText(), kDefaultSyncFolder);
     struct Case {
         const char* typed;
         QString stored;

@@ -88,7 +88,7 @@ TEST_F(StoreStack, AStoreOfSchemaOneKeepsItsClipsAndTheirSyncMarks)
     runSql(QStringLiteral("PRAGMA user_version = 1"));
     reopen();
     EXPECT_EQ(unrecoverableFailures, 0);
-    EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA user_version"), QStringLiteral("22"));
+    EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA user_version"), QStringLiteral("2"));
     EXPECT_EQ(pragma(stack->storeFilePath(), "SELECT record_name || '/' || sync_status || '/' || "
                                              "coalesce(sync_store, 'none') FROM clips"),
               QStringLiteral("R1/1/none0"));
