@@ -299,7 +299,7 @@ SubMenu* ClipsMenuItem::attachContextMenu()
     connect(submenu, &QMenu::triggered, qApp,
             [] { Dispatch::mainAfter(0, qApp, [] { closeOpenMenus(); }); });
     if (!parentMenu) {
-        qDebug().noquote() << "*****************else is called***************";
+        qWarning().noquote() << "The clip's action menu was not shown: its row is in no open menu.";
         submenu->deleteLater();
         return nullptr;
     }
