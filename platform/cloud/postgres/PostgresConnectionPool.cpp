@@ -63,6 +63,17 @@ int PostgresConnectionPool::openConnections() const
     return (m_home || m_lentHome ? 1 : 0) + m_lentExtras + int(m_idleExtras.size());
 }
 
+std::unique_ptr<PostgresCloudSession>
+PostgresConnectionPool::connectHome(std::unique_lock<std::mutex>& lock, CloudError* error)
+{
+    m_connecting = true;
+    lock.unlock();
+    std::unique_ptr<PostgresCloudSession> home = openHome(error);
+    lock.lock();
+    m_connecting = false;
+    return home;
+}
+
 std::unique_ptr<PostgresCloudSession> PostgresConnectionPool::openHome(CloudError* error)
 {
     QString channel;
@@ -186,12 +197,8 @@ std::unique_ptr<PostgresCloudSession> PostgresConnectionPool::take(CloudError* e
                 return nullptr;
             }
             // Work waits: the connection is tried now, whatever the pause.
-            m_connecting = true;
-            lock.unlock();
             CloudError failure;
-            std::unique_ptr<PostgresCloudSession> home = openHome(&failure);
-            lock.lock();
-            m_connecting = false;
+            std::unique_ptr<PostgresCloudSession> home = connectHome(lock, &failure);
             noteAttempt(home != nullptr, failure);
             m_ready.notify_all();
             if (!home) {
@@ -324,12 +331,8 @@ void PostgresConnectionPool::run()
                 m_ready.wait_until(lock, m_nextAttempt);
                 continue;
             }
-            m_connecting = true;
-            lock.unlock();
             CloudError failure;
-            std::unique_ptr<PostgresCloudSession> home = openHome(&failure);
-            lock.lock();
-            m_connecting = false;
+            std::unique_ptr<PostgresCloudSession> home = connectHome(lock, &failure);
             const bool firstFailure = !home && m_failures == 0;
             noteAttempt(home != nullptr, failure);
             m_ready.notify_all();

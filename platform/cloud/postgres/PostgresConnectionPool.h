@@ -78,6 +78,10 @@ private:
     void wake();
     // Opens the home connection and listens on it (lock not held).
     std::unique_ptr<PostgresCloudSession> openHome(CloudError* error);
+    // Marks the home connection as being made, opens it with the lock let go
+    // meanwhile, and takes the lock again (lock held on entry and return).
+    std::unique_ptr<PostgresCloudSession> connectHome(std::unique_lock<std::mutex>& lock,
+                                                      CloudError* error);
     // Reads what the idle home connection received (lock held); true when
     // another client's change was among it.
     bool readNotifications(bool consume);
