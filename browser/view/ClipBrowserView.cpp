@@ -22,6 +22,8 @@ namespace {
 const QString kMoveHint = QStringLiteral(" Move clips \u25B6 or \u25C0");
 const QString kSetHint = QStringLiteral(" Change clip set \u25B2 or \u25BC");
 const QString kActionsHint = QStringLiteral("Super click or right click on clip for actions");
+// Between the strip and the window's leading and trailing edges.
+constexpr int kStripInset = 5;
 
 // A hint of the control bar. Along a side the bar is narrow and the hints
 // wrap; along the top or bottom each takes one line.
@@ -54,7 +56,6 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setContentsMargins(5, 0, 5, 0);
     m_stripContent = new QWidget;
     m_stripContent->setObjectName(QStringLiteral("ClipStripContent"));
     m_stripLayout = new StripLayout([this] { return m_state.isVertical(); }, m_stripContent);
@@ -87,8 +88,16 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
             helpButton();
     });
 
+    // The strip stands 5 px in from the window's leading and trailing edges.
+    // The inset is the layout's: a scroll area's own contents margins are
+    // reset to its frame's whenever the frame is measured again.
+    m_stripRow = new QHBoxLayout;
+    m_stripRow->setContentsMargins(kStripInset, 0, kStripInset, 0);
+    m_stripRow->setSpacing(0);
+    m_stripRow->addWidget(m_scroll);
+
     m_root->addStretch(1);
-    m_root->addWidget(m_scroll);
+    m_root->addLayout(m_stripRow);
     m_root->addStretch(1);
 
     connect(m_thumbnails, &CardThumbnails::ready, this, [this](const QUuid& clip) {
@@ -228,15 +237,15 @@ void ClipBrowserView::refresh()
     if (vertical) {
         m_scroll->setMinimumHeight(0);
         m_scroll->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_scroll->setFixedWidth(m_zoomedBox.width() + 10);
+        m_scroll->setFixedWidth(m_zoomedBox.width());
         m_root->setStretch(1, 100);
-        m_root->setAlignment(m_scroll, Qt::AlignHCenter);
+        m_stripRow->setAlignment(m_scroll, Qt::AlignHCenter);
     } else {
         m_scroll->setMinimumWidth(0);
         m_scroll->setMaximumWidth(QWIDGETSIZE_MAX);
         m_scroll->setFixedHeight(m_zoomedBox.height());
         m_root->setStretch(1, 0);
-        m_root->setAlignment(m_scroll, Qt::Alignment());
+        m_stripRow->setAlignment(m_scroll, Qt::Alignment());
     }
     fitStrip();
     refreshPicker();

@@ -66,6 +66,7 @@ private:
     StripLayout* m_stripLayout;
     QList<ClipBoxView*> m_boxes;
     QBoxLayout* m_root;
+    QBoxLayout* m_stripRow;
     QPointer<QWidget> m_controlBar;
     QComboBox* m_picker;
     QToolButton* m_gear;

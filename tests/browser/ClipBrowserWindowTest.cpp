@@ -1,4 +1,5 @@
 #include "browser/window/ClipBrowserWindow.h"
+#include "browser/layout/LineLayout.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/AccessibleClipBox.h"
 #include "browser/view/BoxActions.h"
@@ -15,6 +16,7 @@
 #include "store/model/ClipData.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -169,6 +171,47 @@ TEST_F(ClipBrowserWindowTest, TheTopStripsHintsStayOnOneLine)
         EXPECT_LT(hint->height(), 2 * hint->fontMetrics().lineSpacing());
     }
     EXPECT_EQ(shown, 2);
+}
+
+// The strip keeps 5 px from the window's leading and trailing edges, and
+// each box 2 px around its card: along the top and bottom the first card
+// stands 7 px from the screen's edge, along a side the column of cards is
+// centred in the window.
+TEST_F(ClipBrowserWindowTest, TheStripKeepsItsInsetFromTheWindowsEdges)
+{
+    addTexts(QStringLiteral("History"), {"one", "two", "three"});
+    for (const char* side : {"Bottom", "Top/Center", "Left", "Right"}) {
+        SCOPED_TRACE(side);
+        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QString::fromLatin1(side));
+        browser->open(QString::fromLatin1(side));
+        ASSERT_TRUE(browser->isOpen());
+        ClipBrowserWindow* window = browser->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(browser->view()->boxes().size(), 3);
+        const QScrollArea* strip = browser->view()->strip();
+        for (const ClipBoxView* shown : browser->view()->boxes()) {
+            const QRect card = shown->cardRect().translated(shown->mapTo(window, QPoint(0, 0)));
+            // Every card is inside the part of the strip that can be seen.
+            const QRect visible(strip->viewport()->mapTo(window, QPoint(0, 0)),
+                                strip->viewport()->size());
+            if (LineLayout::isColumn(QString::fromLatin1(side))) {
+                EXPECT_LE(std::abs(card.center().x() - window->width() / 2), 1)
+                    << card.x() << "+" << card.width() << " in " << window->width();
+                EXPECT_GE(card.left(), visible.left() + 2);
+                EXPECT_LE(card.right(), visible.right() - 2);
+            }
+        }
+        if (!LineLayout::isColumn(QString::fromLatin1(side))) {
+            const ClipBoxView* first = box(0);
+            const QRect card = first->cardRect().translated(first->mapTo(window, QPoint(0, 0)));
+            EXPECT_EQ(card.left(), 7);
+            EXPECT_EQ(strip->viewport()->mapTo(window, QPoint(0, 0)).x(), 5);
+            EXPECT_EQ(strip->viewport()->width(), window->width() - 10);
+        }
+        browser->close();
+        ASSERT_FALSE(browser->isOpen());
+    }
 }
 
 TEST_F(ClipBrowserWindowTest, EveryWayOfClosingLetsTheHotKeyOpenItAgain)
