@@ -289,6 +289,60 @@ TEST_F(ShellAcceptanceTest, SuperOnePastesClipOneIntoATextEntry)
     EXPECT_TRUE(app.terminate());
 }
 
+// The first numbered paste of a run, typed as a person types it: Super held
+// down, 1 pressed and let go a moment later, then Super let go; the copies
+// made in the text entry's own window, which is clicked before the keys.
+// Once on the very first run (the manual is asked for then) and once on a
+// later start, and a second paste after each.
+TEST_F(ShellAcceptanceTest, TheFirstHeldSuperOneOfARunPastesClipOne)
+{
+    const auto holdSuperAndTypeOne = [] {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+        waitFor([] { return false; }, 300);
+        xdotool({QStringLiteral("key"), QStringLiteral("1")});
+        waitFor([] { return false; }, 300);
+        xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+    };
+    for (const bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "later start");
+        TessarineProcess app;
+        launch(app);
+        GtkEntry entry;
+        ASSERT_TRUE(entry.waitUntilReady());
+        const QString older =
+            firstRun ? QStringLiteral("first copy") : QStringLiteral("third copy");
+        const QString newer =
+            firstRun ? QStringLiteral("second copy") : QStringLiteral("fourth copy");
+        for (const QString& text : {older, newer}) {
+            ASSERT_TRUE(entry.copy({{QStringLiteral("text"), text}}));
+            ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000))
+                << text.toStdString();
+        }
+        for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(entry.processId())) {
+            const QPoint centre = window.geometry.center();
+            xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        }
+        ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+
+        holdSuperAndTypeOne();
+        EXPECT_TRUE(waitFor([&] { return entry.text() == older; }, 10000))
+            << entry.text().toStdString();
+        holdSuperAndTypeOne();
+        EXPECT_TRUE(waitFor([&] { return entry.text() == older + older; }, 10000))
+            << entry.text().toStdString();
+        EXPECT_TRUE(app.terminate());
+        if (firstRun) {
+            EXPECT_TRUE(TestSession::instance()
+                            .openedRequests()
+                            .join(QLatin1Char('\n'))
+                            .contains(QStringLiteral("tessarine-for-mac-manual")));
+            // The next start is a returning user's, who keeps clips.
+            writeSettings({{QString(DefaultsKey::SaveClips), true}});
+        }
+    }
+}
+
 TEST_F(ShellAcceptanceTest, SuperHPopsTheHistoryMenuAgainAndAgain)
 {
     TessarineProcess app;
