@@ -12,6 +12,7 @@
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/ClipsDBController.h"
 
 #include <QBuffer>
@@ -96,6 +97,56 @@ protected:
         xdotool({QStringLiteral("click"), QStringLiteral("--window"),
                  QString::number(icons.first().id), QStringLiteral("1")});
         xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    }
+
+    // One click on the tray icon: true when it brought up one window more
+    // (the tray menu). Escape closes that window again.
+    static bool trayClickOpensAMenu(TessarineProcess& app)
+    {
+        const qsizetype before = X11Probe::visibleWindowsOf(app.pid()).size();
+        const QVector<X11Probe::Window> icons = X11Probe::trayIconsOf(app.pid());
+        if (icons.isEmpty())
+            return false;
+        const QPoint centre = icons.first().geometry.center();
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        const bool opened =
+            waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() > before; }, 3000);
+        closeMenus(app, before);
+        return opened;
+    }
+
+    // Escape until only the given number of windows is left.
+    static void closeMenus(TessarineProcess& app, qsizetype windows)
+    {
+        for (int attempt = 0; attempt < 5 && X11Probe::visibleWindowsOf(app.pid()).size() > windows;
+             ++attempt) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() <= windows; }, 2000);
+        }
+    }
+
+    // Opens the tray menu and, in the context menu of row 0 (opened with
+    // Super and Down), walks the keys given.
+    static void rowZeroContextMenu(TessarineProcess& app, const QStringList& keys)
+    {
+        const qsizetype before = X11Probe::visibleWindowsOf(app.pid()).size();
+        const QVector<X11Probe::Window> icons = X11Probe::trayIconsOf(app.pid());
+        ASSERT_FALSE(icons.isEmpty());
+        const QPoint centre = icons.first().geometry.center();
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(
+            waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() > before; }, 3000));
+        waitFor([] { return false; }, 500);
+        for (int i = 0; i < 4; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+        waitFor([] { return false; }, 500);
+        for (const QString& key : keys)
+            xdotool({QStringLiteral("key"), key});
     }
 
     // Opens the status menu and picks an item of "Clip 0 Actions" by its
@@ -219,6 +270,82 @@ TEST_F(ClipWindowsAcceptance, PinStaysInFrontAndResizeWritesThePicture)
         },
         10000))
         << resized.width() << "x" << resized.height();
+    EXPECT_TRUE(app.terminate());
+}
+
+// A note and a pinned clip stay open in front of everything; the tray icon,
+// the hot keys and the clip menus go on working beside them: a click on the
+// icon opens the tray menu, with the note active, with the note being
+// typed in, with a clip pinned from a row's own menu, after moves to another
+// clip set from that menu, and Super+H opens the History menu.
+TEST_F(ClipWindowsAcceptance, TheTrayMenuOpensWhileANoteAndAPinnedClipAreOpen)
+{
+    // A first run that keeps its clips: the hot keys get their first keys.
+    QVariantMap settings = returningUser();
+    settings.remove(QString(MiscKey::IsDefaultKeysSet));
+    writeSettings(settings);
+    changeProgramStore([](ClipsDBController& store) {
+        for (const char* text : {"first words", "second words", "third words"}) {
+            ClipData record;
+            record.clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray(text)}};
+            record.date = QDateTime::currentDateTime();
+            record.type = ClipSetName::History;
+            record.category = ClipKind::Text;
+            record.clipText = QString::fromLatin1(text);
+            store.addClip(record);
+        }
+    });
+    TessarineProcess app;
+    launch(app);
+    waitFor([] { return false; }, 1500);
+    ASSERT_TRUE(trayClickOpensAMenu(app)) << "not even without a window of ours";
+
+    ASSERT_NO_FATAL_FAILURE(altClickTrayIcon(app));
+    QStringList notes;
+    ASSERT_TRUE(waitFor(
+        [&] { return !(notes = windowsNamed(QStringLiteral("^Jotlet Note - "))).isEmpty(); },
+        10000));
+    EXPECT_TRUE(trayClickOpensAMenu(app)) << "with the note open";
+
+    const QRect note = windowGeometry(notes.first());
+    xdotool({QStringLiteral("mousemove"), QString::number(note.center().x()),
+             QString::number(note.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("typed")});
+    EXPECT_TRUE(trayClickOpensAMenu(app)) << "with the note typed in";
+
+    // "Pin To Front" is the first item of a text row's own menu.
+    ASSERT_NO_FATAL_FAILURE(
+        rowZeroContextMenu(app, {QStringLiteral("Down"), QStringLiteral("Return")}));
+    QStringList pins;
+    ASSERT_TRUE(waitFor(
+        [&] { return !(pins = windowsNamed(QStringLiteral("^Pinned Clip$"))).isEmpty(); }, 10000));
+    const qsizetype windowsOpen = 2;
+    closeMenus(app, windowsOpen);
+    EXPECT_TRUE(trayClickOpensAMenu(app)) << "with the note and the pinned clip open";
+
+    // "Move To Clip Set" is the fifth item, "Favorites" the first set there.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const qsizetype before = historyTexts().size();
+        ASSERT_NO_FATAL_FAILURE(rowZeroContextMenu(
+            app, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"),
+                  QStringLiteral("Return")}));
+        EXPECT_TRUE(waitFor([&] { return historyTexts().size() == before - 1; }, 10000))
+            << historyTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(waitFor(
+            [&] { return X11Probe::visibleWindowsOf(app.pid()).size() == windowsOpen; }, 3000))
+            << "a menu stayed open";
+        EXPECT_TRUE(trayClickOpensAMenu(app)) << "after a move";
+    }
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+    EXPECT_TRUE(
+        waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() > windowsOpen; }, 5000))
+        << "Super+H opened nothing";
+    closeMenus(app, windowsOpen);
+    EXPECT_EQ(X11Probe::visibleWindowsOf(app.pid()).size(), windowsOpen);
     EXPECT_TRUE(app.terminate());
 }
 
