@@ -103,6 +103,12 @@ void EventTap::keyDown(const MonitoredEvent& event)
     const int keyCode = event.keyCode;
     const quint64 flags = event.modifierFlags;
 
+    // Control went up while a window of ours had the keyboard (the monitor
+    // sees none of its keys): the key's flags tell. The digits typed before
+    // are not pasted; what follows is typing.
+    if (m_isControlDown && !has(flags, EventModifierControl))
+        controlWentUpUnseen();
+
     if (keyCode == kKeyV) {
         if (has(flags, EventModifierCommand) && has(flags, EventModifierOption) &&
             !has(flags, EventModifierShift) && !has(flags, EventModifierControl)) {
@@ -126,6 +132,16 @@ void EventTap::keyDown(const MonitoredEvent& event)
             removeLastTypedCharacter();
         return;
     }
+
+    // A digit, "-" or "." whose flags hold Control while no Control press was
+    // seen: Control went down before the monitor started, or the server made
+    // nothing of a second press of a key it had down already (one left down
+    // on the XTEST keyboard by another program). The key's flags tell; the
+    // release pastes the numbers.
+    const bool numberKey =
+        MenuItemKeyCode::isNumberKeyCode(keyCode) || keyCode == kKeyMinus || keyCode == kKeyPeriod;
+    if (numberKey && !m_isControlDown && has(flags, EventModifierControl))
+        controlWentDown();
 
     if (MenuItemKeyCode::isNumberKeyCode(keyCode) && m_isControlDown) {
         if (m_typedNumbers.size() < kMaximumTypedNumbers) {
@@ -185,12 +201,26 @@ void EventTap::keyDown(const MonitoredEvent& event)
     }
 }
 
+void EventTap::controlWentDown()
+{
+    m_isControlDown = true;
+    if (m_target.setControlDown)
+        m_target.setControlDown(true);
+}
+
+void EventTap::controlWentUpUnseen()
+{
+    if (m_target.setControlDown)
+        m_target.setControlDown(false);
+    m_isControlDown = false;
+    m_numberKeyCount = 0;
+    m_typedNumbers.clear();
+}
+
 void EventTap::flagsChanged(const MonitoredEvent& event)
 {
     if (has(event.modifierFlags, EventModifierControl)) {
-        m_isControlDown = true;
-        if (m_target.setControlDown)
-            m_target.setControlDown(true);
+        controlWentDown();
         return;
     }
     if (m_numberKeyCount > 0 && m_target.pasteClipByNumber) {

@@ -56,6 +56,8 @@ public:
 private:
     void keyDown(const MonitoredEvent& event);
     void flagsChanged(const MonitoredEvent& event);
+    void controlWentDown();
+    void controlWentUpUnseen();
     void appendTyped(const QString& characters);
     void clearTyped();
     int typedCharacterCount() const;

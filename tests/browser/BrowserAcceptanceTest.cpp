@@ -244,6 +244,49 @@ TEST_F(BrowserAcceptanceTest, SuperAtTheEdgeOpensAndAClickInAnotherWindowCloses)
     EXPECT_TRUE(app.terminate());
 }
 
+// Super let go while the browser the edge opened has the keyboard: the key
+// monitor sees no key of our own windows, so it never saw Super go up. A 1
+// typed afterwards in the GTK entry is typing, and a Shift pressed then
+// pastes nothing; Super+1 still pastes clip 1.
+TEST_F(BrowserAcceptanceTest, SuperLetGoInTheBrowserLeavesNoNumberedPasteBehind)
+{
+    writeSettings(browserUser());
+    addTexts();
+    TessarineProcess app;
+    launch(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const QSize screen = screenSize();
+    ASSERT_TRUE(screen.isValid());
+
+    moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+    QThread::msleep(300);
+    moveTo(QPoint(screen.width() - 1, screen.height() / 2));
+    std::optional<X11Probe::Window> window;
+    const bool opened = waitFor(
+        [&] { return (window = browserWindow(app.pid())) && window->geometry.width() == 170; },
+        15000);
+    QThread::msleep(300);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+    ASSERT_TRUE(opened);
+
+    const std::optional<X11Probe::Window> gtk = mainWindowOf(entry.processId());
+    ASSERT_TRUE(gtk);
+    clickAt(gtk->geometry.center());
+    ASSERT_TRUE(waitFor([&] { return !browserWindow(app.pid()); }, 10000));
+    xdotool({QStringLiteral("type"), QStringLiteral("1")});
+    xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+    EXPECT_FALSE(waitFor([&] { return entry.text() != QStringLiteral("1"); }, 2000))
+        << entry.text().toStdString();
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("1alpha"); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 TEST_F(BrowserAcceptanceTest, RightClickOnABoxOpensTheActionMenu)
 {
     writeSettings(browserUser());

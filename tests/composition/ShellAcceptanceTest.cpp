@@ -292,8 +292,11 @@ TEST_F(ShellAcceptanceTest, SuperOnePastesClipOneIntoATextEntry)
 // The first numbered paste of a run, typed as a person types it: Super held
 // down, 1 pressed and let go a moment later, then Super let go; the copies
 // made in the text entry's own window, which is clicked before the keys.
-// Once on the very first run (the manual is asked for then) and once on a
-// later start, and a second paste after each.
+// On the very first run (the manual is asked for then), on a later start,
+// and on a start while Super is down already (held through the start, or
+// left down on the XTEST keyboard by an earlier program): its press is
+// never seen, and its press for the paste is no new press for the server.
+// A second paste follows each first one.
 TEST_F(ShellAcceptanceTest, TheFirstHeldSuperOneOfARunPastesClipOne)
 {
     const auto holdSuperAndTypeOne = [] {
@@ -303,20 +306,31 @@ TEST_F(ShellAcceptanceTest, TheFirstHeldSuperOneOfARunPastesClipOne)
         waitFor([] { return false; }, 300);
         xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
     };
-    for (const bool firstRun : {true, false}) {
-        SCOPED_TRACE(firstRun ? "first run" : "later start");
+    struct Start {
+        const char* name;
+        bool firstRun;
+        bool superDownAtStart;
+        const char* older;
+        const char* newer;
+    };
+    const Start starts[] = {
+        {"first run", true, false, "first copy", "second copy"},
+        {"later start", false, false, "third copy", "fourth copy"},
+        {"start with Super down", false, true, "fifth copy", "sixth copy"},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (start.superDownAtStart)
+            xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
         TessarineProcess app;
         launch(app);
         GtkEntry entry;
         ASSERT_TRUE(entry.waitUntilReady());
-        const QString older =
-            firstRun ? QStringLiteral("first copy") : QStringLiteral("third copy");
-        const QString newer =
-            firstRun ? QStringLiteral("second copy") : QStringLiteral("fourth copy");
-        for (const QString& text : {older, newer}) {
+        const QString older = QString::fromLatin1(start.older);
+        for (const char* copy : {start.older, start.newer}) {
+            const QString text = QString::fromLatin1(copy);
             ASSERT_TRUE(entry.copy({{QStringLiteral("text"), text}}));
-            ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000))
-                << text.toStdString();
+            ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000)) << copy;
         }
         for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(entry.processId())) {
             const QPoint centre = window.geometry.center();
@@ -332,12 +346,12 @@ TEST_F(ShellAcceptanceTest, TheFirstHeldSuperOneOfARunPastesClipOne)
         EXPECT_TRUE(waitFor([&] { return entry.text() == older + older; }, 10000))
             << entry.text().toStdString();
         EXPECT_TRUE(app.terminate());
-        if (firstRun) {
+        if (start.firstRun) {
             EXPECT_TRUE(TestSession::instance()
                             .openedRequests()
                             .join(QLatin1Char('\n'))
                             .contains(QStringLiteral("tessarine-for-mac-manual")));
-            // The next start is a returning user's, who keeps clips.
+            // The next starts are a returning user's, who keeps clips.
             writeSettings({{QString(DefaultsKey::SaveClips), true}});
         }
     }

@@ -216,6 +216,55 @@ TEST_F(EventTapTest, DigitsTypedWithControlPasteByNumberOnRelease)
     }
 }
 
+// Control went down before the monitor started, or the server made nothing
+// of a second press of it: no modifier change said so, but the digits' own
+// flags do. They count, and the release pastes them.
+TEST_F(EventTapTest, DigitsWhoseFlagsHoldControlCountWithoutASeenControlPress)
+{
+    for (const int code : {18, kMinus, kPeriod}) {
+        m_calls.clear();
+        key(code, QString(), EventModifierControl);
+        EXPECT_TRUE(m_tap->isControlDown()) << code;
+        EXPECT_TRUE(m_controlDown) << code;
+        digit(19);
+        control(false);
+        EXPECT_FALSE(m_controlDown);
+        const QString first = code == 18       ? QStringLiteral("1")
+                              : code == kMinus ? QStringLiteral("-")
+                                               : QStringLiteral(".");
+        EXPECT_EQ(m_calls, QStringList{"number:" + first + "2"});
+    }
+    // Without Control in its flags a digit is typing.
+    m_calls.clear();
+    key(18, QStringLiteral("1"));
+    control(false);
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_FALSE(m_tap->isControlDown());
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral("1"));
+}
+
+// Control let go while a window of ours had the keyboard (the clip browser
+// the screen edge opened): the monitor never saw it go up. A key whose flags
+// lack Control says so: a digit typed afterwards is typing, not a number, and
+// the next modifier change pastes nothing.
+TEST_F(EventTapTest, AKeyWithoutControlInItsFlagsEndsAControlHoldThatWentUpUnseen)
+{
+    control(true);
+    digit(18);
+    key(18, QStringLiteral("1"));
+    EXPECT_FALSE(m_tap->isControlDown());
+    EXPECT_FALSE(m_controlDown);
+    EXPECT_TRUE(m_tap->typedNumbers().isEmpty());
+    control(false); // a Shift released, say
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral("1"));
+    // Control held again works as before.
+    control(true);
+    digit(19);
+    control(false);
+    EXPECT_EQ(m_calls, QStringList{"number:2"});
+}
+
 TEST_F(EventTapTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
 {
     control(true);
