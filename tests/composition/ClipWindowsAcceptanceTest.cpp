@@ -276,8 +276,8 @@ TEST_F(ClipWindowsAcceptance, PinStaysInFrontAndResizeWritesThePicture)
 // A note and a pinned clip stay open in front of everything; the tray icon,
 // the hot keys and the clip menus go on working beside them: a click on the
 // icon opens the tray menu, with the note active, with the note being
-// typed in, with a clip pinned from a row's own menu, after moves to another
-// clip set from that menu, and Super+H opens the History menu.
+// typed in, with a clip pinned from a row's own menu, after a move to another
+// clip set and a deletion from that menu, and Super+H opens the History menu.
 TEST_F(ClipWindowsAcceptance, TheTrayMenuOpensWhileANoteAndAPinnedClipAreOpen)
 {
     // A first run that keeps its clips: the hot keys get their first keys.
@@ -324,20 +324,23 @@ TEST_F(ClipWindowsAcceptance, TheTrayMenuOpensWhileANoteAndAPinnedClipAreOpen)
     closeMenus(app, windowsOpen);
     EXPECT_TRUE(trayClickOpensAMenu(app)) << "with the note and the pinned clip open";
 
-    // "Move To Clip Set" is the fifth item, "Favorites" the first set there.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    // "Move To Clip Set" is the fifth item, "Favorites" the first set there;
+    // "Delete" is the last but one.
+    const QStringList moveToFavorites{QStringLiteral("Down"),  QStringLiteral("Down"),
+                                      QStringLiteral("Down"),  QStringLiteral("Down"),
+                                      QStringLiteral("Down"),  QStringLiteral("Right"),
+                                      QStringLiteral("Return")};
+    const QStringList remove{QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")};
+    for (const QStringList& keys : {moveToFavorites, remove}) {
+        SCOPED_TRACE(keys.join(QLatin1Char(' ')).toStdString());
         const qsizetype before = historyTexts().size();
-        ASSERT_NO_FATAL_FAILURE(rowZeroContextMenu(
-            app, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"),
-                  QStringLiteral("Return")}));
+        ASSERT_NO_FATAL_FAILURE(rowZeroContextMenu(app, keys));
         EXPECT_TRUE(waitFor([&] { return historyTexts().size() == before - 1; }, 10000))
             << historyTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(waitFor(
             [&] { return X11Probe::visibleWindowsOf(app.pid()).size() == windowsOpen; }, 3000))
             << "a menu stayed open";
-        EXPECT_TRUE(trayClickOpensAMenu(app)) << "after a move";
+        EXPECT_TRUE(trayClickOpensAMenu(app)) << "after the action";
     }
 
     xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
