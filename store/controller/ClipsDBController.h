@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -271,8 +272,23 @@ public:
     // Rows synchronised with another store are never removed here.
     void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
                                  const QSet<QString>& clipRecordNames);
+    // A set record deleted on the server while another set of its name
+    // stays (here, or among the arriving sets' names): a duplicate that a
+    // merge retired. Its clips are not deleted with it: its row, when still
+    // here, loses the record and stays, its clips unsent, for the next push
+    // to merge into the set that stays. The set's name (knownName when the
+    // store has no such row or retired set); empty, having done nothing,
+    // when the deletion is an ordinary one.
+    QString retireDuplicateClipset(const QString& recordName, const QString& knownName,
+                                   const QSet<QString>& arrivingNames);
+    // A clip record deleted on the server along with retired duplicate sets
+    // of these names: a row of that record in a set of one of those names
+    // went only with its set. The row stays and goes up again, under the
+    // set it is in now. True when a row was kept.
+    bool keepClipOfRetiredDuplicate(const QString& recordName, const QSet<QString>& retiredNames);
     // Hands every unsent clip set and clip, and the queued deletions, to
-    // the sync object; same-name clip sets are merged into the oldest.
+    // the sync object; same-name clip sets are merged into the one every
+    // machine keeps (staysBeforeDuplicate).
     void syncDataFromAppToServer();
 
 private:
@@ -294,6 +310,14 @@ private:
     // the numbers of clips and sets changed, or nothing on failure.
     std::optional<std::pair<int, int>> dropSyncMarks(const QByteArray& condition,
                                                      const QString& store);
+    // Moves the clips of each duplicate to the survivor of its name (unsent)
+    // and deletes the duplicate here; a duplicate with a record is queued
+    // for deletion on the server. False when the store could not be changed.
+    bool mergeDuplicateClipsets(const std::vector<Clipsets>& duplicates,
+                                const QHash<QString, Clipsets>& survivorByName);
+    // Inside the change: the set loses its record and its clips their sync
+    // mark, so that all of them go up again.
+    void detachClipset(StoreChange& change, qint64 clipsetId);
     // The clip sets records of other machines are matched against: the
     // batch's reading while a batch lives, else a fresh one. Null when
     // the sets can't be read.
@@ -364,4 +388,7 @@ private:
     // Open remote batches, and their reading of the clip sets.
     int m_remoteBatches = 0;
     std::shared_ptr<const ClipsetLookup> m_remoteClipsets;
+    // Record names of duplicate sets merged away here, with their names:
+    // the deletion of such a record comes back from the server later.
+    QHash<QString, QString> m_mergedDuplicates;
 };

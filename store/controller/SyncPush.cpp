@@ -1,8 +1,8 @@
 // The push of the store's unsent state to the sync object.
 #include "store/controller/ClipsDBController.h"
 
+#include "store/controller/DuplicateClipsets.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -22,66 +22,24 @@ void ClipsDBController::syncDataFromAppToServer()
     auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return;
-    std::stable_sort(clipsets->begin(), clipsets->end(), [](const Clipsets& a, const Clipsets& b) {
-        if (a.createdDate.isValid() != b.createdDate.isValid())
-            return a.createdDate.isValid();
-        return a.createdDate < b.createdDate;
-    });
+    // The set of each name that stays comes first.
+    std::sort(clipsets->begin(), clipsets->end(), staysBeforeDuplicate);
 
-    // Clip sets of one name: the oldest stays and takes the clips of the
-    // others, which go (on the server too when they have a record).
-    QHash<QString, Clipsets> oldestByName;
+    // Clip sets of one name: the one that stays takes the clips of the
+    // others, which go here at once and from the server after the push.
+    QHash<QString, Clipsets> survivorByName;
     std::vector<Clipsets> kept;
     std::vector<Clipsets> duplicates;
     for (const Clipsets& clipset : *clipsets) {
-        auto oldest = oldestByName.constFind(clipset.name);
-        if (oldest == oldestByName.constEnd()) {
-            oldestByName.insert(clipset.name, clipset);
-            kept.push_back(clipset);
-        } else {
+        if (survivorByName.contains(clipset.name)) {
             duplicates.push_back(clipset);
+        } else {
+            survivorByName.insert(clipset.name, clipset);
+            kept.push_back(clipset);
         }
     }
-    if (!duplicates.empty()) {
-        StoreConnection* connection = db("syncDataFromAppToServer");
-        if (!connection)
-            return;
-        StoreChange change(*connection, m_defaults);
-        QString error = change.error();
-        std::vector<Clipsets> toDeleteOnServer;
-        for (const Clipsets& duplicate : duplicates) {
-            const Clipsets& oldest = oldestByName.value(duplicate.name);
-            // The moved clips are sent again under the oldest set's record.
-            StoreStatement move =
-                connection->prepare("UPDATE clips SET clipset_id = ?1, type = ?2, sync_status = 0 "
-                                    "WHERE clipset_id = ?3");
-            if (change.isOpen() &&
-                !move.bind(1, oldest.id()).bind(2, oldest.name).bind(3, duplicate.id()).run())
-                change.fail(move.error());
-            if (duplicate.recordName.isEmpty()) {
-                if (change.isOpen() &&
-                    !ClipRows::deleteClipset(*connection, duplicate.id(), &error))
-                    change.fail(error);
-            } else {
-                toDeleteOnServer.push_back(duplicate);
-            }
-        }
-        if (!change.commit()) {
-            qWarning() << "error in syncDataFromAppToServerManullay";
-            return;
-        }
-        for (const Clipsets& duplicate : duplicates) {
-            if (historyClipset && historyClipset->id() == duplicate.id())
-                historyClipset.reset();
-            if (m_volatileClip && m_volatileClip->clipsetId() == duplicate.id())
-                m_volatileClip.reset();
-        }
-        for (const Clipsets& duplicate : toDeleteOnServer) {
-            if (ClipsetSyncCache* cache = syncCache())
-                cache->deleteClipset(duplicate);
-        }
-        postClipsChanged(true);
-    }
+    if (!duplicates.empty() && !mergeDuplicateClipsets(duplicates, survivorByName))
+        return;
 
     // Sets before clips, so that a clip's set has its record first.
     for (const Clipsets& clipset : kept) {
@@ -89,14 +47,6 @@ void ClipsDBController::syncDataFromAppToServer()
             continue;
         if (ClipsetSyncCache* cache = syncCache())
             cache->saveClipset(clipset);
-    }
-    for (const QString& name : getOfflineDeletedClipsets(m_defaults)) {
-        ClipsetSyncCache* cache = syncCache();
-        if (!cache)
-            break;
-        UserDefaults* defaults = &m_defaults;
-        cache->deleteQueuedRecord(
-            name, [defaults, name] { removeOfflineDeletedClipsets(*defaults, name); });
     }
     QString error;
     const auto unsent =
@@ -108,6 +58,17 @@ void ClipsDBController::syncDataFromAppToServer()
             if (ClipsetSyncCache* cache = syncCache())
                 cache->saveClip(clip);
         }
+    }
+    // Queued set deletions are asked for after the clips' saves, so that a
+    // clip moved out of a merged set is mostly under its new set before the
+    // old one goes (and when not, the fetch of that deletion keeps it).
+    for (const QString& name : getOfflineDeletedClipsets(m_defaults)) {
+        ClipsetSyncCache* cache = syncCache();
+        if (!cache)
+            break;
+        UserDefaults* defaults = &m_defaults;
+        cache->deleteQueuedRecord(
+            name, [defaults, name] { removeOfflineDeletedClipsets(*defaults, name); });
     }
     for (const QString& name : getOfflineDeletedClips(m_defaults)) {
         ClipsetSyncCache* cache = syncCache();

@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 // An unsent local change made after the record was saved elsewhere wins.
@@ -261,15 +263,20 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     // Only the row and its record's name: this runs over every synced clip.
     // Only this store's marks count: a row synced with another store was
     // never on this one, so its absence here deletes nothing.
-    std::vector<std::pair<qint64, QString>> clips;
+    struct SyncedClip {
+        qint64 id;
+        QString recordName;
+        qint64 clipsetId;
+    };
+    std::vector<SyncedClip> clips;
     QSet<qint64> ownClipsets;
     {
         StoreStatement select = connection->prepare(
-            "SELECT id, record_name FROM clips WHERE sync_status = 1 AND record_name IS NOT NULL "
-            "AND record_name <> '' AND sync_store IS ?1 ORDER BY id");
+            "SELECT id, record_name, clipset_id FROM clips WHERE sync_status = 1 AND record_name "
+            "IS NOT NULL AND record_name <> '' AND sync_store IS ?1 ORDER BY id");
         select.bind(1, m_syncStore.isEmpty() ? QString() : m_syncStore);
         while (select.next())
-            clips.emplace_back(select.integer(0), select.text(1));
+            clips.push_back({select.integer(0), select.text(1), select.integer(2)});
         StoreStatement sets =
             connection->prepare("SELECT id FROM clipsets WHERE sync_store IS ?1 ORDER BY id");
         sets.bind(1, m_syncStore.isEmpty() ? QString() : m_syncStore);
@@ -287,31 +294,44 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     StoreChange change(*connection, m_defaults);
     error = change.error();
     int removed = 0;
+    QSet<qint64> kept;
     for (const Clipsets& clipset : *clipsets) {
         if (!clipset.syncStatus || clipset.recordName.isEmpty() ||
             clipsetRecordNames.contains(clipset.recordName) || !ownClipsets.contains(clipset.id()))
             continue;
+        // A duplicate merged into another set of its name elsewhere: its
+        // clips stay, to be merged and sent again by the push.
+        const bool duplicate =
+            std::any_of(clipsets->cbegin(), clipsets->cend(), [&](const Clipsets& other) {
+                return other.name == clipset.name && other.id() != clipset.id();
+            });
+        if (duplicate) {
+            detachClipset(change, clipset.id());
+            kept.insert(clipset.id());
+            continue;
+        }
         if (change.isOpen() && !ClipRows::deleteClipset(*connection, clipset.id(), &error))
             change.fail(error);
         if (historyClipset && historyClipset->id() == clipset.id())
             change.afterCommit([this] { historyClipset.reset(); });
         ++removed;
     }
-    for (const auto& [clipId, recordName] : clips) {
-        if (clipRecordNames.contains(recordName))
+    for (const auto& [clipId, recordName, clipsetId] : clips) {
+        if (clipRecordNames.contains(recordName) || kept.contains(clipsetId))
             continue;
         if (change.isOpen() && !ClipRows::deleteClip(*connection, clipId, &error))
             change.fail(error);
         ++removed;
     }
-    if (removed == 0)
+    if (removed == 0 && kept.isEmpty())
         return;
     if (!change.commit()) {
         qWarning().noquote() << QStringLiteral("Error in deleting clip ") + change.error();
         return;
     }
-    qInfo().noquote()
-        << QStringLiteral("Removed %1 rows deleted on the server meanwhile").arg(removed);
+    if (removed > 0)
+        qInfo().noquote()
+            << QStringLiteral("Removed %1 rows deleted on the server meanwhile").arg(removed);
     postClipsChanged(true);
 }
 

@@ -27,16 +27,21 @@ constexpr qint64 kApplySliceMs = 25;
 struct FetchRun {
     QList<CloudRecord> changed;
     QList<CloudRecordID> deleted;
+    QSet<CloudRecordID> deletedSets;
     bool zoneFailed = false;
     bool tokenExpired = false;
 };
 
-// A fetch's changes on their way into the cache and the store: deletions,
-// then sets, then clips, a slice at a time.
+// A fetch's changes on their way into the cache and the store: deletions
+// (of sets first), then sets, then clips, a slice at a time.
 struct AppliedFetch {
     QList<CloudRecordID> deleted;
+    QSet<CloudRecordID> deletedSets;
     QList<CloudRecord> changed;
     QSet<QString> locallyDeleted;
+    // Names of the sets arriving, and of the merged duplicates deleted.
+    QSet<QString> arrivingSetNames;
+    QSet<QString> retiredSetNames;
     qsizetype next = 0;
     int leftOver = 0;
     bool started = false;
@@ -70,8 +75,10 @@ void ClipsetLocalCache::fetchChanges()
     operation->recordChangedBlock = [run](const CloudRecord& record) {
         run->changed.append(record);
     };
-    operation->recordWithIDWasDeletedBlock = [run](const CloudRecordID& id, const QString&) {
+    operation->recordWithIDWasDeletedBlock = [run](const CloudRecordID& id, const QString& type) {
         run->deleted.append(id);
+        if (type == R::clipsetType)
+            run->deletedSets.insert(id);
     };
     operation->recordZoneChangeTokensUpdatedBlock =
         [self](const CloudRecordZoneID&, const CloudServerChangeToken& token, const QByteArray&) {
@@ -113,7 +120,7 @@ void ClipsetLocalCache::fetchChanges()
             if (!error)
                 self->noteAnswered();
             self->fetchCompleted(wholeZone, error.has_value() || run->zoneFailed, run->changed,
-                                 run->deleted);
+                                 run->deleted, run->deletedSets);
         };
     operation->setDatabase(m_cloudDatabase);
     operationQueue().addOperation(operation);
@@ -121,16 +128,27 @@ void ClipsetLocalCache::fetchChanges()
 
 void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
                                        const QList<CloudRecord>& gathered,
-                                       const QList<CloudRecordID>& deleted)
+                                       const QList<CloudRecordID>& deleted,
+                                       const QSet<CloudRecordID>& deletedSets)
 {
     // A record reported changed and deleted in one fetch is a deletion.
     const QSet<CloudRecordID> deletedIDs(deleted.cbegin(), deleted.cend());
-    // Sets first: a clip's set may come later in the same batch.
     auto apply = std::make_shared<AppliedFetch>();
-    apply->deleted = deleted;
+    // A set's deletion before its clips': a set merged into another one
+    // keeps the clips the server deleted with it.
+    apply->deletedSets = deletedSets;
+    for (const CloudRecordID& id : deleted)
+        if (deletedSets.contains(id))
+            apply->deleted.append(id);
+    for (const CloudRecordID& id : deleted)
+        if (!deletedSets.contains(id))
+            apply->deleted.append(id);
+    // Sets first: a clip's set may come later in the same batch.
     for (const CloudRecord& record : gathered)
-        if (record.recordType() == R::clipsetType && !deletedIDs.contains(record.recordID()))
+        if (record.recordType() == R::clipsetType && !deletedIDs.contains(record.recordID())) {
             apply->changed.append(record);
+            apply->arrivingSetNames.insert(R::clipsetName(record));
+        }
     for (const CloudRecord& record : gathered)
         if (record.recordType() != R::clipsetType && !deletedIDs.contains(record.recordID()))
             apply->changed.append(record);
@@ -178,7 +196,9 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             // Sync switched off meanwhile: the rest is not applied.
             while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
                 if (apply->next < apply->deleted.size()) {
-                    self->applyDeletedRecordID(apply->deleted.at(apply->next++));
+                    const CloudRecordID& id = apply->deleted.at(apply->next++);
+                    self->applyDeletedRecordID(id, apply->deletedSets.contains(id),
+                                               apply->arrivingSetNames, apply->retiredSetNames);
                 } else if (const qsizetype i = apply->next - apply->deleted.size();
                            i < apply->changed.size()) {
                     ++apply->next;
@@ -288,9 +308,27 @@ bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,
     return true;
 }
 
-void ClipsetLocalCache::applyDeletedRecordID(const CloudRecordID& id)
+void ClipsetLocalCache::applyDeletedRecordID(const CloudRecordID& id, bool isSet,
+                                             const QSet<QString>& arrivingSetNames,
+                                             QSet<QString>& retiredSetNames)
 {
-    if (CachedClipset* cached = cachedClipset(id)) {
+    CachedClipset* cached = cachedClipset(id);
+    if (cached || isSet) {
+        // A duplicate set that a merge retired: its clips stay.
+        const QString retired = m_store.retireDuplicateClipset(
+            id.recordName(), cached ? R::clipsetName(cached->record) : QString(), arrivingSetNames);
+        if (!retired.isEmpty()) {
+            retiredSetNames.insert(retired);
+            removeCachedRecord(id);
+            return;
+        }
+    }
+    // A clip that went from the server only with such a set stays.
+    if (m_store.keepClipOfRetiredDuplicate(id.recordName(), retiredSetNames)) {
+        removeCachedRecord(id);
+        return;
+    }
+    if (cached) {
         m_store.deleteClipsetWithCreatedDate(R::createdDate(cached->record), id.recordName());
         removeCachedRecord(id);
         return;

@@ -129,7 +129,8 @@ private:
     void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
 
     void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
-                        const QList<CloudRecordID>& deleted);
+                        const QList<CloudRecordID>& deleted,
+                        const QSet<CloudRecordID>& deletedSets);
     // An operation failed: a failure the server may get over by itself
     // starts (or keeps) the tries again; true when it was such a failure.
     bool noteFailure(const std::optional<CloudError>& error);
@@ -138,7 +139,12 @@ private:
     // One record of a fetch applied to the cache and the store (inside the
     // fetch's writer steps). False: the record had to be left for later.
     bool applyChangedRecord(const CloudRecord& record, const QSet<QString>& locallyDeleted);
-    void applyDeletedRecordID(const CloudRecordID& id);
+    // A deleted set that another of its name replaces (one here, or one of
+    // the arriving sets' names) was a duplicate: its clips, and those the
+    // server deleted with it (retiredSetNames, filled here), stay.
+    void applyDeletedRecordID(const CloudRecordID& id, bool isSet,
+                              const QSet<QString>& arrivingSetNames,
+                              QSet<QString>& retiredSetNames);
 
     std::shared_ptr<CloudContainer> m_container;
     std::shared_ptr<CloudDatabase> m_cloudDatabase;

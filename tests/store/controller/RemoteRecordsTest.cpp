@@ -1,7 +1,9 @@
 #include "FakeStoreSync.h"
 #include "StoreTestFixture.h"
 
+#include "store/controller/DuplicateClipsets.h"
 #include "store/controller/OfflineDeletionQueues.h"
+#include "store/persistence/ClipRows.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,153 @@ TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
         EXPECT_EQ(left, c.left);
         store->deleteClipset(QStringLiteral("One"));
     }
+}
+
+// Of sets of one name, every machine keeps the same one: a set with a record
+// before one without, then the older, then the lower record name.
+TEST(DuplicateClipsetsTest, EveryMachineKeepsTheSameSet)
+{
+    const auto set = [](const char* recordName, qint64 createdMs, qint64 id) {
+        Clipsets clipset;
+        clipset.name = QStringLiteral("History");
+        clipset.recordName = QString::fromLatin1(recordName);
+        clipset.createdDate = QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC);
+        ClipRows::setIdentity(clipset, id);
+        return clipset;
+    };
+    const struct {
+        const char* name;
+        Clipsets stays;
+        Clipsets goes;
+    } cases[] = {
+        {"a record before none, however old", set("B", 2000, 2), set("", 1000, 1)},
+        {"the older", set("B", 1000, 2), set("A", 2000, 1)},
+        {"of one moment, the lower record name", set("A", 1000, 2), set("B", 1000, 1)},
+        {"both without a record, the older", set("", 1000, 2), set("", 2000, 1)},
+        {"both without a record, of one moment, the first row", set("", 1000, 1), set("", 1000, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(staysBeforeDuplicate(c.stays, c.goes));
+        EXPECT_FALSE(staysBeforeDuplicate(c.goes, c.stays));
+    }
+}
+
+// A set record deleted on the server while another set of its name stays
+// was merged into that one elsewhere: its clips, and the clip records the
+// server deleted with it, stay here and go up again; the push then merges
+// the set into the one that stays. A set deleted with no other of its name
+// is an ordinary deletion.
+TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
+{
+    const struct {
+        const char* name;
+        bool otherHere;
+        bool otherArriving;
+        bool retired;
+    } cases[] = {
+        {"another History here", true, false, true},
+        {"another History arriving", false, true, true},
+        {"no other History", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh pair of default sets.
+        runSql(QStringLiteral("DELETE FROM clips; DELETE FROM clipsets"));
+        reopen();
+        Clipsets mine = setNamed(QStringLiteral("History"));
+        store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+        ASSERT_TRUE(
+            store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
+                                   QStringLiteral("MINE-H")));
+        if (c.otherHere)
+            store->addOrUpdateClipset(
+                remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
+        const QSet<QString> arriving =
+            c.otherArriving ? QSet<QString>{QStringLiteral("History")} : QSet<QString>{};
+
+        const QString retired =
+            store->retireDuplicateClipset(QStringLiteral("MINE-H"), QString(), arriving);
+        EXPECT_EQ(retired, c.retired ? QStringLiteral("History") : QString());
+        const bool kept = store->keepClipOfRetiredDuplicate(
+            QStringLiteral("AMBER"), c.retired ? QSet<QString>{retired} : QSet<QString>{});
+        EXPECT_EQ(kept, c.retired);
+        // A clip of a set of another name is not kept for it.
+        EXPECT_FALSE(store->keepClipOfRetiredDuplicate(QStringLiteral("AMBER"),
+                                                       {QStringLiteral("Favorites")}));
+        ClipsDB amber;
+        for (const ClipsDB& clip : store->fetchAllClips())
+            if (clip.clipText == QLatin1String("amber"))
+                amber = clip;
+        ASSERT_TRUE(amber.isStored());
+        EXPECT_EQ(amber.syncStatus, !c.retired);
+        EXPECT_EQ(amber.recordName, QStringLiteral("AMBER"));
+        bool mineRecorded = false;
+        for (const Clipsets& set : store->fetchAllClipsets())
+            mineRecorded = mineRecorded || set.recordName == QLatin1String("MINE-H");
+        EXPECT_EQ(mineRecorded, !c.retired);
+        if (!c.otherHere)
+            continue;
+        // The push merges the kept clip into the set that stays.
+        goOnline();
+        store->syncDataFromAppToServer();
+        goOffline();
+        const std::vector<Clipsets> sets = store->fetchAllClipsets();
+        EXPECT_EQ(
+            std::count_if(sets.begin(), sets.end(),
+                          [](const Clipsets& s) { return s.name == QLatin1String("History"); }),
+            1);
+        EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OTHER-H"));
+        EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
+    }
+}
+
+// A duplicate merged away here: its record's deletion, when it comes back
+// from the server, is known as such, and so are the records of the clips
+// that went with it; the merged set's record is queued for deletion.
+TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
+{
+    Clipsets mine = setNamed(QStringLiteral("History"));
+    store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
+                                       QStringLiteral("MINE-H")));
+    // Older: it stays.
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
+    goOnline();
+    store->syncDataFromAppToServer();
+    EXPECT_TRUE(getOfflineDeletedClipsets(*defaults).contains(QStringLiteral("MINE-H")));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
+    EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OTHER-H"));
+
+    EXPECT_EQ(store->retireDuplicateClipset(QStringLiteral("MINE-H"), QString(), {}),
+              QStringLiteral("History"));
+    EXPECT_TRUE(
+        store->keepClipOfRetiredDuplicate(QStringLiteral("AMBER"), {QStringLiteral("History")}));
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
+    // A set never seen here is no duplicate.
+    EXPECT_TRUE(store->retireDuplicateClipset(QStringLiteral("UNKNOWN"), QString(), {}).isEmpty());
+}
+
+// After a whole fetch, a synced set missing from the server whose name
+// another set has was merged elsewhere: its clips stay, unsent.
+TEST_F(RemoteRecordsTest, AWholeFetchKeepsTheClipsOfADuplicateGoneFromTheServer)
+{
+    Clipsets mine = setNamed(QStringLiteral("History"));
+    store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
+                                       QStringLiteral("MINE-H")));
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("gone")),
+                                       QStringLiteral("S1")));
+    store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
+    store->removeSyncedRowsWithout({QStringLiteral("OTHER-H")}, {});
+    QStringList texts;
+    for (const ClipsDB& clip : store->fetchAllClips()) {
+        texts << clip.clipText;
+        EXPECT_FALSE(clip.syncStatus);
+    }
+    EXPECT_EQ(texts, QStringList{QStringLiteral("amber")});
+    EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
 }
 
 } // namespace
