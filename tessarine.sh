@@ -49,7 +49,10 @@ run_tests() {
     rm -rf "$results"
     mkdir -p "$results"
     local status=0
-    GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
+    # Two test programs a core: most of a test's time is spent waiting on its
+    # X server, the program it drives or a server it started, not computing
+    # (a two-core run keeps the cores about a third busy at one a core).
+    GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build" -j "$((2 * $(nproc)))" --output-on-failure \
         --timeout 900 || status=$?
     local cases
     cases=$(cat "$results"/*.xml 2>/dev/null | grep -c '<testcase ' || true)
