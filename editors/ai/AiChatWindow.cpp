@@ -69,7 +69,10 @@ QUrl AiChatWindow::pageAddress(QString* problem) const
 
 void AiChatWindow::showWindow()
 {
-    show();
+    // The page starts loading before the window is shown: loading gives the
+    // web view its drawing surface, and a surface added to a window already
+    // on the screen makes Qt replace that window with a new one, which
+    // flashes and loses where the user had moved it.
     QString problem;
     const QUrl page = pageAddress(&problem);
     if (page.isEmpty()) {
@@ -80,6 +83,7 @@ void AiChatWindow::showWindow()
         m_stack->setCurrentWidget(m_webview);
         m_webview->load(page);
     }
+    show();
     if (!m_placed) {
         m_placed = true;
         centerOnScreen(this);

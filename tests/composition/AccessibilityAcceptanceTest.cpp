@@ -97,7 +97,10 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     AccessibleWidgets widgets(app);
     GtkEntry entry;
     ASSERT_TRUE(entry.waitUntilReady());
-    const uint entryWindow = activeWindow();
+    // The entry has the keyboard before the window manager tells so.
+    const uint entryWindow = entry.windowId();
+    ASSERT_NE(entryWindow, 0u);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
 
     // The tray menu, read: its rows by number and text, the picture by its
     // size, each with its paste and its action menu; the fixed items with
@@ -183,7 +186,8 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
             .isEmpty());
     EXPECT_TRUE(waitFor([&] { return activeWindow() != entryWindow; }, 5000));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000))
+        << activeWindow() << " is active, not the entry " << entryWindow;
 
     // The emoji picker: its grid is read as its sections' titles and its
     // cells, named by their emoji's Unicode names; the category bar's

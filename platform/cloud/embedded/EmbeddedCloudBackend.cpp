@@ -61,8 +61,19 @@ std::unique_ptr<CloudSqlSession> EmbeddedCloudBackend::openSession(CloudError* e
 {
     QString why;
     std::unique_ptr<SqliteCloudSession> session;
-    if (makePrivateFile(m_folder, m_path, &why))
-        session = SqliteCloudSession::open(m_path, &why);
+    if (makePrivateFile(m_folder, m_path, &why)) {
+        CloudError failure;
+        session = SqliteCloudSession::open(m_path, &failure);
+        // A file that other connections keep busy is there to be used
+        // later, as a busy server is.
+        if (!session && failure.is(CloudErrorCode::ServiceUnavailable)) {
+            *error = CloudError(CloudErrorCode::ServiceUnavailable,
+                                QStringLiteral("The sync folder's file %1 can't be used now: %2")
+                                    .arg(m_path, failure.message()));
+            return nullptr;
+        }
+        why = failure.message();
+    }
     if (!session) {
         *error = CloudError(
             CloudErrorCode::PermissionFailure,

@@ -76,7 +76,7 @@ void EmbeddedWatchWorker::check()
     if (!m_session) {
         if (!QFile::exists(m_path))
             return;
-        QString error;
+        CloudError error;
         m_session = SqliteCloudSession::open(m_path, &error);
         if (!m_session)
             return;

@@ -1,5 +1,6 @@
 #include "platform/cloud/embedded/SqliteCloudSession.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -11,7 +12,7 @@ SqliteCloudSession::~SqliteCloudSession()
     sqlite3_close_v2(m_db);
 }
 
-std::unique_ptr<SqliteCloudSession> SqliteCloudSession::open(const QString& path, QString* error)
+std::unique_ptr<SqliteCloudSession> SqliteCloudSession::open(const QString& path, CloudError* error)
 {
     sqlite3* db = nullptr;
     const int code =
@@ -19,20 +20,28 @@ std::unique_ptr<SqliteCloudSession> SqliteCloudSession::open(const QString& path
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         if (error)
-            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+            *error = CloudError(CloudErrorCode::InternalError,
+                                QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     std::unique_ptr<SqliteCloudSession> session(new SqliteCloudSession(db));
     // NORMAL keeps the file consistent whatever happens to the process; only
-    // a power cut may lose the last commits.
-    if (!session->execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                             "PRAGMA foreign_keys=ON;")) {
-        if (error)
-            *error = session->failure().message();
-        return nullptr;
+    // a power cut may lose the last commits. Connections that find a new
+    // file together all turn it to WAL: SQLite refuses all but one at once
+    // instead of letting them wait (waiting there could deadlock), and the
+    // one finishes in a moment, so the others try again.
+    const QDeadlineTimer deadline(busyTimeoutMs);
+    while (!session->execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                                "PRAGMA foreign_keys=ON;")) {
+        if (!session->failure().is(CloudErrorCode::ServiceUnavailable) || deadline.hasExpired()) {
+            if (error)
+                *error = session->failure();
+            return nullptr;
+        }
+        sqlite3_sleep(5);
     }
     return session;
 }

@@ -15,10 +15,13 @@ struct sqlite3_stmt;
 // their turn for up to ten seconds.
 class SqliteCloudSession : public CloudSqlSession {
 public:
+    static constexpr int busyTimeoutMs = 10000;
+
     ~SqliteCloudSession() override;
 
-    // Opens (creating it) the file; null with the reason in *error.
-    static std::unique_ptr<SqliteCloudSession> open(const QString& path, QString* error);
+    // Opens (creating it) the file; null with the reason in *error: "service
+    // unavailable" when the file stayed busy, else "internal error".
+    static std::unique_ptr<SqliteCloudSession> open(const QString& path, CloudError* error);
 
     bool begin(Transaction kind) override;
     bool commit() override;

@@ -9,6 +9,7 @@
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
+#include "platform/cloud/embedded/EmbeddedCloudBackend.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace CloudTestOps;
 
@@ -40,6 +45,41 @@ TEST(EmbeddedBackendTest, TheFolderAndFileAreTheUsersAlone)
     ASSERT_EQ(createZone(service->defaultContainer()->privateCloudDatabase(), zone), std::nullopt);
     EXPECT_EQ(mode(account.configuration.localFolder), 0700);
     EXPECT_EQ(mode(account.configuration.localFolder + QStringLiteral("/Cloud.sqlite")), 0600);
+}
+
+// Machines that start on a new sync folder at the same moment each make the
+// file ready (its journal, its tables) together: every one of them gets in.
+TEST(EmbeddedBackendTest, MachinesFindingANewFileTogetherAllGetIn)
+{
+    constexpr int folders = 40;
+    constexpr int machines = 6;
+    QStringList refused;
+    for (int round = 0; round < folders; ++round) {
+        QString error;
+        const auto account =
+            CloudTestWorld::instance().newAccount(CloudBackendKind::Embedded, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        std::vector<std::unique_ptr<EmbeddedCloudBackend>> backends;
+        for (int i = 0; i < machines; ++i)
+            backends.push_back(
+                std::make_unique<EmbeddedCloudBackend>(account.configuration.localFolder));
+        std::vector<CloudBackend::Account> answers(machines);
+        std::atomic<bool> go = false;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < machines; ++i)
+            threads.emplace_back([&, i] {
+                while (!go)
+                    std::this_thread::yield();
+                answers[size_t(i)] = backends[size_t(i)]->account();
+            });
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const CloudBackend::Account& answer : answers)
+            if (answer.status != CloudAccountStatus::Available)
+                refused << (answer.error ? answer.error->description() : QStringLiteral("?"));
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
 }
 
 TEST(EmbeddedBackendTest, AFileOfAnotherVersionIsLeftAlone)

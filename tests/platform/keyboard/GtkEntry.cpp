@@ -10,7 +10,9 @@ GtkEntry::GtkEntry(const QString& className, const QString& initialText)
 
 bool GtkEntry::waitUntilReady(int timeoutMs)
 {
-    return m_script.readReply(timeoutMs).value(QStringLiteral("ready")).toBool();
+    const QJsonObject reply = m_script.readReply(timeoutMs);
+    m_windowId = quint32(reply.value(QStringLiteral("window")).toInteger());
+    return reply.value(QStringLiteral("ready")).toBool();
 }
 
 QString GtkEntry::text()

@@ -15,6 +15,8 @@ public:
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
+    // The window's X11 id, once ready (0 before).
+    quint32 windowId() const { return m_windowId; }
     QString text();
     // "v ctrl", "v ctrl+shift", ... one entry per key press, oldest first.
     QStringList keys();
@@ -26,4 +28,5 @@ public:
 
 private:
     GtkScript m_script;
+    quint32 m_windowId = 0;
 };

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cstdio>
 
 GtkScript::GtkScript(const QString& script, const QStringList& arguments)
 {
@@ -41,9 +42,23 @@ QJsonObject GtkScript::readReply(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!m_process.canReadLine()) {
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            std::fprintf(stderr, "%s\n", qPrintable(whyNoReply(timeoutMs)));
             return {};
+        }
         m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
     }
     return QJsonDocument::fromJson(m_process.readLine()).object();
+}
+
+QString GtkScript::whyNoReply(int timeoutMs) const
+{
+    const QString name = m_process.arguments().value(0);
+    if (m_process.state() == QProcess::Running)
+        return QStringLiteral("%1 gave no answer within %2 ms").arg(name).arg(timeoutMs);
+    if (m_process.error() == QProcess::FailedToStart)
+        return QStringLiteral("%1 did not start: %2").arg(name, m_process.errorString());
+    if (m_process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("%1 was ended by signal %2").arg(name).arg(m_process.exitCode());
+    return QStringLiteral("%1 ended with status %2").arg(name).arg(m_process.exitCode());
 }

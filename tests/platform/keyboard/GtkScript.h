@@ -20,5 +20,9 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
 private:
+    // One line on why no answer came: no start, the program's end, or none
+    // in time.
+    QString whyNoReply(int timeoutMs) const;
+
     QProcess m_process;
 };

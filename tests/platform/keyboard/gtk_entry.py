@@ -6,7 +6,7 @@ each: "text" (the entry's text), "keys" (the presses of other keys than
 modifiers it received, as "keyname modifiers"), "copy {JSON}" (the window takes the
 clipboard and serves the object's "text" under the text targets and each other
 value under the target its key names, as a browser's or file manager's copy does), "quit" (the text, then exits). Prints {"ready": true}
-once its window has the keyboard focus.
+once its window has the keyboard focus, with the window's X11 id ("window").
 """
 import argparse
 import json
@@ -59,7 +59,7 @@ def on_focus(_widget, _event):
     if not ready:
         ready = True
         entry.set_position(-1)
-        reply({"ready": True})
+        reply({"ready": True, "window": window.get_window().get_xid()})
     return False
 
 

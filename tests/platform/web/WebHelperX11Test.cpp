@@ -152,6 +152,9 @@ TEST_F(WebHelperX11Test, TheChatWindowIsTheHelpersAndComesBackWhereItWasLeft)
         return !windows.isEmpty() && windows.first().geometry.topLeft() == QPoint(70, 90);
     }));
     const QRect left = windows.first().geometry;
+    // The helper hears of the move from the X server, on its own time; a
+    // user's hot key comes long after.
+    waitFor([] { return false; }, 500);
     client.toggleChatWindow(chat);
     EXPECT_TRUE(windowsOf(first, 0, 10000).isEmpty());
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }, 15000));
