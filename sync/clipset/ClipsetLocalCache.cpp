@@ -396,10 +396,6 @@ void ClipsetLocalCache::saveClip(const ClipsDB& clip)
 {
     if (m_stopped || !clip.isStored())
         return;
-    if (m_savingClips.contains(clip.id())) {
-        m_resaveClips.insert(clip.id());
-        return;
-    }
     // The parent is the record of the clip's own set.
     const std::optional<Clipsets> set = [&]() -> std::optional<Clipsets> {
         for (const Clipsets& candidate : m_store.fetchAllClipsets())
@@ -409,6 +405,13 @@ void ClipsetLocalCache::saveClip(const ClipsDB& clip)
     }();
     if (!set)
         return;
+    if (const auto sending = m_savingClips.constFind(clip.id()); sending != m_savingClips.cend()) {
+        // Changed while its save is on its way: sent again after it, unless
+        // the record would say what the one on its way says.
+        if (changesSentRecord(*sending, clip, *set))
+            m_resaveClips.insert(clip.id());
+        return;
+    }
     const std::optional<CloudRecord> parent =
         performReaderBlock([&]() -> std::optional<CloudRecord> {
             if (!set->recordName.isEmpty())
@@ -427,6 +430,21 @@ void ClipsetLocalCache::saveClip(const ClipsDB& clip)
     sendClipSave(clip, *parent);
 }
 
+bool ClipsetLocalCache::changesSentRecord(const CloudRecord& sent, const ClipsDB& clip,
+                                          const Clipsets& set) const
+{
+    if (set.recordName.isEmpty())
+        return true;
+    CloudRecord now = sent;
+    R::fillClip(now, clip);
+    R::setParent(now, recordID(set.recordName));
+    // The newest-clip mark is this machine's own: a record on its way keeps
+    // the mark it went with, as a record already on the server does.
+    const QString mark = QStringLiteral("isSystemClip");
+    now.setValue(mark, sent.value(mark));
+    return !(now == sent);
+}
+
 void ClipsetLocalCache::sendClipSave(const ClipsDB& clip, const CloudRecord& parent)
 {
     const QString name = clip.recordName.isEmpty() ? R::newRecordName() : clip.recordName;
@@ -441,7 +459,7 @@ void ClipsetLocalCache::sendClipSave(const ClipsDB& clip, const CloudRecord& par
         R::setParent(r, parentID);
     };
     refill(record);
-    m_savingClips.insert(clip.id());
+    m_savingClips.insert(clip.id(), record);
     std::shared_ptr<ClipsetLocalCache> self = shared_from_this();
     const qint64 clipId = clip.id();
     const QString oldName = clip.recordName;

@@ -124,6 +124,9 @@ private:
     using DeleteDone = std::function<void(bool confirmed)>;
     void sendDelete(const CloudRecordID& id, DeleteDone done);
     void sendClipSave(const ClipsDB& clip, const CloudRecord& parent);
+    // Whether the clip as it is now, filed under `set`, would go up as
+    // another record than the one on its way.
+    bool changesSentRecord(const CloudRecord& sent, const ClipsDB& clip, const Clipsets& set) const;
     void finishClipSave(qint64 clipId);
     void finishClipsetSave(qint64 clipsetId);
     void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
@@ -158,8 +161,9 @@ private:
     bool m_fetching = false;
     bool m_fetchAgain = false;
     int m_pending = 0;
-    // Rows with a save on its way, and those changed again meanwhile.
-    QSet<qint64> m_savingClips;
+    // Clip rows with a save on its way (and the record sent), and those
+    // changed again meanwhile.
+    QHash<qint64, CloudRecord> m_savingClips;
     QSet<qint64> m_resaveClips;
     QSet<qint64> m_savingClipsets;
     QSet<qint64> m_resaveClipsets;

@@ -277,6 +277,46 @@ TEST_P(SyncBetweenMachinesTest, ACopyRewritesNoSharedRecord)
                        record.value(QStringLiteral("clipText")).string().value_or(QString());
     written.sort();
     EXPECT_EQ(written.join(u' ').toStdString(), "Clip:a1 Clip:a2 Clip:a3 Clip:b1 Clip:b2 Clip:b3");
+    // Each went up once: a copy's save on its way is not sent again when
+    // the next copy takes the newest-clip mark from it.
+    for (const CloudRecord& record : after.changed)
+        EXPECT_EQ(record.recordChangeTag(), QStringLiteral("1"))
+            << record.value(QStringLiteral("clipText")).string().value_or(QString()).toStdString();
+}
+
+// A clip changed while its first save is on its way goes up again after
+// that save, as it is then: moved to another set, or given a trigger.
+TEST_P(SyncBetweenMachinesTest, AChangeMadeWhileItsSaveIsOnItsWayGoesUpAfterIt)
+{
+    SyncMachine a(QStringLiteral("A"), account);
+    SyncMachine b(QStringLiteral("B"), account);
+    for (SyncMachine* machine : {&a, &b}) {
+        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
+        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+    }
+    a.startSync();
+    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+    b.startSync();
+    ASSERT_TRUE(converge(a, b));
+
+    // Each change in the same turn as its copy, before any answer came.
+    a.store().addClip(StoreTestFixture::textCopy(QStringLiteral("moved")));
+    a.store().moveClipToFavorites(a.clipWithText(QStringLiteral("moved")).id());
+    a.store().addClip(StoreTestFixture::textCopy(QStringLiteral("titled")));
+    a.store().updateClipTrigger(a.clipWithText(QStringLiteral("titled")).id(),
+                                QStringLiteral("Greeting"), QStringLiteral("hi"), true, false,
+                                true);
+    ASSERT_GT(a.sync->clipsetCacheOrNil()->pendingOperations(), 0);
+    Picture seen;
+    ASSERT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(b.picture(), picture({{QStringLiteral("Favorites"), {QStringLiteral("moved")}},
+                                    {QStringLiteral("History"), {QStringLiteral("titled")}}}));
+    QString title;
+    for (const CloudRecord& record : CloudTestOps::fetchChanges(server(), appZone).changed)
+        if (record.value(QStringLiteral("clipText")).string() == QStringLiteral("titled"))
+            title = record.value(QStringLiteral("triggerTitle")).string().value_or(QString());
+    EXPECT_EQ(title, QStringLiteral("Greeting"));
 }
 
 // Records this system would never write, put on the server by someone
