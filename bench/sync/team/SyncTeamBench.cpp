@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -53,7 +55,11 @@ class Machine {
 public:
     Machine(const QString& name, const CloudTestWorld::Account& account) : m_name(name)
     {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // The machines' console lines reach the benchmark's console when
+        // they are asked for (TESSARINE_TEAM_MACHINE_LOG).
+        m_process.setProcessChannelMode(qEnvironmentVariableIsSet("TESSARINE_TEAM_MACHINE_LOG")
+                                            ? QProcess::ForwardedErrorChannel
+                                            : QProcess::SeparateChannels);
         m_process.setProgram(QCoreApplication::applicationDirPath() +
                              QStringLiteral("/bench_sync_team_machine"));
         m_process.setArguments({name, account.configuration.serverAddress, account.role});
@@ -133,6 +139,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const QByteArray role = m_role.toUtf8();
         const char* values[] = {role.constData()};
+        ++m_statements;
         PGresult* result =
             PQexecParams(m_connection, "SELECT count(*) FROM pg_stat_activity WHERE usename = $1",
                          1, nullptr, values, nullptr, nullptr, 0);
@@ -141,6 +148,45 @@ public:
             count = QString::fromLatin1(PQgetvalue(result, 0, 0)).toInt();
         PQclear(result);
         return count;
+    }
+
+    // The server's counters of the database and of the role's tables:
+    // "commits", "sessions" (connections made), and per table
+    // "<table>.seq_scan", ".idx_scan", ".inserted", ".updated".
+    QHash<QString, double> statistics()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QHash<QString, double> figures;
+        // The commits counted include this watch's own statements so far.
+        figures.insert(QStringLiteral("watch"), double(m_statements));
+        m_statements += 2;
+        PGresult* result = PQexec(m_connection, "SELECT xact_commit, sessions FROM "
+                                                "pg_stat_database WHERE datname = "
+                                                "current_database()");
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
+            figures.insert(QStringLiteral("commits"),
+                           QByteArray(PQgetvalue(result, 0, 0)).toDouble());
+            figures.insert(QStringLiteral("sessions"),
+                           QByteArray(PQgetvalue(result, 0, 1)).toDouble());
+        }
+        PQclear(result);
+        const QByteArray role = m_role.toUtf8();
+        const char* values[] = {role.constData()};
+        result = PQexecParams(m_connection,
+                              "SELECT relname, seq_scan, coalesce(idx_scan, 0), n_tup_ins, "
+                              "n_tup_upd FROM pg_stat_user_tables WHERE schemaname = $1",
+                              1, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+            for (int row = 0; row < PQntuples(result); ++row) {
+                const QString table = QString::fromUtf8(PQgetvalue(result, row, 0));
+                const char* names[] = {"seq_scan", "idx_scan", "inserted", "updated"};
+                for (int c = 0; c < 4; ++c)
+                    figures.insert(table + QLatin1Char('.') + QLatin1String(names[c]),
+                                   QByteArray(PQgetvalue(result, row, c + 1)).toDouble());
+            }
+        }
+        PQclear(result);
+        return figures;
     }
 
     // Samples the connections every 20 ms until stopSampling(); the most.
@@ -215,6 +261,7 @@ private:
     std::thread m_sampler;
     std::atomic<bool> m_sampling{false};
     std::atomic<int> m_peak{0};
+    qint64 m_statements = 0;
 };
 
 bool newAccount(CloudTestWorld::Account* account, PostgresCluster** cluster,
@@ -272,45 +319,94 @@ qint64 waitForEverything(const std::vector<std::unique_ptr<Machine>>& team, int 
     return last;
 }
 
-// Lost and doubled clips over all machines, and the machines' counts of
-// refused connections and conflicts.
-void checkTeam(benchmark::State& state, const std::vector<std::unique_ptr<Machine>>& team,
-               const QSet<QString>& expected)
+// Every machine's "stats" line, its figures summed over the team.
+QHash<QString, double> teamStats(const std::vector<std::unique_ptr<Machine>>& team)
 {
     for (const auto& machine : team) {
-        machine->texts.clear();
         machine->stats.clear();
-        machine->send("texts");
         machine->send("stats");
     }
     waitFor(
         [&] {
             for (const auto& machine : team)
-                if (machine->texts.isNull() || machine->stats.isEmpty())
+                if (machine->stats.isEmpty())
+                    return false;
+            return true;
+        },
+        60000);
+    QHash<QString, double> sums;
+    for (const auto& machine : team)
+        for (const QString& stat : machine->stats.split(QLatin1Char(' '))) {
+            const qsizetype equals = stat.indexOf(QLatin1Char('='));
+            if (equals > 0)
+                sums[stat.left(equals)] += stat.mid(equals + 1).toDouble();
+        }
+    return sums;
+}
+
+// Lost and doubled clips over all machines, and the machines' counts of
+// refused connections and conflicts; with the figures from before the
+// copies (`before`), what the machines fetched meanwhile.
+void checkTeam(benchmark::State& state, const std::vector<std::unique_ptr<Machine>>& team,
+               const QSet<QString>& expected, const QHash<QString, double>& before = {})
+{
+    for (const auto& machine : team) {
+        machine->texts.clear();
+        machine->send("texts");
+    }
+    waitFor(
+        [&] {
+            for (const auto& machine : team)
+                if (machine->texts.isNull())
                     return false;
             return true;
         },
         60000);
     int lost = 0;
     int doubled = 0;
-    int refused = 0;
-    int conflicts = 0;
     for (const auto& machine : team) {
         const QStringList texts = machine->texts.split(QLatin1Char('|'), Qt::SkipEmptyParts);
         const QSet<QString> held(texts.cbegin(), texts.cend());
         doubled += int(texts.size() - held.size());
         lost += int((expected - held).size());
-        for (const QString& stat : machine->stats.split(QLatin1Char(' '))) {
-            if (stat.startsWith(QLatin1String("refused=")))
-                refused += stat.mid(8).toInt();
-            else if (stat.startsWith(QLatin1String("conflicts=")))
-                conflicts += stat.mid(10).toInt();
-        }
     }
+    const QHash<QString, double> stats = teamStats(team);
     state.counters["lost"] = lost;
     state.counters["doubled"] = doubled;
-    state.counters["refused_connections"] = refused;
-    state.counters["conflicts"] = conflicts;
+    state.counters["refused_connections"] = stats.value(QStringLiteral("refused"));
+    state.counters["conflicts"] = stats.value(QStringLiteral("conflicts"));
+    const double machines = double(qMax<size_t>(1, team.size()));
+    state.counters["fetches_per_machine"] =
+        (stats.value(QStringLiteral("fetches")) - before.value(QStringLiteral("fetches"))) /
+        machines;
+    state.counters["records_fetched_per_machine"] =
+        (stats.value(QStringLiteral("fetched")) - before.value(QStringLiteral("fetched"))) /
+        machines;
+}
+
+// The server's counters over the copies: connections made,
+// records written anew and again, and how the record and asset tables were
+// read (scans of the whole table or through an index).
+void reportServerWork(benchmark::State& state, const QHash<QString, double>& before,
+                      const QHash<QString, double>& after)
+{
+    const auto delta = [&](const char* key) {
+        return after.value(QLatin1String(key)) - before.value(QLatin1String(key));
+    };
+    state.counters["server_sessions_made"] = delta("sessions");
+    state.counters["records_inserted"] = delta("cloud_records.inserted");
+    state.counters["records_updated"] = delta("cloud_records.updated");
+    state.counters["records_seq_scans"] = delta("cloud_records.seq_scan");
+    state.counters["records_idx_scans"] = delta("cloud_records.idx_scan");
+    state.counters["assets_seq_scans"] = delta("cloud_assets.seq_scan");
+    state.counters["assets_idx_scans"] = delta("cloud_assets.idx_scan");
+    // Every counter, for a closer look.
+    if (qEnvironmentVariableIsSet("TESSARINE_TEAM_BENCH_SERVER")) {
+        QStringList keys = after.keys();
+        keys.sort();
+        for (const QString& key : std::as_const(keys))
+            std::fprintf(stderr, "%s %g\n", qPrintable(key), after.value(key) - before.value(key));
+    }
 }
 
 void teamCopies(benchmark::State& state)
@@ -331,6 +427,8 @@ void teamCopies(benchmark::State& state)
         spinEvents(8000);
         state.counters["connections_at_rest"] = server.connections();
 
+        const QHash<QString, double> machinesBefore = teamStats(team);
+        const QHash<QString, double> serverBefore = server.statistics();
         server.startSampling();
         const double cpuBefore = server.cpuSeconds();
         QSet<QString> expected;
@@ -358,7 +456,12 @@ void teamCopies(benchmark::State& state)
         state.counters["server_cpu_s"] = cpu;
         state.counters["server_cpu_ms_per_copy_per_receiver"] =
             cpu * 1000.0 / (double(machines) * kCopies * qMax(1, machines - 1));
-        checkTeam(state, team, expected);
+        checkTeam(state, team, expected, machinesBefore);
+        // The server's counters once the machines are gone (a connection
+        // tells its counts at the latest when it closes).
+        team.clear();
+        spinEvents(1000);
+        reportServerWork(state, serverBefore, server.statistics());
     }
 }
 
@@ -376,6 +479,7 @@ void outage(benchmark::State& state)
             return;
         }
         spinEvents(3000);
+        const QHash<QString, double> machinesBefore = teamStats(team);
         QSet<QString> expected;
         QString error;
         const bool restarted = cluster->restart(&error, [&] {
@@ -400,7 +504,7 @@ void outage(benchmark::State& state)
         }
         state.SetIterationTime(double(converged - back) / 1000.0);
         state.counters["recovered_after_restart_ms"] = double(converged - back);
-        checkTeam(state, team, expected);
+        checkTeam(state, team, expected, machinesBefore);
     }
 }
 

@@ -10,7 +10,9 @@
 //   copy K PREFIX   K copies at once (as the clipboard engine makes them),
 //                   PREFIX0 … PREFIX(K-1); then "copied MS"
 //   texts           "texts T1|T2|…" (every clip's text, sorted)
-//   stats           "stats refused=R conflicts=C pending=P"
+//   stats           "stats refused=R conflicts=C pending=P fetches=F fetched=G
+//                   pushes=H" (fetches made, records they brought, pushes
+//                   heard)
 //   quit
 
 #include "CloudTestWorld.h"
@@ -38,6 +40,8 @@ namespace {
 
 std::atomic<int> refusedConnections{0};
 std::atomic<int> conflicts{0};
+std::atomic<int> fetches{0};
+std::atomic<int> fetchedRecords{0};
 
 // Console lines are counted, not shown: a hundred machines would drown the
 // benchmark's own output.
@@ -50,6 +54,13 @@ void countLine(QtMsgType, const QMessageLogContext&, const QString& line)
     if (line.contains(QLatin1String("Server record changed")) ||
         line.contains(QLatin1String("keeps changing on the server")))
         ++conflicts;
+    // "fetchChanges():Deleted D; Changed C", once per fetch applied.
+    static const QLatin1String fetched("fetchChanges():Deleted ");
+    if (line.startsWith(fetched)) {
+        ++fetches;
+        const QStringList words = line.mid(fetched.size()).split(QLatin1Char(' '));
+        fetchedRecords += words.value(0).chopped(1).toInt() + words.value(2).toInt();
+    }
     if (qEnvironmentVariableIsSet("TESSARINE_TEAM_MACHINE_LOG"))
         std::fprintf(stderr, "%s\n", qPrintable(line));
 }
@@ -140,10 +151,14 @@ int main(int argc, char* argv[])
             say(QStringLiteral("texts ") + texts.join(QLatin1Char('|')));
         } else if (command == QLatin1String("stats")) {
             const auto cache = machine.sync ? machine.sync->clipsetCacheOrNil() : nullptr;
-            say(QStringLiteral("stats refused=%1 conflicts=%2 pending=%3")
+            say(QStringLiteral("stats refused=%1 conflicts=%2 pending=%3 fetches=%4 fetched=%5 "
+                               "pushes=%6")
                     .arg(refusedConnections.load())
                     .arg(conflicts.load())
-                    .arg(cache ? cache->pendingOperations() : -1));
+                    .arg(cache ? cache->pendingOperations() : -1)
+                    .arg(fetches.load())
+                    .arg(fetchedRecords.load())
+                    .arg(machine.pushes));
         } else if (command == QLatin1String("quit")) {
             application.quit();
         }
