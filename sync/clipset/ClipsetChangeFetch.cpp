@@ -23,6 +23,10 @@ namespace {
 // How long one slice of a fetch's changes may hold the GUI thread.
 constexpr qint64 kApplySliceMs = 25;
 
+// The shortest time from one fetch's start to the next one's, when pushes
+// came while a fetch ran.
+constexpr qint64 kFetchSpacingMs = 500;
+
 // What one fetch gathers, shared by its callbacks and its completion.
 struct FetchRun {
     QList<CloudRecord> changed;
@@ -59,7 +63,11 @@ void ClipsetLocalCache::fetchChanges()
         m_fetchAgain = true;
         return;
     }
+    // The next fetch is due shortly; it brings what this ask is about.
+    if (m_nextFetchTimer.isActive())
+        return;
     m_fetching = true;
+    m_fetchStarted.start();
     m_confirmedDuringFetch.clear();
     const CloudServerChangeToken token = performReaderBlock([this] { return m_serverChangeToken; });
     const bool wholeZone = token.isNull();
@@ -261,9 +269,21 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             self->fetchFinished(complete);
         if (self->m_fetchAgain && !self->m_stopped) {
             self->m_fetchAgain = false;
-            self->fetchChanges();
+            self->fetchAgainSoon();
         }
     });
+}
+
+void ClipsetLocalCache::fetchAgainSoon()
+{
+    // While other machines keep changing the zone (a team copying at the
+    // same moment), each fetch gathers what came in a while rather than
+    // one push each: the next starts a moment after the one before began.
+    const qint64 wait = kFetchSpacingMs - m_fetchStarted.elapsed();
+    if (wait <= 0)
+        fetchChanges();
+    else
+        m_nextFetchTimer.start(int(wait));
 }
 
 bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,

@@ -40,7 +40,10 @@ ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
     : BaseLocalCache(notifications), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
       m_defaults(defaults)
-{}
+{
+    m_nextFetchTimer.setSingleShot(true);
+    QObject::connect(&m_nextFetchTimer, &QTimer::timeout, [this] { fetchChanges(); });
+}
 
 ClipsetLocalCache::~ClipsetLocalCache() = default;
 
@@ -61,6 +64,7 @@ void ClipsetLocalCache::stop()
 {
     m_stopped = true;
     m_fetchAgain = false;
+    m_nextFetchTimer.stop();
 }
 
 namespace {

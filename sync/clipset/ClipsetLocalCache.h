@@ -7,8 +7,10 @@
 #include "store/controller/StoreSync.h"
 #include "sync/cache/BaseLocalCache.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -59,7 +61,8 @@ public:
     bool isStopped() const { return m_stopped; }
 
     void fetchChanges();
-    bool isFetching() const { return m_fetching; }
+    // A fetch runs, or is due shortly.
+    bool isFetching() const { return m_fetching || m_nextFetchTimer.isActive(); }
     // Told after each fetch has been applied (and its push started).
     std::function<void(bool complete)> fetchFinished;
 
@@ -131,6 +134,9 @@ private:
     void finishClipsetSave(qint64 clipsetId);
     void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
 
+    // The fetch asked for while one ran: at once when that one began long
+    // enough ago, else once it has.
+    void fetchAgainSoon();
     void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
                         const QList<CloudRecordID>& deleted,
                         const QSet<CloudRecordID>& deletedSets);
@@ -160,6 +166,8 @@ private:
     bool m_stopped = false;
     bool m_fetching = false;
     bool m_fetchAgain = false;
+    QElapsedTimer m_fetchStarted;
+    QTimer m_nextFetchTimer;
     int m_pending = 0;
     // Clip rows with a save on its way (and the record sent), and those
     // changed again meanwhile.

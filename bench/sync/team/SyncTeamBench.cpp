@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -48,6 +49,18 @@ constexpr int kCopies = 10;
 qint64 now()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The fields of /proc/PID/stat after the command's closing parenthesis,
+// from the state on.
+QStringList statFields(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = file.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return QString::fromLatin1(line.mid(close + 2)).split(QLatin1Char(' '));
 }
 
 // One machine's process and what it said.
@@ -79,11 +92,23 @@ public:
 
     void send(const QByteArray& line) { m_process.write(line + "\n"); }
 
+    // CPU seconds the process used so far.
+    double cpuSeconds() const
+    {
+        const QStringList fields = statFields(m_process.processId());
+        if (fields.size() < 13)
+            return 0;
+        return (fields.at(11).toDouble() + fields.at(12).toDouble()) /
+               double(::sysconf(_SC_CLK_TCK));
+    }
+
     bool ready = false;
     int count = 0;
     // When the count last changed, and when the copies were made.
     qint64 countChangedMs = 0;
     qint64 copiedMs = 0;
+    // When the server had taken them.
+    qint64 sentMs = 0;
     QString texts;
     QString stats;
 
@@ -98,6 +123,8 @@ private:
             } else if (words.value(0) == QLatin1String("count")) {
                 count = words.value(1).toInt();
                 countChangedMs = words.value(2).toLongLong();
+            } else if (words.value(0) == QLatin1String("sent")) {
+                sentMs = words.value(1).toLongLong();
             } else if (words.value(0) == QLatin1String("copied")) {
                 copiedMs = words.value(1).toLongLong();
             } else if (words.value(0) == QLatin1String("texts")) {
@@ -237,17 +264,6 @@ public:
     }
 
 private:
-    // The fields of /proc/PID/stat after the command's closing parenthesis,
-    // from the state on.
-    static QStringList statFields(qint64 pid)
-    {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray line = file.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return QString::fromLatin1(line.mid(close + 2)).split(QLatin1Char(' '));
-    }
     static qint64 parentOf(qint64 pid)
     {
         const QStringList fields = statFields(pid);
@@ -296,6 +312,14 @@ bool startTeam(int machines, const CloudTestWorld::Account& account,
             return true;
         },
         300000);
+}
+
+double teamCpuSeconds(const std::vector<std::unique_ptr<Machine>>& team)
+{
+    double total = 0;
+    for (const auto& machine : team)
+        total += machine->cpuSeconds();
+    return total;
 }
 
 // Waits until every machine holds `clips` clips; the moment the last one
@@ -431,6 +455,7 @@ void teamCopies(benchmark::State& state)
         const QHash<QString, double> serverBefore = server.statistics();
         server.startSampling();
         const double cpuBefore = server.cpuSeconds();
+        const double machinesCpuBefore = teamCpuSeconds(team);
         QSet<QString> expected;
         for (int i = 0; i < machines; ++i) {
             const QString prefix = QStringLiteral("m%1-copy").arg(i);
@@ -440,12 +465,18 @@ void teamCopies(benchmark::State& state)
         }
         const qint64 converged = waitForEverything(team, machines * kCopies, 300000);
         qint64 lastCopy = 0;
-        for (const auto& machine : team)
+        qint64 firstCopy = std::numeric_limits<qint64>::max();
+        qint64 lastSent = 0;
+        for (const auto& machine : team) {
+            lastSent = qMax(lastSent, machine->sentMs);
             lastCopy = qMax(lastCopy, machine->copiedMs);
+            firstCopy = qMin(firstCopy, machine->copiedMs);
+        }
         // What follows a convergence (the last pushes' answers) is counted
         // too.
         spinEvents(2000);
         const double cpu = server.cpuSeconds() - cpuBefore;
+        const double machinesCpu = teamCpuSeconds(team) - machinesCpuBefore;
         state.counters["connections_at_peak"] = server.stopSampling();
         if (!converged) {
             state.SkipWithError("the machines did not all get every clip");
@@ -453,7 +484,10 @@ void teamCopies(benchmark::State& state)
         }
         state.SetIterationTime(double(converged - lastCopy) / 1000.0);
         state.counters["converged_after_last_copy_ms"] = double(converged - lastCopy);
+        state.counters["copies_spread_ms"] = double(lastCopy - firstCopy);
+        state.counters["sent_after_last_copy_ms"] = double(lastSent - lastCopy);
         state.counters["server_cpu_s"] = cpu;
+        state.counters["machines_cpu_s"] = machinesCpu;
         state.counters["server_cpu_ms_per_copy_per_receiver"] =
             cpu * 1000.0 / (double(machines) * kCopies * qMax(1, machines - 1));
         checkTeam(state, team, expected, machinesBefore);

@@ -8,7 +8,9 @@
 // whenever the number of its clips changes (MS: milliseconds since 1970),
 // and answers the commands on stdin:
 //   copy K PREFIX   K copies at once (as the clipboard engine makes them),
-//                   PREFIX0 … PREFIX(K-1); then "copied MS"
+//                   PREFIX0 … PREFIX(K-1); then "copied MS", and "sent MS"
+//                   once the server took them (nothing of this machine's
+//                   waits to go up)
 //   texts           "texts T1|T2|…" (every clip's text, sorted)
 //   stats           "stats refused=R conflicts=C pending=P fetches=F fetched=G
 //                   pushes=H" (fetches made, records they brought, pushes
@@ -111,6 +113,7 @@ int main(int argc, char* argv[])
 
     bool ready = false;
     int lastCount = -1;
+    bool sending = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!ready && machine.sync &&
@@ -119,6 +122,11 @@ int main(int argc, char* argv[])
             say(QStringLiteral("ready"));
         }
         const int count = machine.store().clipsCount();
+        const auto cache = machine.sync ? machine.sync->clipsetCacheOrNil() : nullptr;
+        if (sending && cache && cache->pendingOperations() == 0) {
+            sending = false;
+            say(QStringLiteral("sent %1").arg(now()));
+        }
         if (count != lastCount) {
             lastCount = count;
             say(QStringLiteral("count %1 %2").arg(count).arg(now()));
@@ -143,6 +151,7 @@ int main(int argc, char* argv[])
                 machine.store().addClip(
                     StoreTestFixture::textCopy(words.value(2) + QString::number(i)));
             say(QStringLiteral("copied %1").arg(now()));
+            sending = true;
         } else if (command == QLatin1String("texts")) {
             QStringList texts;
             for (const ClipsDB& clip : machine.store().fetchAllClips())
