@@ -484,6 +484,12 @@ void teamCopies(benchmark::State& state)
         }
         state.SetIterationTime(double(converged - lastCopy) / 1000.0);
         state.counters["converged_after_last_copy_ms"] = double(converged - lastCopy);
+        if (qEnvironmentVariableIsSet("TESSARINE_TEAM_BENCH_SERVER"))
+            for (size_t i = 0; i < team.size(); ++i)
+                std::fprintf(stderr, "m%zu copied %lld sent %lld complete %lld\n", i,
+                             static_cast<long long>(team[i]->copiedMs - firstCopy),
+                             static_cast<long long>(team[i]->sentMs - firstCopy),
+                             static_cast<long long>(team[i]->countChangedMs - firstCopy));
         state.counters["copies_spread_ms"] = double(lastCopy - firstCopy);
         state.counters["sent_after_last_copy_ms"] = double(lastSent - lastCopy);
         state.counters["server_cpu_s"] = cpu;

@@ -113,14 +113,14 @@ bool CloudSqlRecordRows::loadRecord(CloudSqlSession& session, const CloudRecordI
 
 bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord& record,
                                     const CloudRecordCodec::Encoded& encoded,
-                                    const QStringList& batchNames, bool deferWrites,
-                                    Outcome& outcome)
+                                    const QStringList& batchNames, Outcome& outcome)
 {
-    // The writes after the checks need no answer: when the save is the
-    // transaction's only item, a failure among them fails the transaction
-    // as it would have failed the item, so they may wait for the commit.
-    auto write = [&session, deferWrites](const char* sql, const QList<CloudSqlValue>& params) {
-        return deferWrites ? session.execDeferred(sql, params) : session.exec(sql, params);
+    // The writes after the checks need no answer: they go out with the next
+    // statement that waits for one. A failure among them fails that
+    // statement, and so the transaction (see CloudSqlStore), never another
+    // item alone.
+    auto write = [&session](const char* sql, const QList<CloudSqlValue>& params) {
+        return session.execDeferred(sql, params);
     };
     const CloudRecordID id = record.recordID();
     const QString zone = id.zoneID().zoneName();
@@ -132,19 +132,45 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
         return true;
     }
 
+    // The record as the server has it, and the records its delete-self
+    // references name (those not saved with it), in one reading while the
+    // zone is held.
     struct Existing {
         qint64 version = 0;
         QString type;
         qint64 created = 0;
     };
     std::optional<Existing> existing;
-    if (!session.exec("SELECT version, type, created_ms FROM cloud_records WHERE zone = $1 AND "
-                      "name = $2",
-                      {zone, id.recordName()}, [&existing](const CloudSqlRow& row) {
-                          existing = Existing{row.integer(0), row.text(1), row.integer(2)};
-                          return false;
-                      }))
+    QStringList targets;
+    for (const QString& target : encoded.deleteSelfTargets)
+        if (target != id.recordName() && !batchNames.contains(target) && !targets.contains(target))
+            targets.append(target);
+    QSet<QString> targetsThere;
+    const auto readRow = [&](const CloudSqlRow& row) {
+        if (row.text(0) == id.recordName())
+            existing = Existing{row.integer(1), row.text(2), row.integer(3)};
+        else
+            targetsThere.insert(row.text(0));
+        return true;
+    };
+    const bool read =
+        targets.size() == 1
+            ? session.exec("SELECT name, version, type, created_ms FROM cloud_records WHERE zone = "
+                           "$1 AND (name = $2 OR name = $3)",
+                           {zone, id.recordName(), targets.constFirst()}, readRow)
+            : session.exec("SELECT name, version, type, created_ms FROM cloud_records WHERE zone = "
+                           "$1 AND name = $2",
+                           {zone, id.recordName()}, readRow);
+    if (!read)
         return false;
+    if (targets.size() > 1)
+        for (const QString& target : std::as_const(targets))
+            if (!session.exec("SELECT name FROM cloud_records WHERE zone = $1 AND name = $2",
+                              {zone, target}, [&](const CloudSqlRow& row) {
+                                  targetsThere.insert(row.text(0));
+                                  return false;
+                              }))
+                return false;
 
     auto changedOnServer = [&]() {
         CloudError error(
@@ -173,15 +199,8 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
                                        .arg(id.recordName(), existing->type, record.recordType()));
         return true;
     }
-    for (const QString& target : encoded.deleteSelfTargets) {
-        bool there = target == id.recordName() || batchNames.contains(target);
-        if (!there && !session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
-                                    {zone, target}, [&there](const CloudSqlRow&) {
-                                        there = true;
-                                        return false;
-                                    }))
-            return false;
-        if (!there) {
+    for (const QString& target : std::as_const(targets)) {
+        if (!targetsThere.contains(target)) {
             outcome.error = CloudError(CloudErrorCode::ReferenceViolation,
                                        QStringLiteral("record %1 refers to record %2, which "
                                                       "does not exist")

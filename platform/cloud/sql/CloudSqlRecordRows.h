@@ -34,11 +34,12 @@ public:
 
     // Saves the record (its change tag checked against the server's);
     // `batchNames` are the records saved with it, which its delete-self
-    // references may name. With `deferWrites` the writes after the checks
-    // need no answer (see CloudSqlSession::execDeferred()).
+    // references may name. The writes after the checks need no answer (see
+    // CloudSqlSession::execDeferred()): a failure among them surfaces with
+    // the session's next answer.
     bool saveRecord(CloudSqlSession& session, const CloudRecord& record,
                     const CloudRecordCodec::Encoded& encoded, const QStringList& batchNames,
-                    bool deferWrites, Outcome& outcome);
+                    Outcome& outcome);
     // Deletes the record and every record a delete-self reference ties to
     // it, each leaving a tombstone.
     bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, Outcome& outcome);

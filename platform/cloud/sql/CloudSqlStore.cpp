@@ -344,7 +344,11 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
     // own, so one item's failure undoes only what that item or request
     // wrote. A failure that leaves no savepoint to go back to fails every
     // request of the transaction, as does a failed commit: nothing of them
-    // was written.
+    // was written. An item's writes after its checks go out without waiting
+    // for their answers, so that the zone, held from an item's first
+    // statement to the commit, is held for few round trips; one of them
+    // failing shows in the next item's first answer, whose savepoint then
+    // does not exist, which fails the transaction.
     auto failAll = [&](const CloudError& error) {
         session.rollback();
         for (qsizetype r = 0; r < requests.size(); ++r)
@@ -360,9 +364,6 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
     // transaction of one item alone needs no savepoint: when that item
     // fails, nothing is written and the transaction is rolled back.
     const bool savepoints = units > 1;
-    // A transaction of one record saved alone lets the save's last writes
-    // go with the commit.
-    const bool deferWrites = records == 1;
     bool fatal = false;
     int unit = 0;
     auto runItem = [&](const std::function<bool(Outcome&)>& step, Outcome& outcome,
@@ -406,7 +407,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                     for (qsizetype i = 0; i < request.save.size(); ++i) {
                         Outcome outcome;
                         if (!m_rows.saveRecord(session, request.save.at(i), *ready.encoded.at(i),
-                                               ready.batchNames, deferWrites, outcome))
+                                               ready.batchNames, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(request.save.at(i).recordID(), *outcome.error);
@@ -470,7 +471,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                 record.recordID(),
                 [&](Outcome& outcome) {
                     return m_rows.saveRecord(session, record, *ready.encoded.at(i),
-                                             ready.batchNames, deferWrites, outcome);
+                                             ready.batchNames, outcome);
                 },
                 [&](const CloudRecord& saved) { result.saved.append(saved); });
         }
