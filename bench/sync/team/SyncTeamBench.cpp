@@ -178,8 +178,8 @@ public:
     }
 
     // The server's counters of the database and of the role's tables:
-    // "commits", "sessions" (connections made), and per table
-    // "<table>.seq_scan", ".idx_scan", ".inserted", ".updated".
+    // "commits", "sessions" (connections made), "records_saved_again", and
+    // per table "<table>.seq_scan", ".idx_scan", ".inserted", ".updated".
     QHash<QString, double> statistics()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -213,6 +213,20 @@ public:
             }
         }
         PQclear(result);
+        // Saves of records that were on the server already: each raised its
+        // record's version by one.
+        char* schema = PQescapeIdentifier(m_connection, role.constData(), size_t(role.size()));
+        if (schema) {
+            const QByteArray sql = "SELECT coalesce(sum(version - 1), 0) FROM " +
+                                   QByteArray(schema) + ".cloud_records";
+            PQfreemem(schema);
+            result = PQexec(m_connection, sql.constData());
+            if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+                figures.insert(QStringLiteral("records_saved_again"),
+                               QByteArray(PQgetvalue(result, 0, 0)).toDouble());
+            PQclear(result);
+            ++m_statements;
+        }
         return figures;
     }
 
@@ -408,9 +422,9 @@ void checkTeam(benchmark::State& state, const std::vector<std::unique_ptr<Machin
         machines;
 }
 
-// The server's counters over the copies: connections made,
-// records written anew and again, and how the record and asset tables were
-// read (scans of the whole table or through an index).
+// The server's counters over the copies: connections made, records written
+// anew and saved again, and how the record and asset tables were read (scans
+// of the whole table or through an index).
 void reportServerWork(benchmark::State& state, const QHash<QString, double>& before,
                       const QHash<QString, double>& after)
 {
@@ -419,7 +433,7 @@ void reportServerWork(benchmark::State& state, const QHash<QString, double>& bef
     };
     state.counters["server_sessions_made"] = delta("sessions");
     state.counters["records_inserted"] = delta("cloud_records.inserted");
-    state.counters["records_updated"] = delta("cloud_records.updated");
+    state.counters["records_saved_again"] = delta("records_saved_again");
     state.counters["records_seq_scans"] = delta("cloud_records.seq_scan");
     state.counters["records_idx_scans"] = delta("cloud_records.idx_scan");
     state.counters["assets_seq_scans"] = delta("cloud_assets.seq_scan");

@@ -29,20 +29,24 @@ CloudError CloudSqlRecordRows::zoneNotFound(const CloudRecordZoneID& zoneID)
 
 CloudSqlRecordRows::CloudSqlRecordRows(QString location) : m_location(std::move(location)) {}
 
-bool CloudSqlRecordRows::nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
-                                      std::optional<qint64>* sequence)
+bool CloudSqlRecordRows::numberChanges(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
+                                       qint64 marker)
 {
-    // Taking the zone's next number also holds the zone's row until the
-    // transaction ends, so the writers of a zone commit in number order.
-    sequence->reset();
-    if (!isOwnZone(zoneID))
-        return true;
-    return session.exec(
-        "UPDATE cloud_zones SET change_seq = change_seq + 1 WHERE zone = $1 RETURNING change_seq",
-        {zoneID.zoneName()}, [sequence](const CloudSqlRow& row) {
-            *sequence = row.integer(0);
-            return true;
-        });
+    // Taking the zone's next number holds the zone's row until the
+    // transaction ends, so the writers of a zone commit in number order; it
+    // is taken last, just before the commit, so that no writer waits for
+    // another longer than the other's last statements. Sent without waiting
+    // for answers: a failure fails the commit.
+    const QString zone = zoneID.zoneName();
+    return session.execDeferred("UPDATE cloud_zones SET change_seq = change_seq + 1 WHERE zone = "
+                                "$1",
+                                {zone}) &&
+           session.execDeferred("UPDATE cloud_records SET seq = (SELECT change_seq FROM "
+                                "cloud_zones WHERE zone = $1) WHERE zone = $1 AND seq = $2",
+                                {zone, marker}) &&
+           session.execDeferred("UPDATE cloud_tombstones SET seq = (SELECT change_seq FROM "
+                                "cloud_zones WHERE zone = $1) WHERE zone = $1 AND seq = $2",
+                                {zone, marker});
 }
 
 bool CloudSqlRecordRows::readRecords(CloudSqlSession& session, const char* sql,
@@ -113,7 +117,7 @@ bool CloudSqlRecordRows::loadRecord(CloudSqlSession& session, const CloudRecordI
 
 bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord& record,
                                     const CloudRecordCodec::Encoded& encoded,
-                                    const QStringList& batchNames, Outcome& outcome)
+                                    const QStringList& batchNames, qint64 marker, Outcome& outcome)
 {
     // The writes after the checks need no answer: they go out with the next
     // statement that waits for one. A failure among them fails that
@@ -124,17 +128,14 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
     };
     const CloudRecordID id = record.recordID();
     const QString zone = id.zoneID().zoneName();
-    std::optional<qint64> sequence;
-    if (!nextSequence(session, id.zoneID(), &sequence))
-        return false;
-    if (!sequence) {
+    if (!isOwnZone(id.zoneID())) {
         outcome.error = zoneNotFound(id.zoneID());
         return true;
     }
 
-    // The record as the server has it, and the records its delete-self
-    // references name (those not saved with it), in one reading while the
-    // zone is held.
+    // The zone, the record as the server has it, and the records its
+    // delete-self references name (those not saved with it), in one
+    // reading.
     struct Existing {
         qint64 version = 0;
         QString type;
@@ -145,8 +146,12 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
     for (const QString& target : encoded.deleteSelfTargets)
         if (target != id.recordName() && !batchNames.contains(target) && !targets.contains(target))
             targets.append(target);
+    bool zoneThere = false;
     QSet<QString> targetsThere;
     const auto readRow = [&](const CloudSqlRow& row) {
+        zoneThere = true;
+        if (row.isNull(0))
+            return true;
         if (row.text(0) == id.recordName())
             existing = Existing{row.integer(1), row.text(2), row.integer(3)};
         else
@@ -155,14 +160,20 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
     };
     const bool read =
         targets.size() == 1
-            ? session.exec("SELECT name, version, type, created_ms FROM cloud_records WHERE zone = "
-                           "$1 AND (name = $2 OR name = $3)",
+            ? session.exec("SELECT r.name, r.version, r.type, r.created_ms FROM cloud_zones z "
+                           "LEFT JOIN cloud_records r ON r.zone = z.zone AND (r.name = $2 OR "
+                           "r.name = $3) WHERE z.zone = $1",
                            {zone, id.recordName(), targets.constFirst()}, readRow)
-            : session.exec("SELECT name, version, type, created_ms FROM cloud_records WHERE zone = "
-                           "$1 AND name = $2",
+            : session.exec("SELECT r.name, r.version, r.type, r.created_ms FROM cloud_zones z "
+                           "LEFT JOIN cloud_records r ON r.zone = z.zone AND r.name = $2 WHERE "
+                           "z.zone = $1",
                            {zone, id.recordName()}, readRow);
     if (!read)
         return false;
+    if (!zoneThere) {
+        outcome.error = zoneNotFound(id.zoneID());
+        return true;
+    }
     if (targets.size() > 1)
         for (const QString& target : std::as_const(targets))
             if (!session.exec("SELECT name FROM cloud_records WHERE zone = $1 AND name = $2",
@@ -217,7 +228,7 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
         if (!session.exec("UPDATE cloud_records SET version = version + 1, seq = $3, "
                           "modified_ms = $4, fields = $5 WHERE zone = $1 AND name = $2 AND "
                           "version = $6 RETURNING version",
-                          {zone, id.recordName(), *sequence, now, encoded.fields, tag.toLongLong()},
+                          {zone, id.recordName(), marker, now, encoded.fields, tag.toLongLong()},
                           [&](const CloudSqlRow& row) {
                               updated = true;
                               version = row.integer(0);
@@ -227,11 +238,10 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
         if (!updated)
             return changedOnServer();
         created = existing->created;
-    } else if (!write(
-                   "INSERT INTO cloud_records (zone, name, type, version, seq, "
-                   "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
-                   "$5, $6)",
-                   {zone, id.recordName(), record.recordType(), *sequence, now, encoded.fields})) {
+    } else if (!write("INSERT INTO cloud_records (zone, name, type, version, seq, "
+                      "created_ms, modified_ms, fields) VALUES ($1, $2, $3, 1, $4, $5, "
+                      "$5, $6)",
+                      {zone, id.recordName(), record.recordType(), marker, now, encoded.fields})) {
         return false;
     }
     // A new record has no assets or references yet: they go with their
@@ -262,26 +272,25 @@ bool CloudSqlRecordRows::saveRecord(CloudSqlSession& session, const CloudRecord&
 }
 
 bool CloudSqlRecordRows::deleteRecord(CloudSqlSession& session, const CloudRecordID& id,
-                                      Outcome& outcome)
+                                      qint64 marker, Outcome& outcome)
 {
     const CloudRecordZoneID zoneID = id.zoneID();
     const QString zone = zoneID.zoneName();
-    // The zone's number first, as every writer does, so that two writers
-    // never wait for each other in opposite orders.
-    std::optional<qint64> sequence;
-    if (!nextSequence(session, zoneID, &sequence))
-        return false;
-    if (!sequence) {
-        outcome.error = zoneNotFound(zoneID);
-        return true;
-    }
+    bool zoneThere = false;
     bool recordThere = false;
-    if (!session.exec("SELECT 1 FROM cloud_records WHERE zone = $1 AND name = $2",
-                      {zone, id.recordName()}, [&recordThere](const CloudSqlRow&) {
-                          recordThere = true;
+    if (isOwnZone(zoneID) &&
+        !session.exec("SELECT r.name FROM cloud_zones z LEFT JOIN cloud_records r ON r.zone = "
+                      "z.zone AND r.name = $2 WHERE z.zone = $1",
+                      {zone, id.recordName()}, [&](const CloudSqlRow& row) {
+                          zoneThere = true;
+                          recordThere = !row.isNull(0);
                           return false;
                       }))
         return false;
+    if (!zoneThere) {
+        outcome.error = zoneNotFound(zoneID);
+        return true;
+    }
     if (!recordThere) {
         outcome.error = CloudError(
             CloudErrorCode::UnknownItem,
@@ -309,20 +318,17 @@ bool CloudSqlRecordRows::deleteRecord(CloudSqlSession& session, const CloudRecor
             return false;
         if (!deleted)
             continue;
-        if (!sequence && (!nextSequence(session, zoneID, &sequence) || !sequence))
-            return false;
         if (!session.exec("INSERT INTO cloud_tombstones (zone, name, type, seq, deleted_ms) "
                           "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (zone, name) DO UPDATE SET "
                           "type = excluded.type, seq = excluded.seq, deleted_ms = "
                           "excluded.deleted_ms",
-                          {zone, name, type, *sequence, nowMs()}) ||
+                          {zone, name, type, marker, nowMs()}) ||
             !session.exec("SELECT name FROM cloud_references WHERE zone = $1 AND target = $2",
                           {zone, name}, [&queue](const CloudSqlRow& row) {
                               queue.push_back(row.text(0));
                               return true;
                           }))
             return false;
-        sequence.reset();
     }
     return true;
 }

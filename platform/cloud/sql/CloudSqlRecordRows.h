@@ -37,12 +37,21 @@ public:
     // references may name. The writes after the checks need no answer (see
     // CloudSqlSession::execDeferred()): a failure among them surfaces with
     // the session's next answer.
+    //
+    // The rows a transaction writes carry `marker` (a negative number of
+    // that transaction's own) in place of their change number until
+    // numberChanges() gives them the zone's next one, just before the
+    // commit.
     bool saveRecord(CloudSqlSession& session, const CloudRecord& record,
                     const CloudRecordCodec::Encoded& encoded, const QStringList& batchNames,
-                    Outcome& outcome);
+                    qint64 marker, Outcome& outcome);
     // Deletes the record and every record a delete-self reference ties to
-    // it, each leaving a tombstone.
-    bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, Outcome& outcome);
+    // it, each leaving a tombstone (marked as saveRecord() marks rows).
+    bool deleteRecord(CloudSqlSession& session, const CloudRecordID& id, qint64 marker,
+                      Outcome& outcome);
+    // Gives the rows of the zone marked with `marker` the zone's next change
+    // number, holding the zone until the transaction ends.
+    bool numberChanges(CloudSqlSession& session, const CloudRecordZoneID& zoneID, qint64 marker);
     // The records of the zone that `sql` selects, as rows of name, type,
     // version, created, modified, fields, asset field and asset bytes, one
     // row per asset, a record's rows together. A record that can't be read
@@ -51,8 +60,6 @@ public:
                      const CloudRecordZoneID& zoneID, QList<CloudRecord>* records);
 
 private:
-    bool nextSequence(CloudSqlSession& session, const CloudRecordZoneID& zoneID,
-                      std::optional<qint64>* sequence);
     bool loadRecord(CloudSqlSession& session, const CloudRecordID& id,
                     std::optional<CloudRecord>* record);
 

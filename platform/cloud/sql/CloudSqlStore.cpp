@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
@@ -358,6 +359,20 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
     };
     if (!session.begin(CloudSqlSession::Transaction::Write))
         return failAll(session.failure());
+    // This transaction's rows until they are numbered, and the zones they
+    // are in.
+    const qint64 marker = -qint64(QRandomGenerator::global()->generate64() >> 2) - 1;
+    QList<CloudRecordZoneID> zones;
+    for (qsizetype r = 0; r < requests.size(); ++r) {
+        if (prepared.at(r).skip)
+            continue;
+        for (const CloudRecord& record : requests.at(r).save)
+            if (!zones.contains(record.recordID().zoneID()))
+                zones.append(record.recordID().zoneID());
+        for (const CloudRecordID& id : requests.at(r).remove)
+            if (!zones.contains(id.zoneID()))
+                zones.append(id.zoneID());
+    }
 
     // Runs one item in a savepoint: true when it was written, false when it
     // failed (its error given); fatal when the transaction can't go on. A
@@ -407,7 +422,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                     for (qsizetype i = 0; i < request.save.size(); ++i) {
                         Outcome outcome;
                         if (!m_rows.saveRecord(session, request.save.at(i), *ready.encoded.at(i),
-                                               ready.batchNames, outcome))
+                                               ready.batchNames, marker, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(request.save.at(i).recordID(), *outcome.error);
@@ -416,7 +431,7 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                     }
                     for (const CloudRecordID& id : request.remove) {
                         Outcome outcome;
-                        if (!m_rows.deleteRecord(session, id, outcome))
+                        if (!m_rows.deleteRecord(session, id, marker, outcome))
                             return false;
                         if (outcome.error)
                             result.itemErrors.insert(id, *outcome.error);
@@ -471,13 +486,14 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
                 record.recordID(),
                 [&](Outcome& outcome) {
                     return m_rows.saveRecord(session, record, *ready.encoded.at(i),
-                                             ready.batchNames, outcome);
+                                             ready.batchNames, marker, outcome);
                 },
                 [&](const CloudRecord& saved) { result.saved.append(saved); });
         }
         for (const CloudRecordID& id : request.remove)
             item(
-                id, [&](Outcome& outcome) { return m_rows.deleteRecord(session, id, outcome); },
+                id,
+                [&](Outcome& outcome) { return m_rows.deleteRecord(session, id, marker, outcome); },
                 [&](const CloudRecord&) { result.deleted.append(id); });
         if (broken && result.saved.isEmpty() && result.deleted.isEmpty())
             result = {{}, {}, {}, broken};
@@ -488,6 +504,10 @@ CloudSqlStore::modifyRecordBatch(CloudSqlSession& session, const QList<RecordReq
         session.rollback();
         return results;
     }
+    // The changes get their numbers last.
+    for (const CloudRecordZoneID& zoneID : std::as_const(zones))
+        if (!m_rows.numberChanges(session, zoneID, marker))
+            return failAll(session.failure());
     if (!m_announce(session) || !purgeIfDue(session, nowMs()) || !session.commit())
         return failAll(session.failure());
     return results;
