@@ -23,8 +23,7 @@ namespace {
 // How long one slice of a fetch's changes may hold the GUI thread.
 constexpr qint64 kApplySliceMs = 25;
 
-// The shortest time from one fetch's start to the next one's, when pushes
-// came while a fetch ran.
+// The shortest time from one fetch's start to the next one's.
 constexpr qint64 kFetchSpacingMs = 500;
 
 // What one fetch gathers, shared by its callbacks and its completion.
@@ -66,6 +65,13 @@ void ClipsetLocalCache::fetchChanges()
     // The next fetch is due shortly; it brings what this ask is about.
     if (m_nextFetchTimer.isActive())
         return;
+    // While other machines keep changing the zone (a team copying at the
+    // same moment), each fetch gathers what came in a while rather than
+    // one push each: a fetch starts a moment after the one before began.
+    if (m_fetchStarted.isValid() && m_fetchStarted.elapsed() < kFetchSpacingMs) {
+        m_nextFetchTimer.start(int(kFetchSpacingMs - m_fetchStarted.elapsed()));
+        return;
+    }
     m_fetching = true;
     m_fetchStarted.start();
     m_confirmedDuringFetch.clear();
@@ -269,21 +275,9 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             self->fetchFinished(complete);
         if (self->m_fetchAgain && !self->m_stopped) {
             self->m_fetchAgain = false;
-            self->fetchAgainSoon();
+            self->fetchChanges();
         }
     });
-}
-
-void ClipsetLocalCache::fetchAgainSoon()
-{
-    // While other machines keep changing the zone (a team copying at the
-    // same moment), each fetch gathers what came in a while rather than
-    // one push each: the next starts a moment after the one before began.
-    const qint64 wait = kFetchSpacingMs - m_fetchStarted.elapsed();
-    if (wait <= 0)
-        fetchChanges();
-    else
-        m_nextFetchTimer.start(int(wait));
 }
 
 bool ClipsetLocalCache::applyChangedRecord(const CloudRecord& record,

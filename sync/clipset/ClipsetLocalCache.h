@@ -28,6 +28,9 @@ class UserDefaults;
 // on the GUI thread (the cloud layer delivers its completions there).
 //
 // One fetch runs at a time; a fetch asked for meanwhile runs once after it.
+// A fetch starts half a second after the one before began at the earliest,
+// so that while other machines keep copying, each fetch gathers what came
+// in that while instead of one push each.
 // A fetch's changes reach the store a slice per turn of the event loop
 // (sets before clips), so a first fetch of a large zone never holds the GUI
 // for long; what follows them (reconciling, the push) waits for the last.
@@ -134,9 +137,6 @@ private:
     void finishClipsetSave(qint64 clipsetId);
     void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
 
-    // The fetch asked for while one ran: at once when that one began long
-    // enough ago, else once it has.
-    void fetchAgainSoon();
     void fetchCompleted(bool wholeZone, bool failed, const QList<CloudRecord>& changed,
                         const QList<CloudRecordID>& deleted,
                         const QSet<CloudRecordID>& deletedSets);

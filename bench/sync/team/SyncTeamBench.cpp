@@ -434,7 +434,8 @@ void reportServerWork(benchmark::State& state, const QHash<QString, double>& bef
     state.counters["server_sessions_made"] = delta("sessions");
     state.counters["records_inserted"] = delta("cloud_records.inserted");
     state.counters["records_saved_again"] = delta("records_saved_again");
-    state.counters["records_seq_scans"] = delta("cloud_records.seq_scan");
+    // One of them is this benchmark's own (it reads every version).
+    state.counters["records_seq_scans"] = qMax(0.0, delta("cloud_records.seq_scan") - 1);
     state.counters["records_idx_scans"] = delta("cloud_records.idx_scan");
     state.counters["assets_seq_scans"] = delta("cloud_assets.seq_scan");
     state.counters["assets_idx_scans"] = delta("cloud_assets.idx_scan");

@@ -13,6 +13,8 @@
 #include "platform/cloud/CloudChangeWatch.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/CloudModifyRecordsOperation.h"
+#include "platform/cloud/CloudOperationQueue.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/cloud/postgres/PostgresCloudBackend.h"
 #include "platform/cloud/postgres/PostgresCloudSession.h"
@@ -235,6 +237,90 @@ TEST_F(PostgresConnectionsTest, AFetchFromATokenReadsOnlyTheChangesFromTheIndexe
     const QString all = plan.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QLatin1String("Index Scan"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QLatin1String("Seq Scan"))) << all.toStdString();
+}
+
+// A write takes its zone's change number last, just before its commit:
+// while another writer holds the zone, a save reads and writes its rows and
+// then waits only for the number. A fetch meanwhile sees nothing of it; the
+// fetch from that fetch's token, once the other writer is done, gets it;
+// and no row is left without its number.
+TEST_F(PostgresConnectionsTest, AWriteWaitsForTheZoneOnlyForItsChangeNumber)
+{
+    auto service = CloudTestWorld::instance().service(account);
+    auto database = service->defaultContainer()->privateCloudDatabase();
+    ASSERT_EQ(createZone(database, zone), std::nullopt);
+    const CloudServerChangeToken start = fetchChanges(database, zone).token;
+
+    // Another writer, between its number and its commit.
+    pg_conn* holder = PQconnectdb(QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=%2")
+                                      .arg(cluster->port())
+                                      .arg(cluster->database())
+                                      .toUtf8()
+                                      .constData());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK) << PQerrorMessage(holder);
+    const auto run = [holder](const QString& sql) {
+        PGresult* result = PQexec(holder, sql.toUtf8().constData());
+        const bool ok =
+            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        PQclear(result);
+        return ok;
+    };
+    ASSERT_TRUE(run(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(run(QStringLiteral("UPDATE %1.cloud_zones SET change_seq = change_seq + 1 WHERE "
+                                   "zone = '%2'")
+                        .arg(account.role, zone.zoneName())));
+
+    const CloudRecord record(QStringLiteral("Clipset"),
+                             CloudRecordID(QStringLiteral("WAITING"), zone));
+    auto operation = std::make_shared<CloudModifyRecordsOperation>(QList<CloudRecord>{record},
+                                                                   QList<CloudRecordID>{});
+    bool saved = false;
+    operation->modifyRecordsCompletionBlock =
+        [&saved](const QList<CloudRecord>& records, const QList<CloudRecordID>&,
+                 const std::optional<CloudError>& error) { saved = !error && records.size() == 1; };
+    operation->setDatabase(database);
+    CloudOperationQueue queue;
+    queue.addOperation(operation);
+
+    // The save waits for the zone with its record written: its connection
+    // holds the record table for writing.
+    const auto waitingWithItsRows = [&] {
+        QStringList rows;
+        QString error;
+        cluster->execAsAdmin(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity a JOIN pg_locks l ON l.pid = "
+                           "a.pid JOIN pg_class c ON c.oid = l.relation WHERE a.usename = '%1' "
+                           "AND a.wait_event_type = 'Lock' AND c.relname = 'cloud_records' AND "
+                           "l.mode = 'RowExclusiveLock' AND l.granted")
+                .arg(account.role),
+            &error, &rows);
+        return rows.value(0).toInt() == 1;
+    };
+    EXPECT_TRUE(waitFor(waitingWithItsRows, 10000));
+    const Changes meanwhile = fetchChanges(database, zone, start);
+    EXPECT_EQ(meanwhile.error, std::nullopt);
+    EXPECT_TRUE(meanwhile.changed.isEmpty());
+    EXPECT_FALSE(saved);
+
+    ASSERT_TRUE(run(QStringLiteral("COMMIT")));
+    PQfinish(holder);
+    ASSERT_TRUE(waitFor([&] { return saved; }, 10000));
+    const Changes after = fetchChanges(database, zone, meanwhile.token);
+    ASSERT_EQ(after.changed.size(), 1);
+    EXPECT_EQ(after.changed.constFirst().recordID(), record.recordID());
+
+    // A deletion too; every row has its number.
+    ASSERT_EQ(modifyRecords(database, {}, {record.recordID()}).error, std::nullopt);
+    QStringList unnumbered;
+    QString error;
+    ASSERT_TRUE(cluster->execAsAdmin(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1.cloud_records WHERE seq <= 0) + (SELECT "
+                       "count(*) FROM %1.cloud_tombstones WHERE seq <= 0)")
+            .arg(account.role),
+        &error, &unnumbered))
+        << qPrintable(error);
+    EXPECT_EQ(unnumbered.value(0), QStringLiteral("0"));
+    EXPECT_EQ(fetchChanges(database, zone, after.token).deleted.size(), 1);
 }
 
 } // namespace

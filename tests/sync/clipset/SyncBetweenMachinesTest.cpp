@@ -13,6 +13,8 @@
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -317,6 +319,45 @@ TEST_P(SyncBetweenMachinesTest, AChangeMadeWhileItsSaveIsOnItsWayGoesUpAfterIt)
         if (record.value(QStringLiteral("clipText")).string() == QStringLiteral("titled"))
             title = record.value(QStringLiteral("triggerTitle")).string().value_or(QString());
     EXPECT_EQ(title, QStringLiteral("Greeting"));
+}
+
+// While another machine keeps copying, each of its copies a push of its
+// own, this machine's fetches gather what came in half a second or so
+// rather than one push each, and it still ends with every copy.
+TEST_P(SyncBetweenMachinesTest, PushesComingWhileAFetchRunsAreFetchedTogether)
+{
+    SyncMachine a(QStringLiteral("A"), account);
+    SyncMachine b(QStringLiteral("B"), account);
+    for (SyncMachine* machine : {&a, &b}) {
+        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
+        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+    }
+    a.startSync();
+    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+    b.startSync();
+    ASSERT_TRUE(converge(a, b));
+    const std::shared_ptr<ClipsetLocalCache> cache = b.sync->clipsetCacheOrNil();
+    ASSERT_TRUE(cache);
+    int fetches = 0;
+    cache->fetchFinished = [&fetches](bool) { ++fetches; };
+
+    // A copy every 50 ms for two seconds.
+    QElapsedTimer copying;
+    copying.start();
+    std::map<QString, QStringList> expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString text = QStringLiteral("steady-%1").arg(i);
+        a.store().addClip(StoreTestFixture::textCopy(text));
+        expected[QStringLiteral("History")] << text;
+        waitFor([] { return false; }, 50);
+    }
+    const qint64 spent = copying.elapsed();
+    Picture seen;
+    ASSERT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(b.picture(), picture(expected));
+    // One fetch per half second of copying, and the first and last ones.
+    EXPECT_LE(fetches, int(spent / 500) + 3) << "in " << spent << " ms";
 }
 
 // Records this system would never write, put on the server by someone
