@@ -213,30 +213,44 @@ TEST_F(PostgresConnectionsTest, AFetchFromATokenReadsOnlyTheChangesFromTheIndexe
         << bySequence() - before;
     // The fetch's statements as the server plans them for a client.
     QStringList plan;
-    for (const char* statement :
-         {"SELECT r.name FROM cloud_records r LEFT JOIN cloud_assets a ON a.zone = r.zone AND "
-          "a.name = r.name WHERE r.zone = $1 AND r.seq > $2 ORDER BY r.seq, r.name, a.field",
-          "SELECT name, type FROM cloud_tombstones WHERE zone = $1 AND seq > $2 ORDER BY seq"}) {
+    // The fetch's statements, and the numbering of a write's rows (whose
+    // mark no row has here).
+    const std::pair<const char*, int> statements[] = {
+        {"SELECT r.name FROM cloud_records r LEFT JOIN cloud_assets a ON a.zone = r.zone AND "
+         "a.name = r.name WHERE r.zone = $1 AND r.seq > $2 ORDER BY r.seq, r.name, a.field",
+         2005},
+        {"SELECT name, type FROM cloud_tombstones WHERE zone = $1 AND seq > $2 ORDER BY seq", 2005},
+        {"UPDATE cloud_records SET seq = (SELECT change_seq FROM cloud_zones WHERE zone = $1) "
+         "WHERE zone = $1 AND seq = $2",
+         -5},
+        {"UPDATE cloud_tombstones SET seq = (SELECT change_seq FROM cloud_zones WHERE zone = $1) "
+         "WHERE zone = $1 AND seq = $2",
+         -5},
+    };
+    for (const auto& [statement, value] : statements) {
         // Run again and again on one connection, as a client's statements
         // are: past the fifth run the server may plan them once for any
         // value.
         const QString run =
-            QStringLiteral("EXECUTE changes_since('%1', 2005); ").arg(zone.zoneName());
+            QStringLiteral("EXECUTE changes_since('%1', %2); ").arg(zone.zoneName()).arg(value);
         QStringList rows;
         ASSERT_TRUE(cluster->execAsAdmin(
             QStringLiteral(
                 "SET search_path TO %1; "
                 "PREPARE changes_since(text, bigint) AS %2; %3EXPLAIN EXECUTE changes_since('%4', "
-                "2005)")
-                .arg(account.role, QString::fromLatin1(statement), run.repeated(8),
-                     zone.zoneName()),
+                "%5)")
+                .arg(account.role, QString::fromLatin1(statement), run.repeated(8), zone.zoneName())
+                .arg(value),
             &error, &rows))
             << qPrintable(error);
         plan << rows;
     }
     const QString all = plan.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QLatin1String("Index Scan"))) << all.toStdString();
-    EXPECT_FALSE(all.contains(QLatin1String("Seq Scan"))) << all.toStdString();
+    // (The zones table holds one row, which any plan may read whole.)
+    for (const char* table : {"cloud_records", "cloud_assets", "cloud_tombstones"})
+        EXPECT_FALSE(all.contains(QLatin1String("Seq Scan on ") + QLatin1String(table)))
+            << all.toStdString();
 }
 
 // A write takes its zone's change number last, just before its commit:
