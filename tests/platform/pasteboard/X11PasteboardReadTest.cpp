@@ -236,7 +236,10 @@ TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
     const xcb_window_t firstOwner = owner();
     ASSERT_NE(firstOwner, xcb_window_t(XCB_WINDOW_NONE));
     OwnerProcess second = startXclip("UTF8_STRING", "second");
-    ASSERT_NE(owner(), firstOwner);
+    // Both offer the same type, so the start above can't tell the second
+    // owner from the first: wait for the server to name another window.
+    ASSERT_TRUE(waitFor([&] { return owner() != firstOwner; }, 10000));
+    ASSERT_NE(owner(), xcb_window_t(XCB_WINDOW_NONE));
 
     // Read for the first copy's window: that copy is gone, and the second
     // one's content is not handed out in its place.
