@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QtGlobal>
 
 // A field of a process's /proc status in kB: "VmRSS:" for the resident
@@ -21,10 +22,12 @@ ProcessMemory processMemory(qint64 pid);
 // -1 when it can't be read.
 double processCpuSeconds(qint64 pid);
 
-// How often the threads of a process have been put on a CPU so far, summed
-// over its threads (the third field of /proc/<pid>/task/*/schedstat): each
-// wake-up counts once. -1 when it can't be read.
-qint64 processTimeslices(qint64 pid);
+// How often each thread of a process has been put on a CPU so far (the
+// third field of /proc/<pid>/task/<tid>/schedstat: each wake-up counts
+// once), by thread id; empty when it can't be read. A thread that ended is
+// gone from it with its count, so a count over a window follows the threads
+// one by one (a sum over the threads at each end can even go down).
+QHash<qint64, qint64> threadTimeslices(qint64 pid);
 
 // The threads of a process; -1 when it can't be read.
 int processThreads(qint64 pid);
