@@ -128,6 +128,9 @@ endfunction()
 # the shared platform library. Test programs may also link a module to use
 # its classes directly.
 include(GNUInstallDirs)
+# Where the program looks for them once installed (beside "lib/tessarine"
+# next to its own folder, which also finds them when the installation was
+# moved to another prefix).
 set(TESSARINE_MODULE_INSTALL_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/tessarine)
 set(TESSARINE_MODULE_BUILD_DIR ${PROJECT_BINARY_DIR}/lib/tessarine)
 if(NOT TARGET tessarine_modules)
@@ -152,7 +155,7 @@ function(tessarine_add_module target)
   target_link_options(${target} INTERFACE -Wl,--no-as-needed)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   add_dependencies(tessarine_modules ${target})
-  install(TARGETS ${target} LIBRARY DESTINATION ${TESSARINE_MODULE_INSTALL_DIR})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tessarine)
 endfunction()
 
 # tessarine_host_modules(<program>...): the programs load the backend
