@@ -81,6 +81,19 @@ void forgetCopyQ()
     QDir(session.dataHome() + QStringLiteral("/copyq")).removeRecursively();
 }
 
+// The texts of CopyQ's history, one an item (the benchmark's texts are one
+// line each).
+QList<QByteArray> copyQHistory()
+{
+    QProcess copyq;
+    copyq.start(QStringLiteral("copyq"),
+                {QStringLiteral("eval"), QStringLiteral("--"),
+                 QStringLiteral("for (var i = 0; i < count(); ++i) print(str(read(i)) + '\\n')")});
+    if (!copyq.waitForFinished(10000))
+        return {};
+    return copyq.readAllStandardOutput().split('\n');
+}
+
 bool copyQInstalled()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("copyq")).isEmpty();
@@ -506,10 +519,14 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
         return;
     }
     QThread::sleep(3);
-    StoreWatch store;
-    if (!store.isValid()) {
-        state.SkipWithError("no store");
-        return;
+    // CopyQ's history is read through its own command line.
+    std::unique_ptr<StoreWatch> store;
+    if (subject.program == Program::Tessarine) {
+        store = std::make_unique<StoreWatch>();
+        if (!store->isValid()) {
+            state.SkipWithError("no store");
+            return;
+        }
     }
     CopyingClient copier;
     if (!copier.isValid()) {
@@ -540,8 +557,9 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
         state.PauseTiming();
         QThread::sleep(3);
         int found = 0;
+        const QList<QByteArray> copyQItems = store ? QList<QByteArray>() : copyQHistory();
         for (const QByteArray& text : texts)
-            found += store.count(text) > 0 ? 1 : 0;
+            found += (store ? store->count(text) > 0 : copyQItems.contains(text)) ? 1 : 0;
         kept.push_back(found);
         late.push_back(behind);
         served.push_back(copier.textsServed() - servedBefore);
@@ -575,6 +593,10 @@ BENCHMARK_CAPTURE(BM_RestStartAfterKill, tessarine_empty, kTessarineEmpty)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStartAfterKill, copyq_empty, kCopyQEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
 BENCHMARK_CAPTURE(BM_RestStartAfterKill, tessarine_10k_texts, kTessarineTexts)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -600,6 +622,10 @@ BENCHMARK_CAPTURE(BM_RestCopyToStore, tessarine_10k_texts, kTessarineTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
 BENCHMARK_CAPTURE(BM_RestCopyBurst, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_RestCopyBurst, copyq_empty, kCopyQEmpty)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
