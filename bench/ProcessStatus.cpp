@@ -54,6 +54,8 @@ ProcessMemory processMemory(qint64 pid)
         else if (name == "Private_Clean" || name == "Private_Dirty") {
             privateKb += kb;
             anyPrivate = true;
+            if (name == "Private_Dirty")
+                memory.privateDirtyKb = kb;
         }
     }
     if (anyPrivate)

@@ -15,6 +15,11 @@ struct ProcessMemory {
     qint64 rssKb = -1;
     qint64 pssKb = -1;
     qint64 ussKb = -1;
+    // The part of it the process wrote (heap, stacks, relocated data). The
+    // rest of its private memory is pages of files that no other process
+    // maps just now (a library no other running program uses), so it
+    // changes with what else runs on the machine; this part does not.
+    qint64 privateDirtyKb = -1;
 };
 ProcessMemory processMemory(qint64 pid);
 

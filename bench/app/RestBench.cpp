@@ -130,6 +130,7 @@ QList<qint64> processTree(qint64 pid)
 struct Rest {
     double rssMB = 0;
     double ussMB = 0;
+    double dirtyMB = 0;
     int processes = 0;
     QStringList heavyLibraries;
 };
@@ -144,6 +145,7 @@ Rest restOf(qint64 pid)
         ++rest.processes;
         rest.rssMB += double(memory.rssKb) / 1024.0;
         rest.ussMB += double(memory.ussKb) / 1024.0;
+        rest.dirtyMB += double(memory.privateDirtyKb) / 1024.0;
         for (const QString& library : ProcessMaps::webAndGraphicsLibraries(process)) {
             if (!rest.heavyLibraries.contains(library))
                 rest.heavyLibraries.append(library);
@@ -174,7 +176,7 @@ void BM_RestStart(benchmark::State& state, Subject subject)
 {
     if (!ready(state, subject))
         return;
-    std::vector<double> starts, rss, uss;
+    std::vector<double> starts, rss, uss, dirty;
     Rest last;
     for (auto _ : state) {
         state.PauseTiming();
@@ -199,12 +201,14 @@ void BM_RestStart(benchmark::State& state, Subject subject)
         last = restOf(running.pid());
         rss.push_back(last.rssMB);
         uss.push_back(last.ussMB);
+        dirty.push_back(last.dirtyMB);
         running.stop();
         state.ResumeTiming();
     }
     state.counters["start_ms"] = median(starts);
     state.counters["rss_MB"] = median(rss);
     state.counters["uss_MB"] = median(uss);
+    state.counters["private_dirty_MB"] = median(dirty);
     state.counters["processes"] = last.processes;
     state.counters["web_gl_libs"] = last.heavyLibraries.size();
     if (!last.heavyLibraries.isEmpty())
@@ -366,6 +370,7 @@ void BM_RestIdle(benchmark::State& state, Subject subject)
         state.counters["threads"] = threads;
         const Rest rest = restOf(running.pid());
         state.counters["uss_MB"] = rest.ussMB;
+        state.counters["private_dirty_MB"] = rest.dirtyMB;
         running.stop();
     }
 }

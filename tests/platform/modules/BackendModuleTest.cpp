@@ -15,6 +15,7 @@ const struct {
     const char* module;
     const char* function;
 } kModules[] = {
+    {"archive", "tessarine_zip_pack"},
     {"recognition", "tessarine_make_text_recognizer"},
     {"speech", "tessarine_make_speech_recognizer"},
     {"media", "tessarine_make_sound"},
