@@ -54,6 +54,8 @@ ProcessMemory processMemory(qint64 pid)
         else if (name == "Private_Clean" || name == "Private_Dirty") {
             privateKb += kb;
             anyPrivate = true;
+            if (name == "Private_Dirty")
+                memory.privateDirtyKb = kb;
         }
     }
     if (anyPrivate)
@@ -74,22 +76,20 @@ double processCpuSeconds(qint64 pid)
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
 }
 
-qint64 processTimeslices(qint64 pid)
+QHash<qint64, qint64> threadTimeslices(qint64 pid)
 {
+    QHash<qint64, qint64> counts;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
-        return -1;
-    qint64 total = 0;
-    for (const QString& thread : threads) {
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QList<QByteArray> fields =
             readProcFile(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"))
                 .trimmed()
                 .split(' ');
+        // A thread that ended between the listing and the read is left out.
         if (fields.size() >= 3)
-            total += fields.at(2).toLongLong();
+            counts.insert(thread.toLongLong(), fields.at(2).toLongLong());
     }
-    return total;
+    return counts;
 }
 
 int processThreads(qint64 pid)

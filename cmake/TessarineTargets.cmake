@@ -118,6 +118,56 @@ function(tessarine_make_static_programs)
   endforeach()
 endfunction()
 
+# Backend modules: the backends whose libraries the program needs only for
+# some work (text recognition, speech, sound, zip archives, the PostgreSQL
+# sync server) are shared modules of their own, "tessarine-<name>.so", which
+# the platform layer loads the first time the work is asked for
+# (BackendModule). They
+# link their own libraries and Qt, never a layer: what they use of the
+# platform layer they take from the program that loads them (the programs
+# export their symbols, tessarine_host_modules) or, in test programs, from
+# the shared platform library. Test programs may also link a module to use
+# its classes directly.
+include(GNUInstallDirs)
+# Where the program looks for them once installed (beside "lib/tessarine"
+# next to its own folder, which also finds them when the installation was
+# moved to another prefix).
+set(TESSARINE_MODULE_INSTALL_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/tessarine)
+set(TESSARINE_MODULE_BUILD_DIR ${PROJECT_BINARY_DIR}/lib/tessarine)
+if(NOT TARGET tessarine_modules)
+  add_custom_target(tessarine_modules)
+endif()
+
+# tessarine_add_module(<target> NAME <name> SOURCES ... [DEPS ...])
+function(tessarine_add_module target)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME tessarine-${ARG_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${TESSARINE_MODULE_BUILD_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC Qt6::Core PRIVATE ${ARG_DEPS})
+  # A program that links a module (tests and benchmarks use its classes)
+  # links the platform layer too, for what the module takes from it, also
+  # when the program itself uses none of it (the compiler's default
+  # --as-needed would leave it out).
+  target_link_libraries(${target} INTERFACE tess_platform)
+  target_link_options(${target} INTERFACE -Wl,--no-as-needed)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  add_dependencies(tessarine_modules ${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tessarine)
+endfunction()
+
+# tessarine_host_modules(<program>...): the programs load the backend
+# modules, which take the platform layer's symbols from them.
+function(tessarine_host_modules)
+  set_target_properties(${ARGN} PROPERTIES ENABLE_EXPORTS ON)
+  foreach(program IN LISTS ARGN)
+    add_dependencies(${program} tessarine_modules)
+  endforeach()
+endfunction()
+
 # tessarine_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One library per layer folder; the folder itself is the include root of its
 # headers, so code includes "<folder>/<Header>.h" from the repository root.
@@ -189,6 +239,7 @@ function(tessarine_add_test name)
     set(labels unit ${ARG_LABELS})
   endif()
   target_precompile_headers(${name} REUSE_FROM tess_test_pch)
+  tessarine_host_modules(${name})
   # The moc step's output of a test program is mostly empty: loading the
   # precompiled header (GoogleTest, Qt Widgets) would cost more than it.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp

@@ -14,8 +14,8 @@
 #include "menus/actions/ClipMenuActionServices.h"
 #include "platform/capture/OverlayRegionCapture.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/recognition/TesseractTextRecognizer.h"
-#include "platform/speech/MicrophoneSpeechRecognizer.h"
+#include "platform/recognition/ModuleTextRecognizer.h"
+#include "platform/speech/ModuleSpeechRecognizer.h"
 #include "platform/web/WebHelperClient.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     QPointer<AppDelegate> guard(&delegate);
 
     m_regions = std::make_unique<OverlayRegionCapture>();
-    ScreenTextCaptureServices capture{*m_regions, std::make_shared<TesseractTextRecognizer>(),
+    ScreenTextCaptureServices capture{*m_regions, std::make_shared<ModuleTextRecognizer>(),
                                       deps.store};
     capture.writeClipData = [guard](const ClipDictionary& dictionary) {
         if (guard)
@@ -39,7 +39,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     };
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 
-    m_speech = std::make_unique<MicrophoneSpeechRecognizer>();
+    m_speech = std::make_unique<ModuleSpeechRecognizer>();
     DictationServices dictation{deps.defaults, deps.notifications, deps.alert, *m_speech};
     // Pressing the button again is how the shell ends a dictation.
     dictation.endDictation = [guard] {

@@ -53,7 +53,7 @@
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
-#include "platform/media/PulseSound.h"
+#include "platform/media/ModuleSound.h"
 #include "platform/pasteboard/X11Pasteboard.h"
 #include "platform/servicesmenu/ServicesEndpoint.h"
 #include "platform/web/WebHelperClient.h"
@@ -109,7 +109,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<XRecordEventMonitor> eventMonitor;
     std::unique_ptr<X11Pasteboard> pasteboard;
     std::unique_ptr<X11Workspace> workspace;
-    std::unique_ptr<PulseSound> sound;
+    std::unique_ptr<ModuleSound> sound;
     std::unique_ptr<PortalAppearance> appearance;
     std::unique_ptr<AutostartLoginItem> loginItem;
     std::unique_ptr<FeedUpdater> updater;
@@ -214,7 +214,7 @@ int CompositionRoot::start()
     p.pasteboard = std::make_unique<X11Pasteboard>();
     p.pasteboard->followSizeLimitSetting(*p.defaults);
     p.workspace = std::make_unique<X11Workspace>();
-    p.sound = std::make_unique<PulseSound>();
+    p.sound = std::make_unique<ModuleSound>();
     p.appearance = std::make_unique<PortalAppearance>();
     p.loginItem = std::make_unique<AutostartLoginItem>();
     p.updater = std::make_unique<FeedUpdater>(p.defaults.get(), &p.presenter, p.workspace.get());

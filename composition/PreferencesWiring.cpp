@@ -1,6 +1,6 @@
 #include "composition/PreferencesWiring.h"
 
-#include "platform/media/PulseOutputVolume.h"
+#include "platform/media/ModuleOutputVolume.h"
 #include "preferences/shell/PreferencesInShell.h"
 
 PreferencesWiring::PreferencesWiring() = default;
@@ -15,7 +15,7 @@ std::unique_ptr<PreferencesWiring> wirePreferences(PreferencesServices services,
                                                    AppDelegate& delegate, ShellWindows& windows)
 {
     auto wiring = std::make_unique<PreferencesWiring>();
-    wiring->outputVolume = std::make_unique<PulseOutputVolume>();
+    wiring->outputVolume = std::make_unique<ModuleOutputVolume>();
     services.outputVolume = wiring->outputVolume.get();
     wiring->preferences = std::make_unique<PreferencesInShell>(services, delegate, windows);
     return wiring;

@@ -3,7 +3,7 @@
 #include <memory>
 
 class PreferencesInShell;
-class PulseOutputVolume;
+class ModuleOutputVolume;
 struct PreferencesServices;
 class AppDelegate;
 struct ShellWindows;
@@ -22,7 +22,7 @@ struct PreferencesWiring {
     PreferencesWiring();
     ~PreferencesWiring();
 
-    std::unique_ptr<PulseOutputVolume> outputVolume;
+    std::unique_ptr<ModuleOutputVolume> outputVolume;
     std::unique_ptr<PreferencesInShell> preferences;
 };
 

@@ -12,6 +12,7 @@
 // TESSARINE_BENCH_PROGRAM=<another build's bin/Tessarine> measures that build
 // instead, in the same session set-up.
 
+#include "CopyingClient.h"
 #include "ProcessMaps.h"
 #include "ProgramSession.h"
 #include "RunningProgram.h"
@@ -80,6 +81,19 @@ void forgetCopyQ()
     QDir(session.dataHome() + QStringLiteral("/copyq")).removeRecursively();
 }
 
+// The texts of CopyQ's history, one an item (the benchmark's texts are one
+// line each).
+QList<QByteArray> copyQHistory()
+{
+    QProcess copyq;
+    copyq.start(QStringLiteral("copyq"),
+                {QStringLiteral("eval"), QStringLiteral("--"),
+                 QStringLiteral("for (var i = 0; i < count(); ++i) print(str(read(i)) + '\\n')")});
+    if (!copyq.waitForFinished(10000))
+        return {};
+    return copyq.readAllStandardOutput().split('\n');
+}
+
 bool copyQInstalled()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("copyq")).isEmpty();
@@ -116,6 +130,7 @@ QList<qint64> processTree(qint64 pid)
 struct Rest {
     double rssMB = 0;
     double ussMB = 0;
+    double dirtyMB = 0;
     int processes = 0;
     QStringList heavyLibraries;
 };
@@ -130,6 +145,7 @@ Rest restOf(qint64 pid)
         ++rest.processes;
         rest.rssMB += double(memory.rssKb) / 1024.0;
         rest.ussMB += double(memory.ussKb) / 1024.0;
+        rest.dirtyMB += double(memory.privateDirtyKb) / 1024.0;
         for (const QString& library : ProcessMaps::webAndGraphicsLibraries(process)) {
             if (!rest.heavyLibraries.contains(library))
                 rest.heavyLibraries.append(library);
@@ -160,7 +176,7 @@ void BM_RestStart(benchmark::State& state, Subject subject)
 {
     if (!ready(state, subject))
         return;
-    std::vector<double> starts, rss, uss;
+    std::vector<double> starts, rss, uss, dirty;
     Rest last;
     for (auto _ : state) {
         state.PauseTiming();
@@ -185,12 +201,14 @@ void BM_RestStart(benchmark::State& state, Subject subject)
         last = restOf(running.pid());
         rss.push_back(last.rssMB);
         uss.push_back(last.ussMB);
+        dirty.push_back(last.dirtyMB);
         running.stop();
         state.ResumeTiming();
     }
     state.counters["start_ms"] = median(starts);
     state.counters["rss_MB"] = median(rss);
     state.counters["uss_MB"] = median(uss);
+    state.counters["private_dirty_MB"] = median(dirty);
     state.counters["processes"] = last.processes;
     state.counters["web_gl_libs"] = last.heavyLibraries.size();
     if (!last.heavyLibraries.isEmpty())
@@ -246,6 +264,69 @@ void BM_RestStartAfterKill(benchmark::State& state, Subject subject)
 
 // --- At rest ---------------------------------------------------------------
 
+// The wake-ups of some processes over a window, thread by thread: a thread
+// alive at both ends adds what it gained, one that began within the window
+// all it has, and one that ended what it had gained when last seen. The
+// window is sampled every second, so at most a second of a thread that
+// ends is missed. (Reading /proc wakes none of the threads.)
+class WakeupCount {
+public:
+    explicit WakeupCount(QList<qint64> processes) : m_processes(std::move(processes))
+    {
+        m_first = read();
+        m_last = m_first;
+    }
+
+    void sample()
+    {
+        m_now = read();
+        for (auto it = m_now.constBegin(); it != m_now.constEnd(); ++it)
+            m_last.insert(it.key(), it.value());
+    }
+
+    qint64 total() const
+    {
+        qint64 total = 0;
+        for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
+            total += it.value() - m_first.value(it.key(), 0);
+        return total;
+    }
+    int threadsBegun() const
+    {
+        int begun = 0;
+        for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
+            begun += m_first.contains(it.key()) ? 0 : 1;
+        return begun;
+    }
+    int threadsEnded() const
+    {
+        int ended = 0;
+        for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
+            ended += m_now.contains(it.key()) ? 0 : 1;
+        return ended;
+    }
+
+private:
+    // Keyed by process and thread.
+    using Counts = QHash<std::pair<qint64, qint64>, qint64>;
+
+    Counts read() const
+    {
+        Counts counts;
+        for (const qint64 pid : m_processes) {
+            const QHash<qint64, qint64> threads = threadTimeslices(pid);
+            for (auto it = threads.constBegin(); it != threads.constEnd(); ++it)
+                counts.insert({pid, it.key()}, it.value());
+        }
+        return counts;
+    }
+
+    QList<qint64> m_processes;
+    Counts m_first;
+    Counts m_last;
+    Counts m_now;
+};
+
 // Wake-ups a second summed over all threads, and CPU, over a minute of
 // nothing happening.
 void BM_RestIdle(benchmark::State& state, Subject subject)
@@ -262,12 +343,6 @@ void BM_RestIdle(benchmark::State& state, Subject subject)
         }
         QThread::sleep(5);
         const QList<qint64> processes = processTree(running.pid());
-        const auto slices = [&] {
-            qint64 total = 0;
-            for (qint64 pid : processes)
-                total += std::max<qint64>(0, processTimeslices(pid));
-            return total;
-        };
         const auto cpu = [&] {
             double total = 0;
             for (qint64 pid : processes)
@@ -277,18 +352,25 @@ void BM_RestIdle(benchmark::State& state, Subject subject)
         int threads = 0;
         for (qint64 pid : processes)
             threads += std::max(0, processThreads(pid));
-        const qint64 slicesBefore = slices();
+        WakeupCount wakeups(processes);
         const double cpuBefore = cpu();
         QElapsedTimer timer;
         timer.start();
-        QThread::sleep(kIdleSeconds);
+        for (int second = 1; second <= kIdleSeconds; ++second) {
+            while (timer.elapsed() < second * 1000)
+                QThread::msleep(second * 1000 - timer.elapsed());
+            wakeups.sample();
+        }
         const double seconds = msSince(timer) / 1000.0;
         state.SetIterationTime(seconds);
-        state.counters["wakeups_per_s"] = double(slices() - slicesBefore) / seconds;
+        state.counters["wakeups_per_s"] = double(wakeups.total()) / seconds;
+        state.counters["threads_begun"] = wakeups.threadsBegun();
+        state.counters["threads_ended"] = wakeups.threadsEnded();
         state.counters["cpu_percent"] = (cpu() - cpuBefore) / seconds * 100.0;
         state.counters["threads"] = threads;
         const Rest rest = restOf(running.pid());
         state.counters["uss_MB"] = rest.ussMB;
+        state.counters["private_dirty_MB"] = rest.dirtyMB;
         running.stop();
     }
 }
@@ -425,7 +507,10 @@ void BM_RestCopyToStore(benchmark::State& state, Subject subject)
     running.stop();
 }
 
-// 50 copies 10 ms apart: how many are kept.
+// 50 copies 10 ms apart: how many are kept. The copies are one program's
+// (CopyingClient), which takes the clipboard anew with each text, as a
+// program whose user copies that fast does; starting a process per copy
+// could not keep the pace on a loaded machine.
 void BM_RestCopyBurst(benchmark::State& state, Subject subject)
 {
     constexpr int kCopies = 50;
@@ -439,40 +524,57 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
         return;
     }
     QThread::sleep(3);
-    StoreWatch store;
-    if (!store.isValid()) {
-        state.SkipWithError("no store");
+    // CopyQ's history is read through its own command line.
+    std::unique_ptr<StoreWatch> store;
+    if (subject.program == Program::Tessarine) {
+        store = std::make_unique<StoreWatch>();
+        if (!store->isValid()) {
+            state.SkipWithError("no store");
+            return;
+        }
+    }
+    CopyingClient copier;
+    if (!copier.isValid()) {
+        state.SkipWithError("no X connection for the copies");
         return;
     }
-    Copier copier;
     int round = 0;
-    std::vector<double> kept;
+    std::vector<double> kept, late, served;
     for (auto _ : state) {
+        const int servedBefore = copier.textsServed();
         std::vector<QByteArray> texts;
-        std::vector<std::unique_ptr<QProcess>> owners;
         QElapsedTimer timer;
         timer.start();
+        int behind = 0;
         for (int i = 0; i < kCopies; ++i) {
+            // On time, or counted as late (the machine held this process up).
+            if (timer.elapsed() > i * 10 + 5)
+                ++behind;
             while (timer.elapsed() < i * 10)
                 QThread::usleep(100);
             texts.push_back(uniqueText(round ? "burst" : "burst-first", i));
-            owners.push_back(copier.start(texts.back()));
+            if (!copier.copy(texts.back())) {
+                state.SkipWithError("the copying client could not take the clipboard");
+                return;
+            }
         }
         state.SetIterationTime(msSince(timer) / 1000.0);
         state.PauseTiming();
-        for (const std::unique_ptr<QProcess>& owner : owners) {
-            if (owner)
-                owner->waitForFinished(5000);
-        }
         QThread::sleep(3);
         int found = 0;
+        const QList<QByteArray> copyQItems = store ? QList<QByteArray>() : copyQHistory();
         for (const QByteArray& text : texts)
-            found += store.count(text) > 0 ? 1 : 0;
+            found += (store ? store->count(text) > 0 : copyQItems.contains(text)) ? 1 : 0;
         kept.push_back(found);
+        late.push_back(behind);
+        served.push_back(copier.textsServed() - servedBefore);
         ++round;
         state.ResumeTiming();
     }
     state.counters["kept_of_50"] = median(kept);
+    state.counters["copies_late"] = median(late);
+    // Reads of the text the program made, of 50.
+    state.counters["texts_served"] = median(served);
     running.stop();
 }
 
@@ -493,6 +595,10 @@ BENCHMARK_CAPTURE(BM_RestStart, tessarine_10k_texts, kTessarineTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRounds);
 BENCHMARK_CAPTURE(BM_RestStartAfterKill, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_RestStartAfterKill, copyq_empty, kCopyQEmpty)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRounds);
@@ -521,6 +627,10 @@ BENCHMARK_CAPTURE(BM_RestCopyToStore, tessarine_10k_texts, kTessarineTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
 BENCHMARK_CAPTURE(BM_RestCopyBurst, tessarine_empty, kTessarineEmpty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_RestCopyBurst, copyq_empty, kCopyQEmpty)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

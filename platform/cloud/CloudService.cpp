@@ -5,7 +5,7 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudNotification.h"
 #include "platform/cloud/embedded/EmbeddedCloudBackend.h"
-#include "platform/cloud/postgres/PostgresCloudBackend.h"
+#include "platform/cloud/postgres/PostgresServerModule.h"
 #include "platform/core/Dispatch.h"
 
 #include <QPointer>
@@ -39,8 +39,8 @@ std::shared_ptr<CloudBackend> CloudService::backend()
         if (m_factory)
             m_backend = m_factory(m_configuration);
         else if (m_configuration.usesServer())
-            m_backend = std::make_shared<PostgresCloudBackend>(m_configuration.serverAddress,
-                                                               m_secrets, m_options);
+            m_backend =
+                makePostgresCloudBackend(m_configuration.serverAddress, m_secrets, m_options);
         else
             m_backend =
                 std::make_shared<EmbeddedCloudBackend>(m_configuration.localFolder, m_options);

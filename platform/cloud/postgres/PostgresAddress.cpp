@@ -1,48 +1,43 @@
 #include "platform/cloud/postgres/PostgresAddress.h"
 
-#include <libpq-fe.h>
+#include "platform/cloud/postgres/PostgresServerModule.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 PostgresAddress PostgresAddress::parse(const QString& text)
 {
     PostgresAddress address;
-    char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.trimmed().toUtf8().constData(), &message);
-    if (!options) {
-        address.m_error = QStringLiteral("The sync server address can't be read: %1")
-                              .arg(message ? QString::fromUtf8(message).trimmed()
-                                           : QStringLiteral("out of memory"));
-        PQfreemem(message);
+    // libpq reads the address; an empty one sets nothing, which needs no
+    // module.
+    QList<std::pair<QByteArray, QByteArray>> values;
+    QString message;
+    if (!text.trimmed().isEmpty() && !parsePostgresConnectionInfo(text, &values, &message)) {
+        address.m_error = QStringLiteral("The sync server address can't be read: %1").arg(message);
         return address;
     }
-    for (PQconninfoOption* option = options; option->keyword; ++option) {
-        if (!option->val || !*option->val)
-            continue;
-        const QByteArray keyword(option->keyword);
+    for (const auto& [keyword, value] : values) {
         if (keyword == "password") {
             address.m_error = QStringLiteral(
                 "The sync server address holds a password, which would end up in the settings "
                 "file. Remove it from the address and keep the password in the keyring (or in "
                 "~/.pgpass).");
-            PQconninfoFree(options);
             address.m_keywords.clear();
             return address;
         }
-        address.m_keywords.append({keyword, QByteArray(option->val)});
-        const QString value = QString::fromUtf8(option->val);
+        address.m_keywords.append({keyword, value});
+        const QString decoded = QString::fromUtf8(value);
         if (keyword == "user")
-            address.m_user = value;
+            address.m_user = decoded;
         else if (keyword == "host")
-            address.m_host = value;
+            address.m_host = decoded;
         else if (keyword == "hostaddr" && address.m_host.isEmpty())
-            address.m_host = value;
+            address.m_host = decoded;
         else if (keyword == "port")
-            address.m_port = value;
+            address.m_port = decoded;
         else if (keyword == "dbname")
-            address.m_database = value;
+            address.m_database = decoded;
     }
-    PQconninfoFree(options);
     // libpq's own defaults, so the keyring entry names what is used.
     if (address.m_user.isEmpty()) {
         if (const passwd* entry = ::getpwuid(::getuid()))

@@ -1,0 +1,70 @@
+#include "platform/modules/BackendModule.h"
+#include "platform/media/OutputVolume.h"
+#include "platform/modules/ModuleObject.h"
+#include "platform/recognition/ModuleTextRecognizer.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The modules this build makes, with one function each exports.
+const struct {
+    const char* module;
+    const char* function;
+} kModules[] = {
+    {"archive", "tessarine_zip_pack"},
+    {"recognition", "tessarine_make_text_recognizer"},
+    {"speech", "tessarine_make_speech_recognizer"},
+    {"media", "tessarine_make_sound"},
+    {"media", "tessarine_make_output_volume"},
+    {"postgres", "tessarine_make_postgres_backend"},
+    {"postgres", "tessarine_parse_postgres_address"},
+};
+
+TEST(BackendModule, TheBuildsModulesAreFoundBesideThePrograms)
+{
+    // Test programs live in the build's bin folder, as the program does.
+    const QStringList folders = BackendModule::folders();
+    ASSERT_FALSE(folders.isEmpty());
+    EXPECT_TRUE(folders.first().endsWith(QLatin1String("/lib/tessarine")))
+        << folders.first().toStdString();
+    EXPECT_TRUE(QFileInfo(folders.first()).isDir()) << folders.first().toStdString();
+    for (const auto& m : kModules) {
+        EXPECT_NE(BackendModule::resolve(QString::fromLatin1(m.module), m.function), nullptr)
+            << m.module << " " << m.function;
+        EXPECT_TRUE(BackendModule::problem(QString::fromLatin1(m.module)).isEmpty()) << m.module;
+    }
+}
+
+TEST(BackendModule, AMissingModuleOrFunctionGivesNothingAndSaysWhy)
+{
+    const QString missing = QStringLiteral("no-such-backend");
+    EXPECT_EQ(BackendModule::resolve(missing, "tessarine_make_anything"), nullptr);
+    const QString problem = BackendModule::problem(missing);
+    EXPECT_TRUE(problem.contains(QLatin1String("not installed"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(BackendModule::folders().first())) << problem.toStdString();
+    // Asked again, the answer is the same.
+    EXPECT_EQ(BackendModule::resolve(missing, "tessarine_make_anything"), nullptr);
+
+    EXPECT_EQ(BackendModule::resolve(QStringLiteral("media"), "tessarine_no_such_function"),
+              nullptr);
+    ModuleObject<OutputVolume> wrong("media", "tessarine_no_such_function");
+    EXPECT_EQ(wrong.get(), nullptr);
+    EXPECT_TRUE(wrong.problem().contains(QLatin1String("tessarine_no_such_function")));
+}
+
+TEST(BackendModule, TheProgramsTextRecognizerReadsThroughItsModule)
+{
+    // A blank image holds no text: the recognition ran, in the module.
+    ModuleTextRecognizer recognizer;
+    QImage blank(320, 100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const TextRecognition result = recognizer.recognizeLines(blank);
+    EXPECT_TRUE(result.succeeded()) << result.error.toStdString();
+    EXPECT_TRUE(result.lines.isEmpty());
+}
+
+} // namespace
