@@ -62,6 +62,10 @@ public:
     static constexpr int kDefaultRowLimit = 50;
     static constexpr int kDoublePressMs = 500;
     static constexpr int kHeadingIconDelayMs = 100;
+    // While another program holds the keyboard, the menu asks for it again
+    // this often, this many times.
+    static constexpr int kKeyboardRetryMs = 50;
+    static constexpr int kKeyboardRetries = 60;
 
     explicit CustomMenu(const CustomMenuServices& services, QObject* parent = nullptr);
     ~CustomMenu() override;
@@ -121,6 +125,7 @@ private:
     QAction* addHeader(const QString& title, const QString& headerTitle,
                        void (CustomMenu::*action)());
     void popUp(const QPoint& at);
+    void holdKeyboard(int retriesLeft);
     void addChildWindow();
     void menuClosed();
     bool isOurMenu(QObject* object) const;
