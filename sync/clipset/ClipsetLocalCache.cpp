@@ -444,7 +444,7 @@ bool ClipsetLocalCache::changesSentRecord(const CloudRecord& sent, const ClipsDB
     R::setParent(now, recordID(set.recordName));
     // The newest-clip mark is this machine's own: a record on its way keeps
     // the mark it went with, as a record already on the server does.
-    const QString mark = QStringLiteral("isSystemClip");
+    const QString mark(R::systemClipField);
     now.setValue(mark, sent.value(mark));
     return !(now == sent);
 }

@@ -79,7 +79,7 @@ void fillClip(CloudRecord& record, const ClipsDB& clip)
     else
         record.setValue(QStringLiteral("dataDictionaryAsset"), CloudAsset::withBytes(data));
     setNumber(record, QStringLiteral("hashKey"), clip.hashKey);
-    record.setValue(QStringLiteral("isSystemClip"), CloudValue(clip.isSystemClip));
+    record.setValue(QString(systemClipField), CloudValue(clip.isSystemClip));
     setNumber(record, QStringLiteral("osType"), clip.osType);
     setString(record, QStringLiteral("tags"), clip.tags);
     setString(record, QStringLiteral("title"), clip.title);
@@ -129,7 +129,7 @@ std::optional<RemoteClip> readClip(const CloudRecord& record, QString* problem)
         *problem = describe(record, QStringLiteral("no \"osType\" number"));
         return std::nullopt;
     }
-    const CloudValue system = record.value(QStringLiteral("isSystemClip"));
+    const CloudValue system = record.value(QString(systemClipField));
     if (!system.isNull() && !system.int64()) {
         *problem = describe(record, QStringLiteral("\"isSystemClip\" is not a number"));
         return std::nullopt;

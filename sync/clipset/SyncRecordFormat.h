@@ -17,6 +17,9 @@ namespace SyncRecordFormat {
 
 inline constexpr QLatin1StringView clipsetType{"Clipset"};
 inline constexpr QLatin1StringView clipType{"Clip"};
+// A clip record's newest-clip mark: each machine's own, so a record
+// already sent keeps the mark it went with.
+inline constexpr QLatin1StringView systemClipField{"isSystemClip"};
 
 // A fresh record name: a UUID in upper case, 36 characters.
 QString newRecordName();
