@@ -10,7 +10,10 @@ LocalCacheQueue::LocalCacheQueue(QString label) : m_label(std::move(label))
         m_context.moveToThread(app->thread());
 }
 
-LocalCacheQueue::~LocalCacheQueue() = default;
+LocalCacheQueue::~LocalCacheQueue()
+{
+    *m_alive = false;
+}
 
 void LocalCacheQueue::async(std::function<void()> block)
 {
@@ -52,6 +55,7 @@ void LocalCacheQueue::drain()
     // of the queue inside it.
     if (m_depth > 0)
         return;
+    const std::shared_ptr<bool> alive = m_alive;
     for (;;) {
         std::function<bool()> block;
         {
@@ -64,6 +68,14 @@ void LocalCacheQueue::drain()
         }
         ++m_depth;
         const bool done = block();
+        if (done) {
+            // A finished block goes before the queue is touched again: it
+            // may have held the last reference to the cache, and the queue
+            // with it.
+            block = nullptr;
+            if (!*alive)
+                return;
+        }
         --m_depth;
         if (!done) {
             // Its next step (and everything after it) waits for a later

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -65,4 +66,7 @@ private:
     // The first pending block is a writer waiting for its next step.
     bool m_paused = false;
     int m_depth = 0;
+    // False once the queue is gone: a block may hold the last reference to
+    // the cache that owns it, so the queue can end inside its own drain.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -202,6 +202,25 @@ TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)
             .has_value());
 }
 
+// A finished block may hold the last reference to its cache (a completion
+// keeping the cache alive until it has run): the cache goes with it, and the
+// queue's turn ends there instead of running on in a queue that is gone.
+TEST(LocalCacheLifetimeTest, ABlockThatLetsTheCacheGoEndsTheQueuesTurn)
+{
+    NotificationCenter center;
+    auto cache = std::make_shared<CounterCache>(center);
+    const std::weak_ptr<CounterCache> watch = cache;
+    bool firstRan = false;
+    bool laterRan = false;
+    cache->performWriterBlock([keep = cache, &firstRan] { firstRan = true; });
+    cache->performWriterBlock([&laterRan] { laterRan = true; });
+    cache.reset();
+    ASSERT_TRUE(waitFor([&] { return watch.expired(); }));
+    waitFor([] { return false; }, 100);
+    EXPECT_TRUE(firstRan);
+    EXPECT_FALSE(laterRan);
+}
+
 TEST(UserInfoKeyTest, OnlyTheExactRawValueNamesAKey)
 {
     EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("zoneCacheChanges")),
