@@ -146,10 +146,8 @@ void AppDelegate::refuseSecondInstance(Alert& alert)
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (defaults.integerForKey(DefaultsKey::ClipsMaxWidth) < 290) {
+    if (defaults.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
         defaults.setInteger(DefaultsKey::ClipsMaxWidth, 290);
-        defaults.synchronize();
-    }
 
     // The session's check runs off the GUI thread; the answer comes back here.
     const std::function<QString()> check = m_services.accessibilityProblem;
@@ -211,11 +209,6 @@ void AppDelegate::completeLaunch()
     // The tray host may come up a little after the program at login.
     Dispatch::mainAfter(trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
 
-    if (m_services.temporaryFiles) {
-        openWithTextPath = m_services.temporaryFiles->writeTempTextFile(
-            QStringLiteral("This is tessarine app from Corvalstone."));
-        openWithImagePath = m_services.temporaryFiles->writeTempImageFile();
-    }
     updateScreenSize();
     automaticBackup();
     clipboard.setPasteboardToSystemClip(true);
@@ -241,6 +234,22 @@ void AppDelegate::completeLaunch()
     if (m_services.installServices)
         m_services.installServices();
     Q_EMIT launchCompleted();
+}
+
+QString AppDelegate::openWithTextPath()
+{
+    if (m_openWithTextPath.isEmpty() && m_services.temporaryFiles)
+        m_openWithTextPath = m_services.temporaryFiles->writeTempTextFile(
+            QStringLiteral("This is tessarine app from Corvalstone."));
+    return m_openWithTextPath;
+}
+
+QString AppDelegate::openWithImagePath()
+{
+    // Writing a PNG loads every image format plugin: not a cost for the start.
+    if (m_openWithImagePath.isEmpty() && m_services.temporaryFiles)
+        m_openWithImagePath = m_services.temporaryFiles->writeTempImageFile();
+    return m_openWithImagePath;
 }
 
 void AppDelegate::tellWhereTheMenusAreWithoutTray()

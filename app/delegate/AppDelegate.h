@@ -101,8 +101,10 @@ public:
     // The software updater and the login item, for the System pane; may be null.
     Updater* suUpdater() const { return m_services.updater; }
     LoginItem* loginItem() const { return m_services.loginItem; }
-    QString openWithTextPath;
-    QString openWithImagePath;
+    // Sample files the "Open With" menus ask the desktop about: written the
+    // first time a menu needs one, empty when it can't be written.
+    QString openWithTextPath();
+    QString openWithImagePath();
     // The store of frequently used emoji, one for the whole run: made and
     // owned by the composition root (the emoji picker sits above the shell)
     // before launching finishes; null without the picker.
@@ -213,6 +215,8 @@ Q_SIGNALS:
     void launchCompleted();
 
 private:
+    QString m_openWithTextPath;
+    QString m_openWithImagePath;
     using MenuGroup = ShellHotKeys::MenuGroup;
     std::vector<class Clipsets> clipsetsByCreation();
     void copyIntoClipset(const QString& name);

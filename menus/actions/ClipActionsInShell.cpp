@@ -36,8 +36,8 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     actions.pasteService = m_pasteService.get();
     actions.cloudLink = m_cloudLinks.get();
     QPointer<AppDelegate> guard(&delegate);
-    actions.openWithTextPath = [guard] { return guard ? guard->openWithTextPath : QString(); };
-    actions.openWithImagePath = [guard] { return guard ? guard->openWithImagePath : QString(); };
+    actions.openWithTextPath = [guard] { return guard ? guard->openWithTextPath() : QString(); };
+    actions.openWithImagePath = [guard] { return guard ? guard->openWithImagePath() : QString(); };
     // The windows of the subsystems there now; the others say they aren't.
     if (windows.captureScreenText)
         actions.windows.captureScreenText = windows.captureScreenText;
