@@ -218,7 +218,12 @@ int CompositionRoot::start()
     p.appearance = std::make_unique<PortalAppearance>();
     p.loginItem = std::make_unique<AutostartLoginItem>();
     p.updater = std::make_unique<FeedUpdater>(p.defaults.get(), &p.presenter, p.workspace.get());
-    p.network = std::make_unique<SystemNetworkPathMonitor>();
+    // The routing table and the kernel's announcements of its changes: Qt's
+    // network information backends would load plugins, GIO and a connection
+    // to NetworkManager at every start for the same answer.
+    SystemNetworkPathMonitor::Options networkOptions;
+    networkOptions.useQtBackend = false;
+    p.network = std::make_unique<SystemNetworkPathMonitor>(networkOptions);
     p.cloud = makeCloudParts(*p.defaults);
 
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
