@@ -6,7 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -94,18 +96,57 @@ std::function<void()> ShellHotKeys::recordedAction(Recorded which) const
 bool ShellHotKeys::registerHotKey(const QString& identifier, const KeyCombo& combo,
                                   const std::function<void()>& action)
 {
-    const HotKeyCenter::Result result = m_center.registerHotKey(
-        identifier, combo, action ? action : [] {});
-    if (result == HotKeyCenter::Result::Registered) {
-        m_armed.insert(identifier);
-        m_problems.remove(identifier);
+    m_gathered << Gathered{{identifier, combo, action ? action : [] {}}, false};
+    if (m_gathering)
         return true;
+    return registerGathered().value(0) == HotKeyCenter::Result::Registered;
+}
+
+void ShellHotKeys::gathered(const std::function<void()>& work)
+{
+    if (m_gathering) {
+        work();
+        return;
     }
-    m_problems.insert(identifier, result);
-    qWarning().noquote() << QStringLiteral("The hot key %1 (%2) is not available: %3")
-                                .arg(identifier, combo.displayString(),
-                                     QString::fromLatin1(hotKeyResultText(result)));
-    return false;
+    m_gathering = true;
+    work();
+    m_gathering = false;
+    registerGathered();
+}
+
+QList<HotKeyCenter::Result> ShellHotKeys::registerGathered()
+{
+    const QList<Gathered> gathered = std::exchange(m_gathered, {});
+    QList<HotKeyCenter::Request> requests;
+    requests.reserve(gathered.size());
+    for (const Gathered& item : gathered)
+        requests << item.request;
+    const QList<HotKeyCenter::Result> results = m_center.registerHotKeys(requests);
+    for (qsizetype i = 0; i < gathered.size() && i < results.size(); ++i) {
+        const QString& identifier = gathered.at(i).request.identifier;
+        const HotKeyCenter::Result result = results.at(i);
+        if (result == HotKeyCenter::Result::Registered) {
+            m_armed.insert(identifier);
+            m_problems.remove(identifier);
+            continue;
+        }
+        if (gathered.at(i).quiet)
+            continue;
+        m_problems.insert(identifier, result);
+        qWarning().noquote() << QStringLiteral("The hot key %1 (%2) is not available: %3")
+                                    .arg(identifier, gathered.at(i).request.combo.displayString(),
+                                         QString::fromLatin1(hotKeyResultText(result)));
+    }
+    return results;
+}
+
+bool ShellHotKeys::isRegistered(const QString& identifier) const
+{
+    if (m_center.isRegistered(identifier))
+        return true;
+    return std::any_of(m_gathered.begin(), m_gathered.end(), [&identifier](const Gathered& item) {
+        return item.request.identifier == identifier;
+    });
 }
 
 bool ShellHotKeys::registerHotKey(const QString& identifier, int keyCode, quint32 modifiers,
@@ -119,6 +160,8 @@ bool ShellHotKeys::registerHotKey(const QString& identifier, int keyCode, quint3
 
 void ShellHotKeys::unregisterHotKey(const QString& identifier)
 {
+    m_gathered.removeIf(
+        [&identifier](const Gathered& item) { return item.request.identifier == identifier; });
     m_center.unregisterHotKey(identifier);
     m_armed.remove(identifier);
 }
@@ -250,66 +293,72 @@ void ShellHotKeys::clearRecordedHotKey(Recorded which)
 
 void ShellHotKeys::setDefaultHotKeys()
 {
-    armRecorded(Recorded::clearHistory, true);
-    armRecorded(Recorded::openHistoryMenu, true);
-    armRecorded(Recorded::openArchiveMenu, true);
-    armRecorded(Recorded::ocr, true);
-    armRecorded(Recorded::emoji, true);
-    armRecorded(Recorded::ai, true);
-    registerClipsetHotKeys();
-    if (m_defaults.boolForKey(DefaultsKey::ClipAppend))
-        setClipAppendArmed(true);
-    armRecorded(Recorded::clipBrowser, true);
-    armMenuGroup(MenuGroup::copy);
-    armMenuGroup(MenuGroup::paste);
-    registerNumberedPasteKeys();
+    gathered([this] {
+        armRecorded(Recorded::clearHistory, true);
+        armRecorded(Recorded::openHistoryMenu, true);
+        armRecorded(Recorded::openArchiveMenu, true);
+        armRecorded(Recorded::ocr, true);
+        armRecorded(Recorded::emoji, true);
+        armRecorded(Recorded::ai, true);
+        registerClipsetHotKeys();
+        if (m_defaults.boolForKey(DefaultsKey::ClipAppend))
+            setClipAppendArmed(true);
+        armRecorded(Recorded::clipBrowser, true);
+        armMenuGroup(MenuGroup::copy);
+        armMenuGroup(MenuGroup::paste);
+        registerNumberedPasteKeys();
+    });
 }
 
 void ShellHotKeys::registerDefaultHotKeys(KeepStored keep)
 {
-    unregisterAll();
-    for (const RecordedRow& row : kRecorded) {
-        std::optional<KeyCombo> stored;
-        if (keep == KeepStored::yes && loadStored(row.which, &stored) != Stored::absent) {
-            // Prepared before the first run: armed as it stands (a cleared
-            // or unreadable one stays unarmed).
-            if (stored) {
-                m_combinations.insert(int(row.which), *stored);
-                registerHotKey(identifier(row.which), *stored, recordedAction(row.which));
+    gathered([this, keep] {
+        unregisterAll();
+        for (const RecordedRow& row : kRecorded) {
+            std::optional<KeyCombo> stored;
+            if (keep == KeepStored::yes && loadStored(row.which, &stored) != Stored::absent) {
+                // Prepared before the first run: armed as it stands (a cleared
+                // or unreadable one stays unarmed).
+                if (stored) {
+                    m_combinations.insert(int(row.which), *stored);
+                    registerHotKey(identifier(row.which), *stored, recordedAction(row.which));
+                }
+                continue;
             }
-            continue;
+            const std::optional<KeyCombo> combo = KeyCombo::make(row.keyCode, row.modifiers);
+            if (!combo)
+                continue;
+            storeAndArm(row.which, *combo);
         }
-        const std::optional<KeyCombo> combo = KeyCombo::make(row.keyCode, row.modifiers);
-        if (!combo)
-            continue;
-        storeAndArm(row.which, *combo);
-    }
-    if (keep == KeepStored::yes && m_defaults.boolForKey(DefaultsKey::ClipAppend))
-        setClipAppendArmed(true);
-    armMenuGroup(MenuGroup::copy);
-    armMenuGroup(MenuGroup::paste);
-    registerNumberedPasteKeys();
+        if (keep == KeepStored::yes && m_defaults.boolForKey(DefaultsKey::ClipAppend))
+            setClipAppendArmed(true);
+        armMenuGroup(MenuGroup::copy);
+        armMenuGroup(MenuGroup::paste);
+        registerNumberedPasteKeys();
+    });
 }
 
 void ShellHotKeys::registerClipsetHotKeys()
 {
-    for (int digit = 1; digit <= 9; ++digit) {
-        const QString id = QStringLiteral("Clilpet%1Test").arg(digit);
-        unregisterHotKey(id);
-        registerHotKey(id, kDigitKeyCodes[digit - 1], kControlOption, [this, digit] {
-            if (m_actions.copytoClipset)
-                m_actions.copytoClipset(digit);
-        });
-    }
-    for (int index = 0; index < 10; ++index) {
-        const int digit = (index + 1) % 10;
-        const QString id = QStringLiteral("Clipset%1ForCopy").arg(digit);
-        unregisterHotKey(id);
-        registerHotKey(id, kDigitKeyCodes[index], kCommandOptionControl, [this, digit] {
-            if (m_actions.selClipsetForCopy)
-                m_actions.selClipsetForCopy(digit);
-        });
-    }
+    gathered([this] {
+        for (int digit = 1; digit <= 9; ++digit) {
+            const QString id = QStringLiteral("Clilpet%1Test").arg(digit);
+            unregisterHotKey(id);
+            registerHotKey(id, kDigitKeyCodes[digit - 1], kControlOption, [this, digit] {
+                if (m_actions.copytoClipset)
+                    m_actions.copytoClipset(digit);
+            });
+        }
+        for (int index = 0; index < 10; ++index) {
+            const int digit = (index + 1) % 10;
+            const QString id = QStringLiteral("Clipset%1ForCopy").arg(digit);
+            unregisterHotKey(id);
+            registerHotKey(id, kDigitKeyCodes[index], kCommandOptionControl, [this, digit] {
+                if (m_actions.selClipsetForCopy)
+                    m_actions.selClipsetForCopy(digit);
+            });
+        }
+    });
 }
 
 void ShellHotKeys::registerNumberedPasteKeys()
@@ -317,14 +366,15 @@ void ShellHotKeys::registerNumberedPasteKeys()
     static constexpr int kKeys[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25, // main row
                                     82, 83, 84, 85, 86, 87, 88, 89, 91, 92, // keypad
                                     27, 47};                                // "-" and "."
-    for (int keyCode : kKeys) {
-        const QString id = QStringLiteral("NumberedPasteKey%1").arg(keyCode);
-        const std::optional<KeyCombo> combo = KeyCombo::make(keyCode, CarbonControlKey);
-        if (!combo || m_center.isRegistered(id))
-            continue;
-        if (m_center.registerHotKey(id, *combo, [] {}) == HotKeyCenter::Result::Registered)
-            m_armed.insert(id);
-    }
+    gathered([this] {
+        for (int keyCode : kKeys) {
+            const QString id = QStringLiteral("NumberedPasteKey%1").arg(keyCode);
+            const std::optional<KeyCombo> combo = KeyCombo::make(keyCode, CarbonControlKey);
+            if (!combo || isRegistered(id))
+                continue;
+            m_gathered << Gathered{{id, *combo, [] {}}, true};
+        }
+    });
 }
 
 void ShellHotKeys::setClipAppendArmed(bool armed)
@@ -385,7 +435,7 @@ void ShellHotKeys::armMenuGroup(MenuGroup group)
     if (!row)
         return;
     // Armed already (a second registration would be refused).
-    if (m_center.isRegistered(row->identifier))
+    if (isRegistered(row->identifier))
         return;
     registerHotKey(row->identifier, row->keyCode, row->modifiers, row->action);
 }

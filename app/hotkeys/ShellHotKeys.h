@@ -133,6 +133,12 @@ private:
     bool registerHotKey(const QString& identifier, int keyCode, quint32 modifiers,
                         const std::function<void()>& action);
     void unregisterHotKey(const QString& identifier);
+    bool isRegistered(const QString& identifier) const;
+    // Registrations asked for inside `work` are gathered and sent together
+    // when it ends (one wait for the display server), then handled as one
+    // by one; nested calls gather into the outer one.
+    void gathered(const std::function<void()>& work);
+    QList<HotKeyCenter::Result> registerGathered();
     std::function<void()> recordedAction(Recorded which) const;
     QStringList groupIdentifiers(MenuGroup group) const;
 
@@ -143,4 +149,10 @@ private:
     QSet<QString> m_armed;
     QHash<QString, HotKeyCenter::Result> m_problems;
     int m_recordingDepth = 0;
+    struct Gathered {
+        HotKeyCenter::Request request;
+        bool quiet = false; // refused without a console line
+    };
+    bool m_gathering = false;
+    QList<Gathered> m_gathered;
 };

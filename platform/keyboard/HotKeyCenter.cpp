@@ -1,5 +1,14 @@
 #include "platform/keyboard/HotKeyCenter.h"
 
+QList<HotKeyCenter::Result> HotKeyCenter::registerHotKeys(const QList<Request>& requests)
+{
+    QList<Result> results;
+    results.reserve(requests.size());
+    for (const Request& request : requests)
+        results << registerHotKey(request.identifier, request.combo, request.action);
+    return results;
+}
+
 const char* hotKeyResultText(HotKeyCenter::Result result)
 {
     switch (result) {

@@ -2,6 +2,7 @@
 
 #include "platform/keyboard/KeyCombo.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,16 @@ public:
 
     virtual Result registerHotKey(const QString& identifier, const KeyCombo& combo,
                                   std::function<void()> action) = 0;
+
+    struct Request {
+        QString identifier;
+        KeyCombo combo;
+        std::function<void()> action;
+    };
+    // Registers each in order, as registerHotKey() would one after the
+    // other, and answers for each; a backend may check them all with one wait
+    // for the display server.
+    virtual QList<Result> registerHotKeys(const QList<Request>& requests);
     // Unregistering an identifier that is not registered does nothing.
     virtual void unregisterHotKey(const QString& identifier) = 0;
     virtual bool isRegistered(const QString& identifier) const = 0;

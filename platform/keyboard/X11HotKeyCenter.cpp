@@ -4,7 +4,10 @@
 #include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
+#include <QSet>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 // How often a key that fired is checked for being released; until then its
@@ -35,6 +38,12 @@ HotKeyCenter::Result X11HotKeyCenter::registerHotKey(const QString& identifier,
                                                      const KeyCombo& combo,
                                                      std::function<void()> action)
 {
+    return registerHotKeys({Request{identifier, combo, std::move(action)}}).value(0);
+}
+
+HotKeyCenter::Result X11HotKeyCenter::precheck(const QString& identifier,
+                                               const KeyCombo& combo) const
+{
     if (!m_keyboard || !m_keyboard->isValid())
         return Result::Unavailable;
     if (m_registrations.contains(identifier))
@@ -44,13 +53,90 @@ HotKeyCenter::Result X11HotKeyCenter::registerHotKey(const QString& identifier,
     for (const Registration& registration : std::as_const(m_registrations))
         if (registration.combo == combo)
             return Result::TakenByAnotherHotKey;
-    m_keyboard->refresh();
-    const Placement placement = placementOf(combo);
-    if (placement.keycodes.isEmpty())
-        return Result::InvalidCombination;
-    if (!grab(placement))
-        return Result::TakenByAnotherProgram;
-    Registration registration{combo, std::move(action), placement.keycodes, placement.modifiers};
+    return Result::Registered;
+}
+
+QList<HotKeyCenter::Result> X11HotKeyCenter::registerHotKeys(const QList<Request>& requests)
+{
+    // Runs in which no identifier or combination comes twice are answered
+    // together; a request that repeats one waits for the answers before it.
+    QList<Result> results;
+    results.reserve(requests.size());
+    qsizetype start = 0;
+    while (start < requests.size()) {
+        QSet<QString> identifiers;
+        QList<KeyCombo> combos;
+        qsizetype end = start;
+        for (; end < requests.size(); ++end) {
+            const Request& request = requests.at(end);
+            if (identifiers.contains(request.identifier) || combos.contains(request.combo))
+                break;
+            identifiers.insert(request.identifier);
+            combos << request.combo;
+        }
+        results << registerRun(requests.mid(start, end - start));
+        start = end;
+    }
+    return results;
+}
+
+QList<HotKeyCenter::Result> X11HotKeyCenter::registerRun(const QList<Request>& requests)
+{
+    QList<Result> results;
+    results.reserve(requests.size());
+    if (m_keyboard && m_keyboard->isValid())
+        m_keyboard->refresh();
+    // What each request asks of the keyboard; its keys follow one another
+    // in `keys` from `firstKey`.
+    struct Asked {
+        Placement placement;
+        qsizetype firstKey = 0;
+    };
+    QVector<Asked> asked(requests.size());
+    QVector<X11Keyboard::KeyGrab> keys;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const Request& request = requests.at(i);
+        Result result = precheck(request.identifier, request.combo);
+        if (result == Result::Registered) {
+            asked[i].placement = placementOf(request.combo);
+            if (asked[i].placement.keycodes.isEmpty())
+                result = Result::InvalidCombination;
+        }
+        results << result;
+        if (result != Result::Registered)
+            continue;
+        asked[i].firstKey = keys.size();
+        for (quint32 keycode : std::as_const(asked[i].placement.keycodes))
+            keys << X11Keyboard::KeyGrab{keycode, asked[i].placement.modifiers};
+    }
+    if (keys.isEmpty())
+        return results;
+    const QVector<bool> granted = m_keyboard->grabKeys(keys);
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (results.at(i) != Result::Registered)
+            continue;
+        const Placement& placement = asked[i].placement;
+        const qsizetype count = placement.keycodes.size();
+        const bool all = std::all_of(granted.begin() + asked[i].firstKey,
+                                     granted.begin() + asked[i].firstKey + count,
+                                     [](bool taken) { return taken; });
+        if (!all) {
+            // Nothing of a combination another program partly holds is kept.
+            for (qsizetype k = 0; k < count; ++k)
+                if (granted.at(asked[i].firstKey + k))
+                    m_keyboard->ungrabKey(placement.keycodes.at(k), placement.modifiers);
+            results[i] = Result::TakenByAnotherProgram;
+            continue;
+        }
+        keep(requests.at(i).identifier, Registration{requests.at(i).combo, requests.at(i).action,
+                                                     placement.keycodes, placement.modifiers});
+    }
+    m_keyboard->flush();
+    return results;
+}
+
+void X11HotKeyCenter::keep(const QString& identifier, Registration registration)
+{
     if (m_suspended) {
         // Free to take; taken for real on resume.
         ungrab(registration);
@@ -58,7 +144,6 @@ HotKeyCenter::Result X11HotKeyCenter::registerHotKey(const QString& identifier,
         registration.keycodes.clear();
     }
     m_registrations.insert(identifier, std::move(registration));
-    return Result::Registered;
 }
 
 void X11HotKeyCenter::unregisterHotKey(const QString& identifier)

@@ -23,6 +23,7 @@ public:
 
     Result registerHotKey(const QString& identifier, const KeyCombo& combo,
                           std::function<void()> action) override;
+    QList<Result> registerHotKeys(const QList<Request>& requests) override;
     void unregisterHotKey(const QString& identifier) override;
     bool isRegistered(const QString& identifier) const override;
     std::optional<KeyCombo> keyCombo(const QString& identifier) const override;
@@ -45,6 +46,12 @@ private:
     };
 
     Placement placementOf(const KeyCombo& combo) const;
+    // Why the combination can't be registered before its keys are asked for;
+    // Registered when nothing stands in the way.
+    Result precheck(const QString& identifier, const KeyCombo& combo) const;
+    // Requests none of which repeats another's identifier or combination.
+    QList<Result> registerRun(const QList<Request>& requests);
+    void keep(const QString& identifier, Registration registration);
     bool grab(const Placement& placement);
     void ungrab(const Registration& registration);
     void placeAgain();

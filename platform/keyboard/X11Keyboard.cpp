@@ -225,30 +225,63 @@ QVector<quint32> X11Keyboard::pressedKeys()
 
 bool X11Keyboard::grabKey(quint32 keycode, quint16 modifiers)
 {
+    return grabKeys({KeyGrab{keycode, modifiers}}).value(0, false);
+}
+
+QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys)
+{
+    QVector<bool> granted(keys.size(), false);
     if (!isValid())
-        return false;
-    const quint32 key = grabKeyOf(keycode, modifiers);
-    if (auto found = d->grabs.find(key); found != d->grabs.end()) {
-        ++found->count;
-        return true;
-    }
+        return granted;
+    // Every grab is asked for before the first answer is waited for; a key
+    // asked for twice is sent once and counted when the answer is known.
     const QVector<quint16> variants = lockVariants();
-    QVector<xcb_void_cookie_t> cookies;
-    for (quint16 variant : variants)
-        cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(), modifiers | variant, keycode,
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    bool refused = false;
-    for (const xcb_void_cookie_t& cookie : cookies)
-        if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
-            refused = true;
-    if (refused) {
+    struct Asked {
+        quint32 key = 0;
+        int first = -1; // the index whose request this one shares
+        QVector<xcb_void_cookie_t> cookies;
+    };
+    QVector<Asked> asked(keys.size());
+    QHash<quint32, int> sent;
+    for (int i = 0; i < keys.size(); ++i) {
+        asked[i].key = grabKeyOf(keys[i].keycode, keys[i].modifiers);
+        if (d->grabs.contains(asked[i].key))
+            continue;
+        if (const auto earlier = sent.constFind(asked[i].key); earlier != sent.constEnd()) {
+            asked[i].first = *earlier;
+            continue;
+        }
+        sent.insert(asked[i].key, i);
         for (quint16 variant : variants)
-            xcb_ungrab_key(d->c(), keycode, d->x.root(), modifiers | variant);
-        d->x.flush();
-        return false;
+            asked[i].cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(),
+                                                     keys[i].modifiers | variant, keys[i].keycode,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
-    d->grabs.insert(key, Impl::Grab{1, variants});
-    return true;
+    bool ungrabbed = false;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (auto found = d->grabs.find(asked[i].key); found != d->grabs.end()) {
+            ++found->count;
+            granted[i] = true;
+            continue;
+        }
+        if (asked[i].first >= 0)
+            continue; // refused along with the first request for the key
+        bool refused = false;
+        for (const xcb_void_cookie_t& cookie : std::as_const(asked[i].cookies))
+            if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
+                refused = true;
+        if (refused) {
+            for (quint16 variant : variants)
+                xcb_ungrab_key(d->c(), keys[i].keycode, d->x.root(), keys[i].modifiers | variant);
+            ungrabbed = true;
+            continue;
+        }
+        d->grabs.insert(asked[i].key, Impl::Grab{1, variants});
+        granted[i] = true;
+    }
+    if (ungrabbed)
+        d->x.flush();
+    return granted;
 }
 
 void X11Keyboard::ungrabKey(quint32 keycode, quint16 modifiers)

@@ -50,6 +50,12 @@ public:
     // them. Grabs are counted: a second grab of the same key and modifiers
     // only counts, and the last ungrab releases it.
     bool grabKey(quint32 keycode, quint16 modifiers);
+    // grabKey() for each key in order, answered with one wait for the server.
+    struct KeyGrab {
+        quint32 keycode = 0;
+        quint16 modifiers = 0;
+    };
+    QVector<bool> grabKeys(const QVector<KeyGrab>& keys);
     void ungrabKey(quint32 keycode, quint16 modifiers);
     // Our grabs with exactly these modifiers on the key.
     bool isGrabbed(quint32 keycode, quint16 modifiers) const;

@@ -143,6 +143,44 @@ TEST_F(X11HotKeyCenterTest, AGrabOfAnotherProgramIsReportedNotFatal)
     EXPECT_EQ(firesOf("super+f"), 1);
 }
 
+TEST_F(X11HotKeyCenterTest, ABatchIsAnsweredAsRegistrationsOneByOne)
+{
+    registerMarker();
+    XcbConnection other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_EQ(xcb_request_check(other.get(), xcb_grab_key_checked(
+                                                 other.get(), 1, other.root(), XCB_MOD_MASK_4, AC04,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    int b = 0, g = 0, f = 0;
+    const KeyCombo superB = *KeyCombo::make(11, CarbonControlKey);
+    const KeyCombo superF = *KeyCombo::make(3, CarbonControlKey);
+    const QList<HotKeyCenter::Request> requests{
+        {"B", superB, [&] { ++b; }},
+        {"HeldElsewhere", superF, [&] { ++f; }},
+        {"B", *KeyCombo::make(7, CarbonControlKey), [] {}},
+        {"SameAsB", superB, [] {}},
+        {"Tap", *KeyCombo::doubleTap(EventModifierShift), [] {}},
+        {"G", *KeyCombo::make(5, CarbonControlKey), [&] { ++g; }},
+        {"HeldElsewhereAgain", superF, [] {}},
+    };
+    EXPECT_EQ(center->registerHotKeys(requests),
+              (QList<Result>{Result::Registered, Result::TakenByAnotherProgram,
+                             Result::DuplicateIdentifier, Result::TakenByAnotherHotKey,
+                             Result::InvalidCombination, Result::Registered,
+                             Result::TakenByAnotherProgram}));
+    EXPECT_EQ(center->identifiers(), (QStringList{"B", "G", "Marker"}));
+    EXPECT_EQ(firesOf("super+b super+g super+x"), 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(g, 1);
+    // Nothing of the refused ones stays behind.
+    xcb_ungrab_key(other.get(), AC04, other.root(), XCB_MOD_MASK_4);
+    std::free(xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr));
+    EXPECT_EQ(center->registerHotKey("HeldElsewhere", superF, [&] { ++f; }), Result::Registered);
+    EXPECT_EQ(firesOf("super+f"), 0);
+    EXPECT_EQ(f, 1);
+}
+
 TEST_F(X11HotKeyCenterTest, AnActionMayUnregisterItsOwnHotKey)
 {
     registerMarker();
