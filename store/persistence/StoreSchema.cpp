@@ -94,6 +94,17 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
             QStringLiteral("the store was written by a later version (schema %1)").arg(version);
         return false;
     }
+    // A new, empty file has nothing to lose: it turns to the write-ahead log
+    // and gets its tables without waiting for the disk (a rollback journal
+    // and the log's header synced several times). Until a checkpoint syncs
+    // them, a crash can only take the empty tables with it.
+    bool newFile = false;
+    if (version == 0) {
+        StoreStatement pages = connection.prepare("PRAGMA page_count");
+        newFile = pages.next() && pages.integer(0) == 0;
+    }
+    if (newFile && !connection.execute("PRAGMA synchronous=OFF", error))
+        return false;
     {
         StoreStatement journal = connection.prepare("PRAGMA journal_mode=WAL");
         if (!journal.next() || journal.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive)) {
@@ -105,8 +116,9 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
     // A committed transaction survives the process being killed at any
     // moment (write-ahead log, synced at checkpoints); after a large purge
     // the log shrinks back to a few megabytes.
-    if (!connection.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                            "PRAGMA journal_size_limit=8388608;",
+    if (!connection.execute(newFile ? "PRAGMA foreign_keys=ON; PRAGMA journal_size_limit=8388608;"
+                                    : "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                      "PRAGMA journal_size_limit=8388608;",
                             error))
         return false;
     StoreTransaction transaction(connection);
@@ -129,7 +141,7 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
         *error = transaction.error();
         return false;
     }
-    return true;
+    return !newFile || connection.execute("PRAGMA synchronous=NORMAL", error);
 }
 
 bool prepareReadOnlyConnection(StoreConnection& connection, QString* error)

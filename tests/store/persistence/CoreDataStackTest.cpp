@@ -48,6 +48,20 @@ TEST_F(StoreStack, OpensAStoreInItsOwnFolderWithWriteAheadLog)
     EXPECT_EQ(store->historyClipset->id(), clipsets[0].id());
 }
 
+TEST_F(StoreStack, CommitsWaitForTheDiskAsUsualOnceANewStoreIsMade)
+{
+    // A new file is made without waiting for the disk; the store it becomes
+    // syncs like any other (NORMAL: at checkpoints of the log).
+    const auto synchronous = [this] {
+        StoreStatement statement = stack->persistentContainer()->prepare("PRAGMA synchronous");
+        return statement.next() ? statement.integer(0) : -1;
+    };
+    EXPECT_EQ(synchronous(), 1);
+    reopen();
+    EXPECT_EQ(synchronous(), 1);
+    EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA journal_mode"), QStringLiteral("wal0"));
+}
+
 TEST_F(StoreStack, KeepsClipsAcrossARestart)
 {
     store->addClip(textCopy(QStringLiteral("kept")));
