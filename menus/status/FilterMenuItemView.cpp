@@ -20,7 +20,6 @@ FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
     m_queryField->setPlaceholderText(QString::fromLatin1(kPlaceholder));
     // A screen reader names the field by its placeholder.
     m_queryField->setAccessibleName(QString::fromLatin1(kPlaceholder));
-    m_queryField->setClearButtonEnabled(true);
     QFont fieldFont = m_queryField->font();
     fieldFont.setPointSizeF(10);
     m_queryField->setFont(fieldFont);
@@ -101,6 +100,9 @@ void FilterMenuItemView::takeFocus()
 void FilterMenuItemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The clear button's icon is looked up in the desktop's icon theme: a
+    // cost for the first menu shown, not for every menu made.
+    m_queryField->setClearButtonEnabled(true);
     m_gaveUpFocus = false;
     QPointer<FilterMenuItemView> guard(this);
     QTimer::singleShot(0, this, [guard] {
