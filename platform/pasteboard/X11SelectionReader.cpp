@@ -37,10 +37,14 @@ X11SelectionReader::X11SelectionReader(const char* displayName)
     const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x->root(), -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
-    m_clipboard = m_x->atom("CLIPBOARD");
-    m_incr = m_x->atom("INCR");
+    // One wait for the server for all of them.
+    QList<QByteArray> names{"CLIPBOARD", "INCR", "TARGETS"};
     for (int i = 0; i < kPropertyCount; ++i)
-        m_properties.append(m_x->atom("_TESSARINE_CLIPBOARD_" + QByteArray::number(i)));
+        names << "_TESSARINE_CLIPBOARD_" + QByteArray::number(i);
+    const QList<xcb_atom_t> atoms = m_x->atoms(names);
+    m_clipboard = atoms.value(0);
+    m_incr = atoms.value(1);
+    m_properties = atoms.mid(3);
     m_x->flush();
 }
 
