@@ -120,7 +120,7 @@ endfunction()
 
 # Backend modules: the backends whose libraries the program needs only for
 # some work (text recognition, speech, sound, zip archives, the PostgreSQL
-# sync server) are shared modules of their own, "tessarine-<name>.so", which
+# sync server, the keyring) are shared modules of their own, "tessarine-<name>.so", which
 # the platform layer loads the first time the work is asked for
 # (BackendModule). They
 # link their own libraries and Qt, never a layer: what they use of the

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The program's heavier backends (text recognition, speech, sound, the
-// PostgreSQL sync server) are shared modules of their own, loaded the first
+// PostgreSQL sync server, the keyring) are shared modules of their own, loaded the first
 // time one is needed, so that a start maps none of the libraries behind them.
 // A module is a file "tessarine-<name>.so" in the program's module folder; it
 // exports plain functions that make the backend behind one of the platform's
