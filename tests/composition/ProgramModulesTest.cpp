@@ -21,10 +21,11 @@ TEST(ProgramModules, EveryModuleFindsWhatItTakesFromTheProgram)
         folder.entryList({QStringLiteral("tessarine-*.so")}, QDir::Files, QDir::Name);
     EXPECT_EQ(
         modules,
-        QStringList(
-            {QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-media.so"),
-             QStringLiteral("tessarine-postgres.so"), QStringLiteral("tessarine-recognition.so"),
-             QStringLiteral("tessarine-secrets.so"), QStringLiteral("tessarine-speech.so")}));
+        QStringList({QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-media.so"),
+                     QStringLiteral("tessarine-postgres.so"),
+                     QStringLiteral("tessarine-recognition.so"),
+                     QStringLiteral("tessarine-secrets.so"), QStringLiteral("tessarine-speech.so"),
+                     QStringLiteral("tessarine-spelling.so")}));
     for (const QString& module : modules) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));

@@ -23,6 +23,7 @@ const struct {
     {"postgres", "tessarine_make_postgres_backend"},
     {"postgres", "tessarine_parse_postgres_address"},
     {"secrets", "tessarine_make_secret_store"},
+    {"spelling", "tessarine_make_spell_checker"},
 };
 
 TEST(BackendModule, TheBuildsModulesAreFoundBesideThePrograms)
