@@ -22,6 +22,7 @@ const struct {
     {"media", "tessarine_make_output_volume"},
     {"postgres", "tessarine_make_postgres_backend"},
     {"postgres", "tessarine_parse_postgres_address"},
+    {"qrcode", "tessarine_qr_encode"},
     {"secrets", "tessarine_make_secret_store"},
     {"spelling", "tessarine_make_spell_checker"},
 };
