@@ -21,8 +21,9 @@ TEST(ProgramModules, EveryModuleFindsWhatItTakesFromTheProgram)
         folder.entryList({QStringLiteral("tessarine-*.so")}, QDir::Files, QDir::Name);
     EXPECT_EQ(
         modules,
-        QStringList({QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-media.so"),
-                     QStringLiteral("tessarine-postgres.so"), QStringLiteral("tessarine-qrcode.so"),
+        QStringList({QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-html.so"),
+                     QStringLiteral("tessarine-media.so"), QStringLiteral("tessarine-postgres.so"),
+                     QStringLiteral("tessarine-qrcode.so"),
                      QStringLiteral("tessarine-recognition.so"),
                      QStringLiteral("tessarine-secrets.so"), QStringLiteral("tessarine-speech.so"),
                      QStringLiteral("tessarine-spelling.so")}));

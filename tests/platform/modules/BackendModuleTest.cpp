@@ -16,6 +16,7 @@ const struct {
     const char* function;
 } kModules[] = {
     {"archive", "tessarine_zip_pack"},
+    {"html", "tessarine_parse_html"},
     {"recognition", "tessarine_make_text_recognizer"},
     {"speech", "tessarine_make_speech_recognizer"},
     {"media", "tessarine_make_sound"},
