@@ -3,7 +3,7 @@
 #include "app/delegate/AppDelegate.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/secrets/LibsecretStore.h"
+#include "platform/secrets/ModuleSecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
 #include "sync/coordinator/SyncPushes.h"
@@ -21,7 +21,7 @@ CloudParts::~CloudParts()
 std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
 {
     auto parts = std::make_unique<CloudParts>();
-    parts->secrets = std::make_unique<LibsecretStore>();
+    parts->secrets = std::make_unique<ModuleSecretStore>();
     parts->service = std::make_unique<CloudService>(
         SyncCloudSettings::configuration(defaults), parts->secrets.get(),
         QStringLiteral("iCloud.com.corvalstone.tessarinenew"));

@@ -1,16 +1,10 @@
 #include "clipboard/transforms/QrCode.h"
 
-#include <qrencode.h>
-
-#include <memory>
+#include "platform/qrcode/QrEncoder.h"
 
 namespace {
 
 constexpr int quietZone = 4;
-
-struct QrCodeFree {
-    void operator()(QRcode* code) const { QRcode_free(code); }
-};
 
 } // namespace
 
@@ -23,12 +17,10 @@ QImage qrCodeImage(const QString& text)
             return {};
         bytes.append(char(c.unicode()));
     }
-    std::unique_ptr<QRcode, QrCodeFree> code(QRcode_encodeData(
-        int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-        QR_ECLEVEL_H));
-    if (!code)
+    const QrMatrix code = QrEncoder::encode(bytes);
+    if (!code.isValid())
         return {};
-    const int modules = code->width;
+    const int modules = code.width;
     const int side = modules + 2 * quietZone;
     QImage image(side, side, QImage::Format_Grayscale8);
     if (image.isNull())
@@ -36,8 +28,9 @@ QImage qrCodeImage(const QString& text)
     image.fill(255);
     for (int y = 0; y < modules; ++y) {
         uchar* line = image.scanLine(y + quietZone);
+        const char* row = code.modules.constData() + qsizetype(y) * modules;
         for (int x = 0; x < modules; ++x)
-            if (code->data[y * modules + x] & 1)
+            if (row[x])
                 line[x + quietZone] = 0;
     }
     return image;

@@ -1,70 +1,39 @@
 #include "clipmanager/editor/SpellHighlighter.h"
 
+#include "platform/spelling/SpellDictionaries.h"
+
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
-#include <hunspell/hunspell.h>
+SpellHighlighter::SpellHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
-namespace {
+SpellHighlighter::~SpellHighlighter() = default;
 
-QStringList dictionaryFolders()
+SpellChecker* SpellHighlighter::checker() const
 {
-    QStringList folders;
-    const QString dicPath = qEnvironmentVariable("DICPATH");
-    if (!dicPath.isEmpty())
-        folders << dicPath.split(u':', Qt::SkipEmptyParts);
-    folders << QDir::homePath() + QStringLiteral("/.local/share/hunspell")
-            << QStringLiteral("/usr/share/hunspell") << QStringLiteral("/usr/share/myspell");
-    return folders;
-}
-
-// The .aff/.dic base path of the first dictionary found for the user's
-// language, else US English; empty when none is installed.
-QString findDictionary()
-{
-    const QStringList names{QLocale().name(), QStringLiteral("en_US")};
-    for (const QString& name : names) {
-        for (const QString& folder : dictionaryFolders()) {
-            const QString base = folder + u'/' + name;
-            if (QFileInfo::exists(base + QStringLiteral(".aff")) &&
-                QFileInfo::exists(base + QStringLiteral(".dic")))
-                return base;
-        }
-    }
-    return QString();
-}
-
-} // namespace
-
-SpellHighlighter::SpellHighlighter(QTextDocument* document) : QSyntaxHighlighter(document)
-{
-    static const QString base = findDictionary();
+    if (m_opened)
+        return m_checker.get();
+    m_opened = true;
+    static const QString base =
+        SpellDictionaries::find({QLocale().name(), QStringLiteral("en_US")});
     if (base.isEmpty()) {
         static bool told = false;
         if (!told)
             qWarning().noquote() << QStringLiteral(
                 "No hunspell dictionary is installed; spelling is not checked");
         told = true;
-        return;
+        return nullptr;
     }
-    m_handle = Hunspell_create(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
-                               QFile::encodeName(base + QStringLiteral(".dic")).constData());
-}
-
-SpellHighlighter::~SpellHighlighter()
-{
-    if (m_handle)
-        Hunspell_destroy(m_handle);
+    // Without the spelling module its loader has said why, once.
+    m_checker = SpellDictionaries::open(base);
+    return m_checker.get();
 }
 
 bool SpellHighlighter::isCorrect(const QString& word) const
 {
-    if (!m_handle)
-        return true;
-    return Hunspell_spell(m_handle, word.toUtf8().constData()) != 0;
+    SpellChecker* spelling = checker();
+    return !spelling || spelling->isCorrect(word);
 }
 
 void SpellHighlighter::setActive(bool active)
@@ -77,7 +46,10 @@ void SpellHighlighter::setActive(bool active)
 
 void SpellHighlighter::highlightBlock(const QString& text)
 {
-    if (!m_handle || !m_active || text.isEmpty())
+    if (!m_active || text.isEmpty())
+        return;
+    SpellChecker* spelling = checker();
+    if (!spelling)
         return;
     QTextCharFormat misspelt;
     misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
@@ -94,7 +66,7 @@ void SpellHighlighter::highlightBlock(const QString& text)
                 digits = digits || c.isDigit();
                 letters = letters || c.isLetter();
             }
-            if (letters && !digits && word.size() > 1 && !isCorrect(word))
+            if (letters && !digits && word.size() > 1 && !spelling->isCorrect(word))
                 setFormat(start, end - start, misspelt);
         }
         start = end;

@@ -4,20 +4,21 @@
 
 #include <memory>
 
-struct Hunhandle;
+class SpellChecker;
 
 // Continuous spell checking of a text document: misspelt words get a red
 // wavy underline as they are typed. The dictionary is the one installed for
 // the user's language ($DICPATH, ~/.local/share/hunspell, then the system's
-// hunspell folders), else US English; with none installed the document is
-// left as it is (one console line).
+// hunspell folders), else US English, opened at the first check; with none
+// installed (or no spell checker) the document is left as it is (one console
+// line).
 class SpellHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     explicit SpellHighlighter(QTextDocument* document);
     ~SpellHighlighter() override;
 
-    bool hasDictionary() const { return m_handle != nullptr; }
+    bool hasDictionary() const { return checker() != nullptr; }
     bool isCorrect(const QString& word) const;
     // Pauses checking (a very long text); resuming checks the whole text.
     void setActive(bool active);
@@ -27,6 +28,11 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    Hunhandle* m_handle = nullptr;
+    // The dictionary's checker, opened at the first call; null when there is
+    // none.
+    SpellChecker* checker() const;
+
+    mutable std::unique_ptr<SpellChecker> m_checker;
+    mutable bool m_opened = false;
     bool m_active = true;
 };

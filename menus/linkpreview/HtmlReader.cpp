@@ -1,61 +1,34 @@
 #include "menus/linkpreview/HtmlReader.h"
 
 #include "foundation/utilities/TextHelpers.h"
-
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
-
-#include <climits>
-#include <memory>
+#include "platform/html/HtmlParser.h"
 
 namespace {
 
-constexpr int kParseOptions = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                              HTML_PARSE_RECOVER | HTML_PARSE_NOBLANKS | HTML_PARSE_NOIMPLIED;
-
-struct DocumentDeleter {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
-
-Document parse(const QByteArray& html)
+std::optional<QString> attribute(const HtmlNode& node, const char* name)
 {
-    if (html.isEmpty() || html.size() > INT_MAX)
-        return nullptr;
-    // The parser's global state is set up once, before threads use it.
-    static const bool initialised = [] {
-        xmlInitParser();
-        return true;
-    }();
-    Q_UNUSED(initialised);
-    return Document(
-        htmlReadMemory(html.constData(), int(html.size()), nullptr, nullptr, kParseOptions));
-}
-
-QString nodeName(const xmlNode* node)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(node->name)).toLower();
-}
-
-std::optional<QString> attribute(const xmlNode* node, const char* name)
-{
-    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        if (QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)).toLower() !=
-            QLatin1String(name))
-            continue;
-        xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
-        QString text = value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
-        xmlFree(value);
-        return text;
+    for (const auto& [key, value] : node.attributes) {
+        if (key.toLower() == QLatin1String(name))
+            return value;
     }
     return std::nullopt;
 }
 
-QString textOf(const xmlNode* node)
+// All the text inside the node, as it reads.
+void appendText(const HtmlNode& node, QString& text)
 {
-    xmlChar* content = xmlNodeGetContent(node);
-    QString text = content ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
-    xmlFree(content);
+    if (!node.isElement()) {
+        text += node.text;
+        return;
+    }
+    for (const HtmlNode& child : node.children)
+        appendText(child, text);
+}
+
+QString textOf(const HtmlNode& node)
+{
+    QString text;
+    appendText(node, text);
     return text;
 }
 
@@ -83,15 +56,15 @@ struct Collected {
     std::optional<QString> firstImageSource;
 };
 
-void walk(const xmlNode* node, Collected& collected, int depth)
+void walk(const std::vector<HtmlNode>& nodes, Collected& collected, int depth)
 {
     // Deeply nested markup is not followed further.
     if (depth > 256)
         return;
-    for (; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE)
+    for (const HtmlNode& node : nodes) {
+        if (!node.isElement())
             continue;
-        const QString name = nodeName(node);
+        const QString name = node.name.toLower();
         if (name == QLatin1String("meta")) {
             const QString key = attribute(node, "property")
                                     .value_or(attribute(node, "name").value_or(QString()))
@@ -123,7 +96,7 @@ void walk(const xmlNode* node, Collected& collected, int depth)
             collected.sawImage = true;
             collected.firstImageSource = attribute(node, "src");
         }
-        walk(node->children, collected, depth + 1);
+        walk(node.children, collected, depth + 1);
     }
 }
 
@@ -135,11 +108,11 @@ LinkPreview readPreview(const QByteArray& html, const QUrl& pageUrl)
 {
     LinkPreview preview;
     preview.url = pageUrl;
-    const Document document = parse(html);
-    if (!document)
+    const HtmlDocument document = HtmlParser::parse(html);
+    if (!document.isValid())
         return preview;
     Collected collected;
-    walk(xmlDocGetRootElement(document.get()), collected, 0);
+    walk(document.nodes, collected, 0);
     preview.title =
         tidy(collected.ogTitle.isEmpty() ? collected.titleElement : collected.ogTitle, kMaxTitle);
     preview.description =
@@ -154,11 +127,11 @@ LinkPreview readPreview(const QByteArray& html, const QUrl& pageUrl)
 
 std::optional<QString> firstImageSource(const QByteArray& html)
 {
-    const Document document = parse(html);
-    if (!document)
+    const HtmlDocument document = HtmlParser::parse(html);
+    if (!document.isValid())
         return std::nullopt;
     Collected collected;
-    walk(xmlDocGetRootElement(document.get()), collected, 0);
+    walk(document.nodes, collected, 0);
     return collected.firstImageSource;
 }
 

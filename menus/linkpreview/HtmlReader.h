@@ -16,9 +16,9 @@ struct LinkPreview {
     QString iconAddress;
 };
 
-// Reads HTML with libxml2's HTML parser: forgiving of broken markup, never
-// fetching anything (no network, no external entities), bounded in what it
-// keeps. Any thread.
+// Reads HTML with the platform's HTML parser (HtmlParser): forgiving of
+// broken markup, never fetching anything (no network, no external entities),
+// bounded in what it keeps. Any thread.
 namespace HtmlReader {
 
 // The longest title and description kept, in characters.

@@ -4,7 +4,8 @@
 
 // The keyring through the Secret Service (GNOME Keyring, KWallet): items of
 // the schema "com.corvalstone.Tessarine.Password" with the attributes
-// "service", "server" and "user", in the default collection.
+// "service", "server" and "user", in the default collection. It lives in the
+// secrets module; the program reaches it through ModuleSecretStore.
 class LibsecretStore : public SecretStore {
 public:
     static constexpr const char* schemaName = "com.corvalstone.Tessarine.Password";

@@ -10,7 +10,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/drive/ConfiguredDrive.h"
 #include "platform/drive/ShareServerSecrets.h"
-#include "platform/secrets/LibsecretStore.h"
+#include "platform/secrets/ModuleSecretStore.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeSecretStore.h"
 
@@ -109,7 +109,7 @@ protected:
     const QString kServer = QStringLiteral("https://files.example/dav/");
 
     QTemporaryDir dir;
-    LibsecretStore keyring;
+    ModuleSecretStore keyring;
     FakeAlertPresenter alerts;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<Alert> alert;

@@ -16,12 +16,16 @@ const struct {
     const char* function;
 } kModules[] = {
     {"archive", "tessarine_zip_pack"},
+    {"html", "tessarine_parse_html"},
     {"recognition", "tessarine_make_text_recognizer"},
     {"speech", "tessarine_make_speech_recognizer"},
     {"media", "tessarine_make_sound"},
     {"media", "tessarine_make_output_volume"},
     {"postgres", "tessarine_make_postgres_backend"},
     {"postgres", "tessarine_parse_postgres_address"},
+    {"qrcode", "tessarine_qr_encode"},
+    {"secrets", "tessarine_make_secret_store"},
+    {"spelling", "tessarine_make_spell_checker"},
 };
 
 TEST(BackendModule, TheBuildsModulesAreFoundBesideThePrograms)

@@ -1,7 +1,7 @@
 // Without a Secret Service (the test session has no bus at all): one clear
 // sentence, and nothing is stored.
 
-#include "platform/secrets/LibsecretStore.h"
+#include "platform/secrets/ModuleSecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 TEST(NoKeyringTest, EveryCallSaysThereIsNoKeyring)
 {
-    LibsecretStore store;
+    ModuleSecretStore store;
     const SecretKey key{QStringLiteral("sync"), QStringLiteral("db:5432"), QStringLiteral("ann")};
     const QString stored = store.store(key, QStringLiteral("x"), QStringLiteral("hunter2-xyz"));
     EXPECT_TRUE(stored.startsWith(QLatin1String("No keyring is available"))) << qPrintable(stored);

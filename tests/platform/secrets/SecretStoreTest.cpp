@@ -3,7 +3,7 @@
 
 #include "KeyringDaemon.h"
 
-#include "platform/secrets/LibsecretStore.h"
+#include "platform/secrets/ModuleSecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     static inline KeyringDaemon* daemon = nullptr;
     static inline bool started = false;
     static inline QString startError;
-    LibsecretStore store;
+    ModuleSecretStore store;
 };
 
 TEST_F(SecretStoreTest, ASecretIsFoundByAllThreeAttributesOnly)
