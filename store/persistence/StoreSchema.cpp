@@ -121,6 +121,10 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
                                       "PRAGMA journal_size_limit=8388608;",
                             error))
         return false;
+    // A store of this schema has its tables: they were made in the
+    // transaction that wrote its version.
+    if (version == kStoreSchemaVersion)
+        return true;
     StoreTransaction transaction(connection);
     if (!transaction.isOpen()) {
         *error = transaction.error();
@@ -135,7 +139,7 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
                                             error))
         return false;
     const QByteArray setVersion = "PRAGMA user_version=" + QByteArray::number(kStoreSchemaVersion);
-    if (version < kStoreSchemaVersion && !connection.execute(setVersion.constData(), error))
+    if (!connection.execute(setVersion.constData(), error))
         return false;
     if (!transaction.commit()) {
         *error = transaction.error();
