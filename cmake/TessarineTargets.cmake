@@ -119,15 +119,14 @@ function(tessarine_make_static_programs)
 endfunction()
 
 # Backend modules: the backends whose libraries the program needs only for
-# some work (text recognition, speech, sound, zip archives, the PostgreSQL
-# sync server) are shared modules of their own, "tessarine-<name>.so", which
-# the platform layer loads the first time the work is asked for
-# (BackendModule). They
-# link their own libraries and Qt, never a layer: what they use of the
-# platform layer they take from the program that loads them (the programs
-# export their symbols, tessarine_host_modules) or, in test programs, from
-# the shared platform library. Test programs may also link a module to use
-# its classes directly.
+# some work (text recognition, speech, sound, zip archives, PDFs, the
+# PostgreSQL sync server) are shared modules of their own,
+# "tessarine-<name>.so", which the platform layer loads the first time the
+# work is asked for (BackendModule). They link their own libraries and Qt,
+# never a layer: what they use of the platform layer they take from the
+# program that loads them (the programs export their symbols,
+# tessarine_host_modules) or, in test programs, from the shared platform
+# library. Test programs may also link a module to use its classes directly.
 include(GNUInstallDirs)
 # Where the program looks for them once installed (beside "lib/tessarine"
 # next to its own folder, which also finds them when the installation was

@@ -19,11 +19,12 @@ TEST(ProgramModules, EveryModuleFindsWhatItTakesFromTheProgram)
     const QDir folder(QFileInfo(program).path() + QStringLiteral("/../lib/tessarine"));
     const QStringList modules =
         folder.entryList({QStringLiteral("tessarine-*.so")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(modules, QStringList({QStringLiteral("tessarine-archive.so"),
-                                    QStringLiteral("tessarine-media.so"),
-                                    QStringLiteral("tessarine-postgres.so"),
-                                    QStringLiteral("tessarine-recognition.so"),
-                                    QStringLiteral("tessarine-speech.so")}));
+    EXPECT_EQ(
+        modules,
+        QStringList({QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-media.so"),
+                     QStringLiteral("tessarine-pdf.so"), QStringLiteral("tessarine-postgres.so"),
+                     QStringLiteral("tessarine-recognition.so"),
+                     QStringLiteral("tessarine-speech.so")}));
     for (const QString& module : modules) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
