@@ -119,10 +119,10 @@ function(tessarine_make_static_programs)
 endfunction()
 
 # Backend modules: the backends whose libraries the program needs only for
-# some work (text recognition, speech, sound, zip archives, the PostgreSQL
-# sync server, the keyring, spell checking, QR codes, HTML) are shared
-# modules of their own, "tessarine-<name>.so", which the platform layer
-# loads the first time the work is asked for (BackendModule). They
+# some work (text recognition, speech, sound, zip archives, PDFs, the
+# PostgreSQL sync server, the keyring, spell checking, QR codes, HTML) are
+# shared modules of their own, "tessarine-<name>.so", which the platform
+# layer loads the first time the work is asked for (BackendModule). They
 # link their own libraries and Qt, never a layer: what they use of the
 # platform layer they take from the program that loads them (the programs
 # export their symbols, tessarine_host_modules) or, in test programs, from

@@ -1,22 +1,28 @@
 #include "clipmanager/pdf/PdfPageView.h"
 
-#include <QPdfDocument>
-#include <QPdfView>
+#include "clipmanager/pdf/PdfPagesArea.h"
+#include "platform/pdf/ModulePdfDocument.h"
+
 #include <QVBoxLayout>
 
 #include <QDebug>
 
 PdfPageView::PdfPageView(QWidget* parent)
-    : QWidget(parent), m_document(new QPdfDocument(this)), m_view(new QPdfView(this))
+    : QWidget(parent), m_document(std::make_shared<ModulePdfDocument>()),
+      m_view(new PdfPagesArea(this))
 {
     setObjectName(QStringLiteral("PdfPageView"));
     m_view->setObjectName(QStringLiteral("PDFView"));
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setDocument(m_document);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+PdfPageView::~PdfPageView() = default;
+
+PdfDocument* PdfPageView::document() const
+{
+    return m_document.get();
 }
 
 void PdfPageView::setUrl(const QString& text)
@@ -28,14 +34,24 @@ void PdfPageView::setUrl(const QString& text)
     if (m_url.isValid() && url == m_url)
         return;
     ++m_opens;
-    const QPdfDocument::Error error =
-        url.isLocalFile() ? m_document->load(url.toLocalFile()) : QPdfDocument::Error::FileNotFound;
-    if (error != QPdfDocument::Error::None) {
-        // The console line of a document that did not open.
-        qWarning().noquote() << QStringLiteral("Failed to load PDFDocument at: ") + url.toString();
+    const bool opened = url.isLocalFile() && m_document->open(url.toLocalFile());
+    if (!opened) {
         m_document->close();
         m_url.clear();
+        // Without the module, the reason is shown (the module's loading said
+        // it on the console); else the console line of a document that did
+        // not open.
+        const QString unavailable = m_document->unavailable();
+        if (unavailable.isEmpty())
+            qWarning().noquote() << QStringLiteral("Failed to load PDFDocument at: ") +
+                                        url.toString();
+        m_view->setMessage(unavailable.isEmpty()
+                               ? QString()
+                               : QStringLiteral("PDFs can't be shown: ") + unavailable);
+        m_view->showDocument(m_document);
         return;
     }
     m_url = url;
+    m_view->setMessage(QString());
+    m_view->showDocument(m_document);
 }

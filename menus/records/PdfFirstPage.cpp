@@ -1,8 +1,8 @@
 #include "menus/records/PdfFirstPage.h"
 
-#include <QBuffer>
+#include "platform/pdf/ModulePdfDocument.h"
+
 #include <QMutex>
-#include <QPdfDocument>
 
 #include <functional>
 
@@ -14,12 +14,12 @@ QMutex& pdfLock()
     return lock;
 }
 
-QImage renderFirstPage(QPdfDocument& document, QSize size, int maxSide)
+QImage renderFirstPage(PdfDocument& document, QSize size, int maxSide)
 {
     if (document.pageCount() < 1)
         return {};
     if (size.isEmpty()) {
-        const QSizeF page = document.pagePointSize(0);
+        const QSizeF page = document.pageSize(0);
         if (page.isEmpty())
             return {};
         size = page.toSize();
@@ -31,17 +31,13 @@ QImage renderFirstPage(QPdfDocument& document, QSize size, int maxSide)
     return document.render(0, size);
 }
 
-// Runs the work on the document of the bytes once it has loaded (under the
-// lock); not at all when the bytes do not load.
-void withDocument(const QByteArray& pdf, const std::function<void(QPdfDocument&)>& work)
+// Runs the work on the document of the bytes once it has opened (under the
+// lock); not at all when the bytes do not open.
+void withDocument(const QByteArray& pdf, const std::function<void(PdfDocument&)>& work)
 {
     QMutexLocker locker(&pdfLock());
-    QByteArray copy = pdf;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Ready)
+    ModulePdfDocument document;
+    if (document.openData(pdf))
         work(document);
 }
 
@@ -50,10 +46,10 @@ void withDocument(const QByteArray& pdf, const std::function<void(QPdfDocument&)
 std::optional<QSizeF> PdfFirstPage::pageSize(const QByteArray& pdf)
 {
     std::optional<QSizeF> size;
-    withDocument(pdf, [&](QPdfDocument& document) {
+    withDocument(pdf, [&](PdfDocument& document) {
         if (document.pageCount() < 1)
             return;
-        const QSizeF page = document.pagePointSize(0);
+        const QSizeF page = document.pageSize(0);
         if (!page.isEmpty())
             size = page;
     });
@@ -63,15 +59,15 @@ std::optional<QSizeF> PdfFirstPage::pageSize(const QByteArray& pdf)
 QImage PdfFirstPage::render(const QByteArray& pdf, QSize size)
 {
     QImage image;
-    withDocument(pdf, [&](QPdfDocument& document) { image = renderFirstPage(document, size, 0); });
+    withDocument(pdf, [&](PdfDocument& document) { image = renderFirstPage(document, size, 0); });
     return image;
 }
 
 QImage PdfFirstPage::renderFile(const QString& path, int maxSide)
 {
     QMutexLocker locker(&pdfLock());
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    ModulePdfDocument document;
+    if (!document.open(path))
         return {};
     return renderFirstPage(document, QSize(), maxSide);
 }

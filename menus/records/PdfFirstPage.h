@@ -8,9 +8,10 @@
 
 #include <optional>
 
-// The first page of a PDF, read with QtPdf from a file or from bytes. QtPdf's
-// documents are not to be used from several threads at once, so every use
-// here takes one lock; any thread may call.
+// The first page of a PDF, read from a file or from bytes through the pdf
+// module (which the first use loads). Qt PDF's documents are not to be used
+// from several threads at once, so every use here takes one lock; any thread
+// may call. Without the module no PDF opens or renders.
 namespace PdfFirstPage {
 
 // The size of the first page in points; none when the PDF does not open or

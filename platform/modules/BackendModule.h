@@ -3,13 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// The program's heavier backends (text recognition, speech, sound, the
-// PostgreSQL sync server, the keyring, spell checking, QR codes, HTML) are
-// shared modules of their own, loaded the first time one is needed, so that
-// a start maps none of the libraries behind them. A module is a file
-// "tessarine-<name>.so" in the program's module folder; it exports plain
-// functions that make the backend behind one of the platform's interfaces.
-// Thread-safe; a module once loaded stays loaded.
+// The program's heavier backends (text recognition, speech, sound, zip
+// archives, PDFs, the PostgreSQL sync server, the keyring, spell checking, QR
+// codes, HTML) are shared modules of their own, loaded the first time one is
+// needed, so that a start maps none of the libraries behind them. A module is
+// a file "tessarine-<name>.so" in the program's module folder; it exports
+// plain functions that make the backend behind one of the platform's
+// interfaces. Thread-safe; a module once loaded stays loaded.
 class BackendModule {
 public:
     // The address of the module's function `symbol`, loading the module at

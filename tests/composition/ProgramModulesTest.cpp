@@ -37,8 +37,8 @@ TEST(ProgramModules, EveryModuleFindsWhatItTakesFromTheProgram)
     EXPECT_EQ(
         modules,
         QStringList({QStringLiteral("tessarine-archive.so"), QStringLiteral("tessarine-html.so"),
-                     QStringLiteral("tessarine-media.so"), QStringLiteral("tessarine-postgres.so"),
-                     QStringLiteral("tessarine-qrcode.so"),
+                     QStringLiteral("tessarine-media.so"), QStringLiteral("tessarine-pdf.so"),
+                     QStringLiteral("tessarine-postgres.so"), QStringLiteral("tessarine-qrcode.so"),
                      QStringLiteral("tessarine-recognition.so"),
                      QStringLiteral("tessarine-secrets.so"), QStringLiteral("tessarine-speech.so"),
                      QStringLiteral("tessarine-spelling.so")}));

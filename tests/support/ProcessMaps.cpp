@@ -16,6 +16,11 @@ QStringList webAndGraphicsLibraries(qint64 pid)
         "/(libQt6(WebEngine|Quick|Qml|OpenGL)[^/]*|libGLX_[^/]*|libEGL_[^/]*|libglapi[^/]*|"
         "libgbm[^/]*|libLLVM[^/]*|[^/]*_dri\\.so[^/]*|libgallium[^/]*|"
         "libqxcb-(glx|egl)-integration[^/]*)$"));
+    return filesMatching(pid, pattern);
+}
+
+QStringList filesMatching(qint64 pid, const QRegularExpression& pattern)
+{
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly))
         return {};

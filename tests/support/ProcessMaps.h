@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ namespace ProcessMaps {
 // vendor libraries and drivers, LLVM), by file name as mapped (the versioned
 // name), each once; empty when none or the process is gone.
 QStringList webAndGraphicsLibraries(qint64 pid);
+// The files mapped into the process whose path matches the pattern, by file
+// name as mapped, each once; empty when none or the process is gone.
+QStringList filesMatching(qint64 pid, const QRegularExpression& pattern);
 
 // The children of a process.
 QList<qint64> childrenOf(qint64 parentPid);

@@ -3,6 +3,7 @@
 // clicks and typing with xdotool, pastes into a real GTK entry, files read
 // back with unrtf, and the pane's pixels read with import.
 
+#include "ProcessMaps.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -398,9 +399,14 @@ TEST_F(DetailPaneAcceptance, APdfFileCopiedAsAFileShowsItsPage)
             },
             10000));
     }
+    // Qt PDF is mapped once a PDF is shown: not at the start, nor when a PDF
+    // file is copied.
+    static const QRegularExpression qtPdf(QStringLiteral("/lib(Qt6Pdf|openjp2)[^/]*$"));
+    EXPECT_EQ(ProcessMaps::filesMatching(app->pid(), qtPdf).join(' ').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(openClipManager());
     click(kFirstRow);
     pause(1500);
+    EXPECT_FALSE(ProcessMaps::filesMatching(app->pid(), qtPdf).isEmpty());
     const QImage shot = windowShot();
     ASSERT_FALSE(shot.isNull());
     int red = 0;

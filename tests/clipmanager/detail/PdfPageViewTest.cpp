@@ -1,17 +1,21 @@
-// The PDF view: one opening per file, what a bad file or a non-URL does, and
-// its first page against poppler's rendering of the same file.
+// The PDF view: one opening per file, what a bad file or a non-URL does, its
+// first page against poppler's rendering of the same file, and the pages as
+// the view draws them.
 
 #include "ConsoleCapture.h"
 
 #include "clipmanager/pdf/PdfPageView.h"
+#include "clipmanager/pdf/PdfPagesArea.h"
+#include "platform/pdf/PdfDocument.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,20 @@ protected:
         painter.end();
         return path;
     }
+    // Two A6 pages: the first white with a blue block, the second green.
+    QString makeTwoPages(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(20, 30, 150, 100), Qt::blue);
+        writer.newPage();
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::green);
+        painter.end();
+        return path;
+    }
     static QString urlOf(const QString& path) { return QUrl::fromLocalFile(path).toString(); }
 
     QTemporaryDir folder;
@@ -45,7 +63,7 @@ TEST_F(PdfPageViewTest, TheSameUrlOpensTheFileOnce)
     view.setUrl(url);
     view.setUrl(url);
     EXPECT_EQ(view.openCount(), 1);
-    EXPECT_EQ(view.document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_TRUE(view.document()->isOpen());
     EXPECT_EQ(view.document()->pageCount(), 1);
 }
 
@@ -60,13 +78,13 @@ TEST_F(PdfPageViewTest, ABadFileEmptiesTheViewAndAGoodOneShowsAgain)
     text.close();
     for (const QString& bad : {urlOf(folder.filePath("missing.pdf")), urlOf(text.fileName())}) {
         view.setUrl(bad);
-        EXPECT_NE(view.document()->status(), QPdfDocument::Status::Ready) << bad.toStdString();
+        EXPECT_FALSE(view.document()->isOpen()) << bad.toStdString();
         EXPECT_TRUE(
             console.lines().contains(QStringLiteral("Failed to load PDFDocument at: ") + bad))
             << console.lines().join('\n').toStdString();
     }
     view.setUrl(good);
-    EXPECT_EQ(view.document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_TRUE(view.document()->isOpen());
 }
 
 TEST_F(PdfPageViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
@@ -75,9 +93,55 @@ TEST_F(PdfPageViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
     view.setUrl(urlOf(makePdf("kept.pdf")));
     for (const char* text : {"", "not a url", "relative/path.pdf", "::"}) {
         view.setUrl(QString::fromLatin1(text));
-        EXPECT_EQ(view.document()->status(), QPdfDocument::Status::Ready) << text;
+        EXPECT_TRUE(view.document()->isOpen()) << text;
     }
     EXPECT_EQ(view.openCount(), 1);
+}
+
+TEST_F(PdfPageViewTest, ThePagesAreDrawnOneBelowTheOtherAtTheViewsWidth)
+{
+    PdfPageView view;
+    view.resize(400, 500);
+    view.show();
+    view.setUrl(urlOf(makeTwoPages("two.pdf")));
+    PdfPagesArea* area = view.pdfView();
+    const QList<QRect> pages = area->pageRects();
+    ASSERT_EQ(pages.size(), 2);
+    // Each page as wide as the view within the margins, as high as its
+    // shape asks, the second just below the first.
+    const int width = area->viewport()->width();
+    const QSizeF a6 = view.document()->pageSize(0);
+    for (const QRect& page : pages) {
+        EXPECT_EQ(page.left(), PdfPagesArea::kMargin);
+        EXPECT_EQ(page.width(), width - 2 * PdfPagesArea::kMargin);
+        EXPECT_NEAR(page.height(), page.width() * a6.height() / a6.width(), 1.0);
+    }
+    EXPECT_EQ(pages[0].top(), PdfPagesArea::kMargin);
+    EXPECT_EQ(pages[1].top(), pages[0].bottom() + 1 + PdfPagesArea::kSpacing);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), pages[1].bottom() + 1 + PdfPagesArea::kSpacing +
+                                                        PdfPagesArea::kMargin -
+                                                        area->viewport()->height());
+
+    // The first page drawn: white paper, the blue block where its points
+    // fall at this width, the dark ground around the page.
+    const double scale = pages[0].width() / a6.width();
+    const QPoint block = pages[0].topLeft() + QPoint(qRound(95 * scale), qRound(80 * scale));
+    const QPoint paper = pages[0].topLeft() + QPoint(qRound(250 * scale), qRound(300 * scale));
+    const auto colourAt = [&](QPoint at) {
+        return area->viewport()->grab().toImage().pixelColor(
+            at - QPoint(0, area->verticalScrollBar()->value()));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(block) == QColor(Qt::blue); }, 10000))
+        << colourAt(block).name().toStdString();
+    EXPECT_EQ(colourAt(paper), QColor(Qt::white));
+    EXPECT_EQ(colourAt(QPoint(2, pages[0].center().y())).rgb(),
+              area->palette().color(QPalette::Dark).rgb());
+
+    // Scrolled to the end, the second page shows.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QPoint second = pages[1].center() + QPoint(0, pages[1].height() / 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(second) == QColor(Qt::green); }, 10000))
+        << colourAt(second).name().toStdString();
 }
 
 TEST_F(PdfPageViewTest, TheFirstPageMatchesPopplersRendering)
@@ -88,7 +152,7 @@ TEST_F(PdfPageViewTest, TheFirstPageMatchesPopplersRendering)
     PdfPageView view;
     const QString path = makePdf("page.pdf");
     view.setUrl(urlOf(path));
-    ASSERT_EQ(view.document()->status(), QPdfDocument::Status::Ready);
+    ASSERT_TRUE(view.document()->isOpen());
 
     QProcess poppler;
     poppler.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),

@@ -1,6 +1,7 @@
 #include "platform/modules/BackendModule.h"
 #include "platform/media/OutputVolume.h"
 #include "platform/modules/ModuleObject.h"
+#include "platform/pdf/ModulePdfDocument.h"
 #include "platform/recognition/ModuleTextRecognizer.h"
 
 #include <QFileInfo>
@@ -21,6 +22,7 @@ const struct {
     {"speech", "tessarine_make_speech_recognizer"},
     {"media", "tessarine_make_sound"},
     {"media", "tessarine_make_output_volume"},
+    {"pdf", "tessarine_make_pdf_document"},
     {"postgres", "tessarine_make_postgres_backend"},
     {"postgres", "tessarine_parse_postgres_address"},
     {"qrcode", "tessarine_qr_encode"},
@@ -58,6 +60,21 @@ TEST(BackendModule, AMissingModuleOrFunctionGivesNothingAndSaysWhy)
     ModuleObject<OutputVolume> wrong("media", "tessarine_no_such_function");
     EXPECT_EQ(wrong.get(), nullptr);
     EXPECT_TRUE(wrong.problem().contains(QLatin1String("tessarine_no_such_function")));
+}
+
+TEST(BackendModule, WithoutItsModuleNoPdfOpensAndTheDocumentSaysWhy)
+{
+    ModulePdfDocument document(QStringLiteral("no-such-pdf"));
+    // Nothing is loaded before the first open.
+    EXPECT_TRUE(document.unavailable().isEmpty());
+    EXPECT_FALSE(document.open(QStringLiteral("/nowhere.pdf")));
+    EXPECT_FALSE(document.openData(QByteArray("%PDF-1.4")));
+    EXPECT_FALSE(document.isOpen());
+    EXPECT_EQ(document.pageCount(), 0);
+    EXPECT_TRUE(document.render(0, QSize(10, 10)).isNull());
+    EXPECT_TRUE(document.unavailable().contains(QLatin1String("not installed")))
+        << document.unavailable().toStdString();
+    EXPECT_EQ(document.problem(), document.unavailable());
 }
 
 TEST(BackendModule, TheProgramsTextRecognizerReadsThroughItsModule)
