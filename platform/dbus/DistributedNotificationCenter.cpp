@@ -11,9 +11,10 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,10 +29,17 @@ struct Credentials {
     QString executable;
 };
 
+// [A-Za-z_][A-Za-z0-9_]*, checked by hand: a regular expression here made
+// every start compile one.
 bool isValidElement(QStringView element)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return pattern.match(element).hasMatch();
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    if (element.isEmpty() || !letter(element.front()))
+        return false;
+    return std::all_of(element.begin(), element.end(),
+                       [&letter](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
 }
 
 } // namespace
