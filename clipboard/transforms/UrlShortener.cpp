@@ -17,11 +17,16 @@ QString UrlShortener::defaultServiceAddress()
     return QStringLiteral("https://is.gd");
 }
 
-UrlShortener::UrlShortener(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
-{}
+UrlShortener::UrlShortener(QObject* parent) : QObject(parent) {}
 
 UrlShortener::~UrlShortener() = default;
+
+QNetworkAccessManager* UrlShortener::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
 
 std::optional<QUrl> UrlShortener::requestAddress(const QString& baseAddress, const QString& longUrl)
 {
@@ -65,7 +70,7 @@ void UrlShortener::shorten(const QUrl& request, QObject* context, Handler handle
     networkRequest.setTransferTimeout(m_timeoutMs);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = m_network->get(networkRequest);
+    QNetworkReply* reply = network()->get(networkRequest);
     // A reply larger than a link is cut off rather than read whole.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaximumBody)

@@ -42,6 +42,8 @@ public:
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
 private:
-    QNetworkAccessManager* m_network;
+    // Made for the first request: a network access manager loads plugins.
+    QNetworkAccessManager* network();
+    QNetworkAccessManager* m_network = nullptr;
     int m_timeoutMs = 30000;
 };

@@ -38,13 +38,20 @@ QImage decodePicture(const QByteArray& bytes)
 LinkPreviewFetcher::LinkPreviewFetcher(QObject* parent) : LinkPreviewFetcher(Limits(), parent) {}
 
 LinkPreviewFetcher::LinkPreviewFetcher(const Limits& limits, QObject* parent)
-    : QObject(parent), m_limits(limits), m_network(new QNetworkAccessManager(this)),
-      m_sweepTimer(new QTimer(this))
+    : QObject(parent), m_limits(limits), m_sweepTimer(new QTimer(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     // The sweep runs only while the cache holds something.
     m_sweepTimer->setInterval(kSweepSeconds * 1000);
     connect(m_sweepTimer, &QTimer::timeout, this, &LinkPreviewFetcher::sweep);
+}
+
+QNetworkAccessManager* LinkPreviewFetcher::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return m_network;
 }
 
 LinkPreviewFetcher::~LinkPreviewFetcher()
@@ -125,7 +132,7 @@ LinkPreviewFetcher::Handle LinkPreviewFetcher::get(const QUrl& url, qint64 maxBy
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     request.setTransferTimeout(m_limits.timeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessarine link preview"));
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = network()->get(request);
     ++m_requestsSent;
     m_requests.insert(handle, reply);
 

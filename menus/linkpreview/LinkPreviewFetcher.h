@@ -81,7 +81,9 @@ private:
     void finish(Handle handle);
 
     Limits m_limits;
-    QNetworkAccessManager* m_network;
+    // Made for the first request: a network access manager loads plugins.
+    QNetworkAccessManager* network();
+    QNetworkAccessManager* m_network = nullptr;
     QTimer* m_sweepTimer;
     QHash<QString, CacheEntry> m_cache;
     QHash<Handle, QPointer<QNetworkReply>> m_requests;

@@ -38,10 +38,17 @@ QString excerpt(const QByteArray& body)
 } // namespace
 
 PasteServiceClient::PasteServiceClient(UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_defaults(defaults)
 {}
 
 PasteServiceClient::~PasteServiceClient() = default;
+
+QNetworkAccessManager* PasteServiceClient::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
 
 bool PasteServiceClient::hasDeveloperKey() const
 {
@@ -124,7 +131,7 @@ void PasteServiceClient::postToPastebin(const QString& text, const QString& form
                          QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = m_network->post(request, formBody(text, format, name));
+    QNetworkReply* reply = network()->post(request, formBody(text, format, name));
 
     auto tooLarge = std::make_shared<bool>(false);
     connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {

@@ -61,5 +61,7 @@ private:
     void finish(const Completion& completion, const PasteServiceResult& result);
 
     UserDefaults& m_defaults;
-    QNetworkAccessManager* m_network;
+    // Made for the first request: a network access manager loads plugins.
+    QNetworkAccessManager* network();
+    QNetworkAccessManager* m_network = nullptr;
 };

@@ -31,8 +31,7 @@ QString applicationVersion()
 FeedUpdater::FeedUpdater(UserDefaults* defaults, AlertPresenter* alerts, Workspace* workspace,
                          const QString& currentVersion, QObject* parent)
     : Updater(parent), m_defaults(defaults), m_alerts(alerts), m_workspace(workspace),
-      m_currentVersion(currentVersion.isEmpty() ? applicationVersion() : currentVersion),
-      m_network(new QNetworkAccessManager(this))
+      m_currentVersion(currentVersion.isEmpty() ? applicationVersion() : currentVersion)
 {}
 
 FeedUpdater::~FeedUpdater()
@@ -41,6 +40,13 @@ FeedUpdater::~FeedUpdater()
         m_reply->disconnect(this);
         m_reply->abort();
     }
+}
+
+QNetworkAccessManager* FeedUpdater::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
 }
 
 bool FeedUpdater::automaticallyChecksForUpdates() const
@@ -147,7 +153,7 @@ void FeedUpdater::check(bool byUser)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString(QStringLiteral("Tessarine/") + m_currentVersion));
     m_byUser = byUser;
-    m_reply = m_network->get(request);
+    m_reply = network()->get(request);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > maxFeedBytes && m_reply)
             m_reply->abort();

@@ -52,7 +52,9 @@ private:
     AlertPresenter* m_alerts;
     Workspace* m_workspace;
     QString m_currentVersion;
-    QNetworkAccessManager* m_network;
+    // Made for the first request: a network access manager loads plugins.
+    QNetworkAccessManager* network();
+    QNetworkAccessManager* m_network = nullptr;
     QNetworkReply* m_reply = nullptr;
     bool m_byUser = false;
     bool m_saidNotConfigured = false;
