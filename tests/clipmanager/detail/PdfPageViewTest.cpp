@@ -23,32 +23,34 @@ namespace {
 
 class PdfPageViewTest : public testing::Test {
 protected:
-    // A one-page PDF: a white A6 page with a blue block and a red bar.
-    QString makePdf(const QString& name)
+    // An A6 PDF at 72 dpi, its pages drawn by `draw`.
+    template <typename Draw> QString writePdf(const QString& name, Draw draw)
     {
         const QString path = folder.filePath(name);
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(QPageSize::A6));
         writer.setResolution(72);
         QPainter painter(&writer);
-        painter.fillRect(QRect(20, 30, 150, 100), Qt::blue);
-        painter.fillRect(QRect(40, 200, 200, 40), Qt::red);
+        draw(writer, painter);
         painter.end();
         return path;
+    }
+    // A one-page PDF: a white A6 page with a blue block and a red bar.
+    QString makePdf(const QString& name)
+    {
+        return writePdf(name, [](QPdfWriter&, QPainter& painter) {
+            painter.fillRect(QRect(20, 30, 150, 100), Qt::blue);
+            painter.fillRect(QRect(40, 200, 200, 40), Qt::red);
+        });
     }
     // Two A6 pages: the first white with a blue block, the second green.
     QString makeTwoPages(const QString& name)
     {
-        const QString path = folder.filePath(name);
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A6));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRect(20, 30, 150, 100), Qt::blue);
-        writer.newPage();
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::green);
-        painter.end();
-        return path;
+        return writePdf(name, [](QPdfWriter& writer, QPainter& painter) {
+            painter.fillRect(QRect(20, 30, 150, 100), Qt::blue);
+            writer.newPage();
+            painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::green);
+        });
     }
     static QString urlOf(const QString& path) { return QUrl::fromLocalFile(path).toString(); }
 
