@@ -144,22 +144,24 @@ static void BM_HotKeyLatency(benchmark::State& state)
 }
 BENCHMARK(BM_HotKeyLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Registering the 35 hot keys of the application (8 grabs each).
+// The 35 hot keys of the application (8 grabs each).
+static const int kHotKeyCodes[] = {51, 4,  3,  31, 14, 0,  11, 8,  8,  8,  8,  9,
+                                   9,  9,  9,  18, 19, 20, 21, 23, 22, 26, 28, 25,
+                                   18, 19, 20, 21, 23, 22, 26, 28, 25, 29, 29};
+static const quint32 kHotKeyModifiers[] = {
+    0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x900,  0x100,  0x1800, 0x1100, 0x100,
+    0x300,  0x1100, 0x1200, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800,
+    0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1800};
+
+// Registering them one by one, each answered before the next is asked.
 static void BM_RegisterAllHotKeys(benchmark::State& state)
 {
     auto keyboard = std::make_shared<X11Keyboard>();
     X11HotKeyCenter center(keyboard);
-    const int codes[] = {51, 4,  3,  31, 14, 0,  11, 8,  8,  8,  8,  9,  9,  9,  9,  18, 19, 20,
-                         21, 23, 22, 26, 28, 25, 18, 19, 20, 21, 23, 22, 26, 28, 25, 29, 29};
-    const quint32 modifiers[] = {0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000,
-                                 0x900,  0x100,  0x1800, 0x1100, 0x100,  0x300,  0x1100,
-                                 0x1200, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800, 0x1800,
-                                 0x1800, 0x1800, 0x1800, 0x1900, 0x1900, 0x1900, 0x1900,
-                                 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1900, 0x1800};
     for (auto _ : state) {
         for (int i = 0; i < 35; ++i)
-            center.registerHotKey(QString::number(i), *KeyCombo::make(codes[i], modifiers[i]),
-                                  [] {});
+            center.registerHotKey(QString::number(i),
+                                  *KeyCombo::make(kHotKeyCodes[i], kHotKeyModifiers[i]), [] {});
         state.PauseTiming();
         for (int i = 0; i < 35; ++i)
             center.unregisterHotKey(QString::number(i));
@@ -167,3 +169,23 @@ static void BM_RegisterAllHotKeys(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegisterAllHotKeys)->Unit(benchmark::kMillisecond);
+
+// Registering them together, as the application does at start.
+static void BM_RegisterAllHotKeysTogether(benchmark::State& state)
+{
+    auto keyboard = std::make_shared<X11Keyboard>();
+    X11HotKeyCenter center(keyboard);
+    QList<HotKeyCenter::Request> requests;
+    for (int i = 0; i < 35; ++i)
+        requests << HotKeyCenter::Request{
+            QString::number(i), *KeyCombo::make(kHotKeyCodes[i], kHotKeyModifiers[i]), [] {}};
+    for (auto _ : state) {
+        const QList<HotKeyCenter::Result> results = center.registerHotKeys(requests);
+        benchmark::DoNotOptimize(results);
+        state.PauseTiming();
+        for (int i = 0; i < 35; ++i)
+            center.unregisterHotKey(QString::number(i));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RegisterAllHotKeysTogether)->Unit(benchmark::kMillisecond);
