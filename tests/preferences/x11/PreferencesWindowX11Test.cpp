@@ -74,9 +74,11 @@ TEST_F(PreferencesWindowX11Test, TheAboutPaneKeepsTheWindowInPlaceAndNoButtonSta
 
     QToolButton* aboutButton = window.toolBar()->button(PrefsPane::About);
     ASSERT_TRUE(clickOn(aboutButton));
+    // The web helper starts the web engine first: under a full parallel test
+    // run that has taken over ten seconds.
     ASSERT_TRUE(
-        waitFor([&] { return about && about->webPage() && about->webPage()->isOpen(); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return webPages.helperPid() > 0; }, 10000));
+        waitFor([&] { return about && about->webPage() && about->webPage()->isOpen(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return webPages.helperPid() > 0; }, 30000));
     // The helper has shown the page (its failure) once the spinner stops.
     ASSERT_TRUE(waitFor([&] { return about->progressBar()->isHidden(); }, 30000));
     waitFor([] { return false; }, 1000);
