@@ -96,3 +96,11 @@ QString BackendModule::problem(const QString& name)
     QMutexLocker lock(&modules.mutex);
     return modules.problems.value(name);
 }
+
+QString BackendModule::problem(const QString& name, const char* symbol)
+{
+    const QString problem = BackendModule::problem(name);
+    return problem.isEmpty()
+               ? QStringLiteral("the %1 module has no %2").arg(name, QString::fromLatin1(symbol))
+               : problem;
+}

@@ -26,6 +26,9 @@ public:
     // Why the module can't be used, in words for the user (a phrase to follow
     // a colon); empty when it is loaded or has not been asked for.
     static QString problem(const QString& name);
+    // Why the module's function `symbol` can't be had, in the same words:
+    // the module's problem, else that it lacks the function.
+    static QString problem(const QString& name, const char* symbol);
 
     // Where modules are looked for, in order: "lib/tessarine" beside the
     // program's own folder (a build folder, or an installation whose library

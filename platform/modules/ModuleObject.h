@@ -5,13 +5,17 @@
 #include <QMutex>
 
 #include <memory>
+#include <utility>
 
 // The one object a backend module makes with its factory function
 // (`Interface* factory()`), made at the first get() from any thread and kept.
 template <typename Interface> class ModuleObject {
 public:
     ModuleObject(const char* module, const char* factory)
-        : m_module(QString::fromLatin1(module)), m_factory(factory)
+        : ModuleObject(QString::fromLatin1(module), factory)
+    {}
+    ModuleObject(QString module, const char* factory)
+        : m_module(std::move(module)), m_factory(factory)
     {}
 
     // Null when the module can't make it (see problem()).
@@ -28,13 +32,7 @@ public:
     }
 
     // Why get() gave nothing, a phrase to follow a colon.
-    QString problem() const
-    {
-        const QString problem = BackendModule::problem(m_module);
-        return problem.isEmpty() ? QStringLiteral("the %1 module has no %2")
-                                       .arg(m_module, QString::fromLatin1(m_factory))
-                                 : problem;
-    }
+    QString problem() const { return BackendModule::problem(m_module, m_factory); }
 
 private:
     const QString m_module;

@@ -1,28 +1,19 @@
 #include "platform/pdf/ModulePdfDocument.h"
 
-#include "platform/modules/BackendModule.h"
-
-ModulePdfDocument::ModulePdfDocument(QString module) : m_module(std::move(module)) {}
+ModulePdfDocument::ModulePdfDocument(QString module)
+    : m_document(std::move(module), "tessarine_make_pdf_document")
+{}
 
 ModulePdfDocument::~ModulePdfDocument() = default;
 
 PdfDocument* ModulePdfDocument::backend()
 {
-    if (!m_tried) {
-        m_tried = true;
-        using Factory = PdfDocument*();
-        if (Factory* make =
-                BackendModule::function<Factory>(m_module, "tessarine_make_pdf_document"))
-            m_backend.reset(make());
-        if (!m_backend) {
-            const QString problem = BackendModule::problem(m_module);
-            m_unavailable = problem.isEmpty()
-                                ? QStringLiteral("the %1 module has no tessarine_make_pdf_document")
-                                      .arg(m_module)
-                                : problem;
-        }
+    if (!m_backend && m_unavailable.isEmpty()) {
+        m_backend = m_document.get();
+        if (!m_backend)
+            m_unavailable = m_document.problem();
     }
-    return m_backend.get();
+    return m_backend;
 }
 
 bool ModulePdfDocument::open(const QString& path)

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/modules/ModuleObject.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <QMutex>
-
-#include <memory>
 
 // The program's PDF documents: Qt PDF, in the pdf module, which is loaded
 // when the first PDF is opened (Qt PDF and the image codecs behind it are
@@ -36,9 +35,8 @@ private:
     // The module's document, made at the first open; null without the module.
     PdfDocument* backend();
 
-    const QString m_module;
+    ModuleObject<PdfDocument> m_document;
     mutable QMutex m_mutex;
-    bool m_tried = false;
-    std::unique_ptr<PdfDocument> m_backend;
+    PdfDocument* m_backend = nullptr;
     QString m_unavailable;
 };

@@ -37,10 +37,7 @@ std::unique_ptr<SpellChecker> SpellDictionaries::open(const QString& base, QStri
     if (Make* make = BackendModule::function<Make>(module, "tessarine_make_spell_checker"))
         return std::unique_ptr<SpellChecker>(
             make(base + QStringLiteral(".aff"), base + QStringLiteral(".dic")));
-    if (problem) {
-        *problem = BackendModule::problem(module);
-        if (problem->isEmpty())
-            *problem = QStringLiteral("the spelling module has no tessarine_make_spell_checker");
-    }
+    if (problem)
+        *problem = BackendModule::problem(module, "tessarine_make_spell_checker");
     return nullptr;
 }
