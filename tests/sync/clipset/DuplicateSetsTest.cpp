@@ -3,6 +3,7 @@
 // name become one. The other machine is played here by writes straight to
 // the server, so that the order in which the two meet is the test's.
 
+#include "CloudAccountTest.h"
 #include "CloudTestWorld.h"
 #include "StoreTestFixture.h"
 #include "SyncMachine.h"
@@ -27,22 +28,8 @@ QString text(const Picture& picture)
     return picture.join(QLatin1String(" | "));
 }
 
-class DuplicateSetsTest : public ::testing::TestWithParam<CloudBackendKind> {
+class DuplicateSetsTest : public CloudAccountTest {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        account = CloudTestWorld::instance().newAccount(GetParam(), &error);
-        if (!error.isEmpty())
-            GTEST_SKIP() << error.toStdString();
-        inspector = CloudTestWorld::instance().service(account);
-    }
-
-    std::shared_ptr<CloudDatabase> server() const
-    {
-        return inspector->defaultContainer()->privateCloudDatabase();
-    }
-
     // The server's set record of that name (the first, when there are more).
     std::optional<CloudRecord> serverSet(const QString& name) const
     {
@@ -108,9 +95,6 @@ protected:
             },
             timeoutMs);
     }
-
-    CloudTestWorld::Account account;
-    std::unique_ptr<CloudService> inspector;
 };
 
 // A sees the other machine's older sets: its own go, and their clips move

@@ -1,3 +1,4 @@
+#include "CloudAccountTest.h"
 #include "CloudTestWorld.h"
 #include "ConsoleCapture.h"
 #include "StoreTestFixture.h"
@@ -111,20 +112,21 @@ std::vector<Scenario> scenarios()
     };
 }
 
-class SyncBetweenMachinesTest : public ::testing::TestWithParam<CloudBackendKind> {
+class SyncBetweenMachinesTest : public CloudAccountTest {
 protected:
-    void SetUp() override
+    // Both keep every text copy, duplicates too; A syncs first, then B, and
+    // they agree.
+    void startInTurn(SyncMachine& a, SyncMachine& b)
     {
-        QString error;
-        account = CloudTestWorld::instance().newAccount(GetParam(), &error);
-        if (!error.isEmpty())
-            GTEST_SKIP() << error.toStdString();
-        inspector = CloudTestWorld::instance().service(account);
-    }
-
-    std::shared_ptr<CloudDatabase> server() const
-    {
-        return inspector->defaultContainer()->privateCloudDatabase();
+        for (SyncMachine* machine : {&a, &b}) {
+            machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
+            machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+            machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+        }
+        a.startSync();
+        ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
+        b.startSync();
+        ASSERT_TRUE(converge(a, b));
     }
 
     // Waits until both machines are idle and agree with the server.
@@ -201,9 +203,6 @@ protected:
         }
         }
     }
-
-    CloudTestWorld::Account account;
-    std::unique_ptr<CloudService> inspector;
 };
 
 TEST_P(SyncBetweenMachinesTest, TwoMachinesConverge)
@@ -292,15 +291,7 @@ TEST_P(SyncBetweenMachinesTest, AChangeMadeWhileItsSaveIsOnItsWayGoesUpAfterIt)
 {
     SyncMachine a(QStringLiteral("A"), account);
     SyncMachine b(QStringLiteral("B"), account);
-    for (SyncMachine* machine : {&a, &b}) {
-        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
-        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
-        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
-    }
-    a.startSync();
-    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
-    b.startSync();
-    ASSERT_TRUE(converge(a, b));
+    ASSERT_NO_FATAL_FAILURE(startInTurn(a, b));
 
     // Each change in the same turn as its copy, before any answer came.
     a.store().addClip(StoreTestFixture::textCopy(QStringLiteral("moved")));
@@ -328,15 +319,7 @@ TEST_P(SyncBetweenMachinesTest, PushesComingWhileAFetchRunsAreFetchedTogether)
 {
     SyncMachine a(QStringLiteral("A"), account);
     SyncMachine b(QStringLiteral("B"), account);
-    for (SyncMachine* machine : {&a, &b}) {
-        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
-        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
-        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
-    }
-    a.startSync();
-    ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
-    b.startSync();
-    ASSERT_TRUE(converge(a, b));
+    ASSERT_NO_FATAL_FAILURE(startInTurn(a, b));
     const std::shared_ptr<ClipsetLocalCache> cache = b.sync->clipsetCacheOrNil();
     ASSERT_TRUE(cache);
     int fetches = 0;
