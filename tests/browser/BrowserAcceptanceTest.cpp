@@ -152,6 +152,25 @@ protected:
         waitFor([&] { return (window = browserWindow(pid)) && window->geometry.width() == 170; },
                 15000);
         return window;
+    } // With Super held, the pointer comes from the middle of the screen to its
+    // right edge; Super goes up `heldAfterMs` after the browser stands there.
+    // The browser's window, none when it did not open.
+    static std::optional<X11Probe::Window> openAtTheRightEdge(qint64 pid, const QSize& screen,
+                                                              int heldAfterMs = 0)
+    {
+        moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+        QThread::msleep(1000);
+        xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+        QThread::msleep(300);
+        moveTo(QPoint(screen.width() - 1, screen.height() / 2));
+        std::optional<X11Probe::Window> window;
+        const bool opened = waitFor(
+            [&] { return (window = browserWindow(pid)) && window->geometry.width() == 170; },
+            15000);
+        if (heldAfterMs > 0)
+            QThread::msleep(heldAfterMs);
+        xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+        return opened ? window : std::nullopt;
     }
 };
 
@@ -222,17 +241,8 @@ TEST_F(BrowserAcceptanceTest, SuperAtTheEdgeOpensAndAClickInAnotherWindowCloses)
 
     // The pointer comes from the middle of the screen to the right edge
     // while Super is held.
-    moveTo(QPoint(screen.width() / 2, screen.height() / 2));
-    QThread::msleep(1000);
-    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
-    QThread::msleep(300);
-    moveTo(QPoint(screen.width() - 1, screen.height() / 2));
-    std::optional<X11Probe::Window> window;
-    const bool opened = waitFor(
-        [&] { return (window = browserWindow(app.pid())) && window->geometry.width() == 170; },
-        15000);
-    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
-    ASSERT_TRUE(opened);
+    const std::optional<X11Probe::Window> window = openAtTheRightEdge(app.pid(), screen);
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->geometry.x() + window->geometry.width(), screen.width());
 
     // A click in the GTK window, away from the strip, closes it.
@@ -259,18 +269,7 @@ TEST_F(BrowserAcceptanceTest, SuperLetGoInTheBrowserLeavesNoNumberedPasteBehind)
     const QSize screen = screenSize();
     ASSERT_TRUE(screen.isValid());
 
-    moveTo(QPoint(screen.width() / 2, screen.height() / 2));
-    QThread::msleep(1000);
-    xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
-    QThread::msleep(300);
-    moveTo(QPoint(screen.width() - 1, screen.height() / 2));
-    std::optional<X11Probe::Window> window;
-    const bool opened = waitFor(
-        [&] { return (window = browserWindow(app.pid())) && window->geometry.width() == 170; },
-        15000);
-    QThread::msleep(300);
-    xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(openAtTheRightEdge(app.pid(), screen, 300));
 
     const std::optional<X11Probe::Window> gtk = mainWindowOf(entry.processId());
     ASSERT_TRUE(gtk);
