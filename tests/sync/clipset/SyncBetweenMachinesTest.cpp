@@ -114,15 +114,20 @@ std::vector<Scenario> scenarios()
 
 class SyncBetweenMachinesTest : public CloudAccountTest {
 protected:
-    // Both keep every text copy, duplicates too; A syncs first, then B, and
-    // they agree.
-    void startInTurn(SyncMachine& a, SyncMachine& b)
+    // Both keep every text copy, duplicates too, in History.
+    static void keepEveryTextCopy(SyncMachine& a, SyncMachine& b)
     {
         for (SyncMachine* machine : {&a, &b}) {
             machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
             machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
             machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
         }
+    }
+
+    // Both keep every text copy; A syncs first, then B, and they agree.
+    void startInTurn(SyncMachine& a, SyncMachine& b)
+    {
+        keepEveryTextCopy(a, b);
         a.startSync();
         ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
         b.startSync();
@@ -250,11 +255,7 @@ TEST_P(SyncBetweenMachinesTest, ACopyRewritesNoSharedRecord)
     SyncMachine a(QStringLiteral("A"), account);
     SyncMachine b(QStringLiteral("B"), account);
     // Every copy stays in History.
-    for (SyncMachine* machine : {&a, &b}) {
-        machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
-        machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
-        machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
-    }
+    keepEveryTextCopy(a, b);
     a.startSync();
     ASSERT_TRUE(waitFor([&] { return a.settled(); }, 20000));
     b.startSync();
