@@ -1,7 +1,7 @@
 #include "composition/AssistantWindows.h"
 
-#include "app/delegate/AppDelegate.h"
-#include "app/status/Tessarine.h"
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "editors/dictation/DictationController.h"
@@ -13,7 +13,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "platform/capture/OverlayRegionCapture.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/recognition/ModuleTextRecognizer.h"
 #include "platform/speech/ModuleSpeechRecognizer.h"
 #include "platform/web/WebHelperClient.h"

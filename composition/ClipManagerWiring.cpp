@@ -1,6 +1,6 @@
 #include "composition/ClipManagerWiring.h"
 
-#include "app/delegate/AppDelegate.h"
+#include "app/shell/ApplicationShell.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipmanager/content/ClipManagerView.h"

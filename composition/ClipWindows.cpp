@@ -1,10 +1,10 @@
 #include "composition/ClipWindows.h"
 
-#include "app/delegate/AppDelegate.h"
+#include "app/shell/ApplicationShell.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
-#include "editors/note/JotletNoteWindow.h"
+#include "editors/note/NoteWindow.h"
 #include "editors/pin/PinWindow.h"
 #include "editors/resize/ResizeImageWindow.h"
 #include "foundation/vocabulary/UiTitles.h"

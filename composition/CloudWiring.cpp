@@ -1,6 +1,6 @@
 #include "composition/CloudWiring.h"
 
-#include "app/delegate/AppDelegate.h"
+#include "app/shell/ApplicationShell.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/ModuleSecretStore.h"

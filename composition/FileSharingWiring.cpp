@@ -8,7 +8,7 @@
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/drive/ConfiguredDrive.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QApplication>
 #include <QDebug>

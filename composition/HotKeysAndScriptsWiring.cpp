@@ -1,6 +1,6 @@
 #include "composition/HotKeysAndScriptsWiring.h"
 
-#include "app/delegate/AppDelegate.h"
+#include "app/shell/ApplicationShell.h"
 #include "composition/PreferencesWiring.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "preferences/hotkeys/HotKeysPane.h"

@@ -1,11 +1,11 @@
 #include "composition/PreferencePanesWiring.h"
 
-#include "app/delegate/AppDelegate.h"
-#include "app/status/Tessarine.h"
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/web/WebHelperClient.h"
 #include "platform/x11/TaskbarVisibility.h"
 #include "preferences/about/AboutPane.h"
@@ -16,7 +16,7 @@
 #include "preferences/stats/StatsPane.h"
 #include "preferences/system/SystemPane.h"
 #include "preferences/window/PreferencesWindow.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesDeps& deps)
 {

@@ -5,7 +5,7 @@
 #include "editors/svg/SVGPageProfile.h"
 #include "editors/svg/SvgWebView.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/web/WebHelperChannel.h"
 #include "platform/web/WebHelperProtocol.h"
 #include "webhelper/EmbeddedPage.h"

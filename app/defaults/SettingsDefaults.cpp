@@ -1,7 +1,7 @@
 #include "app/defaults/SettingsDefaults.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QSet>
 #include <QStringList>

@@ -7,11 +7,11 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/TemporaryFolder.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
 #include "platform/x11/Compositing.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/SystemClip.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "app/sharing/SharedFileRequest.h"
 
-#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/InstanceMessenger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

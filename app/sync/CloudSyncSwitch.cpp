@@ -3,7 +3,7 @@
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, UserDefaults& defaults,
                             const CloudSyncControl& control)

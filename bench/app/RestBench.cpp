@@ -20,7 +20,7 @@
 #include "Tools.h"
 #include "bench/ProcessStatus.h"
 
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>

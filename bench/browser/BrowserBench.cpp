@@ -12,7 +12,7 @@
 #include "browser/state/ClipBrowserState.h"
 #include "browser/window/ClipBrowserController.h"
 #include "browser/window/ClipBrowserWindow.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/model/ClipData.h"
 

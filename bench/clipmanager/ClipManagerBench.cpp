@@ -21,10 +21,10 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipsetList.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,9 +10,9 @@
 #include "emoji/window/EmojiWindow.h"
 #include "foundation/controls/SearchField.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,14 +13,14 @@
 
 #include "bench/GuiStallMeter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/workspace/X11Workspace.h"
+#include "platform/applications/X11DesktopApplications.h"
 #include "preferences/advanced/AdvancedPane.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
 #include "preferences/exclude/ExcludePane.h"
 #include "preferences/stats/StatsPane.h"
 #include "store/folders/AutomaticBackup.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "bench/BenchTools.h"
 
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
 
 #include <QDateTime>

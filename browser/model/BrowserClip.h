@@ -4,7 +4,7 @@
 #include "menus/records/AttributedText.h"
 #include "menus/records/ClipPicture.h"
 #include "store/model/ClipDictionary.h"
-#include "store/model/ClipsDB.h"
+#include "store/model/Clip.h"
 
 #include <QDateTime>
 #include <QList>

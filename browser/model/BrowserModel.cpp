@@ -2,8 +2,8 @@
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "browser/view/BoxActions.h"
 
 #include "foundation/utilities/TemporaryFiles.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "store/model/ClipDictionary.h"
 
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #include "clipboard/engine/CaptureTypes.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 
 namespace {
 

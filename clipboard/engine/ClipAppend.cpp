@@ -1,9 +1,9 @@
 #include "clipboard/engine/ClipAppend.h"
 
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/PasteboardContent.h"
-#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QTextCursor>

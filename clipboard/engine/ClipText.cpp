@@ -1,11 +1,11 @@
 #include "clipboard/engine/ClipText.h"
 
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/PasteboardContent.h"
-#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
-#include "store/model/ClipsDB.h"
+#include "store/model/Clip.h"
 
 #include <QStringList>
 #include <QUrl>

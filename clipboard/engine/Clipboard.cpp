@@ -7,7 +7,7 @@
 #include "clipboard/engine/CopyReader.h"
 #include "clipboard/engine/EngineTransformHost.h"
 #include "clipboard/engine/MultiplePaster.h"
-#include "clipboard/engine/PasteboardWrites.h"
+#include "clipboard/engine/ClipboardWrites.h"
 #include "clipboard/engine/ScreenEdgeTrigger.h"
 #include "clipboard/engine/TriggerPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
@@ -17,9 +17,9 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/pasteboard/Pasteboard.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "platform/clipboard/SystemClipboard.h"
+#include "store/controller/ClipStore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pasteboard/PasteboardSnapshot.h"
+#include "platform/clipboard/ClipboardSnapshot.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
 

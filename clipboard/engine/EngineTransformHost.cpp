@@ -3,7 +3,7 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/ClipboardEnvironment.h"
 #include "platform/core/Dispatch.h"
-#include "platform/pasteboard/Pasteboard.h"
+#include "platform/clipboard/SystemClipboard.h"
 
 bool EngineTransformHost::passesAccessibilityGate(bool quiet)
 {

@@ -5,8 +5,8 @@
 #include "clipboard/engine/ClipboardEnvironment.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/pasteboard/Pasteboard.h"
+#include "platform/core/Settings.h"
+#include "platform/clipboard/SystemClipboard.h"
 
 MultiplePaster::MultiplePaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
 

@@ -5,7 +5,7 @@
 #include "clipboard/engine/ClipboardShell.h"
 #include "clipboard/engine/ScreenEdge.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QTimer>
 

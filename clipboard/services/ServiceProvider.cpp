@@ -7,11 +7,11 @@
 #include "foundation/utilities/LinkDetector.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/pasteboard/PasteboardContent.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "platform/clipboard/ClipboardContent.h"
+#include "store/controller/ClipStore.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/servicesmenu/ServicesEndpoint.h"
+#include "platform/servicesmenu/ShareService.h"
 
 #include <QString>
 

@@ -9,11 +9,11 @@
 #include "clipboard/transforms/TransformHost.h"
 #include "clipboard/transforms/UrlShortener.h"
 #include "foundation/utilities/LinkDetector.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/core/Settings.h"
+#include "platform/clipboard/ClipboardContent.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "clipboard/transforms/ImageTransforms.h"
 #include "clipboard/transforms/TransformHost.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/Pasteboard.h"
-#include "platform/pasteboard/PasteboardContent.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/SystemClipboard.h"
+#include "platform/clipboard/ClipboardContent.h"
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QRegularExpression>
 

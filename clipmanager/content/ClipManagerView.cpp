@@ -24,7 +24,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Appearance.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 #include "store/folders/FolderDropView.h"
 
 #include <QCoreApplication>

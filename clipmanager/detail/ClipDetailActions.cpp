@@ -9,7 +9,7 @@
 #include "foundation/vocabulary/DateVariables.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QDebug>
 #include <QTextBoundaryFinder>

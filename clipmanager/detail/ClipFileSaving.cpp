@@ -2,7 +2,7 @@
 
 #include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/AlertHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 
 #include "clipmanager/content/ClipManagerState.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "store/controller/ClipsDBController.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "store/controller/ClipStore.h"
 
 #include <QDebug>
 

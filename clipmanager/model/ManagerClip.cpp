@@ -2,12 +2,12 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/WebURL.h"
 #include "menus/records/ClipDisplayContent.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipOrdering.h"
-#include "store/model/ClipsDB.h"
+#include "store/model/Clip.h"
 
 #include <QFileInfo>
 #include <QHashFunctions>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clipmanager/model/ManagerClip.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -9,8 +9,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 #include <QDebug>
 

@@ -4,10 +4,10 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "platform/core/Alert.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/FileDialogFolderChooser.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDebug>
 #include <QDir>

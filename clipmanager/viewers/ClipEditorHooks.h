@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmanager/model/ManagerClip.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <functional>
 

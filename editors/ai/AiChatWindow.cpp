@@ -1,11 +1,11 @@
 #include "editors/ai/AiChatWindow.h"
 
-#include "editors/ai/CustomWebView.h"
+#include "editors/ai/AiChatView.h"
 #include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "editors/clipeditor/ClipEditor.h"
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "editors/clipeditor/ClipTextWriteBack.h"
 
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QTextBlock>

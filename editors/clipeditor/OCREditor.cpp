@@ -1,7 +1,7 @@
 #include "editors/clipeditor/OCREditor.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

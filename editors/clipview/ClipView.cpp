@@ -3,7 +3,7 @@
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/utilities/LinkDetector.h"
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/ClipPicture.h"
 #include "platform/rtf/Rtf.h"
 

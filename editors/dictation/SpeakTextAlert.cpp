@@ -2,7 +2,7 @@
 
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
 #include "editors/ocr/ScreenTextCapture.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/capture/RegionCapture.h"
 #include "platform/recognition/TextRecognizer.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 #include "store/model/SystemClip.h"
 

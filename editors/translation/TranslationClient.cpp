@@ -3,7 +3,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QCryptographicHash>
 #include <QVariant>

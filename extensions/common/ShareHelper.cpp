@@ -2,7 +2,7 @@
 
 #include "extensions/common/SharedFilePoster.h"
 #include "platform/core/MessageBoxPresenter.h"
-#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/InstanceMessenger.h"
 #include "platform/x11/DisplayServer.h"
 
 #include <QApplication>

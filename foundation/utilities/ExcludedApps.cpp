@@ -1,10 +1,10 @@
 #include "foundation/utilities/ExcludedApps.h"
 
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/core/Settings.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "foundation/utilities/FocusReturn.h"
 
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

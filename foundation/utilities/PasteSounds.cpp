@@ -1,7 +1,7 @@
 #include "foundation/utilities/PasteSounds.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/media/Sound.h"
 
 void playPasteSound(const UserDefaults& defaults, Sound& sound)

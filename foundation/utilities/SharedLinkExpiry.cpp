@@ -2,7 +2,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/drive/DriveShare.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "menus/actions/ClipActionsInShell.h"
 
-#include "app/delegate/AppDelegate.h"
-#include "app/status/Tessarine.h"
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/text/StartLineEndLineWindow.h"
@@ -9,7 +9,7 @@
 #include "menus/actions/ClipMenuActions.h"
 #include "menus/cloudlink/ClipCloudLink.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/custommenu/CustomMenuHost.h"
+#include "menus/setpopup/ClipSetPopupMenuHost.h"
 #include "menus/pasteservice/PasteServiceClient.h"
 #include "menus/popup/PasteMenuRows.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ActionMenuTitles.h"
@@ -22,10 +22,10 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/pasteboard/Pasteboard.h"
-#include "platform/pasteboard/PasteboardContent.h"
-#include "platform/workspace/Workspace.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/clipboard/SystemClipboard.h"
+#include "platform/clipboard/ClipboardContent.h"
+#include "platform/applications/DesktopApplications.h"
+#include "store/controller/ClipStore.h"
 
 #include <QAction>
 #include <QFileDialog>

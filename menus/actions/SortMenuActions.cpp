@@ -3,7 +3,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 SortMenuActions::SortMenuActions(UserDefaults& defaults, NotificationCenter& notifications,
                                  QObject* parent)

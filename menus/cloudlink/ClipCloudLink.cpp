@@ -4,15 +4,15 @@
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/ActionUsage.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/SystemClip.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "menus/common/AccessibleClipMenus.h"
 
-#include "menus/popup/AccessiblePasteClipRow.h"
-#include "menus/popup/ClipMenuItemView.h"
-#include "menus/rows/AccessibleStatusClipRow.h"
-#include "menus/rows/ClipsMenuItemView.h"
+#include "menus/popup/AccessiblePopupClipRow.h"
+#include "menus/popup/PopupClipRowView.h"
+#include "menus/rows/AccessibleTrayClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "menus/openwith/OpenWithApps.h"
 
 #include "foundation/utilities/ImageHelpers.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QBuffer>
 #include <QIcon>

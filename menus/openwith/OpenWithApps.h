@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/workspace/ApplicationInfo.h"
+#include "platform/applications/ApplicationInfo.h"
 
 #include <QImage>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "menus/openwith/OtherAppDialog.h"
 
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QCheckBox>
 #include <QCollator>

@@ -4,8 +4,8 @@
 #include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/pasteboard/PasteboardContent.h"
+#include "platform/core/Settings.h"
+#include "platform/clipboard/ClipboardContent.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

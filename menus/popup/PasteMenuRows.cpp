@@ -3,11 +3,11 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/custommenu/CustomMenu.h"
-#include "menus/popup/ClipMenuItem.h"
-#include "menus/popup/ClipMenuItemPrefetcher.h"
+#include "menus/setpopup/ClipSetPopupMenu.h"
+#include "menus/popup/PopupClipRow.h"
+#include "menus/popup/PopupClipRowPrefetcher.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "menus/preview/PreviewContent.h"
 #include "menus/preview/SafeSvg.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "store/persistence/ClipStoreReader.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/model/ClipsDB.h"
+#include "store/model/Clip.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "foundation/utilities/ByteCount.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
 #include "menus/preview/SafeSvg.h"

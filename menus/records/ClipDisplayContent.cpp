@@ -1,7 +1,7 @@
 #include "menus/records/ClipDisplayContent.h"
 
 #include "foundation/utilities/TextHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "menus/records/ClipPicture.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/FlatRtfd.h"
 #include "menus/records/PdfFirstPage.h"
 

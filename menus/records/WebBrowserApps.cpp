@@ -1,6 +1,6 @@
 #include "menus/records/WebBrowserApps.h"
 
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 bool WebBrowserApps::isWebBrowser(const QString& appName)
 {

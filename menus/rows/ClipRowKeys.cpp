@@ -1,6 +1,6 @@
 #include "menus/rows/ClipRowKeys.h"
 
-#include "menus/rows/ClipsMenuItem.h"
+#include "menus/rows/TrayClipRow.h"
 
 #include <QKeyEvent>
 #include <QMenu>

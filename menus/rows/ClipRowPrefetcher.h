@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menus/common/ClipStamp.h"
-#include "menus/rows/ClipsRowContent.h"
-#include "store/model/ClipsDB.h"
+#include "menus/rows/TrayClipRowContent.h"
+#include "store/model/Clip.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "menus/share/ClipFileFormats.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/core/Alert.h"
 
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QCoreApplication>
 #include <QThread>

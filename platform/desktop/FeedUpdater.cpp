@@ -1,9 +1,9 @@
 #include "platform/desktop/FeedUpdater.h"
 
 #include "platform/core/AlertPresenter.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/desktop/AppcastFeed.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/core/Settings.h"
+#include "platform/desktop/UpdateFeed.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "platform/drive/ConfiguredDrive.h"
 
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/drive/ShareServerSecrets.h"
 #include "platform/secrets/SecretStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/web/HostedWebPage.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "preferences/about/SharePane.h"
 
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "preferences/advanced/LimitPopUps.h"
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -6,10 +6,10 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/SettingsFileReveal.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include <QComboBox>
 

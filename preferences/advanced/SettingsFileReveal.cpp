@@ -1,6 +1,6 @@
 #include "preferences/advanced/SettingsFileReveal.h"
 
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

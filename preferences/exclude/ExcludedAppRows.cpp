@@ -1,7 +1,7 @@
 #include "preferences/exclude/ExcludedAppRows.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QSet>
 

@@ -8,7 +8,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "preferences/general/GeneralTabs.h"
 #include "preferences/general/SettingsControls.h"

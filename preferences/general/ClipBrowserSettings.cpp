@@ -5,7 +5,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "preferences/general/GeneralTabs.h"

@@ -1,7 +1,7 @@
 #include "preferences/general/GeneralPane.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/controls/ClipCountValidator.h"
 #include "preferences/general/CaptureSettings.h"
 #include "preferences/general/ClipBrowserSettings.h"

@@ -5,7 +5,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/controls/ClipWidthValidator.h"
 #include "preferences/controls/MenuWidthPreview.h"
 #include "preferences/general/GeneralPaneServices.h"

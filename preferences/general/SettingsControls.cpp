@@ -1,6 +1,6 @@
 #include "preferences/general/SettingsControls.h"
 
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

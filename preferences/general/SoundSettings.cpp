@@ -1,7 +1,7 @@
 #include "preferences/general/SoundSettings.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/media/OutputVolume.h"
 #include "platform/media/Sound.h"
 #include "preferences/general/GeneralPaneServices.h"

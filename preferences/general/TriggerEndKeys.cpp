@@ -1,7 +1,7 @@
 #include "preferences/general/TriggerEndKeys.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/general/SettingsControls.h"
 
 #include <QCheckBox>

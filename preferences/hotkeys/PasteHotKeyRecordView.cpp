@@ -1,6 +1,6 @@
 #include "preferences/hotkeys/PasteHotKeyRecordView.h"
 
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "preferences/scripts/ScriptStore.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "preferences/shell/PreferencesInShell.h"
 
-#include "app/delegate/AppDelegate.h"
-#include "app/status/Tessarine.h"
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "preferences/general/GeneralPane.h"

@@ -4,8 +4,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/core/Settings.h"
+#include "platform/applications/DesktopApplications.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/postgres/PostgresAddress.h"
 #include "platform/core/LoopbackHost.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/drive/ShareServerSecrets.h"
 #include "preferences/sync/KeyringSecretField.h"
 #include "preferences/sync/ShareDaysValidator.h"

@@ -3,7 +3,7 @@
 #include "preferences/system/DriveTestUpload.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesServices.h"
-#include "sync/drop/DragView.h"
+#include "sync/drop/FileDropZone.h"
 
 #include <functional>
 

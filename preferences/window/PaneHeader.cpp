@@ -3,10 +3,10 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/VersionTitle.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/pasteboard/Pasteboard.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/clipboard/SystemClipboard.h"
+#include "platform/applications/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

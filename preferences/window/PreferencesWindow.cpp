@@ -1,7 +1,7 @@
 #include "preferences/window/PreferencesWindow.h"
 
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/x11/AllDesktops.h"
 #include "preferences/window/PaneDescriptions.h"
 #include "preferences/window/PreferencesPane.h"

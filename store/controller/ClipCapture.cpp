@@ -2,17 +2,17 @@
 // of the previous newest clip of "History", duplicates, the limit, and the
 // new clip 0.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/workspace/Workspace.h"
+#include "platform/core/Settings.h"
+#include "platform/applications/DesktopApplications.h"
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"

@@ -1,7 +1,7 @@
 // Taking clips out of the store: one clip, the clips of a fixed set, the
 // clips beyond a limit, everything.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"

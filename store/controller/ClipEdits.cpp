@@ -1,7 +1,7 @@
 // Changing stored clips: triggers, content, manual order, moves between
 // clip sets, and the clips the user creates in the clip list.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"

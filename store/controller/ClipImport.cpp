@@ -1,11 +1,11 @@
 // One clip read from a clip file (a backup, an export, a dropped folder or
 // the previous generation's records) into the clip set chosen for the import.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"

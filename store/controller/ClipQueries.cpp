@@ -1,7 +1,7 @@
 // Reading clips: the clips of a set, every clip, the trigger lookup, the
 // system clip (clip 0 of "History") and the clip an announcement concerns.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "store/model/ClipArchive.h"

@@ -1,7 +1,7 @@
 // Creating, importing, renaming and deleting clip sets, within the user's
 // limit ("ClipSetLimit") and the fixed maximum of 250 sets.
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
@@ -9,7 +9,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"

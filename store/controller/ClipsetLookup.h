@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/model/Clipsets.h"
+#include "store/model/ClipSet.h"
 
 #include <QHash>
 #include <QString>

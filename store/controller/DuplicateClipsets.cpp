@@ -3,7 +3,7 @@
 // and the deletions of merged sets coming back from the server.
 #include "store/controller/DuplicateClipsets.h"
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/controller/ClipsetLookup.h"
 #include "store/controller/StoreChange.h"
 #include "store/persistence/ClipRows.h"

@@ -1,7 +1,7 @@
 #include "store/controller/OfflineDeletionQueues.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QMutex>
 #include <QMutexLocker>

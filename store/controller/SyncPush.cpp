@@ -1,5 +1,5 @@
 // The push of the store's unsent state to the sync object.
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "store/controller/DuplicateClipsets.h"
 #include "store/controller/OfflineDeletionQueues.h"

@@ -1,5 +1,5 @@
 // Records saved or deleted by other machines, applied to the store.
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 #include "store/controller/ClipsetLookup.h"
 #include "store/controller/StoreChange.h"

@@ -1,7 +1,7 @@
 #include "store/folders/AutomaticBackup.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetExport.h"

@@ -1,9 +1,9 @@
 #include "store/folders/ClipSetExport.h"
 
 #include "store/folders/ClipSetFolderNames.h"
-#include "store/model/Clipsets.h"
+#include "store/model/ClipSet.h"
 #include "store/persistence/ClipStoreReader.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDebug>
 #include <QDir>

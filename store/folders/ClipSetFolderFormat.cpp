@@ -3,8 +3,8 @@
 #include "foundation/vocabulary/DateFormats.h"
 #include "platform/dates/DateFormatter.h"
 #include "store/folders/BackupTexts.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QTimeZone>
 

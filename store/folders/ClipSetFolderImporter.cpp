@@ -1,7 +1,7 @@
 #include "store/folders/ClipSetFolderImporter.h"
 
 #include "foundation/utilities/AlertHelpers.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "store/folders/GuiThreadHandOff.h"

@@ -2,8 +2,8 @@
 
 #include "platform/plist/PropertyList.h"
 #include "store/folders/ClipSetFolderNames.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "store/folders/LastBackupMoment.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 std::optional<QDateTime> lastBackupMoment(const UserDefaults& defaults)
 {

@@ -4,7 +4,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/DateFormats.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/dates/DateFormatter.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"

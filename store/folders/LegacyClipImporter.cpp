@@ -1,10 +1,10 @@
 #include "store/folders/LegacyClipImporter.h"
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "store/folders/GuiThreadHandOff.h"
-#include "store/folders/ImportClipAndClearPasteboard.h"
+#include "store/folders/ImportClipAndClearClipboard.h"
 #include "store/folders/LegacyClipConverter.h"
 
 #include <QDateTime>

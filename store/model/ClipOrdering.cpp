@@ -1,8 +1,8 @@
 #include "store/model/ClipOrdering.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <algorithm>
 

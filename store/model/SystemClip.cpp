@@ -1,7 +1,7 @@
 #include "store/model/SystemClip.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 
 #include <QDateTime>
 

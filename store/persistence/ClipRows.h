@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QByteArray>
 #include <QString>

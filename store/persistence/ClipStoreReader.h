@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/model/ClipOrdering.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -6,7 +6,7 @@
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"

@@ -2,8 +2,8 @@
 
 #include "platform/cloud/CloudAsset.h"
 #include "platform/cloud/CloudReference.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QUuid>
 

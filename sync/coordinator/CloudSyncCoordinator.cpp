@@ -6,7 +6,7 @@
 #include "platform/cloud/CloudNotification.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/errors/SyncErrorHandling.h"

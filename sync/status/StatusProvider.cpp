@@ -1,7 +1,7 @@
 #include "sync/status/StatusProvider.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "sync/status/StatusChecker.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "TessarineProcess.h"
 #include "Tools.h"
 #include "X11Probe.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 

@@ -1,7 +1,7 @@
 #include "browser/layout/BrowserGeometry.h"
 #include "browser/layout/LineLayout.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "browser/model/BrowserModel.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
 #include "StoreTestFixture.h"

@@ -15,10 +15,10 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/keyboard/KeyCombo.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
 #include <QBuffer>

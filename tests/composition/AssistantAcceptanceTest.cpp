@@ -14,13 +14,13 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/recognition/TesseractTextRecognizer.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/persistence/ClipStoreReader.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "clipmanager/viewers/ClipEditorHooks.h"
 #include "editors/clipeditor/ClipEditor.h"
 #include "editors/clipview/ClipView.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "store/model/ClipsDB.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "store/model/Clip.h"
 
 #include "StoreTestFixture.h"
 

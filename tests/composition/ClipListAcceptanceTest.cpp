@@ -12,8 +12,8 @@
 #include "Tools.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
 #include <QSet>

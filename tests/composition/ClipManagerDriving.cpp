@@ -3,8 +3,8 @@
 #include "TessarineProcess.h"
 #include "Tools.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "store/controller/ClipsDBController.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
 #include <QThread>

@@ -11,7 +11,7 @@
 #include "Tools.h"
 #include "X11Probe.h"
 
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "tests/platform/keyboard/GtkScript.h"
 

@@ -12,7 +12,7 @@
 #include "Tools.h"
 #include "X11Probe.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QDateTime>
 #include <QDir>

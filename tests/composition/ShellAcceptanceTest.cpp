@@ -13,10 +13,10 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 #include <QFile>
 

@@ -18,8 +18,8 @@
 
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "store/model/ClipsDB.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/model/Clip.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "tests/clipboard/engine/EngineTestSupport.h"
 
 #include "Tools.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "tests/platform/pasteboard/ClipboardTestSupport.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "tests/platform/clipboard/ClipboardTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

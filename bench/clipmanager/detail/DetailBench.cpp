@@ -16,14 +16,14 @@
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
 
 #include <QApplication>

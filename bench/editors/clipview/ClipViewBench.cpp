@@ -1,8 +1,8 @@
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "editors/clipeditor/ClipEditor.h"
 #include "editors/clipview/ClipView.h"
-#include "editors/note/JotletNoteWindow.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "editors/note/NoteWindow.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/core/Alert.h"
 
 #include "StoreServices.h"

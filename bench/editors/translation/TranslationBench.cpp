@@ -1,7 +1,7 @@
 #include "editors/translation/TranslationClient.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include "LoopbackHttpServer.h"
 #include "Tools.h"

@@ -9,16 +9,16 @@
 #include "Tools.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/custommenu/CustomMenu.h"
+#include "menus/setpopup/ClipSetPopupMenu.h"
 #include "menus/openwith/OpenWithApps.h"
-#include "menus/popup/ClipMenuItem.h"
-#include "platform/workspace/X11Workspace.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "menus/popup/PopupClipRow.h"
+#include "platform/applications/X11DesktopApplications.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QDir>
 #include <QFile>

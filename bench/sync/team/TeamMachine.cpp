@@ -24,7 +24,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/defaults/SettingsDefaults.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/folders/BackupFolderUrl.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/hotkeys/ShellHotKeys.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "app/sharing/DriveCheck.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/drive/ConfiguredDrive.h"
 #include "platform/drive/ShareServerSecrets.h"
 #include "platform/secrets/ModuleSecretStore.h"

@@ -1,5 +1,5 @@
 #include "app/sharing/SharedFileRequest.h"
-#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/InstanceMessenger.h"
 
 #include <QDir>
 #include <QFile>

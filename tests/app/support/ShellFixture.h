@@ -1,8 +1,8 @@
 #pragma once
 
 #include "StoreServices.h"
-#include "app/delegate/AppDelegate.h"
-#include "app/status/Tessarine.h"
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/AppFolders.h"
@@ -15,7 +15,7 @@
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeKeySender.h"
 #include "tests/fakes/FakeNetworkPathMonitor.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 #include "tests/fakes/FakeSound.h"
 #include "tests/fakes/FakeUpdater.h"
 

@@ -2,9 +2,9 @@
 
 #include "Tools.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QTimer>

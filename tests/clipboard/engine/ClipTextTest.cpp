@@ -1,10 +1,10 @@
 #include "clipboard/engine/ClipText.h"
-#include "clipboard/engine/PasteboardWrites.h"
+#include "clipboard/engine/ClipboardWrites.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 #include "clipboard/engine/CopyReader.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/PasteboardContent.h"
-#include "platform/pasteboard/PasteboardTypeIds.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>

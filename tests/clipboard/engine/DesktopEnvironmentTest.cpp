@@ -5,9 +5,9 @@
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeSound.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QDir>
 #include <QFile>

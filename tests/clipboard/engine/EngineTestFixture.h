@@ -6,7 +6,7 @@
 #include "clipboard/engine/ClipboardShell.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeKeySender.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XTestKeySender.h"
-#include "platform/pasteboard/X11Pasteboard.h"
+#include "platform/clipboard/X11Clipboard.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #include "Tools.h"
 #include "clipboard/text/StartLineEndLineWindow.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/workspace/X11Workspace.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/applications/X11DesktopApplications.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDate>

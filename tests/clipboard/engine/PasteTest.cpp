@@ -4,7 +4,7 @@
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/rtf/Rtf.h"
 

@@ -3,7 +3,7 @@
 #include "Tools.h"
 #include "clipboard/services/ServiceProvider.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipboard/transforms/TransformHost.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QList>
 

@@ -6,8 +6,8 @@
 
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 namespace {
 

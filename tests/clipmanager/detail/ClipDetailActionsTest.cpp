@@ -9,11 +9,11 @@
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 #include <QImage>
 

@@ -6,7 +6,7 @@
 #include "clipmanager/detail/ClipFileSaving.h"
 #include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/plist/PropertyList.h"
 
 #include <QDir>

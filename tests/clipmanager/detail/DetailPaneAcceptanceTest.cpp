@@ -13,10 +13,10 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/model/ClipsDB.h"
+#include "store/controller/ClipStore.h"
+#include "store/model/Clip.h"
 
 #include <QFile>
 #include <QImage>

@@ -4,9 +4,9 @@
 
 #include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "store/model/ClipArchive.h"
-#include "store/model/ClipsDB.h"
+#include "store/model/Clip.h"
 #include "store/persistence/ClipRows.h"
 
 #include <QImage>

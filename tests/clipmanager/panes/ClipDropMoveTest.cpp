@@ -7,7 +7,7 @@
 
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QMimeData>
 

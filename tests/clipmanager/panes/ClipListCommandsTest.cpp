@@ -4,10 +4,10 @@
 
 #include "PanesFixture.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/records/AttributedText.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/model/ClipArchive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "PanesFixture.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "clipmanager/panes/ClipsetCommands.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
-#include "store/controller/ClipsDBController.h"
+#include "store/controller/ClipStore.h"
 
 // A window's content without widgets, with the panes' commands.
 class PanesFixture : public ClipManagerFixture {

@@ -14,7 +14,7 @@
 #include "foundation/controls/WrappingTextEdit.h"
 #include "foundation/controls/WrappingTextField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -3,7 +3,7 @@
 
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/core/NotificationCenter.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"

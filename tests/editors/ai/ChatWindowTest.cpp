@@ -1,8 +1,8 @@
 #include "editors/ai/AiChatWindow.h"
-#include "editors/ai/CustomWebView.h"
+#include "editors/ai/AiChatView.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include "LoopbackHttpServer.h"
 #include "Tools.h"

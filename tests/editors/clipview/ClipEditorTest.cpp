@@ -2,7 +2,7 @@
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "editors/clipeditor/ClipTextWriteBack.h"
 #include "editors/clipeditor/OCREditor.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/rtf/Rtf.h"
 
 #include "StoreTestFixture.h"

@@ -1,7 +1,7 @@
 #include "editors/clipview/ClipView.h"
 #include "editors/clipview/ImageSizeValidator.h"
 #include "editors/resize/IntegerFieldValidator.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

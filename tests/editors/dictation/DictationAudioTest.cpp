@@ -6,7 +6,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/speech/MicrophoneSpeechRecognizer.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeSpeechRecognizer.h"
 

@@ -1,6 +1,6 @@
 #include "editors/ocr/ScreenTextCapture.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/capture/RegionCapture.h"
 #include "platform/recognition/TextRecognizer.h"
 

@@ -1,10 +1,10 @@
-#include "editors/note/JotletNoteTitleBar.h"
-#include "editors/note/JotletNoteWindow.h"
+#include "editors/note/NoteTitleBar.h"
+#include "editors/note/NoteWindow.h"
 #include "editors/note/NoteShortcuts.h"
 #include "editors/pin/PinWindow.h"
 #include "editors/resize/ResizeImageWindow.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 

@@ -2,7 +2,7 @@
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/model/Emoji.h"
 #include "emoji/window/EmojiPickerViewModel.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include "ConsoleCapture.h"
 #include "TextCase.h"

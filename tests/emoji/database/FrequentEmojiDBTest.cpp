@@ -1,7 +1,7 @@
 #include "emoji/database/FrequentEmojiDB.h"
 #include "emoji/model/EmojiItem.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include "ConsoleCapture.h"
 #include "PythonArchive.h"

@@ -15,7 +15,7 @@
 #include "emoji/window/SkinTonePopup.h"
 #include "foundation/controls/SearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/workspace/X11Workspace.h"
+#include "platform/applications/X11DesktopApplications.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -13,13 +13,13 @@
 #include "foundation/controls/SearchField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include "ConsoleCapture.h"
 #include "TextCase.h"
 #include "Tools.h"
 #include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

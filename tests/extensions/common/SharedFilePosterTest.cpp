@@ -5,7 +5,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/InstanceMessenger.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,7 +1,7 @@
 #include "foundation/controls/AdaptiveBackgroundView.h"
 #include "foundation/controls/ColoredTitleButton.h"
 #include "foundation/controls/CopyToArchiveView.h"
-#include "foundation/controls/CustomColorButton.h"
+#include "foundation/controls/PaintedButton.h"
 #include "foundation/controls/GradientView.h"
 #include "foundation/controls/HeaderView.h"
 #include "foundation/controls/RoundedRectView.h"

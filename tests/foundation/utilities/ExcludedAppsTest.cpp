@@ -1,10 +1,10 @@
 #include "foundation/utilities/ExcludedApps.h"
 
 #include "TestSession.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "platform/core/Settings.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QDir>
 #include <QVariant>

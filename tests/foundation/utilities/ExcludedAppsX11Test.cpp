@@ -6,8 +6,8 @@
 #include "Tools.h"
 #include "WindowInFront.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/workspace/X11Workspace.h"
+#include "platform/core/Settings.h"
+#include "platform/applications/X11DesktopApplications.h"
 #include "platform/x11/X11Accessibility.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "foundation/utilities/FocusReturn.h"
 
 #include "Tools.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "TestSession.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/media/Sound.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QDateTime>
 #include <QDir>

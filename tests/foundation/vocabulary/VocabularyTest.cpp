@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/DateVariables.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"

@@ -11,8 +11,8 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
 
 #include <gtest/gtest.h>
 

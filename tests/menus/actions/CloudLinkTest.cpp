@@ -3,7 +3,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/ActionMenuTitles.h"
 #include "menus/cloudlink/ClipCloudLink.h"

@@ -2,7 +2,7 @@
 
 #include "TestSession.h"
 #include "Tools.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ActionMenuTitles.h"

@@ -1,7 +1,7 @@
 #include "menus/actions/SortMenuActions.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -6,13 +6,13 @@
 #include "Tools.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ActionMenuTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
-#include "platform/workspace/X11Workspace.h"
+#include "platform/applications/X11DesktopApplications.h"
 
 #include <QAction>
 #include <QCoreApplication>

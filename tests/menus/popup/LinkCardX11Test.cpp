@@ -7,12 +7,12 @@
 #include "Tools.h"
 #include "X11Probe.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/linkpreview/LinkPreviewCard.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
-#include "menus/popup/ClipMenuItem.h"
-#include "menus/popup/ClipMenuItemView.h"
-#include "menus/preview/PopoverWindow.h"
+#include "menus/popup/PopupClipRow.h"
+#include "menus/popup/PopupClipRowView.h"
+#include "menus/preview/PopupFrame.h"
 
 #include <QApplication>
 #include <QLabel>

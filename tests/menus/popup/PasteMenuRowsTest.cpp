@@ -1,12 +1,12 @@
 #include "StoreTestFixture.h"
 #include "Tools.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/popup/ClipMenuItem.h"
-#include "menus/popup/ClipMenuItemPrefetcher.h"
-#include "menus/popup/ClipMenuItemView.h"
+#include "menus/popup/PopupClipRow.h"
+#include "menus/popup/PopupClipRowPrefetcher.h"
+#include "menus/popup/PopupClipRowView.h"
 #include "menus/popup/PasteMenuRows.h"
 #include "store/persistence/ClipStoreReader.h"
 

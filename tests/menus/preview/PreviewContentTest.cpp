@@ -1,6 +1,6 @@
 #include "MenuTestKit.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/preview/PreviewContent.h"
 
 #include <QFile>

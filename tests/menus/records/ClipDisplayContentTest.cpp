@@ -4,7 +4,7 @@
 #include "MenuTestKit.h"
 #include "TextCase.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/ClipDisplayContent.h"
 
 #include <gtest/gtest.h>

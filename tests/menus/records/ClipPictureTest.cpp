@@ -4,7 +4,7 @@
 
 #include "MenuTestKit.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/ClipPicture.h"
 #include "menus/records/FlatRtfd.h"
 

@@ -2,7 +2,7 @@
 // picture.
 
 #include "menus/records/WebBrowserApps.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "Tools.h"
 
 #include "foundation/accessibility/AccessibleMenus.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/AccessibleClipMenus.h"
-#include "menus/popup/ClipMenuItem.h"
-#include "menus/rows/ClipsMenuItem.h"
-#include "menus/status/StatusClipMenuRows.h"
+#include "menus/popup/PopupClipRow.h"
+#include "menus/rows/TrayClipRow.h"
+#include "menus/tray/TrayClipMenuRows.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,10 +1,10 @@
 #include "StoreTestFixture.h"
 #include "Tools.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/rows/ClipRowPrefetcher.h"
-#include "menus/rows/ClipsMenuItem.h"
+#include "menus/rows/TrayClipRow.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QMenu>
@@ -135,7 +135,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
 
 } // namespace
 
-#include "menus/status/CustomInfiniteMenu.h"
+#include "menus/tray/TrayClipMenu.h"
 
 #include <QApplication>
 #include <QKeyEvent>

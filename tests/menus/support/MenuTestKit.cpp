@@ -1,6 +1,6 @@
 #include "MenuTestKit.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/model/ClipArchive.h"
 #include "store/persistence/ClipRows.h"

@@ -3,10 +3,10 @@
 #include "menus/common/ClipMenuServices.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/model/ClipsDB.h"
+#include "platform/core/Settings.h"
+#include "store/model/Clip.h"
 #include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "platform/core/Alert.h"
 #include "platform/core/MessageBoxPresenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 
 #include <QApplication>

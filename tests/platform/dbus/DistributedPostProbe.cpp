@@ -1,7 +1,7 @@
 // Posts one distributed notification the way a small helper program does
 // (post, flush, optionally linger, exit) and prints its pid first.
 //   distributed_post_probe <channel> <object> [linger ms]
-#include "platform/dbus/DistributedNotificationCenter.h"
+#include "platform/dbus/InstanceMessenger.h"
 
 #include <QCoreApplication>
 #include <QThread>

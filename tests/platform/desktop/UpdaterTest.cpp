@@ -1,9 +1,9 @@
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/desktop/FeedUpdater.h"
 
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeUpdater.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include "ConsoleCapture.h"
 #include "TestSession.h"

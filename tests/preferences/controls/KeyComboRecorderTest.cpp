@@ -4,7 +4,7 @@
 #include "preferences/controls/KeyComboRecorder.h"
 
 #include "app/hotkeys/ShellHotKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 
 #include <QCoreApplication>

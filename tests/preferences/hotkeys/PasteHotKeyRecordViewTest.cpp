@@ -3,7 +3,7 @@
 
 #include "preferences/hotkeys/PasteHotKeyRecordView.h"
 
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 
 #include <QCoreApplication>

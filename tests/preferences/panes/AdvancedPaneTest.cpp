@@ -12,7 +12,7 @@
 #include "store/folders/BackupCommandsController.h"
 #include "store/folders/BackupProgressView.h"
 #include "store/folders/FolderChooser.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QComboBox>
 #include <QDir>

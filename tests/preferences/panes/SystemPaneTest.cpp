@@ -5,7 +5,7 @@
 #include "PreferencesDesktop.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/desktop/AutostartLoginItem.h"
 #include "preferences/system/SystemPane.h"
 #include "preferences/system/WebServiceAddressFields.h"

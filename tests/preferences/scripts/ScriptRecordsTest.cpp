@@ -2,7 +2,7 @@
 
 #include "preferences/scripts/ScriptRecords.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/plist/KeyedObjectArchive.h"
 #include "preferences/scripts/ScriptStore.h"
 

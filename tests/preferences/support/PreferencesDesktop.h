@@ -3,14 +3,14 @@
 #include "app/hotkeys/ShellHotKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeOutputVolume.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 #include "tests/fakes/FakeSound.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "platform/media/PulseOutputVolume.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/CaptureSettings.h"

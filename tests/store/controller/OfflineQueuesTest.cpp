@@ -1,4 +1,4 @@
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/controller/OfflineDeletionQueues.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderImporter.h"
 #include "store/model/ClipHash.h"

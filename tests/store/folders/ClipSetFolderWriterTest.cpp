@@ -1,6 +1,6 @@
 #include "FolderTestSupport.h"
 
-#include "foundation/vocabulary/PasteboardTypes.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/plist/PropertyList.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/folders/ClipSetFolderFormat.h"

@@ -2,14 +2,14 @@
 
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/PasteboardTypes.h"
-#include "platform/pasteboard/InProcessPasteboard.h"
-#include "store/folders/ImportClipAndClearPasteboard.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/InProcessClipboard.h"
+#include "store/folders/ImportClipAndClearClipboard.h"
 #include "store/folders/LegacyClipConverter.h"
 #include "store/folders/LegacyClipImporter.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
-#include "tests/fakes/FakePasteboard.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/model/ClipOrdering.h"
-#include "store/model/ClipsDB.h"
-#include "store/model/Clipsets.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
 
 #include <QStringList>
 

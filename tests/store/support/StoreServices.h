@@ -2,11 +2,11 @@
 
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
-#include "store/controller/ClipsDBController.h"
-#include "store/persistence/CoreDataStack.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
+#include "store/persistence/StoreDatabase.h"
 #include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeWorkspace.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "sync/account/SyncCloudSettings.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -9,7 +9,7 @@
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
-#include "store/persistence/CoreDataStack.h"
+#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 

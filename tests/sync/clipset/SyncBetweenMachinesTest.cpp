@@ -9,7 +9,7 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"

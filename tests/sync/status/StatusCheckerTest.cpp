@@ -6,7 +6,7 @@
 #include "sync/status/StatusProvider.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/UserDefaults.h"
+#include "platform/core/Settings.h"
 #include "tests/fakes/FakeSystemLog.h"
 
 #include "LoopbackHttpServer.h"

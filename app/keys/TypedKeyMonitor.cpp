@@ -1,0 +1,235 @@
+#include "app/keys/TypedKeyMonitor.h"
+
+#include "app/keys/MenuItemKeyCode.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Settings.h"
+#include "platform/keyboard/GlobalEventMonitor.h"
+#include "platform/keyboard/KeyCombo.h"
+
+namespace {
+
+// macOS key codes of the keys the monitor looks for; the event's key code
+// already follows the user's layout.
+constexpr int kKeyV = 9;
+constexpr int kKeyDelete = 51;
+constexpr int kKeyMinus = 27;
+constexpr int kKeyPeriod = 47;
+constexpr int kKeyReturn = 36;
+constexpr int kKeyTab = 48;
+constexpr int kKeySpace = 49;
+constexpr int kKeyKeypadEnter = 76;
+
+bool has(quint64 flags, quint64 flag)
+{
+    return (flags & flag) != 0;
+}
+
+bool isTerminator(int keyCode)
+{
+    return keyCode == kKeyReturn || keyCode == kKeySpace || keyCode == kKeyKeypadEnter ||
+           keyCode == kKeyTab;
+}
+
+} // namespace
+
+EventTap::EventTap(GlobalEventMonitor& monitor, UserDefaults& defaults, EventTapTarget target,
+                   QObject* parent)
+    : QObject(parent), m_monitor(monitor), m_defaults(defaults), m_target(std::move(target))
+{
+    connect(&m_monitor, &GlobalEventMonitor::eventReceived, this, &EventTap::handleEvent);
+    // What was typed belongs to the window it was typed in.
+    connect(&m_monitor, &GlobalEventMonitor::activeWindowChanged, this, [this] { clearTyped(); });
+}
+
+EventTap::~EventTap() = default;
+
+bool EventTap::start()
+{
+    return m_monitor.start();
+}
+
+void EventTap::handleEvent(const MonitoredEvent& event)
+{
+    // Our own key presses (a paste, the backspaces of an expansion) are not
+    // the user's typing.
+    if (event.synthetic)
+        return;
+    switch (event.type) {
+    case MonitoredEvent::Type::KeyDown:
+        keyDown(event);
+        break;
+    case MonitoredEvent::Type::FlagsChanged:
+        flagsChanged(event);
+        break;
+    case MonitoredEvent::Type::KeyUp:
+    case MonitoredEvent::Type::LeftMouseDown:
+        break;
+    }
+}
+
+void EventTap::clearTyped()
+{
+    m_typedTrigger.clear();
+    m_overflowed = false;
+}
+
+int EventTap::typedCharacterCount() const
+{
+    return int(characterCount(m_typedTrigger));
+}
+
+void EventTap::appendTyped(const QString& characters)
+{
+    if (m_overflowed || characters.isEmpty())
+        return;
+    m_typedTrigger += characters;
+    if (m_typedTrigger.size() > kMaximumTypedCharacters) {
+        // A run this long matches no trigger; nothing more is kept of it
+        // until the next reset.
+        m_typedTrigger.clear();
+        m_overflowed = true;
+    }
+}
+
+void EventTap::removeLastTypedCharacter()
+{
+    const qsizetype count = characterCount(m_typedTrigger);
+    m_typedTrigger = leadingCharacters(m_typedTrigger, count - 1);
+}
+
+void EventTap::keyDown(const MonitoredEvent& event)
+{
+    const int keyCode = event.keyCode;
+    const quint64 flags = event.modifierFlags;
+
+    // Control went up while a window of ours had the keyboard (the monitor
+    // sees none of its keys): the key's flags tell. The digits typed before
+    // are not pasted; what follows is typing.
+    if (m_isControlDown && !has(flags, EventModifierControl))
+        controlWentUpUnseen();
+
+    if (keyCode == kKeyV) {
+        if (has(flags, EventModifierCommand) && has(flags, EventModifierOption) &&
+            !has(flags, EventModifierShift) && !has(flags, EventModifierControl)) {
+            if (m_defaults.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipBoard)
+                m_target.toggleClipBoard();
+            return;
+        }
+        if (has(flags, EventModifierCommand))
+            return;
+        appendTyped(event.charactersIgnoringModifiers);
+        return;
+    }
+
+    if (keyCode == kKeyDelete) {
+        if (has(flags, EventModifierControl)) {
+            if (m_target.deleteHighlightedClip)
+                m_target.deleteHighlightedClip();
+            return;
+        }
+        if (!m_typedTrigger.isEmpty())
+            removeLastTypedCharacter();
+        return;
+    }
+
+    // A digit, "-" or "." whose flags hold Control while no Control press was
+    // seen: Control went down before the monitor started, or the server made
+    // nothing of a second press of a key it had down already (one left down
+    // on the XTEST keyboard by another program). The key's flags tell; the
+    // release pastes the numbers.
+    const bool numberKey =
+        MenuItemKeyCode::isNumberKeyCode(keyCode) || keyCode == kKeyMinus || keyCode == kKeyPeriod;
+    if (numberKey && !m_isControlDown && has(flags, EventModifierControl))
+        controlWentDown();
+
+    if (MenuItemKeyCode::isNumberKeyCode(keyCode) && m_isControlDown) {
+        if (m_typedNumbers.size() < kMaximumTypedNumbers) {
+            ++m_numberKeyCount;
+            m_typedNumbers += QString::number(MenuItemKeyCode::digitForKeyCode(keyCode));
+        }
+        return;
+    }
+    if (keyCode == kKeyMinus && m_isControlDown) {
+        if (m_typedNumbers.size() < kMaximumTypedNumbers)
+            m_typedNumbers += QLatin1Char('-');
+        return;
+    }
+    if (keyCode == kKeyPeriod && m_isControlDown) {
+        if (m_typedNumbers.size() < kMaximumTypedNumbers)
+            m_typedNumbers += QLatin1Char('.');
+        return;
+    }
+
+    const bool triggersOn = m_defaults.boolForKey(DefaultsKey::TriggerClip);
+    if (isTerminator(keyCode) && !m_typedTrigger.isEmpty() && triggersOn) {
+        const bool expands =
+            (keyCode == kKeySpace && m_defaults.boolForKey(DefaultsKey::TrigrSpaceKey)) ||
+            (keyCode == kKeyTab && m_defaults.boolForKey(DefaultsKey::TrigrTabKey)) ||
+            (keyCode == kKeyKeypadEnter && m_defaults.boolForKey(DefaultsKey::TrigrEnterKey)) ||
+            (keyCode == kKeyReturn && m_defaults.boolForKey(DefaultsKey::TrigrReturnKey));
+        if (expands && m_target.pasteTriggerClip) {
+            // The terminator has reached the application already: it is
+            // erased with the trigger.
+            const QString typed = m_typedTrigger;
+            m_target.pasteTriggerClip(typed, typedCharacterCount() + 1);
+        }
+        m_typedNumbers.clear();
+        clearTyped();
+        return;
+    }
+    if (isTerminator(keyCode) && m_typedTrigger.isEmpty()) {
+        m_numberKeyCount = 0;
+        clearTyped();
+        return;
+    }
+
+    m_numberKeyCount = 0;
+    m_typedNumbers.clear();
+    if (keyCode == kKeyReturn || keyCode == kKeySpace) {
+        clearTyped();
+        return;
+    }
+    appendTyped(event.charactersIgnoringModifiers);
+    if (m_defaults.boolForKey(DefaultsKey::InstantTrigger) && !m_typedTrigger.isEmpty() &&
+        triggersOn && m_target.pasteTriggerClip) {
+        const QString typed = m_typedTrigger;
+        if (m_target.pasteTriggerClip(typed, typedCharacterCount())) {
+            m_typedNumbers.clear();
+            clearTyped();
+        }
+    }
+}
+
+void EventTap::controlWentDown()
+{
+    m_isControlDown = true;
+    if (m_target.setControlDown)
+        m_target.setControlDown(true);
+}
+
+void EventTap::controlWentUpUnseen()
+{
+    if (m_target.setControlDown)
+        m_target.setControlDown(false);
+    m_isControlDown = false;
+    m_numberKeyCount = 0;
+    m_typedNumbers.clear();
+}
+
+void EventTap::flagsChanged(const MonitoredEvent& event)
+{
+    if (has(event.modifierFlags, EventModifierControl)) {
+        controlWentDown();
+        return;
+    }
+    if (m_numberKeyCount > 0 && m_target.pasteClipByNumber) {
+        const QString numbers = m_typedNumbers;
+        m_target.pasteClipByNumber(numbers);
+    }
+    if (m_isControlDown && m_target.setControlDown)
+        m_target.setControlDown(false);
+    m_isControlDown = false;
+    m_numberKeyCount = 0;
+    m_typedNumbers.clear();
+}

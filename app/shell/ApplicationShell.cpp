@@ -1,0 +1,594 @@
+#include "app/shell/ApplicationShell.h"
+
+#include "app/defaults/SettingsDefaults.h"
+#include "app/shell/DayChangeWatcher.h"
+#include "app/keys/TypedKeyMonitor.h"
+#include "app/tray/TrayController.h"
+#include "app/windows/ClipManagerWindow.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/SidebarToggle.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/utilities/TemporaryFiles.h"
+#include "foundation/vocabulary/AlertText.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/TrayIcon.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/dates/CalendarDays.h"
+#include "platform/dbus/InstanceMessenger.h"
+#include "platform/desktop/Appearance.h"
+#include "platform/desktop/LoginItem.h"
+#include "platform/desktop/NetworkPathMonitor.h"
+#include "platform/desktop/Updater.h"
+#include "platform/keyboard/GlobalEventMonitor.h"
+#include "platform/applications/DesktopApplications.h"
+#include "store/controller/ClipStore.h"
+#include "store/folders/BackupFolderUrl.h"
+#include "store/folders/LastBackupMoment.h"
+#include "store/persistence/StoreDatabase.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+constexpr int kUpdateIntervalMs = 3600 * 1000;
+constexpr const char* kNoTrayNoticeKey = "NoTrayNoticeShown";
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& windows,
+                         const SyncHooks& sync, QObject* parent)
+    : QObject(parent), clipboard(services.clipboard), clipDb(services.clipDb),
+      defaults(services.defaults), m_services(services), m_windows(windows), m_sync(sync)
+{
+    ShellHotKeyActions actions;
+    actions.clearAllHistoryClips = [this] { clearAllHistoryClips(); };
+    actions.openHistoryClipsMenu = [this] { openHistoryClipsMenu(); };
+    actions.openArchiveClipsMenu = [this] { openArchiveClipsMenu(); };
+    actions.openOCR = [this] { openOCR(); };
+    actions.openEmoji = [this] { openEmoji(); };
+    actions.openTessarineAI = [this] { openTessarineAI(); };
+    actions.openClipBrowser = [this] { openClipBrowser(); };
+    actions.copyHotKey = [this] { copyHotKey(); };
+    actions.copyHotKeyActionMenu = [this] { copyHotKeyActionMenu(); };
+    actions.pasteHotKeyActionMenu = [this] { pasteHotKeyActionMenu(); };
+    actions.openTextSelectionClipsetMenu = [this] { openTextSelectionClipsetMenu(); };
+    actions.openPasteSelectionClipsetMenu = [this] { openPasteSelectionClipsetMenu(); };
+    actions.copytoClipset = [this](int n) { copytoClipset(n); };
+    actions.selClipsetForCopy = [this](int n) {
+        clipboard.copyCounter = 0;
+        selClipsetForCopy(n);
+    };
+    m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, defaults, actions);
+
+    TessarineServices controllerServices{
+        clipboard,          clipDb,         defaults,       services.notifications,
+        services.workspace, services.alert, services.sound, services.appearance};
+    m_tessarine = new Tessarine(controllerServices, windows, this);
+    m_tessarine->openedMenuType = [this] { return openedMenuType; };
+    m_tessarine->applicationActions.checkforUpdatesAction = [this] { checkForUpdatesByUser(); };
+    m_tessarine->applicationActions.accountStatus = m_sync.accountStatus;
+    connect(m_tessarine, &Tessarine::statusMenuClosed, this, &AppDelegate::statusMenuClosed);
+    ClipManagerWindows& cmWindows = m_tessarine->clipManagerWindows();
+    cmWindows.windowWillClose = [this](ClipManagerWindow* window) { windowWillClose(window); };
+    cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) {
+        openCloseSidebarPane(window);
+    };
+    cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
+        startSpeechRecording(window);
+    };
+    cmWindows.collectionEmptied = [this] { showDlgFirstTime = false; };
+
+    EventTapTarget target;
+    target.pasteTriggerClip = [this](const QString& typed, int erase) {
+        return clipDb.pasteTriggerClip(typed, erase);
+    };
+    target.pasteClipByNumber = [this](const QString& numbers) {
+        m_tessarine->pasteClipByNumber(numbers);
+    };
+    target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
+    target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
+    target.deleteHighlightedClip = [this] { m_tessarine->deleteHighlightedClipRow(); };
+    m_tapEvent = new EventTap(services.eventMonitor, defaults, target, this);
+    m_tapEvent->start();
+    connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
+            &AppDelegate::outsideClick);
+
+    clipboard.setShell(this);
+
+    if (services.networkMonitor) {
+        // Reports come on the monitor's thread; the sync state changes here.
+        connect(
+            services.networkMonitor, &NetworkPathMonitor::statusChanged, this,
+            [this](NetworkPathMonitor::Status status) {
+                pathUpdateHandler(status == NetworkPathMonitor::Status::Satisfied);
+            },
+            Qt::QueuedConnection);
+        const NetworkPathMonitor::Status now = services.networkMonitor->currentStatus();
+        if (now != NetworkPathMonitor::Status::RequiresConnection)
+            pathUpdateHandler(now == NetworkPathMonitor::Status::Satisfied);
+    }
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (clipboard.shell() == this)
+        clipboard.setShell(nullptr);
+}
+
+void AppDelegate::refuseSecondInstance(Alert& alert)
+{
+    alert.run(AlertRequest{QStringLiteral("Error"),
+                           AlertText::AlreadyRunning,
+                           {QStringLiteral("OK")},
+                           AlertStyle::Warning,
+                           {}});
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (defaults.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
+        defaults.setInteger(DefaultsKey::ClipsMaxWidth, 290);
+
+    // The session's check runs off the GUI thread; the answer comes back here.
+    const std::function<QString()> check = m_services.accessibilityProblem;
+    QPointer<AppDelegate> self(this);
+    Dispatch::global([check, self] {
+        const QString problem = check ? check() : QString();
+        Dispatch::mainAsync([self, problem] {
+            if (self)
+                self->accessibilityChecked(problem);
+        });
+    });
+
+    pruneSharedLinks();
+    if (m_services.distributed)
+        m_services.distributed->addObserver(DistributedNotificationName::FileShared, this,
+                                            [this](const DistributedNotification& notification) {
+                                                handleFileShared(notification);
+                                            });
+}
+
+void AppDelegate::accessibilityChecked(const QString& problem)
+{
+    if (problem.isEmpty()) {
+        completeLaunch();
+        return;
+    }
+    qWarning().noquote() << problem;
+    showAlert(m_services.alert, QStringLiteral("Error"), problem);
+    QCoreApplication::exit(1);
+}
+
+void AppDelegate::completeLaunch()
+{
+    if (m_launchComplete)
+        return;
+    m_launchComplete = true;
+
+    if (!defaults.boolForKey(MiscKey::IsDefaultKeysSet)) {
+        setDefaults(true);
+        m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
+    } else {
+        setDefaultHotKeys();
+    }
+
+    if (m_services.appearance)
+        connect(m_services.appearance, &Appearance::darkModeChanged, this,
+                &AppDelegate::interfaceModeChanged);
+
+    m_dayChange = new DayChangeWatcher(this);
+    connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &AppDelegate::calendarDayDidChange);
+
+    // Clips the user doesn't keep are gone before sync could see them.
+    if (!defaults.boolForKey(DefaultsKey::SaveClips))
+        clipDb.removeAllData();
+    if (!(defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && startCloudSync()))
+        clipDb.ensureDefaultClipsets();
+
+    m_tessarine->setupStatusItem();
+    // The tray host may come up a little after the program at login.
+    Dispatch::mainAfter(trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
+
+    updateScreenSize();
+    automaticBackup();
+    clipboard.setPasteboardToSystemClip(true);
+
+    applyLoginItem();
+    connect(&defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == DefaultsKey::OpenAtLogin)
+            applyLoginItem();
+    });
+
+    checkForNewUpdates();
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setTimerType(Qt::VeryCoarseTimer);
+    connect(m_updateTimer, &QTimer::timeout, this, &AppDelegate::checkForNewUpdates);
+    m_updateTimer->start(kUpdateIntervalMs);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationInactive)
+                    applicationWillResignActive();
+            });
+
+    if (m_services.installServices)
+        m_services.installServices();
+    Q_EMIT launchCompleted();
+}
+
+QString AppDelegate::openWithTextPath()
+{
+    if (m_openWithTextPath.isEmpty() && m_services.temporaryFiles)
+        m_openWithTextPath = m_services.temporaryFiles->writeTempTextFile(
+            QStringLiteral("This is tessarine app from Corvalstone."));
+    return m_openWithTextPath;
+}
+
+QString AppDelegate::openWithImagePath()
+{
+    // Writing a PNG loads every image format plugin: not a cost for the start.
+    if (m_openWithImagePath.isEmpty() && m_services.temporaryFiles)
+        m_openWithImagePath = m_services.temporaryFiles->writeTempImageFile();
+    return m_openWithImagePath;
+}
+
+void AppDelegate::tellWhereTheMenusAreWithoutTray()
+{
+    if (StatusItem::isTrayAvailable() || defaults.boolForKey(QLatin1String(kNoTrayNoticeKey)))
+        return;
+    defaults.setBool(QLatin1String(kNoTrayNoticeKey), true);
+    const auto history = m_hotKeys->combination(ShellHotKeys::Recorded::openHistoryMenu);
+    const auto favourites = m_hotKeys->combination(ShellHotKeys::Recorded::openArchiveMenu);
+    QString text = QStringLiteral("This desktop has no system tray, so Tessarine shows no icon.");
+    if (history || favourites) {
+        text += QStringLiteral(" Its menus open at the mouse pointer with");
+        if (history)
+            text += QStringLiteral(" %1 (History)").arg(history->displayString());
+        if (history && favourites)
+            text += QStringLiteral(" and");
+        if (favourites)
+            text += QStringLiteral(" %1 (Favorites)").arg(favourites->displayString());
+        text += QLatin1Char('.');
+    }
+    m_services.alert.run(AlertRequest{
+        QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});
+}
+
+void AppDelegate::updateScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = screen->geometry();
+    const float width = float(frame.width()) / 100.0f * 40.0f;
+    const float height = float(frame.height()) / 100.0f * 40.0f;
+    cmWidth = width < 680.0f ? 680.0f : width;
+    cmHeight = height < 450.0f ? 450.0f : height;
+    m_tessarine->clipManagerWindows().setContentSize(QSize(int(cmWidth), int(cmHeight)));
+}
+
+void AppDelegate::interfaceModeChanged()
+{
+    m_services.notifications.post(NotificationName::RefreshClipListColumn,
+                                  RefreshClipListColumnMessage::UpdateGUI);
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    // Every store operation has saved already; nothing waits here.
+    if (m_services.coreDataStack)
+        m_services.coreDataStack->saveContext();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void AppDelegate::setDefaults(bool firstRun)
+{
+    SettingsDefaultsContext context;
+    context.firstRun = firstRun;
+    context.shortVersion = QCoreApplication::applicationVersion();
+    context.documentsFolderUrl = folderUrlString(documentsFolder());
+    SettingsDefaultsSteps steps;
+    steps.afterOpenAtLogin = [this] { applyLoginItem(); };
+    steps.hotKeys = [this, firstRun] {
+        m_hotKeys->registerDefaultHotKeys(firstRun ? ShellHotKeys::KeepStored::yes
+                                                   : ShellHotKeys::KeepStored::no);
+    };
+    writeSettingsDefaults(defaults, context, steps);
+    m_hotKeys->registerClipsetHotKeys();
+}
+
+void AppDelegate::resetAllSettings()
+{
+    const bool saveClips = defaults.boolForKey(DefaultsKey::SaveClips);
+    setDefaults();
+    defaults.setBool(DefaultsKey::SaveClips, saveClips);
+    defaults.synchronize();
+}
+
+void AppDelegate::applyLoginItem()
+{
+    LoginItem* item = m_services.loginItem;
+    if (!item)
+        return;
+    const bool wanted = defaults.integerForKey(DefaultsKey::OpenAtLogin) > 0;
+    const LoginItem::LaunchState state = item->launchState();
+    if (wanted && state == LoginItem::LaunchState::None)
+        item->enable(false);
+    else if (!wanted && state != LoginItem::LaunchState::None)
+        item->disable();
+}
+
+void AppDelegate::setDefaultHotKeys()
+{
+    m_hotKeys->setDefaultHotKeys();
+}
+
+void AppDelegate::registerOpenHistoryMenuHotKey()
+{
+    m_hotKeys->registerOpenHistoryMenuHotKey();
+}
+
+void AppDelegate::registerOpenArchiveMenuHotKey()
+{
+    m_hotKeys->registerOpenArchiveMenuHotKey();
+}
+
+void AppDelegate::registerClipsetHotKeys()
+{
+    m_hotKeys->registerClipsetHotKeys();
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard engine's side
+
+void AppDelegate::showCopyFeedback()
+{
+    m_tessarine->showCopyFeedback();
+}
+
+void AppDelegate::shareFile(const QString& path)
+{
+    m_tessarine->shareFile(path);
+}
+
+bool AppDelegate::isClipBrowserOpen() const
+{
+    return m_windows.isClipBrowserOpen && m_windows.isClipBrowserOpen();
+}
+
+void AppDelegate::closeClipBrowser()
+{
+    if (m_windows.closeClipBrowser)
+        m_windows.closeClipBrowser();
+}
+
+void AppDelegate::outsideClick(const MonitoredEvent& event)
+{
+    if (event.type == MonitoredEvent::Type::LeftMouseDown && isClipBrowserOpen())
+        closeClipBrowser();
+}
+
+// ---------------------------------------------------------------------------
+// Network and sync
+
+void AppDelegate::pathUpdateHandler(bool satisfied)
+{
+    internetStatus = satisfied;
+    clipDb.internetStatus = satisfied;
+    startCounter = 1;
+    // A network that comes back leaves the user's sync setting as it is.
+    // Sync switched on but not started for want of a network starts once
+    // one is there (after the change at hand is handled). Before the launch
+    // is complete, the launch starts it.
+    if (!satisfied || syncCoordinator || !m_sync.makeSync || !m_launchComplete)
+        return;
+    QPointer<AppDelegate> self(this);
+    Dispatch::mainAsync([self] {
+        if (self && self->m_launchComplete && !self->syncCoordinator && self->internetStatus)
+            self->startCloudSync();
+    });
+}
+
+bool AppDelegate::startCloudSync()
+{
+    if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
+        return false;
+    if (!m_sync.makeSync)
+        return false;
+    replaceCloudSync();
+    return syncCoordinator != nullptr;
+}
+
+void AppDelegate::replaceCloudSync()
+{
+    // One coordinator at most: the old one stops before the new one starts.
+    stopCloudSync();
+    syncCoordinator = m_sync.makeSync();
+    clipDb.syncCoordinator = syncCoordinator;
+}
+
+void AppDelegate::stopCloudSync()
+{
+    if (syncCoordinator)
+        syncCoordinator->reset();
+    syncCoordinator.reset();
+    clipDb.syncCoordinator.reset();
+}
+
+void AppDelegate::syncStatusDidChange()
+{
+    stopCloudSync();
+    startCloudSync();
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
+{
+    if (syncCoordinator && syncCoordinator->isCacheReady()) {
+        syncCoordinator->updateWithNotificationUserInfo(userInfo);
+        return;
+    }
+    if (defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)
+        replaceCloudSync();
+}
+
+// ---------------------------------------------------------------------------
+// Backup and updates
+
+void AppDelegate::automaticBackup()
+{
+    if (!defaults.boolForKey(DefaultsKey::BackupAuto))
+        return;
+    QString folder = documentsFolder();
+    if (defaults.contains(DefaultsKey::BackupDirPath)) {
+        const QUrl url(defaults.stringForKey(DefaultsKey::BackupDirPath));
+        folder = url.isLocalFile() ? url.toLocalFile() : QString();
+    }
+    const std::optional<QDateTime> last = lastBackupMoment(defaults);
+    const bool due = !last || wholeCalendarDaysBetween(*last, QDateTime::currentDateTime()) > 0;
+    if (!due)
+        return;
+    if (folder.isEmpty())
+        qWarning().noquote() << QStringLiteral("The backup folder \"%1\" is not a local folder.")
+                                    .arg(defaults.stringForKey(DefaultsKey::BackupDirPath));
+    else if (m_services.runAutomaticBackup)
+        m_services.runAutomaticBackup(folder);
+    else
+        ShellWindows::unavailable("The automatic backup");
+    // The backup itself records "LastBackupDate", and only once it has
+    // finished without a fault, so a failed day is tried again.
+}
+
+void AppDelegate::calendarDayDidChange()
+{
+    if (defaults.boolForKey(DefaultsKey::BackupAuto))
+        automaticBackup();
+}
+
+void AppDelegate::checkForNewUpdates()
+{
+    Updater* updater = m_services.updater;
+    if (!updater || !updater->automaticallyChecksForUpdates())
+        return;
+    QDateTime last = updater->lastUpdateCheckDate();
+    if (!last.isValid())
+        last = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double elapsed = double(last.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+    if (elapsed > updater->updateCheckInterval())
+        updater->checkForUpdatesInBackground();
+}
+
+void AppDelegate::checkForUpdatesByUser()
+{
+    if (m_services.updater)
+        m_services.updater->checkForUpdates();
+    else
+        ShellWindows::unavailable("Checking for updates");
+}
+
+// ---------------------------------------------------------------------------
+// Clip manager windows
+
+void AppDelegate::windowWillClose(ClipManagerWindow* window)
+{
+    m_services.notifications.post(NotificationName::SaveClip);
+    m_tessarine->forgetClipManagerTitled(window->windowTitle());
+    // The application that was in front before gets the focus back.
+    if (const auto previous = m_services.workspace.lastForeignApplication())
+        m_services.workspace.activateApplication(*previous);
+}
+
+void AppDelegate::openCloseSidebarPane(ClipManagerWindow* window)
+{
+    if (!window)
+        return;
+    int& step = sidebarToggleCount();
+    ++step;
+    if (step == 3) {
+        step = 1;
+        m_services.notifications.post(NotificationName::SidebarToggle,
+                                      SidebarToggleMessage::SidebarToggleRight);
+        return;
+    }
+    m_services.notifications.post(NotificationName::SidebarToggle,
+                                  SidebarToggleMessage::SidebarToggle);
+    if (m_windows.toggleSidebar)
+        m_windows.toggleSidebar(window->centralWidget());
+}
+
+void AppDelegate::startSpeechRecording(ClipManagerWindow* window)
+{
+    if (!m_windows.setDictation) {
+        ShellWindows::unavailable("Dictation");
+        return;
+    }
+    if (dictationRunning) {
+        if (window)
+            window->setDictationRunning(false);
+        stopSpeechRecording();
+        return;
+    }
+    // The notice comes once while clip manager windows stay open, never
+    // after the user asked not to see it again.
+    if (!defaults.boolForKey(DefaultsKey::DontShowSpeech) && !showDlgFirstTime) {
+        showDlgFirstTime = true;
+        runOrSay(m_windows.showDictationNotice, "The dictation notice");
+    }
+    // A dictation that can't start (no microphone, no speech model) has
+    // told the user why and leaves no recording state behind.
+    if (!m_windows.setDictation(true))
+        return;
+    dictationRunning = true;
+    m_dictationWindow = window;
+    if (window)
+        window->setDictationRunning(true);
+    if (!m_speechRecTimer) {
+        m_speechRecTimer = new QTimer(this);
+        connect(m_speechRecTimer, &QTimer::timeout, this, &AppDelegate::speechTimerTick);
+    }
+    m_speechRecTimer->start(1000);
+    m_services.notifications.post(NotificationName::UpdateGUI,
+                                  UpdateGUIMessage::StartSpeechRecording);
+}
+
+void AppDelegate::speechTimerTick()
+{
+    if (!dictationRunning || !speechFlag)
+        return;
+    stopSpeechRecording();
+    speechFlag = false;
+}
+
+void AppDelegate::stopSpeechRecording()
+{
+    dictationRunning = false;
+    if (m_speechRecTimer)
+        m_speechRecTimer->stop();
+    if (m_dictationWindow)
+        m_dictationWindow->setDictationRunning(false);
+    m_dictationWindow.clear();
+    m_windows.setDictation(false);
+    m_services.notifications.post(NotificationName::UpdateGUI,
+                                  UpdateGUIMessage::StopSpeechRecording);
+}

@@ -1,0 +1,350 @@
+// What the global hot keys do.
+
+#include "app/shell/ApplicationShell.h"
+
+#include "app/tray/TrayController.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/utilities/AlertHelpers.h"
+#include "foundation/vocabulary/AlertText.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+#include "platform/keyboard/HotKeyCenter.h"
+#include "platform/keyboard/KeySender.h"
+#include "platform/clipboard/SystemClipboard.h"
+#include "store/controller/ClipStore.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The clip sets by creation date, sets without one after the others.
+bool createdEarlier(const Clipsets& a, const Clipsets& b)
+{
+    if (!a.createdDate.isValid())
+        return false;
+    if (!b.createdDate.isValid())
+        return true;
+    return a.createdDate < b.createdDate;
+}
+
+QString paddedOk()
+{
+    const QString padding(26, QLatin1Char(' '));
+    return padding + QStringLiteral("OK") + padding;
+}
+
+} // namespace
+
+std::vector<Clipsets> AppDelegate::clipsetsByCreation()
+{
+    std::vector<Clipsets> sets = clipDb.fetchAllClipsets();
+    std::stable_sort(sets.begin(), sets.end(), createdEarlier);
+    return sets;
+}
+
+// ---------------------------------------------------------------------------
+// Copying into a clip set
+
+void AppDelegate::copyIntoClipset(const QString& name)
+{
+    // Copies go to the set for half a second, then back to the set the user
+    // had chosen (not always "History").
+    const QString previous = clipboard.copiedCliset;
+    clipboard.copiedCliset = name;
+    clipboard.sendCopyKeystroke();
+    Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, previous] {
+        if (clipboard.copiedCliset == name)
+            clipboard.copiedCliset = previous;
+    });
+}
+
+void AppDelegate::copytoClipset(int number)
+{
+    const std::vector<Clipsets> sets = clipsetsByCreation();
+    int count = 0;
+    const Clipsets* target = nullptr;
+    for (const Clipsets& set : sets) {
+        if (set.name == ClipSetName::History)
+            continue;
+        if (++count == number) {
+            target = &set;
+            break;
+        }
+    }
+    if (!target)
+        return;
+    const qint64 limit = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    if (limit > 0 && clipDb.clipsCount(*target) >= limit) {
+        Dispatch::mainAsync(this, [this] {
+            m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
+                                              AlertText::ClipsLimitNeedsMemory,
+                                              {QStringLiteral("OK")},
+                                              AlertStyle::Warning,
+                                              {}});
+        });
+        return;
+    }
+    copyIntoClipset(target->name);
+}
+
+void AppDelegate::copyTextAction(const QString& clipsetName)
+{
+    copyIntoClipset(clipsetName);
+}
+
+void AppDelegate::copyHotKey()
+{
+    clipboard.clipAppend = true;
+    m_services.keySender.sendCopy();
+}
+
+void AppDelegate::toggleClipBoard()
+{
+    if (defaults.boolForKey(DefaultsKey::ClipCommandToggle))
+        clipboard.toggleClipBoard();
+}
+
+void AppDelegate::selClipsetForCopy(int number)
+{
+    const std::vector<Clipsets> sets = clipsetsByCreation();
+    if (number < 0 || size_t(number) >= sets.size()) {
+        const int answer = m_services.alert.run(AlertRequest{
+            QStringLiteral("Clip Set %1 has not been created yet\n\nOpening Clip Manager to create "
+                           "new Clip Sets")
+                .arg(number),
+            QString(),
+            {QStringLiteral("OK")},
+            AlertStyle::Informational,
+            {}});
+        if (answer == 0)
+            m_tessarine->openClipManager();
+        return;
+    }
+    const Clipsets& set = sets[size_t(number)];
+    if (clipboard.copiedCliset == ClipSetName::History)
+        clipDb.isFirstCopy = true;
+    if (set.name == clipboard.copiedCliset)
+        return;
+    clipboard.copiedCliset = set.name;
+    AlertRequest alert;
+    alert.style = AlertStyle::Informational;
+    alert.buttons = {paddedOk()};
+    if (set.name == ClipSetName::History) {
+        alert.messageText = QStringLiteral("Each, 'Copy', now saves to \nClip Set \"History\"");
+    } else {
+        alert.informativeText =
+            QStringLiteral("Each, 'Copy', now saves to Clip Set %1 instead of History\n\nWhen "
+                           "ready, switch back to Clip History using control option command 0")
+                .arg(number);
+    }
+    m_services.alert.run(alert);
+}
+
+// ---------------------------------------------------------------------------
+// History
+
+void AppDelegate::clearAllHistoryClips()
+{
+    if (defaults.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
+        if (showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+                             AlertText::DeleteAllHistoryClips, QStringLiteral("Ok"),
+                             QStringLiteral("Cancel")))
+            clipDb.removeAllHistoryClips();
+        return;
+    }
+    // The box only stops this alert; later the plain confirmation asks.
+    const int answer =
+        m_services.alert.run(AlertRequest{QStringLiteral("Warning"),
+                                          AlertText::DeleteAllHistoryClips,
+                                          {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                                          AlertStyle::Warning,
+                                          DefaultsKey::SCHistoryFTOnly});
+    if (defaults.boolForKey(DefaultsKey::SCHistoryFTOnly))
+        defaults.synchronize();
+    if (answer == 0)
+        clipDb.removeAllHistoryClips();
+}
+
+// ---------------------------------------------------------------------------
+// The status menus
+
+void AppDelegate::popStatusMenu(bool history)
+{
+    openedMenuType = history ? 1 : 2;
+    m_services.hotKeys.unregisterHotKey(history ? QString(HotKeyID::TessarineOpenMenuLocKey)
+                                                : QString(HotKeyID::TessarineOpenArchMenuLocKey));
+    if (defaults.boolForKey(DefaultsKey::MenuLocation))
+        m_tessarine->popUpAtMouse(history);
+    else
+        m_tessarine->statusBarButtonClicked();
+    // No menu came up (it is still being built): nothing would re-arm the key.
+    if (!m_tessarine->isMenuOpen())
+        statusMenuClosed();
+}
+
+void AppDelegate::statusMenuClosed()
+{
+    if (openedMenuType == 1)
+        registerOpenHistoryMenuHotKey();
+    else if (openedMenuType == 2)
+        registerOpenArchiveMenuHotKey();
+    openedMenuType = 0;
+}
+
+void AppDelegate::openHistoryClipsMenu()
+{
+    popStatusMenu(true);
+}
+
+void AppDelegate::openArchiveClipsMenu()
+{
+    popStatusMenu(false);
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+void AppDelegate::openOCR()
+{
+    m_tessarine->ocrAction();
+}
+
+void AppDelegate::openEmoji()
+{
+    m_tessarine->openEmojiAction();
+}
+
+void AppDelegate::openTessarineAI()
+{
+    runOrSay(m_windows.toggleAIWindow, "The AI window");
+}
+
+void AppDelegate::openClipBrowser()
+{
+    const QString side = defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    if (isClipBrowserOpen()) {
+        closeClipBrowser();
+        return;
+    }
+    if (!m_windows.openClipBrowser) {
+        ShellWindows::unavailable("The clip browser");
+        return;
+    }
+    const bool known =
+        side == CursorSide::Left || side == CursorSide::Right || side == CursorSide::Bottom;
+    m_windows.openClipBrowser(known ? side : QString(CursorSide::TopCenter));
+}
+
+void AppDelegate::openClipBrowserWithPosition(const QString& side)
+{
+    if (isClipBrowserOpen())
+        closeClipBrowser();
+    if (!m_windows.openClipBrowser) {
+        ShellWindows::unavailable("The clip browser");
+        return;
+    }
+    const bool known = side == CursorSide::Left || side == CursorSide::Right ||
+                       side == CursorSide::Bottom || side == CursorSide::TopCenter;
+    m_windows.openClipBrowser(known ? side : QString());
+}
+
+// ---------------------------------------------------------------------------
+// Double Ctrl+C and Ctrl+V
+
+void AppDelegate::doublePress(QTimer*& timer, void (AppDelegate::*single)(),
+                              void (AppDelegate::*twice)())
+{
+    if (timer) {
+        timer->stop();
+        timer->deleteLater();
+        timer = nullptr;
+        (this->*twice)();
+        return;
+    }
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, single);
+    timer->start(int(kDoublePressInterval * 1000));
+}
+
+void AppDelegate::copyHotKeyActionMenu()
+{
+    doublePress(m_copyMenuTimer, &AppDelegate::showCopyMenu,
+                &AppDelegate::openTextSelectionClipsetMenu);
+}
+
+void AppDelegate::pasteHotKeyActionMenu()
+{
+    doublePress(m_pasteMenuTimer, &AppDelegate::showPasteMenu,
+                &AppDelegate::openPasteSelectionClipsetMenu);
+}
+
+void AppDelegate::showCopyMenu()
+{
+    if (m_copyMenuTimer) {
+        m_copyMenuTimer->deleteLater();
+        m_copyMenuTimer = nullptr;
+    }
+    clipboard.sendCopyKeystroke();
+}
+
+void AppDelegate::showPasteMenu()
+{
+    if (m_pasteMenuTimer) {
+        m_pasteMenuTimer->deleteLater();
+        m_pasteMenuTimer = nullptr;
+    }
+    clipboard.sendPasteKeystroke();
+}
+
+// ---------------------------------------------------------------------------
+// The pop-up clip-set menus
+
+void AppDelegate::openTextSelectionClipsetMenu()
+{
+    const std::optional<QString> text =
+        clipboard.pasteboard().string(QString(PasteboardType::String));
+    if (!text)
+        return;
+    openClipsetMenu(true);
+}
+
+void AppDelegate::openPasteSelectionClipsetMenu()
+{
+    openClipsetMenu(false);
+}
+
+void AppDelegate::openClipsetMenu(bool copyMenu)
+{
+    const MenuGroup group = copyMenu ? MenuGroup::copy : MenuGroup::paste;
+    if (customMenuOpen) {
+        // Its hot key again (or the other menu's): the open menu closes.
+        customMenuOpen = false;
+        if (m_windows.closeClipsetMenu)
+            m_windows.closeClipsetMenu();
+        m_hotKeys->armMenuGroup(group);
+        return;
+    }
+    if (!m_windows.openClipsetMenu) {
+        ShellWindows::unavailable(copyMenu ? "The copy-to-clip-set menu"
+                                           : "The paste-from-clip-set menu");
+        return;
+    }
+    m_hotKeys->disarmMenuGroup(group);
+    customMenuOpen = true;
+    m_customMenuIsCopy = copyMenu;
+    QPointer<AppDelegate> self(this);
+    m_windows.openClipsetMenu(copyMenu, [self, group] {
+        if (!self)
+            return;
+        self->customMenuOpen = false;
+        self->m_hotKeys->armMenuGroup(group);
+    });
+}

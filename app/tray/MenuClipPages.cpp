@@ -1,0 +1,45 @@
+#include "app/tray/MenuClipPages.h"
+
+#include "store/controller/ClipStore.h"
+
+#include <algorithm>
+
+MenuClipPages::MenuClipPages(ClipsDBController& store, int pageSize)
+    : m_store(store), m_pageSize(std::max(1, pageSize))
+{}
+
+void MenuClipPages::reset(const Clipsets& clipset, Filter filter)
+{
+    clear();
+    m_clipset = clipset;
+    m_filter = std::move(filter);
+    m_complete = false;
+}
+
+void MenuClipPages::clear()
+{
+    m_clipset.reset();
+    m_filter = {};
+    m_clips.clear();
+    m_clips.shrink_to_fit();
+    m_last.reset();
+    m_complete = true;
+}
+
+void MenuClipPages::readUpTo(int count)
+{
+    while (!m_complete && size() < count) {
+        const std::vector<ClipsDB> page =
+            m_last ? m_store.fetchClipsAfter(*m_clipset, *m_last, m_pageSize)
+                   : m_store.fetchClips(*m_clipset, ClipOrder::newestFirst, m_pageSize);
+        if (int(page.size()) < m_pageSize)
+            m_complete = true;
+        if (page.empty())
+            break;
+        m_last = page.back();
+        for (const ClipsDB& clip : page) {
+            if (!m_filter || m_filter(clip))
+                m_clips.push_back(clip);
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ClipsDBController;
+
+// The clips of one clip set that a menu numbers, newest first, read from the
+// store a page at a time as the menu gets to them: a set of thousands of
+// clips costs the pages read, not the whole set. The clips the filter leaves
+// out are passed over, so a clip's place in the list is its number. Each
+// page follows on from the last clip read, so clips added or removed before
+// it meanwhile neither repeat nor skip a clip.
+class MenuClipPages {
+public:
+    using Filter = std::function<bool(const ClipsDB&)>;
+
+    explicit MenuClipPages(ClipsDBController& store, int pageSize = 100);
+
+    // Starts over on that set; nothing is read until asked for.
+    void reset(const Clipsets& clipset, Filter filter);
+    // Forgets the set and every clip read.
+    void clear();
+
+    // Reads on until `count` clips are known or the set has no more.
+    void readUpTo(int count);
+    const std::vector<ClipsDB>& clips() const { return m_clips; }
+    int size() const { return int(m_clips.size()); }
+    // Every clip of the set has been read.
+    bool isComplete() const { return m_complete; }
+
+private:
+    ClipsDBController& m_store;
+    int m_pageSize;
+    std::optional<Clipsets> m_clipset;
+    Filter m_filter;
+    std::vector<ClipsDB> m_clips;
+    // The last clip read, numbered or not: the next page follows it.
+    std::optional<ClipsDB> m_last;
+    bool m_complete = true;
+};

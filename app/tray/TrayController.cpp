@@ -1,0 +1,280 @@
+#include "app/tray/TrayController.h"
+
+#include "app/tray/MenuTags.h"
+#include "app/tray/PlainClipMenuRows.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/TrayIcon.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/media/Sound.h"
+#include "store/controller/ClipStore.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+constexpr int kFeedbackMs = 300;
+
+QIcon dimmed(const QIcon& icon)
+{
+    QIcon result;
+    for (const QSize& size :
+         icon.availableSizes().isEmpty() ? QList<QSize>{QSize(22, 22)} : icon.availableSizes()) {
+        QPixmap source = icon.pixmap(size);
+        QPixmap faded(source.size());
+        faded.setDevicePixelRatio(source.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.5);
+        painter.drawPixmap(0, 0, source);
+        painter.end();
+        result.addPixmap(faded);
+    }
+    return result;
+}
+
+} // namespace
+
+Tessarine::Tessarine(const TessarineServices& services, const ShellWindows& windows,
+                     QObject* parent)
+    : QObject(parent), defaults(services.defaults), clipboard(services.clipboard),
+      clipsController(services.clipsController), currClipset(ClipSetName::History),
+      m_services(services), m_windows(windows),
+      m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
+{
+    m_statusItem = new StatusItem(this);
+    menu = new QMenu;
+    clipsetSubMenu = new QMenu;
+    adoptClipMenus(new QMenu, new QMenu);
+
+    m_cmWindows = new ClipManagerWindows(services.notifications, windows, this);
+    m_rows = std::make_unique<PlainClipMenuRows>(
+        defaults, [this](const ClipRowClick& click) { rowClicked(click); });
+
+    services.notifications.addObserver(NotificationName::refreshMainMenu, this,
+                                       [this](const Notification&) { redrawMainMenu(); });
+}
+
+Tessarine::~Tessarine()
+{
+    delete cusInfMenu;
+    delete favMenu;
+    delete clipsetSubMenu;
+    delete menu;
+}
+
+void Tessarine::adoptClipMenus(QMenu* main, QMenu* favourites)
+{
+    cusInfMenu = main;
+    favMenu = favourites;
+    cusInfMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
+    favMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
+    for (QMenu* clipMenu : {cusInfMenu, favMenu}) {
+        clipMenu->setToolTipsVisible(true);
+        connect(clipMenu, &QMenu::aboutToHide, this, &Tessarine::menuClosed);
+    }
+    if (m_pagingByHover)
+        connect(cusInfMenu, &QMenu::hovered, this, &Tessarine::pagingCheck);
+}
+
+void Tessarine::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose)
+{
+    if (!main || !favourites)
+        return;
+    for (QMenu* old : {cusInfMenu, favMenu}) {
+        old->disconnect(this);
+        old->hide();
+        old->deleteLater();
+    }
+    m_menusPasteOnClose = menusPasteOnClose;
+    m_pagingByHover = !menusPasteOnClose;
+    adoptClipMenus(main, favourites);
+    if (menuState != MenuState::uninitialized)
+        redrawMainMenu();
+}
+
+void Tessarine::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
+{
+    if (!rows)
+        return;
+    m_rows = std::move(rows);
+    if (menuState != MenuState::uninitialized)
+        redrawMainMenu();
+}
+
+// ---------------------------------------------------------------------------
+// Status item
+
+void Tessarine::setupStatusItem()
+{
+    if (m_setUp)
+        return;
+    m_setUp = true;
+    if (menuState == MenuState::uninitialized)
+        redrawMainMenu();
+    m_icon = QIcon(QStringLiteral(":/icons/tessarine.svg"));
+    m_statusItem->setIcon(m_icon);
+    m_statusItem->setToolTip(QStringLiteral("Tessarine"));
+    connect(m_statusItem, &StatusItem::clicked, this, &Tessarine::statusBarButtonClicked);
+    connect(m_statusItem, &StatusItem::rightClicked, this, &Tessarine::statusBarButtonClicked);
+    m_statusItem->show();
+    menu->setProperty("autoenablesItems", false);
+    index = 0;
+    clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
+    // Copies are taken on the GUI thread's event loop, so they are also taken
+    // while a menu or an alert is open.
+    clipboard.startWatching();
+}
+
+void Tessarine::statusBarButtonClicked()
+{
+    if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier) {
+        openJotletNoteWindow();
+        return;
+    }
+    if (!cusInfMenu->actions().isEmpty()) {
+        m_statusItem->popUpMenu(cusInfMenu);
+        return;
+    }
+    Dispatch::mainAfter(0.5, this, [this] { redrawMainMenu(); });
+}
+
+void Tessarine::popUpAtMouse(bool mainMenu)
+{
+    QMenu* target = mainMenu ? cusInfMenu : favMenu;
+    target->popup(QCursor::pos());
+}
+
+void Tessarine::showCopyFeedback()
+{
+    if (!m_icon.isNull()) {
+        m_statusItem->setIcon(dimmed(m_icon));
+        Dispatch::mainAfter(kFeedbackMs / 1000.0, this, [this] { m_statusItem->setIcon(m_icon); });
+    }
+    if (defaults.boolForKey(DefaultsKey::CopySound) && m_services.sound)
+        m_services.sound->play(QStringLiteral("Tink"));
+}
+
+QPointF Tessarine::statusItemScreenRect() const
+{
+    const QRect geometry = m_statusItem ? m_statusItem->geometry() : QRect();
+    if (geometry.isValid() && !geometry.isEmpty())
+        return QPointF(geometry.left(), geometry.bottom() + 1);
+    // No tray, or it tells nothing of the icon's place: the top right of the
+    // screen, where a panel's tray usually sits.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QPointF();
+    const QRect area = screen->availableGeometry();
+    return QPointF(area.right() + 1 - kStatusItemFallbackWidth, area.top());
+}
+
+ShownClipKinds Tessarine::shownKinds() const
+{
+    ShownClipKinds kinds;
+    kinds.text = txtClipStatus;
+    kinds.image = imgClipStatus;
+    kinds.url = urlClipStatus;
+    kinds.pdf = pdfClipStatus;
+    kinds.csv = csvClipStatus;
+    return kinds;
+}
+
+bool Tessarine::isClipTypeShown(const QString& category) const
+{
+    return shownKinds().shows(category);
+}
+
+void Tessarine::applyClipsMaxWidth(QMenu* target)
+{
+    if (target)
+        m_rows->applyClipsMaxWidth(target, int(defaults.integerForKey(DefaultsKey::ClipsMaxWidth)));
+}
+
+void Tessarine::copyKindFlags()
+{
+    const ShownClipKinds kinds = ShownClipKinds::fromSettings(defaults);
+    txtClipStatus = kinds.text;
+    imgClipStatus = kinds.image;
+    urlClipStatus = kinds.url;
+    pdfClipStatus = kinds.pdf;
+    csvClipStatus = kinds.csv;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void Tessarine::rowClicked(const ClipRowClick& click)
+{
+    const Qt::KeyboardModifiers modifiers =
+        click.modifiers &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier) {
+        const QString text = click.text;
+        Dispatch::mainAfter(0.8, this, [this, text] { clipboard.pastePlainText(text); });
+        return;
+    }
+    if (modifiers == Qt::AltModifier) {
+        createNewClipManagWithSelClip(click.clipsetName, click.createdDate);
+        return;
+    }
+    const std::optional<ClipsDB> clip = clipsController.clip(click.clipId);
+    if (!clip) {
+        qWarning().noquote() << QStringLiteral("The clip of that row is gone.");
+        return;
+    }
+    const ClipDictionary dictionary = clip->clipDictionary();
+    if (dictionary.isEmpty()) {
+        qWarning().noquote()
+            << QStringLiteral("Clip %1 can't be pasted: its data can't be read.").arg(click.clipId);
+        return;
+    }
+    clipboard.queClipDict = dictionary;
+    clipboard.queCategory = clip->category;
+    clipboard.shouldPaste = true;
+    // The menu has closed already; the paste follows it.
+    scheduleQueuedPaste();
+}
+
+void Tessarine::scheduleQueuedPaste()
+{
+    // Runs after the menu has gone and after the row's own click handler.
+    Dispatch::mainAsync(this, [this] {
+        if (!clipboard.shouldPaste || isMenuOpen() || m_pastePending)
+            return;
+        m_pastePending = true;
+        Dispatch::mainAfter(0.2, this, [this] {
+            m_pastePending = false;
+            if (!clipboard.shouldPaste)
+                return;
+            clipboard.pasteQueuedClip();
+            clipboard.shouldPaste = false;
+        });
+    });
+}
+
+void Tessarine::menuClosed()
+{
+    if (!m_menusPasteOnClose)
+        scheduleQueuedPaste();
+    // The rows of the pages and clip sets the user went through are let go:
+    // the menus are made again as they are after a copy.
+    if (loadedItems > itemsPerPage || m_setMenusFilled)
+        m_rebuildPending = true;
+    Dispatch::mainAsync(this, [this] {
+        if (m_rebuildPending && !isMenuOpen())
+            requestRebuild();
+    });
+    Q_EMIT statusMenuClosed();
+}

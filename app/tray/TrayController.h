@@ -1,0 +1,230 @@
+#pragma once
+
+#include "app/tray/ApplicationMenuItem.h"
+#include "app/tray/ClipNumbering.h"
+#include "app/tray/MenuClipPages.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipSet.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Alert;
+class Appearance;
+class ClipManagerWindows;
+class ClipMenuRows;
+class Clipboard;
+class ClipsDBController;
+class NotificationCenter;
+class QMenu;
+class Sound;
+class StatusItem;
+class UserDefaults;
+class Workspace;
+struct ClipRowClick;
+struct ShellWindows;
+
+// What the main controller works with; none is owned.
+struct TessarineServices {
+    Clipboard& clipboard;
+    ClipsDBController& clipsController;
+    UserDefaults& defaults;
+    NotificationCenter& notifications;
+    Workspace& workspace;
+    Alert& alert;
+    Sound* sound = nullptr;           // may be null: silent
+    Appearance* appearance = nullptr; // may be null: the palette decides
+};
+
+// The main controller: the tray icon with its two clip menus (the main menu
+// with the clips of "History", the favourites menu), the Clip Sets submenu,
+// the clip manager windows, and the actions of the menus. It starts the
+// clipboard engine's watch of the clipboard.
+//
+// The menus are rebuilt from the store on the GUI thread whenever the store
+// announces a change ("refreshMainMenu"); requests that arrive together cost
+// one rebuild, and a rebuild waits while one of the menus is open. A clip
+// set's submenu is filled when it opens; the main menu gets its rows a page
+// of 100 at a time as the user reaches the last one.
+class Tessarine : public QObject {
+    Q_OBJECT
+public:
+    enum class MenuState { uninitialized, initializing, initialized, reloading };
+
+    Tessarine(const TessarineServices& services, const ShellWindows& windows,
+              QObject* parent = nullptr);
+    ~Tessarine() override;
+
+    // --- Fields ---------------------------------------------------------
+    UserDefaults& defaults;
+    Clipboard& clipboard;
+    ClipsDBController& clipsController;
+    StatusItem* statusItem() const { return m_statusItem; }
+    // The second menu object; nothing adds clip rows to it.
+    QMenu* menu = nullptr;
+    int index = 0;
+    QMenu* clipsetSubMenu = nullptr;
+    bool txtClipStatus = false;
+    bool imgClipStatus = false;
+    bool urlClipStatus = false;
+    bool pdfClipStatus = false;
+    bool csvClipStatus = false;
+    QMenu* cusInfMenu = nullptr;
+    QMenu* favMenu = nullptr;
+    // The main menu's clips, read a page at a time: the rows made
+    // (loadedItems of them) and the page read ahead of them.
+    const MenuClipPages& mainMenuClips() const { return *m_mainMenuClips; }
+    int loadedItems = 0;
+    int itemsPerPage = 100;
+    bool isLoading = false;
+    std::vector<Clipsets> clipsetItems;
+    const QString currClipset;
+    MenuState menuState = MenuState::uninitialized;
+
+    // The clip menus themselves (owned from now on), in place of plain
+    // menus. A menu class that pages its rows and runs the queued paste when
+    // it closes (menusPasteOnClose) leaves both to itself; the shell still
+    // lays out the menus and re-arms the menu hot keys when they close.
+    void setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose);
+    // The clip menus' rows; the plain rows until another maker is set.
+    void setClipMenuRows(std::unique_ptr<ClipMenuRows> rows);
+    ClipMenuRows& rows() const { return *m_rows; }
+    ClipManagerWindows& clipManagerWindows() const { return *m_cmWindows; }
+
+    // Which menu a hot key popped last (1 history, 2 favourites, 0 none).
+    std::function<int()> openedMenuType;
+    // The actions of the application menu item that are not the
+    // controller's own (quit, updates, sync account).
+    ApplicationMenuActions applicationActions;
+
+    // --- Status item ------------------------------------------------------
+    void setupStatusItem();
+    bool isStatusItemSetUp() const { return m_setUp; }
+    void statusBarButtonClicked();
+    void showCopyFeedback();
+    // The bottom-left corner of the tray icon on the screen; without a place
+    // for the icon, the top of the screen an icon's width left of its right
+    // edge.
+    QPointF statusItemScreenRect() const;
+    static constexpr int kStatusItemFallbackWidth = 30;
+    // Pops the main (true) or favourites (false) menu at the mouse.
+    void popUpAtMouse(bool mainMenu);
+
+    bool isClipTypeShown(const QString& category) const;
+    // The kind flags as of the last menu build or numbered paste.
+    ShownClipKinds shownKinds() const;
+    void applyClipsMaxWidth(QMenu* menu);
+
+    // --- Menu building ---------------------------------------------------
+    // Requests a rebuild; callable from any thread, returns at once.
+    void redrawMainMenu();
+    void loadMoreClipMenuItems();
+    // The clips of the main menu's next page, read ahead of its rows (so
+    // their content can be prepared before the user gets there).
+    std::vector<ClipsDB> nextMainMenuPage();
+    // True while one of the clip menus is on the screen.
+    bool isMenuOpen() const;
+    // Fills a clip set's submenu now when it has not been filled yet (the
+    // clip menus' filter looks through every set's rows).
+    void prepareClipsetMenu(QMenu* setMenu);
+
+    // --- Numbered paste -----------------------------------------------------
+    void pasteClipByNumber(const QString& text);
+    // Control-Delete while a menu is open: nothing adds clip rows to `menu`,
+    // so there is no highlighted row to delete.
+    void deleteHighlightedClipRow();
+
+    // --- Actions of the menus ------------------------------------------
+    void openJotletNoteWindow();
+    void ocrAction();
+    void openEmojiAction();
+    void openSyncPreferencesPane();
+    void appleServiceAction();
+    void checkforUpdatesAction();
+    void clipsetQMarkAction();
+    void onlineHelpAction();
+    void tessarineAIAction();
+    void sendFeedbackAction();
+    void perferences();
+    // Asks for a file and shares it (in place of dropping files on the icon).
+    void shareFileAction();
+    // Shares a file that exists (a drop, the share helper).
+    void shareFile(const QString& path);
+    void createClipMgrClipset();
+    void deleteClipMgrClipset();
+    void renameClipMgrClipset();
+    void exportClipMgrClipset();
+    void scriptItemClipMgrClip(const QString& title);
+
+    // --- Clip manager windows --------------------------------------------
+    void openClipManager();
+    void openClipManagerForNewClipSet();
+    void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
+    void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
+    void forgetClipManagerTitled(const QString& title);
+    void closeAllClipManagers();
+
+    // How often the menus were rebuilt (for tests and benchmarks).
+    int rebuildCount() const { return m_rebuildCount; }
+
+Q_SIGNALS:
+    // A rebuild has finished.
+    void menusRebuilt();
+    // One of the status menus closed.
+    void statusMenuClosed();
+
+private:
+    // The sharing window for a file the drive check has let through.
+    void openSharingWindow(const QString& path);
+    void adoptClipMenus(QMenu* main, QMenu* favourites);
+    void requestRebuild();
+    void performRebuild();
+    void reloadMenus();
+    void resetMenus();
+    void addMenuHeaderItems();
+    void buildMainMenu();
+    void fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber, const QColor& colour);
+    bool isValidForMenu(const ClipsDB& clip);
+    // Whether the clip has a row and a number in the menus (and so for the
+    // numbered paste): valid, and of a kind the menus show or the system clip.
+    bool isNumberedInMenus(const ClipsDB& clip);
+    QColor rowColour(int colourIndex, bool isHistory) const;
+    bool isDarkAppearance() const;
+    void copyKindFlags();
+    void rowClicked(const ClipRowClick& click);
+    void menuClosed();
+    void scheduleQueuedPaste();
+    void pagingCheck(QAction* highlighted);
+    QAction* addFixedItem(QMenu* target, const QString& title, int tag,
+                          const std::function<void()>& action);
+    ApplicationMenuActions applicationMenuActions();
+
+    const TessarineServices m_services;
+    const ShellWindows& m_windows;
+    StatusItem* m_statusItem = nullptr;
+    std::unique_ptr<ClipMenuRows> m_rows;
+    ClipManagerWindows* m_cmWindows = nullptr;
+    QIcon m_icon;
+    bool m_setUp = false;
+    bool m_rebuildPending = false;
+    bool m_rebuildScheduled = false;
+    bool m_rebuilding = false;
+    bool m_pastePending = false;
+    bool m_menusPasteOnClose = false;
+    bool m_pagingByHover = true;
+    int m_rebuildCount = 0;
+    std::unique_ptr<MenuClipPages> m_mainMenuClips;
+    // A clip set's submenu got its rows since the last rebuild.
+    bool m_setMenusFilled = false;
+    QSet<qint64> m_reportedInvalid;
+    // The fill of each clip set's submenu, until it first opens.
+    QHash<QMenu*, std::function<void()>> m_pendingFills;
+};

@@ -1,0 +1,285 @@
+// The main controller's actions: the numbered paste, the commands of the
+// menus, and the clip manager windows.
+
+#include "app/tray/NumberedPasteRequest.h"
+#include "app/tray/ShareItemChooser.h"
+#include "app/tray/TrayController.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/ShellWindows.h"
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/utilities/ExcludedApps.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/WebLinks.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/applications/DesktopApplications.h"
+#include "store/controller/ClipStore.h"
+#include "store/model/ClipOrdering.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+// ---------------------------------------------------------------------------
+// Numbered paste
+
+void Tessarine::pasteClipByNumber(const QString& text)
+{
+    if (isFrontmostAppExcluded(m_services.workspace, defaults))
+        return;
+    const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
+    if (request.isRange)
+        clipboard.arrMuliplePaste.clear();
+    if (!request.valid)
+        return;
+    copyKindFlags();
+
+    const Clipsets* chosen = nullptr;
+    qint64 n = 1;
+    for (const Clipsets& set : clipsetItems) {
+        if (set.name == ClipSetName::History) {
+            if (request.set == 0) {
+                chosen = &set;
+                break;
+            }
+            continue;
+        }
+        if (n == request.set) {
+            chosen = &set;
+            break;
+        }
+        ++n;
+    }
+    if (!chosen)
+        return;
+
+    std::vector<ClipsDB> clips = clipsController.cliplist(*chosen, ClipOrder::newestFirst);
+    sortClipsNewestFirst(clips);
+    qint64 first = request.first;
+    qint64 p = 0;
+    for (const ClipsDB& clip : clips) {
+        // A clip the menus can't show has no number; it stays in the store.
+        if (!isValidForMenu(clip))
+            continue;
+        const QString kind = clip.category.isEmpty() ? QString(ClipKind::Text) : clip.category;
+        auto dictionaryOf = [&clip]() { return clip.clipDictionary(); };
+        if (!request.isRange) {
+            // A single number counts the clips the menus number (the system
+            // clip among them, whatever its kind), so it pastes the row
+            // that carries it.
+            const bool numbered = isNumberedClip(clip, shownKinds());
+            if (numbered && p == first) {
+                const ClipDictionary dictionary = dictionaryOf();
+                if (dictionary.isEmpty()) {
+                    qWarning().noquote()
+                        << QStringLiteral("Clip %1 can't be pasted: its data can't be read.")
+                               .arg(clip.id());
+                    return;
+                }
+                clipboard.pasteClip(dictionary, kind);
+                return;
+            }
+            if (numbered)
+                ++p;
+            continue;
+        }
+        if (p < first) {
+            ++p;
+        } else if (clip.isSystemClip && p == first) {
+            const ClipDictionary dictionary = dictionaryOf();
+            if (!dictionary.isEmpty())
+                clipboard.arrMuliplePaste.append(dictionary);
+            ++p;
+            first = p;
+        } else if (request.last >= first) {
+            const ClipDictionary dictionary = dictionaryOf();
+            if (!dictionary.isEmpty())
+                clipboard.arrMuliplePaste.append(dictionary);
+            else
+                qWarning().noquote()
+                    << QStringLiteral("Clip %1 is left out: its data can't be read.")
+                           .arg(clip.id());
+            ++first;
+            ++p;
+        }
+    }
+    if (!clipboard.arrMuliplePaste.isEmpty())
+        clipboard.pasteMultiple();
+}
+
+void Tessarine::deleteHighlightedClipRow()
+{
+    // `menu` holds no clip rows; the clip menus' own key handling deletes the
+    // highlighted row while they are open.
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+ApplicationMenuActions Tessarine::applicationMenuActions()
+{
+    ApplicationMenuActions actions = applicationActions;
+    actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
+    actions.openJotletNoteWindow = [this] { openJotletNoteWindow(); };
+    actions.shareFile = [this] { shareFileAction(); };
+    actions.onlineHelpAction = [this] { onlineHelpAction(); };
+    actions.tessarineAIAction = [this] { tessarineAIAction(); };
+    actions.checkforUpdatesAction = [this] { checkforUpdatesAction(); };
+    actions.sendFeedbackAction = [this] { sendFeedbackAction(); };
+    actions.perferences = [this] { perferences(); };
+    if (!actions.quit)
+        actions.quit = [] { QCoreApplication::quit(); };
+    return actions;
+}
+
+void Tessarine::openJotletNoteWindow()
+{
+    runOrSay(m_windows.openNoteWindow, "The note window");
+}
+
+void Tessarine::ocrAction()
+{
+    runOrSay(m_windows.captureScreenText, "Grabbing text from the screen");
+}
+
+void Tessarine::openEmojiAction()
+{
+    runOrSay(m_windows.toggleEmojiPicker, "The emoji picker");
+}
+
+void Tessarine::openSyncPreferencesPane()
+{
+    runOrSay(m_windows.showPreferencesAdvanced, "The preferences window");
+}
+
+void Tessarine::appleServiceAction()
+{
+    runOrSay(m_windows.showServiceStatus, "The service status window");
+}
+
+void Tessarine::perferences()
+{
+    runOrSay(m_windows.showPreferences, "The preferences window");
+}
+
+void Tessarine::tessarineAIAction()
+{
+    runOrSay(m_windows.showAIWindow, "The AI window");
+}
+
+void Tessarine::checkforUpdatesAction()
+{
+    if (applicationActions.checkforUpdatesAction)
+        applicationActions.checkforUpdatesAction();
+}
+
+void Tessarine::clipsetQMarkAction()
+{
+    m_services.workspace.openUrl(WebLink::manualSectionUrl(QLatin1StringView("#Clip-Sets")));
+}
+
+void Tessarine::onlineHelpAction()
+{
+    m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
+}
+
+void Tessarine::sendFeedbackAction()
+{
+    m_services.workspace.openUrl(WebLink::url(WebLink::Support));
+}
+
+void Tessarine::shareFileAction()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = ShareItemChooser::choose(folder);
+    if (!path.isEmpty())
+        shareFile(path);
+}
+
+void Tessarine::shareFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!m_windows.checkDriveEnabled) {
+        openSharingWindow(path);
+        return;
+    }
+    // The check may answer later (it reads the keyring on a worker).
+    QPointer<Tessarine> self(this);
+    m_windows.checkDriveEnabled([self, path] {
+        if (self)
+            self->openSharingWindow(path);
+    });
+}
+
+void Tessarine::openSharingWindow(const QString& path)
+{
+    if (!m_windows.shareFile) {
+        ShellWindows::unavailable("Sharing files");
+        return;
+    }
+    m_windows.shareFile(path);
+}
+
+void Tessarine::createClipMgrClipset()
+{
+    m_services.notifications.post(NotificationName::SelectClipSet,
+                                  SelectClipSetCommand::NewClipSet);
+}
+
+void Tessarine::deleteClipMgrClipset()
+{
+    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Delete);
+}
+
+void Tessarine::renameClipMgrClipset()
+{
+    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Rename);
+}
+
+void Tessarine::exportClipMgrClipset()
+{
+    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Export);
+}
+
+void Tessarine::scriptItemClipMgrClip(const QString& title)
+{
+    m_services.notifications.post(NotificationName::RefreshClipListColumn,
+                                  title.isNull() ? QStringLiteral("") : title);
+}
+
+// ---------------------------------------------------------------------------
+// Clip manager windows
+
+void Tessarine::openClipManager()
+{
+    m_cmWindows->openClipManager();
+}
+
+void Tessarine::openClipManagerForNewClipSet()
+{
+    m_cmWindows->openClipManagerForNewClipSet();
+}
+
+void Tessarine::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
+{
+    m_cmWindows->openClipManagerOnClip(clipsetName, createdDate);
+}
+
+void Tessarine::createNewClipManagWithSelClip(const QString& clipsetName,
+                                              const QDateTime& createdDate)
+{
+    m_cmWindows->createNewClipManagWithSelClip(clipsetName, createdDate);
+}
+
+void Tessarine::forgetClipManagerTitled(const QString& title)
+{
+    m_cmWindows->forgetClipManagerTitled(title);
+}
+
+void Tessarine::closeAllClipManagers()
+{
+    m_cmWindows->closeAllClipManagers();
+}

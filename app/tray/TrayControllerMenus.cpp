@@ -1,0 +1,434 @@
+// Building the status menus from the store.
+
+#include "app/tray/ClipMenuRows.h"
+#include "app/tray/MenuTags.h"
+#include "app/tray/TrayController.h"
+#include "app/windows/ShellWindows.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipsetPalette.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/core/Settings.h"
+#include "platform/desktop/Appearance.h"
+#include "store/controller/ClipStore.h"
+#include "store/model/ClipOrdering.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFont>
+#include <QMenu>
+#include <QPalette>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr int kClipsetRows = 30;
+// The fixed items above the clip rows of the main menu.
+constexpr int kFixedItems = 8;
+// The paging rule looks for more rows only once the menu holds this many.
+constexpr int kPagingThreshold = 106;
+
+constexpr const char* kClipManagerTitle = "Open Clip Manager";
+constexpr const char* kClipSetsTitle = "Clip Sets";
+constexpr const char* kClip0ActionsTitle = "Clip 0 Actions";
+constexpr const char* kTapHint = "Tap a clip to paste at cursor";
+
+QString rowOrderSetting(const UserDefaults& defaults)
+{
+    return defaults.stringForKey(DefaultsKey::SortMenu);
+}
+
+// The rows of a clip set's menu: at most kClipsetRows of the clips the menus
+// can show, each with the key the user's row order sorts by.
+class ClipsetRows {
+public:
+    ClipsetRows(ClipMenuRows& maker, QMenu* menu, const QColor& colour,
+                std::function<bool(const ClipsDB&)> canShow)
+        : m_maker(maker), m_menu(menu), m_colour(colour), m_canShow(std::move(canShow))
+    {}
+
+    int size() const { return int(m_rows.size()); }
+    bool full() const { return size() >= kClipsetRows; }
+
+    // Rows for the clips that can be shown, until there are enough.
+    void take(const std::vector<ClipsDB>& clips)
+    {
+        for (const ClipsDB& clip : clips) {
+            if (full())
+                return;
+            if (!m_canShow(clip))
+                continue;
+            QAction* row = m_maker.makeRow(clip, size(), m_colour, m_menu);
+            const QDateTime order =
+                clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
+            row->setProperty("dragSortOrder", order);
+            m_rows.push_back({row, {m_maker.clipTitle(row), order}});
+        }
+    }
+
+    // In the user's row order; otherwise as taken.
+    void sort(const UserDefaults& defaults)
+    {
+        const QString sort = rowOrderSetting(defaults);
+        if (sort == SortMenuValue::SortAlphabetically)
+            sortRowsAlphabetically(m_rows, [](const Row& r) { return r.key; });
+        else if (sort == SortMenuValue::SortByPosition)
+            sortRowsByPosition(m_rows, [](const Row& r) { return r.key; });
+    }
+
+    // Into the menu, tagged 0, 1, ... and numbered `prefix` and the tag.
+    void addToMenu(const QString& numberPrefix)
+    {
+        int tag = 0;
+        for (const Row& row : m_rows) {
+            setMenuTag(row.action, tag);
+            m_maker.setNumberLabel(row.action, numberPrefix + QString::number(tag));
+            m_menu->addAction(row.action);
+            ++tag;
+        }
+    }
+
+private:
+    struct Row {
+        QAction* action;
+        ClipSortKey key;
+    };
+
+    ClipMenuRows& m_maker;
+    QMenu* m_menu;
+    QColor m_colour;
+    std::function<bool(const ClipsDB&)> m_canShow;
+    std::vector<Row> m_rows;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void Tessarine::redrawMainMenu()
+{
+    if (QThread::currentThread() == thread()) {
+        requestRebuild();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &Tessarine::requestRebuild, Qt::QueuedConnection);
+}
+
+bool Tessarine::isMenuOpen() const
+{
+    return cusInfMenu->isVisible() || favMenu->isVisible();
+}
+
+void Tessarine::prepareClipsetMenu(QMenu* setMenu)
+{
+    const std::function<void()> fill = m_pendingFills.take(setMenu);
+    if (fill) {
+        fill();
+        m_setMenusFilled = true;
+    }
+}
+
+void Tessarine::requestRebuild()
+{
+    m_rebuildPending = true;
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    // One rebuild at the next turn of the event loop for every request made
+    // until then.
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildScheduled = false;
+        performRebuild();
+    });
+}
+
+void Tessarine::performRebuild()
+{
+    if (!m_rebuildPending || m_rebuilding)
+        return;
+    // The menus are not emptied under the user's pointer: the rebuild runs
+    // when the menu closes.
+    if (isMenuOpen())
+        return;
+    m_rebuildPending = false;
+    m_rebuilding = true;
+    menuState = MenuState::reloading;
+    reloadMenus();
+    menuState = MenuState::initialized;
+    m_rebuilding = false;
+    ++m_rebuildCount;
+    Q_EMIT menusRebuilt();
+    // A request made during the rebuild gets its own.
+    if (m_rebuildPending)
+        requestRebuild();
+}
+
+// ---------------------------------------------------------------------------
+// The rebuild
+
+void Tessarine::resetMenus()
+{
+    for (QMenu* target : {cusInfMenu, favMenu, clipsetSubMenu}) {
+        // The rows and fixed items the menu owns are deleted with clear(); the
+        // submenus it owns go as well.
+        target->clear();
+        for (QMenu* sub : target->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            sub->deleteLater();
+    }
+    m_pendingFills.clear();
+    m_setMenusFilled = false;
+    loadedItems = 0;
+    m_mainMenuClips->clear();
+}
+
+void Tessarine::reloadMenus()
+{
+    resetMenus();
+    addMenuHeaderItems();
+    clipsetItems = clipsController.fetchAllClipsets();
+    buildMainMenu();
+}
+
+QAction* Tessarine::addFixedItem(QMenu* target, const QString& title, int tag,
+                                 const std::function<void()>& action)
+{
+    auto* item = new QAction(title, target);
+    setMenuTag(item, tag);
+    if (action)
+        connect(item, &QAction::triggered, this, [action] { action(); });
+    target->addAction(item);
+    return item;
+}
+
+void Tessarine::addMenuHeaderItems()
+{
+    const ApplicationMenuActions actions = applicationMenuActions();
+    cusInfMenu->addAction(ApplicationMenuItem::make(defaults, actions, cusInfMenu));
+    setMenuTag(cusInfMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(cusInfMenu);
+    setMenuTag(cusInfMenu->addSeparator(), -4);
+
+    favMenu->addAction(ApplicationMenuItem::make(defaults, actions, favMenu));
+    setMenuTag(favMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(favMenu);
+}
+
+bool Tessarine::isDarkAppearance() const
+{
+    if (m_services.appearance)
+        return m_services.appearance->isDarkMode();
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
+{
+    if (isHistory || isDarkAppearance())
+        return QColor(Qt::transparent);
+    return ClipsetPalette::colour(colourIndex);
+}
+
+bool Tessarine::isValidForMenu(const ClipsDB& clip)
+{
+    if (isListableClip(clip))
+        return true;
+    // Kept in the store: a clip the menus can't show is skipped, never
+    // deleted on their account.
+    if (!m_reportedInvalid.contains(clip.id())) {
+        m_reportedInvalid.insert(clip.id());
+        qWarning().noquote() << QStringLiteral(
+                                    "Clip %1 of \"%2\" is left out of the menus: it has no %3.")
+                                    .arg(clip.id())
+                                    .arg(clip.clipsetName(), clip.hasDataDictionary()
+                                                                 ? QStringLiteral("usable kind")
+                                                                 : QStringLiteral("data"));
+    }
+    return false;
+}
+
+bool Tessarine::isNumberedInMenus(const ClipsDB& clip)
+{
+    return isValidForMenu(clip) && isNumberedClip(clip, shownKinds());
+}
+
+void Tessarine::buildMainMenu()
+{
+    sortClipsetsFixedFirst(clipsetItems);
+    copyKindFlags();
+    for (const Clipsets& set : clipsetItems) {
+        if (set.name == currClipset) {
+            // Only the clips that get a number: a row's position is its
+            // number, with no gap for a clip the menus leave out.
+            m_mainMenuClips->reset(set,
+                                   [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+            m_mainMenuClips->readUpTo(itemsPerPage);
+            break;
+        }
+    }
+
+    addFixedItem(cusInfMenu, QString::fromLatin1(kClipManagerTitle), -5,
+                 [this] { openClipManager(); });
+    QAction* clipSetsItem = addFixedItem(cusInfMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
+    QAction* clip0Item = addFixedItem(cusInfMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
+    setMenuTag(cusInfMenu->addSeparator(), -8);
+
+    addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
+                 [this] { openClipManagerForNewClipSet(); });
+    setMenuTag(clipsetSubMenu->addSeparator(), -2);
+
+    int setNumber = 1;
+    int colourIndex = 0;
+    for (const Clipsets& set : clipsetItems) {
+        const bool isHistory = set.name == ClipSetName::History;
+        const int number = isHistory ? 0 : setNumber;
+        auto* setItem =
+            new QAction(isHistory ? set.name : QStringLiteral("%1. %2").arg(number).arg(set.name),
+                        clipsetSubMenu);
+        // The check mark shows the set of the main menu; choosing the item
+        // does nothing (its submenu opens on hover).
+        const bool current = set.name == currClipset;
+        setItem->setCheckable(true);
+        setItem->setChecked(current);
+        connect(setItem, &QAction::triggered, setItem,
+                [setItem, current] { setItem->setChecked(current); });
+        setMenuTag(setItem, 0);
+        clipsetSubMenu->addAction(setItem);
+        const QColor colour = rowColour(colourIndex, isHistory);
+
+        const bool hasClips =
+            isHistory ? m_mainMenuClips->size() > 0 : clipsController.clipsCount(set) > 0;
+        if (hasClips) {
+            // Filled when it first opens: a copy doesn't rebuild every set's rows.
+            auto* setMenu = new QMenu(clipsetSubMenu);
+            setItem->setMenu(setMenu);
+            const Clipsets setCopy = set;
+            m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
+                if (setMenu->actions().isEmpty())
+                    fillClipsetMenu(setMenu, setCopy, number, colour);
+            });
+            connect(setMenu, &QMenu::aboutToShow, setMenu,
+                    [this, setMenu] { prepareClipsetMenu(setMenu); });
+        }
+
+        if (set.name == ClipSetName::Favorites) {
+            // The favourites menu's rows, made now: it may be popped at once.
+            ClipsetRows rows(*m_rows, favMenu, colour,
+                             [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+            rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
+            rows.sort(defaults);
+            rows.addToMenu(QString());
+        }
+
+        if (isHistory) {
+            colourIndex = 0;
+        } else {
+            ++colourIndex;
+            if (colourIndex > 8)
+                colourIndex = 0;
+            ++setNumber;
+        }
+    }
+
+    clipsetSubMenu->addSeparator();
+    QAction* help =
+        addFixedItem(clipsetSubMenu, QStringLiteral("?"), 0, [this] { clipsetQMarkAction(); });
+    QFont bold = help->font();
+    bold.setBold(true);
+    help->setFont(bold);
+    clipSetsItem->setMenu(clipsetSubMenu);
+
+    loadMoreClipMenuItems();
+
+    // The per-clip actions of clip 0.
+    const QList<QAction*> items = cusInfMenu->actions();
+    QMenu* clip0Actions = nullptr;
+    for (QAction* item : items)
+        if (m_rows->isClipRow(item)) {
+            clip0Actions = m_rows->makeContextSubmenu(item, cusInfMenu);
+            break;
+        }
+    if (clip0Actions)
+        clip0Item->setMenu(clip0Actions);
+    else
+        clip0Item->setEnabled(false);
+}
+
+void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber,
+                                const QColor& colour)
+{
+    const bool isHistory = set.name == ClipSetName::History;
+    ClipsetRows rows(*m_rows, setMenu, colour,
+                     [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+    if (isHistory) {
+        m_mainMenuClips->readUpTo(kClipsetRows);
+        rows.take(m_mainMenuClips->clips());
+    } else {
+        // A page at a time, past clips that can't be shown; the rows' maker
+        // may have read the first clips already.
+        int offset = 0;
+        if (const std::optional<std::vector<ClipsDB>> prepared = m_rows->preparedClips(set)) {
+            rows.take(*prepared);
+            // A short list is the whole set.
+            offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
+        }
+        while (offset >= 0 && !rows.full()) {
+            const std::vector<ClipsDB> page =
+                clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
+            rows.take(page);
+            if (int(page.size()) < kClipsetRows)
+                break;
+            offset += kClipsetRows;
+        }
+        rows.sort(defaults);
+    }
+    rows.addToMenu(isHistory ? QString() : QStringLiteral("%1.").arg(setNumber));
+    if (rows.size() > 0) {
+        setMenu->addSeparator();
+        QAction* hint = setMenu->addAction(QString::fromLatin1(kTapHint));
+        hint->setEnabled(false);
+    }
+}
+
+void Tessarine::loadMoreClipMenuItems()
+{
+    if (isLoading)
+        return;
+    isLoading = true;
+    const int start = loadedItems;
+    m_mainMenuClips->readUpTo(start + itemsPerPage);
+    const int end = std::min<int>(start + itemsPerPage, m_mainMenuClips->size());
+    for (int i = start; i < end; ++i) {
+        const ClipsDB& clip = m_mainMenuClips->clips()[size_t(i)];
+        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
+        m_rows->setNumberLabel(row, QString::number(i));
+        cusInfMenu->addAction(row);
+    }
+    loadedItems = std::max(loadedItems, end);
+    isLoading = false;
+}
+
+std::vector<ClipsDB> Tessarine::nextMainMenuPage()
+{
+    m_mainMenuClips->readUpTo(loadedItems + itemsPerPage);
+    const std::vector<ClipsDB>& clips = m_mainMenuClips->clips();
+    if (loadedItems >= int(clips.size()))
+        return {};
+    return std::vector<ClipsDB>(clips.begin() + loadedItems, clips.end());
+}
+
+void Tessarine::pagingCheck(QAction* highlighted)
+{
+    const QList<QAction*> items = cusInfMenu->actions();
+    if (items.isEmpty() || highlighted != items.last())
+        return;
+    if (items.size() <= kPagingThreshold)
+        return;
+    if (m_mainMenuClips->isComplete() && loadedItems >= m_mainMenuClips->size())
+        return;
+    if (openedMenuType && openedMenuType() == 2)
+        return;
+    loadMoreClipMenuItems();
+}

@@ -1,0 +1,188 @@
+// The pop-up paste menu ("Paste From Clip Set", Super+Shift+V) as the user
+// opens it over a History of 500 clips, one in ten a 5 MB PNG: the time from
+// the hot key to the open menu's first paint, and the memory the open menu
+// adds. "readAhead" 1: the rows read ahead on a worker since the store last
+// changed (every opening but one just after a copy); 0: nothing read ahead,
+// so the rows read their small clips when they are made, and a worker reads
+// and decodes the large pictures one after another.
+
+#include "StoreServices.h"
+#include "bench/BenchTools.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/setpopup/ClipSetPopupMenu.h"
+#include "menus/popup/PopupClipRowPrefetcher.h"
+#include "menus/popup/PasteMenuRows.h"
+#include "store/model/ClipArchive.h"
+#include "store/model/ClipHash.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/ClipStoreReader.h"
+#include "store/persistence/StoreConnection.h"
+#include "tests/fakes/FakeSystemClipboard.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <random>
+
+namespace {
+
+constexpr int kHistoryClips = 500;
+constexpr int kPictureEvery = 10;
+constexpr qint64 kPictureBytes = 5 * 1024 * 1024;
+
+// The memory the program holds: allocated and not freed (what the allocator
+// keeps of memory freed by earlier work does not count, as it would in the
+// resident size).
+double allocatedMb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+struct BenchStore : StoreServices {
+    QTemporaryDir folder;
+    std::unique_ptr<ClipMenuServices> services;
+    FakePasteboard pasteboard;
+    qint64 pictureBytes = 0;
+
+    BenchStore()
+    {
+        openSettings(folder.filePath(QStringLiteral("s.plist")));
+        defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
+        // A History of 500 clips keeps them under a limit of 500.
+        defaults->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
+        for (QLatin1StringView key :
+             {DefaultsKey::ShowTextClip, DefaultsKey::ShowImageClip,
+              DefaultsKey::ShowTextClipPreview, DefaultsKey::ShowImageClipPreview})
+            defaults->setBool(key, true);
+        storeFolder = folder.filePath(QStringLiteral("Store"));
+        openStore();
+        write();
+        services = std::unique_ptr<ClipMenuServices>(
+            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+        services->store = store.get();
+        services->openReader = [this] { return stack->openReader(); };
+    }
+    ~BenchStore()
+    {
+        services.reset();
+        closeAll();
+    }
+
+    void write()
+    {
+        StoreConnection* connection = stack->persistentContainer();
+        QString error;
+        connection->execute("BEGIN", &error);
+        std::mt19937_64 random(11);
+        const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+        const qint64 history = setNamed(QStringLiteral("History")).id();
+        for (int c = 0; c < kHistoryClips; ++c) {
+            ClipsDB clip;
+            ClipDictionary dictionary;
+            if (c % kPictureEvery == 0) {
+                const QByteArray png = noisePng(random, 1150);
+                pictureBytes = png.size();
+                dictionary.insert(QString(PasteboardType::PNG), png);
+                clip.category = QStringLiteral("Image");
+            } else {
+                const QString text =
+                    QStringLiteral("Clip %1: ").arg(c) + words.repeated(1 + int(random() % 4));
+                dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+                clip.category = QStringLiteral("Text");
+                clip.clipText = text;
+            }
+            clip.createdDate = QDateTime::fromMSecsSinceEpoch(1700000001000 + c * 1000, Qt::UTC);
+            clip.updatedDate = clip.createdDate;
+            clip.dragSortOrder = clip.createdDate;
+            clip.type = QStringLiteral("History");
+            clip.hashKey = ClipHash::clipboardHash(dictionary);
+            ClipRows::insertClip(*connection, clip, history, ClipArchive::archive(dictionary),
+                                 &error);
+        }
+        connection->execute("COMMIT", &error);
+    }
+};
+
+BenchStore& benchStore()
+{
+    static BenchStore* shared = new BenchStore;
+    return *shared;
+}
+
+void BM_PastePopupMenuOpens(benchmark::State& state)
+{
+    const bool readAhead = state.range(0) == 1;
+    BenchStore& bench = benchStore();
+    double addedMb = 0;
+    double peakAddedMb = 0;
+    double readAheadMb = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double start = allocatedMb();
+        auto pasteRows = std::make_unique<PasteMenuRows>(*bench.services);
+        if (readAhead) {
+            bool done = false;
+            QObject::connect(&pasteRows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+                             [&] { done = true; });
+            pasteRows->readAhead();
+            while (!done)
+                spinEvents(10);
+        }
+        CustomMenuServices services{*bench.defaults, *bench.store, bench.workspace,
+                                    bench.pasteboard};
+        services.makeClipRow = [&](const ClipsDB& clip, int index, int setNumber, QObject* parent) {
+            return pasteRows->makeRow(clip, index, setNumber, parent);
+        };
+        spinEvents(50);
+        const double before = allocatedMb();
+        readAheadMb = before - start;
+        auto menu = std::make_unique<CustomMenu>(services);
+        menu->menuType = false;
+        state.ResumeTiming();
+
+        // The hot key's work: the menu built, popped up and painted once.
+        menu->showWindow(QPoint(100, 100));
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        addedMb = allocatedMb() - before;
+        // The pictures decoded meanwhile by workers (none when read ahead).
+        QThreadPool::globalInstance()->waitForDone();
+        spinEvents(200);
+        peakAddedMb = allocatedMb() - before;
+        QMenu* history = menu->clipMenu()->actions().value(2)
+                             ? menu->clipMenu()->actions().at(2)->menu()
+                             : nullptr;
+        rows = history ? int(history->actions().size()) : 0;
+        menu->dismissMenu();
+        menu.reset();
+        pasteRows.reset();
+        spinEvents(50);
+        state.ResumeTiming();
+    }
+    state.counters["History rows"] = rows;
+    state.counters["MB added when open"] = addedMb;
+    state.counters["MB added after decoding"] = peakAddedMb;
+    state.counters["MB added by reading ahead"] = readAheadMb;
+    state.counters["MB per picture"] = double(bench.pictureBytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PastePopupMenuOpens)
+    ->ArgName("readAhead")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace

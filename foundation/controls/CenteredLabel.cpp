@@ -1,0 +1,28 @@
+#include "foundation/controls/CenteredLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+CustomTextFieldCell::CustomTextFieldCell(QWidget* parent) : QLabel(parent) {}
+
+CustomTextFieldCell::CustomTextFieldCell(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{}
+
+QRectF CustomTextFieldCell::titleRectForBounds(const QRectF& bounds) const
+{
+    const QRectF standard =
+        bounds.marginsRemoved(QMarginsF(margin(), margin(), margin(), margin()));
+    const qreal textHeight = QFontMetricsF(font()).size(Qt::TextSingleLine, text()).height();
+    QRectF title = standard;
+    title.moveTop(bounds.y() + (bounds.height() - textHeight) * 0.5);
+    return title;
+}
+
+void CustomTextFieldCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(titleRectForBounds(QRectF(rect())), Qt::AlignLeft | Qt::AlignTop, text());
+}

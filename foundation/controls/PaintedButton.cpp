@@ -1,0 +1,27 @@
+#include "foundation/controls/PaintedButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+CustomColorButton::CustomColorButton(QWidget* parent) : QPushButton(parent) {}
+
+CustomColorButton::CustomColorButton(const QString& title, QWidget* parent)
+    : QPushButton(title, parent)
+{}
+
+QColor CustomColorButton::currentBackgroundColor() const
+{
+    return isDown() ? m_highlightedColor : m_bgColor;
+}
+
+void CustomColorButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_cornorRadius, m_cornorRadius);
+    painter.fillPath(path, currentBackgroundColor());
+    painter.setPen(m_forColor);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}

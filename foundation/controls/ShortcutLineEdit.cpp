@@ -1,0 +1,27 @@
+#include "foundation/controls/ShortcutLineEdit.h"
+
+#include "foundation/controls/EditingShortcuts.h"
+
+#include <QKeyEvent>
+
+CustomTextField::CustomTextField(QWidget* parent) : QLineEdit(parent) {}
+
+bool CustomTextField::event(QEvent* event)
+{
+    // Claim the shortcut keys before menus and actions see them.
+    if (event->type() == QEvent::ShortcutOverride &&
+        editingShortcutFor(static_cast<QKeyEvent*>(event)) != EditingShortcut::None) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void CustomTextField::keyPressEvent(QKeyEvent* event)
+{
+    if (performEditingShortcut(this, editingShortcutFor(event))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

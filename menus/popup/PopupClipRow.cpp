@@ -1,0 +1,278 @@
+#include "menus/popup/PopupClipRow.h"
+
+#include "app/tray/MenuTags.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/popup/PopupClipRowView.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+#include "platform/rtf/Rtf.h"
+#include "store/controller/ClipStore.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPointer>
+#include <QTextOption>
+
+namespace {
+
+constexpr int kDefaultClipWidth = 290;
+
+bool darkAppearance()
+{
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+QString ClipMenuItem::plainText() const
+{
+    // A row made from the clip's link alone has that link as its text.
+    if (!clipAttr)
+        return linkText;
+    if (!m_content->documentText.isEmpty())
+        return m_content->documentText;
+    switch (m_content->attrSource) {
+    case ClipMenuItemContent::TextSource::Rtf:
+        return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
+    case ClipMenuItemContent::TextSource::Html:
+        return ClipsDB::plainTextOfHtml(clipAttr->toUtf8());
+    case ClipMenuItemContent::TextSource::Plain:
+        break;
+    }
+    return *clipAttr;
+}
+
+ClipDictionary ClipMenuItem::clipDictionary() const
+{
+    if (clipDict)
+        return *clipDict;
+    if (m_services.store && clipId > 0) {
+        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipId))
+            return stored->clipDictionary();
+    }
+    return {};
+}
+
+QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
+{
+    QImage image(kPreviewSide, kPreviewSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath background;
+    background.addRoundedRect(QRectF(0, 0, kPreviewSide, kPreviewSide), 8, 8);
+    painter.fillPath(background, Qt::transparent);
+    painter.setPen(darkAppearance ? QColor(Qt::white) : QColor(Qt::black));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(QRectF(17, 25, 150, 150), text, option);
+    painter.end();
+    return image;
+}
+
+ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
+                           ClipMenuServices& services, QObject* parent)
+    : ClipMenuItem(clip, rowIndex, setNumber, services, readContent(clip, services), parent)
+{}
+
+ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
+                           ClipMenuServices& services, Content content, QObject* parent)
+    : QWidgetAction(parent), index(rowIndex), m_services(services), m_content(std::move(content))
+{
+    connect(this, &QAction::triggered, this, &ClipMenuItem::onSelect);
+    build(clip, setNumber);
+}
+
+ClipMenuItem::Content ClipMenuItem::readContent(const ClipsDB& clip,
+                                                const ClipMenuServices& services)
+{
+    return std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::read(
+        clip, clip.clipDictionary(), services.defaults.boolForKey(DefaultsKey::ShowPasswordClip)));
+}
+
+ClipMenuItem::~ClipMenuItem()
+{
+    actImage = QImage();
+}
+
+void ClipMenuItem::onSelect()
+{
+    const auto handlers = onSelected;
+    for (const auto& handler : handlers) {
+        if (handler)
+            handler(this);
+    }
+}
+
+void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
+{
+    clipText = clip.clipText;
+    clipId = clip.id();
+    clipsetName = clip.clipsetName().isNull() ? QString(ClipSetName::History) : clip.clipsetName();
+    if (!clip.category.isNull())
+        category = clip.category;
+    if (clip.createdDate.isValid())
+        createdDate = clip.createdDate;
+    hashKey = clip.hashKey.value_or(0);
+    if (clip.dragSortOrder.isValid())
+        dragSortOrder = clip.dragSortOrder;
+
+    m_numberLabel = clipsetName == ClipSetName::History
+                        ? QString::number(index)
+                        : QStringLiteral("%1.%2").arg(setNumber).arg(index);
+    const UserDefaults& defaults = m_services.defaults;
+    m_showTitle = defaults.boolForKey(DefaultsKey::ShowClipTitlePreview);
+    m_showTrigger = defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview);
+
+    const ClipMenuItemContent& content = *m_content;
+    if (!content.dictionaryDropped)
+        clipDict = content.dictionary;
+    m_triggerTitle = clip.triggerTitle;
+    m_trigger = clip.trigger;
+    fitTriggerTexts(m_triggerTitle, m_trigger);
+
+    clipAttr = content.clipAttr;
+    m_title = content.title;
+    switch (content.row) {
+    case ClipMenuItemContent::Row::None:
+        isValidClip = false;
+        return;
+    case ClipMenuItemContent::Row::Picture:
+        makeImageRow();
+        return;
+    case ClipMenuItemContent::Row::Link:
+        makeLinkRow(content.shown);
+        return;
+    case ClipMenuItemContent::Row::Text: {
+        const QLatin1StringView previewKey =
+            content.textPreview == ClipMenuItemContent::TextPreview::Password
+                ? DefaultsKey::ShowPasswordClipPreview
+                : DefaultsKey::ShowTextClipPreview;
+        makeTextRow(content.shown, content.colourTriggers, defaults.boolForKey(previewKey),
+                    content.previewText);
+        return;
+    }
+    }
+}
+
+void ClipMenuItem::makeImageRow()
+{
+    itemType = QString(ClipKind::Image);
+    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        ClipMenuItemView::kImageRowHeight),
+                                  ClipMenuItemView::ImageRow, &m_services);
+    m_view->bgColor = bgColor;
+    m_view->menuType = ClipMenuItemView::ImageRow;
+    finishRow();
+    if (m_content->pictureDecoded) {
+        showPicture(*m_content);
+        return;
+    }
+    // A picture still to be read is shown by its reader.
+    if (m_content->encodedPicture.isEmpty())
+        return;
+    // The picture is decoded at the sizes it is shown, on a worker; the row
+    // shows it when it arrives.
+    QPointer<ClipMenuItem> guard(this);
+    const QByteArray encoded = m_content->encodedPicture;
+    Dispatch::global([guard, encoded] {
+        auto decoded = std::make_shared<ClipMenuItemContent>();
+        decoded->encodedPicture = encoded;
+        decoded->decodePicture();
+        Dispatch::mainAsync([guard, decoded] {
+            if (guard)
+                guard->showPicture(*decoded);
+        });
+    });
+}
+
+void ClipMenuItem::showPicture(const ClipMenuItemContent& decoded)
+{
+    if (!m_view)
+        return;
+    m_pictureSize = decoded.pictureSize;
+    m_view->setThumbnail(decoded.thumbnail);
+    if (m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview) &&
+        !decoded.preview.isNull()) {
+        actImage = decoded.preview;
+        m_view->isShowImgPreview = true;
+        m_view->setUpImagePreview(actImage);
+    }
+}
+
+void ClipMenuItem::makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
+                               const QString& previewText)
+{
+    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        ClipMenuItemView::kTextRowHeight),
+                                  ClipMenuItemView::TextRow, &m_services);
+    m_view->bgColor = bgColor;
+    m_view->setTitleText(shown);
+    m_view->menuType = ClipMenuItemView::TextRow;
+    itemType = QString(ClipKind::Text);
+    if (colourTriggers) {
+        if (const std::optional<TriggerTitle> coloured =
+                triggerTitle(m_triggerTitle, m_trigger, m_showTitle, m_showTrigger, shown))
+            m_view->setTitle(*coloured);
+    }
+    if (previewOn)
+        renderPreviewLater(previewText);
+    finishRow();
+}
+
+void ClipMenuItem::makeLinkRow(const QString& link)
+{
+    linkText = link;
+    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        ClipMenuItemView::kTextRowHeight),
+                                  ClipMenuItemView::LinkRow, &m_services);
+    m_view->bgColor = bgColor;
+    m_view->setTitleText(leadingCharacters(link, kMaxLinkText));
+    m_view->menuType = ClipMenuItemView::LinkRow;
+    itemType = QString(ClipKind::URL);
+    if (m_services.defaults.boolForKey(DefaultsKey::ShowURLClipPreview)) {
+        m_view->isShowURLPreview = true;
+        m_view->setUpURLPreview();
+    }
+    finishRow();
+    if (const std::optional<TriggerTitle> coloured = triggerTitle(
+            m_triggerTitle, m_trigger, m_showTitle, m_showTrigger, m_view->titleText()))
+        m_view->setTitle(*coloured);
+}
+
+void ClipMenuItem::finishRow()
+{
+    m_view->setHotkeyText(m_numberLabel);
+    m_view->setItem(this);
+    setMenuTag(this, index);
+    setDefaultWidget(m_view);
+}
+
+void ClipMenuItem::renderPreviewLater(const QString& text)
+{
+    QPointer<ClipMenuItem> guard(this);
+    const bool dark = darkAppearance();
+    Dispatch::global([guard, text, dark] {
+        const QImage rendered = renderTextPreview(text, dark);
+        Dispatch::mainAsync([guard, rendered] {
+            if (!guard)
+                return;
+            guard->actImage = rendered;
+            if (ClipMenuItemView* view = guard->menuItemView()) {
+                view->isShowImgPreview = true;
+                view->setUpImagePreview(guard->actImage);
+            }
+        });
+    });
+}

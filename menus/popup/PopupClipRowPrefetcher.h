@@ -1,0 +1,76 @@
+#pragma once
+
+#include "menus/common/ClipStamp.h"
+#include "menus/popup/PopupClipRowContent.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class ClipStoreReader;
+class ClipsDB;
+
+// Reads ahead, on a worker thread with a store connection of its own, the
+// rows of the pop-up paste menu: the newest clips of every clip set, each
+// picture decoded there at the sizes its row shows (thumbnail and preview).
+// The menu then makes its rows from what was read, so opening it decodes no
+// picture and reads no large data on the GUI thread. What is read ahead is
+// held while the menu is closed, so it is bounded (kReadAheadBytes, in menu
+// order: History first); rows beyond it are read as the menu is made. What
+// was read stays until its clip changes; a large data dictionary is not kept
+// (the row reads it again when it is pasted).
+class ClipMenuItemPrefetcher : public QObject {
+    Q_OBJECT
+public:
+    using Content = std::shared_ptr<const ClipMenuItemContent>;
+    // Data dictionaries up to this size (their archive's) stay with the row.
+    static constexpr qint64 kMaxKeptArchive = 256 * 1024;
+    // The most memory the rows read ahead hold.
+    static constexpr qint64 kReadAheadBytes = 48 * 1024 * 1024;
+
+    explicit ClipMenuItemPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
+                                    QObject* parent = nullptr);
+    ~ClipMenuItemPrefetcher() override;
+
+    // Starts reading the newest rowsPerSet listable clips of every clip set
+    // (a read still running is abandoned; what is known and unchanged is not
+    // read again).
+    void prefetch(int rowsPerSet, bool showPasswordClip);
+    bool isBusy() const { return m_busy; }
+
+    // What was read for the clip, while the clip is unchanged; null when
+    // nothing was.
+    Content content(const ClipsDB& clip, bool showPasswordClip) const;
+    // Keeps content read elsewhere, once it is complete (its picture
+    // decoded).
+    void remember(const ClipsDB& clip, bool showPasswordClip, const Content& content);
+    int cachedRows() const { return int(m_contents.size()); }
+    // Lets go of the rows a menu made beyond those read ahead (once it has
+    // closed).
+    void forgetRowsNotReadAhead();
+
+    // Reads one clip's row as the worker does: its picture decoded, a large
+    // data dictionary let go (any thread).
+    static Content readComplete(const ClipsDB& clip, bool showPasswordClip);
+
+Q_SIGNALS:
+    // A read has finished.
+    void prefetched();
+
+private:
+    struct Entry {
+        ClipStamp stamp;
+        Content content;
+    };
+
+    std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
+    QHash<qint64, Entry> m_contents;
+    // The clips of the last read ahead.
+    QSet<qint64> m_readAhead;
+    std::shared_ptr<std::atomic<quint64>> m_generation;
+    bool m_busy = false;
+};

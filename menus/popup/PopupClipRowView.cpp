@@ -1,0 +1,437 @@
+#include "menus/popup/PopupClipRowView.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "menus/common/AccessibleClipRow.h"
+#include "menus/common/WebURL.h"
+#include "menus/linkpreview/LinkPreviewCard.h"
+#include "menus/popup/PopupClipRow.h"
+#include "menus/preview/PopupFrame.h"
+#include "menus/rows/TrayClipRowView.h"
+#include "menus/tray/SubMenu.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/applications/DesktopApplications.h"
+#include "store/controller/ClipStore.h"
+
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kTitleLeft = 15;
+constexpr int kRightMargin = 10;
+
+Qt::KeyboardModifiers pressedModifiers(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers &
+           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+} // namespace
+
+ClipMenuItemView::ClipMenuItemView(const QRect& frame, int kind, ClipMenuServices* services,
+                                   QWidget* parent)
+    : QWidget(parent), m_services(services), m_size(frame.size())
+{
+    Q_UNUSED(kind);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    resize(m_size);
+}
+
+ClipMenuItemView::~ClipMenuItemView() = default;
+
+QSize ClipMenuItemView::sizeHint() const
+{
+    return m_size;
+}
+
+void ClipMenuItemView::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
+void ClipMenuItemView::setTitleText(const QString& text)
+{
+    m_title = text;
+    m_colouredTitle.reset();
+    update();
+}
+
+void ClipMenuItemView::setTitle(const TriggerTitle& title)
+{
+    m_title = title.text;
+    m_colouredTitle = title;
+    update();
+}
+
+void ClipMenuItemView::setThumbnail(const QImage& image)
+{
+    m_thumbnail = image;
+    update();
+}
+
+void ClipMenuItemView::setHotkeyText(const QString& text)
+{
+    m_hotkey = text;
+    update();
+}
+
+bool ClipMenuItemView::submenuOpen() const
+{
+    auto* submenu = m_item ? qobject_cast<SubMenu*>(m_item->menu()) : nullptr;
+    return submenu && submenu->submenuStatus;
+}
+
+void ClipMenuItemView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    const auto* menu = qobject_cast<const QMenu*>(parentWidget());
+    const bool itemHighlighted = menu && m_item && menu->activeAction() == m_item.data();
+    QColor textColour = colours.color(QPalette::WindowText);
+    const QRectF effect = QRectF(rect()).adjusted(5, 0, -1, 0);
+    if (m_highlighted && itemHighlighted) {
+        QPainterPath path;
+        path.addRoundedRect(effect, 5, 5);
+        painter.fillPath(path, colours.color(QPalette::Highlight));
+        textColour = Qt::white;
+    } else if (!m_highlighted && submenuOpen()) {
+        // The context submenu is open: the highlight shows, inactive.
+        QPainterPath path;
+        path.addRoundedRect(effect, 5, 5);
+        painter.fillPath(path, colours.color(QPalette::Inactive, QPalette::Highlight).lighter(130));
+    } else if (bgColor.isValid() && bgColor.alpha() > 0) {
+        painter.fillRect(rect(), bgColor);
+    }
+
+    const QFontMetrics metrics(font());
+    const int hotkeyWidth = metrics.horizontalAdvance(m_hotkey);
+    const int hotkeyLeft = width() - kRightMargin - hotkeyWidth;
+    painter.setPen(textColour);
+    painter.drawText(QRect(hotkeyLeft, 0, hotkeyWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
+                     m_hotkey);
+
+    if (menuType == ImageRow) {
+        if (!m_thumbnail.isNull())
+            painter.drawImage(
+                QRect(kTitleLeft, (height() - kThumbnailSide) / 2, kThumbnailSide, kThumbnailSide),
+                m_thumbnail);
+        return;
+    }
+    const int available = hotkeyLeft - 8 - kTitleLeft;
+    if (available <= 0)
+        return;
+    const QString shown = metrics.elidedText(singleLine(m_title), Qt::ElideRight, available);
+    if (!m_colouredTitle || textColour == Qt::white) {
+        painter.drawText(QRect(kTitleLeft, 0, available, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+        return;
+    }
+    const TriggerTitle& coloured = *m_colouredTitle;
+    const int redEnd = coloured.redStart + coloured.redLength;
+    int x = kTitleLeft;
+    for (int start = 0; start < shown.size();) {
+        auto colourAt = [&](int i) {
+            if (i < coloured.blueLength)
+                return QColor(Qt::blue);
+            if (i >= coloured.redStart && i < redEnd)
+                return QColor(Qt::red);
+            return textColour;
+        };
+        const QColor colour = colourAt(start);
+        int end = start + 1;
+        while (end < shown.size() && colourAt(end) == colour)
+            ++end;
+        const QString part = shown.mid(start, end - start);
+        painter.setPen(colour);
+        painter.drawText(QRect(x, 0, kTitleLeft + available - x, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, part);
+        x += metrics.horizontalAdvance(part);
+        start = end;
+    }
+}
+
+// --- Previews ----------------------------------------------------------
+
+void ClipMenuItemView::setUpImagePreview(const QImage& image)
+{
+    if (!isShowImgPreview)
+        return;
+    if (!m_popover)
+        m_popover = std::make_unique<PopoverWindow>();
+    // The card itself is made when it is first shown: a menu of many rows
+    // opens without making hundreds of cards.
+    m_previewImage = image;
+    m_card = nullptr;
+}
+
+void ClipMenuItemView::makeImageCard()
+{
+    auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
+    card->img = m_previewImage;
+    card->buildView();
+    m_popover->setContentWidget(card);
+    m_popover->contentSize = card->sizeHint();
+    m_card = card;
+}
+
+void ClipMenuItemView::setUpURLPreview()
+{
+    if (!isShowURLPreview)
+        return;
+    if (!m_popover)
+        m_popover = std::make_unique<PopoverWindow>();
+    auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
+    card->urlStr = m_title;
+    card->buildView();
+    m_popover->setContentWidget(card);
+    m_popover->contentSize = card->sizeHint();
+    m_card = card;
+    // The card grows as the page's preview and pictures come.
+    QPointer<ClipMenuItemView> guard(this);
+    connect(card, &LinkPreviewCard::contentChanged, this, [guard] {
+        if (guard && guard->m_popover && guard->m_popover->isShown() && guard->isSelected)
+            guard->m_popover->showRelativeTo(guard, Qt::LeftEdge);
+    });
+}
+
+void ClipMenuItemView::closePopover()
+{
+    if (m_popover && m_popover->isShown())
+        m_popover->close();
+}
+
+void ClipMenuItemView::showImagePreviewIfHovered()
+{
+    if (!isSelected || !rect().contains(mapFromGlobal(QCursor::pos())) || !m_popover)
+        return;
+    if (!m_card)
+        makeImageCard();
+    m_popover->showRelativeTo(this, Qt::LeftEdge);
+}
+
+void ClipMenuItemView::showLinkPreviewIfHovered()
+{
+    if (!isSelected || !rect().contains(mapFromGlobal(QCursor::pos())) || !m_popover || !m_card)
+        return;
+    // Only the clip the pointer rests on is fetched.
+    m_card->loadLinkPreview();
+    m_popover->showRelativeTo(this, Qt::LeftEdge);
+}
+
+// --- The pointer -------------------------------------------------------
+
+void ClipMenuItemView::detachSubmenu()
+{
+    if (!m_item)
+        return;
+    if (QMenu* submenu = m_item->menu()) {
+        submenu->clear();
+        m_item->setMenu(nullptr);
+        submenu->deleteLater();
+    }
+}
+
+void ClipMenuItemView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    mouseEntered(QGuiApplication::queryKeyboardModifiers());
+}
+
+void ClipMenuItemView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    mouseExited();
+}
+
+void ClipMenuItemView::mouseEntered(Qt::KeyboardModifiers modifiers)
+{
+    isSelected = true;
+    setHighlighted(true);
+    const Qt::KeyboardModifiers pressed = pressedModifiers(modifiers);
+    if (pressed == Qt::ShiftModifier) {
+        detachSubmenu();
+        QPointer<ClipMenuItemView> guard(this);
+        if ((menuType == TextRow || menuType == ImageRow) && isShowImgPreview) {
+            Dispatch::mainAfter(kPreviewDelay, this, [guard] {
+                if (guard)
+                    guard->showImagePreviewIfHovered();
+            });
+        } else if (menuType == LinkRow && isShowURLPreview) {
+            Dispatch::mainAfter(kPreviewDelay, this, [guard] {
+                if (guard)
+                    guard->showLinkPreviewIfHovered();
+            });
+        }
+    } else if (pressed == Qt::MetaModifier) {
+        rightMouseDown();
+    } else {
+        detachSubmenu();
+    }
+}
+
+void ClipMenuItemView::mouseExited()
+{
+    isSelected = false;
+    setHighlighted(false);
+    closePopover();
+}
+
+void ClipMenuItemView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    const Qt::KeyboardModifiers pressed = pressedModifiers(event->modifiers());
+    if (event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && pressed == Qt::MetaModifier)) {
+        rightMouseDown();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        mouseDown(event->modifiers());
+}
+
+void ClipMenuItemView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void ClipMenuItemView::mouseDown(Qt::KeyboardModifiers modifiers)
+{
+    isSelected = false;
+    closePopover();
+    QPointer<ClipMenuItem> item = m_item;
+    closeOpenMenus();
+    if (!item || !m_services)
+        return;
+    ClipMenuHooks& hooks = m_services->hooks;
+    const Qt::KeyboardModifiers pressed = pressedModifiers(modifiers);
+    const QString fullText = item->plainText();
+    if (pressed == Qt::ShiftModifier && menuType == LinkRow) {
+        // Only the clip's own link, and only a web one.
+        const QUrl url = webURLFromText(item->linkText.trimmed());
+        if (url.isValid())
+            m_services->workspace.openUrl(url);
+        return;
+    }
+    if (pressed == Qt::AltModifier && item->createdDate) {
+        if (hooks.openClipInManager)
+            hooks.openClipInManager(item->clipsetName, *item->createdDate);
+        return;
+    }
+    if (pressed == Qt::ControlModifier) {
+        // The clip's whole text, not the shortened title.
+        const QString text = fullText.isEmpty() ? m_title : fullText;
+        if (!text.isEmpty() && hooks.pastePlainText)
+            hooks.pastePlainText(text);
+        return;
+    }
+    if (item->category && hooks.pasteClipFromMenu) {
+        const ClipDictionary dictionary = item->clipDictionary();
+        if (!dictionary.isEmpty())
+            hooks.pasteClipFromMenu(dictionary, *item->category);
+    }
+}
+
+void ClipMenuItemView::rightMouseDown()
+{
+    closePopover();
+    if (!m_item || m_item->menu())
+        return;
+    auto* parentMenu = qobject_cast<QMenu*>(parentWidget());
+    auto* submenu = new SubMenu(QString(), parentMenu);
+    ClipActionTarget& target = menuActionHelper;
+    target = ClipActionTarget();
+    target.clipDict = m_item->clipDictionary();
+    target.clipAttr = m_item->plainText();
+    // The clip's own set: "Move To Clip Set" must not offer the set the clip
+    // is in, and the store finds the clip to move in that set.
+    target.clipsetName = m_item->clipsetName;
+    target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
+    target.clipCategory = m_item->category.value_or(QString());
+    // The actions work on the whole picture, decoded now for them.
+    if (menuType == ImageRow)
+        target.mainImage = ClipsDB::image(target.clipDict);
+    if (m_services && m_services->hooks.buildActionMenu)
+        m_services->hooks.buildActionMenu(submenu, target);
+    QAction* remove = submenu->addAction(QStringLiteral("Delete"));
+    QPointer<ClipMenuItemView> guard(this);
+    connect(remove, &QAction::triggered, this, [guard] {
+        if (guard)
+            guard->deleteClicked();
+    });
+    connect(submenu, &SubMenu::menuDidClose, this, [guard] {
+        if (guard)
+            guard->update();
+    });
+    m_item->setMenu(submenu);
+    // The open menu shows the new submenu at once.
+    if (parentMenu && parentMenu->isVisible())
+        parentMenu->setActiveAction(m_item);
+}
+
+void ClipMenuItemView::openActionMenuFromKeyboard()
+{
+    rightMouseDown();
+    if (m_item && m_item->menu())
+        AccessibleClipRow::highlightFirstItem(m_item->menu());
+}
+
+void ClipMenuItemView::deleteClicked()
+{
+    if (!m_services)
+        return;
+    ClipsDBController* store = m_services->store;
+    const QPointer<ClipMenuItem> item = m_item;
+    if (!item || !store || (!item->createdDate && item->hashKey == 0 && item->clipId == 0)) {
+        m_services->alert.showWarning(QStringLiteral("Error"),
+                                      QStringLiteral("There is something wrong. Cannot delete "
+                                                     "this item."));
+        return;
+    }
+    if (item->clipId != 0)
+        store->deleteClip(item->clipId, true);
+    else if (item->createdDate)
+        store->deleteClip(*item->createdDate, true);
+    else
+        store->removeClipByHashKey(item->hashKey, item->clipsetName);
+    closeOpenMenus();
+    m_services->notifications.post(QString(NotificationName::UpdateGUI),
+                                   QString(UpdateGUIMessage::RefreshGUI));
+}
+
+void ClipMenuItemView::copyToFavoritesClicked()
+{
+    if (!m_services || !m_services->store || !m_item)
+        return;
+    if (m_item->clipId != 0)
+        m_services->store->moveClipToFavorites(m_item->clipId);
+    else if (m_item->createdDate)
+        m_services->store->moveClipToFavorites(*m_item->createdDate);
+}
+
+void ClipMenuItemView::openInTextEditClicked()
+{
+    if (!m_services || !m_item || !m_services->hooks.openInTextEdit)
+        return;
+    const QString text = m_item->clipAttr ? m_item->plainText() : m_title;
+    m_services->hooks.openInTextEdit(text);
+}
+
+void ClipMenuItemView::openInClipManagerClicked()
+{
+    if (!m_services || !m_item || !m_item->createdDate || !m_services->hooks.openClipInManager)
+        return;
+    m_services->hooks.openClipInManager(m_item->clipsetName, *m_item->createdDate);
+}

@@ -1,0 +1,369 @@
+#include "menus/rows/TrayClipRow.h"
+
+#include "app/tray/MenuTags.h"
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/AccessibleClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
+#include "menus/tray/SubMenu.h"
+#include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+#include "store/controller/ClipStore.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+constexpr int kDefaultRowWidth = 290;
+
+// Attached to a row's context submenu: finds the row again while it exists.
+class WeakClipsMenuItemRef : public QObject {
+public:
+    WeakClipsMenuItemRef(ClipsMenuItem* row, QObject* submenu) : QObject(submenu), item(row) {}
+    QPointer<ClipsMenuItem> item;
+};
+
+int rowWidth(const UserDefaults& defaults)
+{
+    const qint64 width = defaults.integerForKey(DefaultsKey::ClipsMaxWidth);
+    return width > 0 ? int(width) : kDefaultRowWidth;
+}
+
+// The picture is decoded and fitted on a worker; the row shows it when it
+// arrives.
+void decodePicture(ClipsMenuItem* item, std::shared_ptr<ClipsRowContent> content)
+{
+    QPointer<ClipsMenuItem> guard(item);
+    const QByteArray encoded = content->encodedPicture;
+    Dispatch::global([guard, content, encoded] {
+        ClipsRowContent decoded;
+        decoded.encodedPicture = encoded;
+        decoded.decodePictureNow();
+        const QImage picture = decoded.picture;
+        Dispatch::mainAsync([guard, content, picture] {
+            if (!content->pictureDecoded) {
+                content->picture = picture;
+                content->pictureDecoded = true;
+            }
+            if (guard && guard->view())
+                guard->view()->setPicture(content->picture);
+        });
+    });
+}
+
+} // namespace
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, ClipMenuServices& services,
+                             QObject* parent)
+    : ClipsMenuItem(clip, tag, QColor(Qt::transparent), services, parent)
+{}
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+                             ClipMenuServices& services, QObject* parent)
+    : ClipsMenuItem(
+          clip, tag, background,
+          std::make_shared<ClipsRowContent>(ClipsRowContent::read(
+              clip, tag, services.defaults.boolForKey(DefaultsKey::ShowPasswordClip), false)),
+          services, parent)
+{}
+
+ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+                             Content content, ClipMenuServices& services, QObject* parent)
+    : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
+      m_content(std::move(content))
+{
+    setMenuTag(this, tag);
+    if (clip.dragSortOrder.isValid())
+        dragSortOrder = clip.dragSortOrder;
+    connect(this, &QAction::triggered, this, [] { qDebug().noquote() << "select is called"; });
+    configure();
+}
+
+ClipsMenuItem::~ClipsMenuItem() = default;
+
+int ClipsMenuItem::tag() const
+{
+    return menuTag(this);
+}
+
+void ClipsMenuItem::setTag(int tag, const QString& label)
+{
+    setMenuTag(this, tag);
+    if (m_view)
+        m_view->setHotkeyLabel(label);
+}
+
+void ClipsMenuItem::configure()
+{
+    const ClipsRowContent& content = *m_content;
+    const int width = rowWidth(m_services.defaults);
+    const int rowTag = tag();
+    switch (content.kind) {
+    case ClipsRowContent::Kind::Password:
+        m_title = content.itemTitle;
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        clipTitle = content.rowText;
+        break;
+    case ClipsRowContent::Kind::Picture:
+        isImgFlag = true;
+        clipTitle.clear();
+        isShowImgPreview = m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview);
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, QString(), true, &m_services);
+        applyPicture();
+        break;
+    default: {
+        value = content.value;
+        m_title = content.itemTitle;
+        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        if (const std::optional<TriggerTitle> coloured = previewTitle()) {
+            m_view->setTitle(*coloured);
+            clipTitle = coloured->text;
+        } else {
+            clipTitle = m_view->titleText();
+        }
+        break;
+    }
+    }
+    m_view->bgColor = bgColor;
+    m_view->setItem(this);
+    setDefaultWidget(m_view);
+}
+
+void ClipsMenuItem::applyPicture()
+{
+    if (m_content->pictureDecoded) {
+        m_view->setPicture(m_content->picture);
+        return;
+    }
+    decodePicture(this, m_content);
+}
+
+std::optional<TriggerTitle> ClipsMenuItem::previewTitle() const
+{
+    if (!clipdb)
+        return std::nullopt;
+    return triggerTitle(clipdb->triggerTitle, clipdb->trigger,
+                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTitlePreview),
+                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview),
+                        m_content->rowText);
+}
+
+QString ClipsMenuItem::fullText() const
+{
+    if (!m_content || m_content->isPicture())
+        return QString();
+    return m_content->value.isEmpty() ? m_content->displayText : m_content->value;
+}
+
+ClipDictionary ClipsMenuItem::clipDictionary() const
+{
+    if (!clipdb || !m_content->hasDictionary)
+        return {};
+    if (!m_content->dictionaryDropped)
+        return m_content->dictionary;
+    if (m_services.store && clipdb->isStored()) {
+        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipdb->id()))
+            return stored->clipDictionary();
+    }
+    return clipdb->clipDictionary();
+}
+
+bool ClipsMenuItem::fillActionTarget()
+{
+    if (!clipdb || !m_content->hasDictionary)
+        return false;
+    ClipActionTarget& target = menuActionHelper;
+    target = ClipActionTarget();
+    target.clipDict = clipDictionary();
+    target.clipsetName =
+        clipdb->clipsetName().isNull() ? QString(ClipSetName::History) : clipdb->clipsetName();
+    target.clipCreatedDate =
+        clipdb->createdDate.isValid() ? clipdb->createdDate : QDateTime::currentDateTime();
+    target.clipCategory = clipdb->category;
+    if (isImgFlag) {
+        target.mainImage = ClipsDB::image(target.clipDict);
+        if (target.mainImage.isNull())
+            target.mainImage = m_content->picture;
+    } else {
+        target.clipAttr = m_content->displayText;
+    }
+    if (clipdb->category == ClipKind::SVG) {
+        target.svgURL = m_content->fileURLs.isEmpty()
+                            ? clipTitle
+                            : m_content->fileURLs.first().toString(QUrl::FullyEncoded);
+    }
+    return true;
+}
+
+void ClipsMenuItem::fillSubmenu(SubMenu* submenu)
+{
+    if (m_services.hooks.buildActionMenu)
+        m_services.hooks.buildActionMenu(submenu, menuActionHelper);
+    QAction* deleteItem = submenu->addAction(QStringLiteral("Delete"));
+    QPointer<ClipsMenuItem> guard(this);
+    connect(deleteItem, &QAction::triggered, this, [guard] {
+        if (guard)
+            guard->deleteClicked();
+    });
+}
+
+SubMenu* ClipsMenuItem::makeContextSubmenu(QWidget* parent)
+{
+    auto* submenu = new SubMenu(QString(), parent);
+    if (fillActionTarget())
+        fillSubmenu(submenu);
+    return submenu;
+}
+
+ClipsMenuItem* ClipsMenuItem::ownerOfSubmenu(const QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    for (QObject* child : menu->children()) {
+        if (auto* reference = dynamic_cast<WeakClipsMenuItemRef*>(child))
+            return reference->item;
+    }
+    return nullptr;
+}
+
+void ClipsMenuItem::showContextMenu()
+{
+    if (SubMenu* submenu = attachContextMenu())
+        submenu->popup(QCursor::pos());
+}
+
+void ClipsMenuItem::showContextMenuBesideRow()
+{
+    QMenu* parentMenu = m_view ? qobject_cast<QMenu*>(m_view->parentWidget()) : nullptr;
+    if (!parentMenu || !parentMenu->isVisible())
+        return;
+    SubMenu* submenu = attachContextMenu();
+    if (!submenu)
+        return;
+    // Opened as the row's submenu: Left or Escape goes back to the row, and
+    // a choice in it closes the whole menu.
+    parentMenu->setActiveAction(this);
+    AccessibleClipRow::highlightFirstItem(submenu);
+}
+
+bool ClipsMenuItem::handleRowKey(QMenu* menu, const QKeyEvent* event)
+{
+    auto* row = menu ? qobject_cast<ClipsMenuItem*>(menu->activeAction()) : nullptr;
+    if (!row || menuTag(row) < 0 || !row->view())
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        row->view()->handleClick(Qt::LeftButton, event->modifiers());
+        return true;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        row->showContextMenuBesideRow();
+        return true;
+    }
+    return false;
+}
+
+SubMenu* ClipsMenuItem::attachContextMenu()
+{
+    skipNextHighlight = true;
+    if (!fillActionTarget())
+        return nullptr;
+    QMenu* parentMenu = nullptr;
+    if (m_view)
+        parentMenu = qobject_cast<QMenu*>(m_view->parentWidget());
+    auto* submenu = new SubMenu(QString(), parentMenu);
+    submenu->setAttribute(Qt::WA_DeleteOnClose);
+    new WeakClipsMenuItemRef(this, submenu);
+    fillSubmenu(submenu);
+    QPointer<ClipsMenuItem> guard(this);
+    connect(submenu, &SubMenu::menuDidClose, submenu, [guard, submenu] {
+        if (!guard)
+            return;
+        guard->skipNextHighlight = false;
+        if (guard->menu() == submenu)
+            guard->setMenu(nullptr);
+    });
+    // The context menu is a pop-up of its own, not a submenu in the menus'
+    // chain: a chosen action ends the menus it was opened from as well, as
+    // an action of a submenu does, so that no menu stays open with rows the
+    // action has changed.
+    connect(submenu, &QMenu::triggered, qApp,
+            [] { Dispatch::mainAfter(0, qApp, [] { closeOpenMenus(); }); });
+    if (!parentMenu) {
+        qWarning().noquote() << "The clip's action menu was not shown: its row is in no open menu.";
+        submenu->deleteLater();
+        return nullptr;
+    }
+    setMenu(submenu);
+    return submenu;
+}
+
+QString ClipsMenuItem::fittedTitle() const
+{
+    if (isImgFlag)
+        return QString();
+    if (!m_view) {
+        return leadingCharacters(clipTitle, 10);
+    }
+    QString text = m_view->titleText();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QFontMetrics metrics(m_view->font());
+    const int limit = rowWidth(m_services.defaults);
+    // Character by character as the user sees them: an emoji, a flag or a
+    // letter with its accents is kept or dropped whole.
+    QString result;
+    for (qsizetype at = 0; at < text.size();) {
+        QString character = leadingCharacters(QStringView(text).mid(at), 1);
+        if (character.isEmpty())
+            character = text.at(at);
+        at += character.size();
+        const QString before = result;
+        result.append(character);
+        if (character.contains(QLatin1Char('\n')) || character.contains(QLatin1Char('\r')))
+            return result;
+        if (limit < metrics.horizontalAdvance(result))
+            return before;
+    }
+    return result;
+}
+
+ClipsMenuItem* ClipsMenuItem::copy(QObject* parent) const
+{
+    if (!clipdb)
+        return nullptr;
+    auto* row = new ClipsMenuItem(*clipdb, tag(), bgColor, m_content, m_services, parent);
+    row->setIcon(icon());
+    return row;
+}
+
+void ClipsMenuItem::deleteClicked()
+{
+    if (!clipdb)
+        return;
+    ClipsDBController* store = m_services.store;
+    const qint64 hashKey = clipdb->hashKey.value_or(0);
+    if (store && clipdb->id() != 0) {
+        store->deleteClip(clipdb->id(), true);
+    } else if (store && clipdb->createdDate.isValid()) {
+        store->deleteClip(clipdb->createdDate, true);
+    } else if (store && hashKey != 0) {
+        store->removeClipByHashKey(hashKey, clipdb->clipsetName());
+    } else {
+        m_services.alert.showWarning(QStringLiteral("Error"),
+                                     QStringLiteral("There is something wrong. Cannot delete "
+                                                    "this item."));
+        return;
+    }
+    // The open menu would still list the clip; it closes, and opens again
+    // rebuilt.
+    closeOpenMenus();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "menus/common/ClipMenuServices.h"
+#include "menus/common/TriggerTitle.h"
+#include "menus/rows/TrayClipRowContent.h"
+#include "store/model/Clip.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPointer>
+#include <QWidgetAction>
+
+#include <memory>
+#include <optional>
+
+class ClipsMenuItemView;
+class QKeyEvent;
+class QMenu;
+class SubMenu;
+
+// One clip row of the status-item clip menus. It reads its clip once, when it
+// is made, and builds its view from it: a text line, a picture, or a masked
+// title for a password on the first row, behind the row number, optionally
+// led by the clip's trigger title and trigger in colour. It keeps the text
+// the filter and the alphabetical order compare (clipTitle), the clip's
+// manual-order date, and pops up the clip's context submenu (the per-clip
+// actions and "Delete") on a right click or when the row is highlighted with
+// Super held.
+//
+// The row number is its tag (menuTag): 0 for the first clip.
+class ClipsMenuItem : public QWidgetAction {
+    Q_OBJECT
+public:
+    using Content = std::shared_ptr<ClipsRowContent>;
+
+    // initWithClip: the row for the clip, read now.
+    ClipsMenuItem(const ClipsDB& clip, int tag, ClipMenuServices& services,
+                  QObject* parent = nullptr);
+    // initWithClipAndColor: the same with a background colour.
+    ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+                  ClipMenuServices& services, QObject* parent = nullptr);
+    // A row from content read before (by a worker, or by another row of the
+    // same clip).
+    ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background, Content content,
+                  ClipMenuServices& services, QObject* parent = nullptr);
+    ~ClipsMenuItem() override;
+
+    // --- Fields ---------------------------------------------------------
+    bool isImgFlag = false;
+    std::optional<ClipsDB> clipdb;
+    QString value;
+    QColor bgColor = Qt::transparent;
+    bool isShowImgPreview = false;
+    QString clipTitle;
+    QDateTime dragSortOrder = QDateTime::currentDateTime();
+    bool skipNextHighlight = false;
+    // The item's own title (the clip's stored title for text and file rows).
+    QString title() const { return m_title; }
+    ClipActionTarget menuActionHelper;
+
+    int tag() const;
+    // Gives the row a new number: its tag and the number label.
+    void setTag(int tag, const QString& label);
+    ClipsMenuItemView* view() const { return m_view; }
+    const Content& content() const { return m_content; }
+    ClipMenuServices& services() const { return m_services; }
+
+    // The trigger texts and the row text as the row shows them, or none when
+    // no trigger text shows.
+    std::optional<TriggerTitle> previewTitle() const;
+    // Fills the context submenu and pops it up at the mouse.
+    void showContextMenu();
+    // The same from the keyboard (or a screen reader): the submenu opens
+    // beside the row with its first item highlighted.
+    void showContextMenuBesideRow();
+    // Return or Enter on a highlighted clip row of the menu chooses it as a
+    // click does; the Menu key or Shift+F10 opens its context submenu.
+    // False when the key is none of these or no clip row is highlighted.
+    static bool handleRowKey(QMenu* menu, const QKeyEvent* event);
+    // The context submenu, filled but not shown (empty when the clip's data
+    // can't be read); owned by parent.
+    SubMenu* makeContextSubmenu(QWidget* parent);
+    // The row text up to the first line break, cut where it gets wider than
+    // "ClipsMaxWidth".
+    QString fittedTitle() const;
+    // A new row for the same clip and number, with this row's colour.
+    ClipsMenuItem* copy(QObject* parent) const;
+    // Deletes the clip of the row.
+    void deleteClicked();
+    // The row whose context submenu the menu is, while that row exists.
+    static ClipsMenuItem* ownerOfSubmenu(const QMenu* menu);
+
+    // The text a Ctrl-click pastes: the clip's whole text.
+    QString fullText() const;
+    // The clip's data dictionary: kept with the row, or read again when it
+    // was too large to keep.
+    ClipDictionary clipDictionary() const;
+
+private:
+    void configure();
+    void applyPicture();
+    bool fillActionTarget();
+    void fillSubmenu(SubMenu* submenu);
+    // Fills the context submenu and makes it the row's submenu; null when
+    // the clip's data can't be read.
+    SubMenu* attachContextMenu();
+
+    ClipMenuServices& m_services;
+    Content m_content;
+    ClipsMenuItemView* m_view = nullptr;
+    QString m_title;
+};

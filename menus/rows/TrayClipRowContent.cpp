@@ -1,0 +1,156 @@
+#include "menus/rows/TrayClipRowContent.h"
+
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/UiTitles.h"
+#include "platform/rtf/Rtf.h"
+#include "store/model/Clip.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr QLatin1StringView kJpeg{"public.jpeg"};
+constexpr QLatin1StringView kHeic{"public.heic"};
+
+QStringList pictureTypes()
+{
+    return {QString(PasteboardType::TIFF), QString(PasteboardType::PNG), QString(kJpeg),
+            QString(kHeic)};
+}
+
+std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    return ClipsDB::plainTextOfHtml(*bytes);
+}
+
+} // namespace
+
+qint64 ClipsRowContent::memoryCost() const
+{
+    qint64 bytes = qint64(sizeof(ClipsRowContent)) + 4 * 32;
+    for (const QString* text : {&rowText, &displayText, &value, &itemTitle})
+        bytes += text->size() * 2;
+    for (const QUrl& url : fileURLs)
+        bytes += 64 + url.toString().size() * 2;
+    bytes += picture.sizeInBytes();
+    // The encoded picture is one of the dictionary's values, not a copy.
+    if (dictionary.isEmpty())
+        bytes += encodedPicture.size();
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
+        bytes += 64 + it.key().size() * 2 + it.value().size();
+    return bytes;
+}
+
+QSize ClipsRowContent::fittedPictureSize(QSize size)
+{
+    double width = size.width();
+    double height = size.height();
+    if (width <= 0 || height <= 0)
+        return size;
+    if (width > kImageMaxWidth) {
+        height = height / (width / kImageMaxWidth);
+        width = kImageMaxWidth;
+    }
+    if (height > kImageMaxHeight) {
+        width = width / (height / kImageMaxHeight);
+        height = kImageMaxHeight;
+    }
+    return QSize(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
+}
+
+void ClipsRowContent::decodePictureNow()
+{
+    if (pictureDecoded)
+        return;
+    pictureDecoded = true;
+    const QImage full = QImage::fromData(encodedPicture);
+    if (full.isNull())
+        return;
+    const QSize fitted = fittedPictureSize(full.size());
+    picture = fitted == full.size()
+                  ? full
+                  : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, int tag, bool showPasswordClip,
+                                      bool decodePicture)
+{
+    const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
+    const ClipDictionary dictionary = has ? clip.clipDictionary() : ClipDictionary();
+    return read(clip, dictionary, has && !dictionary.isEmpty(), tag, showPasswordClip,
+                decodePicture);
+}
+
+ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary& dictionary,
+                                      bool hasDictionary, int tag, bool showPasswordClip,
+                                      bool decodePicture)
+{
+    ClipsRowContent content;
+    content.hasDictionary = hasDictionary;
+    content.dictionary = dictionary;
+
+    // A password is masked on every row while its setting is off: only its
+    // title shows, while its content stays for the row's own actions.
+    Q_UNUSED(tag);
+    const bool masked =
+        !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});
+
+    if (!masked && ClipsDB::hasImage(dictionary)) {
+        content.kind = Kind::Picture;
+        content.encodedPicture = ClipsDB::data(dictionary, pictureTypes()).value_or(QByteArray());
+        if (decodePicture)
+            content.decodePictureNow();
+        return content;
+    }
+
+    readText(content, clip, dictionary);
+    if (masked) {
+        content.kind = Kind::Password;
+        content.rowText = QString(MenuTitle::ConcealedClip);
+        content.itemTitle = content.rowText;
+    }
+    return content;
+}
+
+void ClipsRowContent::readText(ClipsRowContent& content, const ClipsDB& clip,
+                               const ClipDictionary& dictionary)
+{
+    content.displayText = ClipsDB::displayText(dictionary);
+    // The store's menu text: cut in the middle beyond 150 characters.
+    content.rowText = truncatingMiddle(content.displayText, 150);
+    content.fileURLs = ClipsDB::fileURLs(dictionary);
+
+    if (!content.fileURLs.isEmpty()) {
+        content.kind = Kind::Files;
+        content.value = ClipsDB::fileListText(content.fileURLs);
+        content.itemTitle = clip.title;
+        return;
+    }
+    if (const std::optional<QString> text =
+            utf8Text(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()))) {
+        content.kind = Kind::Text;
+        content.value = *text;
+        content.itemTitle = clip.title;
+        return;
+    }
+    if (const std::optional<QByteArray> rtf =
+            ClipsDB::data(dictionary, ClipsDB::rtfPasteboardTypes())) {
+        if (const std::optional<QString> text = Rtf::plainText(*rtf)) {
+            content.kind = Kind::RichText;
+            content.value = *text;
+            content.itemTitle = clip.title;
+            return;
+        }
+    }
+    if (const std::optional<QString> text =
+            htmlText(ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes()))) {
+        content.kind = Kind::Html;
+        content.value = *text;
+        content.itemTitle = clip.title;
+        return;
+    }
+    content.kind = Kind::Other;
+}

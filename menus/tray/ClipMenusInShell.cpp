@@ -1,0 +1,77 @@
+#include "menus/tray/ClipMenusInShell.h"
+
+#include "app/shell/ApplicationShell.h"
+#include "app/tray/TrayController.h"
+#include "clipboard/engine/Clipboard.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/tray/TrayClipMenu.h"
+#include "menus/tray/TrayClipMenuRows.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
+{
+    Clipboard& clipboard = delegate.clipboard;
+    Tessarine* controller = delegate.tessarine();
+    QPointer<Tessarine> guard(controller);
+    ClipMenuHooks& hooks = services.hooks;
+
+    // A row click leaves the clip with the engine, and the menu pastes it
+    // once it has closed; the main controller gives back the menu's hot key.
+    hooks.queuePaste = [&clipboard](const ClipDictionary& dictionary, const QString& category) {
+        clipboard.queClipDict = dictionary;
+        clipboard.queCategory = category;
+        clipboard.shouldPaste = true;
+    };
+    hooks.shouldPaste = [&clipboard] { return clipboard.shouldPaste; };
+    hooks.pasteQueuedClip = [&clipboard] {
+        clipboard.pasteQueuedClip();
+        clipboard.shouldPaste = false;
+    };
+    hooks.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
+    hooks.pasteClipFromMenu = [&clipboard](const ClipDictionary& dictionary,
+                                           const QString& category) {
+        clipboard.pasteClipFromMenu(dictionary, category);
+    };
+    hooks.openInTextEdit = [&clipboard](const QString& text) { clipboard.openInTextEdit(text); };
+    hooks.openClipInManager = [guard](const QString& clipsetName, const QDateTime& createdDate) {
+        if (guard)
+            guard->createNewClipManagWithSelClip(clipsetName, createdDate);
+    };
+    // While pages remain unread, one more than the rows made: the menu asks
+    // for the next page at its last row.
+    hooks.mainMenuClipCount = [guard] {
+        if (!guard)
+            return 0;
+        const MenuClipPages& clips = guard->mainMenuClips();
+        return clips.isComplete() ? clips.size() : std::max(clips.size(), guard->loadedItems + 1);
+    };
+    hooks.prepareClipsetMenu = [guard](QMenu* setMenu) {
+        if (guard)
+            guard->prepareClipsetMenu(setMenu);
+    };
+    hooks.openedMenuType = [&delegate] { return delegate.openedMenuType; };
+
+    // The status menus are clip menus; the main menu asks for its next page
+    // when the user reaches its last row.
+    auto* main = new CustomInfiniteMenu(services);
+    auto* favourites = new CustomInfiniteMenu(services);
+    controller->setClipMenus(main, favourites, true);
+    auto rows = std::make_unique<StatusClipMenuRows>(services);
+    StatusClipMenuRows* maker = rows.get();
+    controller->setClipMenuRows(std::move(rows));
+    // A page's rows are made from what was read ahead; then the page after
+    // it is read ahead.
+    main->onMenuItemHighlighted.append([guard, maker] {
+        if (!guard)
+            return;
+        guard->loadMoreClipMenuItems();
+        maker->prefetchNextPage(*guard);
+    });
+    // Once the menus are rebuilt, what they will need when open is read on a
+    // worker.
+    QObject::connect(controller, &Tessarine::menusRebuilt, controller,
+                     [maker, controller] { maker->prefetchFor(*controller); });
+}

@@ -1,0 +1,156 @@
+#include "menus/tray/FilterMenuItemView.h"
+
+#include "menus/tray/TrayClipMenu.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTimer>
+
+FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
+    : QWidget(parent), m_frameSize(frame.size())
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_queryField = new QLineEdit(this);
+    m_queryField->setObjectName(QStringLiteral("queryField"));
+    m_queryField->setPlaceholderText(QString::fromLatin1(kPlaceholder));
+    // A screen reader names the field by its placeholder.
+    m_queryField->setAccessibleName(QString::fromLatin1(kPlaceholder));
+    QFont fieldFont = m_queryField->font();
+    fieldFont.setPointSizeF(10);
+    m_queryField->setFont(fieldFont);
+    QPalette colours = m_queryField->palette();
+    colours.setColor(QPalette::PlaceholderText, QColor(Qt::lightGray).darker(115));
+    m_queryField->setPalette(colours);
+    m_queryField->installEventFilter(this);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(15, 2, 15, 2);
+    layout->setSpacing(0);
+    layout->addWidget(m_queryField);
+
+    // Holds the row's title; not part of the layout.
+    m_titleField = new QLabel(this);
+    m_titleField->hide();
+
+    connect(m_queryField, &QLineEdit::textChanged, this, &FilterMenuItemView::textDidChange);
+}
+
+FilterMenuItemView::~FilterMenuItemView() = default;
+
+QSize FilterMenuItemView::sizeHint() const
+{
+    return QSize(m_frameSize.width(),
+                 std::max(m_frameSize.height(), m_queryField->sizeHint().height() + 4));
+}
+
+QString FilterMenuItemView::title() const
+{
+    return m_titleField->text();
+}
+
+void FilterMenuItemView::setTitle(const QString& title)
+{
+    m_titleField->setText(title);
+}
+
+CustomInfiniteMenu* FilterMenuItemView::customMenu()
+{
+    if (!m_menuLookedUp && parentWidget()) {
+        m_menuLookedUp = true;
+        m_customMenu = qobject_cast<CustomInfiniteMenu*>(parentWidget());
+    }
+    return m_customMenu;
+}
+
+void FilterMenuItemView::textDidChange(const QString& text)
+{
+    if (text == m_filtered)
+        return;
+    m_filtered = text;
+    if (CustomInfiniteMenu* menu = customMenu())
+        menu->filterItems(text);
+}
+
+void FilterMenuItemView::setQuery(const QString& text)
+{
+    if (m_queryField->text() == text)
+        return;
+    m_queryField->setText(text);
+}
+
+void FilterMenuItemView::fireNotification()
+{
+    m_filtered = m_queryField->text();
+    if (CustomInfiniteMenu* menu = customMenu())
+        menu->filterItems(m_filtered);
+}
+
+void FilterMenuItemView::takeFocus()
+{
+    m_gaveUpFocus = false;
+    if (window() && isVisible())
+        m_queryField->setFocus(Qt::PopupFocusReason);
+}
+
+void FilterMenuItemView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The clear button's icon is looked up in the desktop's icon theme: a
+    // cost for the first menu shown, not for every menu made.
+    m_queryField->setClearButtonEnabled(true);
+    m_gaveUpFocus = false;
+    QPointer<FilterMenuItemView> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard && guard->window() && guard->isVisible())
+            guard->m_queryField->setFocus(Qt::PopupFocusReason);
+    });
+}
+
+bool FilterMenuItemView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_queryField && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Keys for the menu while the field is empty (it has no text to move
+        // in): Home and End go to the first and last row, Left and Right close
+        // and open submenus; Super+Backspace deletes the highlighted row.
+        const bool movesInText = key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                                 key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        const bool forMenu =
+            (movesInText && m_queryField->text().isEmpty()) ||
+            (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::MetaModifier);
+        if (forMenu && parentWidget()) {
+            QApplication::sendEvent(parentWidget(), key);
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // The keyboard goes back to the menu; nothing is filtered.
+            m_gaveUpFocus = true;
+            if (QWidget* menu = parentWidget())
+                menu->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+FilterMenuItem::FilterMenuItem(FilterMenuItemView* view, QObject* parent)
+    : QWidgetAction(parent), m_view(view)
+{
+    setDefaultWidget(view);
+    setEnabled(false);
+    view->setEnabled(true);
+}
+
+bool FilterMenuItem::event(QEvent* event)
+{
+    const bool handled = QWidgetAction::event(event);
+    // The item stays disabled for the menu; its field stays usable.
+    if (event->type() == QEvent::ActionChanged && m_view)
+        m_view->setEnabled(true);
+    return handled;
+}

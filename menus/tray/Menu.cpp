@@ -1,0 +1,90 @@
+#include "menus/tray/Menu.h"
+
+#include "app/tray/MenuTags.h"
+#include "menus/popup/PopupClipRowView.h"
+
+#include <QActionEvent>
+#include <QWidgetAction>
+
+QList<QAction*> highlightableItems(const QMenu* menu)
+{
+    QList<QAction*> items;
+    for (QAction* item : menu->actions()) {
+        if (!item->isSeparator() && item->isEnabled() && item->isVisible() && menuTag(item) >= 0)
+            items.append(item);
+    }
+    return items;
+}
+
+Menu::Menu(const QString& title, ClipMenuHooks* hooks, QWidget* parent)
+    : QMenu(title, parent), m_hooks(hooks)
+{
+    setMinimumWidth(290);
+    connect(this, &QMenu::aboutToShow, this, &Menu::menuWillOpen);
+    connect(this, &QMenu::aboutToHide, this, &Menu::menuDidClose);
+}
+
+void Menu::actionEvent(QActionEvent* event)
+{
+    QMenu::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded && !m_restoring)
+        allItems.append(QPointer<QAction>(event->action()));
+}
+
+void Menu::menuWillOpen()
+{
+    menuStatus = true;
+    m_restoring = true;
+    for (QAction* item : actions())
+        removeAction(item);
+    for (const QPointer<QAction>& item : std::as_const(allItems)) {
+        if (item)
+            addAction(item);
+    }
+    m_restoring = false;
+    if (actions().size() >= 3)
+        refreshHighlight();
+}
+
+void Menu::refreshHighlight()
+{
+    const QList<QAction*> items = highlightableItems(this);
+    if (items.isEmpty())
+        return;
+    QAction* target =
+        activeAction() && items.contains(activeAction()) ? activeAction() : items.first();
+    if (auto* widgetAction = qobject_cast<QWidgetAction*>(target)) {
+        if (auto* row = qobject_cast<ClipMenuItemView*>(widgetAction->defaultWidget()))
+            row->setHighlighted(true);
+    }
+    highlightFirstItem(target);
+}
+
+void Menu::highlightFirstItem(QAction* item)
+{
+    const QList<QAction*> items = actions();
+    if (!items.isEmpty())
+        setActiveAction(items.first());
+    if (item)
+        setActiveAction(item);
+}
+
+void Menu::menuDidClose()
+{
+    menuStatus = false;
+    if (!m_hooks)
+        return;
+    const int opened = m_hooks->openedMenuType ? m_hooks->openedMenuType() : 0;
+    if (opened == 2 && m_hooks->registerOpenArchiveMenuHotKey)
+        m_hooks->registerOpenArchiveMenuHotKey();
+    else if (opened == 1 && m_hooks->registerOpenHistoryMenuHotKey)
+        m_hooks->registerOpenHistoryMenuHotKey();
+    if (m_hooks->setOpenedMenuType)
+        m_hooks->setOpenedMenuType(0);
+    if (clipsetSubMenu)
+        clipsetSubMenu->clear();
+    allItems.clear();
+    // The content lives for one opening: the items go, and those the menu
+    // owns are deleted with them.
+    clear();
+}

@@ -1,0 +1,712 @@
+#include "menus/tray/TrayClipMenu.h"
+
+#include "app/tray/MenuTags.h"
+#include "app/tray/ScrollingMenuStyle.h"
+#include "menus/preview/Preview.h"
+#include "menus/preview/PreviewPopup.h"
+#include "menus/preview/PreviewPanel.h"
+#include "menus/rows/TrayClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
+#include "menus/tray/FilterMenuItemView.h"
+#include "menus/tray/Menu.h"
+#include "platform/core/Dispatch.h"
+
+#include <QAccessible>
+#include <QActionEvent>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+// The clip menus follow the application's menu style (they scroll, Alt leaves
+// them open), and letters never pick an item by its mnemonic.
+class ClipMenuStyle : public ScrollingMenuStyle {
+public:
+    using ScrollingMenuStyle::ScrollingMenuStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_KeyboardSearch)
+            return 0;
+        if (hint == SH_Menu_FlashTriggeredItem)
+            return 0;
+        return ScrollingMenuStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+constexpr double kQueuedPasteDelay = 0.2;
+
+bool isPrintable(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Keys that edit the filter's text. The keys that move in the text go to
+// the menu while there is none.
+bool isEditingKey(int key, bool hasText)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    return hasText && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+                       key == Qt::Key_End);
+}
+
+ClipsMenuItemView* rowViewOf(QAction* item)
+{
+    auto* row = qobject_cast<ClipsMenuItem*>(item);
+    return row ? row->view() : nullptr;
+}
+
+} // namespace
+
+CustomInfiniteMenu::CustomInfiniteMenu(ClipMenuServices& services, const QString& title,
+                                       QWidget* parent)
+    : QMenu(title.isEmpty() ? QStringLiteral("Tessarine") : title, parent), m_services(services),
+      m_previewController(std::make_unique<PreviewPopoverController>(&services)),
+      m_tooltip(std::make_unique<TooltipPanelController>())
+{
+    auto* style = new ClipMenuStyle(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
+    setMinimumWidth(290);
+    setSeparatorsCollapsible(false);
+    connect(this, &QMenu::aboutToShow, this, &CustomInfiniteMenu::menuWillOpen);
+    connect(this, &QMenu::aboutToHide, this, &CustomInfiniteMenu::menuDidClose);
+    connect(this, &QMenu::hovered, this, [this] { syncHighlight(); });
+}
+
+CustomInfiniteMenu::~CustomInfiniteMenu()
+{
+    // The filter's rows go with the menu; the tooltip panel is a window of
+    // its own.
+    m_filterRows.clear();
+}
+
+QList<QAction*> CustomInfiniteMenu::allItems() const
+{
+    QList<QAction*> items;
+    items.reserve(m_allItems.size());
+    for (const QPointer<QAction>& item : m_allItems) {
+        if (item)
+            items.append(item);
+    }
+    return items;
+}
+
+QAction* CustomInfiniteMenu::addFilterItem()
+{
+    auto* view = new FilterMenuItemView(QRect(0, 0, 100, 29));
+    view->setTitle(title());
+    auto* item = new FilterMenuItem(view, this);
+    item->setText(title());
+    setMenuTag(item, -3);
+    addAction(item);
+    m_filterItem = item;
+    return item;
+}
+
+FilterMenuItemView* CustomInfiniteMenu::filterRow() const
+{
+    auto* item = qobject_cast<FilterMenuItem*>(m_filterItem.data());
+    return item ? item->view() : nullptr;
+}
+
+int CustomInfiniteMenu::openedMenuType() const
+{
+    return m_services.hooks.openedMenuType ? m_services.hooks.openedMenuType() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Recording items and laying them out
+
+void CustomInfiniteMenu::actionEvent(QActionEvent* event)
+{
+    QAction* action = event->action();
+    if (event->type() == QEvent::ActionAdded && m_recordingOff == 0)
+        m_allItems.append(action);
+    else if (event->type() == QEvent::ActionRemoved && m_recordingOff == 0)
+        m_allItems.removeAll(action);
+
+    // While the menu is open, QMenu lays every item out again for every
+    // change; the layout is done once for a batch of changes instead.
+    const bool defer = isVisible() && event->type() != QEvent::ActionChanged;
+    if (defer || (isVisible() && m_changes > 0))
+        m_deferLayout = true;
+    QMenu::actionEvent(event);
+    if (m_deferLayout) {
+        m_deferLayout = false;
+        if (m_changes == 0)
+            scheduleLayout();
+        else
+            m_layoutPending = true;
+    }
+    if (event->type() == QEvent::ActionRemoved && action == m_highlighted)
+        QTimer::singleShot(0, this, [this] { syncHighlight(); });
+}
+
+QSize CustomInfiniteMenu::sizeHint() const
+{
+    // Asked by QMenu after each change while the menu is open: the layout
+    // follows once the changes are done.
+    if (m_deferLayout || (m_changes > 0 && isVisible()))
+        return size();
+    return QMenu::sizeHint();
+}
+
+void CustomInfiniteMenu::beginChanges()
+{
+    ++m_changes;
+}
+
+void CustomInfiniteMenu::endChanges()
+{
+    if (m_changes == 0 || --m_changes > 0)
+        return;
+    if (m_layoutPending || isVisible()) {
+        m_layoutPending = false;
+        layoutWhileOpen();
+    }
+}
+
+void CustomInfiniteMenu::scheduleLayout()
+{
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_layoutPending || m_changes > 0)
+            return;
+        m_layoutPending = false;
+        layoutWhileOpen();
+    });
+}
+
+void CustomInfiniteMenu::layoutWhileOpen()
+{
+    if (!isVisible())
+        return;
+    QAction* current = activeAction();
+    // QMenu measures its items where they are scrolled to: a menu scrolled
+    // down would measure short by the scrolled-off part. Back at its top, it
+    // measures its whole height.
+    scrollToTopSilently();
+    // A change event marks the items for layout; QMenu then sizes the menu to
+    // them once.
+    const QList<QAction*> items = actions();
+    if (!items.isEmpty()) {
+        QActionEvent changed(QEvent::ActionChanged, items.first());
+        QMenu::actionEvent(&changed);
+    }
+    const QSize wanted = QMenu::sizeHint();
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect visible = where ? where->availableGeometry() : QRect(QPoint(0, 0), wanted);
+    QRect frame(pos(), QSize(std::min(wanted.width(), visible.width()),
+                             std::min(wanted.height(), visible.height())));
+    if (frame.bottom() > visible.bottom())
+        frame.moveBottom(visible.bottom());
+    if (frame.right() > visible.right())
+        frame.moveRight(visible.right());
+    if (frame.top() < visible.top())
+        frame.moveTop(visible.top());
+    if (frame.left() < visible.left())
+        frame.moveLeft(visible.left());
+    setGeometry(frame);
+    // A menu taller than the screen scrolls: highlighting an item lets QMenu
+    // work out its scroll arrows for the new size.
+    if (wanted.height() > frame.height()) {
+        const QList<QAction*> highlightable = highlightableItems(this);
+        if (!highlightable.isEmpty())
+            setActiveActionSilently(highlightable.first());
+    }
+    // The highlight stays where it was; on nothing when the change took its
+    // item away.
+    if (current && !actions().contains(current))
+        current = nullptr;
+    if (activeAction() != current)
+        setActiveActionSilently(current);
+    update();
+}
+
+void CustomInfiniteMenu::scrollToTopSilently()
+{
+    // Home scrolls a scrolled menu back to its top without opening the
+    // submenu of the item it lands on. In a menu at its top it would move
+    // the keyboard from the filter row to the menu: it is left alone.
+    const QList<QAction*> items = actions();
+    const int top = style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, this) +
+                    style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this) +
+                    contentsMargins().top();
+    if (items.isEmpty() || actionGeometry(items.first()).top() >= top)
+        return;
+    m_silent = true;
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QMenu::keyPressEvent(&home);
+    m_silent = false;
+}
+
+void CustomInfiniteMenu::setActiveActionSilently(QAction* item)
+{
+    m_silent = true;
+    setActiveAction(item);
+    m_silent = false;
+    m_highlighted = activeAction();
+}
+
+// ---------------------------------------------------------------------------
+// Keys, the pointer and the highlight
+
+bool CustomInfiniteMenu::event(QEvent* event)
+{
+    // The filter row keeps the keyboard while the menu is open: when QMenu
+    // takes it back (a highlight moved by the arrow keys), it goes back.
+    if (event->type() == QEvent::FocusIn) {
+        FilterMenuItemView* filter = filterRow();
+        if (filter && !filter->hasGivenUpFocus() && filter->isVisible()) {
+            const bool handled = QMenu::event(event);
+            filter->takeFocus();
+            return handled;
+        }
+    }
+    return QMenu::event(event);
+}
+
+void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
+{
+    // Super+Backspace (the Control-Delete of the clip menus) deletes the
+    // clip of the highlighted row.
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::MetaModifier) {
+        event->accept();
+        if (auto* row = qobject_cast<ClipsMenuItem*>(activeAction()); row && menuTag(row) >= 0)
+            row->deleteClicked();
+        return;
+    }
+    // Page Down and Page Up with nothing highlighted go to the last and the
+    // first row.
+    if ((event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) && !activeAction()) {
+        QKeyEvent jump(QEvent::KeyPress,
+                       event->key() == Qt::Key_PageDown ? Qt::Key_End : Qt::Key_Home,
+                       event->modifiers());
+        QMenu::keyPressEvent(&jump);
+        event->accept();
+        syncHighlight();
+        return;
+    }
+    FilterMenuItemView* filter = filterRow();
+    if (filter && filter->isVisible() &&
+        (isPrintable(event) ||
+         isEditingKey(event->key(), !filter->queryField()->text().isEmpty()))) {
+        // Typing is for the filter row, never for the menu's own type-ahead.
+        if (!filter->hasGivenUpFocus()) {
+            filter->takeFocus();
+            QApplication::sendEvent(filter->queryField(), event);
+        }
+        event->accept();
+        return;
+    }
+    if (isPrintable(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        // From the filter row, Down goes to the first row under it and Up to
+        // the last, as in any list under a search field.
+        if (QAction* target = rowFromFilter(event->key() == Qt::Key_Down)) {
+            event->accept();
+            setActiveAction(target);
+            syncHighlight();
+            return;
+        }
+    }
+    // Choosing a clip row from the keyboard is a click on it; the Menu key
+    // opens its context submenu.
+    if (ClipsMenuItem::handleRowKey(this, event)) {
+        event->accept();
+        return;
+    }
+    QMenu::keyPressEvent(event);
+    syncHighlight();
+}
+
+QAction* CustomInfiniteMenu::rowFromFilter(bool down) const
+{
+    // The keyboard is at the filter row while the user has typed a query and
+    // nothing under the row is highlighted.
+    FilterMenuItemView* filter = filterRow();
+    if (!filter || !filter->isVisible() || filter->queryField()->text().isEmpty())
+        return nullptr;
+    const QList<QAction*> items = actions();
+    const qsizetype filterAt = items.indexOf(m_filterItem.data());
+    if (filterAt < 0 || items.indexOf(activeAction()) > filterAt)
+        return nullptr;
+    // The clip rows under it (the matches), else any item under it.
+    QList<QAction*> below;
+    QList<QAction*> rows;
+    for (QAction* item : highlightableItems(this)) {
+        if (items.indexOf(item) <= filterAt)
+            continue;
+        below.append(item);
+        if (qobject_cast<ClipsMenuItem*>(item))
+            rows.append(item);
+    }
+    const QList<QAction*>& targets = rows.isEmpty() ? below : rows;
+    if (targets.isEmpty())
+        return nullptr;
+    return down ? targets.first() : targets.last();
+}
+
+void CustomInfiniteMenu::mouseMoveEvent(QMouseEvent* event)
+{
+    QMenu::mouseMoveEvent(event);
+    syncHighlight();
+}
+
+void CustomInfiniteMenu::leaveEvent(QEvent* event)
+{
+    QMenu::leaveEvent(event);
+    syncHighlight();
+}
+
+void CustomInfiniteMenu::syncHighlight()
+{
+    QAction* current = activeAction();
+    if (current == m_highlighted)
+        return;
+    m_highlighted = current;
+    if (m_silent)
+        return;
+    menuWillHighlightItem(current);
+}
+
+void CustomInfiniteMenu::highlightFirstItem(QAction* item)
+{
+    const QList<QAction*> items = actions();
+    if (items.isEmpty())
+        return;
+    setActiveActionSilently(items.first());
+    if (!item)
+        return;
+    if (ClipsMenuItemView* view = rowViewOf(item);
+        view && view->isHighlighted() && activeAction() == item)
+        return;
+    if (items.contains(item))
+        setActiveAction(item);
+}
+
+void CustomInfiniteMenu::resetHighlight()
+{
+    const QList<QAction*> items = highlightableItems(this);
+    if (items.isEmpty())
+        return;
+    QAction* target =
+        activeAction() && items.contains(activeAction()) ? activeAction() : items.first();
+    if (ClipsMenuItemView* view = rowViewOf(target))
+        view->setHighlighted(true);
+    QPointer<QAction> guard(target);
+    QTimer::singleShot(0, this, [this, guard] {
+        if (guard)
+            highlightFirstItem(guard);
+    });
+}
+
+void CustomInfiniteMenu::recolourRows(QAction* highlighted)
+{
+    for (QAction* item : actions()) {
+        if (menuTag(item) < 0)
+            continue;
+        if (ClipsMenuItemView* view = rowViewOf(item))
+            view->setHighlighted(item == highlighted);
+    }
+}
+
+void CustomInfiniteMenu::hidePreview()
+{
+    m_tooltip->orderOut();
+    m_previewController->closePreview();
+}
+
+// ---------------------------------------------------------------------------
+// The delegate
+
+void CustomInfiniteMenu::menuWillOpen()
+{
+    // The preview shows at once in the panel; the highlight stays where the
+    // user puts it.
+    m_highlighted = nullptr;
+}
+
+void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
+{
+    hidePreview();
+    recolourRows(item);
+    Q_EMIT highlightChanged(item);
+
+    if (previousHighlightedItem) {
+        if (QMenu* submenu = previousHighlightedItem->menu()) {
+            previousHighlightedItem->setMenu(nullptr);
+            submenu->close();
+        }
+        previousHighlightedItem = nullptr;
+    }
+
+    auto* row = qobject_cast<ClipsMenuItem*>(item);
+    // Highlighting a row with Super held (the Control key of the clip
+    // menus) opens its context submenu instead of a preview.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
+        if (row && menuTag(row) >= 0) {
+            row->showContextMenu();
+            previousHighlightedItem = row;
+        }
+        return;
+    }
+
+    // The next page, when the last row is reached and rows are missing.
+    if (openedMenuType() != 2 && item) {
+        const QList<QAction*> items = actions();
+        const int clips =
+            m_services.hooks.mainMenuClipCount ? m_services.hooks.mainMenuClipCount() : -1;
+        if (item == items.last() && clips != int(items.size()) - kMainHeadItems &&
+            items.size() > kPagingThreshold) {
+            const auto hooks = onMenuItemHighlighted;
+            for (const std::function<void()>& hook : hooks) {
+                if (hook)
+                    hook();
+            }
+            return;
+        }
+    }
+
+    if (row && menuTag(row) >= 0 && row->skipNextHighlight)
+        return;
+    if (row && menuTag(row) >= 0 && row->view() && row->view()->isVisible())
+        showPreview(row);
+}
+
+void CustomInfiniteMenu::showPreview(ClipsMenuItem* row)
+{
+    Preview* preview = makePreviewFor(row->clipdb, &m_services);
+    preview->item = row->clipdb;
+    m_tooltip->setContentWidget(preview);
+    m_tooltip->setContent();
+    preview->buildView();
+    QPointer<ClipsMenuItem> guard(row);
+    QPointer<Preview> shown(preview);
+    // The content comes from a worker; the panel follows its size.
+    connect(preview, &Preview::contentReady, this, [this, guard, shown] {
+        if (!guard || !shown || m_tooltip->contentWidget() != shown ||
+            m_highlighted != guard.data() || !isVisible())
+            return;
+        m_tooltip->show(guard->view());
+    });
+    m_tooltip->show(row->view());
+}
+
+void CustomInfiniteMenu::menuDidClose()
+{
+    if (FilterMenuItemView* filter = filterRow(); filter && actions().size() >= 4)
+        filter->setQuery(QString());
+    hidePreview();
+    ClipMenuHooks& hooks = m_services.hooks;
+    const int opened = openedMenuType();
+    if (opened == 1 && hooks.registerOpenHistoryMenuHotKey)
+        hooks.registerOpenHistoryMenuHotKey();
+    else if (opened == 2 && hooks.registerOpenArchiveMenuHotKey)
+        hooks.registerOpenArchiveMenuHotKey();
+    if (hooks.setOpenedMenuType)
+        hooks.setOpenedMenuType(0);
+    if (hooks.shouldPaste && hooks.shouldPaste() && hooks.pasteQueuedClip) {
+        auto paste = hooks.pasteQueuedClip;
+        auto queued = hooks.shouldPaste;
+        Dispatch::mainAfter(kQueuedPasteDelay, qApp, [paste, queued] {
+            if (queued())
+                paste();
+        });
+    }
+    m_tooltip->orderOut();
+    // The filter's rows were made for this opening.
+    for (const QPointer<QAction>& row : std::as_const(m_filterRows)) {
+        if (row)
+            row->deleteLater();
+    }
+    m_filterRows.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The filter
+
+bool CustomInfiniteMenu::isInFirstRun(QAction* item) const
+{
+    // The recorded items up to the first separator, when the separators
+    // split them into at least two runs that are not empty.
+    int runs = 0;
+    bool inRun = false;
+    bool found = false;
+    int run = 0;
+    for (const QPointer<QAction>& recorded : m_allItems) {
+        if (!recorded)
+            continue;
+        if (recorded->isSeparator()) {
+            if (inRun) {
+                ++runs;
+                inRun = false;
+            }
+            continue;
+        }
+        if (!inRun) {
+            inRun = true;
+            run = runs;
+        }
+        if (recorded == item && run == 0)
+            found = true;
+    }
+    if (inRun)
+        ++runs;
+    return runs >= 2 && found;
+}
+
+bool CustomInfiniteMenu::keepsItem(QAction* item, const QString& query) const
+{
+    if (!item->isEnabled() || item->isSeparator() || menuTag(item) < 0 || isInFirstRun(item))
+        return true;
+    if (auto* row = qobject_cast<ClipsMenuItem*>(item))
+        return row->clipTitle.toLower().contains(query, Qt::CaseInsensitive);
+    return item->text().contains(query, Qt::CaseInsensitive);
+}
+
+void CustomInfiniteMenu::removeFilterItems()
+{
+    for (const QPointer<QAction>& item : std::as_const(m_filterItems)) {
+        if (!item)
+            continue;
+        removeAction(item);
+        // Rows made for the filter are kept for the next query; headers and
+        // separators are made again.
+        if (!qobject_cast<ClipsMenuItem*>(item))
+            delete item;
+    }
+    m_filterItems.clear();
+}
+
+void CustomInfiniteMenu::restoreRecordedItems()
+{
+    ++m_recordingOff;
+    removeFilterItems();
+    for (QAction* item : actions())
+        removeAction(item);
+    for (const QPointer<QAction>& item : std::as_const(m_allItems)) {
+        if (item)
+            addAction(item);
+    }
+    --m_recordingOff;
+}
+
+void CustomInfiniteMenu::filterItems(const QString& query)
+{
+    hidePreview();
+    beginChanges();
+    if (query.isEmpty()) {
+        restoreRecordedItems();
+    } else if (openedMenuType() == 2) {
+        filterFavorites(query);
+    } else {
+        filterMain(query);
+    }
+    endChanges();
+    syncHighlight();
+    // A screen reader reads the menu's items again.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
+    Q_EMIT filtered(query);
+}
+
+void CustomInfiniteMenu::filterFavorites(const QString& query)
+{
+    ++m_recordingOff;
+    removeFilterItems();
+    QList<QAction*> wanted;
+    int index = 0;
+    for (const QPointer<QAction>& item : std::as_const(m_allItems)) {
+        if (!item)
+            continue;
+        if (index < kFavoritesHeadItems || keepsItem(item, query))
+            wanted.append(item);
+        ++index;
+    }
+    for (QAction* item : actions()) {
+        if (!wanted.contains(item))
+            removeAction(item);
+    }
+    // Put the kept items back in recorded order.
+    const QList<QAction*> shown = actions();
+    if (shown != wanted) {
+        for (QAction* item : shown)
+            removeAction(item);
+        addActions(wanted);
+    }
+    --m_recordingOff;
+}
+
+void CustomInfiniteMenu::filterMain(const QString& query)
+{
+    ++m_recordingOff;
+    removeFilterItems();
+    QList<QAction*> shown = actions();
+    while (shown.size() > kMainHeadItems) {
+        removeAction(shown.takeLast());
+    }
+
+    const QList<QAction*> recorded = allItems();
+    QAction* clipSets = recorded.size() > kClipSetsIndex ? recorded.at(kClipSetsIndex) : nullptr;
+    QMenu* setsMenu = clipSets ? clipSets->menu() : nullptr;
+    if (setsMenu) {
+        for (QAction* entry : setsMenu->actions()) {
+            if (menuTag(entry) < 0 || !entry->menu())
+                continue;
+            QMenu* setMenu = entry->menu();
+            if (m_services.hooks.prepareClipsetMenu)
+                m_services.hooks.prepareClipsetMenu(setMenu);
+            QList<QAction*> collected;
+            for (QAction* candidate : setMenu->actions()) {
+                if (keepsItem(candidate, query))
+                    collected.append(candidate);
+            }
+            if (collected.isEmpty())
+                continue;
+            bool headed = false;
+            for (QAction* candidate : std::as_const(collected)) {
+                auto* source = qobject_cast<ClipsMenuItem*>(candidate);
+                if (!source || !source->clipdb)
+                    continue;
+                if (!headed) {
+                    headed = true;
+                    auto* header = new QAction(entry->text(), this);
+                    setMenuTag(header, -1);
+                    header->setEnabled(false);
+                    addAction(header);
+                    m_filterItems.append(header);
+                    QAction* separator = addSeparator();
+                    m_filterItems.append(separator);
+                }
+                QPointer<QAction>& made = m_filterRows[source];
+                if (!made) {
+                    made =
+                        new ClipsMenuItem(*source->clipdb, source->tag(), QColor(Qt::transparent),
+                                          source->content(), m_services, this);
+                }
+                addAction(made);
+                m_filterItems.append(made);
+            }
+            QAction* closing = addSeparator();
+            m_filterItems.append(closing);
+        }
+    }
+    --m_recordingOff;
+}

@@ -1,0 +1,141 @@
+#include "menus/tray/TrayClipMenuRows.h"
+
+#include "app/tray/MenuTags.h"
+#include "app/tray/TrayController.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/common/ClipMenuServices.h"
+#include "menus/rows/ClipRowKeys.h"
+#include "menus/rows/ClipRowPrefetcher.h"
+#include "menus/rows/TrayClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
+#include "menus/tray/TrayClipMenu.h"
+#include "menus/tray/FilterMenuItemView.h"
+#include "menus/tray/SubMenu.h"
+#include "platform/core/Settings.h"
+
+StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services)
+    : m_services(services), m_prefetcher(std::make_unique<ClipRowPrefetcher>(services.openReader))
+{}
+
+StatusClipMenuRows::~StatusClipMenuRows() = default;
+
+QAction* StatusClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour,
+                                     QMenu* menu)
+{
+    // The status menus choose their rows from the keyboard themselves; a
+    // clip set's submenu is a plain menu.
+    if (!qobject_cast<CustomInfiniteMenu*>(menu))
+        ClipRowKeys::installOn(menu);
+    const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
+        return new ClipsMenuItem(clip, tag, colour, content, m_services, menu);
+    auto* row = new ClipsMenuItem(clip, tag, colour, m_services, menu);
+    if (clip.isStored()) {
+        const ClipsMenuItem::Content& content = row->content();
+        // Large data is not kept once the row has what it shows.
+        if (clip.dataDictionary().size() > ClipRowPrefetcher::kMaxKeptArchive) {
+            content->dictionary.clear();
+            content->dictionaryDropped = true;
+        }
+        m_prefetcher->remember(clip, showPassword, content);
+    }
+    return row;
+}
+
+std::optional<std::vector<ClipsDB>> StatusClipMenuRows::preparedClips(const Clipsets& clipset)
+{
+    return m_prefetcher->clipsOf(clipset.id());
+}
+
+void StatusClipMenuRows::prefetchFor(Tessarine& controller)
+{
+    ClipRowPrefetcher::Request request;
+    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    QSet<qint64> shown;
+    const std::vector<ClipsDB>& clips = controller.mainMenuClips().clips();
+    for (int i = 0; i < controller.loadedItems && i < int(clips.size()); ++i)
+        shown.insert(clips[size_t(i)].id());
+    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+        if (clip.isStored()) {
+            request.historyClipIds.append(clip.id());
+            shown.insert(clip.id());
+        }
+    }
+    m_prefetcher->retainOnly(shown);
+    for (const Clipsets& set : controller.clipsetItems) {
+        if (set.name != ClipSetName::History && set.isStored())
+            request.clipsetIds.append(set.id());
+    }
+    m_prefetcher->prefetch(request);
+}
+
+void StatusClipMenuRows::prefetchNextPage(Tessarine& controller)
+{
+    // A read of the clip sets still under way would be abandoned: it is
+    // asked for again.
+    if (m_prefetcher->isBusy()) {
+        prefetchFor(controller);
+        return;
+    }
+    ClipRowPrefetcher::Request request;
+    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+        if (clip.isStored())
+            request.historyClipIds.append(clip.id());
+    }
+    if (!request.historyClipIds.isEmpty())
+        m_prefetcher->prefetch(request);
+}
+
+void StatusClipMenuRows::setNumberLabel(QAction* row, const QString& label)
+{
+    if (auto* item = qobject_cast<ClipsMenuItem*>(row); item && item->view())
+        item->view()->setHotkeyLabel(label);
+}
+
+QString StatusClipMenuRows::clipTitle(const QAction* row) const
+{
+    const auto* item = qobject_cast<const ClipsMenuItem*>(row);
+    return item ? item->clipTitle : QString();
+}
+
+bool StatusClipMenuRows::isClipRow(const QAction* item) const
+{
+    return qobject_cast<const ClipsMenuItem*>(item) != nullptr;
+}
+
+QMenu* StatusClipMenuRows::makeContextSubmenu(QAction* row, QMenu* parent)
+{
+    auto* item = qobject_cast<ClipsMenuItem*>(row);
+    return item ? item->makeContextSubmenu(parent) : nullptr;
+}
+
+QAction* StatusClipMenuRows::makeFilterItem(QMenu* menu)
+{
+    if (auto* clipMenu = qobject_cast<CustomInfiniteMenu*>(menu))
+        return clipMenu->addFilterItem();
+    auto* item = new FilterMenuItem(new FilterMenuItemView, menu);
+    setMenuTag(item, -3);
+    menu->addAction(item);
+    return item;
+}
+
+QString StatusClipMenuRows::fittedTitle(const QAction* row) const
+{
+    const auto* item = qobject_cast<const ClipsMenuItem*>(row);
+    return item ? item->fittedTitle() : QString();
+}
+
+void StatusClipMenuRows::applyClipsMaxWidth(QMenu* menu, int width)
+{
+    if (!menu)
+        return;
+    for (QAction* item : menu->actions()) {
+        auto* row = qobject_cast<ClipsMenuItem*>(item);
+        if (row && menuTag(row) > 0 && row->view())
+            row->view()->setRowWidth(width);
+        if (item->menu())
+            applyClipsMaxWidth(item->menu(), width);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/tray/ClipMenuRows.h"
+
+#include <memory>
+
+class ClipRowPrefetcher;
+class Tessarine;
+struct ClipMenuServices;
+
+// The clip menus' rows for the main controller's status menus: the menus are
+// CustomInfiniteMenu, the rows ClipsMenuItem with their own views, previews
+// and context submenus, and the filter row takes typing.
+class StatusClipMenuRows : public ClipMenuRows {
+public:
+    explicit StatusClipMenuRows(ClipMenuServices& services);
+    ~StatusClipMenuRows() override;
+
+    QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override;
+    void setNumberLabel(QAction* row, const QString& label) override;
+    QString clipTitle(const QAction* row) const override;
+    bool isClipRow(const QAction* item) const override;
+    QMenu* makeContextSubmenu(QAction* row, QMenu* parent) override;
+    QAction* makeFilterItem(QMenu* menu) override;
+    QString fittedTitle(const QAction* row) const override;
+    void applyClipsMaxWidth(QMenu* menu, int width) override;
+    std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset) override;
+
+    // Reads, away from the GUI thread, the rows the menus of the main
+    // controller will need once they are open: the main menu's next page
+    // and the first rows of every other clip set. What was read for rows
+    // that are gone is let go.
+    void prefetchFor(Tessarine& controller);
+    // Reads the main menu's next page once the user has reached the one
+    // before it.
+    void prefetchNextPage(Tessarine& controller);
+    ClipRowPrefetcher& prefetcher() const { return *m_prefetcher; }
+
+private:
+    ClipMenuServices& m_services;
+    std::unique_ptr<ClipRowPrefetcher> m_prefetcher;
+};

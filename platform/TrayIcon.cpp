@@ -1,0 +1,83 @@
+#include "platform/TrayIcon.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+StatusItem::StatusItem(QObject* parent) : QObject(parent), m_tray(new QSystemTrayIcon(this))
+{
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                switch (reason) {
+                case QSystemTrayIcon::Trigger:
+                case QSystemTrayIcon::DoubleClick:
+                    Q_EMIT clicked();
+                    break;
+                case QSystemTrayIcon::Context:
+                    Q_EMIT rightClicked();
+                    break;
+                case QSystemTrayIcon::MiddleClick:
+                    Q_EMIT middleClicked();
+                    break;
+                case QSystemTrayIcon::Unknown:
+                    break;
+                }
+            });
+}
+
+StatusItem::~StatusItem() = default;
+
+bool StatusItem::isTrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void StatusItem::setIcon(const QIcon& icon)
+{
+    m_tray->setIcon(icon);
+}
+
+void StatusItem::setToolTip(const QString& toolTip)
+{
+    m_tray->setToolTip(toolTip);
+}
+
+void StatusItem::show()
+{
+    m_tray->show();
+}
+
+void StatusItem::hide()
+{
+    m_tray->hide();
+}
+
+bool StatusItem::isVisible() const
+{
+    return m_tray->isVisible();
+}
+
+QRect StatusItem::geometry() const
+{
+    return m_tray->geometry();
+}
+
+void StatusItem::popUpMenu(QMenu* menu) const
+{
+    const QRect icon = geometry();
+    if (icon.isEmpty()) {
+        menu->popup(QCursor::pos());
+        return;
+    }
+    // Below the icon when the tray is at the top of the screen, above it
+    // otherwise.
+    const QScreen* screen = QGuiApplication::screenAt(icon.center());
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QSize size = menu->sizeHint();
+    QPoint origin = icon.bottomLeft() + QPoint(0, 1);
+    if (available.isValid() && origin.y() + size.height() > available.bottom())
+        origin.setY(icon.top() - size.height());
+    menu->popup(origin);
+}

@@ -1,0 +1,81 @@
+#include "platform/clipboard/ClipboardContent.h"
+
+#include <QStringDecoder>
+
+QStringList PasteboardContent::types() const
+{
+    QStringList types;
+    types.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        types.append(entry.first);
+    return types;
+}
+
+bool PasteboardContent::hasType(const QString& type) const
+{
+    return indexOf(type) >= 0;
+}
+
+std::optional<QByteArray> PasteboardContent::data(const QString& type) const
+{
+    const qsizetype index = indexOf(type);
+    if (index < 0)
+        return std::nullopt;
+    return m_entries.at(index).second;
+}
+
+std::optional<QString> PasteboardContent::string(const QString& type) const
+{
+    const std::optional<QByteArray> bytes = data(type);
+    if (!bytes || !isValidUtf8(*bytes))
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+qint64 PasteboardContent::byteCount() const
+{
+    qint64 total = 0;
+    for (const Entry& entry : m_entries)
+        total += entry.second.size();
+    return total;
+}
+
+void PasteboardContent::setData(const QString& type, const QByteArray& data)
+{
+    const qsizetype index = indexOf(type);
+    if (index >= 0)
+        m_entries[index].second = data;
+    else
+        m_entries.append({type, data});
+}
+
+void PasteboardContent::setString(const QString& type, const QString& text)
+{
+    setData(type, text.toUtf8());
+}
+
+bool PasteboardContent::remove(const QString& type)
+{
+    const qsizetype index = indexOf(type);
+    if (index < 0)
+        return false;
+    m_entries.removeAt(index);
+    return true;
+}
+
+qsizetype PasteboardContent::indexOf(const QString& type) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).first == type)
+            return i;
+    }
+    return -1;
+}
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    Q_UNUSED(decoded);
+    return !decoder.hasError();
+}

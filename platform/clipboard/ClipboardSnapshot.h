@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/clipboard/ClipboardContent.h"
+
+#include <QStringList>
+
+// What a pasteboard held at one change count, as read by readContents().
+struct PasteboardSnapshot {
+    // The change count this content belongs to; -1 when nothing was read.
+    qint64 changeCount = -1;
+    PasteboardContent content;
+    // False when reading was abandoned: the owner stopped answering, vanished
+    // in the middle of a transfer or was replaced. An abandoned read of a
+    // vanished or replaced owner has no content at all.
+    bool complete = true;
+    // The copy is marked concealed (a concealed marker type among its formats,
+    // or the password-manager hint "secret"). Known from the list of formats
+    // alone.
+    bool concealed = false;
+    // Concealed content that was not fetched: the content holds the marker
+    // types only.
+    bool concealedDataWithheld = false;
+    // Types over the size limit, left out of the content.
+    QStringList skippedTypes;
+    // The content is what this process wrote.
+    bool ownContent = false;
+
+    bool isEmpty() const { return content.isEmpty(); }
+};

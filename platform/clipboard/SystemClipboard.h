@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/ClipboardSnapshot.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// A pasteboard: the desktop's clipboard (the general pasteboard) or a private
+// named one. Representations are named by type identifiers
+// ("public.utf8-plain-text", "public.png", ...).
+//
+// The change count moves on every change of content or owner and is cheap to
+// read: poll it as often as needed. Reading another program's copy never
+// blocks the caller: readContents() delivers it later on the caller's (GUI)
+// thread. The synchronous accessors answer from the content already read and
+// never wait.
+class Pasteboard : public QObject {
+    Q_OBJECT
+public:
+    using SnapshotHandler = std::function<void(const PasteboardSnapshot&)>;
+    using FetchHandler = std::function<void(bool fetched)>;
+
+    explicit Pasteboard(QObject* parent = nullptr);
+    ~Pasteboard() override;
+
+    virtual QString name() const = 0;
+
+    virtual qint64 changeCount() const = 0;
+
+    // The content as far as it has been read. Its changeCount equals
+    // changeCount() once the current content is ready (isContentReady()).
+    virtual PasteboardSnapshot currentSnapshot() const = 0;
+    bool isContentReady() const { return currentSnapshot().changeCount == changeCount(); }
+    // Shortcuts into currentSnapshot(); empty while the content isn't ready.
+    QStringList types() const;
+    std::optional<QByteArray> data(const QString& type) const;
+    std::optional<QString> string(const QString& type) const;
+
+    // Hands the current content to the handler on the thread of the context
+    // object (the GUI thread), once it has been read; never synchronously
+    // inside this call. When the content changes while it is being read, the
+    // handler receives the newer content. Nothing is called once the context
+    // object is gone.
+    virtual void readContents(QObject* context, SnapshotHandler handler) = 0;
+
+    // Whether the content of a concealed copy (a password) is read at all.
+    // Off by default: a concealed copy is then recognised from its list of
+    // formats and reaches readers as its marker types only.
+    virtual void setConcealedDataFetched(bool fetched) = 0;
+    virtual bool isConcealedDataFetched() const = 0;
+
+    // Empties the pasteboard (a deliberate clear). Returns the new change count.
+    virtual qint64 clearContents() = 0;
+    // Replaces the content by all these representations at once; this process
+    // serves them from now on. Returns the new change count.
+    virtual qint64 writeContent(const PasteboardContent& content) = 0;
+
+    // For a paste: calls the handler with true once another program has
+    // fetched the content written at that change count, with false when the
+    // time is up or the content was replaced first. Called once, on the
+    // context object's thread, never synchronously inside this call.
+    virtual void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+                                   FetchHandler handler) = 0;
+
+Q_SIGNALS:
+    // The content changed (another program copied, this process wrote, the
+    // clipboard was emptied). Emitted on the GUI thread as soon as the change
+    // is known.
+    void changed(qint64 changeCount);
+    // The content of that change count has been read (see currentSnapshot()).
+    void contentReady(qint64 changeCount);
+    // Another program's copy as it was read in full (or an emptied
+    // clipboard), in the order of the changes, also when a newer change
+    // followed before the GUI thread got to it: a reader that keeps every copy
+    // loses none while it is busy. Not emitted for this process's writes.
+    void contentRead(const PasteboardSnapshot& snapshot);
+};

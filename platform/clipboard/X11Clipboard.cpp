@@ -1,0 +1,392 @@
+#include "platform/clipboard/X11Clipboard.h"
+
+#include "platform/core/Settings.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11SelectionOwner.h"
+#include "platform/clipboard/X11SelectionReader.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct PendingRead {
+    QPointer<QObject> context;
+    Pasteboard::SnapshotHandler handler;
+};
+
+struct PendingFetch {
+    qint64 changeCount = 0;
+    QPointer<QObject> context;
+    Pasteboard::FetchHandler handler;
+    QTimer* timer = nullptr;
+};
+
+// Whether an exited owner's content may be kept: a complete read of that very
+// copy, not concealed, not transient, with something in it.
+bool mayKeep(const PasteboardSnapshot& snapshot)
+{
+    return snapshot.complete && !snapshot.ownContent && !snapshot.concealed &&
+           !snapshot.content.hasType(QString::fromLatin1(PasteboardTypeIds::Transient)) &&
+           snapshot.content.byteCount() > 0;
+}
+
+} // namespace
+
+struct X11Pasteboard::Private {
+    // Shared with the two threads; every change of count and content happens
+    // under the lock, so a read result is stored only for the count it was
+    // made for.
+    mutable std::mutex lock;
+    std::atomic<qint64> changeCount{0};
+    PasteboardSnapshot snapshot;
+    std::atomic<bool> fetchConcealed{false};
+    std::atomic<qint64> maxBytes{X11Pasteboard::kDefaultSizeLimitMegabytes * 1024 * 1024};
+    std::atomic<int> timeoutMs{1000};
+
+    // The read worker.
+    std::condition_variable wake;
+    qint64 requested = -1;
+    // The window that owns the copy to read (none: whoever owns it).
+    quint32 requestedOwner = 0;
+    quint32 currentOwner = 0;
+    std::atomic<bool> quit{false};
+    bool readerStarted = false;
+    std::thread reader;
+
+    std::unique_ptr<X11SelectionOwner> owner;
+    bool readerValid = false;
+
+    // GUI thread only.
+    QList<PendingRead> pendingReads;
+    QList<PendingFetch> pendingFetches;
+    qint64 lastFetched = -1;
+
+    // Under the lock.
+    void requestRead(qint64 count, quint32 owner)
+    {
+        requested = count;
+        requestedOwner = owner;
+        wake.notify_one();
+    }
+};
+
+X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_unique<Private>())
+{
+    d->snapshot.changeCount = 0;
+
+    X11SelectionOwner::Callbacks callbacks;
+    callbacks.foreignChange = [this](X11SelectionOwner::ForeignChange change, quint32 owner) {
+        qint64 count = 0;
+        {
+            std::lock_guard guard(d->lock);
+            count = ++d->changeCount;
+            d->currentOwner = owner;
+            if (change == X11SelectionOwner::ForeignChange::Copied) {
+                d->requestRead(count, owner);
+            } else {
+                // Emptied: nothing to read.
+                d->snapshot = PasteboardSnapshot();
+                d->snapshot.changeCount = count;
+                QMetaObject::invokeMethod(
+                    this, [this, emptied = d->snapshot] { Q_EMIT contentRead(emptied); },
+                    Qt::QueuedConnection);
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
+        if (change != X11SelectionOwner::ForeignChange::Copied)
+            QMetaObject::invokeMethod(
+                this, [this, count] { contentArrived(count); }, Qt::QueuedConnection);
+    };
+    callbacks.fetched = [this](qint64 count) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { contentFetched(count); }, Qt::QueuedConnection);
+    };
+    callbacks.contentToKeep = [this]() -> std::optional<X11SelectionOwner::KeptContent> {
+        std::lock_guard guard(d->lock);
+        if (d->snapshot.changeCount != d->changeCount || !mayKeep(d->snapshot))
+            return std::nullopt;
+        return X11SelectionOwner::KeptContent{d->snapshot.content, d->snapshot.changeCount};
+    };
+
+    // The reader first, so a change announced at once finds it.
+    d->reader = std::thread([this] {
+        X11SelectionReader reader;
+        {
+            std::lock_guard guard(d->lock);
+            d->readerValid = reader.isValid();
+            d->readerStarted = true;
+        }
+        d->wake.notify_all();
+        for (;;) {
+            qint64 target = 0;
+            quint32 owner = 0;
+            {
+                std::unique_lock guard(d->lock);
+                d->wake.wait(guard, [this] { return d->quit || d->requested >= 0; });
+                if (d->quit)
+                    return;
+                target = std::exchange(d->requested, -1);
+                owner = d->requestedOwner;
+                if (target != d->changeCount)
+                    continue;
+            }
+            X11SelectionReader::Limits limits;
+            limits.timeoutMs = d->timeoutMs;
+            limits.maxBytesPerType = d->maxBytes;
+            limits.fetchConcealed = d->fetchConcealed;
+            // Read from the window that made this copy: once another has
+            // taken the clipboard, this copy is gone (its own read follows).
+            PasteboardSnapshot snapshot = reader.read(
+                limits, [this, target] { return d->changeCount != target || d->quit; },
+                xcb_window_t(owner));
+            snapshot.changeCount = target;
+            // Every copy read in full is handed on, in order, even when a
+            // newer one has come meanwhile.
+            if (snapshot.complete)
+                QMetaObject::invokeMethod(
+                    this, [this, snapshot] { Q_EMIT contentRead(snapshot); }, Qt::QueuedConnection);
+            {
+                std::lock_guard guard(d->lock);
+                if (d->changeCount != target)
+                    continue; // a newer change is being read already
+                d->snapshot = snapshot;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, target] { contentArrived(target); }, Qt::QueuedConnection);
+        }
+    });
+    {
+        std::unique_lock guard(d->lock);
+        d->wake.wait(guard, [this] { return d->readerStarted; });
+    }
+
+    d->owner = std::make_unique<X11SelectionOwner>(std::move(callbacks));
+    if (d->owner->isValid() && d->owner->foreignOwnerAtStart()) {
+        std::lock_guard guard(d->lock);
+        d->requestRead(0, 0);
+    }
+}
+
+X11Pasteboard::~X11Pasteboard()
+{
+    d->owner.reset();
+    {
+        std::lock_guard guard(d->lock);
+        d->quit = true;
+    }
+    d->wake.notify_all();
+    if (d->reader.joinable())
+        d->reader.join();
+}
+
+bool X11Pasteboard::isValid() const
+{
+    std::lock_guard guard(d->lock);
+    return d->readerValid && d->owner && d->owner->isValid();
+}
+
+void X11Pasteboard::setMaximumTypeSize(qint64 bytes)
+{
+    d->maxBytes = bytes;
+}
+
+qint64 X11Pasteboard::maximumTypeSize() const
+{
+    return d->maxBytes;
+}
+
+void X11Pasteboard::followSizeLimitSetting(UserDefaults& defaults)
+{
+    const QString key = QString::fromLatin1(kSizeLimitSetting);
+    auto apply = [this, &defaults, key] {
+        qint64 megabytes = defaults.integerForKey(key);
+        // More than a terabyte is no limit a setting means; it would overflow.
+        if (megabytes < 1 || megabytes > 1024 * 1024)
+            megabytes = kDefaultSizeLimitMegabytes;
+        setMaximumTypeSize(megabytes * 1024 * 1024);
+    };
+    apply();
+    connect(&defaults, &UserDefaults::changed, this, [apply, key](const QString& changed) {
+        if (changed == key)
+            apply();
+    });
+}
+
+void X11Pasteboard::setReadTimeout(int milliseconds)
+{
+    d->timeoutMs = milliseconds;
+}
+
+int X11Pasteboard::readTimeout() const
+{
+    return d->timeoutMs;
+}
+
+QString X11Pasteboard::name() const
+{
+    return QStringLiteral("general");
+}
+
+qint64 X11Pasteboard::changeCount() const
+{
+    return d->changeCount.load(std::memory_order_relaxed);
+}
+
+PasteboardSnapshot X11Pasteboard::currentSnapshot() const
+{
+    std::lock_guard guard(d->lock);
+    return d->snapshot;
+}
+
+void X11Pasteboard::readContents(QObject* context, SnapshotHandler handler)
+{
+    d->pendingReads.append({context, std::move(handler)});
+    bool ready = false;
+    {
+        std::lock_guard guard(d->lock);
+        ready = d->snapshot.changeCount == d->changeCount || !d->readerValid;
+    }
+    if (ready) {
+        const qint64 count = changeCount();
+        QTimer::singleShot(0, this, [this, count] { contentArrived(count); });
+    }
+}
+
+void X11Pasteboard::setConcealedDataFetched(bool fetched)
+{
+    if (d->fetchConcealed.exchange(fetched) == fetched || !fetched)
+        return;
+    // A concealed copy read without its data is read again, now in full.
+    qint64 count = -1;
+    {
+        std::lock_guard guard(d->lock);
+        if (d->snapshot.changeCount == d->changeCount && d->snapshot.concealedDataWithheld) {
+            count = ++d->changeCount;
+            d->snapshot.changeCount = -1;
+            d->requestRead(count, d->currentOwner);
+        }
+    }
+    if (count >= 0) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
+    }
+}
+
+bool X11Pasteboard::isConcealedDataFetched() const
+{
+    return d->fetchConcealed;
+}
+
+qint64 X11Pasteboard::clearContents()
+{
+    return replaceContent({});
+}
+
+qint64 X11Pasteboard::writeContent(const PasteboardContent& content)
+{
+    return replaceContent(content);
+}
+
+qint64 X11Pasteboard::replaceContent(const PasteboardContent& content)
+{
+    qint64 count = 0;
+    d->owner->own(content, [this, &content, &count] {
+        std::lock_guard guard(d->lock);
+        count = ++d->changeCount;
+        d->snapshot = PasteboardSnapshot();
+        d->snapshot.changeCount = count;
+        d->snapshot.content = content;
+        d->snapshot.ownContent = true;
+        return count;
+    });
+    // Announced on a later turn: the writer adopts the new count first.
+    QMetaObject::invokeMethod(
+        this, [this, count] { countChanged(count); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, count] { contentArrived(count); }, Qt::QueuedConnection);
+    return count;
+}
+
+void X11Pasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+                                      FetchHandler handler)
+{
+    const bool current = changeCount == this->changeCount();
+    if (!current || d->lastFetched == changeCount) {
+        const bool fetched = d->lastFetched == changeCount;
+        QTimer::singleShot(0, context,
+                           [handler = std::move(handler), fetched] { handler(fetched); });
+        return;
+    }
+    PendingFetch fetch{changeCount, context, std::move(handler), new QTimer(this)};
+    fetch.timer->setSingleShot(true);
+    QTimer* timer = fetch.timer;
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        for (qsizetype i = 0; i < d->pendingFetches.size(); ++i) {
+            if (d->pendingFetches.at(i).timer != timer)
+                continue;
+            PendingFetch expired = d->pendingFetches.takeAt(i);
+            expired.timer->deleteLater();
+            if (expired.context)
+                expired.handler(false);
+            return;
+        }
+    });
+    d->pendingFetches.append(std::move(fetch));
+    timer->start(timeoutMs);
+}
+
+void X11Pasteboard::countChanged(qint64 count)
+{
+    // Waiting for an older content to be fetched is over: it was replaced.
+    for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
+        if (d->pendingFetches.at(i).changeCount >= count)
+            continue;
+        PendingFetch replaced = d->pendingFetches.takeAt(i);
+        replaced.timer->deleteLater();
+        if (replaced.context)
+            replaced.handler(false);
+    }
+    Q_EMIT changed(count);
+}
+
+void X11Pasteboard::contentArrived(qint64 count)
+{
+    PasteboardSnapshot snapshot;
+    bool valid = true;
+    {
+        std::lock_guard guard(d->lock);
+        if (d->snapshot.changeCount != d->changeCount && d->readerValid)
+            return; // a newer change is on its way
+        snapshot = d->snapshot;
+        valid = d->readerValid;
+    }
+    if (!valid)
+        snapshot.changeCount = changeCount();
+    if (snapshot.changeCount == count)
+        Q_EMIT contentReady(count);
+    const QList<PendingRead> reads = std::exchange(d->pendingReads, {});
+    for (const PendingRead& read : reads) {
+        if (read.context)
+            read.handler(snapshot);
+    }
+}
+
+void X11Pasteboard::contentFetched(qint64 count)
+{
+    d->lastFetched = std::max(d->lastFetched, count);
+    for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
+        if (d->pendingFetches.at(i).changeCount != count)
+            continue;
+        PendingFetch done = d->pendingFetches.takeAt(i);
+        done.timer->deleteLater();
+        if (done.context)
+            done.handler(true);
+    }
+}

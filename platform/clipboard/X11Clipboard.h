@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/clipboard/SystemClipboard.h"
+
+#include <memory>
+
+class UserDefaults;
+
+// The desktop's clipboard (the X11 CLIPBOARD selection) as the general
+// pasteboard. Another program's copy is noticed the moment the X server
+// announces it and is read at once on a worker thread with a connection of
+// its own; our own content is served by a thread of its own. When the program
+// that copied exits, its content stays: this process keeps serving what it
+// held (never after a deliberate clear, never concealed or transient data).
+class X11Pasteboard : public Pasteboard {
+    Q_OBJECT
+public:
+    explicit X11Pasteboard(QObject* parent = nullptr);
+    ~X11Pasteboard() override;
+
+    // False without an X11 display (or without XFIXES): then the pasteboard
+    // holds only what this process writes.
+    bool isValid() const;
+
+    // Formats larger than this are left out of a read (one console line).
+    void setMaximumTypeSize(qint64 bytes);
+    qint64 maximumTypeSize() const;
+    // Takes the limit from the setting "ClipboardFormatSizeLimit" (whole
+    // megabytes, 100 when it is unset or not a positive number), now and
+    // whenever it changes.
+    void followSizeLimitSetting(UserDefaults& defaults);
+    static constexpr const char* kSizeLimitSetting = "ClipboardFormatSizeLimit";
+    static constexpr qint64 kDefaultSizeLimitMegabytes = 100;
+    // How long to wait for an owner's answer before it is abandoned.
+    void setReadTimeout(int milliseconds);
+    int readTimeout() const;
+
+    QString name() const override;
+    qint64 changeCount() const override;
+    PasteboardSnapshot currentSnapshot() const override;
+    void readContents(QObject* context, SnapshotHandler handler) override;
+    void setConcealedDataFetched(bool fetched) override;
+    bool isConcealedDataFetched() const override;
+    qint64 clearContents() override;
+    qint64 writeContent(const PasteboardContent& content) override;
+    void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+                           FetchHandler handler) override;
+
+private:
+    struct Private;
+    void contentArrived(qint64 changeCount);
+    void contentFetched(qint64 changeCount);
+    void countChanged(qint64 changeCount);
+    qint64 replaceContent(const PasteboardContent& content);
+
+    std::unique_ptr<Private> d;
+};

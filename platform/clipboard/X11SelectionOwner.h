@@ -1,0 +1,56 @@
+#pragma once
+
+// Internal to the pasteboard backend: the thread that watches who owns the
+// clipboard (XFixes) and serves our own content to other programs, on an X
+// connection of its own, so a busy GUI thread never delays either.
+
+#include "platform/clipboard/ClipboardContent.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class X11SelectionOwner {
+public:
+    enum class ForeignChange {
+        Copied,      // another program took the clipboard
+        Cleared,     // the clipboard was emptied on purpose
+        OwnerExited, // the owner went away and its content was not kept
+    };
+    struct KeptContent {
+        PasteboardContent content;
+        qint64 changeCount = 0;
+    };
+    // Called on the owner thread.
+    struct Callbacks {
+        // With the window that owns the clipboard now (none when it was
+        // emptied or its owner went).
+        std::function<void(ForeignChange, quint32 ownerWindow)> foreignChange;
+        // Another program fetched data of the content written at that count.
+        std::function<void(qint64 changeCount)> fetched;
+        // The owner of the current copy exited: the content to keep serving
+        // in its place, if any.
+        std::function<std::optional<KeptContent>()> contentToKeep;
+    };
+
+    explicit X11SelectionOwner(Callbacks callbacks, const char* displayName = nullptr);
+    X11SelectionOwner(const X11SelectionOwner&) = delete;
+    X11SelectionOwner& operator=(const X11SelectionOwner&) = delete;
+    ~X11SelectionOwner();
+
+    bool isValid() const;
+    // Whether another program owned the clipboard when this started.
+    bool foreignOwnerAtStart() const;
+    // Takes the clipboard and serves this content (an empty content serves
+    // nothing: a deliberate clear). Thread-safe; returns once the X server
+    // has made this process the owner (after a second at most), so a paste
+    // key sent next finds the content. `count` gives the content its change
+    // count; it is called at once, at a moment when no change of another
+    // program can be reported, so a change the server makes before ours is
+    // never reported after it.
+    void own(const PasteboardContent& content, const std::function<qint64()>& count);
+
+private:
+    class Thread;
+    std::unique_ptr<Thread> m_thread;
+};

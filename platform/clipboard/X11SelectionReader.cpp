@@ -1,0 +1,369 @@
+#include "platform/clipboard/X11SelectionReader.h"
+
+#include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11TargetMap.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
+
+#include <QDeadlineTimer>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+
+namespace {
+
+constexpr int kPropertyCount = 8;
+// One wait for the X server, so a cancelled read is noticed soon.
+constexpr int kPollSliceMs = 25;
+// A transfer in many parts may take this many times the budget in all.
+constexpr int kIncrementalBudgetFactor = 10;
+
+int responseType(const xcb_generic_event_t* event)
+{
+    return event->response_type & ~0x80;
+}
+
+} // namespace
+
+X11SelectionReader::X11SelectionReader(const char* displayName)
+    : m_x(std::make_unique<XcbConnection>(displayName))
+{
+    if (!m_x->isValid())
+        return;
+    xcb_connection_t* c = m_x->get();
+    m_window = xcb_generate_id(c);
+    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x->root(), -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    // One wait for the server for all of them.
+    QList<QByteArray> names{"CLIPBOARD", "INCR", "TARGETS"};
+    for (int i = 0; i < kPropertyCount; ++i)
+        names << "_TESSARINE_CLIPBOARD_" + QByteArray::number(i);
+    const QList<xcb_atom_t> atoms = m_x->atoms(names);
+    m_clipboard = atoms.value(0);
+    m_incr = atoms.value(1);
+    m_properties = atoms.mid(3);
+    m_x->flush();
+}
+
+X11SelectionReader::~X11SelectionReader()
+{
+    if (m_x->isValid() && m_window != XCB_WINDOW_NONE) {
+        xcb_destroy_window(m_x->get(), m_window);
+        m_x->flush();
+    }
+}
+
+bool X11SelectionReader::isValid() const
+{
+    return m_x->isValid() && m_window != XCB_WINDOW_NONE;
+}
+
+PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled,
+                                            xcb_window_t expectedOwner)
+{
+    PasteboardSnapshot snapshot;
+    if (!isValid()) {
+        snapshot.complete = false;
+        return snapshot;
+    }
+    m_limits = limits;
+    m_cancelled = cancelled;
+    xcb_connection_t* c = m_x->get();
+
+    XcbReply<xcb_get_selection_owner_reply_t> ownerReply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
+    m_owner = ownerReply ? ownerReply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    if (expectedOwner != XCB_WINDOW_NONE && m_owner != expectedOwner) {
+        snapshot.complete = false;
+        return snapshot;
+    }
+    if (m_owner == XCB_WINDOW_NONE)
+        return snapshot; // an empty clipboard: complete, no content
+
+    auto abandon = [&snapshot](bool keepContent) {
+        snapshot.complete = false;
+        if (!keepContent)
+            snapshot.content.clear();
+        return snapshot;
+    };
+
+    Reply reply;
+    m_currentTargetName = "TARGETS";
+    QList<QByteArray> targets;
+    switch (convert(m_x->atom("TARGETS"), &reply)) {
+    case Outcome::Done:
+        targets = atomNames(reply.data);
+        break;
+    case Outcome::Refused:
+    case Outcome::TooLarge:
+        // An owner that can't list its formats still has text, most likely.
+        targets = {"UTF8_STRING", "STRING"};
+        break;
+    case Outcome::TimedOut:
+    case Outcome::Vanished:
+    case Outcome::Cancelled:
+        return abandon(false);
+    }
+
+    const QList<X11ReadTarget> plan = X11TargetMap::readPlan(targets);
+    snapshot.concealed = X11TargetMap::offersConcealedMarker(targets);
+    qsizetype next = 0;
+    if (!plan.isEmpty() && plan.first().codec == X11TargetCodec::PasswordHint) {
+        ++next;
+        m_currentTargetName = plan.first().target;
+        const Outcome outcome = convert(m_x->atom(plan.first().target), &reply);
+        if (outcome == Outcome::TimedOut || outcome == Outcome::Vanished ||
+            outcome == Outcome::Cancelled)
+            return abandon(false);
+        if (outcome == Outcome::Done && X11TargetMap::isSecretHint(reply.data))
+            snapshot.concealed = true;
+    }
+    const QString concealedType = QString::fromLatin1(PasteboardTypeIds::Concealed);
+    if (snapshot.concealed && !limits.fetchConcealed) {
+        // Known from the list of formats: nothing of the copy itself is read.
+        snapshot.content.setData(concealedType, {});
+        for (const QByteArray& target : targets) {
+            const QString name = QString::fromLatin1(target);
+            if (isPasteboardMarkerType(name))
+                snapshot.content.setData(name, {});
+        }
+        snapshot.concealedDataWithheld = true;
+        return ownerIsStill() ? snapshot : abandon(false);
+    }
+
+    for (; next < plan.size(); ++next) {
+        const X11ReadTarget& entry = plan.at(next);
+        if (entry.codec == X11TargetCodec::PasswordHint || snapshot.content.hasType(entry.type))
+            continue;
+        if (m_cancelled && m_cancelled())
+            return abandon(false);
+        m_currentTargetName = entry.target;
+        switch (convert(m_x->atom(entry.target), &reply)) {
+        case Outcome::Done:
+            if (const std::optional<X11DecodedData> decoded =
+                    X11TargetMap::decode(entry, reply.data, m_x->atomName(reply.type))) {
+                if (!snapshot.content.hasType(decoded->type))
+                    snapshot.content.setData(decoded->type, decoded->data);
+            }
+            break;
+        case Outcome::Refused:
+            break;
+        case Outcome::TooLarge:
+            snapshot.skippedTypes.append(entry.type);
+            break;
+        case Outcome::TimedOut:
+            // A stalled owner costs one budget, then it is left alone.
+            qWarning("Clipboard owner stopped answering (format %s); the rest of the copy is "
+                     "not read",
+                     entry.target.constData());
+            return abandon(ownerIsStill());
+        case Outcome::Vanished:
+        case Outcome::Cancelled:
+            return abandon(false);
+        }
+    }
+    if (!ownerIsStill())
+        return abandon(false);
+    if (snapshot.concealed && !snapshot.content.hasType(concealedType))
+        snapshot.content.setData(concealedType, {});
+    return snapshot;
+}
+
+X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, Reply* reply)
+{
+    xcb_connection_t* c = m_x->get();
+    reply->data.clear();
+    reply->type = XCB_ATOM_NONE;
+    const xcb_atom_t property = nextProperty();
+    xcb_delete_property(c, m_window, property);
+    xcb_convert_selection(c, m_window, m_clipboard, target, property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    bool refused = false;
+    const Outcome waited = waitForEvent(
+        [&](xcb_generic_event_t* event) {
+            if (responseType(event) != XCB_SELECTION_NOTIFY)
+                return false;
+            auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            if (notify->requestor != m_window || notify->selection != m_clipboard ||
+                notify->target != target)
+                return false;
+            if (notify->property == XCB_ATOM_NONE) {
+                refused = true;
+                return true;
+            }
+            return notify->property == property;
+        },
+        m_limits.timeoutMs);
+    if (waited != Outcome::Done)
+        return waited;
+    if (refused)
+        return Outcome::Refused;
+
+    // The size first, so a format over the limit is never transferred.
+    XcbReply<xcb_get_property_reply_t> head(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    if (!head || head->type == XCB_ATOM_NONE)
+        return Outcome::Refused;
+    reply->type = head->type;
+    if (head->type == m_incr) {
+        uint32_t lowerBound = 0;
+        if (xcb_get_property_value_length(head.get()) >= 4)
+            std::memcpy(&lowerBound, xcb_get_property_value(head.get()), 4);
+        if (qint64(lowerBound) > m_limits.maxBytesPerType) {
+            qWarning("Clipboard format %s skipped: %u bytes is over the limit of %lld bytes",
+                     m_currentTargetName.constData(), lowerBound,
+                     static_cast<long long>(m_limits.maxBytesPerType));
+            return Outcome::TooLarge;
+        }
+        return readIncremental(property, reply);
+    }
+    const qint64 unit = head->format == 0 ? 1 : head->format / 8;
+    const qint64 total =
+        qint64(xcb_get_property_value_length(head.get())) * unit + qint64(head->bytes_after);
+    if (total > m_limits.maxBytesPerType) {
+        qWarning("Clipboard format %s skipped: %lld bytes is over the limit of %lld bytes",
+                 m_currentTargetName.constData(), static_cast<long long>(total),
+                 static_cast<long long>(m_limits.maxBytesPerType));
+        xcb_delete_property(c, m_window, property);
+        xcb_flush(c);
+        return Outcome::TooLarge;
+    }
+    reply->data.reserve(total);
+    uint32_t offset = 0; // in 32-bit units
+    for (;;) {
+        XcbReply<xcb_get_property_reply_t> part(xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, 1 << 20),
+            nullptr));
+        if (!part)
+            return ownerIsStill() ? Outcome::Refused : Outcome::Vanished;
+        const int length = xcb_get_property_value_length(part.get());
+        reply->data.append(static_cast<const char*>(xcb_get_property_value(part.get())), length);
+        if (part->bytes_after == 0 || length == 0)
+            break;
+        offset += uint32_t(length) / 4;
+    }
+    xcb_delete_property(c, m_window, property);
+    xcb_flush(c);
+    return Outcome::Done;
+}
+
+X11SelectionReader::Outcome X11SelectionReader::readIncremental(xcb_atom_t property, Reply* reply)
+{
+    xcb_connection_t* c = m_x->get();
+    // Deleting the property asks the owner for the first part.
+    xcb_delete_property(c, m_window, property);
+    xcb_flush(c);
+    QDeadlineTimer overall(qint64(m_limits.timeoutMs) * kIncrementalBudgetFactor);
+    bool typeKnown = false;
+    for (;;) {
+        const Outcome waited = waitForEvent(
+            [&](xcb_generic_event_t* event) {
+                if (responseType(event) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                return notify->window == m_window && notify->atom == property &&
+                       notify->state == XCB_PROPERTY_NEW_VALUE;
+            },
+            int(std::min<qint64>(m_limits.timeoutMs,
+                                 std::max<qint64>(overall.remainingTime(), 0))));
+        if (waited == Outcome::TimedOut)
+            return ownerIsStill() ? Outcome::TimedOut : Outcome::Vanished;
+        if (waited != Outcome::Done)
+            return waited;
+        XcbReply<xcb_get_property_reply_t> part(xcb_get_property_reply(
+            c,
+            xcb_get_property(
+                c, 1, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                uint32_t(std::min<qint64>(m_limits.maxBytesPerType / 4 + 1, 0x7fffffff))),
+            nullptr));
+        xcb_flush(c);
+        if (!part)
+            return Outcome::Vanished;
+        const int length = xcb_get_property_value_length(part.get());
+        if (length == 0 && part->bytes_after == 0)
+            return Outcome::Done;
+        if (!typeKnown) {
+            reply->type = part->type;
+            typeKnown = true;
+        }
+        reply->data.append(static_cast<const char*>(xcb_get_property_value(part.get())), length);
+        if (reply->data.size() > m_limits.maxBytesPerType || part->bytes_after > 0) {
+            qWarning("Clipboard format %s skipped: more than the limit of %lld bytes",
+                     m_currentTargetName.constData(),
+                     static_cast<long long>(m_limits.maxBytesPerType));
+            reply->data.clear();
+            return Outcome::TooLarge;
+        }
+    }
+}
+
+X11SelectionReader::Outcome
+X11SelectionReader::waitForEvent(const std::function<bool(xcb_generic_event_t*)>& wanted,
+                                 int timeoutMs)
+{
+    xcb_connection_t* c = m_x->get();
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const bool match = wanted(event);
+            std::free(event);
+            if (match)
+                return Outcome::Done;
+        }
+        if (xcb_connection_has_error(c))
+            return Outcome::Vanished;
+        if (m_cancelled && m_cancelled())
+            return Outcome::Cancelled;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return Outcome::TimedOut;
+        pollfd descriptor{m_x->fileDescriptor(), POLLIN, 0};
+        ::poll(&descriptor, 1, int(std::min<qint64>(remaining, kPollSliceMs)));
+    }
+}
+
+bool X11SelectionReader::ownerIsStill() const
+{
+    xcb_connection_t* c = m_x->get();
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
+    return reply && reply->owner == m_owner;
+}
+
+QList<QByteArray> X11SelectionReader::atomNames(const QByteArray& atomList)
+{
+    xcb_connection_t* c = m_x->get();
+    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(atomList.constData());
+    const qsizetype count = atomList.size() / qsizetype(sizeof(xcb_atom_t));
+    // Ask for every unknown name at once, then collect the answers.
+    QList<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> pending;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (atoms[i] != XCB_ATOM_NONE && !m_names.contains(atoms[i]))
+            pending.append({atoms[i], xcb_get_atom_name(c, atoms[i])});
+    }
+    for (const auto& [atom, cookie] : pending) {
+        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
+        if (reply)
+            m_names.insert(atom, QByteArray(xcb_get_atom_name_name(reply.get()),
+                                            xcb_get_atom_name_name_length(reply.get())));
+    }
+    QList<QByteArray> names;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray name = m_names.value(atoms[i]);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+xcb_atom_t X11SelectionReader::nextProperty()
+{
+    const xcb_atom_t property = m_properties.at(m_nextProperty);
+    m_nextProperty = (m_nextProperty + 1) % m_properties.size();
+    return property;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// Internal to the pasteboard backend: reads the clipboard's current owner on a
+// connection of its own, with a time budget and a size limit per format.
+// Blocking; runs on a worker thread, never on the GUI thread.
+
+#include "platform/clipboard/ClipboardSnapshot.h"
+
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class XcbConnection;
+struct X11ReadTarget;
+
+class X11SelectionReader {
+public:
+    struct Limits {
+        // Longest wait for the owner's next answer; an owner that takes longer
+        // is abandoned.
+        int timeoutMs = 1000;
+        // Larger formats are left out with one console line.
+        qint64 maxBytesPerType = qint64(100) * 1024 * 1024;
+        // Read the data of a concealed copy too.
+        bool fetchConcealed = false;
+    };
+    // Asked while waiting; true abandons the read (the clipboard changed).
+    using CancelCheck = std::function<bool()>;
+
+    explicit X11SelectionReader(const char* displayName = nullptr);
+    X11SelectionReader(const X11SelectionReader&) = delete;
+    X11SelectionReader& operator=(const X11SelectionReader&) = delete;
+    ~X11SelectionReader();
+
+    bool isValid() const;
+    // Everything the CLIPBOARD owner offers, as type identifiers. The change
+    // count of the result is left for the caller to set. With an expected
+    // owner (the window a change announced), a clipboard another window owns
+    // by now gives an incomplete, empty result: that copy is gone, and what
+    // is there belongs to a later change.
+    PasteboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
+                            xcb_window_t expectedOwner = XCB_WINDOW_NONE);
+
+private:
+    enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge };
+    struct Reply {
+        QByteArray data;
+        xcb_atom_t type = XCB_ATOM_NONE;
+    };
+
+    Outcome convert(xcb_atom_t target, Reply* reply);
+    Outcome readIncremental(xcb_atom_t property, Reply* reply);
+    Outcome waitForEvent(const std::function<bool(xcb_generic_event_t*)>& wanted, int timeoutMs);
+    bool ownerIsStill() const;
+    QList<QByteArray> atomNames(const QByteArray& atomList);
+    xcb_atom_t nextProperty();
+
+    std::unique_ptr<XcbConnection> m_x;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
+    QList<xcb_atom_t> m_properties;
+    int m_nextProperty = 0;
+    QHash<xcb_atom_t, QByteArray> m_names;
+
+    // Set for the duration of one read().
+    Limits m_limits;
+    CancelCheck m_cancelled;
+    xcb_window_t m_owner = XCB_WINDOW_NONE;
+    QByteArray m_currentTargetName;
+};

@@ -1,5 +1,0 @@
-#include "platform/workspace/Workspace.h"
-
-Workspace::Workspace(QObject* parent) : QObject(parent) {}
-
-Workspace::~Workspace() = default;

@@ -1,0 +1,455 @@
+#include "store/controller/ClipStore.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "store/controller/StoreChange.h"
+#include "store/controller/StoreSync.h"
+#include "store/persistence/ClipRows.h"
+#include "store/persistence/StoreDatabase.h"
+#include "store/persistence/StoreConnection.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace {
+
+ClipsDBController* g_shared = nullptr;
+
+// Guards the default-set repair against a creation that keeps failing.
+constexpr int kMaxRepairDepth = 3;
+
+bool sameNameIgnoringCase(const QString& a, const QString& b)
+{
+    return a.toLower() == b.toLower();
+}
+
+} // namespace
+
+ClipsDBController::ClipsDBController(CoreDataStack& stack, UserDefaults& defaults,
+                                     NotificationCenter& notifications, Alert& alert,
+                                     Workspace& workspace)
+    : m_stack(stack), m_defaults(defaults), m_notifications(notifications), m_alert(alert),
+      m_workspace(workspace), m_ownerThread(QThread::currentThread())
+{
+    fetchHistoryClipset();
+}
+
+ClipsDBController::~ClipsDBController()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+ClipsDBController* ClipsDBController::shared()
+{
+    return g_shared;
+}
+
+void ClipsDBController::setShared(ClipsDBController* controller)
+{
+    g_shared = controller;
+}
+
+// ---------------------------------------------------------------------------
+// Common rules
+
+bool ClipsDBController::onOwnerThread(const char* operation) const
+{
+    if (QThread::currentThread() == m_ownerThread)
+        return true;
+    qWarning().noquote() << QStringLiteral("%1: the store is changed on the GUI thread only; "
+                                           "the call from another thread was refused")
+                                .arg(QLatin1String(operation));
+    return false;
+}
+
+StoreConnection* ClipsDBController::db(const char* operation)
+{
+    if (!onOwnerThread(operation))
+        return nullptr;
+    StoreConnection* connection = m_stack.persistentContainer();
+    if (!connection)
+        qWarning().noquote()
+            << QStringLiteral("%1: the store is not available").arg(QLatin1String(operation));
+    return connection;
+}
+
+bool ClipsDBController::syncConditionHolds() const
+{
+    return syncCoordinator &&
+           (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && internetStatus;
+}
+
+ClipsetSyncCache* ClipsDBController::syncCache() const
+{
+    return syncConditionHolds() ? syncCoordinator->clipsetCache() : nullptr;
+}
+
+void ClipsDBController::post(QLatin1StringView channel, QLatin1StringView object)
+{
+    m_notifications.post(QString(channel), object.isNull() ? QString() : QString(object));
+}
+
+void ClipsDBController::postClipsChanged(bool refreshMenu)
+{
+    post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
+    if (refreshMenu)
+        post(NotificationName::refreshMainMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Fetches
+
+std::optional<std::vector<Clipsets>>
+ClipsDBController::fetchClipsetsOrFail(const QString& failureLine)
+{
+    StoreConnection* connection = db("fetchAllClipsets");
+    if (!connection)
+        return std::nullopt;
+    std::vector<Clipsets> clipsets;
+    StoreStatement select =
+        connection->prepare(TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
+    while (select.next())
+        clipsets.push_back(ClipRows::readClipset(select));
+    if (select.failed() || !select.isValid()) {
+        qWarning().noquote() << failureLine + select.error();
+        return std::nullopt;
+    }
+    return clipsets;
+}
+
+std::optional<std::vector<ClipsDB>>
+ClipsDBController::selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind,
+                               QString* error)
+{
+    StoreConnection* connection = db("fetch clips");
+    if (!connection) {
+        *error = QStringLiteral("the store is not available");
+        return std::nullopt;
+    }
+    std::shared_ptr<StoreConnection> source = m_stack.sharedConnection();
+    std::vector<ClipsDB> clips;
+    StoreStatement select = connection->prepare(sql);
+    if (bind)
+        bind(select);
+    while (select.next())
+        clips.push_back(ClipRows::readClip(select, source));
+    if (select.failed() || !select.isValid()) {
+        *error = select.error();
+        return std::nullopt;
+    }
+    return clips;
+}
+
+std::optional<ClipsDB> ClipsDBController::findClip(qint64 clipId, QString* error)
+{
+    if (m_volatileClip && m_volatileClip->id() == clipId)
+        return m_volatileClip;
+    const auto clips = selectClips(
+        TESS_CLIP_SELECT "WHERE c.id = ?1", [&](StoreStatement& s) { s.bind(1, clipId); }, error);
+    if (!clips || clips->empty())
+        return std::nullopt;
+    return clips->front();
+}
+
+std::optional<ClipsDB> ClipsDBController::findClipByDate(const QDateTime& createdDate,
+                                                         const QString& clipsetName, QString* error)
+{
+    if (!createdDate.isValid())
+        return std::nullopt; // a clip without a date is never named by one
+    std::optional<std::vector<ClipsDB>> clips;
+    if (clipsetName.isNull()) {
+        clips = selectClips(
+            TESS_CLIP_SELECT "WHERE c.created_date = ?1 ORDER BY c.id LIMIT 1",
+            [&](StoreStatement& s) { s.bind(1, createdDate); }, error);
+    } else {
+        // The first clip set of that exact name, and in it the first clip of
+        // that date.
+        clips = selectClips(
+            TESS_CLIP_SELECT "WHERE c.created_date = ?1 AND c.clipset_id = (SELECT id FROM "
+                             "clipsets WHERE name = ?2 ORDER BY created_date IS NULL, "
+                             "created_date, id LIMIT 1) ORDER BY c.id LIMIT 1",
+            [&](StoreStatement& s) { s.bind(1, createdDate).bind(2, clipsetName); }, error);
+    }
+    if (clips && !clips->empty())
+        return clips->front();
+    if (m_volatileClip && m_volatileClip->createdDate == createdDate &&
+        (clipsetName.isNull() || clipsetName == ClipSetName::History))
+        return m_volatileClip;
+    return std::nullopt;
+}
+
+std::optional<ClipsDB> ClipsDBController::clip(qint64 clipId)
+{
+    QString error;
+    std::optional<ClipsDB> found = findClip(clipId, &error);
+    if (!error.isEmpty())
+        qWarning().noquote()
+            << QStringLiteral("Failed to fetch clip %1: %2").arg(clipId).arg(error);
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+// Clip-set queries
+
+std::vector<Clipsets> ClipsDBController::fetchAllClipsets()
+{
+    return fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "))
+        .value_or(std::vector<Clipsets>());
+}
+
+std::vector<Clipsets> ClipsDBController::fetchClipsets(int limit)
+{
+    StoreConnection* connection = db("fetchClipsets");
+    if (!connection)
+        return {};
+    std::vector<Clipsets> clipsets;
+    StoreStatement select = connection->prepare(
+        TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id LIMIT ?1");
+    select.bind(1, qint64(limit > 0 ? limit : -1));
+    while (select.next())
+        clipsets.push_back(ClipRows::readClipset(select));
+    if (select.failed() || !select.isValid()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + select.error();
+        return {};
+    }
+    return clipsets;
+}
+
+int ClipsDBController::clipsetsCount()
+{
+    StoreConnection* connection = db("clipsetsCount");
+    if (!connection)
+        return 0;
+    StoreStatement count = connection->prepare("SELECT count(*) FROM clipsets");
+    if (!count.next()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch total clipsets count: ") +
+                                    count.error();
+        return 0;
+    }
+    return int(count.integer(0));
+}
+
+void ClipsDBController::fetchHistoryClipset()
+{
+    StoreConnection* connection = db("fetchHistoryClipset");
+    if (!connection)
+        return;
+    StoreStatement select = connection->prepare(
+        TESS_CLIPSET_SELECT "WHERE name = ?1 ORDER BY created_date IS NULL, created_date, id "
+                            "LIMIT 1");
+    select.bind(1, QString(ClipSetName::History));
+    if (select.next()) {
+        historyClipset = ClipRows::readClipset(select);
+        return;
+    }
+    if (select.failed() || !select.isValid())
+        qWarning() << "cannot set history object";
+}
+
+bool ClipsDBController::selectImportClipset(const QString& name)
+{
+    for (const Clipsets& candidate : fetchAllClipsets()) {
+        if (sameNameIgnoringCase(candidate.name, name)) {
+            importedClipset = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+Clipsets ClipsDBController::clipset(const QString& name)
+{
+    for (const Clipsets& candidate : fetchAllClipsets()) {
+        if (sameNameIgnoringCase(candidate.name, name))
+            return candidate;
+    }
+    return Clipsets();
+}
+
+// ---------------------------------------------------------------------------
+// The default clip sets
+
+void ClipsDBController::ensureDefaultClipsets()
+{
+    ensureDefaultClipsets(0);
+}
+
+void ClipsDBController::ensureDefaultClipsets(int depth)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipsets)
+            return; // the fetch failed: nothing is created on a guess
+        if (clipsets->empty()) {
+            if (attempt > 0)
+                return; // creating them failed (already printed)
+            createHistoryClipset();
+            createFavoritesClipset();
+            continue;
+        }
+        for (const Clipsets& candidate : *clipsets) {
+            if (candidate.name == ClipSetName::History) {
+                historyClipset = candidate;
+                return;
+            }
+        }
+        repairDefaultClipsets(depth + 1);
+        return;
+    }
+}
+
+void ClipsDBController::repairDefaultClipsets()
+{
+    repairDefaultClipsets(0);
+}
+
+void ClipsDBController::repairDefaultClipsets(int depth)
+{
+    if (depth > kMaxRepairDepth)
+        return;
+    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipsets)
+        return;
+    if (clipsets->empty()) {
+        if (!createDefaultClipset(ClipSetName::History, "Error creating history clipsets."))
+            return;
+        createDefaultClipset(ClipSetName::Favorites, "Error creating favourite clipsets.");
+        ensureDefaultClipsets(depth + 1);
+        return;
+    }
+    for (const Clipsets& candidate : *clipsets) {
+        if (sameNameIgnoringCase(candidate.name, ClipSetName::History)) {
+            historyClipset = candidate;
+            return;
+        }
+    }
+    if (createDefaultClipset(ClipSetName::History, "Error creating history clipsets."))
+        ensureDefaultClipsets(depth + 1);
+}
+
+Clipsets ClipsDBController::getHistoryClipset()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipsets)
+            return Clipsets();
+        for (const Clipsets& candidate : *clipsets) {
+            if (candidate.name == ClipSetName::History)
+                return candidate;
+        }
+        if (attempt == 0)
+            createHistoryClipset();
+    }
+    return Clipsets();
+}
+
+void ClipsDBController::selectOldHistoryClipset()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipsets)
+            return;
+        if (clipsets->empty()) {
+            repairDefaultClipsets();
+            createOldHistoryClipset();
+            continue;
+        }
+        for (const Clipsets& candidate : *clipsets) {
+            if (sameNameIgnoringCase(candidate.name, ClipSetName::LegacyHistory)) {
+                importedClipset = candidate;
+                return;
+            }
+        }
+        createOldHistoryClipset();
+    }
+}
+
+std::optional<Clipsets> ClipsDBController::validHistoryClipset()
+{
+    // The cached set may have been deleted or renamed since it was read.
+    if (historyClipset) {
+        StoreConnection* connection = db("history clip set");
+        if (!connection)
+            return std::nullopt;
+        StoreStatement select = connection->prepare(TESS_CLIPSET_SELECT "WHERE id = ?1");
+        select.bind(1, historyClipset->id());
+        if (select.next()) {
+            historyClipset = ClipRows::readClipset(select);
+            return historyClipset;
+        }
+        if (select.failed())
+            return std::nullopt;
+        historyClipset.reset();
+    }
+    repairDefaultClipsets();
+    return historyClipset;
+}
+
+// ---------------------------------------------------------------------------
+// Answers of the sync object
+
+void ClipsDBController::setClipSyncState(qint64 clipId, bool synced, const QString& recordName)
+{
+    StoreConnection* connection = db("setClipSyncState");
+    if (!connection)
+        return;
+    // A confirmed save marks the row as this store's; a failed one leaves
+    // the store its mark belonged to.
+    StoreStatement update =
+        connection->prepare("UPDATE clips SET sync_status = ?2, record_name = ?3, sync_store = "
+                            "CASE WHEN ?2 THEN ?4 ELSE sync_store END WHERE id = ?1");
+    if (!update.bind(1, clipId)
+             .bind(2, synced)
+             .bind(3, recordName)
+             .bind(4, m_syncStore.isEmpty() ? QString() : m_syncStore)
+             .run())
+        qWarning().noquote() << QStringLiteral(
+                                    "Exception: cannot save the sync state of clip %1: %2")
+                                    .arg(clipId)
+                                    .arg(update.error());
+}
+
+void ClipsDBController::setClipsetSyncState(qint64 clipsetId, bool synced,
+                                            const QString& recordName)
+{
+    StoreConnection* connection = db("setClipsetSyncState");
+    if (!connection)
+        return;
+    StoreStatement update =
+        connection->prepare("UPDATE clipsets SET sync_status = ?2, record_name = ?3, sync_store = "
+                            "CASE WHEN ?2 THEN ?4 ELSE sync_store END WHERE id = ?1");
+    if (!update.bind(1, clipsetId)
+             .bind(2, synced)
+             .bind(3, recordName)
+             .bind(4, m_syncStore.isEmpty() ? QString() : m_syncStore)
+             .run())
+        qWarning().noquote() << QStringLiteral(
+                                    "Exception: cannot save the sync state of clip set %1: %2")
+                                    .arg(clipsetId)
+                                    .arg(update.error());
+}
+
+void ClipsDBController::removeSyncedClip(qint64 clipId)
+{
+    StoreConnection* connection = db("removeSyncedClip");
+    if (!connection)
+        return;
+    QString error;
+    if (!ClipRows::deleteClip(*connection, clipId, &error))
+        qWarning().noquote() << QStringLiteral("Exception: Cannot remove the clip: ") + error;
+}
+
+void ClipsDBController::removeSyncedClipset(qint64 clipsetId)
+{
+    StoreConnection* connection = db("removeSyncedClipset");
+    if (!connection)
+        return;
+    QString error;
+    if (!ClipRows::deleteClipset(*connection, clipsetId, &error))
+        qWarning().noquote() << QStringLiteral("Error delteing clipset from Cloud. ") + error;
+    if (historyClipset && historyClipset->id() == clipsetId)
+        historyClipset.reset();
+}

@@ -1,0 +1,13 @@
+#include "store/folders/ImportClipAndClearClipboard.h"
+
+#include "platform/clipboard/InProcessClipboard.h"
+#include "store/controller/ClipStore.h"
+
+bool importClipAndClearPasteboard(ClipsDBController& store, const QVariantMap& clip,
+                                  Pasteboard* scratch)
+{
+    const bool imported = store.importClip(clip);
+    if (auto* privatePasteboard = qobject_cast<InProcessPasteboard*>(scratch))
+        privatePasteboard->clearContents();
+    return imported;
+}

@@ -1,0 +1,362 @@
+#include "app/keys/TypedKeyMonitor.h"
+#include "app/keys/MenuItemKeyCode.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Settings.h"
+#include "platform/keyboard/KeyCombo.h"
+#include "tests/fakes/FakeGlobalEventMonitor.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSpace = 49, kTab = 48, kReturn = 36, kDelete = 51, kMinus = 27, kPeriod = 47;
+constexpr int kV = 9, kC = 8, kA = 0;
+
+// macOS key codes of the letters used below.
+int letterCode(QChar c)
+{
+    switch (c.toLower().unicode()) {
+    case 'a':
+        return 0;
+    case 's':
+        return 1;
+    case 'd':
+        return 2;
+    case 'f':
+        return 3;
+    case 'h':
+        return 4;
+    case 'g':
+        return 5;
+    case 'z':
+        return 6;
+    case 'x':
+        return 7;
+    case 'c':
+        return 8;
+    case 'v':
+        return 9;
+    case 'b':
+        return 11;
+    case 'q':
+        return 12;
+    case 'w':
+        return 13;
+    case 'e':
+        return 14;
+    case 'r':
+        return 15;
+    case 'y':
+        return 16;
+    case 't':
+        return 17;
+    case 'o':
+        return 31;
+    case 'u':
+        return 32;
+    case 'i':
+        return 34;
+    case 'p':
+        return 35;
+    case 'l':
+        return 37;
+    case 'j':
+        return 38;
+    case 'k':
+        return 40;
+    case 'n':
+        return 45;
+    case 'm':
+        return 46;
+    }
+    return 50;
+}
+
+class EventTapTest : public ::testing::Test {
+protected:
+    EventTapTest()
+    {
+        EventTapTarget target;
+        target.pasteTriggerClip = [this](const QString& text, int erase) {
+            m_calls << QStringLiteral("trigger:%1:%2").arg(text).arg(erase);
+            return m_triggers.contains(text);
+        };
+        target.pasteClipByNumber = [this](const QString& n) { m_calls << "number:" + n; };
+        target.toggleClipBoard = [this] { m_calls << QStringLiteral("toggle"); };
+        target.setControlDown = [this](bool down) { m_controlDown = down; };
+        target.deleteHighlightedClip = [this] { m_calls << QStringLiteral("delete"); };
+        m_tap = std::make_unique<EventTap>(m_monitor, m_defaults, target);
+        m_defaults.setBool(DefaultsKey::TriggerClip, true);
+        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+    }
+
+    void type(const QString& text)
+    {
+        for (QChar c : text)
+            m_monitor.inject(FakeGlobalEventMonitor::keyDown(letterCode(c), QString(c)));
+    }
+    void key(int code, const QString& chars = {}, quint64 flags = 0)
+    {
+        m_monitor.inject(FakeGlobalEventMonitor::keyDown(code, chars, flags));
+    }
+    void control(bool down)
+    {
+        m_monitor.inject(FakeGlobalEventMonitor::flagsChanged(down ? EventModifierControl : 0));
+    }
+    void digit(int code) { key(code, QString(), EventModifierControl); }
+
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    FakeGlobalEventMonitor m_monitor;
+    std::unique_ptr<EventTap> m_tap;
+    QStringList m_calls;
+    QStringList m_triggers;
+    bool m_controlDown = false;
+};
+
+TEST_F(EventTapTest, ATriggerFollowedBySpaceIsExpandedWithItsLengthPlusOne)
+{
+    m_triggers << QStringLiteral("sig");
+    type(QStringLiteral("sig"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+}
+
+TEST_F(EventTapTest, TheWholeRunIsTheCandidate)
+{
+    type(QStringLiteral("xsig"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:xsig:5"}));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+}
+
+TEST_F(EventTapTest, TabWithItsSettingOffExpandsNothingButEndsTheRun)
+{
+    type(QStringLiteral("sig"));
+    key(kTab, QStringLiteral("\t"));
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+    m_defaults.setBool(DefaultsKey::TrigrTabKey, true);
+    type(QStringLiteral("sig"));
+    key(kTab, QStringLiteral("\t"));
+    EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
+}
+
+TEST_F(EventTapTest, DeleteRemovesTheLastCharacterOfTheRun)
+{
+    type(QStringLiteral("sih"));
+    key(kDelete);
+    type(QStringLiteral("g"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
+    // A whole character: an emoji with a skin tone goes in one press.
+    key(50, QStringLiteral("a\U0001F44D\U0001F3FD"));
+    key(kDelete);
+    EXPECT_EQ(m_tap->typedTrigger(), "a");
+}
+
+TEST_F(EventTapTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
+{
+    m_defaults.setBool(DefaultsKey::TriggerClip, false);
+    type(QStringLiteral("ab"));
+    key(kTab, QStringLiteral("\t"));
+    EXPECT_EQ(m_tap->typedTrigger(), "ab\t");
+    key(kReturn, QStringLiteral("\r"));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+    EXPECT_TRUE(m_calls.isEmpty());
+}
+
+TEST_F(EventTapTest, InstantTriggersAskAfterEachCharacter)
+{
+    m_defaults.setBool(DefaultsKey::InstantTrigger, true);
+    m_triggers << QStringLiteral("abcd");
+    type(QStringLiteral("abcd"));
+    EXPECT_EQ(m_calls,
+              QStringList({"trigger:a:1", "trigger:ab:2", "trigger:abc:3", "trigger:abcd:4"}));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+}
+
+TEST_F(EventTapTest, AnInstantTriggerEndingInVIsNotExpandedByTheV)
+{
+    m_defaults.setBool(DefaultsKey::InstantTrigger, true);
+    m_triggers << QStringLiteral("dev");
+    type(QStringLiteral("de"));
+    m_calls.clear();
+    key(kV, QStringLiteral("v"));
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_EQ(m_tap->typedTrigger(), "dev");
+}
+
+TEST_F(EventTapTest, DigitsTypedWithControlPasteByNumberOnRelease)
+{
+    struct Case {
+        QList<int> keys;
+        QString expected; // empty: no paste
+    };
+    const Case cases[] = {
+        {{18, 19}, QStringLiteral("12")},           {{19, kMinus, 23}, QStringLiteral("2-5")},
+        {{18, kPeriod, 20}, QStringLiteral("1.3")}, {{kPeriod}, QString()},
+        {{29, 82, 92}, QStringLiteral("009")},
+    };
+    for (const Case& c : cases) {
+        m_calls.clear();
+        control(true);
+        EXPECT_TRUE(m_controlDown);
+        for (int code : c.keys)
+            digit(code);
+        control(false);
+        EXPECT_FALSE(m_controlDown);
+        EXPECT_EQ(m_calls,
+                  c.expected.isEmpty() ? QStringList() : QStringList{"number:" + c.expected});
+        EXPECT_TRUE(m_tap->typedNumbers().isEmpty());
+    }
+}
+
+// Control went down before the monitor started, or the server made nothing
+// of a second press of it: no modifier change said so, but the digits' own
+// flags do. They count, and the release pastes them.
+TEST_F(EventTapTest, DigitsWhoseFlagsHoldControlCountWithoutASeenControlPress)
+{
+    for (const int code : {18, kMinus, kPeriod}) {
+        m_calls.clear();
+        key(code, QString(), EventModifierControl);
+        EXPECT_TRUE(m_tap->isControlDown()) << code;
+        EXPECT_TRUE(m_controlDown) << code;
+        digit(19);
+        control(false);
+        EXPECT_FALSE(m_controlDown);
+        const QString first = code == 18       ? QStringLiteral("1")
+                              : code == kMinus ? QStringLiteral("-")
+                                               : QStringLiteral(".");
+        EXPECT_EQ(m_calls, QStringList{"number:" + first + "2"});
+    }
+    // Without Control in its flags a digit is typing.
+    m_calls.clear();
+    key(18, QStringLiteral("1"));
+    control(false);
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_FALSE(m_tap->isControlDown());
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral("1"));
+}
+
+// Control let go while a window of ours had the keyboard (the clip browser
+// the screen edge opened): the monitor never saw it go up. A key whose flags
+// lack Control says so: a digit typed afterwards is typing, not a number, and
+// the next modifier change pastes nothing.
+TEST_F(EventTapTest, AKeyWithoutControlInItsFlagsEndsAControlHoldThatWentUpUnseen)
+{
+    control(true);
+    digit(18);
+    key(18, QStringLiteral("1"));
+    EXPECT_FALSE(m_tap->isControlDown());
+    EXPECT_FALSE(m_controlDown);
+    EXPECT_TRUE(m_tap->typedNumbers().isEmpty());
+    control(false); // a Shift released, say
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral("1"));
+    // Control held again works as before.
+    control(true);
+    digit(19);
+    control(false);
+    EXPECT_EQ(m_calls, QStringList{"number:2"});
+}
+
+TEST_F(EventTapTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
+{
+    control(true);
+    digit(18);
+    key(kA, QStringLiteral("a"), EventModifierControl);
+    digit(19);
+    control(false);
+    EXPECT_EQ(m_calls, QStringList({"number:2"}));
+    EXPECT_EQ(m_tap->typedTrigger(), "a");
+}
+
+TEST_F(EventTapTest, CommandOptionVTogglesOnlyWhenAllowed)
+{
+    key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
+    EXPECT_TRUE(m_calls.isEmpty());
+    m_defaults.setBool(DefaultsKey::ClipCommandToggle, true);
+    key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
+    EXPECT_EQ(m_calls, QStringList({"toggle"}));
+    key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption | EventModifierShift);
+    EXPECT_EQ(m_calls.size(), 1);
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+}
+
+TEST_F(EventTapTest, CommandVIsNotCollectedButCommandCIs)
+{
+    key(kV, QStringLiteral("v"), EventModifierCommand);
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+    key(kC, QStringLiteral("c"), EventModifierCommand);
+    EXPECT_EQ(m_tap->typedTrigger(), "c");
+}
+
+TEST_F(EventTapTest, ControlDeleteAsksForTheHighlightedRowAndKeepsTheRun)
+{
+    type(QStringLiteral("ab"));
+    key(kDelete, QString(), EventModifierControl);
+    EXPECT_EQ(m_calls, QStringList({"delete"}));
+    EXPECT_EQ(m_tap->typedTrigger(), "ab");
+}
+
+TEST_F(EventTapTest, OurOwnSyntheticKeysAreNotTyping)
+{
+    m_triggers << QStringLiteral("sig");
+    type(QStringLiteral("sig"));
+    MonitoredEvent backspace = FakeGlobalEventMonitor::keyDown(kDelete, QString());
+    backspace.synthetic = true;
+    m_monitor.inject(backspace);
+    MonitoredEvent paste = FakeGlobalEventMonitor::keyDown(kV, QStringLiteral("v"));
+    paste.synthetic = true;
+    m_monitor.inject(paste);
+    EXPECT_EQ(m_tap->typedTrigger(), "sig");
+    MonitoredEvent controlUp = FakeGlobalEventMonitor::flagsChanged(0);
+    control(true);
+    digit(18);
+    controlUp.synthetic = true;
+    m_monitor.inject(controlUp);
+    EXPECT_TRUE(m_tap->isControlDown());
+    control(false);
+    EXPECT_EQ(m_calls, QStringList({"number:1"}));
+}
+
+TEST_F(EventTapTest, SwitchingWindowsForgetsTheRun)
+{
+    type(QStringLiteral("si"));
+    m_monitor.injectActiveWindowChange();
+    type(QStringLiteral("g"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:g:2"}));
+}
+
+TEST_F(EventTapTest, AVeryLongRunIsNotKeptAndMatchesNothing)
+{
+    type(QString(EventTap::kMaximumTypedCharacters + 10, QLatin1Char('a')));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_TRUE(m_calls.isEmpty());
+    type(QStringLiteral("sig"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
+}
+
+TEST(MenuItemKeyCodeTest, DigitsOfTheMainRowAndTheKeypad)
+{
+    const int mainRow[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
+    const int keypad[] = {82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+    for (int digit = 0; digit < 10; ++digit) {
+        EXPECT_EQ(MenuItemKeyCode::digitForKeyCode(mainRow[digit]), digit);
+        EXPECT_EQ(MenuItemKeyCode::digitForKeyCode(keypad[digit]), digit);
+        EXPECT_TRUE(MenuItemKeyCode::isNumberKeyCode(mainRow[digit]));
+        EXPECT_TRUE(MenuItemKeyCode::isNumberKeyCode(keypad[digit]));
+    }
+    EXPECT_EQ(MenuItemKeyCode::digitForKeyCode(0), 0);
+    EXPECT_FALSE(MenuItemKeyCode::isNumberKeyCode(90));
+}
+
+} // namespace

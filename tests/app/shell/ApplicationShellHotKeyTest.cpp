@@ -1,0 +1,291 @@
+#include "app/tray/TrayController.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "tests/app/support/ShellFixture.h"
+#include "tests/support/Tools.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDelegateHotKeyTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
+            windowCalls << (copyMenu ? QStringLiteral("copy menu") : QStringLiteral("paste menu"));
+            m_menuClosed = std::move(onClosed);
+        };
+        windows.closeClipsetMenu = [this] { windowCalls << QStringLiteral("close menu"); };
+    }
+    void setsFavoritesAB()
+    {
+        addClipset(QStringLiteral("A"));
+        addClipset(QStringLiteral("B"));
+    }
+
+    std::function<void()> m_menuClosed;
+};
+
+TEST_F(AppDelegateHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
+{
+    setsFavoritesAB();
+    createShell();
+    const struct {
+        int number;
+        QString target;
+    } cases[] = {{1, QStringLiteral("Favorites")},
+                 {2, QStringLiteral("A")},
+                 {3, QStringLiteral("B")},
+                 {4, QString()}};
+    for (const auto& c : cases) {
+        keys.clear();
+        clipboard->copiedCliset = ClipSetName::History;
+        delegate->copytoClipset(c.number);
+        if (c.target.isEmpty()) {
+            EXPECT_EQ(clipboard->copiedCliset, "History");
+            spin(50);
+            EXPECT_TRUE(keys.sent().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(clipboard->copiedCliset, c.target);
+        ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("copy")); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset == "History"; }, 2000));
+    }
+}
+
+TEST_F(AppDelegateHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
+{
+    setsFavoritesAB();
+    createShell();
+    clipboard->copiedCliset = QStringLiteral("B");
+    delegate->copytoClipset(2);
+    EXPECT_EQ(clipboard->copiedCliset, "A");
+    ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "A"; }, 2000));
+    EXPECT_EQ(clipboard->copiedCliset, "B");
+
+    delegate->copyTextAction(QStringLiteral("Favorites"));
+    EXPECT_EQ(clipboard->copiedCliset, "Favorites");
+    ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "Favorites"; }, 2000));
+    EXPECT_EQ(clipboard->copiedCliset, "B");
+}
+
+TEST_F(AppDelegateHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
+{
+    setsFavoritesAB();
+    defaults->setInteger(DefaultsKey::ClipsLimit, 2);
+    addTextClip(QStringLiteral("A"), QStringLiteral("one"));
+    addTextClip(QStringLiteral("A"), QStringLiteral("two"));
+    createShell();
+    delegate->copytoClipset(2);
+    ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
+    EXPECT_EQ(alerts.requests.first().messageText, "Tessarine");
+    EXPECT_EQ(alerts.requests.first().informativeText,
+              "Increasing clips limit required more Memory for app to work smoothly.");
+    EXPECT_TRUE(keys.sent().isEmpty());
+    EXPECT_EQ(clipboard->copiedCliset, "History");
+    defaults->setInteger(DefaultsKey::ClipsLimit, 0);
+    delegate->copytoClipset(2);
+    EXPECT_EQ(clipboard->copiedCliset, "A");
+}
+
+TEST_F(AppDelegateHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
+{
+    setsFavoritesAB();
+    createShell();
+    const QString ok = QString(26, ' ') + "OK" + QString(26, ' ');
+
+    ASSERT_TRUE(hotKeys.identifiers().isEmpty());
+    delegate->selClipsetForCopy(2);
+    EXPECT_EQ(clipboard->copiedCliset, "A");
+    EXPECT_TRUE(store->isFirstCopy);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests[0].buttons, QStringList({ok}));
+    EXPECT_EQ(alerts.requests[0].informativeText,
+              "Each, 'Copy', now saves to Clip Set 2 instead of History\n\nWhen ready, switch "
+              "back to Clip History using control option command 0");
+
+    // The same set again: nothing.
+    delegate->selClipsetForCopy(2);
+    EXPECT_EQ(alerts.requests.size(), 1);
+
+    store->isFirstCopy = false;
+    delegate->selClipsetForCopy(0);
+    EXPECT_EQ(clipboard->copiedCliset, "History");
+    EXPECT_FALSE(store->isFirstCopy);
+    ASSERT_EQ(alerts.requests.size(), 2);
+    EXPECT_EQ(alerts.requests[1].messageText, "Each, 'Copy', now saves to \nClip Set \"History\"");
+    EXPECT_TRUE(alerts.requests[1].informativeText.isEmpty());
+
+    // A set that does not exist: the offer to open the clip manager.
+    alerts.queueAnswer(1);
+    delegate->selClipsetForCopy(5);
+    EXPECT_EQ(
+        alerts.requests[2].messageText,
+        "Clip Set 5 has not been created yet\n\nOpening Clip Manager to create new Clip Sets");
+    EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
+    alerts.queueAnswer(0);
+    delegate->selClipsetForCopy(5);
+    EXPECT_EQ(delegate->tessarine()->clipManagerWindows().clipManagers().size(), 1);
+    EXPECT_EQ(clipboard->copiedCliset, "History");
+    delegate->tessarine()->closeAllClipManagers();
+}
+
+TEST_F(AppDelegateHotKeyTest, ClearingHistoryAsksFirst)
+{
+    addTextClip(ClipSetName::History, QStringLiteral("one"));
+    createShell();
+    alerts.queueAnswer(1, true); // Cancel, with "Don't show again"
+    delegate->clearAllHistoryClips();
+    EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::SCHistoryFTOnly));
+    EXPECT_EQ(alerts.requests.last().buttons, QStringList({"OK", "Cancel"}));
+    EXPECT_EQ(alerts.requests.last().suppressionKey, "SCHistoryFTOnly");
+    EXPECT_EQ(alerts.requests.last().messageText, "Warning");
+    EXPECT_EQ(alerts.requests.last().informativeText,
+              "This will delete all History Clips.\n\nDo you want to proceed?\n");
+    EXPECT_EQ(alerts.requests.last().style, AlertStyle::Warning);
+
+    // From then on the plain confirmation asks; Cancel keeps the clips.
+    alerts.queueAnswer(1);
+    delegate->clearAllHistoryClips();
+    EXPECT_EQ(alerts.requests.last().buttons, QStringList({"Ok", "Cancel"}));
+    EXPECT_EQ(alerts.requests.last().messageText, "Warning");
+    EXPECT_EQ(alerts.requests.last().informativeText,
+              "This will delete all History Clips.\n\nDo you want to proceed?\n");
+    EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
+    alerts.queueAnswer(0);
+    delegate->clearAllHistoryClips();
+    EXPECT_TRUE(textsOf(ClipSetName::History).isEmpty());
+}
+
+TEST_F(AppDelegateHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
+{
+    addTextClip(ClipSetName::History, QStringLiteral("one"));
+    defaults->setBool(DefaultsKey::ShowTextClip, true);
+    launch();
+    defaults->setBool(DefaultsKey::MenuLocation, true);
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(delegate->openedMenuType, 1);
+    EXPECT_FALSE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
+    ASSERT_TRUE(delegate->tessarine()->cusInfMenu->isVisible());
+    delegate->tessarine()->cusInfMenu->hide();
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(delegate->openedMenuType, 0);
+
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenArchMenuLocKey")));
+    EXPECT_TRUE(delegate->tessarine()->favMenu->isVisible());
+    EXPECT_EQ(delegate->openedMenuType, 2);
+    delegate->tessarine()->favMenu->hide();
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
+}
+
+TEST_F(AppDelegateHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
+{
+    launch();
+    // The main menu is still empty: the click asks for a rebuild instead.
+    delegate->tessarine()->cusInfMenu->clear();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_EQ(delegate->openedMenuType, 0);
+}
+
+TEST_F(AppDelegateHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
+{
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
+    launch();
+    ASSERT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarinePasteHotKey")));
+    keys.clear();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarinePasteHotKey")));
+    spin(200);
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarinePasteHotKey")));
+    EXPECT_EQ(windowCalls, QStringList({"paste menu"}));
+    spin(700);
+    EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
+    m_menuClosed();
+
+    windowCalls.clear();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarinePasteHotKey")));
+    EXPECT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
+    EXPECT_TRUE(windowCalls.isEmpty());
+}
+
+// A second press within half a second opens the menu and sends nothing; a
+// single press reaches the application as the plain keystroke half a second
+// later, and so does the next one.
+TEST_F(AppDelegateHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
+{
+    const struct {
+        const char* setting;
+        const char* identifier;
+        const char* keystroke;
+        const char* menu;
+    } groups[] = {{"ShowCMDCCMenu", "CopyHOTKEY", "copy", "copy menu"},
+                  {"ShowCMDVVMenu", "TessarinePasteHotKey", "paste", "paste menu"}};
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    for (const auto& group : groups)
+        defaults->setBool(QString::fromLatin1(group.setting), true);
+    launch();
+    ASSERT_TRUE(copy(QStringLiteral("selected words")));
+    for (const auto& group : groups) {
+        const QString id = QString::fromLatin1(group.identifier);
+        const QString keystroke = QString::fromLatin1(group.keystroke);
+        keys.clear();
+        windowCalls.clear();
+        ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
+        spin(150);
+        ASSERT_TRUE(hotKeys.press(id)) << group.identifier;
+        EXPECT_EQ(windowCalls, QStringList{QString::fromLatin1(group.menu)});
+        spin(700);
+        EXPECT_FALSE(keys.sent().contains(keystroke)) << group.identifier;
+        m_menuClosed();
+
+        keys.clear();
+        windowCalls.clear();
+        ASSERT_TRUE(hotKeys.press(id));
+        // Our own keystroke gives the key up for a moment; it is back after it.
+        ASSERT_TRUE(waitFor([&] { return keys.sent().contains(keystroke); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return hotKeys.isRegistered(id); }, 2000));
+        ASSERT_TRUE(hotKeys.press(id));
+        ASSERT_TRUE(waitFor([&] { return keys.sent().count(keystroke) == 2; }, 2000))
+            << group.identifier << " " << keys.sent().join(' ').toStdString();
+        EXPECT_TRUE(windowCalls.isEmpty()) << group.identifier;
+    }
+}
+
+TEST_F(AppDelegateHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
+{
+    launch();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftVHotKey")));
+    EXPECT_EQ(windowCalls, QStringList({"paste menu"}));
+    EXPECT_FALSE(hotKeys.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+    m_menuClosed();
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+
+    // The copy menu wants text on the clipboard.
+    windowCalls.clear();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftCHotKey")));
+    EXPECT_TRUE(windowCalls.isEmpty());
+    ASSERT_TRUE(copy(QStringLiteral("selected words")));
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftCHotKey")));
+    EXPECT_EQ(windowCalls, QStringList({"copy menu"}));
+    // Its key while it is open closes it and arms the group again.
+    delegate->openTextSelectionClipsetMenu();
+    EXPECT_EQ(windowCalls, QStringList({"copy menu", "close menu"}));
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("CtrlShiftCHotKey")));
+}
+
+TEST_F(AppDelegateHotKeyTest, TheAppendKeyMakesTheNextCopyExtendTheNewestClip)
+{
+    createShell();
+    delegate->copyHotKey();
+    EXPECT_TRUE(clipboard->clipAppend);
+    EXPECT_EQ(keys.sent(), QStringList({"copy"}));
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "app/tray/TrayController.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/core/Settings.h"
+#include "tests/app/support/ShellFixture.h"
+#include "tests/support/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class AppDelegateLaunchTest : public ShellFixture {
+protected:
+    QString autostartEntry() const
+    {
+        return folder.filePath(QStringLiteral("autostart/com.corvalstone.Tessarine.desktop"));
+    }
+};
+
+TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsTheHotKeys)
+{
+    launch();
+    EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
+    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_TRUE(workspace.requests().contains(
+        QStringLiteral("url https://www.corvalstone.com/tessarine-for-mac-manual/")));
+    for (const char* id :
+         {"TessarineClearHotKey", "TessarineOpenMenuLocKey", "TessarineOpenArchMenuLocKey",
+          "TessarineOCRHotKey", "TessarineEmojiHotKey", "ClipBrowser", "TessarineAIHotKey",
+          "CtrlShiftCHotKey", "CtrlShiftVHotKey", "Clilpet1Test", "Clipset0ForCopy"})
+        EXPECT_TRUE(hotKeys.isRegistered(QString::fromLatin1(id))) << id;
+    EXPECT_TRUE(clipboard->isWatching());
+    EXPECT_TRUE(delegate->tessarine()->isStatusItemSetUp());
+    EXPECT_GE(delegate->cmWidth, 680.0f);
+    EXPECT_GE(delegate->cmHeight, 450.0f);
+    // Control-Delete works right after the first run.
+    alerts.queueAnswer(1);
+    EXPECT_TRUE(hotKeys.press(QStringLiteral("TessarineClearHotKey")));
+    EXPECT_EQ(alerts.requests.size(), 1);
+}
+
+// The first run leaves the sync switch as the profile has it: absent stays
+// absent (off), a profile prepared with sync on starts syncing. A reset
+// still turns it off.
+TEST_F(AppDelegateLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
+{
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int made = 0;
+    sync.makeSync = [&] {
+        ++made;
+        return std::shared_ptr<SyncCoordinator>();
+    };
+    const struct {
+        std::optional<bool> before;
+        bool syncs;
+    } cases[] = {{std::nullopt, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? (*c.before ? "on" : "off") : "absent");
+        made = 0;
+        defaults->removeObject(MiscKey::IsDefaultKeysSet);
+        defaults->removeObject(DefaultsKey::iCloudStatus);
+        if (c.before)
+            defaults->setBool(DefaultsKey::iCloudStatus, *c.before);
+        defaults->synchronize();
+        launch();
+        EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
+        EXPECT_EQ(defaults->contains(DefaultsKey::iCloudStatus), c.before.has_value());
+        EXPECT_EQ(UserDefaults(defaults->filePath()).contains(DefaultsKey::iCloudStatus),
+                  c.before.has_value());
+        EXPECT_EQ(defaults->boolForKey(DefaultsKey::iCloudStatus), c.before.value_or(false));
+        EXPECT_EQ(made > 0, c.syncs);
+        delegate->resetAllSettings();
+        EXPECT_TRUE(defaults->contains(DefaultsKey::iCloudStatus));
+        EXPECT_FALSE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+        delegate.reset();
+        clipboard.reset();
+        clearHotKeys();
+    }
+}
+
+TEST_F(AppDelegateLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
+{
+    launch();
+    delegate.reset();
+    clipboard.reset();
+    clearHotKeys();
+    workspace.clearRequests();
+    launch();
+    EXPECT_TRUE(workspace.requests().filter(QStringLiteral("url ")).isEmpty());
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
+}
+
+TEST_F(AppDelegateLaunchTest, ASecondCopyIsToldThatTheProgramIsAlreadyRunning)
+{
+    AppDelegate::refuseSecondInstance(*alert);
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests[0].messageText, "Error");
+    EXPECT_EQ(alerts.requests[0].informativeText, "Tessarine App is already running");
+    EXPECT_EQ(alerts.requests[0].buttons, QStringList({"OK"}));
+    EXPECT_EQ(alerts.requests[0].style, AlertStyle::Warning);
+    EXPECT_TRUE(alerts.requests[0].suppressionKey.isEmpty());
+}
+
+TEST_F(AppDelegateLaunchTest, TheMenuWidthIsRaisedTo290)
+{
+    const struct {
+        qint64 stored;
+        bool present;
+        qint64 expected;
+    } cases[] = {
+        {0, false, 290}, {150, true, 290}, {289, true, 290}, {290, true, 290}, {400, true, 400}};
+    for (const auto& c : cases) {
+        if (c.present)
+            defaults->setInteger(DefaultsKey::ClipsMaxWidth, c.stored);
+        else
+            defaults->removeObject(DefaultsKey::ClipsMaxWidth);
+        defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+        createShell();
+        delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsMaxWidth), c.expected) << c.stored;
+        ASSERT_TRUE(waitFor([&] { return delegate->isLaunchComplete(); }, 3000));
+        delegate.reset();
+        clipboard.reset();
+        clearHotKeys();
+    }
+}
+
+TEST_F(AppDelegateLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
+{
+    addClipset(QStringLiteral("Work"));
+    addTextClip(ClipSetName::History, QStringLiteral("from last time"));
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::SaveClips, false);
+    launch();
+    EXPECT_TRUE(textsOf(ClipSetName::History).isEmpty());
+    EXPECT_EQ(store->clipsetsCount(), 2);
+}
+
+TEST_F(AppDelegateLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)
+{
+    addTextClip(ClipSetName::History, QStringLiteral("from last time"));
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::SaveClips, true);
+    defaults->setBool(DefaultsKey::ShowTextClip, true);
+    launch();
+    EXPECT_EQ(textsOf(ClipSetName::History), QStringList({"from last time"}));
+}
+
+TEST_F(AppDelegateLaunchTest, ASessionThatFailsTheGateIsToldAndGoesNoFurther)
+{
+    accessibilityProblem = QStringLiteral("Tessarine needs the XTEST extension.");
+    createShell();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 3000));
+    EXPECT_EQ(alerts.requests.first().informativeText, accessibilityProblem);
+    spin(50);
+    EXPECT_FALSE(delegate->isLaunchComplete());
+    EXPECT_FALSE(clipboard->isWatching());
+    EXPECT_TRUE(hotKeys.identifiers().isEmpty());
+}
+
+TEST_F(AppDelegateLaunchTest, TheLoginItemFollowsTheSetting)
+{
+    launch();
+    // The first run writes "OpenAtLogin" off and leaves no entry behind.
+    EXPECT_FALSE(QFile::exists(autostartEntry()));
+    defaults->setBool(DefaultsKey::OpenAtLogin, true);
+    EXPECT_TRUE(QFile::exists(autostartEntry()));
+    EXPECT_EQ(loginItem->launchState(), LoginItem::LaunchState::Show);
+    defaults->setBool(DefaultsKey::OpenAtLogin, false);
+    EXPECT_FALSE(QFile::exists(autostartEntry()));
+    // A hidden entry goes too while the setting is off.
+    loginItem->enable(true);
+    delegate->applyLoginItem();
+    EXPECT_EQ(loginItem->launchState(), LoginItem::LaunchState::None);
+}
+
+TEST_F(AppDelegateLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
+{
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    createShell();
+    delegate->automaticBackup();
+    EXPECT_TRUE(backups.isEmpty());
+
+    defaults->setBool(DefaultsKey::BackupAuto, true);
+    defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+    delegate->automaticBackup();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(backups.first(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Only a finished backup records its date; starting one does not.
+    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+
+    const QString chosen = folder.filePath(QStringLiteral("backups"));
+    defaults->setString(DefaultsKey::BackupDirPath, QUrl::fromLocalFile(chosen + '/').toString());
+    defaults->setDouble(
+        DefaultsKey::LastBackupDate,
+        double(QDateTime::currentDateTime().addSecs(-23 * 3600).toSecsSinceEpoch()));
+    delegate->calendarDayDidChange();
+    EXPECT_EQ(backups.size(), 1);
+    defaults->setDouble(DefaultsKey::LastBackupDate,
+                        double(QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch()));
+    delegate->calendarDayDidChange();
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(QDir(backups.last()).absolutePath(), QDir(chosen).absolutePath());
+}
+
+TEST_F(AppDelegateLaunchTest, UpdatesAreAskedForOnceTheIntervalHasPassed)
+{
+    createShell();
+    updater.automatic = false;
+    delegate->checkForNewUpdates();
+    EXPECT_EQ(updater.backgroundChecks, 0);
+    updater.automatic = true;
+    updater.interval = 7 * 86400;
+    updater.lastCheck = QDateTime::currentDateTime().addDays(-6);
+    delegate->checkForNewUpdates();
+    EXPECT_EQ(updater.backgroundChecks, 0);
+    updater.lastCheck = QDateTime::currentDateTime().addDays(-8);
+    delegate->checkForNewUpdates();
+    EXPECT_EQ(updater.backgroundChecks, 1);
+    updater.lastCheck = QDateTime();
+    delegate->checkForNewUpdates();
+    EXPECT_EQ(updater.backgroundChecks, 2);
+    delegate->checkForUpdatesByUser();
+    EXPECT_EQ(updater.userChecks, 1);
+}
+
+} // namespace

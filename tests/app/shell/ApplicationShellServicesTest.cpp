@@ -1,0 +1,466 @@
+#include "app/tray/TrayController.h"
+#include "app/windows/ClipManagerWindow.h"
+#include "app/windows/ClipManagerWindows.h"
+#include "app/windows/SidebarToggle.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/dbus/InstanceMessenger.h"
+#include "platform/drive/WebDavDrive.h"
+#include "tests/app/support/ShellFixture.h"
+#include "tests/support/NginxShareServer.h"
+#include "tests/support/TestSession.h"
+#include "tests/support/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSyncCoordinator : public SyncCoordinator {
+public:
+    bool hasZoneCache() const override { return zone; }
+    ClipsetSyncCache* clipsetCache() const override { return nullptr; }
+    void reset() override { ++resets; }
+    bool isCacheReady() const override { return ready; }
+    void fetchClipsetChanges() override { ++fetches; }
+    void updateWithNotificationUserInfo(const QVariantMap&) override { ++pushes; }
+
+    bool zone = false;
+    bool ready = false;
+    int resets = 0, fetches = 0, pushes = 0;
+};
+
+class AppDelegateServicesTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        sync.makeSync = [this] {
+            auto made = std::make_shared<FakeSyncCoordinator>();
+            coordinators.push_back(made);
+            return made;
+        };
+    }
+    std::vector<std::shared_ptr<FakeSyncCoordinator>> coordinators;
+};
+
+TEST_F(AppDelegateServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverSwitchesSyncOff)
+{
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    createShell();
+    EXPECT_FALSE(delegate->internetStatus);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    EXPECT_TRUE(store->internetStatus);
+    network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
+    ASSERT_TRUE(waitFor([&] { return !delegate->internetStatus; }, 2000));
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+}
+
+TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
+{
+    createShell();
+    EXPECT_FALSE(delegate->startCloudSync());
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    EXPECT_FALSE(delegate->startCloudSync());
+    delegate->pathUpdateHandler(true);
+    EXPECT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 1u);
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
+
+    // The account changes (another store): the coordinator is reset at
+    // once and a new one works with the new account.
+    delegate->syncStatusDidChange();
+    EXPECT_EQ(coordinators[0]->resets, 1);
+    ASSERT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
+    // A push with the caches not ready builds another; with them ready, it goes in.
+    delegate->didReceiveRemoteNotification({});
+    ASSERT_EQ(coordinators.size(), 3u);
+    coordinators[2]->ready = true;
+    delegate->didReceiveRemoteNotification({});
+    EXPECT_EQ(coordinators[2]->pushes, 1);
+    // One coordinator at most: each replaced one was reset first, and the
+    // store holds the one in use.
+    EXPECT_EQ(coordinators[1]->resets, 1);
+    EXPECT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 4u);
+    EXPECT_EQ(coordinators[2]->resets, 1);
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[3].get());
+}
+
+// A change of the sync account (another server, role or folder) takes
+// effect at once, even while the old coordinator runs with its caches ready:
+// it stops and a new one starts; with sync off, none starts.
+TEST_F(AppDelegateServicesTest, AnAccountChangeReplacesARunningCoordinatorAtOnce)
+{
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    createShell();
+    delegate->pathUpdateHandler(true);
+    ASSERT_TRUE(delegate->startCloudSync());
+    ASSERT_EQ(coordinators.size(), 1u);
+    coordinators[0]->ready = true;
+
+    delegate->syncStatusDidChange();
+    EXPECT_EQ(coordinators[0]->resets, 1);
+    ASSERT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
+
+    defaults->setBool(DefaultsKey::iCloudStatus, false);
+    delegate->syncStatusDidChange();
+    EXPECT_EQ(coordinators[1]->resets, 1);
+    EXPECT_EQ(coordinators.size(), 2u);
+    EXPECT_EQ(delegate->syncCoordinator, nullptr);
+    EXPECT_EQ(store->syncCoordinator, nullptr);
+}
+
+TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
+{
+    addTextClip(QStringLiteral("History"), QStringLiteral("old"));
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int clipsWhenSyncStarted = -1;
+    sync.makeSync = [&] {
+        clipsWhenSyncStarted = textsOf(QStringLiteral("History")).size();
+        return std::make_shared<FakeSyncCoordinator>();
+    };
+    launch();
+    EXPECT_EQ(clipsWhenSyncStarted, 0);
+}
+
+// A network that is up when the program starts doesn't start sync ahead of
+// the launch (which may still end the program, and empties History first
+// when clips aren't kept); the launch starts it, once.
+TEST_F(AppDelegateServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
+{
+    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    network.setStatus(NetworkPathMonitor::Status::Satisfied);
+    int made = 0;
+    sync.makeSync = [&] {
+        ++made;
+        return std::make_shared<FakeSyncCoordinator>();
+    };
+    createShell();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(made, 0);
+    launch();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindow)
+{
+    const QString helper = folder.filePath(QStringLiteral("tessarine-share"));
+    QFile(helper).open(QIODevice::WriteOnly);
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.write("x");
+    shared.close();
+    shareHelpers = {helper};
+    createShell();
+
+    DistributedNotification notification;
+    notification.name = QStringLiteral("com.corvalstone.fileShared");
+    notification.object = QUrl::fromLocalFile(shared.fileName()).toString();
+    notification.senderPid = 99;
+    notification.senderExecutable = helper;
+    delegate->handleFileShared(notification);
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Another program may not ask.
+    windowCalls.clear();
+    DistributedNotification foreign = notification;
+    foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
+    delegate->handleFileShared(foreign);
+    EXPECT_TRUE(windowCalls.isEmpty());
+    EXPECT_TRUE(alerts.requests.isEmpty());
+
+    // Our helper with something that is no file: the user is told.
+    DistributedNotification bad = notification;
+    bad.object = QStringLiteral("https://example.com/x");
+    delegate->handleFileShared(bad);
+    EXPECT_TRUE(windowCalls.isEmpty());
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(alerts.requests.first().messageText, "Error");
+    EXPECT_EQ(alerts.requests.first().informativeText,
+              "The item couldn't be shared. Please try again.");
+}
+
+TEST_F(AppDelegateServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsItThrough)
+{
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.close();
+    // The check answers later, as it does when it reads the keyring.
+    QList<std::function<void()>> waiting;
+    windows.checkDriveEnabled = [&](std::function<void()> proceed) {
+        waiting << std::move(proceed);
+    };
+    createShell();
+
+    delegate->tessarine()->shareFile(shared.fileName());
+    delegate->tessarine()->shareFile(shared.fileName());
+    EXPECT_TRUE(windowCalls.isEmpty());
+    ASSERT_EQ(waiting.size(), 2);
+    // The first share is let through, the second refused (never answered).
+    waiting.takeFirst()();
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+
+    // A file that isn't there is not even checked.
+    delegate->tessarine()->shareFile(folder.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(waiting.size(), 1);
+}
+
+TEST_F(AppDelegateServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
+{
+    ASSERT_TRUE(TestSession::instance().ensureSessionBus());
+    DistributedNotificationCenter applicationBus;
+    DistributedNotificationCenter helperBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    QObject owner;
+    QStringList answers;
+    helperBus.addObserver(DistributedNotificationName::FileSharedAccepted, &owner,
+                          [&](const DistributedNotification& n) {
+                              if (n.senderBusName == applicationBus.uniqueName())
+                                  answers << n.object;
+                          });
+    const QString helper = folder.filePath(QStringLiteral("tessarine-action"));
+    QFile(helper).open(QIODevice::WriteOnly);
+    QFile shared(folder.filePath(QStringLiteral("report.txt")));
+    shared.open(QIODevice::WriteOnly);
+    shared.close();
+    shareHelpers = {helper};
+    distributed = &applicationBus;
+    createShell();
+
+    DistributedNotification notification;
+    notification.name = QString(DistributedNotificationName::FileShared);
+    notification.object = QUrl::fromLocalFile(shared.fileName()).toString(QUrl::FullyEncoded);
+    notification.senderBusName = helperBus.uniqueName();
+    notification.senderPid = 99;
+    notification.senderExecutable = helper;
+    // Neither a stranger nor a file that isn't there gets an answer.
+    DistributedNotification foreign = notification;
+    foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
+    DistributedNotification missing = notification;
+    missing.object = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone"))).toString();
+    for (const DistributedNotification& n : {foreign, missing, notification})
+        delegate->handleFileShared(n);
+    ASSERT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(answers, QStringList{notification.object});
+    EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+}
+
+TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
+{
+    workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
+    createShell();
+    QStringList saves;
+    QObject owner;
+    notifications.addObserver(NotificationName::SaveClip, &owner,
+                              [&](const Notification&) { saves << QStringLiteral("save"); });
+    delegate->showDlgFirstTime = true;
+    delegate->tessarine()->openClipManager();
+    delegate->tessarine()->clipManagerWindows().clipManagers().first()->close();
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_TRUE(workspace.requests().contains(QStringLiteral("activate gedit")));
+    EXPECT_FALSE(delegate->showDlgFirstTime);
+    EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
+}
+
+TEST_F(AppDelegateServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
+{
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::SidebarToggle, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    sidebarToggleCount() = 1;
+    for (int i = 0; i < 3; ++i)
+        window->sidebarAction()->trigger();
+    EXPECT_EQ(posted, QStringList({"SidebarToggle", "SidebarToggleRight", "SidebarToggle"}));
+    delegate->tessarine()->closeAllClipManagers();
+}
+
+TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
+{
+    QStringList dictation;
+    int notices = 0;
+    windows.setDictation = [&](bool start) {
+        dictation << (start ? "start" : "stop");
+        return true;
+    };
+    windows.showDictationNotice = [&] { ++notices; };
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::UpdateGUI, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    auto imageOf = [](ClipManagerWindow* window) {
+        return window->dictationAction()->property("imageName").toString();
+    };
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(imageOf(window), "mic_recognition_on");
+    EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
+
+    // The clip manager asks for the end: the next tick of the second stops it.
+    delegate->speechFlag = true;
+    ASSERT_TRUE(waitFor([&] { return !delegate->dictationRunning; }, 2500));
+    EXPECT_FALSE(delegate->speechFlag);
+    EXPECT_EQ(imageOf(window), "mic_recognition_off");
+    spin(1200);
+    EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));
+    EXPECT_EQ(dictation, QStringList({"start", "stop"}));
+
+    // Again while the window stays open: no notice; the button stops it.
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(imageOf(window), "mic_recognition_off");
+    EXPECT_EQ(posted.size(), 4);
+
+    // Once every clip manager window has closed, the notice comes again,
+    // unless the user asked not to see it.
+    delegate->tessarine()->closeAllClipManagers();
+    delegate->tessarine()->openClipManager();
+    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 2);
+    delegate->tessarine()->closeAllClipManagers();
+    defaults->setBool(DefaultsKey::DontShowSpeech, true);
+    delegate->tessarine()->openClipManager();
+    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    window->dictationAction()->trigger();
+    window->dictationAction()->trigger();
+    EXPECT_EQ(notices, 2);
+    delegate->tessarine()->closeAllClipManagers();
+}
+
+TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind)
+{
+    int starts = 0;
+    windows.setDictation = [&](bool start) {
+        starts += start ? 1 : 0;
+        return false;
+    };
+    windows.showDictationNotice = [] {};
+    createShell();
+    QStringList posted;
+    QObject owner;
+    notifications.addObserver(NotificationName::UpdateGUI, &owner,
+                              [&](const Notification& n) { posted << n.object; });
+    delegate->tessarine()->openClipManager();
+    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+
+    window->dictationAction()->trigger();
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(delegate->dictationRunning);
+    EXPECT_EQ(window->dictationAction()->property("imageName").toString(), "mic_recognition_off");
+    EXPECT_TRUE(posted.isEmpty());
+    // The next press tries again instead of stopping a recording that isn't.
+    window->dictationAction()->trigger();
+    EXPECT_EQ(starts, 2);
+    delegate->tessarine()->closeAllClipManagers();
+}
+
+TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)
+{
+    const QString drive = folders->driveDocumentsFolder();
+    ASSERT_TRUE(QDir().mkpath(drive));
+    auto makeFile = [&](const QString& name) {
+        QFile file(QDir(drive).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write("shared");
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl expired = makeFile(QStringLiteral("expired.txt"));
+    const QUrl later = makeFile(QStringLiteral("later.txt"));
+    const QUrl missing = QUrl::fromLocalFile(QDir(drive).filePath(QStringLiteral("gone.txt")));
+    auto entry = [](const QUrl& url, qint64 seconds) {
+        return QVariantMap{
+            {QStringLiteral("URL"), url.toString()},
+            {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
+    };
+    defaults->setArray(DefaultsKey::QzSharedLink,
+                       {entry(expired, -10), entry(later, 3600), entry(missing, 3600),
+                        entry(missing, 7200), QStringLiteral("not an entry")});
+    createShell();
+    delegate->pruneSharedLinks();
+    EXPECT_FALSE(QFile::exists(expired.toLocalFile()));
+    EXPECT_TRUE(QFile::exists(later.toLocalFile()));
+    QStringList urls;
+    for (const QVariant& value : defaults->arrayForKey(DefaultsKey::QzSharedLink))
+        urls << value.toMap().value(QStringLiteral("URL")).toString();
+    EXPECT_EQ(urls, QStringList({later.toString(), QString()}));
+    EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"later.txt"}));
+}
+
+TEST_F(AppDelegateServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")))
+        GTEST_SKIP() << "nginx is not installed";
+    NginxShareServer server;
+    QString error;
+    ASSERT_TRUE(
+        server.start(QStringLiteral("u"), QStringLiteral("pw"), QStringLiteral("sec"), &error))
+        << qPrintable(error);
+    WebDavDrive drive({QUrl(server.davAddress()), QUrl(server.publicAddress()), QStringLiteral("u"),
+                       QStringLiteral("pw"), QStringLiteral("sec")});
+    QTemporaryDir items;
+    QFile source(items.filePath(QStringLiteral("a.zip")));
+    source.open(QIODevice::WriteOnly);
+    source.write("zipped");
+    source.close();
+    const auto expired =
+        drive.storeFile(source.fileName(), QStringLiteral("one"), QStringLiteral("a.zip"));
+    const auto later =
+        drive.storeFile(source.fileName(), QStringLiteral("two"), QStringLiteral("a.zip"));
+    ASSERT_TRUE(expired.isValid() && later.isValid())
+        << qPrintable(expired.error) << " " << qPrintable(later.error);
+    auto entry = [](const QUrl& url, qint64 seconds) {
+        return QVariantMap{
+            {QStringLiteral("URL"), url.toString(QUrl::FullyEncoded)},
+            {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
+    };
+    defaults->setArray(DefaultsKey::QzSharedLink,
+                       {entry(expired.fileUrl, -10), entry(later.fileUrl, 3600)});
+    createShell();
+    sharedLinks->setDrive(&drive);
+    delegate->pruneSharedLinks();
+    // Removed on a worker: the server answers there.
+    ASSERT_TRUE(waitFor(
+        [&] { return defaults->arrayForKey(DefaultsKey::QzSharedLink).size() == 1; }, 10000));
+    EXPECT_EQ(server.storedEntries(), QStringList({"two", "two/a.zip"}));
+    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::QzSharedLink)
+                  .first()
+                  .toMap()
+                  .value(QStringLiteral("URL"))
+                  .toString(),
+              later.fileUrl.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"a.zip"}));
+    // The expiry run ends before the drive goes.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace

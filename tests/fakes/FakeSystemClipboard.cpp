@@ -1,0 +1,143 @@
+#include "FakeSystemClipboard.h"
+
+#include "platform/clipboard/ClipboardTypeIds.h"
+
+#include <QTimer>
+
+FakePasteboard::FakePasteboard(QObject* parent) : Pasteboard(parent)
+{
+    m_ready.changeCount = 0;
+}
+
+FakePasteboard::~FakePasteboard() = default;
+
+void FakePasteboard::readContents(QObject* context, SnapshotHandler handler)
+{
+    m_pendingReads.append({context, std::move(handler)});
+    if (m_ready.changeCount == m_changeCount)
+        QTimer::singleShot(0, this, [this] { deliverReads(); });
+}
+
+qint64 FakePasteboard::clearContents()
+{
+    const qint64 count = change({}, true);
+    m_writes.append({count, {}, true});
+    return count;
+}
+
+qint64 FakePasteboard::writeContent(const PasteboardContent& content)
+{
+    const qint64 count = change(content, true);
+    m_writes.append({count, content, false});
+    return count;
+}
+
+void FakePasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+                                       FetchHandler handler)
+{
+    const int id = ++m_nextFetchId;
+    if (changeCount != m_changeCount) {
+        QTimer::singleShot(0, context, [handler = std::move(handler)] { handler(false); });
+        return;
+    }
+    m_pendingFetches.append({changeCount, context, std::move(handler), id});
+    QTimer::singleShot(timeoutMs, this, [this, id] {
+        for (qsizetype i = 0; i < m_pendingFetches.size(); ++i) {
+            if (m_pendingFetches.at(i).id != id)
+                continue;
+            PendingFetch fetch = m_pendingFetches.takeAt(i);
+            if (fetch.context)
+                fetch.handler(false);
+            return;
+        }
+    });
+}
+
+qint64 FakePasteboard::simulateCopy(const PasteboardContent& content)
+{
+    return change(content, false);
+}
+
+qint64 FakePasteboard::simulateCopyText(const QString& text)
+{
+    PasteboardContent content;
+    content.setString(QString::fromLatin1(PasteboardTypeIds::String), text);
+    return simulateCopy(content);
+}
+
+qint64 FakePasteboard::simulateClear()
+{
+    return change({}, false);
+}
+
+void FakePasteboard::finishReading()
+{
+    if (m_ready.changeCount == m_changeCount)
+        return;
+    m_ready = m_reading;
+    if (!m_ready.ownContent && m_ready.complete)
+        Q_EMIT contentRead(m_ready);
+    Q_EMIT contentReady(m_changeCount);
+    deliverReads();
+}
+
+void FakePasteboard::simulateFetch()
+{
+    finishFetches(true, false);
+}
+
+qint64 FakePasteboard::change(const PasteboardContent& content, bool own)
+{
+    ++m_changeCount;
+    finishFetches(false, true);
+    PasteboardSnapshot snapshot;
+    snapshot.changeCount = m_changeCount;
+    snapshot.ownContent = own;
+    const QString concealed = QString::fromLatin1(PasteboardTypeIds::Concealed);
+    snapshot.concealed = content.hasType(concealed);
+    snapshot.content = content;
+    if (!own && snapshot.concealed && !m_concealedDataFetched) {
+        PasteboardContent markers;
+        for (const PasteboardContent::Entry& entry : content.entries()) {
+            if (isPasteboardMarkerType(entry.first))
+                markers.setData(entry.first, entry.second);
+        }
+        snapshot.content = markers;
+        snapshot.concealedDataWithheld = true;
+    }
+    if (!own && m_nextIncomplete) {
+        snapshot.complete = false;
+        snapshot.content.clear();
+        m_nextIncomplete = false;
+    }
+    m_reading = snapshot;
+    Q_EMIT changed(m_changeCount);
+    if (own || !m_readsDeferred)
+        finishReading();
+    return m_changeCount;
+}
+
+void FakePasteboard::deliverReads()
+{
+    if (m_ready.changeCount != m_changeCount)
+        return;
+    const QList<PendingRead> reads = std::exchange(m_pendingReads, {});
+    for (const PendingRead& read : reads) {
+        if (read.context)
+            read.handler(m_ready);
+    }
+}
+
+void FakePasteboard::finishFetches(bool fetched, bool onlyOthers)
+{
+    QList<PendingFetch> done;
+    for (qsizetype i = m_pendingFetches.size() - 1; i >= 0; --i) {
+        const bool current = m_pendingFetches.at(i).changeCount == m_changeCount;
+        if (onlyOthers ? !current : current)
+            done.prepend(m_pendingFetches.takeAt(i));
+    }
+    for (const PendingFetch& fetch : done) {
+        if (fetch.context)
+            fetch.handler(fetched);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/clipboard/SystemClipboard.h"
+
+#include <QList>
+#include <QPointer>
+
+// A general pasteboard for unit tests of the layers above the platform: the
+// test plays the other programs (copies, clears, a paste target fetching the
+// content) and sees every write.
+class FakePasteboard : public Pasteboard {
+    Q_OBJECT
+public:
+    explicit FakePasteboard(QObject* parent = nullptr);
+    ~FakePasteboard() override;
+
+    QString name() const override { return QStringLiteral("general"); }
+    qint64 changeCount() const override { return m_changeCount; }
+    PasteboardSnapshot currentSnapshot() const override { return m_ready; }
+    void readContents(QObject* context, SnapshotHandler handler) override;
+    void setConcealedDataFetched(bool fetched) override { m_concealedDataFetched = fetched; }
+    bool isConcealedDataFetched() const override { return m_concealedDataFetched; }
+    qint64 clearContents() override;
+    qint64 writeContent(const PasteboardContent& content) override;
+    void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+                           FetchHandler handler) override;
+
+    // --- The test's side ---
+
+    // Another program copies this content. A concealed copy is reduced to its
+    // marker types unless concealed data is fetched.
+    qint64 simulateCopy(const PasteboardContent& content);
+    qint64 simulateCopyText(const QString& text);
+    // Another program empties the clipboard.
+    qint64 simulateClear();
+    // While deferred, a foreign copy is not ready (readContents() waits) until
+    // finishReading(); the default is immediate.
+    void setReadsDeferred(bool deferred) { m_readsDeferred = deferred; }
+    void finishReading();
+    // A foreign copy whose reading was abandoned: it arrives incomplete.
+    void setNextReadIncomplete(bool incomplete) { m_nextIncomplete = incomplete; }
+    // A paste target fetches the current content: the fetch handlers waiting
+    // for this change count get true.
+    void simulateFetch();
+
+    struct Write {
+        qint64 changeCount = 0;
+        PasteboardContent content; // empty for a clear
+        bool clear = false;
+    };
+    const QList<Write>& writes() const { return m_writes; }
+    void clearWrites() { m_writes.clear(); }
+    int pendingReadCount() const { return int(m_pendingReads.size()); }
+
+private:
+    struct PendingRead {
+        QPointer<QObject> context;
+        SnapshotHandler handler;
+    };
+    struct PendingFetch {
+        qint64 changeCount = 0;
+        QPointer<QObject> context;
+        FetchHandler handler;
+        int id = 0;
+    };
+
+    qint64 change(const PasteboardContent& content, bool own);
+    void deliverReads();
+    void finishFetches(bool fetched, bool onlyOthers);
+
+    qint64 m_changeCount = 0;
+    PasteboardSnapshot m_ready;
+    PasteboardSnapshot m_reading;
+    bool m_readsDeferred = false;
+    bool m_nextIncomplete = false;
+    bool m_concealedDataFetched = false;
+    QList<Write> m_writes;
+    QList<PendingRead> m_pendingReads;
+    QList<PendingFetch> m_pendingFetches;
+    int m_nextFetchId = 0;
+};

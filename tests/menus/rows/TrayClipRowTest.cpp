@@ -1,0 +1,220 @@
+#include "MenuTestKit.h"
+#include "Tools.h"
+
+#include "app/tray/MenuTags.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/rows/TrayClipRow.h"
+#include "menus/rows/TrayClipRowView.h"
+#include "menus/tray/SubMenu.h"
+
+#include <QApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatusRow : public ::testing::Test {
+protected:
+    MenuTestKit kit;
+    QMenu menu;
+
+    ClipsMenuItem* row(const ClipsDB& clip, int tag = 0)
+    {
+        auto* item = new ClipsMenuItem(clip, tag, *kit.services, &menu);
+        menu.addAction(item);
+        return item;
+    }
+};
+
+TEST_F(StatusRow, TextRowShowsItsNumberAndText)
+{
+    ClipsDB clip = makeClip(textDictionary(QStringLiteral("some text")));
+    clip.title = QStringLiteral("stored title");
+    ClipsMenuItem* item = row(clip, 12);
+    ASSERT_TRUE(item->view());
+    EXPECT_EQ(item->view()->hotkeyLabel(), QStringLiteral("12."));
+    EXPECT_EQ(item->view()->sizeHint(), QSize(290, 23));
+    EXPECT_EQ(item->clipTitle, QStringLiteral("some text"));
+    EXPECT_EQ(item->title(), QStringLiteral("stored title"));
+    EXPECT_EQ(item->value, QStringLiteral("some text"));
+    EXPECT_EQ(menuTag(item), 12);
+    EXPECT_FALSE(item->isImgFlag);
+}
+
+TEST_F(StatusRow, PictureRowGetsItsPictureFromAWorker)
+{
+    const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1000, 200)}};
+    ClipsMenuItem* item = row(makeClip(dictionary), 1);
+    EXPECT_TRUE(item->isImgFlag);
+    EXPECT_TRUE(item->isShowImgPreview);
+    EXPECT_TRUE(item->clipTitle.isEmpty());
+    EXPECT_EQ(item->view()->sizeHint(), QSize(290, 40));
+    ASSERT_TRUE(waitFor([&] { return !item->view()->picture().isNull(); }, 5000));
+    EXPECT_EQ(item->view()->picture().size(), QSize(250, 50));
+
+    kit.defaults->setBool(DefaultsKey::ShowImageClipPreview, false);
+    EXPECT_FALSE(row(makeClip(dictionary), 2)->isShowImgPreview);
+}
+
+TEST_F(StatusRow, TriggerTextsLeadTheRow)
+{
+    kit.defaults->setBool(DefaultsKey::ShowClipTitlePreview, true);
+    kit.defaults->setBool(DefaultsKey::ShowClipTriggerPreview, true);
+    ClipsDB clip = makeClip(textDictionary(QStringLiteral("body")));
+    clip.triggerTitle = QStringLiteral("abc");
+    clip.trigger = QStringLiteral("xyz");
+    ClipsMenuItem* item = row(clip);
+    EXPECT_EQ(item->clipTitle, QStringLiteral("abc xyz body"));
+    ASSERT_TRUE(item->previewTitle());
+    EXPECT_EQ(item->previewTitle()->redStart, 4);
+}
+
+TEST_F(StatusRow, FittedTitleStopsAtTheFirstLineOrTheWidth)
+{
+    EXPECT_EQ(row(makeClip(textDictionary(QStringLiteral("first\nsecond"))))->fittedTitle(),
+              QStringLiteral("first\n"));
+    const QString wide(400, QLatin1Char('w'));
+    const QString fitted = row(makeClip(textDictionary(wide)))->fittedTitle();
+    EXPECT_GT(fitted.size(), 0);
+    EXPECT_LT(fitted.size(), 150);
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_LE(metrics.horizontalAdvance(fitted), 290);
+    const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes(4, 4)}};
+    EXPECT_TRUE(row(makeClip(picture))->fittedTitle().isEmpty());
+}
+
+TEST_F(StatusRow, FittedTitleKeepsCharactersWhole)
+{
+    // Thumbs up with a skin tone: four UTF-16 units, one character.
+    const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    const QString fitted = row(makeClip(textDictionary(thumb.repeated(200))))->fittedTitle();
+    ASSERT_GT(fitted.size(), 0);
+    EXPECT_TRUE(fitted == thumb.repeated(fitted.size() / 4)) << "UTF-16 units: " << fitted.size();
+}
+
+struct ClickCase {
+    Qt::KeyboardModifiers modifiers;
+    QString expectedCall; // prefix of the one hook call
+};
+
+TEST_F(StatusRow, ClicksByModifier)
+{
+    ClipsDB clip = makeClip(textDictionary(QStringLiteral("https://example.org/page")));
+    clip.category = QStringLiteral("URL");
+    ClipsMenuItem* item = row(clip);
+    const QList<ClickCase> cases{
+        {Qt::NoModifier, QStringLiteral("queuePaste URL public.utf8-plain-text")},
+        // Several modifiers count as none.
+        {Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("queuePaste URL")},
+        {Qt::AltModifier, QStringLiteral("openClipInManager History 2024-05-06T07:08:09")},
+        {Qt::KeypadModifier, QStringLiteral("queuePaste URL")},
+    };
+    for (const ClickCase& c : cases) {
+        kit.calls.clear();
+        item->view()->handleClick(Qt::LeftButton, c.modifiers);
+        ASSERT_EQ(kit.calls.size(), 1) << c.expectedCall.toStdString();
+        EXPECT_TRUE(kit.calls.first().startsWith(c.expectedCall))
+            << kit.calls.first().toStdString();
+    }
+}
+
+TEST_F(StatusRow, CtrlClickPastesTheClipsWholeTextLater)
+{
+    const QString text =
+        QStringLiteral("  ") + QString(200, QLatin1Char('x')) + QStringLiteral("\n");
+    ClipsMenuItem* item = row(makeClip(textDictionary(text)));
+    item->view()->handleClick(Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(kit.calls.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !kit.calls.isEmpty(); }, 3000));
+    EXPECT_EQ(kit.calls.first(), QStringLiteral("pastePlainText ") + text);
+}
+
+TEST_F(StatusRow, ShiftClickOpensOnlyTheClipsOwnWebLink)
+{
+    struct Case {
+        QString text;
+        QString category;
+        bool opens;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("https://example.org/a b"), QStringLiteral("URL"), true},
+        {QStringLiteral("http://example.org"), QStringLiteral("Text"), true},
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("URL"), false},
+        {QStringLiteral("HTTP://example.org"), QStringLiteral("Text"), false},
+        {QStringLiteral("javascript:alert(1)"), QStringLiteral("URL"), false}};
+    for (const Case& c : cases) {
+        kit.workspace.clearRequests();
+        ClipsDB clip = makeClip(textDictionary(c.text));
+        clip.category = c.category;
+        row(clip)->view()->handleClick(Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(kit.workspace.requests().size(), c.opens ? 1 : 0) << c.text.toStdString();
+        EXPECT_TRUE(kit.calls.isEmpty());
+    }
+}
+
+TEST_F(StatusRow, ClickOnARowWithoutDataDoesNothing)
+{
+    ClipsDB clip;
+    ClipsMenuItem* item = row(clip);
+    item->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(kit.calls.isEmpty());
+}
+
+TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
+{
+    ClipActionTarget seen;
+    kit.services->hooks.buildActionMenu = [&](QMenu* menu, const ClipActionTarget& target) {
+        seen = target;
+        menu->addAction(QStringLiteral("Uppercase"));
+    };
+    ClipsDB clip = makeClip(textDictionary(QStringLiteral("whole text")), QStringLiteral("Work"));
+    ClipsMenuItem* item = row(clip);
+    SubMenu* submenu = item->makeContextSubmenu(&menu);
+    QStringList titles;
+    for (QAction* action : submenu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Uppercase"), QStringLiteral("Delete")}));
+    EXPECT_EQ(seen.clipAttr, QStringLiteral("whole text"));
+    EXPECT_EQ(seen.clipsetName, QStringLiteral("Work"));
+    EXPECT_EQ(seen.clipCategory, QStringLiteral("Text"));
+    EXPECT_FALSE(item->skipNextHighlight);
+
+    ClipsDB empty;
+    EXPECT_TRUE(row(empty)->makeContextSubmenu(&menu)->actions().isEmpty());
+}
+
+TEST_F(StatusRow, CopyIsARowOfTheSameClipAndNumber)
+{
+    ClipsMenuItem* item = new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("copied"))), 4,
+                                            QColor(Qt::yellow), *kit.services, &menu);
+    ClipsMenuItem* copy = item->copy(&menu);
+    EXPECT_EQ(copy->tag(), 4);
+    EXPECT_EQ(copy->clipTitle, QStringLiteral("copied"));
+    EXPECT_EQ(copy->bgColor, QColor(Qt::yellow));
+    EXPECT_NE(copy->view(), item->view());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusRow, ContextSubmenuFindsItsRowOnlyWhileTheRowExists)
+{
+    auto* item =
+        new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
+    menu.addAction(item);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
+    item->showContextMenu();
+    QPointer<QMenu> submenu = item->menu();
+    ASSERT_TRUE(submenu);
+    EXPECT_TRUE(item->skipNextHighlight);
+    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), item);
+    delete item;
+    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), nullptr);
+    menu.hide();
+}
+
+} // namespace

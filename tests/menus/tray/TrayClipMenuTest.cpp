@@ -1,0 +1,354 @@
+#include "TrayMenuFixture.h"
+
+#include "menus/preview/Preview.h"
+#include "menus/preview/PreviewPanel.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QStringList kHead{QStringLiteral("Tessarine"),      QStringLiteral("|"),
+                        QStringLiteral("[filter]"),       QStringLiteral("|"),
+                        QStringLiteral("Clip Manager"),   QStringLiteral("Clip Sets"),
+                        QStringLiteral("Clip 0 Actions"), QStringLiteral("|")};
+
+class StatusMenu : public StatusMenuFixture {
+protected:
+    // The main menu with `count` rows of 250 clips, open; `pages` counts the
+    // next pages it asks for.
+    void openRowsOfMore(int count, int& pages)
+    {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        menu->onMenuItemHighlighted.append([&pages] { ++pages; });
+        kit.mainMenuClipCount = 250;
+        open();
+    }
+};
+
+TEST_F(StatusMenu, RecordsEveryItemItIsGiven)
+{
+    buildMainMenu({QStringLiteral("one"), QStringLiteral("two")});
+    EXPECT_EQ(menu->allItems().size(), 10);
+    EXPECT_EQ(menu->allItems(), menu->actions());
+    EXPECT_EQ(menuTag(menu->allItems().at(2)), -3);
+}
+
+TEST_F(StatusMenu, MainMenuFilterListsMatchesOfEverySetUnderItsName)
+{
+    buildMainMenu({QStringLiteral("history abc"), QStringLiteral("other")});
+    clipSet(QStringLiteral("History"), {QStringLiteral("history ABC"), QStringLiteral("nope")});
+    clipSet(QStringLiteral("1. Favorites"), {QStringLiteral("nothing here")});
+    clipSet(QStringLiteral("2. Work"), {QStringLiteral("xabcx"), QStringLiteral("abc too")});
+    clipSet(QStringLiteral("3. Empty"), {});
+    open();
+    menu->filterItems(QStringLiteral("abc"));
+    QStringList expected = kHead;
+    expected << QStringLiteral("History") << QStringLiteral("|") << QStringLiteral("history ABC")
+             << QStringLiteral("|")
+             // A set whose only survivors are its separator and hint adds a separator.
+             << QStringLiteral("|") << QStringLiteral("2. Work") << QStringLiteral("|")
+             << QStringLiteral("xabcx") << QStringLiteral("abc too") << QStringLiteral("|");
+    EXPECT_EQ(shown(), expected);
+    // The filter made rows of its own; the recorded items are unchanged.
+    EXPECT_EQ(menu->allItems().size(), 10);
+
+    menu->filterItems(QString());
+    EXPECT_EQ(menu->actions(), menu->allItems());
+}
+
+TEST_F(StatusMenu, HeadersAreDisabledAndTaggedMinusOne)
+{
+    buildMainMenu({});
+    clipSet(QStringLiteral("2. Work"), {QStringLiteral("abc")});
+    open();
+    menu->filterItems(QStringLiteral("abc"));
+    QAction* header = menu->actions().at(8);
+    EXPECT_EQ(header->text(), QStringLiteral("2. Work"));
+    EXPECT_FALSE(header->isEnabled());
+    EXPECT_EQ(menuTag(header), -1);
+}
+
+TEST_F(StatusMenu, FavoritesFilterKeepsItsHeadAndMatchingRows)
+{
+    kit.openedMenuType = 2;
+    buildFavoritesMenu(
+        {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("ALPHABET")});
+    open();
+    menu->filterItems(QStringLiteral("alpha"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Tessarine"), QStringLiteral("|"),
+                                    QStringLiteral("[filter]"), QStringLiteral("Alpha"),
+                                    QStringLiteral("ALPHABET")}));
+    menu->filterItems(QStringLiteral("zzz"));
+    EXPECT_EQ(shown().size(), 3);
+    menu->filterItems(QString());
+    EXPECT_EQ(shown().size(), 6);
+}
+
+TEST_F(StatusMenu, FilterRowFiltersOnEveryEditAndClosingRestores)
+{
+    kit.openedMenuType = 2;
+    buildFavoritesMenu({QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("b")});
+    int passes = 0;
+    QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&] { ++passes; });
+    open();
+    QLineEdit* field = menu->filterRow()->queryField();
+    field->setText(QStringLiteral("a"));
+    EXPECT_EQ(shown().size(), 5);
+    field->setText(QStringLiteral("ab"));
+    EXPECT_EQ(shown().size(), 4);
+    field->setText(QStringLiteral("a"));
+    EXPECT_EQ(shown().size(), 5);
+    EXPECT_EQ(passes, 3);
+    menu->hide();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(shown().size(), 6);
+    EXPECT_EQ(passes, 4);
+}
+
+TEST_F(StatusMenu, TypedLettersGoToTheFilterEvenAfterArrowKeys)
+{
+    buildMainMenu({QStringLiteral("apple"), QStringLiteral("banana")});
+    clipSet(QStringLiteral("History"), {QStringLiteral("apple"), QStringLiteral("banana")});
+    open();
+    QLineEdit* field = menu->filterRow()->queryField();
+    auto press = [&](int key, const QString& text = QString()) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : menu.get();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(field->text(), QStringLiteral("b"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("banana")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("apple")));
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
+{
+    struct Case {
+        const char* typed;
+        int key;
+        const char* highlighted;
+    };
+    const Case cases[] = {
+        {"b", Qt::Key_Down, "banana"},
+        {"b", Qt::Key_Up, "blueberry"},
+        {"an", Qt::Key_Down, "banana"},
+        // Without a query the menu is an ordinary menu: Down starts at its top.
+        {"", Qt::Key_Down, "Tessarine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        menu->hide();
+        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        buildMainMenu(
+            {QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("blueberry")});
+        clipSet(QStringLiteral("History"),
+                {QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("blueberry")});
+        open();
+        auto press = [&](int key, const QString& text = QString()) {
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : menu.get();
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(target, &down);
+        };
+        for (const QChar letter : QString::fromLatin1(c.typed))
+            press(Qt::Key_A + (letter.unicode() - 'a'), QString(letter));
+        ASSERT_EQ(menu->filterRow()->queryField()->text(), QString::fromLatin1(c.typed));
+        press(c.key);
+        QAction* active = menu->activeAction();
+        ASSERT_NE(active, nullptr);
+        auto* row = qobject_cast<ClipsMenuItem*>(active);
+        EXPECT_EQ(row ? row->clipTitle : active->text(), QString::fromLatin1(c.highlighted));
+        if (row) {
+            // Return chooses the row: its paste, not a submenu.
+            kit.calls.clear();
+            press(Qt::Key_Return);
+            ASSERT_FALSE(kit.calls.isEmpty());
+            EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
+            // The paste follows once the menu has closed; waiting for it also
+            // leaves no queued paste to outlive this menu and its hooks.
+            EXPECT_TRUE(waitFor(
+                [&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
+        }
+    }
+}
+
+TEST_F(StatusMenu, ClosingAfterARowClickPastesLaterAndGivesBackTheHotKey)
+{
+    buildMainMenu({QStringLiteral("paste me")});
+    kit.openedMenuType = 1;
+    open();
+    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    row->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("registerHistory")));
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("setOpenedMenuType 0")));
+    EXPECT_FALSE(kit.calls.contains(QStringLiteral("pasteQueuedClip")));
+    ASSERT_TRUE(
+        waitFor([&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
+    EXPECT_FALSE(kit.shouldPaste);
+}
+
+TEST_F(StatusMenu, ClosingWithoutAClickPastesNothing)
+{
+    buildMainMenu({QStringLiteral("stay")});
+    kit.openedMenuType = 2;
+    open();
+    menu->hide();
+    waitFor([] { return false; }, 400);
+    EXPECT_FALSE(kit.calls.contains(QStringLiteral("pasteQueuedClip")));
+    EXPECT_TRUE(kit.calls.contains(QStringLiteral("registerArchive")));
+    EXPECT_EQ(kit.openedMenuType, 0);
+}
+
+TEST_F(StatusMenu, HighlightingTheLastRowAsksForTheNextPage)
+{
+    int pages = 0;
+    openRowsOfMore(100, pages);
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+    // Every clip has its row: nothing to load.
+    kit.mainMenuClipCount = 100;
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+    // The favourites menu popped by its hot key never pages.
+    kit.mainMenuClipCount = 250;
+    kit.openedMenuType = 2;
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(StatusMenu, FewRowsNeverPage)
+{
+    int pages = 0;
+    openRowsOfMore(98, pages);
+    menu->menuWillHighlightItem(menu->actions().last());
+    EXPECT_EQ(pages, 0);
+}
+
+TEST_F(StatusMenu, RowsPaintTheHighlightOfTheHighlightedItemOnly)
+{
+    buildMainMenu({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    open();
+    const QList<QAction*> items = menu->actions();
+    menu->setActiveAction(items.at(9));
+    auto viewOf = [&](int index) { return qobject_cast<ClipsMenuItem*>(items.at(index))->view(); };
+    EXPECT_TRUE(waitFor([&] { return viewOf(9)->isHighlighted(); }, 1000));
+    EXPECT_FALSE(viewOf(8)->isHighlighted());
+    EXPECT_FALSE(viewOf(10)->isHighlighted());
+    menu->setActiveAction(items.at(10));
+    EXPECT_TRUE(waitFor([&] { return viewOf(10)->isHighlighted(); }, 1000));
+    EXPECT_FALSE(viewOf(9)->isHighlighted());
+}
+
+TEST_F(StatusMenu, HighlightedRowShowsItsPreviewInThePanel)
+{
+    buildMainMenu({QStringLiteral("previewed text")});
+    open();
+    menu->setActiveAction(menu->actions().last());
+    ASSERT_TRUE(waitFor([&] { return menu->tooltip()->isShown(); }, 2000));
+    auto* preview = qobject_cast<Preview*>(menu->tooltip()->contentWidget());
+    ASSERT_TRUE(preview);
+    // A "History" clip: no trigger row.
+    EXPECT_FALSE(preview->hasTriggerRow());
+    ASSERT_TRUE(waitFor([&] { return preview->isContentReady(); }, 3000));
+    // The panel takes neither the keyboard nor the pointer.
+    QWidget* panel = menu->tooltip()->panel();
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.get());
+    // Filtering hides it.
+    menu->filterItems(QStringLiteral("x"));
+    EXPECT_FALSE(menu->tooltip()->isShown());
+}
+
+TEST_F(StatusMenu, RowWithItsContextSubmenuOpenShowsNoPreview)
+{
+    buildMainMenu({QStringLiteral("a")});
+    open();
+    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    row->skipNextHighlight = true;
+    menu->menuWillHighlightItem(row);
+    EXPECT_FALSE(menu->tooltip()->isShown());
+}
+
+TEST_F(StatusMenu, TallMenuScrollsWithinTheScreen)
+{
+    QStringList rows;
+    for (int i = 0; i < 120; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    clipSet(QStringLiteral("History"), rows.mid(0, 30));
+    open();
+    const QRect screen = menu->screen()->availableGeometry();
+    EXPECT_LE(menu->height(), screen.height());
+    menu->filterItems(QStringLiteral("row 1"));
+    menu->filterItems(QString());
+    EXPECT_LE(menu->height(), screen.height());
+    // One column: the menu is no wider than a row.
+    EXPECT_LT(menu->width(), 2 * 290);
+}
+
+TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
+{
+    // Opened taller than the screen, at its top or scrolled down to its last
+    // row (as the arrow keys or the wheel leave it): a filter whose matches
+    // fit shows them all, from the top.
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled" : "at its top");
+        menu->hide();
+        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        QStringList rows;
+        for (int i = 0; i < 120; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        open();
+        if (scrolled) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QApplication::sendEvent(menu.get(), &end);
+            ASSERT_LT(menu->actionGeometry(menu->actions().first()).top(), 0);
+        }
+
+        // "row 2" and "row 20" to "row 29" of the set.
+        menu->filterItems(QStringLiteral("row 2"));
+        // Up from the filter row reaches the last match.
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(menu.get(), &up);
+        auto* row = qobject_cast<ClipsMenuItem*>(menu->activeAction());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->clipTitle, QStringLiteral("row 29"));
+        // Every item in view, the first where an unscrolled menu has it.
+        const QRect inside = menu->rect();
+        for (QAction* item : menu->actions()) {
+            const QRect where = menu->actionGeometry(item);
+            EXPECT_TRUE(inside.contains(where))
+                << qPrintable(item->text()) << " at " << where.top() << ".." << where.bottom()
+                << " of a menu " << inside.height() << " px tall";
+        }
+        EXPECT_GE(menu->actionGeometry(menu->actions().first()).top(), 0);
+        EXPECT_LE(menu->actionGeometry(menu->actions().first()).top(), 4);
+    }
+}
+
+TEST_F(StatusMenu, ReturnOnARowIsAClick)
+{
+    buildMainMenu({QStringLiteral("chosen")});
+    open();
+    menu->setActiveAction(menu->actions().last());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &enter);
+    EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
+    EXPECT_FALSE(menu->isVisible());
+}
+
+} // namespace

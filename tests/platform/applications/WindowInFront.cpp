@@ -1,0 +1,37 @@
+#include "WindowInFront.h"
+
+#include "Tools.h"
+#include "platform/applications/DesktopApplications.h"
+
+#include <optional>
+
+void ProgramEnder::operator()(QProcess* process) const
+{
+    process->kill();
+    process->waitForFinished(5000);
+    delete process;
+}
+
+bool bringToFront(Workspace& workspace,
+                  const std::function<bool(const RunningApplication&)>& matches)
+{
+    std::optional<RunningApplication> shown;
+    const bool appeared = waitFor(
+        [&] {
+            for (const RunningApplication& running : workspace.runningApplications()) {
+                if (matches(running))
+                    shown = running;
+            }
+            return shown.has_value();
+        },
+        15000);
+    if (!appeared)
+        return false;
+    const auto inFront = [&] {
+        const std::optional<RunningApplication> front = workspace.frontmostApplication();
+        return front && matches(*front);
+    };
+    for (int attempt = 0; attempt < 5 && !waitFor(inFront, 2000); ++attempt)
+        workspace.activateApplication(*shown);
+    return inFront();
+}

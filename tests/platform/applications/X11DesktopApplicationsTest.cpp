@@ -1,0 +1,296 @@
+#include "platform/applications/X11DesktopApplications.h"
+#include "ConsoleCapture.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "WindowInFront.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString applicationsDir()
+{
+    return TestSession::instance().dataHome() + QStringLiteral("/applications");
+}
+
+QString openLog()
+{
+    return TestSession::instance().root() + QStringLiteral("/opened-with.log");
+}
+
+void writeFile(const QString& path, const QByteArray& data,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    file.setPermissions(permissions);
+}
+
+// The window id xprop reports as the active one.
+quint32 activeWindowByXprop()
+{
+    const ToolResult result = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString id = QString::fromLatin1(result.out).section(QLatin1Char('#'), 1).trimmed();
+    return id.section(QLatin1Char(','), 0, 0).toUInt(nullptr, 16);
+}
+
+class X11WorkspaceTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        QDir().mkpath(applicationsDir());
+        const QString icon = TestSession::instance().root() + QStringLiteral("/probe-icon.png");
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::darkMagenta);
+        image.save(icon, "PNG");
+        const QString recorder = TestSession::instance().root() + QStringLiteral("/record-open");
+        writeFile(recorder,
+                  "#!/bin/sh\nprintf '%s %s\\n' \"$(basename \"$0\")\" \"$*\" >> '" +
+                      openLog().toUtf8() + "'\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(applicationsDir() + QStringLiteral("/xmessage-probe.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Probe Message\nExec=xmessage\n"
+                  "StartupWMClass=Xmessage\nIcon=" +
+                      icon.toUtf8() + "\n");
+        writeFile(applicationsDir() + QStringLiteral("/org.example.GtkProbe.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Gtk Probe\nExec=python3\n");
+        for (const char* name : {"editor", "viewer"})
+            writeFile(applicationsDir() + QStringLiteral("/tessarine-test-%1.desktop").arg(name),
+                      "[Desktop Entry]\nType=Application\nName=Test " + QByteArray(name) +
+                          "\nExec=" + recorder.toUtf8() + " %F\nMimeType=text/plain;\n");
+        // As a package installation does: the index of which entry opens what.
+        runTool(QStringLiteral("update-desktop-database"), {applicationsDir()});
+    }
+
+protected:
+    X11Workspace workspace;
+
+    // An xmessage window in front.
+    Program startXmessage(const QString& name)
+    {
+        Program program(startTool(QStringLiteral("xmessage"),
+                                  {QStringLiteral("-name"), name, QStringLiteral("probe")}));
+        EXPECT_TRUE(bringToFront(workspace, [&](const RunningApplication& running) {
+            return running.wmInstance == name;
+        }));
+        return program;
+    }
+};
+
+} // namespace
+
+TEST_F(X11WorkspaceTest, FrontmostApplicationIsNamedByItsDesktopEntry)
+{
+    Program xmessage = startXmessage(QStringLiteral("probe-one"));
+    const std::optional<RunningApplication> front = workspace.frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->application.name, QStringLiteral("xmessage-probe"));
+    EXPECT_EQ(front->application.appId, QStringLiteral("xmessage-probe.desktop"));
+    EXPECT_EQ(front->application.url,
+              applicationsDir() + QStringLiteral("/xmessage-probe.desktop"));
+    EXPECT_EQ(front->application.displayName, QStringLiteral("Probe Message"));
+    EXPECT_EQ(front->wmClass, QStringLiteral("Xmessage"));
+    // The window is the one the window manager reports as active.
+    EXPECT_EQ(front->window, activeWindowByXprop());
+    EXPECT_FALSE(workspace.icon(front->application).isNull());
+}
+
+TEST_F(X11WorkspaceTest, GtkApplicationIsFoundByItsApplicationId)
+{
+    Program gtk(
+        startTool(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import gi, sys\n"
+                                  "gi.require_version('Gtk', '3.0')\n"
+                                  "from gi.repository import Gtk\n"
+                                  "app = Gtk.Application(application_id='org.example.GtkProbe')\n"
+                                  "def activate(a):\n"
+                                  "    w = Gtk.ApplicationWindow(application=a)\n"
+                                  "    w.set_title('probe'); w.show_all(); w.present()\n"
+                                  "app.connect('activate', activate)\n"
+                                  "app.run([])\n")}));
+    std::optional<RunningApplication> front;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            front = workspace.frontmostApplication();
+            return front && front->pid == gtk->processId();
+        },
+        15000));
+    EXPECT_EQ(front->application.name, QStringLiteral("org.example.GtkProbe"));
+    EXPECT_EQ(front->application.displayName, QStringLiteral("Gtk Probe"));
+}
+
+TEST_F(X11WorkspaceTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
+{
+    Program xmessage = startXmessage(QStringLiteral("probe-two"));
+    int changes = 0;
+    QObject::connect(&workspace, &Workspace::frontmostApplicationChanged, [&] { ++changes; });
+
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    std::optional<RunningApplication> front;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            front = workspace.frontmostApplication();
+            return front && front->pid == QCoreApplication::applicationPid();
+        },
+        10000));
+    // No desktop entry: the window's class names it, the executable locates it.
+    EXPECT_EQ(front->application.name, front->wmClass);
+    EXPECT_FALSE(front->application.name.isEmpty());
+    EXPECT_EQ(front->application.url,
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    EXPECT_TRUE(front->application.appId.isEmpty());
+    // Our own window in front: the application before it is remembered.
+    ASSERT_TRUE(workspace.lastForeignApplication());
+    EXPECT_EQ(workspace.lastForeignApplication()->wmInstance, QStringLiteral("probe-two"));
+    EXPECT_TRUE(waitFor([&] { return changes > 0; }));
+
+    // Giving the focus back. The window manager may act on a competing
+    // activation of our own window after ours, so the request is repeated.
+    ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000));
+    const RunningApplication previous = *workspace.lastForeignApplication();
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) {
+        ASSERT_TRUE(workspace.activateApplication(previous));
+        back = waitFor(
+            [&] {
+                front = workspace.frontmostApplication();
+                return front && front->wmInstance == QStringLiteral("probe-two");
+            },
+            3000);
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(activeWindowByXprop(), front->window);
+}
+
+TEST_F(X11WorkspaceTest, RunningApplicationsHaveOneEntryEach)
+{
+    Program first = startXmessage(QStringLiteral("probe-three"));
+    QWidget window;
+    window.show();
+    QWidget second;
+    second.show();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            int ours = 0;
+            bool xmessage = false;
+            for (const RunningApplication& running : workspace.runningApplications()) {
+                ours += running.pid == QCoreApplication::applicationPid();
+                xmessage = xmessage || running.wmInstance == QStringLiteral("probe-three");
+            }
+            return ours == 1 && xmessage;
+        },
+        10000));
+}
+
+TEST_F(X11WorkspaceTest, OpensLinksAndFilesThroughXdgOpen)
+{
+    TestSession::instance().clearOpenedRequests();
+    const QString file = TestSession::instance().root() + QStringLiteral("/a file.txt");
+    writeFile(file, "text");
+    EXPECT_TRUE(workspace.openUrl(QUrl(QStringLiteral("https://example.org/a b?q=1"))));
+    EXPECT_TRUE(workspace.openFile(file));
+    EXPECT_FALSE(workspace.openUrl(QUrl()));
+    EXPECT_FALSE(workspace.openUrl(QUrl(QStringLiteral("no scheme"))));
+    EXPECT_FALSE(workspace.openFile(file + QStringLiteral(".missing")));
+    ASSERT_TRUE(
+        waitFor([] { return TestSession::instance().openedRequests().size() == 2; }, 10000));
+    const QStringList requests = TestSession::instance().openedRequests();
+    EXPECT_TRUE(requests.contains(QStringLiteral("xdg-open\thttps://example.org/a%20b?q=1")))
+        << requests.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(requests.contains(QStringLiteral("xdg-open\t") + file));
+}
+
+TEST_F(X11WorkspaceTest, ALinkThatCannotBeOpenedIsNamedWithoutItsPassword)
+{
+    ConsoleCapture console;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", TestSession::instance().root().toUtf8() + "/no-programs-here");
+    const bool opened =
+        workspace.openUrl(QUrl(QStringLiteral("https://someone:hunter2@example.org/inbox")));
+    qputenv("PATH", path);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(console.lines().size(), 1) << console.lines().join(u'|').toStdString();
+    EXPECT_TRUE(console.lines().first().contains(QLatin1String("example.org/inbox")));
+    EXPECT_FALSE(console.lines().first().contains(QLatin1String("hunter2")));
+}
+
+TEST_F(X11WorkspaceTest, ApplicationsForAFileAndTheDefaultOne)
+{
+    const QString file = TestSession::instance().root() + QStringLiteral("/sample.txt");
+    writeFile(file, "This is a sample.\n");
+    QStringList ids;
+    for (const ApplicationInfo& application : workspace.applicationsForFile(file))
+        ids.append(application.appId);
+    EXPECT_TRUE(ids.contains(QStringLiteral("tessarine-test-editor.desktop")))
+        << ids.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("tessarine-test-viewer.desktop")));
+
+    for (const char* name : {"viewer", "editor"}) {
+        const std::optional<ApplicationInfo> application =
+            workspace.application(QStringLiteral("tessarine-test-%1").arg(name));
+        ASSERT_TRUE(application);
+        ASSERT_TRUE(
+            workspace.setDefaultApplication(*application, QStringLiteral("public.plain-text")));
+        ASSERT_TRUE(workspace.defaultApplicationForFile(file));
+        EXPECT_EQ(workspace.defaultApplicationForFile(file)->appId, application->appId);
+        QFile mimeapps(TestSession::instance().configHome() + QStringLiteral("/mimeapps.list"));
+        ASSERT_TRUE(mimeapps.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            mimeapps.readAll().contains(QByteArray("text/plain=" + application->appId.toUtf8())));
+    }
+    EXPECT_FALSE(workspace.setDefaultApplication(*workspace.application("tessarine-test-editor"),
+                                                 QStringLiteral("public.unknown")));
+}
+
+TEST_F(X11WorkspaceTest, OpensAFileWithAChosenApplication)
+{
+    QFile::remove(openLog());
+    const QString file = TestSession::instance().root() + QStringLiteral("/open me.txt");
+    writeFile(file, "x");
+    const std::optional<ApplicationInfo> editor =
+        workspace.application(QStringLiteral("Test editor"));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(workspace.openFileWithApplication(file, *editor));
+    QByteArray log;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QFile opened(openLog());
+            log = opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+            return !log.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(log, "record-open " + file.toUtf8() + "\n");
+}
+
+TEST_F(X11WorkspaceTest, InstalledApplicationsAndLookups)
+{
+    QStringList names;
+    for (const ApplicationInfo& application : workspace.installedApplications())
+        names.append(application.name);
+    EXPECT_TRUE(names.contains(QStringLiteral("xmessage-probe")));
+    EXPECT_TRUE(names.contains(QStringLiteral("tessarine-test-viewer")));
+    const QString path = applicationsDir() + QStringLiteral("/tessarine-test-viewer.desktop");
+    ASSERT_TRUE(workspace.application(path));
+    EXPECT_EQ(workspace.application(path)->name, QStringLiteral("tessarine-test-viewer"));
+    EXPECT_FALSE(workspace.application(QStringLiteral("no-such-application")));
+    EXPECT_FALSE(
+        workspace.iconForFile(applicationsDir() + QStringLiteral("/xmessage-probe.desktop"))
+            .isNull());
+}

@@ -1,0 +1,112 @@
+#include "ClipboardTestSupport.h"
+
+#include "TestSession.h"
+#include "Tools.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+
+void OwnerProcess::stop()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+}
+
+OwnerProcess startXclip(const QByteArray& target, const QByteArray& data)
+{
+    const QString file = writeTestFile(QStringLiteral("xclip-input"), data);
+    OwnerProcess owner(startTool(QStringLiteral("xclip"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                  QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                  QString::fromLatin1(target), QStringLiteral("-i"), file}));
+    // xclip says nothing when it owns; ask the server instead.
+    waitFor(
+        [&] {
+            const ToolResult targets = runTool(QStringLiteral("xclip"),
+                                               {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                QStringLiteral("TARGETS")},
+                                               {}, 2000);
+            return targets.exitCode == 0 && targets.out.contains(target);
+        },
+        10000);
+    return owner;
+}
+
+OwnerProcess startTestOwner(const QStringList& arguments)
+{
+    OwnerProcess owner(startTool(builtProgram(QStringLiteral("clipboard_test_owner")), arguments));
+    waitFor([&] { return owner.process()->canReadLine(); }, 10000);
+    owner.process()->readLine();
+    return owner;
+}
+
+ReadBack xclipRead(const QByteArray& target)
+{
+    const ToolResult result =
+        runTool(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), QString::fromLatin1(target)},
+                {}, 10000);
+    return {result.finished && result.exitCode == 0, result.out};
+}
+
+std::optional<PasteboardSnapshot> readNow(Pasteboard& pasteboard, int timeoutMs)
+{
+    QObject context;
+    std::optional<PasteboardSnapshot> snapshot;
+    pasteboard.readContents(&context, [&](const PasteboardSnapshot& s) { snapshot = s; });
+    waitFor([&] { return snapshot.has_value(); }, timeoutMs);
+    return snapshot;
+}
+
+bool waitForContent(Pasteboard& pasteboard,
+                    const std::function<bool(const PasteboardSnapshot&)>& predicate, int timeoutMs)
+{
+    return waitFor(
+        [&] { return pasteboard.isContentReady() && predicate(pasteboard.currentSnapshot()); },
+        timeoutMs);
+}
+
+QByteArray noisePng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray tiffImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "TIFF");
+    return tiff;
+}
+
+QString writeTestFile(const QString& name, const QByteArray& data)
+{
+    static int serial = 0;
+    const QString path =
+        TestSession::instance().root() + QStringLiteral("/") + name + QString::number(++serial);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+    return path;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers of the clipboard tests under the private X server.
+
+#include "platform/clipboard/SystemClipboard.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// A program that owns the clipboard while this object lives.
+class OwnerProcess {
+public:
+    OwnerProcess() = default;
+    explicit OwnerProcess(QProcess* process) : m_process(process) {}
+    OwnerProcess(OwnerProcess&&) = default;
+    OwnerProcess& operator=(OwnerProcess&&) = default;
+    ~OwnerProcess() { stop(); }
+
+    QProcess* process() const { return m_process.get(); }
+    // Ends it as a crash would (the X server sees its client go).
+    void stop();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// xclip owning the clipboard with one target holding the data.
+OwnerProcess startXclip(const QByteArray& target, const QByteArray& data);
+// Our test owner (pasteboard_test_owner) with these arguments; waits for its
+// "ready".
+OwnerProcess startTestOwner(const QStringList& arguments);
+
+// What xclip reads for a target ("" with ok false when it fails).
+struct ReadBack {
+    bool ok = false;
+    QByteArray data;
+};
+ReadBack xclipRead(const QByteArray& target);
+
+// The current content once ready, read through readContents().
+std::optional<PasteboardSnapshot> readNow(Pasteboard& pasteboard, int timeoutMs = 5000);
+// Waits until the pasteboard's ready content satisfies the predicate.
+bool waitForContent(Pasteboard& pasteboard,
+                    const std::function<bool(const PasteboardSnapshot&)>& predicate,
+                    int timeoutMs = 10000);
+
+// A PNG of that many pixels of noise (so it doesn't compress away).
+QByteArray noisePng(int width, int height);
+QByteArray tiffImage(int width, int height);
+// A file in the test's private folder holding the data; returns its path.
+QString writeTestFile(const QString& name, const QByteArray& data);

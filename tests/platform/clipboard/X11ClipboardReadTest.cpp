@@ -1,0 +1,253 @@
+#include "ClipboardTestSupport.h"
+#include "ConsoleCapture.h"
+#include "Tools.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11Clipboard.h"
+#include "platform/clipboard/X11SelectionReader.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ids = PasteboardTypeIds;
+
+struct ForeignCopy {
+    const char* name;
+    QByteArray target;
+    QByteArray data;
+    QString type;
+    QByteArray expected;
+};
+
+QList<ForeignCopy> foreignCopies()
+{
+    const QByteArray png = noisePng(64, 48);
+    static const QByteArray largePng = noisePng(1500, 1100); // about 5 MB: read in parts
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n";
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" "
+                           "height=\"4\"><rect width=\"4\" height=\"4\"/></svg>";
+    return {
+        {"text", "UTF8_STRING", "h\xc3\xa9llo w\xc3\xb6rld", Ids::String,
+         "h\xc3\xa9llo w\xc3\xb6rld"},
+        {"Latin-1 text", "STRING", "caf\xe9", Ids::String, "caf\xc3\xa9"},
+        {"HTML", "text/html", "<p><b>bold</b></p>", Ids::Html, "<p><b>bold</b></p>"},
+        {"RTF", "text/rtf", "{\\rtf1\\ansi {\\b bold}}", Ids::Rtf, "{\\rtf1\\ansi {\\b bold}}"},
+        {"PNG", "image/png", png, Ids::Png, png},
+        {"large PNG", "image/png", largePng, Ids::Png, largePng},
+        {"PDF", "application/pdf", pdf, Ids::Pdf, pdf},
+        {"file list", "text/uri-list", "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n",
+         Ids::FileUrl, "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt"},
+        {"SVG", "image/svg+xml", svg, Ids::Svg, svg},
+    };
+}
+
+class X11PasteboardRead : public ::testing::Test {
+protected:
+    X11Pasteboard pasteboard;
+};
+
+} // namespace
+
+TEST_F(X11PasteboardRead, ReadsEveryMappedFormatThatXclipCopies)
+{
+    ASSERT_TRUE(pasteboard.isValid());
+    const QList<ForeignCopy> copies = foreignCopies();
+    ASSERT_GT(copies.at(5).data.size(), 4 * 1024 * 1024);
+    for (const ForeignCopy& copy : copies) {
+        SCOPED_TRACE(copy.name);
+        const qint64 before = pasteboard.changeCount();
+        int changes = 0;
+        QMetaObject::Connection connection =
+            QObject::connect(&pasteboard, &Pasteboard::changed, [&] { ++changes; });
+        OwnerProcess owner = startXclip(copy.target, copy.data);
+        ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+            return s.changeCount > before && s.content.hasType(copy.type);
+        }));
+        EXPECT_TRUE(waitFor([&] { return changes >= 1; }));
+        QObject::disconnect(connection);
+        const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard);
+        ASSERT_TRUE(snapshot);
+        EXPECT_TRUE(snapshot->complete);
+        EXPECT_FALSE(snapshot->ownContent);
+        EXPECT_EQ(snapshot->content.types(), QStringList{copy.type});
+        EXPECT_TRUE(*snapshot->content.data(copy.type) == copy.expected)
+            << snapshot->content.data(copy.type)->left(200).toStdString();
+    }
+}
+
+TEST_F(X11PasteboardRead, ReadsWhatXselCopies)
+{
+    const qint64 before = pasteboard.changeCount();
+    std::unique_ptr<QProcess> xsel(startTool(
+        QStringLiteral("xsel"),
+        {QStringLiteral("--nodetach"), QStringLiteral("--clipboard"), QStringLiteral("--input")},
+        "copied with xsel \xe2\x9c\x93"));
+    ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+        return s.changeCount > before && s.content.hasType(Ids::String);
+    }));
+    EXPECT_EQ(pasteboard.string(Ids::String), QStringLiteral(u"copied with xsel ✓"));
+    xsel->kill();
+    xsel->waitForFinished();
+}
+
+TEST_F(X11PasteboardRead, OwnerWithSeveralFormatsGivesOneRepresentationEach)
+{
+    const qint64 before = pasteboard.changeCount();
+    OwnerProcess owner = startTestOwner({"--text", "UTF8_STRING=plain", "--text", "STRING=plain",
+                                         "--text", "text/html=<i>plain</i>", "--text",
+                                         "image/png=PNG", "--text", "image/jpeg=JPEG", "--text",
+                                         "image/bmp=BMP", "--text", "application/x-custom=custom",
+                                         "--text", "org.nspasteboard.TransientType="});
+    ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+        return s.changeCount > before && !s.isEmpty();
+    }));
+    const PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+    // The synthesised image conversions are not fetched.
+    EXPECT_EQ(snapshot.content.types(), (QStringList{Ids::Transient, Ids::String, Ids::Html,
+                                                     Ids::Png, "application/x-custom"}));
+    EXPECT_EQ(snapshot.content.data("application/x-custom"), QByteArray("custom"));
+}
+
+TEST_F(X11PasteboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
+{
+    for (const char* stalled : {"UTF8_STRING", "*"}) {
+        SCOPED_TRACE(stalled);
+        pasteboard.setReadTimeout(1500);
+        const qint64 before = pasteboard.changeCount();
+        OwnerProcess owner = startTestOwner({"--text", "text/html=<b>answered</b>", "--text",
+                                             "UTF8_STRING=never", "--stall", stalled});
+        // The GUI thread keeps running its timers while the owner is read.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start(5);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(waitFor([&] { return pasteboard.changeCount() > before; }, 5000));
+        const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard, 5000);
+        ticker.stop();
+        ASSERT_TRUE(snapshot);
+        EXPECT_FALSE(snapshot->complete);
+        EXPECT_LT(elapsed.elapsed(), 4500);
+        // A GUI thread that waited for the owner would miss its timer for the
+        // whole budget.
+        EXPECT_LT(longestGap, 700);
+        // What was answered before the stall is kept; the stalled format isn't.
+        EXPECT_FALSE(snapshot->content.hasType(Ids::Html));
+        EXPECT_FALSE(snapshot->content.hasType(Ids::String));
+    }
+}
+
+TEST_F(X11PasteboardRead, SecretHintIsHonouredWithoutFetchingTheText)
+{
+    const QString log = writeTestFile(QStringLiteral("owner-log"), {});
+    const qint64 before = pasteboard.changeCount();
+    OwnerProcess owner = startTestOwner({"--text", "UTF8_STRING=hunter2", "--text",
+                                         "x-kde-passwordManagerHint=secret", "--text",
+                                         "text/html=<b>hunter2</b>", "--log", log});
+    ASSERT_TRUE(waitForContent(
+        pasteboard, [&](const PasteboardSnapshot& s) { return s.changeCount > before; }));
+    PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+    EXPECT_TRUE(snapshot.concealed);
+    EXPECT_TRUE(snapshot.concealedDataWithheld);
+    EXPECT_EQ(snapshot.content.types(), QStringList{Ids::Concealed});
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("TARGETS\nx-kde-passwordManagerHint\n"));
+
+    // Asked for, the data of a concealed copy is read, marker included.
+    pasteboard.setConcealedDataFetched(true);
+    ASSERT_TRUE(waitForContent(
+        pasteboard, [&](const PasteboardSnapshot& s) { return s.content.hasType(Ids::String); }));
+    snapshot = pasteboard.currentSnapshot();
+    EXPECT_TRUE(snapshot.concealed);
+    EXPECT_FALSE(snapshot.concealedDataWithheld);
+    EXPECT_EQ(snapshot.content.string(Ids::String), QStringLiteral("hunter2"));
+    EXPECT_TRUE(snapshot.content.hasType(Ids::Concealed));
+}
+
+TEST_F(X11PasteboardRead, FormatsOverTheSizeLimitAreLeftOut)
+{
+    pasteboard.setMaximumTypeSize(100 * 1024);
+    const QString small = writeTestFile(QStringLiteral("small"), QByteArray(50 * 1024, 's'));
+    const QString big = writeTestFile(QStringLiteral("big"), QByteArray(120 * 1024, 'b'));
+    const QString huge = writeTestFile(QStringLiteral("huge"), QByteArray(300 * 1024, 'h'));
+    // Sizes below the part size are sent whole, larger ones in parts (INCR).
+    for (const QString& oversized : {big, huge}) {
+        const qint64 before = pasteboard.changeCount();
+        ConsoleCapture console;
+        OwnerProcess owner =
+            startTestOwner({"--data", "UTF8_STRING=" + oversized, "--data", "text/html=" + small});
+        ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+            return s.changeCount > before && !s.isEmpty();
+        }));
+        // One console line names the format left out.
+        const QStringList skipped = console.lines().filter(QStringLiteral("skipped"));
+        ASSERT_EQ(skipped.size(), 1) << qPrintable(console.lines().join(QLatin1Char('\n')));
+        EXPECT_TRUE(skipped.first().contains(QStringLiteral("UTF8_STRING")));
+        const PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+        EXPECT_TRUE(snapshot.complete);
+        EXPECT_EQ(snapshot.skippedTypes, QStringList{Ids::String});
+        EXPECT_EQ(snapshot.content.types(), QStringList{Ids::Html});
+        EXPECT_EQ(snapshot.content.data(Ids::Html)->size(), 50 * 1024);
+    }
+}
+
+TEST_F(X11PasteboardRead, OwnerVanishingMidTransferOrEmptyClipboardYieldsNothing)
+{
+    QList<PasteboardSnapshot> ready;
+    QObject::connect(&pasteboard, &Pasteboard::contentReady,
+                     [&] { ready.append(pasteboard.currentSnapshot()); });
+    const QString big = writeTestFile(QStringLiteral("big"), noisePng(400, 400));
+    const qint64 before = pasteboard.changeCount();
+    OwnerProcess owner = startTestOwner({"--data", "image/png=" + big, "--exit-mid-transfer"});
+    ASSERT_TRUE(waitFor([&] { return owner.process()->state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitForContent(
+        pasteboard, [&](const PasteboardSnapshot& s) { return s.changeCount > before + 1; }));
+    const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard);
+    ASSERT_TRUE(snapshot);
+    EXPECT_TRUE(snapshot->isEmpty());
+    for (const PasteboardSnapshot& seen : ready)
+        EXPECT_FALSE(seen.content.hasType(Ids::Png)) << "a partial image was delivered";
+    // Nothing was kept: the clipboard has no owner.
+    EXPECT_FALSE(xclipRead("TARGETS").ok);
+}
+
+TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
+{
+    XcbConnection x;
+    ASSERT_TRUE(x.isValid());
+    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
+    auto owner = [&] {
+        XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+            x.get(), xcb_get_selection_owner(x.get(), clipboard), nullptr));
+        return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    };
+    OwnerProcess first = startXclip("UTF8_STRING", "first");
+    const xcb_window_t firstOwner = owner();
+    ASSERT_NE(firstOwner, xcb_window_t(XCB_WINDOW_NONE));
+    OwnerProcess second = startXclip("UTF8_STRING", "second");
+    // Both offer the same type, so the start above can't tell the second
+    // owner from the first: wait for the server to name another window.
+    ASSERT_TRUE(waitFor([&] { return owner() != firstOwner; }, 10000));
+    ASSERT_NE(owner(), xcb_window_t(XCB_WINDOW_NONE));
+
+    // Read for the first copy's window: that copy is gone, and the second
+    // one's content is not handed out in its place.
+    X11SelectionReader reader;
+    const PasteboardSnapshot gone = reader.read({}, {}, firstOwner);
+    EXPECT_FALSE(gone.complete);
+    EXPECT_TRUE(gone.content.isEmpty());
+    const PasteboardSnapshot current = reader.read({}, {}, owner());
+    EXPECT_TRUE(current.complete);
+    EXPECT_EQ(current.content.string(Ids::String), QStringLiteral("second"));
+}

@@ -1,0 +1,317 @@
+#include "ClipboardTestSupport.h"
+#include "Tools.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11Clipboard.h"
+#include "platform/x11/XcbConnection.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ids = PasteboardTypeIds;
+
+QList<QByteArray> targetList()
+{
+    const ReadBack targets = xclipRead("TARGETS");
+    QList<QByteArray> list;
+    for (const QByteArray& line : targets.data.split('\n')) {
+        if (!line.isEmpty())
+            list.append(line);
+    }
+    return list;
+}
+
+// Another client of the X server, with a window of its own.
+struct OtherClient {
+    OtherClient() : c(x.get()), window(xcb_generate_id(c))
+    {
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~OtherClient()
+    {
+        xcb_destroy_window(c, window);
+        x.flush();
+    }
+    // Returns once the server has carried out every request sent so far.
+    void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    XcbConnection x;
+    xcb_connection_t* c;
+    xcb_window_t window;
+};
+
+class X11PasteboardWrite : public ::testing::Test {
+protected:
+    X11Pasteboard pasteboard;
+
+    // Waits until a reader sees our content (ownership is taken on the
+    // owner's thread).
+    void waitUntilServed()
+    {
+        ASSERT_TRUE(waitFor([] { return xclipRead("TARGETS").data.contains("TIMESTAMP"); }, 10000));
+    }
+};
+
+} // namespace
+
+TEST_F(X11PasteboardWrite, ServesEveryMappedFormatToXclip)
+{
+    const QByteArray largePng = noisePng(1500, 1100);
+    const QByteArray pdf = "%PDF-1.4\n%%EOF\n";
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    PasteboardContent content;
+    content.setData(Ids::String, "gr\xc3\xbc\xc3\x9f");
+    content.setData(Ids::Html, "<b>gr\xc3\xbc\xc3\x9f</b>");
+    content.setData(Ids::Rtf, "{\\rtf1 x}");
+    content.setData(Ids::Png, largePng);
+    content.setData(Ids::Pdf, pdf);
+    content.setData(Ids::FileUrl, "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt");
+    content.setData(Ids::Svg, svg);
+    content.setData("com.apple.webarchive", "archive");
+    const qint64 count = pasteboard.writeContent(content);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_TRUE(pasteboard.isContentReady());
+    EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
+    waitUntilServed();
+
+    const QList<QByteArray> targets = targetList();
+    for (const char* expected :
+         {"TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+          "TEXT", "text/html", "text/rtf", "application/rtf", "image/png", "application/pdf",
+          "text/uri-list", "x-special/gnome-copied-files", "image/svg+xml", "com.apple.webarchive"})
+        EXPECT_TRUE(targets.contains(expected)) << expected;
+
+    struct Expected {
+        QByteArray target;
+        QByteArray data;
+    };
+    const Expected replies[] = {
+        {"UTF8_STRING", "gr\xc3\xbc\xc3\x9f"},
+        {"STRING", "gr\xfc\xdf"},
+        {"text/html", "<b>gr\xc3\xbc\xc3\x9f</b>"},
+        {"text/rtf", "{\\rtf1 x}"},
+        {"application/pdf", pdf},
+        {"text/uri-list", "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n"},
+        {"x-special/gnome-copied-files", "copy\nfile:///tmp/a%20b.txt\nfile:///tmp/c.txt"},
+        {"image/svg+xml", svg},
+        {"com.apple.webarchive", "archive"},
+        {"image/png", largePng}, // larger than one part: sent in parts
+    };
+    for (const Expected& expected : replies) {
+        const ReadBack read = xclipRead(expected.target);
+        EXPECT_TRUE(read.ok) << expected.target.constData();
+        EXPECT_TRUE(read.data == expected.data) << expected.target.constData();
+    }
+    const ToolResult xsel = runTool(QStringLiteral("xsel"),
+                                    {QStringLiteral("--clipboard"), QStringLiteral("--output")});
+    EXPECT_EQ(xsel.out, QByteArray("gr\xc3\xbc\xc3\x9f"));
+}
+
+TEST_F(X11PasteboardWrite, TiffOnlyImageIsAlsoServedAsPng)
+{
+    PasteboardContent content;
+    content.setData(Ids::Tiff, tiffImage(30, 20));
+    pasteboard.writeContent(content);
+    waitUntilServed();
+    const ReadBack png = xclipRead("image/png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(QImage::fromData(png.data, "PNG").size(), QSize(30, 20));
+}
+
+TEST_F(X11PasteboardWrite, ClearLeavesNothingToRead)
+{
+    PasteboardContent content;
+    content.setData(Ids::String, "before");
+    pasteboard.writeContent(content);
+    const qint64 count = pasteboard.clearContents();
+    EXPECT_TRUE(pasteboard.types().isEmpty());
+    EXPECT_TRUE(waitFor([] { return !xclipRead("UTF8_STRING").ok; }, 10000));
+    EXPECT_EQ(pasteboard.changeCount(), count);
+}
+
+TEST_F(X11PasteboardWrite, AnswersMultipleAndTimestamp)
+{
+    PasteboardContent content;
+    content.setData(Ids::String, "one");
+    content.setData(Ids::Html, "<i>two</i>");
+    pasteboard.writeContent(content);
+    waitUntilServed();
+
+    OtherClient other;
+    XcbConnection& x = other.x;
+    xcb_connection_t* c = other.c;
+    const xcb_window_t window = other.window;
+    const xcb_atom_t pairs[] = {x.atom("UTF8_STRING"), x.atom("P1"),      x.atom("text/html"),
+                                x.atom("P2"),          x.atom("no/such"), x.atom("P3")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x.atom("PAIRS"), x.atom("ATOM_PAIR"), 32,
+                        6, pairs);
+    xcb_convert_selection(c, window, x.atom("CLIPBOARD"), x.atom("MULTIPLE"), x.atom("PAIRS"),
+                          XCB_CURRENT_TIME);
+    xcb_convert_selection(c, window, x.atom("CLIPBOARD"), x.atom("TIMESTAMP"), x.atom("TIME"),
+                          XCB_CURRENT_TIME);
+    x.flush();
+    int notified = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & ~0x80) == XCB_SELECTION_NOTIFY)
+                    ++notified;
+                std::free(event);
+            }
+            return notified == 2;
+        },
+        5000));
+    EXPECT_EQ(x.property(window, x.atom("P1")), QByteArray("one"));
+    EXPECT_EQ(x.property(window, x.atom("P2")), QByteArray("<i>two</i>"));
+    // The pair it can't serve has its property replaced by None.
+    const QByteArray answered = x.property(window, x.atom("PAIRS"));
+    ASSERT_EQ(answered.size(), 24);
+    EXPECT_EQ(reinterpret_cast<const xcb_atom_t*>(answered.constData())[5], XCB_ATOM_NONE);
+    const QByteArray time = x.property(window, x.atom("TIME"), XCB_ATOM_INTEGER);
+    ASSERT_EQ(time.size(), 4);
+    EXPECT_NE(*reinterpret_cast<const quint32*>(time.constData()), 0u);
+}
+
+TEST_F(X11PasteboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
+{
+    QObject context;
+    PasteboardContent content;
+    content.setData(Ids::String, "pasted");
+    content.setData(Ids::Png, noisePng(600, 600)); // sent in parts
+
+    for (const QByteArray target : {QByteArray("UTF8_STRING"), QByteArray("image/png")}) {
+        SCOPED_TRACE(target.constData());
+        const qint64 count = pasteboard.writeContent(content);
+        std::optional<bool> fetched;
+        pasteboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+        waitUntilServed(); // asking for the list of formats is no fetch
+        waitFor([] { return false; }, 50);
+        EXPECT_FALSE(fetched.has_value());
+        ASSERT_TRUE(xclipRead(target).ok);
+        ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+        EXPECT_TRUE(*fetched);
+    }
+
+    // Nobody fetches: the time is up.
+    std::optional<bool> fetched;
+    qint64 count = pasteboard.writeContent(content);
+    pasteboard.notifyWhenFetched(count, 100, &context, [&](bool f) { fetched = f; });
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    EXPECT_FALSE(*fetched);
+
+    // Replaced before anyone fetched it.
+    fetched.reset();
+    count = pasteboard.writeContent(content);
+    pasteboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    pasteboard.clearContents();
+    ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
+    EXPECT_FALSE(*fetched);
+}
+
+TEST_F(X11PasteboardWrite, AnotherPasteboardInThisProcessReadsItAsAForeignCopy)
+{
+    X11Pasteboard other;
+    const qint64 before = other.changeCount();
+    PasteboardContent content;
+    content.setData(Ids::String, "between two connections");
+    content.setData(Ids::Url, "https://example.org/page");
+    pasteboard.writeContent(content);
+    ASSERT_TRUE(waitForContent(other, [&](const PasteboardSnapshot& s) {
+        return s.changeCount > before && !s.isEmpty();
+    }));
+    const PasteboardSnapshot snapshot = other.currentSnapshot();
+    EXPECT_FALSE(snapshot.ownContent);
+    EXPECT_EQ(snapshot.content, content);
+}
+
+TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
+{
+    PasteboardContent first;
+    first.setData(Ids::String, "first");
+    pasteboard.writeContent(first);
+    waitUntilServed();
+
+    // Another client takes the clipboard while the server works for it alone;
+    // our next write is then taken right after it. The other client's change
+    // (and our loss of the first content) reach our owner thread while it is
+    // taking the clipboard for the second content, and are handled after.
+    OtherClient other;
+    const xcb_atom_t clipboard = other.x.atom("CLIPBOARD");
+    xcb_grab_server(other.c);
+    other.sync();
+    std::thread foreign([&] {
+        // Time for our owner thread to start its request, which the server
+        // holds back until the grab ends. (Too little time only makes the
+        // other change come first, in order: the test then passes anyway.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_set_selection_owner(other.c, other.window, clipboard, XCB_CURRENT_TIME);
+        other.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        xcb_ungrab_server(other.c);
+        other.sync();
+    });
+    PasteboardContent second;
+    second.setData(Ids::String, "second");
+    const qint64 count = pasteboard.writeContent(second);
+    foreign.join();
+
+    // The server made us the owner last: we serve the second content, and the
+    // overtaken change is no change of ours.
+    EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
+        << xclipRead("UTF8_STRING").data.constData();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(pasteboard.currentSnapshot().content, second);
+}
+
+TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
+{
+    PasteboardContent first;
+    first.setData(Ids::String, "first");
+    pasteboard.writeContent(first);
+    waitUntilServed();
+
+    OtherClient other;
+    XcbConnection& x = other.x;
+    xcb_connection_t* c = other.c;
+    const xcb_atom_t clipboard = x.atom("CLIPBOARD");
+    const xcb_atom_t pair[] = {x.atom("UTF8_STRING"), x.atom("P1")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, other.window, x.atom("PAIRS"),
+                        x.atom("ATOM_PAIR"), 32, 2, pair);
+    // While the server works for this client alone, our owner thread is held
+    // up answering it (it reads the list of a MULTIPLE request), and this
+    // client takes the clipboard. Our write comes while the owner thread is
+    // still held up: it is counted before the other client's change is seen.
+    xcb_grab_server(c);
+    xcb_convert_selection(c, other.window, clipboard, x.atom("MULTIPLE"), x.atom("PAIRS"),
+                          XCB_CURRENT_TIME);
+    xcb_set_selection_owner(c, other.window, clipboard, XCB_CURRENT_TIME);
+    other.sync();
+    std::thread foreign([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xcb_ungrab_server(c);
+        other.sync();
+    });
+    PasteboardContent second;
+    second.setData(Ids::String, "second");
+    std::vector<PasteboardSnapshot> read;
+    QObject context;
+    QObject::connect(&pasteboard, &Pasteboard::contentRead, &context,
+                     [&](const PasteboardSnapshot& snapshot) { read.push_back(snapshot); });
+    const qint64 count = pasteboard.writeContent(second);
+    foreign.join();
+
+    // Our write came last at the server: the other change was overtaken.
+    EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
+        << xclipRead("UTF8_STRING").data.constData();
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
+    EXPECT_TRUE(read.empty()) << "our own content came back as a copy";
+}

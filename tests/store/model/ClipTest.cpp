@@ -1,0 +1,165 @@
+#include "store/model/Clip.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "store/model/ClipArchive.h"
+#include "store/persistence/ClipRows.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ClipsDB clipWith(const ClipDictionary& dictionary)
+{
+    ClipsDB clip;
+    ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
+    return clip;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString kString = QString(PasteboardType::String);
+const QString kFileURL = QString(PasteboardType::FileURL);
+
+TEST(ClipModel, ClipWithoutDataHasNothing)
+{
+    ClipsDB clip;
+    EXPECT_FALSE(clip.hasDataDictionary());
+    EXPECT_FALSE(clip.data(ClipsDB::textPasteboardTypes()).has_value());
+    EXPECT_TRUE(clip.fileURLs().isEmpty());
+    EXPECT_TRUE(clip.image().isNull());
+    EXPECT_EQ(clip.displayText(), QString());
+    EXPECT_TRUE(clip.pasteboardItems().isEmpty());
+}
+
+TEST(ClipModel, ImageWinsOverText)
+{
+    const ClipsDB clip =
+        clipWith({{QString(PasteboardType::PNG), pngBytes()}, {kString, QByteArray("hello")}});
+    EXPECT_FALSE(clip.image().isNull());
+    EXPECT_EQ(clip.image().size(), QSize(4, 3));
+    EXPECT_EQ(clip.displayText(), QString());
+}
+
+TEST(ClipModel, PlainTextWinsOverFileURLs)
+{
+    const ClipsDB clip = clipWith(
+        {{kFileURL, QByteArray("file:///tmp/a%20b.txt")}, {kString, QByteArray("the text")}});
+    EXPECT_EQ(clip.displayText(), QStringLiteral("the text"));
+    ASSERT_EQ(clip.fileURLs().size(), 1);
+    EXPECT_EQ(clip.fileURLs().front().toLocalFile(), QStringLiteral("/tmp/a b.txt"));
+}
+
+TEST(ClipModel, FileURLAloneShowsUnescaped)
+{
+    const ClipsDB clip = clipWith({{kFileURL, QByteArray("file:///tmp/a%20b.txt")}});
+    EXPECT_EQ(clip.displayText(), QStringLiteral("file:///tmp/a b.txt"));
+}
+
+TEST(ClipModel, MultiFileCopyKeepsEveryFile)
+{
+    const ClipsDB clip =
+        clipWith({{kFileURL, QByteArray("# comment\r\nfile:///one\r\nfile:///two\r\n")}});
+    ASSERT_EQ(clip.fileURLs().size(), 2);
+    EXPECT_EQ(clip.displayText(), QStringLiteral("file:///one\nfile:///two"));
+}
+
+TEST(ClipModel, BrokenUtf8FallsBackToRichText)
+{
+    const ClipsDB clip =
+        clipWith({{kString, QByteArray("\xff\xfe bad")},
+                  {QString(PasteboardType::HTML), QByteArray("<b>bold</b> text")}});
+    EXPECT_EQ(clip.displayText(), QStringLiteral("bold text"));
+}
+
+TEST(ClipModel, RichTextWhenThereIsNoPlainText)
+{
+    const ClipsDB rtf =
+        clipWith({{QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
+                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+    EXPECT_EQ(rtf.displayText(), QStringLiteral("Hello world"));
+    const ClipsDB brokenRtf =
+        clipWith({{QString(PasteboardType::RTF), QByteArray("not rtf")},
+                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+    EXPECT_EQ(brokenRtf.displayText(), QStringLiteral("html"));
+}
+
+TEST(ClipModel, RemoteClipboardHidesFileURLs)
+{
+    const ClipsDB remote = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+                                     {kString, QByteArray("x")},
+                                     {kFileURL, QByteArray("file:///tmp/x")}});
+    EXPECT_TRUE(remote.isFromRemoteClipboard());
+    EXPECT_TRUE(remote.fileURLs().isEmpty());
+    const ClipsDB markerOnly = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+                                         {kFileURL, QByteArray("file:///tmp/x")}});
+    EXPECT_FALSE(markerOnly.isFromRemoteClipboard());
+    EXPECT_EQ(markerOnly.fileURLs().size(), 1);
+}
+
+TEST(ClipModel, DisplayTextIsTrimmedWithPlainLineEnds)
+{
+    const ClipsDB clip = clipWith({{kString, QByteArray("  \r\nline one\r\nline two\r\n\t ")}});
+    EXPECT_EQ(clip.displayText(), QStringLiteral("line one\nline two"));
+}
+
+TEST(ClipModel, TruncatedDisplayTextAt150Characters)
+{
+    const QString exactly(150, QLatin1Char('x'));
+    EXPECT_EQ(clipWith({{kString, exactly.toUtf8()}}).truncatedDisplayText(), exactly);
+    QString longer;
+    for (int i = 0; i < 151; ++i)
+        longer += QChar(u'a' + i % 26);
+    const QString shortened = clipWith({{kString, longer.toUtf8()}}).truncatedDisplayText();
+    EXPECT_EQ(shortened, longer.left(101) + QStringLiteral("...") + longer.right(51));
+}
+
+TEST(ClipModel, DamagedArchiveReadsAsEmpty)
+{
+    ClipsDB clip;
+    QByteArray archive = ClipArchive::archive(ClipDictionary{{kString, QByteArray("hello")}});
+    ClipRows::setArchive(clip, archive.left(archive.size() / 2));
+    EXPECT_TRUE(clip.hasDataDictionary());
+    EXPECT_TRUE(clip.clipDictionary().isEmpty());
+    EXPECT_EQ(clip.displayText(), QString());
+}
+
+TEST(ClipModel, ArchiveRoundTripAndNullRoot)
+{
+    const ClipDictionary dictionary{{kString, QByteArray("abc")},
+                                    {QStringLiteral("com.example.private"), QByteArray("\0\1", 2)}};
+    const ClipArchive::Decoded decoded = ClipArchive::unarchive(ClipArchive::archive(dictionary));
+    ASSERT_FALSE(decoded.damaged());
+    ASSERT_TRUE(decoded.dictionary.has_value());
+    EXPECT_EQ(*decoded.dictionary, dictionary);
+    const ClipArchive::Decoded none =
+        ClipArchive::unarchive(ClipArchive::archive(std::optional<ClipDictionary>()));
+    EXPECT_FALSE(none.damaged());
+    EXPECT_FALSE(none.dictionary.has_value());
+}
+
+TEST(ClipModel, DictionaryReadsAgreeWithTheClipsOwn)
+{
+    const ClipDictionary dictionary{{kFileURL, QByteArray("file:///tmp/a%20b.txt")},
+                                    {QString(PasteboardType::RTF), QByteArray("{\\rtf1 rich}")}};
+    const ClipsDB clip = clipWith(dictionary);
+    EXPECT_EQ(ClipsDB::displayText(dictionary), clip.displayText());
+    EXPECT_EQ(ClipsDB::fileURLs(dictionary), clip.fileURLs());
+    EXPECT_FALSE(ClipsDB::hasImage(dictionary));
+    const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes()}};
+    EXPECT_TRUE(ClipsDB::hasImage(picture));
+    EXPECT_EQ(ClipsDB::image(picture).size(), QSize(4, 3));
+    EXPECT_FALSE(ClipsDB::hasImage({{QString(PasteboardType::PNG), QByteArray("not a png")}}));
+}
+
+} // namespace
