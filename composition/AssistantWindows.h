@@ -12,7 +12,7 @@
 class Alert;
 class AppDelegate;
 class AppFolders;
-class ClipsDBController;
+class ClipStore;
 class DictationController;
 class NotificationCenter;
 class OverlayRegionCapture;
@@ -33,7 +33,7 @@ struct AssistantWindowsDeps {
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
-    ClipsDBController& store;
+    ClipStore& store;
     const AppFolders& folders;
     AppDelegate& delegate;
     // Shows the AI chat window.

@@ -4,7 +4,7 @@
 
 class ClipBrowserController;
 class Clipboard;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class TemporaryFiles;
 class UserDefaults;
@@ -17,7 +17,7 @@ struct ClipBrowserDeps {
     UserDefaults& defaults;
     NotificationCenter& notifications;
     Workspace& workspace;
-    ClipsDBController& store;
+    ClipStore& store;
     TemporaryFiles& temporaryFiles;
     Clipboard& clipboard;
     ClipMenuServices& clipMenus;

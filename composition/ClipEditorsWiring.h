@@ -1,12 +1,12 @@
 #pragma once
 
 class Appearance;
-class ClipsDBController;
+class ClipStore;
 struct ClipEditorHooks;
 
 // Plugs the editors' clip view and clip editor window into the clip
 // manager's hooks. The editor windows write into `store`; `appearance` (may
 // be null: the palette decides) tells the clip view when to draw for a dark
 // interface. Both must outlive the hooks.
-void wireClipEditors(ClipEditorHooks& hooks, ClipsDBController& store,
+void wireClipEditors(ClipEditorHooks& hooks, ClipStore& store,
                      const Appearance* appearance);

@@ -8,7 +8,7 @@ class Appearance;
 class ClipViewerProvider;
 struct ClipEditorHooks;
 class Clipboard;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class QObject;
 class UserDefaults;
@@ -19,7 +19,7 @@ struct ShellWindows;
 struct ClipManagerWiring {
     UserDefaults& defaults;
     NotificationCenter& notifications;
-    ClipsDBController& store;
+    ClipStore& store;
     Alert& alert;
     Workspace& workspace;
     Appearance* appearance;

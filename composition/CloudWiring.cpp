@@ -29,7 +29,7 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
     return parts;
 }
 
-SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
+SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged)
 {

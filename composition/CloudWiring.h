@@ -8,7 +8,7 @@
 
 class Alert;
 class AppDelegate;
-class ClipsDBController;
+class ClipStore;
 class CloudService;
 class NotificationCenter;
 class SecretStore;
@@ -32,7 +32,7 @@ std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
 // container (which also starts the pushes of other machines' changes), and
 // the account's status. Each coordinator, from its start and at each change
 // of its state, goes to stateChanged when that is set.
-SyncHooks makeSyncHooks(CloudParts& parts, ClipsDBController& store, UserDefaults& defaults,
+SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defaults,
                         NotificationCenter& notifications, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged = {});
 

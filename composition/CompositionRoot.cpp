@@ -126,8 +126,8 @@ struct CompositionRoot::Parts {
     std::unique_ptr<CloudParts> cloud;
 
     // The store and the engine.
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
+    std::unique_ptr<StoreDatabase> stack;
+    std::unique_ptr<ClipStore> store;
     std::unique_ptr<AutomaticBackup> automaticBackup;
     std::unique_ptr<DesktopClipboardEnvironment> environment;
     std::unique_ptr<Clipboard> clipboard;
@@ -168,8 +168,8 @@ struct CompositionRoot::Parts {
         servicesEndpoint.reset();
         services.reset();
         clipboard.reset();
-        if (ClipsDBController::shared() == store.get())
-            ClipsDBController::setShared(nullptr);
+        if (ClipStore::shared() == store.get())
+            ClipStore::setShared(nullptr);
         automaticBackup.reset();
         store.reset();
         if (temporaryFiles)
@@ -244,17 +244,17 @@ int CompositionRoot::start()
                                       p.folders->privateTemporaryFolder()};
     p.fileSharing = makeFileSharing(sharingDeps);
 
-    p.stack = std::make_unique<CoreDataStack>(CoreDataStack::defaultStoreFolder(),
+    p.stack = std::make_unique<StoreDatabase>(StoreDatabase::defaultStoreFolder(),
                                               QCoreApplication::applicationVersion(),
-                                              CoreDataStack::alertAndQuit(*p.alert));
-    p.store = std::make_unique<ClipsDBController>(*p.stack, *p.defaults, p.notifications, *p.alert,
+                                              StoreDatabase::alertAndQuit(*p.alert));
+    p.store = std::make_unique<ClipStore>(*p.stack, *p.defaults, p.notifications, *p.alert,
                                                   *p.workspace);
     // A store that could not be opened has been moved aside and the user
     // told to launch again: the program ends here, before the tray icon and
     // the hot keys are set up, and the next launch starts on a fresh store.
     if (p.stack->loadFailed())
         return 1;
-    ClipsDBController::setShared(p.store.get());
+    ClipStore::setShared(p.store.get());
     p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.defaults);
 
     // A paste or keystroke without the X11 facilities it needs: the user is
@@ -273,7 +273,7 @@ int CompositionRoot::start()
 
     ShellServices services{*p.defaults,     p.notifications, *p.alert,     *p.workspace, *p.hotKeys,
                            *p.eventMonitor, *p.keySender,    *p.clipboard, *p.store};
-    services.coreDataStack = p.stack.get();
+    services.database = p.stack.get();
     services.distributed = p.distributed.get();
     services.sound = p.sound.get();
     services.appearance = p.appearance.get();

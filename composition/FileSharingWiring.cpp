@@ -26,7 +26,7 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps)
 }
 
 void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
-                              ClipsDBController& store, Clipboard& clipboard, ShellWindows& windows)
+                              ClipStore& store, Clipboard& clipboard, ShellWindows& windows)
 {
     ShellWindows* shell = &windows;
     sharing.check = std::make_unique<DriveCheck>(*sharing.drive, deps.alert, [shell] {

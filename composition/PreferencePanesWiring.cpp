@@ -23,7 +23,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     const PreferencesServices desktop = preferences.generalServices();
     PreferencesWindow& window = preferences.window();
     AppDelegate* delegate = &deps.delegate;
-    ClipsDBController* store = &deps.store;
+    ClipStore* store = &deps.store;
 
     AdvancedPaneServices advanced{desktop};
     advanced.store = store;

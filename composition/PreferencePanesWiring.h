@@ -3,7 +3,7 @@
 class AppDelegate;
 class AutomaticBackup;
 class DriveShare;
-class ClipsDBController;
+class ClipStore;
 class PreferencesInShell;
 class WebHelperClient;
 struct ShellWindows;
@@ -13,7 +13,7 @@ struct ShellWindows;
 // the taskbar choice ("ShowInDock") applied from start-up on.
 struct PreferencePanesDeps {
     AppDelegate& delegate;
-    ClipsDBController& store;
+    ClipStore& store;
     AutomaticBackup& automaticBackup;
     // Draws the About pane's page.
     WebHelperClient& webPages;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ClipsDBController;
+class ClipStore;
 class DriveShare;
 class QLabel;
 class QProgressBar;
@@ -21,7 +21,7 @@ class UserDefaults;
 // drive and the expiry are used by its worker until that ends).
 struct FileSharingServices {
     UserDefaults& defaults;
-    ClipsDBController& store;
+    ClipStore& store;
     DriveShare& drive;
     SharedLinkExpiry* expiry = nullptr;
     // The private folder under which each share packs its archive.

@@ -296,8 +296,8 @@ void AppDelegate::interfaceModeChanged()
 void AppDelegate::applicationWillResignActive()
 {
     // Every store operation has saved already; nothing waits here.
-    if (m_services.coreDataStack)
-        m_services.coreDataStack->saveContext();
+    if (m_services.database)
+        m_services.database->saveContext();
 }
 
 // ---------------------------------------------------------------------------

@@ -18,8 +18,8 @@ class Alert;
 class Appearance;
 class ClipManagerWindow;
 class Clipboard;
-class ClipsDBController;
-class CoreDataStack;
+class ClipStore;
+class StoreDatabase;
 class DayChangeWatcher;
 class DistributedNotificationCenter;
 class EventTap;
@@ -53,8 +53,8 @@ struct ShellServices {
     GlobalEventMonitor& eventMonitor;
     KeySender& keySender;
     Clipboard& clipboard;
-    ClipsDBController& clipDb;
-    CoreDataStack* coreDataStack = nullptr;
+    ClipStore& clipDb;
+    StoreDatabase* database = nullptr;
     DistributedNotificationCenter* distributed = nullptr;
     Sound* sound = nullptr;
     Appearance* appearance = nullptr;
@@ -93,7 +93,7 @@ public:
 
     // --- Fields reached by the other subsystems --------------------------
     Clipboard& clipboard;
-    ClipsDBController& clipDb;
+    ClipStore& clipDb;
     UserDefaults& defaults;
     Tessarine* tessarine() const { return m_tessarine; }
     EventTap* tapEvent() const { return m_tapEvent; }
@@ -218,7 +218,7 @@ private:
     QString m_openWithTextPath;
     QString m_openWithImagePath;
     using MenuGroup = ShellHotKeys::MenuGroup;
-    std::vector<class Clipsets> clipsetsByCreation();
+    std::vector<class ClipSet> clipsetsByCreation();
     void copyIntoClipset(const QString& name);
     void popStatusMenu(bool history);
     void statusMenuClosed();

@@ -25,7 +25,7 @@
 namespace {
 
 // The clip sets by creation date, sets without one after the others.
-bool createdEarlier(const Clipsets& a, const Clipsets& b)
+bool createdEarlier(const ClipSet& a, const ClipSet& b)
 {
     if (!a.createdDate.isValid())
         return false;
@@ -42,9 +42,9 @@ QString paddedOk()
 
 } // namespace
 
-std::vector<Clipsets> AppDelegate::clipsetsByCreation()
+std::vector<ClipSet> AppDelegate::clipsetsByCreation()
 {
-    std::vector<Clipsets> sets = clipDb.fetchAllClipsets();
+    std::vector<ClipSet> sets = clipDb.fetchAllClipsets();
     std::stable_sort(sets.begin(), sets.end(), createdEarlier);
     return sets;
 }
@@ -67,10 +67,10 @@ void AppDelegate::copyIntoClipset(const QString& name)
 
 void AppDelegate::copytoClipset(int number)
 {
-    const std::vector<Clipsets> sets = clipsetsByCreation();
+    const std::vector<ClipSet> sets = clipsetsByCreation();
     int count = 0;
-    const Clipsets* target = nullptr;
-    for (const Clipsets& set : sets) {
+    const ClipSet* target = nullptr;
+    for (const ClipSet& set : sets) {
         if (set.name == ClipSetName::History)
             continue;
         if (++count == number) {
@@ -113,7 +113,7 @@ void AppDelegate::toggleClipBoard()
 
 void AppDelegate::selClipsetForCopy(int number)
 {
-    const std::vector<Clipsets> sets = clipsetsByCreation();
+    const std::vector<ClipSet> sets = clipsetsByCreation();
     if (number < 0 || size_t(number) >= sets.size()) {
         const int answer = m_services.alert.run(AlertRequest{
             QStringLiteral("Clip Set %1 has not been created yet\n\nOpening Clip Manager to create "
@@ -127,7 +127,7 @@ void AppDelegate::selClipsetForCopy(int number)
             m_tessarine->openClipManager();
         return;
     }
-    const Clipsets& set = sets[size_t(number)];
+    const ClipSet& set = sets[size_t(number)];
     if (clipboard.copiedCliset == ClipSetName::History)
         clipDb.isFirstCopy = true;
     if (set.name == clipboard.copiedCliset)

@@ -25,7 +25,7 @@ public:
 
     // A row for the clip, owned by the menu it will be added to. tag is the
     // row's number; colour its background (transparent: none).
-    virtual QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) = 0;
+    virtual QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) = 0;
     // The number shown on the row ("3", "2.5").
     virtual void setNumberLabel(QAction* row, const QString& label) = 0;
     // The text the row shows, for sorting and filtering.
@@ -44,7 +44,7 @@ public:
     // The newest clips of a clip set when the maker has read them already,
     // away from the GUI thread (enough for a submenu's rows); none: the main
     // controller reads them itself.
-    virtual std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset)
+    virtual std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipset)
     {
         Q_UNUSED(clipset);
         return std::nullopt;

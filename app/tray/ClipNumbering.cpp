@@ -35,13 +35,13 @@ bool ShownClipKinds::shows(const QString& category) const
     return true;
 }
 
-bool isListableClip(const ClipsDB& clip)
+bool isListableClip(const Clip& clip)
 {
     return !clip.category.isEmpty() && clip.category != ClipKind::Unknown &&
            clip.hasDataDictionary();
 }
 
-bool isNumberedClip(const ClipsDB& clip, const ShownClipKinds& kinds)
+bool isNumberedClip(const Clip& clip, const ShownClipKinds& kinds)
 {
     return isListableClip(clip) && (clip.isSystemClip || kinds.shows(clip.category));
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ClipsDB;
+class Clip;
 class UserDefaults;
 
 // The kinds of clips the menus show, as the settings "ShowTextClip",
@@ -22,11 +22,11 @@ struct ShownClipKinds {
 
 // Whether the menus can list the clip at all: it has data and a kind they
 // know. A clip without either stays in the store, unlisted.
-bool isListableClip(const ClipsDB& clip);
+bool isListableClip(const Clip& clip);
 
 // The one numbering of the menus' rows and of the numbered paste: in a clip
 // set, newest first, the listable clips of a shown kind, and the system clip
 // (the newest clip of "History") whatever its kind, are numbered 0, 1, 2 ...
 // Every other clip has no row and no number, so the row labelled 3 is the
 // clip Super+3 pastes.
-bool isNumberedClip(const ClipsDB& clip, const ShownClipKinds& kinds);
+bool isNumberedClip(const Clip& clip, const ShownClipKinds& kinds);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-MenuClipPages::MenuClipPages(ClipsDBController& store, int pageSize)
+MenuClipPages::MenuClipPages(ClipStore& store, int pageSize)
     : m_store(store), m_pageSize(std::max(1, pageSize))
 {}
 
-void MenuClipPages::reset(const Clipsets& clipset, Filter filter)
+void MenuClipPages::reset(const ClipSet& clipset, Filter filter)
 {
     clear();
     m_clipset = clipset;
@@ -29,7 +29,7 @@ void MenuClipPages::clear()
 void MenuClipPages::readUpTo(int count)
 {
     while (!m_complete && size() < count) {
-        const std::vector<ClipsDB> page =
+        const std::vector<Clip> page =
             m_last ? m_store.fetchClipsAfter(*m_clipset, *m_last, m_pageSize)
                    : m_store.fetchClips(*m_clipset, ClipOrder::newestFirst, m_pageSize);
         if (int(page.size()) < m_pageSize)
@@ -37,7 +37,7 @@ void MenuClipPages::readUpTo(int count)
         if (page.empty())
             break;
         m_last = page.back();
-        for (const ClipsDB& clip : page) {
+        for (const Clip& clip : page) {
             if (!m_filter || m_filter(clip))
                 m_clips.push_back(clip);
         }

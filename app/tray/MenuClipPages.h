@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-class ClipsDBController;
+class ClipStore;
 
 // The clips of one clip set that a menu numbers, newest first, read from the
 // store a page at a time as the menu gets to them: a set of thousands of
@@ -17,29 +17,29 @@ class ClipsDBController;
 // it meanwhile neither repeat nor skip a clip.
 class MenuClipPages {
 public:
-    using Filter = std::function<bool(const ClipsDB&)>;
+    using Filter = std::function<bool(const Clip&)>;
 
-    explicit MenuClipPages(ClipsDBController& store, int pageSize = 100);
+    explicit MenuClipPages(ClipStore& store, int pageSize = 100);
 
     // Starts over on that set; nothing is read until asked for.
-    void reset(const Clipsets& clipset, Filter filter);
+    void reset(const ClipSet& clipset, Filter filter);
     // Forgets the set and every clip read.
     void clear();
 
     // Reads on until `count` clips are known or the set has no more.
     void readUpTo(int count);
-    const std::vector<ClipsDB>& clips() const { return m_clips; }
+    const std::vector<Clip>& clips() const { return m_clips; }
     int size() const { return int(m_clips.size()); }
     // Every clip of the set has been read.
     bool isComplete() const { return m_complete; }
 
 private:
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     int m_pageSize;
-    std::optional<Clipsets> m_clipset;
+    std::optional<ClipSet> m_clipset;
     Filter m_filter;
-    std::vector<ClipsDB> m_clips;
+    std::vector<Clip> m_clips;
     // The last clip read, numbered or not: the next page follows it.
-    std::optional<ClipsDB> m_last;
+    std::optional<Clip> m_last;
     bool m_complete = true;
 };

@@ -50,7 +50,7 @@ PlainClipMenuRows::PlainClipMenuRows(const UserDefaults& defaults, ClickHandler 
     : m_defaults(defaults), m_onClick(std::move(onClick))
 {}
 
-QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defaults)
+QString PlainClipMenuRows::rowText(const Clip& clip, const UserDefaults& defaults)
 {
     const QString& kind = clip.category;
     // Pictures are not decoded for a plain row.
@@ -61,7 +61,7 @@ QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defa
     if (!defaults.boolForKey(DefaultsKey::ShowPasswordClip) &&
         dictionary.contains(PasteboardType::Concealed))
         return QString(MenuTitle::ConcealedClip);
-    QString text = ClipsDB::truncatedDisplayText(dictionary);
+    QString text = Clip::truncatedDisplayText(dictionary);
     if (text.isEmpty() && !clip.title.isEmpty())
         text = clip.title;
     if (text.isEmpty())
@@ -69,7 +69,7 @@ QString PlainClipMenuRows::rowText(const ClipsDB& clip, const UserDefaults& defa
     return singleLine(text);
 }
 
-QAction* PlainClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu)
+QAction* PlainClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu)
 {
     auto* row = new QAction(menu);
     setMenuTag(row, tag);

@@ -25,7 +25,7 @@ public:
 
     PlainClipMenuRows(const UserDefaults& defaults, ClickHandler onClick);
 
-    QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override;
+    QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) override;
     void setNumberLabel(QAction* row, const QString& label) override;
     QString clipTitle(const QAction* row) const override;
     bool isClipRow(const QAction* item) const override;
@@ -35,7 +35,7 @@ public:
     void applyClipsMaxWidth(QMenu* menu, int width) override;
 
     // The title a row shows for a clip.
-    static QString rowText(const ClipsDB& clip, const UserDefaults& defaults);
+    static QString rowText(const Clip& clip, const UserDefaults& defaults);
 
 private:
     void refreshText(QAction* row) const;

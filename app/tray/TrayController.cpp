@@ -229,7 +229,7 @@ void Tessarine::rowClicked(const ClipRowClick& click)
         createNewClipManagWithSelClip(click.clipsetName, click.createdDate);
         return;
     }
-    const std::optional<ClipsDB> clip = clipsController.clip(click.clipId);
+    const std::optional<Clip> clip = clipsController.clip(click.clipId);
     if (!clip) {
         qWarning().noquote() << QStringLiteral("The clip of that row is gone.");
         return;

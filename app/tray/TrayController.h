@@ -22,7 +22,7 @@ class Appearance;
 class ClipManagerWindows;
 class ClipMenuRows;
 class Clipboard;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class QMenu;
 class Sound;
@@ -35,7 +35,7 @@ struct ShellWindows;
 // What the main controller works with; none is owned.
 struct TessarineServices {
     Clipboard& clipboard;
-    ClipsDBController& clipsController;
+    ClipStore& clipsController;
     UserDefaults& defaults;
     NotificationCenter& notifications;
     Workspace& workspace;
@@ -66,7 +66,7 @@ public:
     // --- Fields ---------------------------------------------------------
     UserDefaults& defaults;
     Clipboard& clipboard;
-    ClipsDBController& clipsController;
+    ClipStore& clipsController;
     StatusItem* statusItem() const { return m_statusItem; }
     // The second menu object; nothing adds clip rows to it.
     QMenu* menu = nullptr;
@@ -85,7 +85,7 @@ public:
     int loadedItems = 0;
     int itemsPerPage = 100;
     bool isLoading = false;
-    std::vector<Clipsets> clipsetItems;
+    std::vector<ClipSet> clipsetItems;
     const QString currClipset;
     MenuState menuState = MenuState::uninitialized;
 
@@ -129,7 +129,7 @@ public:
     void loadMoreClipMenuItems();
     // The clips of the main menu's next page, read ahead of its rows (so
     // their content can be prepared before the user gets there).
-    std::vector<ClipsDB> nextMainMenuPage();
+    std::vector<Clip> nextMainMenuPage();
     // True while one of the clip menus is on the screen.
     bool isMenuOpen() const;
     // Fills a clip set's submenu now when it has not been filled yet (the
@@ -191,11 +191,11 @@ private:
     void resetMenus();
     void addMenuHeaderItems();
     void buildMainMenu();
-    void fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber, const QColor& colour);
-    bool isValidForMenu(const ClipsDB& clip);
+    void fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber, const QColor& colour);
+    bool isValidForMenu(const Clip& clip);
     // Whether the clip has a row and a number in the menus (and so for the
     // numbered paste): valid, and of a kind the menus show or the system clip.
-    bool isNumberedInMenus(const ClipsDB& clip);
+    bool isNumberedInMenus(const Clip& clip);
     QColor rowColour(int colourIndex, bool isHistory) const;
     bool isDarkAppearance() const;
     void copyKindFlags();

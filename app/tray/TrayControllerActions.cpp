@@ -36,9 +36,9 @@ void Tessarine::pasteClipByNumber(const QString& text)
         return;
     copyKindFlags();
 
-    const Clipsets* chosen = nullptr;
+    const ClipSet* chosen = nullptr;
     qint64 n = 1;
-    for (const Clipsets& set : clipsetItems) {
+    for (const ClipSet& set : clipsetItems) {
         if (set.name == ClipSetName::History) {
             if (request.set == 0) {
                 chosen = &set;
@@ -55,11 +55,11 @@ void Tessarine::pasteClipByNumber(const QString& text)
     if (!chosen)
         return;
 
-    std::vector<ClipsDB> clips = clipsController.cliplist(*chosen, ClipOrder::newestFirst);
+    std::vector<Clip> clips = clipsController.cliplist(*chosen, ClipOrder::newestFirst);
     sortClipsNewestFirst(clips);
     qint64 first = request.first;
     qint64 p = 0;
-    for (const ClipsDB& clip : clips) {
+    for (const Clip& clip : clips) {
         // A clip the menus can't show has no number; it stays in the store.
         if (!isValidForMenu(clip))
             continue;

@@ -46,7 +46,7 @@ QString rowOrderSetting(const UserDefaults& defaults)
 class ClipsetRows {
 public:
     ClipsetRows(ClipMenuRows& maker, QMenu* menu, const QColor& colour,
-                std::function<bool(const ClipsDB&)> canShow)
+                std::function<bool(const Clip&)> canShow)
         : m_maker(maker), m_menu(menu), m_colour(colour), m_canShow(std::move(canShow))
     {}
 
@@ -54,9 +54,9 @@ public:
     bool full() const { return size() >= kClipsetRows; }
 
     // Rows for the clips that can be shown, until there are enough.
-    void take(const std::vector<ClipsDB>& clips)
+    void take(const std::vector<Clip>& clips)
     {
-        for (const ClipsDB& clip : clips) {
+        for (const Clip& clip : clips) {
             if (full())
                 return;
             if (!m_canShow(clip))
@@ -100,7 +100,7 @@ private:
     ClipMenuRows& m_maker;
     QMenu* m_menu;
     QColor m_colour;
-    std::function<bool(const ClipsDB&)> m_canShow;
+    std::function<bool(const Clip&)> m_canShow;
     std::vector<Row> m_rows;
 };
 
@@ -231,7 +231,7 @@ QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
     return ClipsetPalette::colour(colourIndex);
 }
 
-bool Tessarine::isValidForMenu(const ClipsDB& clip)
+bool Tessarine::isValidForMenu(const Clip& clip)
 {
     if (isListableClip(clip))
         return true;
@@ -249,7 +249,7 @@ bool Tessarine::isValidForMenu(const ClipsDB& clip)
     return false;
 }
 
-bool Tessarine::isNumberedInMenus(const ClipsDB& clip)
+bool Tessarine::isNumberedInMenus(const Clip& clip)
 {
     return isValidForMenu(clip) && isNumberedClip(clip, shownKinds());
 }
@@ -258,12 +258,12 @@ void Tessarine::buildMainMenu()
 {
     sortClipsetsFixedFirst(clipsetItems);
     copyKindFlags();
-    for (const Clipsets& set : clipsetItems) {
+    for (const ClipSet& set : clipsetItems) {
         if (set.name == currClipset) {
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
             m_mainMenuClips->reset(set,
-                                   [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+                                   [this](const Clip& clip) { return isNumberedInMenus(clip); });
             m_mainMenuClips->readUpTo(itemsPerPage);
             break;
         }
@@ -281,7 +281,7 @@ void Tessarine::buildMainMenu()
 
     int setNumber = 1;
     int colourIndex = 0;
-    for (const Clipsets& set : clipsetItems) {
+    for (const ClipSet& set : clipsetItems) {
         const bool isHistory = set.name == ClipSetName::History;
         const int number = isHistory ? 0 : setNumber;
         auto* setItem =
@@ -304,7 +304,7 @@ void Tessarine::buildMainMenu()
             // Filled when it first opens: a copy doesn't rebuild every set's rows.
             auto* setMenu = new QMenu(clipsetSubMenu);
             setItem->setMenu(setMenu);
-            const Clipsets setCopy = set;
+            const ClipSet setCopy = set;
             m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
                 if (setMenu->actions().isEmpty())
                     fillClipsetMenu(setMenu, setCopy, number, colour);
@@ -316,7 +316,7 @@ void Tessarine::buildMainMenu()
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
             ClipsetRows rows(*m_rows, favMenu, colour,
-                             [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+                             [this](const Clip& clip) { return isNumberedInMenus(clip); });
             rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
             rows.sort(defaults);
             rows.addToMenu(QString());
@@ -356,12 +356,12 @@ void Tessarine::buildMainMenu()
         clip0Item->setEnabled(false);
 }
 
-void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumber,
+void Tessarine::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
                                 const QColor& colour)
 {
     const bool isHistory = set.name == ClipSetName::History;
     ClipsetRows rows(*m_rows, setMenu, colour,
-                     [this](const ClipsDB& clip) { return isNumberedInMenus(clip); });
+                     [this](const Clip& clip) { return isNumberedInMenus(clip); });
     if (isHistory) {
         m_mainMenuClips->readUpTo(kClipsetRows);
         rows.take(m_mainMenuClips->clips());
@@ -369,13 +369,13 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const Clipsets& set, int setNumb
         // A page at a time, past clips that can't be shown; the rows' maker
         // may have read the first clips already.
         int offset = 0;
-        if (const std::optional<std::vector<ClipsDB>> prepared = m_rows->preparedClips(set)) {
+        if (const std::optional<std::vector<Clip>> prepared = m_rows->preparedClips(set)) {
             rows.take(*prepared);
             // A short list is the whole set.
             offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
         }
         while (offset >= 0 && !rows.full()) {
-            const std::vector<ClipsDB> page =
+            const std::vector<Clip> page =
                 clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
             rows.take(page);
             if (int(page.size()) < kClipsetRows)
@@ -401,7 +401,7 @@ void Tessarine::loadMoreClipMenuItems()
     m_mainMenuClips->readUpTo(start + itemsPerPage);
     const int end = std::min<int>(start + itemsPerPage, m_mainMenuClips->size());
     for (int i = start; i < end; ++i) {
-        const ClipsDB& clip = m_mainMenuClips->clips()[size_t(i)];
+        const Clip& clip = m_mainMenuClips->clips()[size_t(i)];
         QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
         m_rows->setNumberLabel(row, QString::number(i));
         cusInfMenu->addAction(row);
@@ -410,13 +410,13 @@ void Tessarine::loadMoreClipMenuItems()
     isLoading = false;
 }
 
-std::vector<ClipsDB> Tessarine::nextMainMenuPage()
+std::vector<Clip> Tessarine::nextMainMenuPage()
 {
     m_mainMenuClips->readUpTo(loadedItems + itemsPerPage);
-    const std::vector<ClipsDB>& clips = m_mainMenuClips->clips();
+    const std::vector<Clip>& clips = m_mainMenuClips->clips();
     if (loadedItems >= int(clips.size()))
         return {};
-    return std::vector<ClipsDB>(clips.begin() + loadedItems, clips.end());
+    return std::vector<Clip>(clips.begin() + loadedItems, clips.end());
 }
 
 void Tessarine::pagingCheck(QAction* highlighted)

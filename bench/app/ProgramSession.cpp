@@ -24,7 +24,7 @@ QString ensureTextStore(const QString& folder, int texts)
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     {
-        CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
+        StoreDatabase stack(storeFolder, QStringLiteral("bench"), [] {});
         StoreConnection* connection = stack.persistentContainer();
         QString error;
         if (!connection || !connection->execute("BEGIN", &error))
@@ -32,7 +32,7 @@ QString ensureTextStore(const QString& folder, int texts)
         const qint64 start = 1577836800000;
         qint64 historyId = 0;
         for (const char* name : {"History", "Favorites"}) {
-            Clipsets set;
+            ClipSet set;
             set.name = QString::fromLatin1(name);
             set.createdDate = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
             set.updatedDate = set.createdDate;
@@ -45,7 +45,7 @@ QString ensureTextStore(const QString& folder, int texts)
                                  QStringLiteral("a short line of about one hundred bytes, as "
                                                 "people copy them all day long.");
             ClipDictionary dictionary{{QString(PasteboardType::String), text.toUtf8()}};
-            ClipsDB clip;
+            Clip clip;
             clip.category = QString(ClipKind::Text);
             clip.clipText = text;
             clip.createdDate = QDateTime::fromMSecsSinceEpoch(start + 1000 + i * 1000LL, Qt::UTC);

@@ -73,7 +73,7 @@ struct BenchStore : StoreServices {
         const QDateTime setsMade = QDateTime::currentDateTimeUtc();
         qint64 number = 0;
         for (int s = 0; s < kClipsets; ++s) {
-            Clipsets set;
+            ClipSet set;
             qint64 setId = 0;
             if (s < 2) {
                 set = setNamed(s == 0 ? QStringLiteral("History") : QStringLiteral("Favorites"));
@@ -86,7 +86,7 @@ struct BenchStore : StoreServices {
             }
             const int clips = s == 0 ? kHistoryClips : kRowsPerSet;
             for (int c = 0; c < clips; ++c, ++number) {
-                ClipsDB clip;
+                Clip clip;
                 ClipDictionary dictionary;
                 if (s == 0 && c % 10 == 0) {
                     dictionary.insert(QString(PasteboardType::PNG), noisePng(random, 360));
@@ -142,7 +142,7 @@ void firstPage(benchmark::State& state, bool cold)
 {
     BenchStore& bench = benchStore();
     auto rows = std::make_unique<StatusClipMenuRows>(*bench.services);
-    const Clipsets history = bench.setNamed(QStringLiteral("History"));
+    const ClipSet history = bench.setNamed(QStringLiteral("History"));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -151,7 +151,7 @@ void firstPage(benchmark::State& state, bool cold)
         }
         auto menu = std::make_unique<CustomInfiniteMenu>(*bench.services);
         addHead(*menu, *rows);
-        const std::vector<ClipsDB> clips = bench.store->cliplist(history, ClipOrder::newestFirst);
+        const std::vector<Clip> clips = bench.store->cliplist(history, ClipOrder::newestFirst);
         for (int i = 0; i < 100 && i < int(clips.size()); ++i) {
             QAction* row = rows->makeRow(clips[size_t(i)], i, QColor(Qt::transparent), menu.get());
             rows->setNumberLabel(row, QString::number(i));
@@ -190,15 +190,15 @@ void BM_FilterKeystroke(benchmark::State& state)
     setsItem->setMenu(setsMenu);
     int clipRows = 0;
     int setNumber = 0;
-    for (const Clipsets& set : bench.store->fetchAllClipsets()) {
+    for (const ClipSet& set : bench.store->fetchAllClipsets()) {
         auto* entry = setsMenu->addAction(set.name);
         setMenuTag(entry, 0);
         auto* setMenu = new QMenu(setsMenu);
         entry->setMenu(setMenu);
-        const std::vector<ClipsDB> clips =
+        const std::vector<Clip> clips =
             bench.store->fetchClips(set, ClipOrder::newestFirst, kRowsPerSet);
         int tag = 0;
-        for (const ClipsDB& clip : clips) {
+        for (const Clip& clip : clips) {
             QAction* row = rows.makeRow(clip, tag, QColor(Qt::transparent), setMenu);
             rows.setNumberLabel(row, QStringLiteral("%1.%2").arg(setNumber).arg(tag));
             setMenu->addAction(row);
@@ -270,8 +270,8 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         QAction* setsItem = addHead(menu, rows);
         auto* setsMenu = new QMenu(&menu);
         setsItem->setMenu(setsMenu);
-        const Clipsets history = bench.setNamed(QStringLiteral("History"));
-        const std::vector<ClipsDB> allItems =
+        const ClipSet history = bench.setNamed(QStringLiteral("History"));
+        const std::vector<Clip> allItems =
             bench.store->cliplist(history, ClipOrder::newestFirst);
         int loaded = 0;
         auto loadMore = [&] {
@@ -285,8 +285,8 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         loadMore();
         menu.onMenuItemHighlighted.append(loadMore);
         bench.services->hooks.mainMenuClipCount = [&] { return int(allItems.size()); };
-        QHash<QMenu*, Clipsets> setMenus;
-        for (const Clipsets& set : bench.store->fetchAllClipsets()) {
+        QHash<QMenu*, ClipSet> setMenus;
+        for (const ClipSet& set : bench.store->fetchAllClipsets()) {
             QAction* entry = setsMenu->addAction(set.name);
             setMenuTag(entry, 0);
             auto* setMenu = new QMenu(setsMenu);
@@ -296,8 +296,8 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         bench.services->hooks.prepareClipsetMenu = [&](QMenu* setMenu) {
             if (!setMenu->actions().isEmpty())
                 return;
-            const Clipsets set = setMenus.value(setMenu);
-            std::vector<ClipsDB> clips;
+            const ClipSet set = setMenus.value(setMenu);
+            std::vector<Clip> clips;
             if (set.name == QLatin1String("History"))
                 clips.assign(allItems.begin(), allItems.begin() + kRowsPerSet);
             else if (const auto prepared = rows.preparedClips(set))
@@ -312,7 +312,7 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
             ClipRowPrefetcher::Request request;
             for (size_t i = 100; i < allItems.size(); ++i)
                 request.historyClipIds << allItems[i].id();
-            for (const Clipsets& set : bench.store->fetchAllClipsets())
+            for (const ClipSet& set : bench.store->fetchAllClipsets())
                 if (set.name != QLatin1String("History"))
                     request.clipsetIds << set.id();
             bool done = false;

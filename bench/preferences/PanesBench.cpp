@@ -160,7 +160,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
     OpenedStore opened(fullStoreFolder());
     StatsPaneServices services{{*opened.defaults, opened.notifications, *opened.alert,
                                 opened.workspace, opened.pasteboard}};
-    ClipsDBController* store = opened.store.get();
+    ClipStore* store = opened.store.get();
     services.clipsetsCount = [store] { return store->clipsetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };
     StatsPane pane(services);

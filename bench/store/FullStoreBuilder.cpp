@@ -40,7 +40,7 @@ QByteArray randomBytes(std::mt19937_64& random, int size)
 
 bool build(const QString& storeFolder, const Shape& shape)
 {
-    CoreDataStack stack(storeFolder, QStringLiteral("bench"), [] {});
+    StoreDatabase stack(storeFolder, QStringLiteral("bench"), [] {});
     StoreConnection* connection = stack.persistentContainer();
     if (!connection)
         return false;
@@ -62,7 +62,7 @@ bool build(const QString& storeFolder, const Shape& shape)
     for (int s = 0; s < shape.clipsets; ++s) {
         if (!connection->execute("BEGIN", &error))
             return false;
-        Clipsets clipset;
+        ClipSet clipset;
         clipset.name = s == 0   ? QStringLiteral("History")
                        : s == 1 ? QStringLiteral("Favorites")
                                 : QStringLiteral("Set %1").arg(s + 1);
@@ -72,7 +72,7 @@ bool build(const QString& storeFolder, const Shape& shape)
         if (setId == 0)
             return false;
         for (int c = 0; c < shape.clipsPerSet; ++c, ++clipNumber) {
-            ClipsDB clip;
+            Clip clip;
             ClipDictionary dictionary;
             if (clipNumber % 10 == 0) {
                 const int size = shape.imageBytes - 512 + int(random() % 1024);

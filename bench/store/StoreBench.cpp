@@ -156,7 +156,7 @@ public:
     }
 
     OpenedStore* opened = nullptr;
-    std::vector<Clipsets> clipsets;
+    std::vector<ClipSet> clipsets;
 };
 
 // Each capture judges the previous clip 0, trims the full History by one and
@@ -239,7 +239,7 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsOfASet)(benchmark::State& state)
     }
     std::mt19937 random(7);
     for (auto _ : state) {
-        const Clipsets& clipset = clipsets[random() % clipsets.size()];
+        const ClipSet& clipset = clipsets[random() % clipsets.size()];
         benchmark::DoNotOptimize(opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100));
     }
 }
@@ -255,8 +255,8 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsWithTitles)(benchmark::State& sta
     }
     std::mt19937 random(9);
     for (auto _ : state) {
-        const Clipsets& clipset = clipsets[random() % clipsets.size()];
-        for (const ClipsDB& clip : opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100))
+        const ClipSet& clipset = clipsets[random() % clipsets.size()];
+        for (const Clip& clip : opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100))
             benchmark::DoNotOptimize(clip.truncatedDisplayText());
     }
 }

@@ -39,7 +39,7 @@ struct BrowserClip {
     QString appURL;
 
     // The stored clip it came from: its data is read from there once.
-    ClipsDB source;
+    Clip source;
     bool contentLoaded = false;
 
     static constexpr QLatin1StringView kAppHeadingIcon{"AppHeadingIcon"};

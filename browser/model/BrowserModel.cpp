@@ -9,7 +9,7 @@
 
 namespace {
 
-BrowserClip makeClip(const ClipsDB& stored, qint64 counter)
+BrowserClip makeClip(const Clip& stored, qint64 counter)
 {
     BrowserClip clip;
     clip.id = QString::number(counter);
@@ -28,7 +28,7 @@ BrowserClip makeClip(const ClipsDB& stored, qint64 counter)
 
 } // namespace
 
-BrowserModel::BrowserModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent)
+BrowserModel::BrowserModel(ClipStore* store, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_defaults(defaults)
 {}
 
@@ -57,9 +57,9 @@ void BrowserModel::loadClipsets()
         return;
     }
 
-    std::vector<Clipsets> sets = m_store->fetchClipsets(setLimit);
+    std::vector<ClipSet> sets = m_store->fetchClipsets(setLimit);
     const QDateTime now = QDateTime::currentDateTime();
-    std::stable_sort(sets.begin(), sets.end(), [&now](const Clipsets& a, const Clipsets& b) {
+    std::stable_sort(sets.begin(), sets.end(), [&now](const ClipSet& a, const ClipSet& b) {
         if (!a.createdDate.isValid())
             return false;
         const QDateTime other = b.createdDate.isValid() ? b.createdDate : now;
@@ -67,12 +67,12 @@ void BrowserModel::loadClipsets()
     });
 
     bool frontTaken = false;
-    for (const Clipsets& set : sets) {
+    for (const ClipSet& set : sets) {
         BrowserClipset record;
         record.createdDate = set.createdDate.isValid() ? set.createdDate : now;
         record.clipsetName = set.name;
         qint64 taken = 0;
-        for (const ClipsDB& stored : m_store->cliplist(set, ClipOrder::newestFirst)) {
+        for (const Clip& stored : m_store->cliplist(set, ClipOrder::newestFirst)) {
             if (taken >= clipLimit)
                 break;
             if (!stored.hasDataDictionary())

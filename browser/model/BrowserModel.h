@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-class ClipsDBController;
+class ClipStore;
 class UserDefaults;
 
 // The clip browser's own copy of the store's clip sets: at most
@@ -24,7 +24,7 @@ public:
     static constexpr int kDefaultClipsLimit = 50;
 
     // store may be null: the model then stays empty.
-    BrowserModel(ClipsDBController* store, UserDefaults& defaults, QObject* parent = nullptr);
+    BrowserModel(ClipStore* store, UserDefaults& defaults, QObject* parent = nullptr);
     ~BrowserModel() override;
 
     QList<BrowserClipset> clipsetList;
@@ -42,6 +42,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    ClipsDBController* m_store;
+    ClipStore* m_store;
     UserDefaults& m_defaults;
 };

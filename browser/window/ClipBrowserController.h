@@ -14,7 +14,7 @@
 class ClipBrowserState;
 class ClipBrowserView;
 class ClipBrowserWindow;
-class ClipsDBController;
+class ClipStore;
 class BrowserModel;
 class NotificationCenter;
 class TemporaryFiles;
@@ -27,7 +27,7 @@ struct ClipBrowserServices {
     UserDefaults& defaults;
     NotificationCenter& notifications;
     Workspace& workspace;
-    ClipsDBController* store = nullptr;
+    ClipStore* store = nullptr;
     TemporaryFiles* temporaryFiles = nullptr;
     // The clipboard engine's paste of a clip (writes the clipboard and sends
     // the paste key).

@@ -24,7 +24,7 @@ std::optional<QString> clipPlainText(const ClipDictionary& dictionary)
         html != dictionary.constEnd()) {
         if (!isValidUtf8(*html))
             return std::nullopt;
-        return ClipsDB::plainTextOfHtml(*html);
+        return Clip::plainTextOfHtml(*html);
     }
     if (const auto files = dictionary.constFind(PasteboardType::FileURL);
         files != dictionary.constEnd()) {

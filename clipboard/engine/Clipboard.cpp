@@ -251,8 +251,8 @@ bool Clipboard::appendToLastClip(const PasteboardSnapshot& copy)
 
 Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
 {
-    ClipsDBController& store = m_services.store;
-    const ClipsDB newest = store.getSystemClip();
+    ClipStore& store = m_services.store;
+    const Clip newest = store.getSystemClip();
     const ClipAppendResult result = appendCopyToClip(
         newest.hasDataDictionary() ? newest.clipDictionary() : ClipDictionary(), copy.content);
     if (result.filePaths) {

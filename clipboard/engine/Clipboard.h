@@ -18,7 +18,7 @@ class ClipboardEnvironment;
 class ClipboardTransforms;
 class EngineTransformHost;
 class ClipboardShell;
-class ClipsDBController;
+class ClipStore;
 class HotKeyCenter;
 class KeySender;
 class MultiplePaster;
@@ -35,7 +35,7 @@ struct ClipboardServices {
     NotificationCenter& notifications;
     KeySender& keySender;
     HotKeyCenter* hotKeys; // may be null: no hot key steps aside
-    ClipsDBController& store;
+    ClipStore& store;
     ClipboardEnvironment& environment;
     Alert& alert;
 };

@@ -124,7 +124,7 @@ std::optional<QString> richTextOf(const PasteboardContent& content)
             decoder = QStringDecoder(QStringDecoder::Utf8);
         const QString source = decoder.decode(*html);
         if (!decoder.hasError())
-            return ClipsDB::plainTextOfHtml(source);
+            return Clip::plainTextOfHtml(source);
     }
     return std::nullopt;
 }

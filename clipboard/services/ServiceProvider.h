@@ -5,7 +5,7 @@
 #include <QString>
 
 class Clipboard;
-class ClipsDBController;
+class ClipStore;
 class UserDefaults;
 
 // The two entries of the program's Services menu: one stores the selection

@@ -61,7 +61,7 @@ void ClipManagerRefresh::onUpdateGUI(const Notification& notification)
 
 void ClipManagerRefresh::insertNewClip()
 {
-    const ClipsDB stored = m_services.store.getNotifiedClip();
+    const Clip stored = m_services.store.getNotifiedClip();
     if (!stored.hasDataDictionary())
         return;
     const QString setName = m_services.store.notifiedClipsetName;

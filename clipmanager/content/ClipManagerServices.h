@@ -11,7 +11,7 @@ class ClipViewerProvider;
 struct ClipEditorHooks;
 struct ClipMenuActionServices;
 class FolderChooser;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class UserDefaults;
 class Workspace;
@@ -23,7 +23,7 @@ struct ManagerClip;
 struct ClipManagerServices {
     UserDefaults& defaults;
     NotificationCenter& notifications;
-    ClipsDBController& store;
+    ClipStore& store;
     Alert& alert;
     // Dark mode; null: the palette decides.
     Appearance* appearance = nullptr;

@@ -7,7 +7,7 @@
 
 #include <QDebug>
 
-bool saveClipText(ClipManagerState& state, ClipsDBController& store)
+bool saveClipText(ClipManagerState& state, ClipStore& store)
 {
     if (state.flushEdit)
         state.flushEdit();
@@ -18,7 +18,7 @@ bool saveClipText(ClipManagerState& state, ClipsDBController& store)
     const AttributedText text = state.clipText.text;
     state.clipText.changed = false;
 
-    const std::optional<ClipsDB> stored =
+    const std::optional<Clip> stored =
         target.storeId != 0 ? store.clip(target.storeId) : std::nullopt;
     if (!stored || !stored->hasDataDictionary()) {
         qWarning().noquote() << QStringLiteral(

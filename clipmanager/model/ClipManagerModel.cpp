@@ -60,11 +60,11 @@ ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink
     return rules;
 }
 
-std::optional<ManagerClip> ClipManagerModel::makeRecord(const ClipsDB& clip,
+std::optional<ManagerClip> ClipManagerModel::makeRecord(const Clip& clip,
                                                         const QString& clipsetName, int loadedCount,
                                                         bool withOrderAndViewerLink) const
 {
-    return ManagerClip::fromClipsDB(clip, clipsetName, loadedCount,
+    return ManagerClip::fromClip(clip, clipsetName, loadedCount,
                                     buildRules(withOrderAndViewerLink));
 }
 
@@ -79,11 +79,11 @@ void ClipManagerModel::loadClipsets()
 {
     Q_EMIT aboutToReset();
     m_list.clear();
-    std::vector<Clipsets> stored = m_services.store.fetchAllClipsets();
+    std::vector<ClipSet> stored = m_services.store.fetchAllClipsets();
     sortClipsetsFixedFirst(stored);
     int palette = 0;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const Clipsets& set : stored) {
+    for (const ClipSet& set : stored) {
         ManagerClipset entry;
         entry.id = QUuid::createUuid();
         entry.createdDate = set.createdDate.isValid() ? set.createdDate : now;
@@ -110,8 +110,8 @@ QList<ManagerClip> ClipManagerModel::convertPage(const ManagerClipset& clipset, 
     while (cursor < clipset.allClips.size() && page.size() < clipset.pageSize) {
         // A copy: reading its data keeps the data in the clip read, and the
         // set's list of stored clips is to stay small.
-        const ClipsDB stored = clipset.allClips[cursor++];
-        if (std::optional<ManagerClip> record = ManagerClip::fromClipsDB(
+        const Clip stored = clipset.allClips[cursor++];
+        if (std::optional<ManagerClip> record = ManagerClip::fromClip(
                 stored, clipset.clipsetName, int(firstId + page.size()), rules))
             page.append(std::move(*record));
     }
@@ -127,9 +127,9 @@ bool ClipManagerModel::ensureLoaded(int index)
     if (m_list[index].loaded)
         return true;
     ManagerClipset& entry = m_list[index];
-    const std::vector<ClipsDB> clips =
+    const std::vector<Clip> clips =
         m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
-    entry.allClips = QList<ClipsDB>(clips.cbegin(), clips.cend());
+    entry.allClips = QList<Clip>(clips.cbegin(), clips.cend());
     entry.storedClipCount = int(entry.allClips.size());
     entry.nextClip = 0;
     entry.loaded = true;

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class UserDefaults;
 
@@ -28,7 +28,7 @@ class ClipManagerModel : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        ClipsDBController& store;
+        ClipStore& store;
         UserDefaults& defaults;
         NotificationCenter& notifications;
         // Whether an application is a web browser (see ManagerClip::BuildRules).
@@ -69,7 +69,7 @@ public:
     int loadUntilFound(int index, const QDateTime& creationDate);
 
     // A record for a stored clip under the current settings.
-    std::optional<ManagerClip> makeRecord(const ClipsDB& clip, const QString& clipsetName,
+    std::optional<ManagerClip> makeRecord(const Clip& clip, const QString& clipsetName,
                                           int loadedCount,
                                           bool withOrderAndViewerLink = true) const;
 

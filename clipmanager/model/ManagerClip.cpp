@@ -34,7 +34,7 @@ std::optional<QString> presentUnlessEmpty(const QString& text)
 // when empty), as its absolute text.
 QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extension)
 {
-    const QList<QUrl> urls = ClipsDB::fileURLs(dictionary);
+    const QList<QUrl> urls = Clip::fileURLs(dictionary);
     if (urls.isEmpty())
         return QString();
     const QUrl& first = urls.first();
@@ -45,7 +45,7 @@ QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extensi
 
 } // namespace
 
-std::optional<ManagerClip> ManagerClip::fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString& clipsetName,
                                                     int loadedCount, const BuildRules& rules)
 {
     if (!clip.hasDataDictionary())
@@ -154,7 +154,7 @@ void ManagerClip::loadContent(const BuildRules& rules)
     clipAttr = content.text;
 }
 
-void ManagerClip::loadViewerLink(const ClipsDB& clip)
+void ManagerClip::loadViewerLink(const Clip& clip)
 {
     if (!clipDict)
         return;
@@ -165,7 +165,7 @@ void ManagerClip::loadViewerLink(const ClipsDB& clip)
             return;
         }
         const std::optional<QString> text =
-            utf8Text(ClipsDB::data(*clipDict, ClipsDB::textPasteboardTypes()));
+            utf8Text(Clip::data(*clipDict, Clip::textPasteboardTypes()));
         if (text && isWebURL(*text))
             svgStrURL = *text;
     } else if (clip.category == ClipKind::Pdf) {

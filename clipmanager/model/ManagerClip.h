@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class ClipsDB;
+class Clip;
 
 // One clip as a clip manager window shows it: a plain value built from a
 // stored clip, with everything the clip list, the detail pane and the clip
@@ -81,7 +81,7 @@ struct ManagerClip {
     // The record of a stored clip, with loadedCount records already in its
     // set's list; none when the clip has no data or its data does not
     // decode to a dictionary (one console line).
-    static std::optional<ManagerClip> fromClipsDB(const ClipsDB& clip, const QString& clipsetName,
+    static std::optional<ManagerClip> fromClip(const Clip& clip, const QString& clipsetName,
                                                   int loadedCount, const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".
@@ -91,7 +91,7 @@ struct ManagerClip {
     // data dictionary.
     void loadContent(const BuildRules& rules);
     // The file viewers' link, for the kinds "SVG", "Pdf" and "CSV".
-    void loadViewerLink(const ClipsDB& clip);
+    void loadViewerLink(const Clip& clip);
 
     // Alphabetical order: by lower-cased title without a locale; a clip
     // without a title never comes first.

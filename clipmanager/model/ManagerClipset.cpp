@@ -33,5 +33,5 @@ bool ManagerClipset::operator==(const ManagerClipset& other) const
         storedClipCount != other.storedClipCount || nextClip != other.nextClip)
         return false;
     return std::equal(allClips.cbegin(), allClips.cend(), other.allClips.cbegin(),
-                      [](const ClipsDB& a, const ClipsDB& b) { return a.id() == b.id(); });
+                      [](const Clip& a, const Clip& b) { return a.id() == b.id(); });
 }

@@ -29,7 +29,7 @@ struct ManagerClipset {
     bool isEditable = false;
     QColor bgColor = Qt::white;
     // Every stored clip of the set, newest first (once loaded).
-    QList<ClipsDB> allClips;
+    QList<Clip> allClips;
     int pageSize = kPageSize;
     // The pages loaded after the first.
     int currentPage = 0;
@@ -38,7 +38,7 @@ struct ManagerClipset {
     // how many clips it stored when it was listed, and the paging cursor:
     // the place in allClips of the next stored clip to convert (clips
     // without data are passed over, so it runs ahead of clipList).
-    Clipsets stored;
+    ClipSet stored;
     bool loaded = false;
     int storedClipCount = 0;
     qsizetype nextClip = 0;

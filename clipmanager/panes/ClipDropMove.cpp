@@ -79,18 +79,18 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     const ManagerClipset from = container.at(source);
     const ManagerClipset to = container.at(targetIndex);
     const ManagerClip moved = from.clipList.at(sourcePosition(storeId));
-    ClipsDBController& store = m_services.store;
+    ClipStore& store = m_services.store;
 
     // A full target makes room: its oldest stored clip goes.
     const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && store.clipsCount(to.stored) >= limit) {
-        const std::vector<ClipsDB> oldest = store.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
+        const std::vector<Clip> oldest = store.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
         if (!oldest.empty())
             store.deleteClip(oldest.front().id(), false);
     }
 
     store.moveClip(storeId, to.clipsetName);
-    const std::optional<ClipsDB> after = store.clip(storeId);
+    const std::optional<Clip> after = store.clip(storeId);
     const bool moved_ = after && after->clipsetName() == to.clipsetName;
 
     // The store's announcement has reloaded the list; the source set stays

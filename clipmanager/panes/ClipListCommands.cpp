@@ -44,11 +44,11 @@ void ClipListCommands::createClip(const QString& title)
     }
     const ManagerClipset& set = container.at(index);
     const QString setName = set.clipsetName;
-    ClipsDBController& store = m_services.store;
+    ClipStore& store = m_services.store;
     const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && store.clipsCount(set.stored) >= limit) {
         // The set's oldest stored clip makes room, whatever is loaded.
-        const std::vector<ClipsDB> oldest = store.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
+        const std::vector<Clip> oldest = store.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
         if (!oldest.empty())
             store.deleteClip(oldest.front().id(), false);
     }
@@ -78,7 +78,7 @@ void ClipListCommands::deleteClip()
     if (position < 0)
         return;
     const QDateTime setDate = set.createdDate;
-    ClipsDBController& store = m_services.store;
+    ClipStore& store = m_services.store;
     store.deleteClip(clipId, true);
     if (store.clip(clipId)) {
         qWarning().noquote() << QStringLiteral("The clip could not be deleted");

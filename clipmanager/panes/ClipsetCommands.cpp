@@ -16,9 +16,9 @@
 
 namespace {
 
-bool storeHasSet(ClipsDBController& store, const QString& name)
+bool storeHasSet(ClipStore& store, const QString& name)
 {
-    for (const Clipsets& set : store.fetchAllClipsets())
+    for (const ClipSet& set : store.fetchAllClipsets())
         if (set.name == name)
             return true;
     return false;

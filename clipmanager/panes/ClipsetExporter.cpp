@@ -93,7 +93,7 @@ void ClipsetExporter::exportTo(const QString& parentFolder)
     if (index < 0)
         return;
     const qint64 clipsetId = m_state.container().at(index).stored.id();
-    const CoreDataStack* stack = &m_services.store.coreDataStack();
+    const StoreDatabase* stack = &m_services.store.database();
     ++m_running;
     QPointer<ClipsetExporter> self(this);
     m_work.removeIf([](const QFuture<void>& work) { return work.isFinished(); });
@@ -144,7 +144,7 @@ QMimeData* ClipsetExporter::dragOutData(int row)
     }
     parent.setAutoRemove(false);
     const qint64 clipsetId = m_state.container().at(row).stored.id();
-    const CoreDataStack* stack = &m_services.store.coreDataStack();
+    const StoreDatabase* stack = &m_services.store.database();
     const QString folder = parent.path();
     return new ClipsetFolderDragData(QtConcurrent::run([stack, clipsetId, folder] {
         return ClipsetFolderExport::write(*stack, clipsetId, folder);

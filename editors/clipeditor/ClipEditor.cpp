@@ -4,7 +4,7 @@
 
 #include <QPushButton>
 
-ClipEditor::ClipEditor(ClipsDBController& store, QWidget* parent)
+ClipEditor::ClipEditor(ClipStore& store, QWidget* parent)
     : ClipEditorBase(store, QStringLiteral("Edit Clip"), parent)
 {
     setObjectName(QStringLiteral("ClipEditor"));

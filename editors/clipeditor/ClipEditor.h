@@ -8,7 +8,7 @@
 class ClipEditor : public ClipEditorBase {
     Q_OBJECT
 public:
-    explicit ClipEditor(ClipsDBController& store, QWidget* parent = nullptr);
+    explicit ClipEditor(ClipStore& store, QWidget* parent = nullptr);
 
     void saveBtnTapped();
 };

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-OCREditor::OCREditor(ClipsDBController& store, QWidget* parent)
+OCREditor::OCREditor(ClipStore& store, QWidget* parent)
     : ClipEditorBase(store, QStringLiteral("Edit Text"), parent),
       m_updateBtn(new QPushButton(QStringLiteral("Update"), this)),
       m_progressView(new QWidget(this)), m_progressBar(new QProgressBar(m_progressView)),

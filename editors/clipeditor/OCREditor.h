@@ -10,7 +10,7 @@ class QProgressBar;
 class OCREditor : public ClipEditorBase {
     Q_OBJECT
 public:
-    explicit OCREditor(ClipsDBController& store, QWidget* parent = nullptr);
+    explicit OCREditor(ClipStore& store, QWidget* parent = nullptr);
 
     // Saves the text as the newest History clip and edits that clip from
     // then on.

@@ -57,7 +57,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.
     m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);
-    menus.makeClipRow = [this](const ClipsDB& clip, int index, int setNumber,
+    menus.makeClipRow = [this](const Clip& clip, int index, int setNumber,
                                QObject* parent) -> QAction* {
         return m_pasteRows->makeRow(clip, index, setNumber, parent);
     };

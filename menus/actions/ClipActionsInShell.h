@@ -8,7 +8,7 @@
 class Alert;
 class AppDelegate;
 class ClipCloudLink;
-class ClipsDBController;
+class ClipStore;
 class CustomMenuHost;
 class DriveShare;
 class HotKeyCenter;
@@ -32,7 +32,7 @@ struct ClipActionsDeps {
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
-    ClipsDBController& store;
+    ClipStore& store;
     Pasteboard& pasteboard;
     TemporaryFiles& temporaryFiles;
     HotKeyCenter* hotKeys = nullptr;

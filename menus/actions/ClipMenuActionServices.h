@@ -13,7 +13,7 @@
 class Alert;
 class ClipCloudLink;
 class ClipboardTransforms;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 class Pasteboard;
 class PasteServiceClient;
@@ -66,7 +66,7 @@ struct ClipMenuActionServices {
     Alert& alert;
     Workspace& workspace;
     // "Move To Clip Set".
-    ClipsDBController* store = nullptr;
+    ClipStore* store = nullptr;
     // The text transforms of the clipboard engine.
     ClipboardTransforms* transforms = nullptr;
     // The engine's paste of a text as plain text into the frontmost

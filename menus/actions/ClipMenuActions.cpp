@@ -183,7 +183,7 @@ void ClipMenuActions::addMoveToClipSet(QMenu* menu)
     QMenu* move = menu->addMenu(menuText(MenuTitle::MoveToClipSet));
     if (!m_services.store)
         return;
-    for (const Clipsets& clipset : m_services.store->fetchAllClipsets()) {
+    for (const ClipSet& clipset : m_services.store->fetchAllClipsets()) {
         if (clipsetName && clipset.name == *clipsetName)
             continue;
         QAction* item = addItem(move, clipset.name, "clipsetSelected:");

@@ -10,7 +10,7 @@
 #include <memory>
 
 class Alert;
-class ClipsDBController;
+class ClipStore;
 class DriveShare;
 class SharedLinkExpiry;
 class TemporaryFiles;
@@ -22,7 +22,7 @@ class UserDefaults;
 struct ClipCloudLinkServices {
     UserDefaults& defaults;
     Alert& alert;
-    ClipsDBController& store;
+    ClipStore& store;
     TemporaryFiles& temporaryFiles;
     DriveShare* drive = nullptr;
     SharedLinkExpiry* expiry = nullptr;

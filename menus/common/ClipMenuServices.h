@@ -11,7 +11,7 @@
 
 class Alert;
 class ClipStoreReader;
-class ClipsDBController;
+class ClipStore;
 class LinkPreviewFetcher;
 class NotificationCenter;
 class QMenu;
@@ -77,7 +77,7 @@ struct ClipMenuServices {
     Workspace& workspace;
     Alert& alert;
     // Deletes clips from their rows; null: rows offer no deletion.
-    ClipsDBController* store = nullptr;
+    ClipStore* store = nullptr;
     // A read-only connection for a worker thread (previews read a clip's data
     // there); unset: previews use the data the clip already holds.
     std::function<std::unique_ptr<ClipStoreReader>()> openReader;

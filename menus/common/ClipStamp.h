@@ -11,7 +11,7 @@ struct ClipStamp {
     qint64 hashKey = 0;
     bool showPasswordClip = false;
 
-    static ClipStamp of(const ClipsDB& clip, bool showPasswordClip)
+    static ClipStamp of(const Clip& clip, bool showPasswordClip)
     {
         return {clip.updatedDate.isValid() ? clip.updatedDate : clip.createdDate,
                 clip.hashKey.value_or(0), showPasswordClip};

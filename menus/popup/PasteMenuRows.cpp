@@ -30,7 +30,7 @@ void PasteMenuRows::menuClosed()
     m_prefetcher->forgetRowsNotReadAhead();
 }
 
-QAction* PasteMenuRows::makeRow(const ClipsDB& clip, int index, int setNumber, QObject* parent)
+QAction* PasteMenuRows::makeRow(const Clip& clip, int index, int setNumber, QObject* parent)
 {
     const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
     ClipMenuItem::Content content = m_prefetcher->content(clip, showPassword);
@@ -85,10 +85,10 @@ void PasteMenuRows::readNextPicture()
     const auto openReader = m_services.openReader;
     Dispatch::global([self, openReader, next] {
         const std::unique_ptr<ClipStoreReader> reader = openReader();
-        const std::optional<ClipsDB> stored = reader ? reader->clip(next.clipId) : std::nullopt;
+        const std::optional<Clip> stored = reader ? reader->clip(next.clipId) : std::nullopt;
         const ClipMenuItemPrefetcher::Content content =
             stored ? ClipMenuItemPrefetcher::readComplete(*stored, next.showPasswordClip) : nullptr;
-        const ClipsDB read = stored.value_or(ClipsDB());
+        const Clip read = stored.value_or(Clip());
         Dispatch::mainAsync([self, next, read, content] {
             if (!self)
                 return;

@@ -8,7 +8,7 @@
 
 class ClipMenuItem;
 class ClipMenuItemPrefetcher;
-class ClipsDB;
+class Clip;
 class QAction;
 struct ClipMenuServices;
 
@@ -34,7 +34,7 @@ public:
     // The row of a clip at its index in its set (whose number is setNumber),
     // owned by parent; null when its data gives no row. Return on the row
     // pastes it as a click does.
-    QAction* makeRow(const ClipsDB& clip, int index, int setNumber, QObject* parent);
+    QAction* makeRow(const Clip& clip, int index, int setNumber, QObject* parent);
 
 private:
     // A large picture not read ahead yet is read, and decoded, on a worker,

@@ -41,7 +41,7 @@ QString ClipMenuItem::plainText() const
     case ClipMenuItemContent::TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
     case ClipMenuItemContent::TextSource::Html:
-        return ClipsDB::plainTextOfHtml(clipAttr->toUtf8());
+        return Clip::plainTextOfHtml(clipAttr->toUtf8());
     case ClipMenuItemContent::TextSource::Plain:
         break;
     }
@@ -53,7 +53,7 @@ ClipDictionary ClipMenuItem::clipDictionary() const
     if (clipDict)
         return *clipDict;
     if (m_services.store && clipId > 0) {
-        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipId))
+        if (const std::optional<Clip> stored = m_services.store->clip(clipId))
             return stored->clipDictionary();
     }
     return {};
@@ -78,12 +78,12 @@ QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
     return image;
 }
 
-ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
+ClipMenuItem::ClipMenuItem(const Clip& clip, int rowIndex, int setNumber,
                            ClipMenuServices& services, QObject* parent)
     : ClipMenuItem(clip, rowIndex, setNumber, services, readContent(clip, services), parent)
 {}
 
-ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
+ClipMenuItem::ClipMenuItem(const Clip& clip, int rowIndex, int setNumber,
                            ClipMenuServices& services, Content content, QObject* parent)
     : QWidgetAction(parent), index(rowIndex), m_services(services), m_content(std::move(content))
 {
@@ -91,7 +91,7 @@ ClipMenuItem::ClipMenuItem(const ClipsDB& clip, int rowIndex, int setNumber,
     build(clip, setNumber);
 }
 
-ClipMenuItem::Content ClipMenuItem::readContent(const ClipsDB& clip,
+ClipMenuItem::Content ClipMenuItem::readContent(const Clip& clip,
                                                 const ClipMenuServices& services)
 {
     return std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::read(
@@ -112,7 +112,7 @@ void ClipMenuItem::onSelect()
     }
 }
 
-void ClipMenuItem::build(const ClipsDB& clip, int setNumber)
+void ClipMenuItem::build(const Clip& clip, int setNumber)
 {
     clipText = clip.clipText;
     clipId = clip.id();

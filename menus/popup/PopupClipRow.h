@@ -42,14 +42,14 @@ public:
 
     // initWithClip: the row of a clip at the given index of its set, whose
     // set has the given number; its content is read from the clip now.
-    ClipMenuItem(const ClipsDB& clip, int index, int setNumber, ClipMenuServices& services,
+    ClipMenuItem(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
                  QObject* parent = nullptr);
     // The same row made from content read before (away from the GUI thread).
-    ClipMenuItem(const ClipsDB& clip, int index, int setNumber, ClipMenuServices& services,
+    ClipMenuItem(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
                  Content content, QObject* parent = nullptr);
     // Reads a clip's row content on the GUI thread: its data dictionary is
     // decoded, its picture is not.
-    static Content readContent(const ClipsDB& clip, const ClipMenuServices& services);
+    static Content readContent(const Clip& clip, const ClipMenuServices& services);
     ~ClipMenuItem() override;
 
     // --- Fields ---------------------------------------------------------
@@ -99,7 +99,7 @@ public:
     void showPicture(const ClipMenuItemContent& decoded);
 
 private:
-    void build(const ClipsDB& clip, int setNumber);
+    void build(const Clip& clip, int setNumber);
     void makeImageRow();
     void makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
                      const QString& previewText);

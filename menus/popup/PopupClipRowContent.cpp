@@ -49,7 +49,7 @@ void ClipMenuItemContent::linkRow(const QString& link)
 bool ClipMenuItemContent::pictureRow(const QByteArray& data)
 {
     // The header tells; the pixels are decoded later, off the GUI thread.
-    if (!ClipsDB::readsAsImage(data))
+    if (!Clip::readsAsImage(data))
         return false;
     row = Row::Picture;
     encodedPicture = data;
@@ -64,7 +64,7 @@ ClipMenuItemContent ClipMenuItemContent::pictureToRead()
     return content;
 }
 
-ClipMenuItemContent ClipMenuItemContent::read(const ClipsDB& clip, const ClipDictionary& dictionary,
+ClipMenuItemContent ClipMenuItemContent::read(const Clip& clip, const ClipDictionary& dictionary,
                                               bool showPasswordClip)
 {
     ClipMenuItemContent content;
@@ -103,7 +103,7 @@ ClipMenuItemContent ClipMenuItemContent::read(const ClipsDB& clip, const ClipDic
     return content;
 }
 
-void ClipMenuItemContent::readText(const ClipsDB& clip, const ClipDictionary& dictionary,
+void ClipMenuItemContent::readText(const Clip& clip, const ClipDictionary& dictionary,
                                    bool concealed)
 {
     auto has = [&](QLatin1StringView type) { return dictionary.contains(QString(type)); };

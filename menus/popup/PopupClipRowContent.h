@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class ClipsDB;
+class Clip;
 
 // What one row of the pop-up paste menu shows of its clip, read from the clip
 // once: which row it is (text, link or picture; none when its data gives no
@@ -73,7 +73,7 @@ struct ClipMenuItemContent {
     // Reads the row of a clip with its decoded data dictionary. A concealed
     // clip is masked while showPasswordClip (the setting "ShowPasswordClip")
     // is off. The picture of a picture row is left encoded.
-    static ClipMenuItemContent read(const ClipsDB& clip, const ClipDictionary& dictionary,
+    static ClipMenuItemContent read(const Clip& clip, const ClipDictionary& dictionary,
                                     bool showPasswordClip);
     // Decodes the thumbnail and the preview (any thread) and lets the
     // encoded picture go.
@@ -87,7 +87,7 @@ struct ClipMenuItemContent {
     static QString cleanedTitle(const QString& text);
 
 private:
-    void readText(const ClipsDB& clip, const ClipDictionary& dictionary, bool concealed);
+    void readText(const Clip& clip, const ClipDictionary& dictionary, bool concealed);
     void textRow(const QString& rowTitle, const QString& rowText, bool colour,
                  const QString& preview, TextPreview setting = TextPreview::Text);
     void linkRow(const QString& link);

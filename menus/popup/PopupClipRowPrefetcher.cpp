@@ -20,7 +20,7 @@ ClipMenuItemPrefetcher::~ClipMenuItemPrefetcher()
     ++*m_generation;
 }
 
-ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const ClipsDB& clip,
+ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const Clip& clip,
                                                                      bool showPasswordClip)
 {
     const QByteArray archive = clip.dataDictionary();
@@ -32,7 +32,7 @@ ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const Clips
     return content;
 }
 
-ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const ClipsDB& clip,
+ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const Clip& clip,
                                                                 bool showPasswordClip) const
 {
     const auto it = m_contents.constFind(clip.id());
@@ -41,7 +41,7 @@ ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const ClipsDB& c
     return it->content;
 }
 
-void ClipMenuItemPrefetcher::remember(const ClipsDB& clip, bool showPasswordClip,
+void ClipMenuItemPrefetcher::remember(const Clip& clip, bool showPasswordClip,
                                       const Content& content)
 {
     if (!clip.isStored() || !content)
@@ -85,14 +85,14 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
             std::unique_ptr<ClipStoreReader> reader = openReader();
             // Every clip the menu may show, and the content of those not known.
             QHash<qint64, ClipStamp> wanted;
-            std::vector<std::pair<ClipsDB, Content>> read;
+            std::vector<std::pair<Clip, Content>> read;
             qint64 spent = 0;
             if (reader) {
-                for (const Clipsets& set : reader->fetchAllClipsets()) {
+                for (const ClipSet& set : reader->fetchAllClipsets()) {
                     if (spent >= kReadAheadBytes)
                         break;
                     int rows = 0;
-                    reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+                    reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
                         if (!current() || spent >= kReadAheadBytes)
                             return false;
                         if (!isListableClip(clip))
@@ -104,7 +104,7 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
                             spent += was->cost;
                         } else {
                             // The copy is made before the clip's data is read into it.
-                            const ClipsDB copy = clip;
+                            const Clip copy = clip;
                             read.emplace_back(copy, readComplete(clip, showPasswordClip));
                             spent += read.back().second->memoryCost();
                         }

@@ -12,7 +12,7 @@
 #include <memory>
 
 class ClipStoreReader;
-class ClipsDB;
+class Clip;
 
 // Reads ahead, on a worker thread with a store connection of its own, the
 // rows of the pop-up paste menu: the newest clips of every clip set, each
@@ -44,10 +44,10 @@ public:
 
     // What was read for the clip, while the clip is unchanged; null when
     // nothing was.
-    Content content(const ClipsDB& clip, bool showPasswordClip) const;
+    Content content(const Clip& clip, bool showPasswordClip) const;
     // Keeps content read elsewhere, once it is complete (its picture
     // decoded).
-    void remember(const ClipsDB& clip, bool showPasswordClip, const Content& content);
+    void remember(const Clip& clip, bool showPasswordClip, const Content& content);
     int cachedRows() const { return int(m_contents.size()); }
     // Lets go of the rows a menu made beyond those read ahead (once it has
     // closed).
@@ -55,7 +55,7 @@ public:
 
     // Reads one clip's row as the worker does: its picture decoded, a large
     // data dictionary let go (any thread).
-    static Content readComplete(const ClipsDB& clip, bool showPasswordClip);
+    static Content readComplete(const Clip& clip, bool showPasswordClip);
 
 Q_SIGNALS:
     // A read has finished.

@@ -362,7 +362,7 @@ void ClipMenuItemView::rightMouseDown()
     target.clipCategory = m_item->category.value_or(QString());
     // The actions work on the whole picture, decoded now for them.
     if (menuType == ImageRow)
-        target.mainImage = ClipsDB::image(target.clipDict);
+        target.mainImage = Clip::image(target.clipDict);
     if (m_services && m_services->hooks.buildActionMenu)
         m_services->hooks.buildActionMenu(submenu, target);
     QAction* remove = submenu->addAction(QStringLiteral("Delete"));
@@ -392,7 +392,7 @@ void ClipMenuItemView::deleteClicked()
 {
     if (!m_services)
         return;
-    ClipsDBController* store = m_services->store;
+    ClipStore* store = m_services->store;
     const QPointer<ClipMenuItem> item = m_item;
     if (!item || !store || (!item->createdDate && item->hashKey == 0 && item->clipId == 0)) {
         m_services->alert.showWarning(QStringLiteral("Error"),

@@ -67,14 +67,14 @@ QPixmap framed(const QImage& image, int maxWidth, int maxHeight, const QColor& b
 // The clip's data dictionary and the size of its stored archive, read on a
 // worker through its own connection.
 struct ReadClip {
-    ClipsDB clip;
+    Clip clip;
     ClipDictionary dictionary;
     qint64 archiveSize = -1;
 };
 
 } // namespace
 
-Preview* makePreviewFor(const std::optional<ClipsDB>& clip, ClipMenuServices* services)
+Preview* makePreviewFor(const std::optional<Clip>& clip, ClipMenuServices* services)
 {
     if (clip && clip->clipsetName() == ClipSetName::History)
         return new PreviewWithoutTrigLbl(services);
@@ -176,7 +176,7 @@ void Preview::buildView()
 
 void Preview::loadContent()
 {
-    const ClipsDB clip = *item;
+    const Clip clip = *item;
     const bool withoutTrigger = !m_withTrigger;
     const bool showPasswordClip =
         m_services && m_services->defaults.boolForKey(DefaultsKey::ShowPasswordClip);
@@ -199,7 +199,7 @@ void Preview::loadContent()
         } else {
             read.clip = clip;
             if (std::unique_ptr<ClipStoreReader> reader = openReader()) {
-                if (std::optional<ClipsDB> stored = reader->clip(clip.id())) {
+                if (std::optional<Clip> stored = reader->clip(clip.id())) {
                     read.clip = *stored;
                     const QByteArray archive = stored->dataDictionary();
                     read.archiveSize = archive.isNull() ? -1 : archive.size();

@@ -30,7 +30,7 @@ public:
     ~Preview() override;
 
     // The clip; set before the view is first shown.
-    std::optional<ClipsDB> item;
+    std::optional<Clip> item;
     const int maxTextSize = 1500;
 
     // --- Outlets ---------------------------------------------------------
@@ -87,4 +87,4 @@ public:
 
 // The preview for a clip: PreviewWithoutTrigLbl for a clip of the set named
 // exactly "History", Preview for any other (also for no clip).
-Preview* makePreviewFor(const std::optional<ClipsDB>& clip, ClipMenuServices* services);
+Preview* makePreviewFor(const std::optional<Clip>& clip, ClipMenuServices* services);

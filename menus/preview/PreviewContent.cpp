@@ -36,7 +36,7 @@ void showFileList(PreviewContent& content, const QList<QUrl>& urls)
 {
     content.imageRemoved = true;
     content.image = QImage();
-    content.text = ClipsDB::fileListText(urls);
+    content.text = Clip::fileListText(urls);
 }
 
 void showPDFPreview(PreviewContent& content, const QUrl& url)
@@ -110,17 +110,17 @@ QString PreviewContent::resolutionText(const QImage& image)
            QStringLiteral(" Pixels");
 }
 
-PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& dictionary,
+PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dictionary,
                                      qint64 archiveSize, bool withoutTrigger, bool showPasswordClip)
 {
     PreviewContent content;
     const QString& category = clip.category;
-    const QList<QUrl> files = ClipsDB::fileURLs(dictionary);
+    const QList<QUrl> files = Clip::fileURLs(dictionary);
     const std::optional<QString> plain =
-        utf8Text(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()));
+        utf8Text(Clip::data(dictionary, Clip::textPasteboardTypes()));
 
     const bool masked =
-        !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});
+        !showPasswordClip && Clip::data(dictionary, {QString(PasteboardType::Concealed)});
     std::optional<QString> richText;
     if (masked) {
         // A password shows nothing of itself while the setting is off.
@@ -148,7 +148,7 @@ PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& 
     } else if (category == ClipKind::CSV) {
         if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("csv")))
             showCSVPreview(content, files.first());
-    } else if (const QImage picture = ClipsDB::image(dictionary); !picture.isNull()) {
+    } else if (const QImage picture = Clip::image(dictionary); !picture.isNull()) {
         content.charCaption = QStringLiteral("Resolution:");
         content.charValue = resolutionText(picture);
         content.textRemoved = true;
@@ -161,14 +161,14 @@ PreviewContent PreviewContent::build(const ClipsDB& clip, const ClipDictionary& 
         else
             showFileList(content, files);
     } else if (const std::optional<QByteArray> rtf =
-                   ClipsDB::data(dictionary, ClipsDB::rtfPasteboardTypes());
+                   Clip::data(dictionary, Clip::rtfPasteboardTypes());
                rtf && (richText = Rtf::plainText(*rtf))) {
         content.imageRemoved = true;
         content.text = *richText;
     } else if (const std::optional<QByteArray> html =
-                   ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes())) {
+                   Clip::data(dictionary, Clip::htmlPasteboardTypes())) {
         content.imageRemoved = true;
-        content.text = ClipsDB::plainTextOfHtml(*html);
+        content.text = Clip::plainTextOfHtml(*html);
         if (content.text.isEmpty() && withoutTrigger && plain && !plain->isEmpty())
             content.text = *plain;
     } else if (plain) {

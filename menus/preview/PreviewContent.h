@@ -47,7 +47,7 @@ struct PreviewContent {
     // HTML clip without visible text shows its plain text instead).
     // showPasswordClip: the setting; while it is off a concealed clip shows
     // only its masked title. Reads files; call it on a worker thread.
-    static PreviewContent build(const ClipsDB& clip, const ClipDictionary& dictionary,
+    static PreviewContent build(const Clip& clip, const ClipDictionary& dictionary,
                                 qint64 archiveSize, bool withoutTrigger, bool showPasswordClip);
 
     // The SVG at a web address, once fetched, as the preview shows it.

@@ -24,7 +24,7 @@ void PreviewPopoverController::showPreview(ClipsMenuItem* row)
 {
     if (!m_popover)
         m_popover = std::make_unique<PopoverWindow>();
-    const std::optional<ClipsDB> clip = row ? row->clipdb : std::nullopt;
+    const std::optional<Clip> clip = row ? row->clipdb : std::nullopt;
     Preview* preview = makePreviewFor(clip, m_services);
     preview->item = clip;
     m_popover->setContentWidget(preview);

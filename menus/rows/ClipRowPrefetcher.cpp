@@ -9,11 +9,11 @@ namespace {
 
 // One clip's row read on the worker.
 struct ReadRow {
-    ClipsDB clip;
+    Clip clip;
     std::shared_ptr<ClipsRowContent> content;
 };
 
-std::shared_ptr<ClipsRowContent> readRow(const ClipsDB& clip, bool showPasswordClip)
+std::shared_ptr<ClipsRowContent> readRow(const Clip& clip, bool showPasswordClip)
 {
     const QByteArray archive = clip.dataDictionary();
     const ClipDictionary dictionary = clip.clipDictionary();
@@ -42,7 +42,7 @@ ClipRowPrefetcher::~ClipRowPrefetcher()
     ++*m_generation;
 }
 
-ClipRowPrefetcher::Content ClipRowPrefetcher::content(const ClipsDB& clip,
+ClipRowPrefetcher::Content ClipRowPrefetcher::content(const Clip& clip,
                                                       bool showPasswordClip) const
 {
     const auto it = m_contents.constFind(clip.id());
@@ -51,13 +51,13 @@ ClipRowPrefetcher::Content ClipRowPrefetcher::content(const ClipsDB& clip,
     return it->content;
 }
 
-void ClipRowPrefetcher::remember(const ClipsDB& clip, bool showPasswordClip, const Content& content)
+void ClipRowPrefetcher::remember(const Clip& clip, bool showPasswordClip, const Content& content)
 {
     if (clip.isStored() && content)
         m_contents.insert(clip.id(), {Stamp::of(clip, showPasswordClip), content});
 }
 
-std::optional<std::vector<ClipsDB>> ClipRowPrefetcher::clipsOf(qint64 clipsetId) const
+std::optional<std::vector<Clip>> ClipRowPrefetcher::clipsOf(qint64 clipsetId) const
 {
     const auto it = m_clipsets.constFind(clipsetId);
     if (it == m_clipsets.cend())
@@ -76,8 +76,8 @@ void ClipRowPrefetcher::clear()
 void ClipRowPrefetcher::retainOnly(const QSet<qint64>& clipIds)
 {
     QSet<qint64> kept = clipIds;
-    for (const std::vector<ClipsDB>& clips : std::as_const(m_clipsets))
-        for (const ClipsDB& clip : clips)
+    for (const std::vector<Clip>& clips : std::as_const(m_clipsets))
+        for (const Clip& clip : clips)
             kept.insert(clip.id());
     for (auto it = m_contents.begin(); it != m_contents.end();) {
         if (kept.contains(it.key()))
@@ -114,9 +114,9 @@ void ClipRowPrefetcher::prefetch(const Request& request)
         std::unique_ptr<ClipStoreReader> reader = openReader();
         auto current = [&] { return generations->load() == generation; };
         std::vector<ReadRow> rows;
-        QHash<qint64, std::vector<ClipsDB>> clipsets;
+        QHash<qint64, std::vector<Clip>> clipsets;
         qint64 spent = 0;
-        auto take = [&](const ClipsDB& clip) {
+        auto take = [&](const Clip& clip) {
             const Stamp stamp = Stamp::of(clip, request.showPasswordClip);
             const auto was = known.constFind(clip.id());
             if (was != known.cend() && was->stamp == stamp) {
@@ -124,7 +124,7 @@ void ClipRowPrefetcher::prefetch(const Request& request)
                 return;
             }
             // The copy is made before the clip's data is read into it.
-            const ClipsDB copy = clip;
+            const Clip copy = clip;
             rows.push_back({copy, readRow(clip, request.showPasswordClip)});
             spent += rows.back().content->memoryCost();
         };
@@ -134,7 +134,7 @@ void ClipRowPrefetcher::prefetch(const Request& request)
                     return;
                 if (spent >= kReadAheadBytes)
                     break;
-                if (const std::optional<ClipsDB> clip = reader->clip(id))
+                if (const std::optional<Clip> clip = reader->clip(id))
                     take(*clip);
             }
             for (qint64 setId : request.clipsetIds) {
@@ -142,8 +142,8 @@ void ClipRowPrefetcher::prefetch(const Request& request)
                     return;
                 if (spent >= kReadAheadBytes)
                     break;
-                std::vector<ClipsDB>& clips = clipsets[setId];
-                reader->forEachClip(setId, ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+                std::vector<Clip>& clips = clipsets[setId];
+                reader->forEachClip(setId, ClipOrder::newestFirst, [&](const Clip& clip) {
                     clips.push_back(clip);
                     take(clip);
                     return int(clips.size()) < kClipsPerSet && current();

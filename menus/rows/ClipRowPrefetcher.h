@@ -56,10 +56,10 @@ public:
     bool isBusy() const { return m_busy; }
 
     // What was read for the clip, while the clip is unchanged.
-    Content content(const ClipsDB& clip, bool showPasswordClip) const;
-    void remember(const ClipsDB& clip, bool showPasswordClip, const Content& content);
+    Content content(const Clip& clip, bool showPasswordClip) const;
+    void remember(const Clip& clip, bool showPasswordClip, const Content& content);
     // The newest clips of a clip set as the worker read them.
-    std::optional<std::vector<ClipsDB>> clipsOf(qint64 clipsetId) const;
+    std::optional<std::vector<Clip>> clipsOf(qint64 clipsetId) const;
     // Drops everything read.
     void clear();
     // Drops what was read of every clip but these and the clip sets' newest
@@ -80,7 +80,7 @@ private:
 
     std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
     QHash<qint64, Entry> m_contents;
-    QHash<qint64, std::vector<ClipsDB>> m_clipsets;
+    QHash<qint64, std::vector<Clip>> m_clipsets;
     std::shared_ptr<std::atomic<quint64>> m_generation;
     bool m_busy = false;
 };

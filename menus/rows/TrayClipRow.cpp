@@ -62,12 +62,12 @@ void decodePicture(ClipsMenuItem* item, std::shared_ptr<ClipsRowContent> content
 
 } // namespace
 
-ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, ClipMenuServices& services,
+ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, ClipMenuServices& services,
                              QObject* parent)
     : ClipsMenuItem(clip, tag, QColor(Qt::transparent), services, parent)
 {}
 
-ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
                              ClipMenuServices& services, QObject* parent)
     : ClipsMenuItem(
           clip, tag, background,
@@ -76,7 +76,7 @@ ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& backgro
           services, parent)
 {}
 
-ClipsMenuItem::ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
                              Content content, ClipMenuServices& services, QObject* parent)
     : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
       m_content(std::move(content))
@@ -171,7 +171,7 @@ ClipDictionary ClipsMenuItem::clipDictionary() const
     if (!m_content->dictionaryDropped)
         return m_content->dictionary;
     if (m_services.store && clipdb->isStored()) {
-        if (const std::optional<ClipsDB> stored = m_services.store->clip(clipdb->id()))
+        if (const std::optional<Clip> stored = m_services.store->clip(clipdb->id()))
             return stored->clipDictionary();
     }
     return clipdb->clipDictionary();
@@ -190,7 +190,7 @@ bool ClipsMenuItem::fillActionTarget()
         clipdb->createdDate.isValid() ? clipdb->createdDate : QDateTime::currentDateTime();
     target.clipCategory = clipdb->category;
     if (isImgFlag) {
-        target.mainImage = ClipsDB::image(target.clipDict);
+        target.mainImage = Clip::image(target.clipDict);
         if (target.mainImage.isNull())
             target.mainImage = m_content->picture;
     } else {
@@ -349,7 +349,7 @@ void ClipsMenuItem::deleteClicked()
 {
     if (!clipdb)
         return;
-    ClipsDBController* store = m_services.store;
+    ClipStore* store = m_services.store;
     const qint64 hashKey = clipdb->hashKey.value_or(0);
     if (store && clipdb->id() != 0) {
         store->deleteClip(clipdb->id(), true);

@@ -34,20 +34,20 @@ public:
     using Content = std::shared_ptr<ClipsRowContent>;
 
     // initWithClip: the row for the clip, read now.
-    ClipsMenuItem(const ClipsDB& clip, int tag, ClipMenuServices& services,
+    ClipsMenuItem(const Clip& clip, int tag, ClipMenuServices& services,
                   QObject* parent = nullptr);
     // initWithClipAndColor: the same with a background colour.
-    ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background,
+    ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
                   ClipMenuServices& services, QObject* parent = nullptr);
     // A row from content read before (by a worker, or by another row of the
     // same clip).
-    ClipsMenuItem(const ClipsDB& clip, int tag, const QColor& background, Content content,
+    ClipsMenuItem(const Clip& clip, int tag, const QColor& background, Content content,
                   ClipMenuServices& services, QObject* parent = nullptr);
     ~ClipsMenuItem() override;
 
     // --- Fields ---------------------------------------------------------
     bool isImgFlag = false;
-    std::optional<ClipsDB> clipdb;
+    std::optional<Clip> clipdb;
     QString value;
     QColor bgColor = Qt::transparent;
     bool isShowImgPreview = false;

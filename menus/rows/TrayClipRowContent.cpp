@@ -23,7 +23,7 @@ std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
 {
     if (!bytes)
         return std::nullopt;
-    return ClipsDB::plainTextOfHtml(*bytes);
+    return Clip::plainTextOfHtml(*bytes);
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void ClipsRowContent::decodePictureNow()
                   : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, int tag, bool showPasswordClip,
+ClipsRowContent ClipsRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
                                       bool decodePicture)
 {
     const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
@@ -84,7 +84,7 @@ ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, int tag, bool showPas
                 decodePicture);
 }
 
-ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary& dictionary,
+ClipsRowContent ClipsRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
                                       bool hasDictionary, int tag, bool showPasswordClip,
                                       bool decodePicture)
 {
@@ -96,11 +96,11 @@ ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary&
     // title shows, while its content stays for the row's own actions.
     Q_UNUSED(tag);
     const bool masked =
-        !showPasswordClip && ClipsDB::data(dictionary, {QString(PasteboardType::Concealed)});
+        !showPasswordClip && Clip::data(dictionary, {QString(PasteboardType::Concealed)});
 
-    if (!masked && ClipsDB::hasImage(dictionary)) {
+    if (!masked && Clip::hasImage(dictionary)) {
         content.kind = Kind::Picture;
-        content.encodedPicture = ClipsDB::data(dictionary, pictureTypes()).value_or(QByteArray());
+        content.encodedPicture = Clip::data(dictionary, pictureTypes()).value_or(QByteArray());
         if (decodePicture)
             content.decodePictureNow();
         return content;
@@ -115,29 +115,29 @@ ClipsRowContent ClipsRowContent::read(const ClipsDB& clip, const ClipDictionary&
     return content;
 }
 
-void ClipsRowContent::readText(ClipsRowContent& content, const ClipsDB& clip,
+void ClipsRowContent::readText(ClipsRowContent& content, const Clip& clip,
                                const ClipDictionary& dictionary)
 {
-    content.displayText = ClipsDB::displayText(dictionary);
+    content.displayText = Clip::displayText(dictionary);
     // The store's menu text: cut in the middle beyond 150 characters.
     content.rowText = truncatingMiddle(content.displayText, 150);
-    content.fileURLs = ClipsDB::fileURLs(dictionary);
+    content.fileURLs = Clip::fileURLs(dictionary);
 
     if (!content.fileURLs.isEmpty()) {
         content.kind = Kind::Files;
-        content.value = ClipsDB::fileListText(content.fileURLs);
+        content.value = Clip::fileListText(content.fileURLs);
         content.itemTitle = clip.title;
         return;
     }
     if (const std::optional<QString> text =
-            utf8Text(ClipsDB::data(dictionary, ClipsDB::textPasteboardTypes()))) {
+            utf8Text(Clip::data(dictionary, Clip::textPasteboardTypes()))) {
         content.kind = Kind::Text;
         content.value = *text;
         content.itemTitle = clip.title;
         return;
     }
     if (const std::optional<QByteArray> rtf =
-            ClipsDB::data(dictionary, ClipsDB::rtfPasteboardTypes())) {
+            Clip::data(dictionary, Clip::rtfPasteboardTypes())) {
         if (const std::optional<QString> text = Rtf::plainText(*rtf)) {
             content.kind = Kind::RichText;
             content.value = *text;
@@ -146,7 +146,7 @@ void ClipsRowContent::readText(ClipsRowContent& content, const ClipsDB& clip,
         }
     }
     if (const std::optional<QString> text =
-            htmlText(ClipsDB::data(dictionary, ClipsDB::htmlPasteboardTypes()))) {
+            htmlText(Clip::data(dictionary, Clip::htmlPasteboardTypes()))) {
         content.kind = Kind::Html;
         content.value = *text;
         content.itemTitle = clip.title;

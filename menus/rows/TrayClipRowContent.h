@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-class ClipsDB;
+class Clip;
 
 // What one row of the status-item clip menus shows of its clip, read from the
 // clip once: the kind of row, its text, the plain content behind it and, for
@@ -57,10 +57,10 @@ struct ClipsRowContent {
     // the setting "ShowPasswordClip"; a concealed clip is masked on every
     // row while it is off. With decodePicture false a picture row keeps its
     // encoded picture for decodePictureNow().
-    static ClipsRowContent read(const ClipsDB& clip, const ClipDictionary& dictionary,
+    static ClipsRowContent read(const Clip& clip, const ClipDictionary& dictionary,
                                 bool hasDictionary, int tag, bool showPasswordClip,
                                 bool decodePicture);
-    static ClipsRowContent read(const ClipsDB& clip, int tag, bool showPasswordClip,
+    static ClipsRowContent read(const Clip& clip, int tag, bool showPasswordClip,
                                 bool decodePicture);
 
     // Decodes and fits the picture (any thread).
@@ -71,6 +71,6 @@ struct ClipsRowContent {
     static QSize fittedPictureSize(QSize size);
 
 private:
-    static void readText(ClipsRowContent& content, const ClipsDB& clip,
+    static void readText(ClipsRowContent& content, const Clip& clip,
                          const ClipDictionary& dictionary);
 };

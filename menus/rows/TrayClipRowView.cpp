@@ -49,7 +49,7 @@ void closeOpenMenus()
     }
 }
 
-ClipsMenuItemView::ClipsMenuItemView(int width, const std::optional<ClipsDB>& clip, int tag,
+ClipsMenuItemView::ClipsMenuItemView(int width, const std::optional<Clip>& clip, int tag,
                                      const QString& title, bool isPicture,
                                      ClipMenuServices* services, QWidget* parent)
     : QWidget(parent), clipdb(clip), isImg(isPicture), m_services(services), m_width(width)

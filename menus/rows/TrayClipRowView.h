@@ -33,11 +33,11 @@ public:
 
     // width: the setting "ClipsMaxWidth"; title: the row text; isPicture: the
     // row shows a picture instead of text.
-    ClipsMenuItemView(int width, const std::optional<ClipsDB>& clip, int tag, const QString& title,
+    ClipsMenuItemView(int width, const std::optional<Clip>& clip, int tag, const QString& title,
                       bool isPicture, ClipMenuServices* services, QWidget* parent = nullptr);
 
     // --- Fields ---------------------------------------------------------
-    std::optional<ClipsDB> clipdb;
+    std::optional<Clip> clipdb;
     const bool isImg;
     QColor bgColor = Qt::transparent;
     bool isHighlighted() const { return m_highlighted; }

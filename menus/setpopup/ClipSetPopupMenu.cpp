@@ -97,16 +97,16 @@ bool CustomMenu::isOpen() const
     return m_menu && m_menu->isVisible();
 }
 
-std::vector<Clipsets> CustomMenu::orderedClipsets(std::vector<Clipsets> clipsets)
+std::vector<ClipSet> CustomMenu::orderedClipsets(std::vector<ClipSet> clipsets)
 {
-    std::stable_sort(clipsets.begin(), clipsets.end(), [](const Clipsets& a, const Clipsets& b) {
+    std::stable_sort(clipsets.begin(), clipsets.end(), [](const ClipSet& a, const ClipSet& b) {
         return a.createdDate.isValid() &&
                a.createdDate <
                    (b.createdDate.isValid() ? b.createdDate : QDateTime::currentDateTime());
     });
     auto moveToFront = [&](QLatin1StringView name, size_t position) {
         auto found = std::find_if(clipsets.begin(), clipsets.end(),
-                                  [&](const Clipsets& set) { return set.name == name; });
+                                  [&](const ClipSet& set) { return set.name == name; });
         if (found == clipsets.end())
             return position;
         const auto target = clipsets.begin() + std::ptrdiff_t(position);
@@ -159,7 +159,7 @@ void CustomMenu::showCopyMenu()
     addHeader(QStringLiteral("Tessarine \nCopy To Clip Set"), QStringLiteral("Copy To Clip Set"),
               &CustomMenu::copyTextHeaderAction);
     int counter = 1;
-    for (const Clipsets& clipset : orderedClipsets(m_services.store.fetchAllClipsets())) {
+    for (const ClipSet& clipset : orderedClipsets(m_services.store.fetchAllClipsets())) {
         QAction* item = m_menu->addAction(menuText(clipset.name));
         const bool history = clipset.name == ClipSetName::History;
         item->setData(history ? 0 : counter);
@@ -191,18 +191,18 @@ void CustomMenu::showPasteMenu()
     const int limit = rowLimit(m_services.defaults);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
               QStringLiteral("Paste From Clip Set"), &CustomMenu::pasteTextHeaderAction);
-    ClipsDBController& store = m_services.store;
+    ClipStore& store = m_services.store;
     int counter = 1;
-    for (const Clipsets& clipset : orderedClipsets(store.fetchAllClipsets())) {
+    for (const ClipSet& clipset : orderedClipsets(store.fetchAllClipsets())) {
         QMenu* submenu = m_menu->addMenu(menuText(clipset.name));
         const bool history = clipset.name == ClipSetName::History;
         submenu->menuAction()->setData(counter);
-        std::vector<ClipsDB> clips = store.cliplist(clipset);
-        std::stable_sort(clips.begin(), clips.end(), [](const ClipsDB& a, const ClipsDB& b) {
+        std::vector<Clip> clips = store.cliplist(clipset);
+        std::stable_sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) {
             return isLaterThan(a.createdDate, b.createdDate);
         });
         int row = 0;
-        for (const ClipsDB& clip : clips) {
+        for (const Clip& clip : clips) {
             // A clip no row can show is left out, never deleted: opening a
             // menu must not cost the user a clip (one holding only a PDF or
             // an SVG, say, or one a newer version of the program can read).

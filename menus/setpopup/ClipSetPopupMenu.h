@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class ClipsDBController;
+class ClipStore;
 class HotKeyCenter;
 class Pasteboard;
 class QAction;
@@ -27,7 +27,7 @@ class Workspace;
 // What the pop-up clip-set menus work with; none is owned.
 struct CustomMenuServices {
     UserDefaults& defaults;
-    ClipsDBController& store;
+    ClipStore& store;
     Workspace& workspace;
     // The desktop's clipboard: the copy menu opens only over a plain text.
     Pasteboard& pasteboard;
@@ -37,7 +37,7 @@ struct CustomMenuServices {
     HotKeyCenter* hotKeys = nullptr;
     // The paste menu's row of a clip (its index in its set, and the set's
     // number), or null when the clip's data gives no row.
-    std::function<QAction*(const ClipsDB& clip, int index, int setNumber, QObject* parent)>
+    std::function<QAction*(const Clip& clip, int index, int setNumber, QObject* parent)>
         makeClipRow;
     // The copy menu's choices: copy the selection into the named set, or
     // make a new set first.
@@ -104,7 +104,7 @@ public:
 
     // The clip sets in menu order: "History", "Favorites", then the others
     // oldest first; and their numbers ("History" 0, the others from 1).
-    static std::vector<Clipsets> orderedClipsets(std::vector<Clipsets> clipsets);
+    static std::vector<ClipSet> orderedClipsets(std::vector<ClipSet> clipsets);
 
     // Whether a key press in the open menu is its closing press; a first
     // press of a double press starts the half-second window and is not.

@@ -20,7 +20,7 @@ StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services)
 
 StatusClipMenuRows::~StatusClipMenuRows() = default;
 
-QAction* StatusClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor& colour,
+QAction* StatusClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour,
                                      QMenu* menu)
 {
     // The status menus choose their rows from the keyboard themselves; a
@@ -43,7 +43,7 @@ QAction* StatusClipMenuRows::makeRow(const ClipsDB& clip, int tag, const QColor&
     return row;
 }
 
-std::optional<std::vector<ClipsDB>> StatusClipMenuRows::preparedClips(const Clipsets& clipset)
+std::optional<std::vector<Clip>> StatusClipMenuRows::preparedClips(const ClipSet& clipset)
 {
     return m_prefetcher->clipsOf(clipset.id());
 }
@@ -53,17 +53,17 @@ void StatusClipMenuRows::prefetchFor(Tessarine& controller)
     ClipRowPrefetcher::Request request;
     request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
     QSet<qint64> shown;
-    const std::vector<ClipsDB>& clips = controller.mainMenuClips().clips();
+    const std::vector<Clip>& clips = controller.mainMenuClips().clips();
     for (int i = 0; i < controller.loadedItems && i < int(clips.size()); ++i)
         shown.insert(clips[size_t(i)].id());
-    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+    for (const Clip& clip : controller.nextMainMenuPage()) {
         if (clip.isStored()) {
             request.historyClipIds.append(clip.id());
             shown.insert(clip.id());
         }
     }
     m_prefetcher->retainOnly(shown);
-    for (const Clipsets& set : controller.clipsetItems) {
+    for (const ClipSet& set : controller.clipsetItems) {
         if (set.name != ClipSetName::History && set.isStored())
             request.clipsetIds.append(set.id());
     }
@@ -80,7 +80,7 @@ void StatusClipMenuRows::prefetchNextPage(Tessarine& controller)
     }
     ClipRowPrefetcher::Request request;
     request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
-    for (const ClipsDB& clip : controller.nextMainMenuPage()) {
+    for (const Clip& clip : controller.nextMainMenuPage()) {
         if (clip.isStored())
             request.historyClipIds.append(clip.id());
     }

@@ -16,7 +16,7 @@ public:
     explicit StatusClipMenuRows(ClipMenuServices& services);
     ~StatusClipMenuRows() override;
 
-    QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override;
+    QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) override;
     void setNumberLabel(QAction* row, const QString& label) override;
     QString clipTitle(const QAction* row) const override;
     bool isClipRow(const QAction* item) const override;
@@ -24,7 +24,7 @@ public:
     QAction* makeFilterItem(QMenu* menu) override;
     QString fittedTitle(const QAction* row) const override;
     void applyClipsMaxWidth(QMenu* menu, int width) override;
-    std::optional<std::vector<ClipsDB>> preparedClips(const Clipsets& clipset) override;
+    std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipset) override;
 
     // Reads, away from the GUI thread, the rows the menus of the main
     // controller will need once they are open: the main menu's next page

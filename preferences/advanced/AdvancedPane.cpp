@@ -238,9 +238,9 @@ void AdvancedPane::prepareToShow()
     showBackupMode(m_commands->backupModeState());
     selectLimit(m_clipsetLimitPopupBtn,
                 m_services.defaults.integerForKey(DefaultsKey::ClipSetLimit),
-                ClipsDBController::kMaxClipsets);
+                ClipStore::kMaxClipsets);
     selectLimit(m_clipsLimitPopupBtn, m_services.defaults.integerForKey(DefaultsKey::ClipsLimit),
-                ClipsDBController::kMaxClipsPerSetOnImport);
+                ClipStore::kMaxClipsPerSetOnImport);
 }
 
 void AdvancedPane::showBackupMode(const BackupModeState& state)

@@ -5,13 +5,13 @@
 #include <functional>
 
 class AutomaticBackup;
-class ClipsDBController;
+class ClipStore;
 class FolderChooser;
 
 // What the Advanced pane works with: the desktop services, the clip store,
 // the automatic backup, and the shell's reset and History clearing.
 struct AdvancedPaneServices : PreferencesServices {
-    ClipsDBController* store = nullptr;
+    ClipStore* store = nullptr;
     AutomaticBackup* automaticBackup = nullptr;
     // The folder panel; null: the desktop's file dialog.
     FolderChooser* folderChooser = nullptr;

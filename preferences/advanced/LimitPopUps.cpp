@@ -13,12 +13,12 @@ constexpr int kUnsetLimit = 50;
 
 QList<int> clipsetLimitValues()
 {
-    return {10, 25, 50, 100, 150, 200, ClipsDBController::kMaxClipsets};
+    return {10, 25, 50, 100, 150, 200, ClipStore::kMaxClipsets};
 }
 
 QList<int> clipsLimitValues()
 {
-    return {10, 25, 50, 100, 200, 300, 400, ClipsDBController::kMaxClipsPerSetOnImport};
+    return {10, 25, 50, 100, 200, 300, 400, ClipStore::kMaxClipsPerSetOnImport};
 }
 
 void fillLimitPopUp(QComboBox* popUp, const QList<int>& values)

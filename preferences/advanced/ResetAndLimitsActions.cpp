@@ -124,7 +124,7 @@ int ResetAndLimitsActions::clipsAboveLimit(int limit) const
     if (!m_services.store)
         return 0;
     int above = 0;
-    for (const Clipsets& clipset : m_services.store->fetchAllClipsets())
+    for (const ClipSet& clipset : m_services.store->fetchAllClipsets())
         above += std::max(0, m_services.store->clipsCount(clipset) - limit);
     return above;
 }

@@ -31,7 +31,7 @@ public:
         CopiedChars,
         PastedChars,
         PictureCopies,
-        Clipsets,
+        ClipSet,
         Clips,
         EmojisPasted,
         TriggersUsed,

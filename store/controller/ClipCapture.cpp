@@ -46,7 +46,7 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
 
 // Stores a captured clip in the set and commits the change. False, with the
 // error printed and the store as it was, when a step or the commit failed.
-bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
+bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set,
                     const QByteArray& archive)
 {
     QString error;
@@ -69,7 +69,7 @@ bool storeAndCommit(StoreChange& change, ClipsDB& clip, const Clipsets& set,
 // ---------------------------------------------------------------------------
 // The previous system clip
 
-bool ClipsDBController::markerSettingOff(const ClipDictionary& dictionary) const
+bool ClipStore::markerSettingOff(const ClipDictionary& dictionary) const
 {
     for (const MarkerSetting& marker : kMarkers) {
         if (dictionary.contains(marker.type))
@@ -78,7 +78,7 @@ bool ClipsDBController::markerSettingOff(const ClipDictionary& dictionary) const
     return false;
 }
 
-bool ClipsDBController::shouldKeepClip(ClipsDB& clip, std::function<void()>* deferredNotice)
+bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice)
 {
     ClipDictionary dictionary;
     if (clip.hasDataDictionary()) {
@@ -130,7 +130,7 @@ bool ClipsDBController::shouldKeepClip(ClipsDB& clip, std::function<void()>* def
 // ---------------------------------------------------------------------------
 // Capture
 
-ClipsDBController::CaptureFacts ClipsDBController::captureFacts(const ClipData& record) const
+ClipStore::CaptureFacts ClipStore::captureFacts(const ClipData& record) const
 {
     // The frontmost application is asked once per copy: every question costs
     // the display server round trips.
@@ -147,12 +147,12 @@ ClipsDBController::CaptureFacts ClipsDBController::captureFacts(const ClipData& 
     return facts;
 }
 
-bool ClipsDBController::keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const
+bool ClipStore::keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const
 {
     return facts.appExcluded || (record.clipDict && markerSettingOff(*record.clipDict));
 }
 
-void ClipsDBController::countCapture(const ClipData& record)
+void ClipStore::countCapture(const ClipData& record)
 {
     m_defaults.setInteger(StatsKey::ClipCopiesCount,
                           m_defaults.integerForKey(StatsKey::ClipCopiesCount) + 1);
@@ -167,9 +167,9 @@ void ClipsDBController::countCapture(const ClipData& record)
     post(NotificationName::UpdateStatsGUI);
 }
 
-ClipsDB ClipsDBController::capturedClip(const ClipData& record, const CaptureFacts& facts)
+Clip ClipStore::capturedClip(const ClipData& record, const CaptureFacts& facts)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.createdDate = freshDate();
     clip.dragSortOrder = clip.createdDate;
     clip.updatedDate = clip.createdDate;
@@ -184,7 +184,7 @@ ClipsDB ClipsDBController::capturedClip(const ClipData& record, const CaptureFac
     return clip;
 }
 
-void ClipsDBController::addClip(const ClipData& record)
+void ClipStore::addClip(const ClipData& record)
 {
     if (!db("addClip"))
         return;
@@ -207,13 +207,13 @@ void ClipsDBController::addClip(const ClipData& record)
     countCapture(record);
 }
 
-void ClipsDBController::captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
+void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
                                            bool replacesRoutedClip, bool inMemory)
 {
     const QString& appName = facts.appName;
     const bool excluded = facts.appExcluded;
     const qint64 hash = facts.hash;
-    const std::optional<Clipsets> history = validHistoryClipset();
+    const std::optional<ClipSet> history = validHistoryClipset();
     if (!history) {
         qWarning() << "Error the History clip set is missing and could not be made";
         return;
@@ -238,8 +238,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
         qWarning().noquote() << QStringLiteral("Error ") + markedError;
         return;
     }
-    const std::vector<ClipsDB>& marked = *found;
-    std::optional<ClipsDB> previous = m_volatileClip;
+    const std::vector<Clip>& marked = *found;
+    std::optional<Clip> previous = m_volatileClip;
     if (!previous && !marked.empty())
         previous = marked.front();
 
@@ -248,8 +248,8 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
     std::function<void()> notice;
     // Every marked clip loses its mark (newest first); the judged clip also
     // keeps the type its judgement gave it.
-    const auto clearMarks = [&](const ClipsDB* judged) {
-        for (ClipsDB clip : marked) {
+    const auto clearMarks = [&](const Clip* judged) {
+        for (Clip clip : marked) {
             clip.isSystemClip = false;
             if (judged && clip.id() == judged->id())
                 clip.type = judged->type;
@@ -276,7 +276,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
             if (sameApp)
                 removeClip(change, *previous, Removal::capture);
         } else {
-            ClipsDB judged = *previous;
+            Clip judged = *previous;
             if (!shouldKeepClip(judged, &notice))
                 removeClip(change, judged, Removal::capture);
             else
@@ -284,7 +284,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
         }
     }
 
-    ClipsDB clip = capturedClip(record, facts);
+    Clip clip = capturedClip(record, facts);
     clip.type = QString(ClipSetName::History);
     clip.isSystemClip = record.isSystemClip;
     clip.triggerStatus = false;
@@ -309,7 +309,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
     const bool duplicates = m_defaults.boolForKey(DefaultsKey::MoveLastPastedToZero) ||
                             m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips);
     if (!replacesRoutedClip && duplicates) {
-        if (const std::optional<ClipsDB> duplicate = oldestClipWithHash(*history, hash, &change))
+        if (const std::optional<Clip> duplicate = oldestClipWithHash(*history, hash, &change))
             removeClip(change, *duplicate, Removal::capture);
     }
     const qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
@@ -343,7 +343,7 @@ void ClipsDBController::captureIntoHistory(const ClipData& record, const Capture
         notice();
 }
 
-void ClipsDBController::addClipToClipset(const ClipData& record)
+void ClipStore::addClipToClipset(const ClipData& record)
 {
     if (!db("addClipToClipset"))
         return;
@@ -354,15 +354,15 @@ void ClipsDBController::addClipToClipset(const ClipData& record)
     addCaptureToClipset(record, captureFacts(record));
 }
 
-void ClipsDBController::addCaptureToClipset(const ClipData& record, const CaptureFacts& facts)
+void ClipStore::addCaptureToClipset(const ClipData& record, const CaptureFacts& facts)
 {
     if (record.type.isNull())
         return;
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return;
-    const Clipsets* target = nullptr;
-    for (const Clipsets& candidate : *clipsets) {
+    const ClipSet* target = nullptr;
+    for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == record.type) {
             target = &candidate;
             break;
@@ -373,11 +373,11 @@ void ClipsDBController::addCaptureToClipset(const ClipData& record, const Captur
     StoreConnection* connection = db("addClipToClipset");
     StoreChange change(*connection, m_defaults);
     if (m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips)) {
-        if (const std::optional<ClipsDB> duplicate =
+        if (const std::optional<Clip> duplicate =
                 oldestClipWithHash(*target, facts.hash, &change))
             removeClip(change, *duplicate, Removal::capture);
     }
-    ClipsDB clip = capturedClip(record, facts);
+    Clip clip = capturedClip(record, facts);
     clip.type = record.type;
     clip.isSystemClip = false;
     if (!storeAndCommit(change, clip, *target, facts.archive))
@@ -387,7 +387,7 @@ void ClipsDBController::addCaptureToClipset(const ClipData& record, const Captur
     announceNewClip(target->name, facts.hash);
 }
 
-void ClipsDBController::announceNewClip(const QString& clipsetName, qint64 hash)
+void ClipStore::announceNewClip(const QString& clipsetName, qint64 hash)
 {
     notifiedClipsetName = clipsetName;
     notifiedClipHashKey = hash;
@@ -396,7 +396,7 @@ void ClipsDBController::announceNewClip(const QString& clipsetName, qint64 hash)
     post(NotificationName::refreshMainMenu);
 }
 
-std::optional<ClipsDB> ClipsDBController::oldestClipWithHash(const Clipsets& clipset, qint64 hash,
+std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipset, qint64 hash,
                                                              StoreChange* change)
 {
     QString error;

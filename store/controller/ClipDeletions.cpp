@@ -21,7 +21,7 @@
 //    push deletes the record on the server.
 // With the sync condition holding but no clip-set cache yet, only the
 // capture deletes; the other rules leave the clip where it is.
-bool ClipsDBController::removeClip(StoreChange& change, const ClipsDB& clip, Removal rule)
+bool ClipStore::removeClip(StoreChange& change, const Clip& clip, Removal rule)
 {
     if (clip.isVolatile()) {
         change.afterCommit([this] { m_volatileClip.reset(); });
@@ -61,12 +61,12 @@ bool ClipsDBController::removeClip(StoreChange& change, const ClipsDB& clip, Rem
 // ---------------------------------------------------------------------------
 // One clip
 
-void ClipsDBController::deleteClip(qint64 clipId, bool refreshMenu)
+void ClipStore::deleteClip(qint64 clipId, bool refreshMenu)
 {
     StoreConnection* connection = db("deleteClip");
     if (!connection)
         return;
-    const std::optional<ClipsDB> clip = lookUp(clipId);
+    const std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
         return;
     StoreChange change(*connection, m_defaults);
@@ -78,18 +78,18 @@ void ClipsDBController::deleteClip(qint64 clipId, bool refreshMenu)
     postClipsChanged(refreshMenu);
 }
 
-void ClipsDBController::deleteClip(const QDateTime& createdDate, bool refreshMenu)
+void ClipStore::deleteClip(const QDateTime& createdDate, bool refreshMenu)
 {
-    if (const std::optional<ClipsDB> clip = lookUp(createdDate, QString()))
+    if (const std::optional<Clip> clip = lookUp(createdDate, QString()))
         deleteClip(clip->id(), refreshMenu);
 }
 
-std::optional<ClipsDB> ClipsDBController::clipWithHash(qint64 hashKey, const QString& clipsetName,
+std::optional<Clip> ClipStore::clipWithHash(qint64 hashKey, const QString& clipsetName,
                                                        bool* failed)
 {
     *failed = false;
     QString error;
-    const std::optional<Clipsets> clipset = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> clipset = firstClipsetNamed(clipsetName, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
         *failed = true;
@@ -115,13 +115,13 @@ std::optional<ClipsDB> ClipsDBController::clipWithHash(qint64 hashKey, const QSt
     return clips->front();
 }
 
-void ClipsDBController::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
+void ClipStore::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
 {
     StoreConnection* connection = db("deleteClipByHashKey");
     if (!connection)
         return;
     bool failed = false;
-    const std::optional<ClipsDB> clip = clipWithHash(hashKey, clipsetName, &failed);
+    const std::optional<Clip> clip = clipWithHash(hashKey, clipsetName, &failed);
     if (!clip)
         return;
     StoreChange change(*connection, m_defaults);
@@ -130,13 +130,13 @@ void ClipsDBController::deleteClipByHashKey(qint64 hashKey, const QString& clips
         qWarning() << "Error in deleting clip";
 }
 
-void ClipsDBController::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
+void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
 {
     StoreConnection* connection = db("removeClipByHashKey");
     if (!connection)
         return;
     bool failed = false;
-    const std::optional<ClipsDB> clip = clipWithHash(hashKey, clipsetName, &failed);
+    const std::optional<Clip> clip = clipWithHash(hashKey, clipsetName, &failed);
     if (failed)
         return;
     if (!clip) {
@@ -157,13 +157,13 @@ void ClipsDBController::removeClipByHashKey(qint64 hashKey, const QString& clips
 // ---------------------------------------------------------------------------
 // Purges
 
-void ClipsDBController::removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine)
+void ClipStore::removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine)
 {
     StoreConnection* connection = db("removeAllClips");
     if (!connection)
         return;
     QString error;
-    const std::optional<Clipsets> clipset = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> clipset = firstClipsetNamed(clipsetName, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << QLatin1String(failureLine) + error;
         return;
@@ -171,7 +171,7 @@ void ClipsDBController::removeAllClipsOf(QLatin1StringView clipsetName, const ch
     if (!clipset)
         return;
     StoreChange change(*connection, m_defaults);
-    for (const ClipsDB& clip : cliplist(*clipset))
+    for (const Clip& clip : cliplist(*clipset))
         removeClip(change, clip, Removal::purge);
     if (!change.commit()) {
         qWarning().noquote() << QLatin1String(failureLine) + change.error();
@@ -180,17 +180,17 @@ void ClipsDBController::removeAllClipsOf(QLatin1StringView clipsetName, const ch
     postClipsChanged(true);
 }
 
-void ClipsDBController::removeAllHistoryClips()
+void ClipStore::removeAllHistoryClips()
 {
     removeAllClipsOf(ClipSetName::History, "Error in removing all history clips: ");
 }
 
-void ClipsDBController::removeAllFavoriteClips()
+void ClipStore::removeAllFavoriteClips()
 {
     removeAllClipsOf(ClipSetName::Favorites, "Error in removing all favorite clips: ");
 }
 
-void ClipsDBController::removeClipsExceedingLimit(int limit)
+void ClipStore::removeClipsExceedingLimit(int limit)
 {
     const QString failure = QStringLiteral("Error in removing clips exceeding limit: ");
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
@@ -203,10 +203,10 @@ void ClipsDBController::removeClipsExceedingLimit(int limit)
     // One change for every set: the pages the sets share are written once,
     // and a failure leaves every set as it was.
     StoreChange change(*connection, m_defaults);
-    for (const Clipsets& clipset : *clipsets) {
+    for (const ClipSet& clipset : *clipsets) {
         // Only the clips in the file count; the one kept in memory stays.
-        std::vector<ClipsDB> clips = cliplist(clipset, ClipOrder::newestFirst);
-        std::erase_if(clips, [](const ClipsDB& clip) { return clip.isVolatile(); });
+        std::vector<Clip> clips = cliplist(clipset, ClipOrder::newestFirst);
+        std::erase_if(clips, [](const Clip& clip) { return clip.isVolatile(); });
         for (auto it = clips.begin() + std::min(qsizetype(limit), qsizetype(clips.size()));
              it != clips.end() && !change.failed(); ++it)
             removeClip(change, *it, Removal::purge);
@@ -215,7 +215,7 @@ void ClipsDBController::removeClipsExceedingLimit(int limit)
         qWarning().noquote() << failure + change.error();
 }
 
-void ClipsDBController::removeAllData()
+void ClipStore::removeAllData()
 {
     StoreConnection* connection = db("removeAllData");
     if (!connection)

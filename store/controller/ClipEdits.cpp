@@ -17,7 +17,7 @@
 // ---------------------------------------------------------------------------
 // Writing one changed clip
 
-bool ClipsDBController::writeClip(const ClipsDB& clip, const QByteArray* archive,
+bool ClipStore::writeClip(const Clip& clip, const QByteArray* archive,
                                   const QString& failureLine, bool withError)
 {
     StoreConnection* connection = db("write clip");
@@ -37,20 +37,20 @@ bool ClipsDBController::writeClip(const ClipsDB& clip, const QByteArray* archive
     return true;
 }
 
-std::optional<ClipsDB> ClipsDBController::lookUp(qint64 clipId)
+std::optional<Clip> ClipStore::lookUp(qint64 clipId)
 {
     QString error;
-    std::optional<ClipsDB> found = findClip(clipId, &error);
+    std::optional<Clip> found = findClip(clipId, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
     return found;
 }
 
-std::optional<ClipsDB> ClipsDBController::lookUp(const QDateTime& createdDate,
+std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate,
                                                  const QString& clipsetName)
 {
     QString error;
-    std::optional<ClipsDB> found = findClipByDate(createdDate, clipsetName, &error);
+    std::optional<Clip> found = findClipByDate(createdDate, clipsetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
     return found;
@@ -59,11 +59,11 @@ std::optional<ClipsDB> ClipsDBController::lookUp(const QDateTime& createdDate,
 // ---------------------------------------------------------------------------
 // Triggers
 
-void ClipsDBController::updateClipTrigger(qint64 clipId, const QString& title,
+void ClipStore::updateClipTrigger(qint64 clipId, const QString& title,
                                           const QString& trigger, bool status, bool format,
                                           bool space)
 {
-    std::optional<ClipsDB> clip = lookUp(clipId);
+    std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
         return;
     clip->triggerTitle = title;
@@ -83,41 +83,41 @@ void ClipsDBController::updateClipTrigger(qint64 clipId, const QString& title,
     post(NotificationName::refreshMainMenu);
 }
 
-void ClipsDBController::updateClipTrigger(const QDateTime& createdDate, const QString& title,
+void ClipStore::updateClipTrigger(const QDateTime& createdDate, const QString& title,
                                           const QString& trigger, bool status, bool format,
                                           bool space)
 {
-    if (const std::optional<ClipsDB> clip = lookUp(createdDate, QString()))
+    if (const std::optional<Clip> clip = lookUp(createdDate, QString()))
         updateClipTrigger(clip->id(), title, trigger, status, format, space);
 }
 
 // ---------------------------------------------------------------------------
 // Content
 
-void ClipsDBController::updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
+void ClipStore::updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
                                           const QString& clipText)
 {
-    std::optional<ClipsDB> clip = lookUp(clipId);
+    std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
         return;
     clip->clipText = clipText;
     replaceClipContent(*clip, dictionary);
 }
 
-void ClipsDBController::updateClipContent(const QDateTime& createdDate,
+void ClipStore::updateClipContent(const QDateTime& createdDate,
                                           const ClipDictionary& dictionary, const QString& clipText)
 {
-    if (const std::optional<ClipsDB> clip = lookUp(createdDate, QString()))
+    if (const std::optional<Clip> clip = lookUp(createdDate, QString()))
         updateClipContent(clip->id(), dictionary, clipText);
 }
 
-void ClipsDBController::updateClipData(const ClipViewData& view)
+void ClipStore::updateClipData(const ClipViewData& view)
 {
     if (!view.clipDict) {
         qWarning() << "Error in updating clip: the edited clip has no data";
         return;
     }
-    std::optional<ClipsDB> clip;
+    std::optional<Clip> clip;
     if (view.clipId != 0)
         clip = lookUp(view.clipId);
     else
@@ -127,7 +127,7 @@ void ClipsDBController::updateClipData(const ClipViewData& view)
     replaceClipContent(*clip, *view.clipDict);
 }
 
-void ClipsDBController::replaceClipContent(ClipsDB& clip, const ClipDictionary& dictionary)
+void ClipStore::replaceClipContent(Clip& clip, const ClipDictionary& dictionary)
 {
     // The hash follows the content, so lookups by hash and the duplicate
     // test see the edited clip as it is now.
@@ -149,9 +149,9 @@ void ClipsDBController::replaceClipContent(ClipsDB& clip, const ClipDictionary& 
 // ---------------------------------------------------------------------------
 // Manual order
 
-void ClipsDBController::updateDragSortOrder(qint64 clipId, const QDateTime& order)
+void ClipStore::updateDragSortOrder(qint64 clipId, const QDateTime& order)
 {
-    std::optional<ClipsDB> clip = lookUp(clipId);
+    std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
         return;
     clip->dragSortOrder = order;
@@ -163,11 +163,11 @@ void ClipsDBController::updateDragSortOrder(qint64 clipId, const QDateTime& orde
     post(NotificationName::refreshMainMenu);
 }
 
-void ClipsDBController::updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
+void ClipStore::updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
                                             const QString& clipsetName)
 {
     QString error;
-    const std::optional<ClipsDB> clip = findClipByDate(createdDate, clipsetName, &error);
+    const std::optional<Clip> clip = findClipByDate(createdDate, clipsetName, &error);
     if (!error.isEmpty()) {
         qWarning() << "Error cannot feth existing clipset";
         return;
@@ -179,18 +179,18 @@ void ClipsDBController::updateDragSortOrder(const QDateTime& createdDate, const 
 // ---------------------------------------------------------------------------
 // Moves
 
-void ClipsDBController::moveClip(qint64 clipId, const QString& targetClipset)
+void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
 {
     const QString failure = QStringLiteral("Error cannot move the clip to the clipset: ");
     QString error;
-    const std::optional<Clipsets> target = firstClipsetNamed(targetClipset, &error);
+    const std::optional<ClipSet> target = firstClipsetNamed(targetClipset, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << failure + error;
         return;
     }
     if (!target)
         return;
-    std::optional<ClipsDB> clip = findClip(clipId, &error);
+    std::optional<Clip> clip = findClip(clipId, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << failure + error;
         return;
@@ -237,32 +237,32 @@ void ClipsDBController::moveClip(qint64 clipId, const QString& targetClipset)
     postClipsChanged(true);
 }
 
-void ClipsDBController::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+void ClipStore::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                                  const QString& targetClipset)
 {
-    if (const std::optional<ClipsDB> clip = lookUp(createdDate, sourceClipset))
+    if (const std::optional<Clip> clip = lookUp(createdDate, sourceClipset))
         moveClip(clip->id(), targetClipset);
 }
 
-void ClipsDBController::moveClipToFavorites(qint64 clipId)
+void ClipStore::moveClipToFavorites(qint64 clipId)
 {
     moveClip(clipId, QString(ClipSetName::Favorites));
 }
 
-void ClipsDBController::moveClipToFavorites(const QDateTime& createdDate)
+void ClipStore::moveClipToFavorites(const QDateTime& createdDate)
 {
-    if (const std::optional<ClipsDB> clip = lookUp(createdDate, QString(ClipSetName::History)))
+    if (const std::optional<Clip> clip = lookUp(createdDate, QString(ClipSetName::History)))
         moveClip(clip->id(), QString(ClipSetName::Favorites));
 }
 
 // ---------------------------------------------------------------------------
 // A clip made in the clip list
 
-void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
                                    const QString& clipText)
 {
     QString error;
-    const std::optional<Clipsets> target = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> target = firstClipsetNamed(clipsetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
     if (!target)
@@ -271,7 +271,7 @@ void ClipsDBController::addNewClip(const QString& clipsetName, const ClipDiction
         qWarning() << "Error a clip without data is not stored";
         return;
     }
-    ClipsDB clip;
+    Clip clip;
     clip.createdDate = freshDate();
     clip.dragSortOrder = clip.createdDate;
     clip.updatedDate = clip.createdDate;

@@ -118,12 +118,12 @@ CheckedClipFile CheckedClipFile::check(const QVariantMap& dictionary)
     return checked;
 }
 
-bool ClipsDBController::importClip(const QVariantMap& dictionary, QString* refusal)
+bool ClipStore::importClip(const QVariantMap& dictionary, QString* refusal)
 {
     return importClip(CheckedClipFile::check(dictionary), refusal);
 }
 
-bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refusal)
+bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
 {
     auto refuse = [refusal](const QString& why) {
         if (refusal)
@@ -135,12 +135,12 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
     if (!connection)
         return refuse(QStringLiteral("the store can't be written"));
     // The target set must still exist.
-    std::optional<Clipsets> target;
+    std::optional<ClipSet> target;
     if (importedClipset) {
         auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
         if (!clipsets)
             return refuse(QStringLiteral("the clip sets can't be read"));
-        for (const Clipsets& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipsets) {
             if (candidate.id() == importedClipset->id())
                 target = candidate;
         }
@@ -175,13 +175,13 @@ bool ClipsDBController::importClip(const CheckedClipFile& checked, QString* refu
     StoreChange change(*connection, m_defaults);
     int countAfter = count;
     if (m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips) && count > 0) {
-        if (const std::optional<ClipsDB> duplicate = oldestClipWithHash(*target, hash, &change)) {
+        if (const std::optional<Clip> duplicate = oldestClipWithHash(*target, hash, &change)) {
             if (removeClip(change, *duplicate, Removal::capture))
                 --countAfter;
         }
     }
 
-    ClipsDB clip;
+    Clip clip;
     clip.osType = numberIn(dictionary, QStringLiteral("osType")).value_or(1);
     stringIn(dictionary, QStringLiteral("title"), &clip.title);
     stringIn(dictionary, QStringLiteral("tags"), &clip.tags);

@@ -30,7 +30,7 @@ const char* orderedClipsOfSet(ClipOrder order)
     return TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 ORDER BY c.id LIMIT ?2 OFFSET ?3";
 }
 
-bool goesBefore(ClipOrder order, const ClipsDB& a, const ClipsDB& b)
+bool goesBefore(ClipOrder order, const Clip& a, const Clip& b)
 {
     switch (order) {
     case ClipOrder::newestFirst:
@@ -48,12 +48,12 @@ bool goesBefore(ClipOrder order, const ClipsDB& a, const ClipsDB& b)
 // ---------------------------------------------------------------------------
 // Clips of a set
 
-std::vector<ClipsDB> ClipsDBController::cliplist(const Clipsets& clipset, ClipOrder order)
+std::vector<Clip> ClipStore::cliplist(const ClipSet& clipset, ClipOrder order)
 {
     return fetchClips(clipset, order, -1, 0);
 }
 
-std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, ClipOrder order,
+std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order,
                                                    int limit, int offset)
 {
     if (!clipset.isStored())
@@ -61,7 +61,7 @@ std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, Clip
     offset = std::max(offset, 0);
     const bool withVolatile = m_volatileClip && m_volatileClip->clipsetId() == clipset.id();
     QString error;
-    std::optional<std::vector<ClipsDB>> clips;
+    std::optional<std::vector<Clip>> clips;
     if (!withVolatile) {
         clips = selectClips(
             orderedClipsOfSet(order),
@@ -71,18 +71,18 @@ std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, Clip
             &error);
     } else {
         // Merge the clip kept in memory into the page at its place.
-        std::optional<std::vector<ClipsDB>> all = selectClips(
+        std::optional<std::vector<Clip>> all = selectClips(
             orderedClipsOfSet(order),
             [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, -1).bind(3, 0); }, &error);
         if (all) {
-            auto place = std::find_if(all->begin(), all->end(), [&](const ClipsDB& stored) {
+            auto place = std::find_if(all->begin(), all->end(), [&](const Clip& stored) {
                 return goesBefore(order, *m_volatileClip, stored);
             });
             all->insert(place, *m_volatileClip);
             const auto first = all->begin() + std::min<qsizetype>(offset, qsizetype(all->size()));
             const auto last =
                 limit < 0 ? all->end() : first + std::min<qsizetype>(limit, all->end() - first);
-            clips = std::vector<ClipsDB>(first, last);
+            clips = std::vector<Clip>(first, last);
         }
     }
     if (!clips) {
@@ -93,8 +93,8 @@ std::vector<ClipsDB> ClipsDBController::fetchClips(const Clipsets& clipset, Clip
     return *clips;
 }
 
-std::vector<ClipsDB> ClipsDBController::fetchClipsAfter(const Clipsets& clipset,
-                                                        const ClipsDB& last, int limit)
+std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset,
+                                                        const Clip& last, int limit)
 {
     if (!clipset.isStored())
         return {};
@@ -107,7 +107,7 @@ std::vector<ClipsDB> ClipsDBController::fetchClipsAfter(const Clipsets& clipset,
                           "WHERE c.clipset_id = ?1 AND c.created_date IS NULL AND c.id < ?3 "
                           "ORDER BY c.id DESC LIMIT ?4";
     QString error;
-    std::optional<std::vector<ClipsDB>> clips = selectClips(
+    std::optional<std::vector<Clip>> clips = selectClips(
         sql,
         [&](StoreStatement& s) {
             s.bind(1, clipset.id())
@@ -125,7 +125,7 @@ std::vector<ClipsDB> ClipsDBController::fetchClipsAfter(const Clipsets& clipset,
     // `last` is newer still.
     if (m_volatileClip && m_volatileClip->clipsetId() == clipset.id() &&
         m_volatileClip->id() != last.id() && newestFirst(last, *m_volatileClip)) {
-        auto place = std::find_if(clips->begin(), clips->end(), [&](const ClipsDB& stored) {
+        auto place = std::find_if(clips->begin(), clips->end(), [&](const Clip& stored) {
             return newestFirst(*m_volatileClip, stored);
         });
         clips->insert(place, *m_volatileClip);
@@ -135,7 +135,7 @@ std::vector<ClipsDB> ClipsDBController::fetchClipsAfter(const Clipsets& clipset,
     return *clips;
 }
 
-int ClipsDBController::clipsCount(const Clipsets& clipset)
+int ClipStore::clipsCount(const ClipSet& clipset)
 {
     StoreConnection* connection = db("clipsCount");
     if (!connection || !clipset.isStored())
@@ -153,7 +153,7 @@ int ClipsDBController::clipsCount(const Clipsets& clipset)
 // ---------------------------------------------------------------------------
 // Every clip
 
-std::vector<ClipsDB> ClipsDBController::fetchAllClips()
+std::vector<Clip> ClipStore::fetchAllClips()
 {
     QString error;
     auto clips = selectClips(TESS_CLIP_SELECT "ORDER BY c.id", {}, &error);
@@ -164,7 +164,7 @@ std::vector<ClipsDB> ClipsDBController::fetchAllClips()
     return *clips;
 }
 
-int ClipsDBController::clipsCount()
+int ClipStore::clipsCount()
 {
     StoreConnection* connection = db("clipsCount");
     if (!connection)
@@ -180,7 +180,7 @@ int ClipsDBController::clipsCount()
 // ---------------------------------------------------------------------------
 // Triggers
 
-bool ClipsDBController::pasteTriggerClip(const QString& typedText, int eraseCount)
+bool ClipStore::pasteTriggerClip(const QString& typedText, int eraseCount)
 {
     if (typedText.isEmpty())
         return false;
@@ -197,7 +197,7 @@ bool ClipsDBController::pasteTriggerClip(const QString& typedText, int eraseCoun
     }
     if (clips->empty())
         return false;
-    const ClipsDB& clip = clips->front();
+    const Clip& clip = clips->front();
     if (!clip.hasDataDictionary())
         return false;
     const ClipArchive::Decoded decoded = ClipArchive::unarchive(clip.dataDictionary());
@@ -216,7 +216,7 @@ bool ClipsDBController::pasteTriggerClip(const QString& typedText, int eraseCoun
     return true;
 }
 
-bool ClipsDBController::isTriggerAvailable(const QString& trigger, qint64 ownClipId)
+bool ClipStore::isTriggerAvailable(const QString& trigger, qint64 ownClipId)
 {
     StoreConnection* connection = db("isTriggerAvailable");
     if (!connection)
@@ -232,19 +232,19 @@ bool ClipsDBController::isTriggerAvailable(const QString& trigger, qint64 ownCli
     return !found;
 }
 
-bool ClipsDBController::isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger)
+bool ClipStore::isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger)
 {
     QString error;
-    const std::optional<ClipsDB> own = findClipByDate(ownCreatedDate, QString(), &error);
+    const std::optional<Clip> own = findClipByDate(ownCreatedDate, QString(), &error);
     return isTriggerAvailable(trigger, own ? own->id() : 0);
 }
 
 // ---------------------------------------------------------------------------
 // The system clip
 
-std::optional<ClipsDB> ClipsDBController::newestClipOf(const Clipsets& clipset, QString* error)
+std::optional<Clip> ClipStore::newestClipOf(const ClipSet& clipset, QString* error)
 {
-    std::optional<ClipsDB> newest;
+    std::optional<Clip> newest;
     if (clipset.isStored()) {
         auto clips = selectClips(
             orderedClipsOfSet(ClipOrder::newestFirst),
@@ -260,7 +260,7 @@ std::optional<ClipsDB> ClipsDBController::newestClipOf(const Clipsets& clipset, 
     return newest;
 }
 
-ClipDictionary ClipsDBController::getSystemClipDictionary()
+ClipDictionary ClipStore::getSystemClipDictionary()
 {
     QString error;
     const auto history = firstClipsetNamed(ClipSetName::History, &error);
@@ -270,7 +270,7 @@ ClipDictionary ClipsDBController::getSystemClipDictionary()
     }
     if (!history)
         return {};
-    const std::optional<ClipsDB> newest = newestClipOf(*history, &error);
+    const std::optional<Clip> newest = newestClipOf(*history, &error);
     if (!error.isEmpty())
         qWarning() << "error cannot get system clip";
     if (!newest || !newest->hasDataDictionary())
@@ -278,24 +278,24 @@ ClipDictionary ClipsDBController::getSystemClipDictionary()
     return newest->clipDictionary();
 }
 
-ClipsDB ClipsDBController::getSystemClip()
+Clip ClipStore::getSystemClip()
 {
-    const Clipsets history = getHistoryClipset();
+    const ClipSet history = getHistoryClipset();
     QString error;
-    const std::optional<ClipsDB> newest = newestClipOf(history, &error);
+    const std::optional<Clip> newest = newestClipOf(history, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
     // A clip without data is no system clip; the empty clip handed back
     // instead belongs to no store.
     if (!newest || !newest->hasDataDictionary())
-        return ClipsDB();
+        return Clip();
     return *newest;
 }
 
-ClipViewData ClipsDBController::getSystemClipView()
+ClipViewData ClipStore::getSystemClipView()
 {
     ClipViewData view;
-    std::optional<ClipsDB> flagged;
+    std::optional<Clip> flagged;
     if (m_volatileClip && m_volatileClip->isSystemClip) {
         flagged = m_volatileClip;
     } else {
@@ -329,14 +329,14 @@ ClipViewData ClipsDBController::getSystemClipView()
     return view;
 }
 
-ClipsDB ClipsDBController::getNotifiedClip()
+Clip ClipStore::getNotifiedClip()
 {
     QString error;
-    const std::optional<Clipsets> clipset = firstClipsetNamed(notifiedClipsetName, &error);
+    const std::optional<ClipSet> clipset = firstClipsetNamed(notifiedClipsetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
     if (!clipset)
-        return ClipsDB();
+        return Clip();
     if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
         m_volatileClip->hashKey == notifiedClipHashKey)
         return *m_volatileClip;
@@ -347,11 +347,11 @@ ClipsDB ClipsDBController::getNotifiedClip()
                          "ORDER BY c.id DESC LIMIT 1",
         [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, notifiedClipHashKey); }, &error);
     if (!clips || clips->empty())
-        return ClipsDB();
+        return Clip();
     return clips->front();
 }
 
-std::optional<Clipsets> ClipsDBController::firstClipsetNamed(const QString& name, QString* error)
+std::optional<ClipSet> ClipStore::firstClipsetNamed(const QString& name, QString* error)
 {
     StoreConnection* connection = db("fetch clip set");
     if (!connection) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-ClipsDBController* g_shared = nullptr;
+ClipStore* g_shared = nullptr;
 
 // Guards the default-set repair against a creation that keeps failing.
 constexpr int kMaxRepairDepth = 3;
@@ -26,7 +26,7 @@ bool sameNameIgnoringCase(const QString& a, const QString& b)
 
 } // namespace
 
-ClipsDBController::ClipsDBController(CoreDataStack& stack, UserDefaults& defaults,
+ClipStore::ClipStore(StoreDatabase& stack, UserDefaults& defaults,
                                      NotificationCenter& notifications, Alert& alert,
                                      Workspace& workspace)
     : m_stack(stack), m_defaults(defaults), m_notifications(notifications), m_alert(alert),
@@ -35,18 +35,18 @@ ClipsDBController::ClipsDBController(CoreDataStack& stack, UserDefaults& default
     fetchHistoryClipset();
 }
 
-ClipsDBController::~ClipsDBController()
+ClipStore::~ClipStore()
 {
     if (g_shared == this)
         g_shared = nullptr;
 }
 
-ClipsDBController* ClipsDBController::shared()
+ClipStore* ClipStore::shared()
 {
     return g_shared;
 }
 
-void ClipsDBController::setShared(ClipsDBController* controller)
+void ClipStore::setShared(ClipStore* controller)
 {
     g_shared = controller;
 }
@@ -54,7 +54,7 @@ void ClipsDBController::setShared(ClipsDBController* controller)
 // ---------------------------------------------------------------------------
 // Common rules
 
-bool ClipsDBController::onOwnerThread(const char* operation) const
+bool ClipStore::onOwnerThread(const char* operation) const
 {
     if (QThread::currentThread() == m_ownerThread)
         return true;
@@ -64,7 +64,7 @@ bool ClipsDBController::onOwnerThread(const char* operation) const
     return false;
 }
 
-StoreConnection* ClipsDBController::db(const char* operation)
+StoreConnection* ClipStore::db(const char* operation)
 {
     if (!onOwnerThread(operation))
         return nullptr;
@@ -75,23 +75,23 @@ StoreConnection* ClipsDBController::db(const char* operation)
     return connection;
 }
 
-bool ClipsDBController::syncConditionHolds() const
+bool ClipStore::syncConditionHolds() const
 {
     return syncCoordinator &&
            (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && internetStatus;
 }
 
-ClipsetSyncCache* ClipsDBController::syncCache() const
+ClipsetSyncCache* ClipStore::syncCache() const
 {
     return syncConditionHolds() ? syncCoordinator->clipsetCache() : nullptr;
 }
 
-void ClipsDBController::post(QLatin1StringView channel, QLatin1StringView object)
+void ClipStore::post(QLatin1StringView channel, QLatin1StringView object)
 {
     m_notifications.post(QString(channel), object.isNull() ? QString() : QString(object));
 }
 
-void ClipsDBController::postClipsChanged(bool refreshMenu)
+void ClipStore::postClipsChanged(bool refreshMenu)
 {
     post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
     post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
@@ -102,13 +102,13 @@ void ClipsDBController::postClipsChanged(bool refreshMenu)
 // ---------------------------------------------------------------------------
 // Fetches
 
-std::optional<std::vector<Clipsets>>
-ClipsDBController::fetchClipsetsOrFail(const QString& failureLine)
+std::optional<std::vector<ClipSet>>
+ClipStore::fetchClipsetsOrFail(const QString& failureLine)
 {
     StoreConnection* connection = db("fetchAllClipsets");
     if (!connection)
         return std::nullopt;
-    std::vector<Clipsets> clipsets;
+    std::vector<ClipSet> clipsets;
     StoreStatement select =
         connection->prepare(TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
     while (select.next())
@@ -120,8 +120,8 @@ ClipsDBController::fetchClipsetsOrFail(const QString& failureLine)
     return clipsets;
 }
 
-std::optional<std::vector<ClipsDB>>
-ClipsDBController::selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind,
+std::optional<std::vector<Clip>>
+ClipStore::selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind,
                                QString* error)
 {
     StoreConnection* connection = db("fetch clips");
@@ -130,7 +130,7 @@ ClipsDBController::selectClips(const char* sql, const std::function<void(StoreSt
         return std::nullopt;
     }
     std::shared_ptr<StoreConnection> source = m_stack.sharedConnection();
-    std::vector<ClipsDB> clips;
+    std::vector<Clip> clips;
     StoreStatement select = connection->prepare(sql);
     if (bind)
         bind(select);
@@ -143,7 +143,7 @@ ClipsDBController::selectClips(const char* sql, const std::function<void(StoreSt
     return clips;
 }
 
-std::optional<ClipsDB> ClipsDBController::findClip(qint64 clipId, QString* error)
+std::optional<Clip> ClipStore::findClip(qint64 clipId, QString* error)
 {
     if (m_volatileClip && m_volatileClip->id() == clipId)
         return m_volatileClip;
@@ -154,12 +154,12 @@ std::optional<ClipsDB> ClipsDBController::findClip(qint64 clipId, QString* error
     return clips->front();
 }
 
-std::optional<ClipsDB> ClipsDBController::findClipByDate(const QDateTime& createdDate,
+std::optional<Clip> ClipStore::findClipByDate(const QDateTime& createdDate,
                                                          const QString& clipsetName, QString* error)
 {
     if (!createdDate.isValid())
         return std::nullopt; // a clip without a date is never named by one
-    std::optional<std::vector<ClipsDB>> clips;
+    std::optional<std::vector<Clip>> clips;
     if (clipsetName.isNull()) {
         clips = selectClips(
             TESS_CLIP_SELECT "WHERE c.created_date = ?1 ORDER BY c.id LIMIT 1",
@@ -181,10 +181,10 @@ std::optional<ClipsDB> ClipsDBController::findClipByDate(const QDateTime& create
     return std::nullopt;
 }
 
-std::optional<ClipsDB> ClipsDBController::clip(qint64 clipId)
+std::optional<Clip> ClipStore::clip(qint64 clipId)
 {
     QString error;
-    std::optional<ClipsDB> found = findClip(clipId, &error);
+    std::optional<Clip> found = findClip(clipId, &error);
     if (!error.isEmpty())
         qWarning().noquote()
             << QStringLiteral("Failed to fetch clip %1: %2").arg(clipId).arg(error);
@@ -194,18 +194,18 @@ std::optional<ClipsDB> ClipsDBController::clip(qint64 clipId)
 // ---------------------------------------------------------------------------
 // Clip-set queries
 
-std::vector<Clipsets> ClipsDBController::fetchAllClipsets()
+std::vector<ClipSet> ClipStore::fetchAllClipsets()
 {
     return fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "))
-        .value_or(std::vector<Clipsets>());
+        .value_or(std::vector<ClipSet>());
 }
 
-std::vector<Clipsets> ClipsDBController::fetchClipsets(int limit)
+std::vector<ClipSet> ClipStore::fetchClipsets(int limit)
 {
     StoreConnection* connection = db("fetchClipsets");
     if (!connection)
         return {};
-    std::vector<Clipsets> clipsets;
+    std::vector<ClipSet> clipsets;
     StoreStatement select = connection->prepare(
         TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id LIMIT ?1");
     select.bind(1, qint64(limit > 0 ? limit : -1));
@@ -218,7 +218,7 @@ std::vector<Clipsets> ClipsDBController::fetchClipsets(int limit)
     return clipsets;
 }
 
-int ClipsDBController::clipsetsCount()
+int ClipStore::clipsetsCount()
 {
     StoreConnection* connection = db("clipsetsCount");
     if (!connection)
@@ -232,7 +232,7 @@ int ClipsDBController::clipsetsCount()
     return int(count.integer(0));
 }
 
-void ClipsDBController::fetchHistoryClipset()
+void ClipStore::fetchHistoryClipset()
 {
     StoreConnection* connection = db("fetchHistoryClipset");
     if (!connection)
@@ -249,9 +249,9 @@ void ClipsDBController::fetchHistoryClipset()
         qWarning() << "cannot set history object";
 }
 
-bool ClipsDBController::selectImportClipset(const QString& name)
+bool ClipStore::selectImportClipset(const QString& name)
 {
-    for (const Clipsets& candidate : fetchAllClipsets()) {
+    for (const ClipSet& candidate : fetchAllClipsets()) {
         if (sameNameIgnoringCase(candidate.name, name)) {
             importedClipset = candidate;
             return true;
@@ -260,24 +260,24 @@ bool ClipsDBController::selectImportClipset(const QString& name)
     return false;
 }
 
-Clipsets ClipsDBController::clipset(const QString& name)
+ClipSet ClipStore::clipset(const QString& name)
 {
-    for (const Clipsets& candidate : fetchAllClipsets()) {
+    for (const ClipSet& candidate : fetchAllClipsets()) {
         if (sameNameIgnoringCase(candidate.name, name))
             return candidate;
     }
-    return Clipsets();
+    return ClipSet();
 }
 
 // ---------------------------------------------------------------------------
 // The default clip sets
 
-void ClipsDBController::ensureDefaultClipsets()
+void ClipStore::ensureDefaultClipsets()
 {
     ensureDefaultClipsets(0);
 }
 
-void ClipsDBController::ensureDefaultClipsets(int depth)
+void ClipStore::ensureDefaultClipsets(int depth)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
@@ -290,7 +290,7 @@ void ClipsDBController::ensureDefaultClipsets(int depth)
             createFavoritesClipset();
             continue;
         }
-        for (const Clipsets& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipsets) {
             if (candidate.name == ClipSetName::History) {
                 historyClipset = candidate;
                 return;
@@ -301,12 +301,12 @@ void ClipsDBController::ensureDefaultClipsets(int depth)
     }
 }
 
-void ClipsDBController::repairDefaultClipsets()
+void ClipStore::repairDefaultClipsets()
 {
     repairDefaultClipsets(0);
 }
 
-void ClipsDBController::repairDefaultClipsets(int depth)
+void ClipStore::repairDefaultClipsets(int depth)
 {
     if (depth > kMaxRepairDepth)
         return;
@@ -320,7 +320,7 @@ void ClipsDBController::repairDefaultClipsets(int depth)
         ensureDefaultClipsets(depth + 1);
         return;
     }
-    for (const Clipsets& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipsets) {
         if (sameNameIgnoringCase(candidate.name, ClipSetName::History)) {
             historyClipset = candidate;
             return;
@@ -330,23 +330,23 @@ void ClipsDBController::repairDefaultClipsets(int depth)
         ensureDefaultClipsets(depth + 1);
 }
 
-Clipsets ClipsDBController::getHistoryClipset()
+ClipSet ClipStore::getHistoryClipset()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
         if (!clipsets)
-            return Clipsets();
-        for (const Clipsets& candidate : *clipsets) {
+            return ClipSet();
+        for (const ClipSet& candidate : *clipsets) {
             if (candidate.name == ClipSetName::History)
                 return candidate;
         }
         if (attempt == 0)
             createHistoryClipset();
     }
-    return Clipsets();
+    return ClipSet();
 }
 
-void ClipsDBController::selectOldHistoryClipset()
+void ClipStore::selectOldHistoryClipset()
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
@@ -357,7 +357,7 @@ void ClipsDBController::selectOldHistoryClipset()
             createOldHistoryClipset();
             continue;
         }
-        for (const Clipsets& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipsets) {
             if (sameNameIgnoringCase(candidate.name, ClipSetName::LegacyHistory)) {
                 importedClipset = candidate;
                 return;
@@ -367,7 +367,7 @@ void ClipsDBController::selectOldHistoryClipset()
     }
 }
 
-std::optional<Clipsets> ClipsDBController::validHistoryClipset()
+std::optional<ClipSet> ClipStore::validHistoryClipset()
 {
     // The cached set may have been deleted or renamed since it was read.
     if (historyClipset) {
@@ -391,7 +391,7 @@ std::optional<Clipsets> ClipsDBController::validHistoryClipset()
 // ---------------------------------------------------------------------------
 // Answers of the sync object
 
-void ClipsDBController::setClipSyncState(qint64 clipId, bool synced, const QString& recordName)
+void ClipStore::setClipSyncState(qint64 clipId, bool synced, const QString& recordName)
 {
     StoreConnection* connection = db("setClipSyncState");
     if (!connection)
@@ -412,7 +412,7 @@ void ClipsDBController::setClipSyncState(qint64 clipId, bool synced, const QStri
                                     .arg(update.error());
 }
 
-void ClipsDBController::setClipsetSyncState(qint64 clipsetId, bool synced,
+void ClipStore::setClipsetSyncState(qint64 clipsetId, bool synced,
                                             const QString& recordName)
 {
     StoreConnection* connection = db("setClipsetSyncState");
@@ -432,7 +432,7 @@ void ClipsDBController::setClipsetSyncState(qint64 clipsetId, bool synced,
                                     .arg(update.error());
 }
 
-void ClipsDBController::removeSyncedClip(qint64 clipId)
+void ClipStore::removeSyncedClip(qint64 clipId)
 {
     StoreConnection* connection = db("removeSyncedClip");
     if (!connection)
@@ -442,7 +442,7 @@ void ClipsDBController::removeSyncedClip(qint64 clipId)
         qWarning().noquote() << QStringLiteral("Exception: Cannot remove the clip: ") + error;
 }
 
-void ClipsDBController::removeSyncedClipset(qint64 clipsetId)
+void ClipStore::removeSyncedClipset(qint64 clipsetId)
 {
     StoreConnection* connection = db("removeSyncedClipset");
     if (!connection)

@@ -22,7 +22,7 @@
 
 class Alert;
 class ClipsetLookup;
-class CoreDataStack;
+class StoreDatabase;
 class NotificationCenter;
 class QThread;
 class StoreChange;
@@ -63,7 +63,7 @@ struct ClipViewData {
 // Threads: the controller lives on the GUI thread and is used there only;
 // a call from another thread is refused with one console line, so every
 // write happens on the GUI thread. Workers read through their own
-// ClipStoreReader (CoreDataStack::openReader()) and hand changes back to the
+// ClipStoreReader (StoreDatabase::openReader()) and hand changes back to the
 // GUI thread with a queued call.
 //
 // Each operation is one transaction: it commits, or, on a failure, prints
@@ -80,28 +80,28 @@ struct ClipViewData {
 // is off), and any copy made while an excluded application is in front, is
 // kept in memory only, as clip 0 of "History": it is never written to the
 // file, never handed to sync and never backed up, and the next copy replaces it.
-class ClipsDBController {
+class ClipStore {
 public:
     static constexpr int kMaxClipsets = 250;
     static constexpr int kMaxClipsPerSetOnImport = 500;
 
-    ClipsDBController(CoreDataStack& stack, UserDefaults& defaults,
+    ClipStore(StoreDatabase& stack, UserDefaults& defaults,
                       NotificationCenter& notifications, Alert& alert, Workspace& workspace);
-    ~ClipsDBController();
-    ClipsDBController(const ClipsDBController&) = delete;
-    ClipsDBController& operator=(const ClipsDBController&) = delete;
+    ~ClipStore();
+    ClipStore(const ClipStore&) = delete;
+    ClipStore& operator=(const ClipStore&) = delete;
 
     // The controller the composition root set up (null before).
-    static ClipsDBController* shared();
-    static void setShared(ClipsDBController* controller);
+    static ClipStore* shared();
+    static void setShared(ClipStore* controller);
 
-    CoreDataStack& coreDataStack() const { return m_stack; }
+    StoreDatabase& database() const { return m_stack; }
 
     // --- State -------------------------------------------------------------
-    std::optional<Clipsets> historyClipset;
+    std::optional<ClipSet> historyClipset;
     std::shared_ptr<StoreSync> syncCoordinator;
     bool internetStatus = false;
-    std::optional<Clipsets> importedClipset;
+    std::optional<ClipSet> importedClipset;
     bool isFirstCopy = false;
     // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
     qint64 notifiedClipHashKey = 0;
@@ -118,14 +118,14 @@ public:
     // --- Clip sets -----------------------------------------------------------
     void fetchHistoryClipset();
     void ensureDefaultClipsets();
-    std::vector<Clipsets> fetchAllClipsets();
+    std::vector<ClipSet> fetchAllClipsets();
     int clipsetsCount();
-    std::vector<Clipsets> fetchClipsets(int limit);
-    Clipsets getHistoryClipset();
+    std::vector<ClipSet> fetchClipsets(int limit);
+    ClipSet getHistoryClipset();
     void repairDefaultClipsets();
     void selectOldHistoryClipset();
     bool selectImportClipset(const QString& name);
-    Clipsets clipset(const QString& name);
+    ClipSet clipset(const QString& name);
 
     void createHistoryClipset();
     void createFavoritesClipset();
@@ -139,27 +139,27 @@ public:
     void removeAllClipsets();
 
     // --- Clips of a set (metadata; archives are read when asked for) --------
-    std::vector<ClipsDB> cliplist(const Clipsets& clipset, ClipOrder order = ClipOrder::storeOrder);
+    std::vector<Clip> cliplist(const ClipSet& clipset, ClipOrder order = ClipOrder::storeOrder);
     // A page of a set's clips in the given order.
-    std::vector<ClipsDB> fetchClips(const Clipsets& clipset, ClipOrder order, int limit,
+    std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
                                     int offset = 0);
     // The next page newest first: at most `limit` of the set's clips that
     // come after `last` (a clip of the set), however many clips were added
     // or removed before it since it was read.
-    std::vector<ClipsDB> fetchClipsAfter(const Clipsets& clipset, const ClipsDB& last, int limit);
-    int clipsCount(const Clipsets& clipset);
-    std::optional<ClipsDB> clip(qint64 clipId);
+    std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit);
+    int clipsCount(const ClipSet& clipset);
+    std::optional<Clip> clip(qint64 clipId);
 
     // --- Queries -------------------------------------------------------------
     // The clips in the file, in store order (the clip kept in memory is not
     // among them: it is never handed on).
-    std::vector<ClipsDB> fetchAllClips();
+    std::vector<Clip> fetchAllClips();
     int clipsCount();
     bool pasteTriggerClip(const QString& typedText, int eraseCount);
     ClipDictionary getSystemClipDictionary();
-    ClipsDB getSystemClip();
+    Clip getSystemClip();
     ClipViewData getSystemClipView();
-    ClipsDB getNotifiedClip();
+    Clip getNotifiedClip();
 
     // --- New clips -------------------------------------------------------------
     void addClip(const ClipData& record);
@@ -211,7 +211,7 @@ public:
     // or, with deferredNotice, handed there for the caller to show once its
     // change is committed (a modal alert inside an open transaction would
     // make every other store change fail while it is up).
-    bool shouldKeepClip(ClipsDB& clip, std::function<void()>* deferredNotice = nullptr);
+    bool shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice = nullptr);
 
     // --- The sync store of the rows' marks (GUI thread) -----------------------
     // A row's sync mark (synced, its record's name) belongs to one sync
@@ -243,13 +243,13 @@ public:
     // per record. Nothing else may change a set while a batch lives.
     class RemoteBatch {
     public:
-        explicit RemoteBatch(ClipsDBController& store);
+        explicit RemoteBatch(ClipStore& store);
         ~RemoteBatch();
         RemoteBatch(const RemoteBatch&) = delete;
         RemoteBatch& operator=(const RemoteBatch&) = delete;
 
     private:
-        ClipsDBController& m_store;
+        ClipStore& m_store;
     };
 
     // Matched by record name, else by creation date; an unsent local edit
@@ -303,7 +303,7 @@ private:
     QDateTime freshDate();
 
     // Reads that let the caller abort on failure (one console line).
-    std::optional<std::vector<Clipsets>> fetchClipsetsOrFail(const QString& failureLine);
+    std::optional<std::vector<ClipSet>> fetchClipsetsOrFail(const QString& failureLine);
     // Gives the row's mark to the sync store in use, inside the change.
     void markSyncStore(StoreChange& change, const char* table, qint64 id);
     // Drops the marks of the rows the condition picks (bound to `store`);
@@ -313,8 +313,8 @@ private:
     // Moves the clips of each duplicate to the survivor of its name (unsent)
     // and deletes the duplicate here; a duplicate with a record is queued
     // for deletion on the server. False when the store could not be changed.
-    bool mergeDuplicateClipsets(const std::vector<Clipsets>& duplicates,
-                                const QHash<QString, Clipsets>& survivorByName);
+    bool mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
+                                const QHash<QString, ClipSet>& survivorByName);
     // Inside the change: the set loses its record and its clips their sync
     // mark, so that all of them go up again.
     void detachClipset(StoreChange& change, qint64 clipsetId);
@@ -322,34 +322,34 @@ private:
     // batch's reading while a batch lives, else a fresh one. Null when
     // the sets can't be read.
     std::shared_ptr<const ClipsetLookup> remoteClipsets(const QString& failureLine);
-    std::optional<Clipsets> firstClipsetNamed(const QString& name, QString* error);
-    std::optional<std::vector<ClipsDB>>
+    std::optional<ClipSet> firstClipsetNamed(const QString& name, QString* error);
+    std::optional<std::vector<Clip>>
     selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind, QString* error);
-    std::optional<ClipsDB> findClip(qint64 clipId, QString* error);
-    std::optional<ClipsDB> findClipByDate(const QDateTime& createdDate, const QString& clipsetName,
+    std::optional<Clip> findClip(qint64 clipId, QString* error);
+    std::optional<Clip> findClipByDate(const QDateTime& createdDate, const QString& clipsetName,
                                           QString* error);
-    std::optional<ClipsDB> lookUp(qint64 clipId);
-    std::optional<ClipsDB> lookUp(const QDateTime& createdDate, const QString& clipsetName);
-    std::optional<ClipsDB> newestClipOf(const Clipsets& clipset, QString* error);
-    std::optional<ClipsDB> oldestClipWithHash(const Clipsets& clipset, qint64 hash,
+    std::optional<Clip> lookUp(qint64 clipId);
+    std::optional<Clip> lookUp(const QDateTime& createdDate, const QString& clipsetName);
+    std::optional<Clip> newestClipOf(const ClipSet& clipset, QString* error);
+    std::optional<Clip> oldestClipWithHash(const ClipSet& clipset, qint64 hash,
                                               StoreChange* change);
-    std::optional<ClipsDB> clipWithHash(qint64 hashKey, const QString& clipsetName, bool* failed);
-    std::optional<Clipsets> validHistoryClipset();
+    std::optional<Clip> clipWithHash(qint64 hashKey, const QString& clipsetName, bool* failed);
+    std::optional<ClipSet> validHistoryClipset();
 
-    Clipsets newClipsetNamed(const QString& name);
-    bool insertClipset(const Clipsets& clipset, const QString& failureLine, bool withError,
-                       Clipsets* created = nullptr);
+    ClipSet newClipsetNamed(const QString& name);
+    bool insertClipset(const ClipSet& clipset, const QString& failureLine, bool withError,
+                       ClipSet* created = nullptr);
     bool createDefaultClipset(QLatin1StringView name, const char* failureLine);
     void ensureDefaultClipsets(int depth);
     void repairDefaultClipsets(int depth);
 
-    bool writeClip(const ClipsDB& clip, const QByteArray* archive, const QString& failureLine,
+    bool writeClip(const Clip& clip, const QByteArray* archive, const QString& failureLine,
                    bool withError);
     // Gives the clip new data (its hash follows), stores it and hands it on.
-    void replaceClipContent(ClipsDB& clip, const ClipDictionary& dictionary);
+    void replaceClipContent(Clip& clip, const ClipDictionary& dictionary);
     // Takes one clip out of the store by the given rule, inside the change;
     // true when the row leaves the store now.
-    bool removeClip(StoreChange& change, const ClipsDB& clip, Removal rule);
+    bool removeClip(StoreChange& change, const Clip& clip, Removal rule);
     void removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine);
 
     // What one capture works out once: the frontmost application (the copy's
@@ -366,13 +366,13 @@ private:
     bool markerSettingOff(const ClipDictionary& dictionary) const;
     bool keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const;
     void countCapture(const ClipData& record);
-    ClipsDB capturedClip(const ClipData& record, const CaptureFacts& facts);
+    Clip capturedClip(const ClipData& record, const CaptureFacts& facts);
     void captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
                             bool replacesRoutedClip, bool inMemory);
     void addCaptureToClipset(const ClipData& record, const CaptureFacts& facts);
     void announceNewClip(const QString& clipsetName, qint64 hash);
 
-    CoreDataStack& m_stack;
+    StoreDatabase& m_stack;
     UserDefaults& m_defaults;
     NotificationCenter& m_notifications;
     Alert& m_alert;
@@ -380,7 +380,7 @@ private:
     QThread* m_ownerThread;
     TriggerPaster m_triggerPaster;
     // The newest clip of "History" when it is kept in memory only.
-    std::optional<ClipsDB> m_volatileClip;
+    std::optional<Clip> m_volatileClip;
     qint64 m_nextVolatileId = -1;
     qint64 m_lastFreshMs = 0;
     // The sync store the marks written now belong to.

@@ -33,7 +33,7 @@ QDateTime dateValue(const QVariantMap& dictionary, const QString& key)
 
 } // namespace
 
-QDateTime ClipsDBController::freshDate()
+QDateTime ClipStore::freshDate()
 {
     // Clips and sets are named by their creation instant: two made within
     // one millisecond (a routed copy and its History clip) get distinct ones.
@@ -44,8 +44,8 @@ QDateTime ClipsDBController::freshDate()
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-bool ClipsDBController::insertClipset(const Clipsets& clipset, const QString& failureLine,
-                                      bool withError, Clipsets* created)
+bool ClipStore::insertClipset(const ClipSet& clipset, const QString& failureLine,
+                                      bool withError, ClipSet* created)
 {
     StoreConnection* connection = db("insert clip set");
     if (!connection)
@@ -61,7 +61,7 @@ bool ClipsDBController::insertClipset(const Clipsets& clipset, const QString& fa
         qWarning().noquote() << (withError ? failureLine + error : failureLine);
         return false;
     }
-    Clipsets stored = clipset;
+    ClipSet stored = clipset;
     ClipRows::setIdentity(stored, id);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClipset(stored);
@@ -70,9 +70,9 @@ bool ClipsDBController::insertClipset(const Clipsets& clipset, const QString& fa
     return true;
 }
 
-Clipsets ClipsDBController::newClipsetNamed(const QString& name)
+ClipSet ClipStore::newClipsetNamed(const QString& name)
 {
-    Clipsets clipset;
+    ClipSet clipset;
     clipset.name = name;
     clipset.createdDate = freshDate();
     clipset.updatedDate = QDateTime::currentDateTimeUtc();
@@ -81,48 +81,48 @@ Clipsets ClipsDBController::newClipsetNamed(const QString& name)
     return clipset;
 }
 
-bool ClipsDBController::createDefaultClipset(QLatin1StringView name, const char* failureLine)
+bool ClipStore::createDefaultClipset(QLatin1StringView name, const char* failureLine)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return false;
-    for (const Clipsets& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == name)
             return true;
     }
     return insertClipset(newClipsetNamed(name), QLatin1String(failureLine), false);
 }
 
-void ClipsDBController::createHistoryClipset()
+void ClipStore::createHistoryClipset()
 {
     createDefaultClipset(ClipSetName::History, "Error creating history clipsets.");
 }
 
-void ClipsDBController::createFavoritesClipset()
+void ClipStore::createFavoritesClipset()
 {
     createDefaultClipset(ClipSetName::Favorites, "Error creating favourite clipsets.");
 }
 
-void ClipsDBController::createOldHistoryClipset()
+void ClipStore::createOldHistoryClipset()
 {
     if (insertClipset(newClipsetNamed(ClipSetName::LegacyHistory),
                       QStringLiteral("Error creating Old Tessarine clipsets."), false))
         post(NotificationName::refreshMainMenu);
 }
 
-bool ClipsDBController::createOldArchiveClipset(const QString& folderName)
+bool ClipStore::createOldArchiveClipset(const QString& folderName)
 {
     const QString name = QStringLiteral("Old Ra Dav %1").arg(folderName);
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return false;
-    for (const Clipsets& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == name) {
             importedClipset = candidate;
             return true;
         }
     }
-    Clipsets created;
+    ClipSet created;
     if (!insertClipset(newClipsetNamed(name), QStringLiteral("Error creating new Clip Set: "), true,
                        &created))
         return false;
@@ -131,7 +131,7 @@ bool ClipsDBController::createOldArchiveClipset(const QString& folderName)
     return true;
 }
 
-int ClipsDBController::importClipset(const QVariantMap& dictionary)
+int ClipStore::importClipset(const QVariantMap& dictionary)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
@@ -147,12 +147,12 @@ int ClipsDBController::importClipset(const QVariantMap& dictionary)
     }
     const QString name = stringValue(dictionary, QStringLiteral("name"));
     if (!name.isNull()) {
-        for (const Clipsets& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipsets) {
             if (candidate.name == name)
                 return 1;
         }
     }
-    Clipsets clipset;
+    ClipSet clipset;
     clipset.name = name.isNull() ? QStringLiteral("Clip Set %1").arg(count) : name;
     clipset.createdDate = dateValue(dictionary, QStringLiteral("createdDate"));
     clipset.updatedDate = dateValue(dictionary, QStringLiteral("updatedDate"));
@@ -168,7 +168,7 @@ int ClipsDBController::importClipset(const QVariantMap& dictionary)
     return 1;
 }
 
-bool ClipsDBController::addClipset(const QString& name)
+bool ClipStore::addClipset(const QString& name)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
@@ -186,7 +186,7 @@ bool ClipsDBController::addClipset(const QString& name)
         showMessageAlert(m_alert, AlertText::ClipSetCreateLimitReached);
         return false;
     }
-    for (const Clipsets& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == name) {
             showAlert(m_alert, QStringLiteral("Tessarine"),
                       QStringLiteral("Error Same name clipset already exist"));
@@ -200,7 +200,7 @@ bool ClipsDBController::addClipset(const QString& name)
     return true;
 }
 
-void ClipsDBController::renameClipset(const QString& oldName, const QString& newName)
+void ClipStore::renameClipset(const QString& oldName, const QString& newName)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
@@ -208,7 +208,7 @@ void ClipsDBController::renameClipset(const QString& oldName, const QString& new
     StoreConnection* connection = db("renameClipset");
     if (!connection)
         return;
-    for (Clipsets clipset : *clipsets) {
+    for (ClipSet clipset : *clipsets) {
         if (clipset.name != oldName)
             continue;
         clipset.name = newName;
@@ -234,13 +234,13 @@ void ClipsDBController::renameClipset(const QString& oldName, const QString& new
     }
 }
 
-bool ClipsDBController::deleteClipset(const QString& name)
+bool ClipStore::deleteClipset(const QString& name)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
         return false;
-    const Clipsets* target = nullptr;
-    for (const Clipsets& candidate : *clipsets) {
+    const ClipSet* target = nullptr;
+    for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == name) {
             target = &candidate;
             break;
@@ -255,7 +255,7 @@ bool ClipsDBController::deleteClipset(const QString& name)
         // The sync object deletes the set's record (and with it the clips'
         // records) and then the row; until then the set stays.
         if (ClipsetSyncCache* cache = syncCoordinator->clipsetCache()) {
-            for (const ClipsDB& clip : cliplist(*target)) {
+            for (const Clip& clip : cliplist(*target)) {
                 if (!clip.isVolatile())
                     cache->deleteClip(clip);
             }
@@ -282,7 +282,7 @@ bool ClipsDBController::deleteClipset(const QString& name)
     return true;
 }
 
-void ClipsDBController::removeAllClipsets()
+void ClipStore::removeAllClipsets()
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
@@ -296,13 +296,13 @@ void ClipsDBController::removeAllClipsets()
         return;
     }
     ClipsetSyncCache* cache = syncCache();
-    for (const Clipsets& clipset : *clipsets) {
+    for (const ClipSet& clipset : *clipsets) {
         const bool fixedSet =
             clipset.name == ClipSetName::History || clipset.name == ClipSetName::Favorites;
         if (fixedSet) {
             // The fixed sets stay, empty. Their clips' records are deleted on
             // the server too, or queued for it.
-            for (const ClipsDB& clip : cliplist(clipset))
+            for (const Clip& clip : cliplist(clipset))
                 removeClip(change, clip, Removal::capture);
             continue;
         }
@@ -315,7 +315,7 @@ void ClipsDBController::removeAllClipsets()
             if (!clips.bind(1, clipset.id()).run())
                 change.fail(clips.error());
             if (cache) {
-                const Clipsets handed = clipset;
+                const ClipSet handed = clipset;
                 change.afterCommit([cache, handed] { cache->deleteClipset(handed); });
             }
             continue;

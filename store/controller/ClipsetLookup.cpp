@@ -1,6 +1,6 @@
 #include "store/controller/ClipsetLookup.h"
 
-ClipsetLookup::ClipsetLookup(std::vector<Clipsets> clipsets) : m_clipsets(std::move(clipsets))
+ClipsetLookup::ClipsetLookup(std::vector<ClipSet> clipsets) : m_clipsets(std::move(clipsets))
 {
     m_byRecordName.reserve(qsizetype(m_clipsets.size()));
     for (qsizetype i = 0; i < qsizetype(m_clipsets.size()); ++i) {
@@ -10,7 +10,7 @@ ClipsetLookup::ClipsetLookup(std::vector<Clipsets> clipsets) : m_clipsets(std::m
     }
 }
 
-const Clipsets* ClipsetLookup::withRecordName(const QString& recordName) const
+const ClipSet* ClipsetLookup::withRecordName(const QString& recordName) const
 {
     if (recordName.isEmpty())
         return nullptr;

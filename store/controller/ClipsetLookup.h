@@ -12,14 +12,14 @@
 // find their set here instead of each reading and scanning every set.
 class ClipsetLookup {
 public:
-    explicit ClipsetLookup(std::vector<Clipsets> clipsets);
+    explicit ClipsetLookup(std::vector<ClipSet> clipsets);
 
-    const std::vector<Clipsets>& all() const { return m_clipsets; }
+    const std::vector<ClipSet>& all() const { return m_clipsets; }
     // The first set (in the store's order) whose record has that name;
     // null for none, and for an empty name.
-    const Clipsets* withRecordName(const QString& recordName) const;
+    const ClipSet* withRecordName(const QString& recordName) const;
 
 private:
-    std::vector<Clipsets> m_clipsets;
+    std::vector<ClipSet> m_clipsets;
     QHash<QString, qsizetype> m_byRecordName;
 };

@@ -11,7 +11,7 @@
 
 #include <QDebug>
 
-bool staysBeforeDuplicate(const Clipsets& a, const Clipsets& b)
+bool staysBeforeDuplicate(const ClipSet& a, const ClipSet& b)
 {
     if (a.recordName.isEmpty() != b.recordName.isEmpty())
         return !a.recordName.isEmpty();
@@ -24,16 +24,16 @@ bool staysBeforeDuplicate(const Clipsets& a, const Clipsets& b)
     return a.id() < b.id();
 }
 
-bool ClipsDBController::mergeDuplicateClipsets(const std::vector<Clipsets>& duplicates,
-                                               const QHash<QString, Clipsets>& survivorByName)
+bool ClipStore::mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
+                                               const QHash<QString, ClipSet>& survivorByName)
 {
     StoreConnection* connection = db("syncDataFromAppToServer");
     if (!connection)
         return false;
     StoreChange change(*connection, m_defaults);
     QString error = change.error();
-    for (const Clipsets& duplicate : duplicates) {
-        const Clipsets survivor = survivorByName.value(duplicate.name);
+    for (const ClipSet& duplicate : duplicates) {
+        const ClipSet survivor = survivorByName.value(duplicate.name);
         // The moved clips keep their records, sent again under the
         // survivor's.
         StoreStatement move =
@@ -53,7 +53,7 @@ bool ClipsDBController::mergeDuplicateClipsets(const std::vector<Clipsets>& dupl
         qWarning() << "error in syncDataFromAppToServerManullay";
         return false;
     }
-    for (const Clipsets& duplicate : duplicates) {
+    for (const ClipSet& duplicate : duplicates) {
         if (!duplicate.recordName.isEmpty())
             m_mergedDuplicates.insert(duplicate.recordName, duplicate.name);
         if (historyClipset && historyClipset->id() == duplicate.id())
@@ -68,7 +68,7 @@ bool ClipsDBController::mergeDuplicateClipsets(const std::vector<Clipsets>& dupl
     return true;
 }
 
-void ClipsDBController::detachClipset(StoreChange& change, qint64 clipsetId)
+void ClipStore::detachClipset(StoreChange& change, qint64 clipsetId)
 {
     for (const char* sql :
          {"UPDATE clipsets SET sync_status = 0, record_name = NULL, sync_store = NULL "
@@ -80,7 +80,7 @@ void ClipsDBController::detachClipset(StoreChange& change, qint64 clipsetId)
     }
 }
 
-QString ClipsDBController::retireDuplicateClipset(const QString& recordName,
+QString ClipStore::retireDuplicateClipset(const QString& recordName,
                                                   const QString& knownName,
                                                   const QSet<QString>& arrivingNames)
 {
@@ -90,12 +90,12 @@ QString ClipsDBController::retireDuplicateClipset(const QString& recordName,
         remoteClipsets(QStringLiteral("Error in deleting clip "));
     if (!clipsets)
         return {};
-    const Clipsets* row = clipsets->withRecordName(recordName);
+    const ClipSet* row = clipsets->withRecordName(recordName);
     QString name = row ? row->name : m_mergedDuplicates.value(recordName, knownName);
     if (name.isEmpty())
         return {};
     bool stays = arrivingNames.contains(name);
-    for (const Clipsets& other : clipsets->all())
+    for (const ClipSet& other : clipsets->all())
         stays = stays || (other.name == name && (!row || other.id() != row->id()));
     if (!stays)
         return {};
@@ -117,7 +117,7 @@ QString ClipsDBController::retireDuplicateClipset(const QString& recordName,
     return name;
 }
 
-bool ClipsDBController::keepClipOfRetiredDuplicate(const QString& recordName,
+bool ClipStore::keepClipOfRetiredDuplicate(const QString& recordName,
                                                    const QSet<QString>& retiredNames)
 {
     if (recordName.isEmpty() || retiredNames.isEmpty())

@@ -5,27 +5,27 @@
 
 #include <functional>
 
-class ClipsDB;
-class Clipsets;
+class Clip;
+class ClipSet;
 
 // The clip-set cache of the sync object, as the store hands changes to it.
 // Every call is made on the GUI thread after the store has committed the
 // change locally; the cache uploads it and reports the server's answer back
-// through ClipsDBController's sync entries (setClipSyncState,
+// through ClipStore's sync entries (setClipSyncState,
 // removeSyncedClip, …), again on the GUI thread. Deletions handed here stay
 // in the store until the cache removes the row.
 class ClipsetSyncCache {
 public:
     virtual ~ClipsetSyncCache() = default;
 
-    virtual void saveClipset(const Clipsets& clipset) = 0;
-    virtual void updateClipset(const Clipsets& clipset, const QString& oldName) = 0;
-    virtual void deleteClipset(const Clipsets& clipset) = 0;
-    virtual void saveClip(const ClipsDB& clip) = 0;
+    virtual void saveClipset(const ClipSet& clipset) = 0;
+    virtual void updateClipset(const ClipSet& clipset, const QString& oldName) = 0;
+    virtual void deleteClipset(const ClipSet& clipset) = 0;
+    virtual void saveClip(const Clip& clip) = 0;
     // Also called for a clip the store has already deleted (capture).
-    virtual void deleteClip(const ClipsDB& clip) = 0;
-    virtual void updateClipContent(const ClipsDB& clip) = 0;
-    virtual void updateSystemClip(const ClipsDB& clip) = 0;
+    virtual void deleteClip(const Clip& clip) = 0;
+    virtual void updateClipContent(const Clip& clip) = 0;
+    virtual void updateSystemClip(const Clip& clip) = 0;
     virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                           const QString& targetClipset) = 0;
     // Deletes the record of that name, queued while offline; `confirmed`
@@ -35,7 +35,7 @@ public:
 
 // The sync object as the store sees it: whether its two caches exist. A
 // change goes to the cloud only while the object has at least one cache and
-// the network is reachable (ClipsDBController::syncConditionHolds).
+// the network is reachable (ClipStore::syncConditionHolds).
 class StoreSync {
 public:
     virtual ~StoreSync() = default;

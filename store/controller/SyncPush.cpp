@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-void ClipsDBController::syncDataFromAppToServer()
+void ClipStore::syncDataFromAppToServer()
 {
     if (!onOwnerThread("syncDataFromAppToServer"))
         return;
@@ -27,10 +27,10 @@ void ClipsDBController::syncDataFromAppToServer()
 
     // Clip sets of one name: the one that stays takes the clips of the
     // others, which go here at once and from the server after the push.
-    QHash<QString, Clipsets> survivorByName;
-    std::vector<Clipsets> kept;
-    std::vector<Clipsets> duplicates;
-    for (const Clipsets& clipset : *clipsets) {
+    QHash<QString, ClipSet> survivorByName;
+    std::vector<ClipSet> kept;
+    std::vector<ClipSet> duplicates;
+    for (const ClipSet& clipset : *clipsets) {
         if (survivorByName.contains(clipset.name)) {
             duplicates.push_back(clipset);
         } else {
@@ -42,7 +42,7 @@ void ClipsDBController::syncDataFromAppToServer()
         return;
 
     // Sets before clips, so that a clip's set has its record first.
-    for (const Clipsets& clipset : kept) {
+    for (const ClipSet& clipset : kept) {
         if (clipset.syncStatus)
             continue;
         if (ClipsetSyncCache* cache = syncCache())
@@ -54,7 +54,7 @@ void ClipsDBController::syncDataFromAppToServer()
     if (!unsent) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
     } else {
-        for (const ClipsDB& clip : *unsent) {
+        for (const Clip& clip : *unsent) {
             if (ClipsetSyncCache* cache = syncCache())
                 cache->saveClip(clip);
         }

@@ -20,22 +20,22 @@ bool localEditIsNewer(bool syncStatus, const QDateTime& local, const QDateTime& 
 
 } // namespace
 
-ClipsDBController::RemoteBatch::RemoteBatch(ClipsDBController& store) : m_store(store)
+ClipStore::RemoteBatch::RemoteBatch(ClipStore& store) : m_store(store)
 {
     ++m_store.m_remoteBatches;
 }
 
-ClipsDBController::RemoteBatch::~RemoteBatch()
+ClipStore::RemoteBatch::~RemoteBatch()
 {
     if (--m_store.m_remoteBatches == 0)
         m_store.m_remoteClipsets.reset();
 }
 
-std::shared_ptr<const ClipsetLookup> ClipsDBController::remoteClipsets(const QString& failureLine)
+std::shared_ptr<const ClipsetLookup> ClipStore::remoteClipsets(const QString& failureLine)
 {
     if (m_remoteClipsets)
         return m_remoteClipsets;
-    std::optional<std::vector<Clipsets>> clipsets = fetchClipsetsOrFail(failureLine);
+    std::optional<std::vector<ClipSet>> clipsets = fetchClipsetsOrFail(failureLine);
     if (!clipsets)
         return nullptr;
     auto lookup = std::make_shared<const ClipsetLookup>(std::move(*clipsets));
@@ -44,7 +44,7 @@ std::shared_ptr<const ClipsetLookup> ClipsDBController::remoteClipsets(const QSt
     return lookup;
 }
 
-void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
+void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
 {
     const std::shared_ptr<const ClipsetLookup> clipsets =
         remoteClipsets(QStringLiteral("Error adding/updating clipset from iCloud: "));
@@ -53,9 +53,9 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
     StoreConnection* connection = db("addOrUpdateClipset");
     if (!connection)
         return;
-    const Clipsets* match = clipsets->withRecordName(record.recordName);
+    const ClipSet* match = clipsets->withRecordName(record.recordName);
     if (!match && record.createdDate.isValid()) {
-        for (const Clipsets& candidate : clipsets->all()) {
+        for (const ClipSet& candidate : clipsets->all()) {
             if (candidate.createdDate == record.createdDate &&
                 (candidate.recordName.isEmpty() || candidate.recordName == record.recordName)) {
                 match = &candidate;
@@ -68,7 +68,7 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
     StoreChange change(*connection, m_defaults);
     QString error = change.error();
     if (match) {
-        Clipsets updated = *match;
+        ClipSet updated = *match;
         // An unsent newer local change stays (and is sent by the next push);
         // the row still learns its record's name.
         if (!localEditIsNewer(match->syncStatus, match->updatedDate, record.updatedDate)) {
@@ -87,7 +87,7 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
         if (change.commit() && historyClipset && historyClipset->id() == updated.id())
             historyClipset = updated;
     } else {
-        Clipsets inserted;
+        ClipSet inserted;
         inserted.name = record.name;
         inserted.createdDate = record.createdDate;
         inserted.updatedDate = record.updatedDate;
@@ -104,13 +104,13 @@ void ClipsDBController::addOrUpdateClipset(const RemoteClipset& record)
                                     change.error();
 }
 
-bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName)
+bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName)
 {
     const std::shared_ptr<const ClipsetLookup> clipsets =
         remoteClipsets(QStringLiteral("Error adding/updating clip from iCloud: "));
     if (!clipsets)
         return false;
-    const Clipsets* parent = clipsets->withRecordName(parentRecordName);
+    const ClipSet* parent = clipsets->withRecordName(parentRecordName);
     if (!parent)
         return false;
     StoreConnection* connection = db("addOrUpdateClip");
@@ -139,7 +139,7 @@ bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString&
 
     StoreChange change(*connection, m_defaults);
     error = change.error();
-    ClipsDB clip;
+    Clip clip;
     const bool update = !found->empty();
     if (update) {
         clip = found->front();
@@ -181,16 +181,16 @@ bool ClipsDBController::addOrUpdateClip(const RemoteClip& record, const QString&
     return true;
 }
 
-void ClipsDBController::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
                                                      const QString& recordName)
 {
     const std::shared_ptr<const ClipsetLookup> clipsets =
         remoteClipsets(QStringLiteral("Error in deleting clip "));
     if (!clipsets)
         return;
-    const Clipsets* target = clipsets->withRecordName(recordName);
+    const ClipSet* target = clipsets->withRecordName(recordName);
     if (!target && createdDate.isValid()) {
-        for (const Clipsets& candidate : clipsets->all()) {
+        for (const ClipSet& candidate : clipsets->all()) {
             if (candidate.recordName.isEmpty() && candidate.createdDate == createdDate) {
                 target = &candidate;
                 break;
@@ -218,11 +218,11 @@ void ClipsDBController::deleteClipsetWithCreatedDate(const QDateTime& createdDat
         m_volatileClip.reset();
 }
 
-void ClipsDBController::deleteClipWithCreatedDate(const QDateTime& createdDate,
+void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate,
                                                   const QString& recordName)
 {
     QString error;
-    std::optional<std::vector<ClipsDB>> found;
+    std::optional<std::vector<Clip>> found;
     if (!recordName.isEmpty())
         found = selectClips(
             TESS_CLIP_SELECT "WHERE c.record_name = ?1 ORDER BY c.id",
@@ -243,7 +243,7 @@ void ClipsDBController::deleteClipWithCreatedDate(const QDateTime& createdDate,
         return;
     StoreChange change(*connection, m_defaults);
     error = change.error();
-    for (const ClipsDB& clip : *found) {
+    for (const Clip& clip : *found) {
         if (change.isOpen() && !ClipRows::deleteClip(*connection, clip.id(), &error))
             change.fail(error);
     }
@@ -251,7 +251,7 @@ void ClipsDBController::deleteClipWithCreatedDate(const QDateTime& createdDate,
         qWarning() << "Error in deleting clip";
 }
 
-void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
                                                 const QSet<QString>& clipRecordNames)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
@@ -295,14 +295,14 @@ void ClipsDBController::removeSyncedRowsWithout(const QSet<QString>& clipsetReco
     error = change.error();
     int removed = 0;
     QSet<qint64> kept;
-    for (const Clipsets& clipset : *clipsets) {
+    for (const ClipSet& clipset : *clipsets) {
         if (!clipset.syncStatus || clipset.recordName.isEmpty() ||
             clipsetRecordNames.contains(clipset.recordName) || !ownClipsets.contains(clipset.id()))
             continue;
         // A duplicate merged into another set of its name elsewhere: its
         // clips stay, to be merged and sent again by the push.
         const bool duplicate =
-            std::any_of(clipsets->cbegin(), clipsets->cend(), [&](const Clipsets& other) {
+            std::any_of(clipsets->cbegin(), clipsets->cend(), [&](const ClipSet& other) {
                 return other.name == clipset.name && other.id() != clipset.id();
             });
         if (duplicate) {
@@ -346,7 +346,7 @@ constexpr const char* kMarked = "(sync_status = 1 OR (record_name IS NOT NULL AN
 
 } // namespace
 
-void ClipsDBController::markSyncStore(StoreChange& change, const char* table, qint64 id)
+void ClipStore::markSyncStore(StoreChange& change, const char* table, qint64 id)
 {
     if (!change.isOpen() || change.failed() || id <= 0)
         return;
@@ -356,7 +356,7 @@ void ClipsDBController::markSyncStore(StoreChange& change, const char* table, qi
         change.fail(mark.error());
 }
 
-std::optional<std::pair<int, int>> ClipsDBController::dropSyncMarks(const QByteArray& condition,
+std::optional<std::pair<int, int>> ClipStore::dropSyncMarks(const QByteArray& condition,
                                                                     const QString& store)
 {
     StoreConnection* connection = db("dropSyncMarks");
@@ -389,7 +389,7 @@ std::optional<std::pair<int, int>> ClipsDBController::dropSyncMarks(const QByteA
     return std::make_pair(counts[0], counts[1]);
 }
 
-void ClipsDBController::useSyncStore(const QString& store)
+void ClipStore::useSyncStore(const QString& store)
 {
     if (!onOwnerThread("useSyncStore"))
         return;
@@ -405,7 +405,7 @@ void ClipsDBController::useSyncStore(const QString& store)
                                  .arg(dropped->second);
 }
 
-void ClipsDBController::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
                                               const QSet<QString>& clipRecordNames)
 {
     if (m_syncStore.isEmpty() || !onOwnerThread("claimUnownedSyncMarks"))

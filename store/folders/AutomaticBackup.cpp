@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-AutomaticBackup::AutomaticBackup(CoreDataStack& stack, UserDefaults& defaults, QObject* parent)
+AutomaticBackup::AutomaticBackup(StoreDatabase& stack, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_stack(stack), m_defaults(defaults), m_work(new BackgroundFileWork(this))
 {}
 
@@ -44,7 +44,7 @@ bool AutomaticBackup::runAutomaticBackup(const QString& backupFolder)
     const QString runFolder =
         parent + QLatin1Char('/') +
         ClipSetFolderFormat::runFolderName(ClipSetFolderFormat::timeStamp(started));
-    CoreDataStack* stack = &m_stack;
+    StoreDatabase* stack = &m_stack;
     return m_work->start([this, stack, parent, runFolder, started](GuiThreadHandOff& gui) {
         ClipSetFolderWriteReport report;
         if (!QDir().mkpath(parent)) {

@@ -7,7 +7,7 @@
 #include <QString>
 
 class BackgroundFileWork;
-class CoreDataStack;
+class StoreDatabase;
 class UserDefaults;
 
 // The daily automatic backup: every clip set into
@@ -22,7 +22,7 @@ class UserDefaults;
 class AutomaticBackup : public QObject {
     Q_OBJECT
 public:
-    AutomaticBackup(CoreDataStack& stack, UserDefaults& defaults, QObject* parent = nullptr);
+    AutomaticBackup(StoreDatabase& stack, UserDefaults& defaults, QObject* parent = nullptr);
     ~AutomaticBackup() override;
 
     // Starts one backup into that folder and returns at once. False (one
@@ -44,7 +44,7 @@ Q_SIGNALS:
     void finished(const ClipSetFolderWriteReport& report, const QString& runFolder);
 
 private:
-    CoreDataStack& m_stack;
+    StoreDatabase& m_stack;
     UserDefaults& m_defaults;
     BackgroundFileWork* m_work;
 };

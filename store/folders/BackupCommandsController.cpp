@@ -51,7 +51,7 @@ QString importedLine(const FolderImportReport& report)
 
 } // namespace
 
-BackupCommandsController::BackupCommandsController(ClipsDBController& store, UserDefaults& defaults,
+BackupCommandsController::BackupCommandsController(ClipStore& store, UserDefaults& defaults,
                                                    NotificationCenter& notifications, Alert& alert,
                                                    FolderChooser& folderChooser,
                                                    BackupBusyDisplay& busyDisplay,
@@ -104,7 +104,7 @@ void BackupCommandsController::startExport()
     const QString folder = QDir::cleanPath(chosen) + QLatin1Char('/') +
                            ClipSetFolderFormat::runFolderName(
                                ClipSetFolderFormat::timeStamp(QDateTime::currentDateTime()));
-    const CoreDataStack* stack = &m_store.coreDataStack();
+    const StoreDatabase* stack = &m_store.database();
     startWork(BackupText::Exporting, [this, stack, folder](GuiThreadHandOff& gui) {
         const ClipSetFolderWriteReport report =
             exportAllClipsets(*stack, folder, gui.cancelledFlag());

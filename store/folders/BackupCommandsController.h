@@ -8,7 +8,7 @@ class Alert;
 class AutomaticBackup;
 class BackgroundFileWork;
 class BackupBusyDisplay;
-class ClipsDBController;
+class ClipStore;
 class FolderChooser;
 class GuiThreadHandOff;
 class NotificationCenter;
@@ -38,7 +38,7 @@ struct BackupModeState {
 class BackupCommandsController : public QObject {
     Q_OBJECT
 public:
-    BackupCommandsController(ClipsDBController& store, UserDefaults& defaults,
+    BackupCommandsController(ClipStore& store, UserDefaults& defaults,
                              NotificationCenter& notifications, Alert& alert,
                              FolderChooser& folderChooser, BackupBusyDisplay& busyDisplay,
                              AutomaticBackup& automaticBackup, QObject* parent = nullptr);
@@ -83,7 +83,7 @@ private:
     void showOldImportResult(bool history, int ending, int imported, int withoutClip, int refused,
                              const QStringList& problems, const QString& error);
 
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     UserDefaults& m_defaults;
     NotificationCenter& m_notifications;
     Alert& m_alert;

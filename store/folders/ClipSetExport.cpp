@@ -16,12 +16,12 @@ namespace {
 // can't be read, or `fetchError` holds the error of reading the sets.
 struct StoredClipsets {
     std::unique_ptr<ClipStoreReader> reader;
-    std::vector<Clipsets> clipsets;
+    std::vector<ClipSet> clipsets;
     QString failure;
     QString fetchError;
 };
 
-StoredClipsets readStoredClipsets(const CoreDataStack& stack)
+StoredClipsets readStoredClipsets(const StoreDatabase& stack)
 {
     StoredClipsets stored;
     QString error;
@@ -37,7 +37,7 @@ StoredClipsets readStoredClipsets(const CoreDataStack& stack)
 
 } // namespace
 
-ClipSetFolderWriteReport exportAllClipsets(const CoreDataStack& stack, const QString& runFolder,
+ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QString& runFolder,
                                            const std::atomic_bool* cancelled,
                                            ClipSetFolderWriter::Options options)
 {
@@ -69,7 +69,7 @@ QString ClipsetFolderExport::failureText() const
     return QStringLiteral("the clip set could not be written");
 }
 
-ClipsetFolderExport ClipsetFolderExport::write(const CoreDataStack& stack, qint64 clipsetId,
+ClipsetFolderExport ClipsetFolderExport::write(const StoreDatabase& stack, qint64 clipsetId,
                                                const QString& parentFolder)
 {
     ClipsetFolderExport result;
@@ -84,8 +84,8 @@ ClipsetFolderExport ClipsetFolderExport::write(const CoreDataStack& stack, qint6
         return fail(stored.failure);
     if (!stored.fetchError.isEmpty())
         return fail(QStringLiteral("the clip sets can't be read: %1").arg(stored.fetchError));
-    const Clipsets* found = nullptr;
-    for (const Clipsets& set : stored.clipsets)
+    const ClipSet* found = nullptr;
+    for (const ClipSet& set : stored.clipsets)
         if (set.id() == clipsetId)
             found = &set;
     if (!found)

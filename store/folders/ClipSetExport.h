@@ -6,12 +6,12 @@
 
 #include <atomic>
 
-class CoreDataStack;
+class StoreDatabase;
 
 // Writes every clip set of the store, oldest first, into runFolder (created
 // with its parents when missing), through a read-only connection of its own.
 // For worker threads: the backups and the export of all clip sets.
-ClipSetFolderWriteReport exportAllClipsets(const CoreDataStack& stack, const QString& runFolder,
+ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QString& runFolder,
                                            const std::atomic_bool* cancelled = nullptr,
                                            ClipSetFolderWriter::Options options = {});
 
@@ -29,6 +29,6 @@ struct ClipsetFolderExport {
     // "" on success; else what went wrong, in one sentence.
     QString failureText() const;
 
-    static ClipsetFolderExport write(const CoreDataStack& stack, qint64 clipsetId,
+    static ClipsetFolderExport write(const StoreDatabase& stack, qint64 clipsetId,
                                      const QString& parentFolder);
 };

@@ -52,7 +52,7 @@ QString clipFileName(int number)
     return QStringLiteral("Clip%1.").arg(number) + BackupName::FileExtension;
 }
 
-QVariantMap clipsetDictionary(const Clipsets& clipset)
+QVariantMap clipsetDictionary(const ClipSet& clipset)
 {
     QVariantMap dictionary;
     putDate(dictionary, "createdDate", clipset.createdDate);
@@ -63,7 +63,7 @@ QVariantMap clipsetDictionary(const Clipsets& clipset)
     return dictionary;
 }
 
-QVariantMap clipDictionary(const ClipsDB& clip, const QByteArray& archive,
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive,
                            const QString& clipsetName, ClipKeys keys)
 {
     QVariantMap dictionary;

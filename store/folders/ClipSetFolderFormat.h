@@ -20,8 +20,8 @@
 #include <QString>
 #include <QVariantMap>
 
-class ClipsDB;
-class Clipsets;
+class Clip;
+class ClipSet;
 
 namespace ClipSetFolderFormat {
 
@@ -37,7 +37,7 @@ QString clipFileName(int number);
 
 // The clip-set file: "createdDate", "updatedDate", "name", "recordName",
 // "syncStatus".
-QVariantMap clipsetDictionary(const Clipsets& clipset);
+QVariantMap clipsetDictionary(const ClipSet& clipset);
 
 struct ClipKeys {
     // The backups and the export of all clip sets write "dragSortOrder"; the
@@ -46,7 +46,7 @@ struct ClipKeys {
 };
 // One clip file: the clip's own keys, the archive of its data dictionary
 // under "dataDictionary", and the set's name under "name".
-QVariantMap clipDictionary(const ClipsDB& clip, const QByteArray& archive,
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive,
                            const QString& clipsetName, ClipKeys keys = {});
 
 } // namespace ClipSetFolderFormat

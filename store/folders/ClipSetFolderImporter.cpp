@@ -41,7 +41,7 @@ struct ClipSetFolderImporter::StoreResults {
     QStringList refused;
 };
 
-ClipSetFolderImporter::ClipSetFolderImporter(ClipsDBController& store, Alert& alert,
+ClipSetFolderImporter::ClipSetFolderImporter(ClipStore& store, Alert& alert,
                                              GuiThreadHandOff& gui)
     : m_store(store), m_alert(alert), m_gui(gui), m_readers(new QThreadPool),
       m_results(std::make_shared<StoreResults>())
@@ -160,14 +160,14 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
     // The set is created (or found) under its real name, and the clips go
     // to the set of that name.
     int code = 0;
-    std::optional<Clipsets> target;
+    std::optional<ClipSet> target;
     const bool ran = m_gui.call([&] {
         code = m_store.importClipset(folder.dictionary);
         if (code == 0 || (code == 2 && !fromDrop))
             return;
         // The set of exactly that name first: sets whose names differ only
         // in letter case each get their own clips back.
-        for (const Clipsets& candidate : m_store.fetchAllClipsets()) {
+        for (const ClipSet& candidate : m_store.fetchAllClipsets()) {
             if (candidate.name == folder.clipsetName) {
                 m_store.importedClipset = candidate;
                 target = candidate;
@@ -204,7 +204,7 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
 }
 
 void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QString& folderName,
-                                            const QStringList& files, const Clipsets& target,
+                                            const QStringList& files, const ClipSet& target,
                                             FolderImportReport& report)
 {
     struct Batch {
@@ -213,7 +213,7 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
         qint64 bytes = 0;
     };
     std::shared_ptr<StoreResults> results = m_results;
-    ClipsDBController* store = &m_store;
+    ClipStore* store = &m_store;
     Batch batch;
     // Clips go to the GUI thread a few at a time: each hand-over is one short
     // piece of work there, and the menus refreshed after each turn of its

@@ -8,8 +8,8 @@
 #include <memory>
 
 class Alert;
-class Clipsets;
-class ClipsDBController;
+class ClipSet;
+class ClipStore;
 class GuiThreadHandOff;
 class QThreadPool;
 
@@ -50,11 +50,11 @@ enum class FolderDropOutcome {
 
 // Brings clip-set folders into the store: from a worker thread it reads and
 // checks the files (several at a time), and hands each set and each clip to
-// the GUI thread, where ClipsDBController creates or finds the set and
+// the GUI thread, where ClipStore creates or finds the set and
 // imports the clip. A refused file is reported and the rest goes on.
 class ClipSetFolderImporter {
 public:
-    ClipSetFolderImporter(ClipsDBController& store, Alert& alert, GuiThreadHandOff& gui);
+    ClipSetFolderImporter(ClipStore& store, Alert& alert, GuiThreadHandOff& gui);
     ~ClipSetFolderImporter();
     ClipSetFolderImporter(const ClipSetFolderImporter&) = delete;
     ClipSetFolderImporter& operator=(const ClipSetFolderImporter&) = delete;
@@ -80,14 +80,14 @@ private:
     enum class SetResult { imported, skipped, limitReached, notSaved, cancelled };
     SetResult importClipsetFolder(const QString& path, bool fromDrop, FolderImportReport& report);
     void importClipFiles(const QString& folderPath, const QString& folderName,
-                         const QStringList& files, const Clipsets& target,
+                         const QStringList& files, const ClipSet& target,
                          FolderImportReport& report);
 
     // Waits for the clips handed to the GUI thread and adds what became of
     // them to the report.
     void collectStoreResults(FolderImportReport& report);
 
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     Alert& m_alert;
     GuiThreadHandOff& m_gui;
     QThreadPool* m_readers;

@@ -101,7 +101,7 @@ ClipSetFolderWriter::ClipSetFolderWriter(ClipStoreReader& reader, Options option
     : m_reader(reader), m_options(options), m_cancelled(cancelled)
 {}
 
-ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<Clipsets>& clipsets,
+ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& clipsets,
                                                     const QString& runFolder)
 {
     ClipSetFolderWriteReport report;
@@ -117,7 +117,7 @@ ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<Clipsets>&
         return report;
     };
 
-    for (const Clipsets& clipset : clipsets) {
+    for (const ClipSet& clipset : clipsets) {
         if (cancelled())
             return stop(QStringLiteral("cancelled"));
         const QString folderName = folderNames.folderFor(clipset.name);
@@ -140,7 +140,7 @@ ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<Clipsets>&
         bool writing = true;
         const bool read = m_reader.forEachClip(
             clipset.id(), ClipOrder::newestFirst,
-            [&](const ClipsDB& clip) {
+            [&](const Clip& clip) {
                 if (cancelled())
                     return writing = false;
                 if (!clip.hasDataDictionary()) {

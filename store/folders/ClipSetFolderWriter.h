@@ -9,7 +9,7 @@
 #include <vector>
 
 class ClipStoreReader;
-class Clipsets;
+class ClipSet;
 
 // What a backup or export wrote.
 struct ClipSetFolderWriteReport {
@@ -49,7 +49,7 @@ public:
     // Writes every clip set, in the order given, into one folder each inside
     // runFolder (which must exist). Stops at the first folder or file that
     // can't be written.
-    ClipSetFolderWriteReport write(const std::vector<Clipsets>& clipsets, const QString& runFolder);
+    ClipSetFolderWriteReport write(const std::vector<ClipSet>& clipsets, const QString& runFolder);
 
 private:
     ClipStoreReader& m_reader;

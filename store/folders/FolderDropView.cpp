@@ -14,7 +14,7 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-FolderDropViewCoordinator::FolderDropViewCoordinator(ClipsDBController& store,
+FolderDropViewCoordinator::FolderDropViewCoordinator(ClipStore& store,
                                                      NotificationCenter& notifications,
                                                      Alert& alert, QObject* parent)
     : FolderDropDelegate(parent), m_store(store), m_notifications(notifications), m_alert(alert),
@@ -97,7 +97,7 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
     Q_EMIT importFinished(outcome, report);
 }
 
-FolderDropView::FolderDropView(ClipsDBController& store, NotificationCenter& notifications,
+FolderDropView::FolderDropView(ClipStore& store, NotificationCenter& notifications,
                                Alert& alert, QWidget* parent)
     : QWidget(parent),
       m_coordinator(new FolderDropViewCoordinator(store, notifications, alert, this)),

@@ -8,7 +8,7 @@
 
 class Alert;
 class BackgroundFileWork;
-class ClipsDBController;
+class ClipStore;
 class NotificationCenter;
 
 // Imports the clip-set folder dropped on a FolderDropView (its delegate).
@@ -20,7 +20,7 @@ class NotificationCenter;
 class FolderDropViewCoordinator : public FolderDropDelegate {
     Q_OBJECT
 public:
-    FolderDropViewCoordinator(ClipsDBController& store, NotificationCenter& notifications,
+    FolderDropViewCoordinator(ClipStore& store, NotificationCenter& notifications,
                               Alert& alert, QObject* parent = nullptr);
     ~FolderDropViewCoordinator() override;
 
@@ -39,7 +39,7 @@ Q_SIGNALS:
 private:
     void finish(FolderDropOutcome outcome, const FolderImportReport& report);
 
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     NotificationCenter& m_notifications;
     Alert& m_alert;
     BackgroundFileWork* m_work;
@@ -52,7 +52,7 @@ private:
 class FolderDropView : public QWidget {
     Q_OBJECT
 public:
-    FolderDropView(ClipsDBController& store, NotificationCenter& notifications, Alert& alert,
+    FolderDropView(ClipStore& store, NotificationCenter& notifications, Alert& alert,
                    QWidget* parent = nullptr);
 
     QUrl fileURL() const { return m_coordinator->fileURL(); }

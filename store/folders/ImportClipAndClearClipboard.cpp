@@ -3,7 +3,7 @@
 #include "platform/clipboard/InProcessClipboard.h"
 #include "store/controller/ClipStore.h"
 
-bool importClipAndClearPasteboard(ClipsDBController& store, const QVariantMap& clip,
+bool importClipAndClearPasteboard(ClipStore& store, const QVariantMap& clip,
                                   Pasteboard* scratch)
 {
     const bool imported = store.importClip(clip);

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-class ClipsDBController;
+class ClipStore;
 class Pasteboard;
 
 // Stores one converted clip of the previous generation in the clip set
@@ -10,5 +10,5 @@ class Pasteboard;
 // the conversion used, if any. Only a private pasteboard of this process is
 // ever emptied: the user's clipboard is never cleared. True when the store
 // took the clip.
-bool importClipAndClearPasteboard(ClipsDBController& store, const QVariantMap& clip,
+bool importClipAndClearPasteboard(ClipStore& store, const QVariantMap& clip,
                                   Pasteboard* scratch = nullptr);

@@ -24,7 +24,7 @@ void refuse(LegacyClipImporter::Report& report, const QString& where, const QStr
 
 } // namespace
 
-LegacyClipImporter::LegacyClipImporter(ClipsDBController& store, GuiThreadHandOff& gui)
+LegacyClipImporter::LegacyClipImporter(ClipStore& store, GuiThreadHandOff& gui)
     : m_store(store), m_gui(gui)
 {}
 
@@ -44,7 +44,7 @@ LegacyClipImporter::Report LegacyClipImporter::importOldHistory(const QString& c
     }
     if (names.isEmpty())
         return report;
-    std::optional<Clipsets> target;
+    std::optional<ClipSet> target;
     if (!m_gui.call([&] {
             m_store.importedClipset.reset();
             m_store.selectOldHistoryClipset();
@@ -98,7 +98,7 @@ LegacyClipImporter::importOldArchives(const QString& clipsFolder,
             refuse(report, name, QStringLiteral("the folder can't be read: ") + error);
             continue;
         }
-        std::optional<Clipsets> target;
+        std::optional<ClipSet> target;
         if (!m_gui.call([&] {
                 if (m_store.createOldArchiveClipset(name))
                     target = m_store.importedClipset;
@@ -123,14 +123,14 @@ LegacyClipImporter::importOldArchives(const QString& clipsFolder,
 }
 
 void LegacyClipImporter::importRecords(const QString& folder, const QStringList& names,
-                                       const Clipsets& target, Report& report)
+                                       const ClipSet& target, Report& report)
 {
     struct Counts {
         int imported = 0;
         QStringList refused;
     };
     auto counts = std::make_shared<Counts>();
-    ClipsDBController* store = &m_store;
+    ClipStore* store = &m_store;
     const QString folderName = QFileInfo(folder).fileName();
     for (const QString& name : names) {
         const QString where = folderName + QLatin1Char('/') + name;

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-class ClipsDBController;
-class Clipsets;
+class ClipStore;
+class ClipSet;
 class GuiThreadHandOff;
 
 // Imports the previous generation's clips from a copy of its
@@ -36,7 +36,7 @@ public:
         QStringList archivesNotImported;
     };
 
-    LegacyClipImporter(ClipsDBController& store, GuiThreadHandOff& gui);
+    LegacyClipImporter(ClipStore& store, GuiThreadHandOff& gui);
 
     Report importOldHistory(const QString& clipsFolder);
     // onArchiveRefused runs on the worker for each archive whose clip set
@@ -49,9 +49,9 @@ public:
 
 private:
     // Converts every record of one folder and stores it in the target set.
-    void importRecords(const QString& folder, const QStringList& names, const Clipsets& target,
+    void importRecords(const QString& folder, const QStringList& names, const ClipSet& target,
                        Report& report);
 
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     GuiThreadHandOff& m_gui;
 };

@@ -27,7 +27,7 @@ QStringList typeList(std::initializer_list<QLatin1StringView> types)
 
 } // namespace
 
-QByteArray ClipsDB::dataDictionary() const
+QByteArray Clip::dataDictionary() const
 {
     if (m_archive)
         return *m_archive;
@@ -46,7 +46,7 @@ QByteArray ClipsDB::dataDictionary() const
     return archive;
 }
 
-ClipDictionary ClipsDB::clipDictionary() const
+ClipDictionary Clip::clipDictionary() const
 {
     const QByteArray archive = dataDictionary();
     if (archive.isNull())
@@ -62,37 +62,37 @@ ClipDictionary ClipsDB::clipDictionary() const
     return decoded.dictionary.value_or(ClipDictionary());
 }
 
-QStringList ClipsDB::filePasteboardTypes()
+QStringList Clip::filePasteboardTypes()
 {
     return typeList({PasteboardType::FileURL});
 }
 
-QStringList ClipsDB::textPasteboardTypes()
+QStringList Clip::textPasteboardTypes()
 {
     return typeList({PasteboardType::String});
 }
 
-QStringList ClipsDB::rtfPasteboardTypes()
+QStringList Clip::rtfPasteboardTypes()
 {
     return typeList({PasteboardType::RTF});
 }
 
-QStringList ClipsDB::htmlPasteboardTypes()
+QStringList Clip::htmlPasteboardTypes()
 {
     return typeList({PasteboardType::HTML});
 }
 
-QStringList ClipsDB::imagePasteboardTypes()
+QStringList Clip::imagePasteboardTypes()
 {
     return typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg});
 }
 
-std::optional<QByteArray> ClipsDB::data(const QStringList& types) const
+std::optional<QByteArray> Clip::data(const QStringList& types) const
 {
     return data(clipDictionary(), types);
 }
 
-std::optional<QByteArray> ClipsDB::data(const ClipDictionary& dictionary, const QStringList& types)
+std::optional<QByteArray> Clip::data(const ClipDictionary& dictionary, const QStringList& types)
 {
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         if (types.contains(it.key()))
@@ -101,7 +101,7 @@ std::optional<QByteArray> ClipsDB::data(const ClipDictionary& dictionary, const 
     return std::nullopt;
 }
 
-QList<QPair<QString, QByteArray>> ClipsDB::pasteboardItems() const
+QList<QPair<QString, QByteArray>> Clip::pasteboardItems() const
 {
     QList<QPair<QString, QByteArray>> items;
     const ClipDictionary dictionary = clipDictionary();
@@ -110,12 +110,12 @@ QList<QPair<QString, QByteArray>> ClipsDB::pasteboardItems() const
     return items;
 }
 
-bool ClipsDB::isFromRemoteClipboard() const
+bool Clip::isFromRemoteClipboard() const
 {
     return isFromRemoteClipboard(clipDictionary());
 }
 
-bool ClipsDB::isFromRemoteClipboard(const ClipDictionary& dictionary)
+bool Clip::isFromRemoteClipboard(const ClipDictionary& dictionary)
 {
     if (!data(dictionary, typeList({PasteboardType::RemoteClipboard})))
         return false;
@@ -124,12 +124,12 @@ bool ClipsDB::isFromRemoteClipboard(const ClipDictionary& dictionary)
     return data(dictionary, contentTypes).has_value();
 }
 
-QList<QUrl> ClipsDB::fileURLs() const
+QList<QUrl> Clip::fileURLs() const
 {
     return fileURLs(clipDictionary());
 }
 
-QList<QUrl> ClipsDB::fileURLs(const ClipDictionary& dictionary)
+QList<QUrl> Clip::fileURLs(const ClipDictionary& dictionary)
 {
     QList<QUrl> urls;
     if (isFromRemoteClipboard(dictionary))
@@ -154,12 +154,12 @@ QList<QUrl> ClipsDB::fileURLs(const ClipDictionary& dictionary)
     return urls;
 }
 
-QImage ClipsDB::image() const
+QImage Clip::image() const
 {
     return image(clipDictionary());
 }
 
-QImage ClipsDB::image(const ClipDictionary& dictionary)
+QImage Clip::image(const ClipDictionary& dictionary)
 {
     const std::optional<QByteArray> bytes =
         data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
@@ -168,7 +168,7 @@ QImage ClipsDB::image(const ClipDictionary& dictionary)
     return QImage::fromData(*bytes);
 }
 
-bool ClipsDB::hasImage(const ClipDictionary& dictionary)
+bool Clip::hasImage(const ClipDictionary& dictionary)
 {
     // Reading the header is enough to know.
     const std::optional<QByteArray> bytes =
@@ -176,7 +176,7 @@ bool ClipsDB::hasImage(const ClipDictionary& dictionary)
     return bytes && readsAsImage(*bytes);
 }
 
-bool ClipsDB::readsAsImage(const QByteArray& bytes)
+bool Clip::readsAsImage(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -184,12 +184,12 @@ bool ClipsDB::readsAsImage(const QByteArray& bytes)
     return reader.canRead() && reader.size().isValid();
 }
 
-QString ClipsDB::displayText() const
+QString Clip::displayText() const
 {
     return displayText(clipDictionary());
 }
 
-QString ClipsDB::fileListText(const QList<QUrl>& urls)
+QString Clip::fileListText(const QList<QUrl>& urls)
 {
     QStringList lines;
     for (const QUrl& url : urls) {
@@ -201,7 +201,7 @@ QString ClipsDB::fileListText(const QList<QUrl>& urls)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ClipsDB::displayText(const ClipDictionary& dictionary)
+QString Clip::displayText(const ClipDictionary& dictionary)
 {
     // An image wins over any text.
     if (hasImage(dictionary))
@@ -220,7 +220,7 @@ QString ClipsDB::displayText(const ClipDictionary& dictionary)
             rich = Rtf::plainText(*rtf);
         if (!rich) {
             if (const std::optional<QByteArray> html = data(dictionary, htmlPasteboardTypes()))
-                rich = ClipsDB::plainTextOfHtml(*html);
+                rich = Clip::plainTextOfHtml(*html);
         }
         text = rich.value_or(QString());
     }
@@ -229,12 +229,12 @@ QString ClipsDB::displayText(const ClipDictionary& dictionary)
     return text;
 }
 
-QString ClipsDB::plainTextOfHtml(const QByteArray& html)
+QString Clip::plainTextOfHtml(const QByteArray& html)
 {
     return plainTextOfHtml(QString::fromUtf8(html));
 }
 
-QString ClipsDB::plainTextOfHtml(const QString& html)
+QString Clip::plainTextOfHtml(const QString& html)
 {
     // The text engine never fetches resources named by the markup.
     QTextDocument document;
@@ -242,12 +242,12 @@ QString ClipsDB::plainTextOfHtml(const QString& html)
     return document.toPlainText();
 }
 
-QString ClipsDB::truncatedDisplayText() const
+QString Clip::truncatedDisplayText() const
 {
     return truncatedDisplayText(clipDictionary());
 }
 
-QString ClipsDB::truncatedDisplayText(const ClipDictionary& dictionary)
+QString Clip::truncatedDisplayText(const ClipDictionary& dictionary)
 {
     return truncatingMiddle(displayText(dictionary), 150);
 }

@@ -25,9 +25,9 @@ class StoreConnection;
 // negative id marks the clip the store keeps in memory only: a concealed,
 // transient or auto-generated copy, or one made in an excluded application,
 // while it is the newest clip.
-class ClipsDB {
+class Clip {
 public:
-    ClipsDB() = default;
+    Clip() = default;
 
     qint64 id() const { return m_id; }
     bool isStored() const { return m_id > 0; }

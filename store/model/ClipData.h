@@ -9,7 +9,7 @@
 
 // The record of one new copy on its way into the store: built by whatever
 // produces a clip (the capture, the Services entry, editors) and handed to
-// ClipsDBController::addClip once.
+// ClipStore::addClip once.
 struct ClipData {
     std::optional<ClipDictionary> clipDict;
     QDateTime date;

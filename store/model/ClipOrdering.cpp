@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-bool newestFirst(const ClipsDB& a, const ClipsDB& b)
+bool newestFirst(const Clip& a, const Clip& b)
 {
     const bool aDated = a.createdDate.isValid();
     const bool bDated = b.createdDate.isValid();
@@ -17,7 +17,7 @@ bool newestFirst(const ClipsDB& a, const ClipsDB& b)
     return a.id() > b.id();
 }
 
-bool oldestFirst(const ClipsDB& a, const ClipsDB& b)
+bool oldestFirst(const Clip& a, const Clip& b)
 {
     const bool aDated = a.createdDate.isValid();
     const bool bDated = b.createdDate.isValid();
@@ -30,7 +30,7 @@ bool oldestFirst(const ClipsDB& a, const ClipsDB& b)
 
 namespace {
 
-int fixedRank(const Clipsets& set)
+int fixedRank(const ClipSet& set)
 {
     if (set.name == ClipSetName::History)
         return 0;
@@ -48,14 +48,14 @@ QString sortKey(const QString& title)
 
 } // namespace
 
-void sortClipsetsFixedFirst(std::vector<Clipsets>& clipsets)
+void sortClipsetsFixedFirst(std::vector<ClipSet>& clipsets)
 {
-    std::stable_sort(clipsets.begin(), clipsets.end(), [](const Clipsets& a, const Clipsets& b) {
+    std::stable_sort(clipsets.begin(), clipsets.end(), [](const ClipSet& a, const ClipSet& b) {
         return fixedRank(a) < fixedRank(b);
     });
 }
 
-void sortClipsNewestFirst(std::vector<ClipsDB>& clips)
+void sortClipsNewestFirst(std::vector<Clip>& clips)
 {
     std::stable_sort(clips.begin(), clips.end(), newestFirst);
 }

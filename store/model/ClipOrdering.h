@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-class ClipsDB;
-class Clipsets;
+class Clip;
+class ClipSet;
 
 // The two orders of clips by creation date. Both are total: clips with a
 // creation date come before clips without one, and clips of the same date
@@ -19,18 +19,18 @@ enum class ClipOrder {
 };
 
 // True when a goes before b, newest first (clip 0 of "History" first).
-bool newestFirst(const ClipsDB& a, const ClipsDB& b);
+bool newestFirst(const Clip& a, const Clip& b);
 // True when a goes before b, oldest first.
-bool oldestFirst(const ClipsDB& a, const ClipsDB& b);
+bool oldestFirst(const Clip& a, const Clip& b);
 
 // The orders the menus and the clip manager list clip sets, clips and their
 // rows in. Each sort is stable and in place.
 
 // "History" first, "Favorites" second, every other set in its given order
 // (names compared exactly).
-void sortClipsetsFixedFirst(std::vector<Clipsets>& clipsets);
+void sortClipsetsFixedFirst(std::vector<ClipSet>& clipsets);
 // Latest creation date first.
-void sortClipsNewestFirst(std::vector<ClipsDB>& clips);
+void sortClipsNewestFirst(std::vector<Clip>& clips);
 
 // What a clip row is sorted by.
 struct ClipSortKey {

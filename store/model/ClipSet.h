@@ -5,8 +5,8 @@
 
 // One stored clip set, as read from the store. A set made with the plain
 // constructor belongs to no store (id 0). Its clips are read through
-// ClipsDBController::cliplist() or a ClipStoreReader.
-class Clipsets {
+// ClipStore::cliplist() or a ClipStoreReader.
+class ClipSet {
 public:
     qint64 id() const { return m_id; }
     bool isStored() const { return m_id > 0; }
@@ -17,7 +17,7 @@ public:
     bool syncStatus = false;
     QString recordName;
 
-    bool operator==(const Clipsets& other) const = default;
+    bool operator==(const ClipSet& other) const = default;
 
 private:
     friend class ClipRows;

@@ -22,7 +22,7 @@ void reportMismatch(const StoreStatement& statement, const char* what, qint64 id
 }
 
 // Binds the attributes in the column order of the INSERT and UPDATE below.
-void bindAttributes(StoreStatement& statement, const ClipsDB& clip, qint64 clipsetId,
+void bindAttributes(StoreStatement& statement, const Clip& clip, qint64 clipsetId,
                     const QByteArray& archive, bool hasArchive)
 {
     if (clipsetId > 0)
@@ -57,7 +57,7 @@ void bindAttributes(StoreStatement& statement, const ClipsDB& clip, qint64 clips
 }
 
 // Binds a clip set's attributes in the column order of its INSERT and UPDATE.
-void bindClipsetAttributes(StoreStatement& statement, const Clipsets& clipset)
+void bindClipsetAttributes(StoreStatement& statement, const ClipSet& clipset)
 {
     statement.bind(1, clipset.name)
         .bind(2, clipset.createdDate)
@@ -77,9 +77,9 @@ bool ran(StoreStatement& statement, QString* error)
 
 } // namespace
 
-ClipsDB ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnection>& source)
+Clip ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnection>& source)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.m_id = row.integer(0);
     clip.m_clipsetId = row.optionalInteger(1).value_or(0);
     clip.m_clipsetName = row.text(2);
@@ -111,9 +111,9 @@ ClipsDB ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConne
     return clip;
 }
 
-Clipsets ClipRows::readClipset(StoreStatement& row)
+ClipSet ClipRows::readClipset(StoreStatement& row)
 {
-    Clipsets clipset;
+    ClipSet clipset;
     clipset.m_id = row.integer(0);
     clipset.name = row.text(1);
     clipset.createdDate = row.date(2);
@@ -124,7 +124,7 @@ Clipsets ClipRows::readClipset(StoreStatement& row)
     return clipset;
 }
 
-qint64 ClipRows::insertClip(StoreConnection& connection, const ClipsDB& clip, qint64 clipsetId,
+qint64 ClipRows::insertClip(StoreConnection& connection, const Clip& clip, qint64 clipsetId,
                             const QByteArray& archive, QString* error)
 {
     StoreStatement insert = connection.prepare(
@@ -142,7 +142,7 @@ qint64 ClipRows::insertClip(StoreConnection& connection, const ClipsDB& clip, qi
     return id;
 }
 
-bool ClipRows::updateClip(StoreConnection& connection, const ClipsDB& clip, QString* error)
+bool ClipRows::updateClip(StoreConnection& connection, const Clip& clip, QString* error)
 {
     StoreStatement update = connection.prepare(
         "UPDATE clips SET clipset_id = ?1, sync_status = ?2, app_name = ?3, category = ?4, "
@@ -188,7 +188,7 @@ bool ClipRows::deleteClip(StoreConnection& connection, qint64 clipId, QString* e
     return ran(remove, error);
 }
 
-qint64 ClipRows::insertClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
+qint64 ClipRows::insertClipset(StoreConnection& connection, const ClipSet& clipset, QString* error)
 {
     StoreStatement insert = connection.prepare(
         "INSERT INTO clipsets (name, created_date, updated_date, sync_status, record_name) "
@@ -197,7 +197,7 @@ qint64 ClipRows::insertClipset(StoreConnection& connection, const Clipsets& clip
     return ran(insert, error) ? connection.lastInsertId() : 0;
 }
 
-bool ClipRows::updateClipset(StoreConnection& connection, const Clipsets& clipset, QString* error)
+bool ClipRows::updateClipset(StoreConnection& connection, const ClipSet& clipset, QString* error)
 {
     StoreStatement update = connection.prepare(
         "UPDATE clipsets SET name = ?1, created_date = ?2, updated_date = ?3, sync_status = ?4, "
@@ -214,26 +214,26 @@ bool ClipRows::deleteClipset(StoreConnection& connection, qint64 clipsetId, QStr
     return ran(remove, error);
 }
 
-void ClipRows::setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName)
+void ClipRows::setIdentity(Clip& clip, qint64 id, qint64 clipsetId, const QString& setName)
 {
     clip.m_id = id;
     clip.m_clipsetId = clipsetId;
     clip.m_clipsetName = setName;
 }
 
-void ClipRows::setIdentity(Clipsets& clipset, qint64 id)
+void ClipRows::setIdentity(ClipSet& clipset, qint64 id)
 {
     clipset.m_id = id;
 }
 
-void ClipRows::setArchive(ClipsDB& clip, const QByteArray& archive)
+void ClipRows::setArchive(Clip& clip, const QByteArray& archive)
 {
     clip.m_hasArchive = !archive.isNull();
     clip.m_archiveSize = archive.size();
     clip.m_archive = archive;
 }
 
-void ClipRows::setInserted(ClipsDB& clip, qint64 id, const Clipsets& set, const QByteArray& archive)
+void ClipRows::setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByteArray& archive)
 {
     setIdentity(clip, id, set.id(), set.name);
     setArchive(clip, archive);

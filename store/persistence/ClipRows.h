@@ -23,37 +23,37 @@ class StoreStatement;
 #define TESS_CLIPSET_SELECT                                                                        \
     "SELECT id, name, created_date, updated_date, sync_status, record_name FROM clipsets "
 
-// Turns rows into ClipsDB and Clipsets objects and back. Values of the
+// Turns rows into Clip and ClipSet objects and back. Values of the
 // wrong type in a row (a damaged or hand-edited file) read as absent, with
 // one console line naming the row.
 class ClipRows {
 public:
-    static ClipsDB readClip(StoreStatement& statement,
+    static Clip readClip(StoreStatement& statement,
                             const std::shared_ptr<StoreConnection>& source);
-    static Clipsets readClipset(StoreStatement& statement);
+    static ClipSet readClipset(StoreStatement& statement);
 
     // Inserts the clip into the given clip set (0: none) with its archive
     // (a null archive: none); returns the new id, 0 on failure.
-    static qint64 insertClip(StoreConnection& connection, const ClipsDB& clip, qint64 clipsetId,
+    static qint64 insertClip(StoreConnection& connection, const Clip& clip, qint64 clipsetId,
                              const QByteArray& archive, QString* error);
     // Writes every attribute and the clip set of a stored clip back.
-    static bool updateClip(StoreConnection& connection, const ClipsDB& clip, QString* error);
+    static bool updateClip(StoreConnection& connection, const Clip& clip, QString* error);
     // Replaces the archive of a stored clip (a null archive removes it).
     static bool writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
                              QString* error);
     static bool deleteClip(StoreConnection& connection, qint64 clipId, QString* error);
 
-    static qint64 insertClipset(StoreConnection& connection, const Clipsets& clipset,
+    static qint64 insertClipset(StoreConnection& connection, const ClipSet& clipset,
                                 QString* error);
-    static bool updateClipset(StoreConnection& connection, const Clipsets& clipset, QString* error);
+    static bool updateClipset(StoreConnection& connection, const ClipSet& clipset, QString* error);
     static bool deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error);
 
     // Gives a clip read elsewhere (or made in memory) the identity of a row.
-    static void setIdentity(ClipsDB& clip, qint64 id, qint64 clipsetId, const QString& setName);
-    static void setIdentity(Clipsets& clipset, qint64 id);
-    static void setArchive(ClipsDB& clip, const QByteArray& archive);
+    static void setIdentity(Clip& clip, qint64 id, qint64 clipsetId, const QString& setName);
+    static void setIdentity(ClipSet& clipset, qint64 id);
+    static void setArchive(Clip& clip, const QByteArray& archive);
     // Gives a clip just inserted into the set the identity of its new row and
     // the archive it went in with (what sync uploads of it is read from that).
-    static void setInserted(ClipsDB& clip, qint64 id, const Clipsets& set,
+    static void setInserted(Clip& clip, qint64 id, const ClipSet& set,
                             const QByteArray& archive);
 };

@@ -32,9 +32,9 @@ std::unique_ptr<ClipStoreReader> ClipStoreReader::open(const QString& storeFile,
     return std::unique_ptr<ClipStoreReader>(new ClipStoreReader(std::move(connection)));
 }
 
-std::vector<Clipsets> ClipStoreReader::fetchAllClipsets(QString* error)
+std::vector<ClipSet> ClipStoreReader::fetchAllClipsets(QString* error)
 {
-    std::vector<Clipsets> clipsets;
+    std::vector<ClipSet> clipsets;
     StoreStatement select = m_connection->prepare(
         TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
     while (select.next())
@@ -59,7 +59,7 @@ int ClipStoreReader::clipsCount(qint64 clipsetId, QString* error)
 }
 
 bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
-                                  const std::function<bool(const ClipsDB&)>& visit, QString* error)
+                                  const std::function<bool(const Clip&)>& visit, QString* error)
 {
     QString reason;
     if (!m_connection->execute("BEGIN", &reason)) {
@@ -98,7 +98,7 @@ bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
     return ok;
 }
 
-std::optional<ClipsDB> ClipStoreReader::clip(qint64 clipId, QString* error)
+std::optional<Clip> ClipStoreReader::clip(qint64 clipId, QString* error)
 {
     StoreStatement select = m_connection->prepare(TESS_CLIP_SELECT "WHERE c.id = ?1");
     select.bind(1, clipId);

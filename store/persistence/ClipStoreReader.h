@@ -15,7 +15,7 @@ class StoreConnection;
 
 // A read-only connection of its own for a worker thread (backup, export):
 // it reads the store while the GUI thread goes on writing, and never
-// writes. Open one per worker with CoreDataStack::openReader() and use it
+// writes. Open one per worker with StoreDatabase::openReader() and use it
 // on that thread only. A clip's archive is read from this connection when
 // the visitor asks for it, so a whole clip set streams through with one
 // archive in memory at a time. Clips the store keeps only in memory are
@@ -27,19 +27,19 @@ public:
     static std::unique_ptr<ClipStoreReader> open(const QString& storeFile, QString* error);
 
     // Every clip set, oldest first. Empty, with the reason in error, on failure.
-    std::vector<Clipsets> fetchAllClipsets(QString* error = nullptr);
+    std::vector<ClipSet> fetchAllClipsets(QString* error = nullptr);
     // The number of clips of one clip set; -1 on failure.
     int clipsCount(qint64 clipsetId, QString* error = nullptr);
     // Hands every clip of the set to the visitor in the given order, inside
     // one read transaction (a consistent snapshot); the visitor returns
     // false to stop. False when a read failed.
     bool forEachClip(qint64 clipsetId, ClipOrder order,
-                     const std::function<bool(const ClipsDB&)>& visit, QString* error = nullptr);
+                     const std::function<bool(const Clip&)>& visit, QString* error = nullptr);
 
     // One clip by its id (its archive read from this connection when asked
     // for); none when there is no such clip or the read failed (the reason
     // in error).
-    std::optional<ClipsDB> clip(qint64 clipId, QString* error = nullptr);
+    std::optional<Clip> clip(qint64 clipId, QString* error = nullptr);
 
 private:
     explicit ClipStoreReader(std::shared_ptr<StoreConnection> connection);

@@ -14,7 +14,7 @@
 
 #include <sqlite3.h>
 
-CoreDataStack::CoreDataStack(QString storeFolder, QString versionString,
+StoreDatabase::StoreDatabase(QString storeFolder, QString versionString,
                              std::function<void()> onUnrecoverableFailure)
     : m_folder(QDir::cleanPath(storeFolder)), m_version(std::move(versionString)),
       m_onUnrecoverableFailure(std::move(onUnrecoverableFailure))
@@ -23,15 +23,15 @@ CoreDataStack::CoreDataStack(QString storeFolder, QString versionString,
         m_version = QStringLiteral("V2021");
 }
 
-CoreDataStack::~CoreDataStack() = default;
+StoreDatabase::~StoreDatabase() = default;
 
-QString CoreDataStack::defaultStoreFolder()
+QString StoreDatabase::defaultStoreFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Tessarine/Store");
 }
 
-std::function<void()> CoreDataStack::alertAndQuit(Alert& alert)
+std::function<void()> StoreDatabase::alertAndQuit(Alert& alert)
 {
     return [&alert] {
         showAlert(alert, QStringLiteral("Error"),
@@ -43,25 +43,25 @@ std::function<void()> CoreDataStack::alertAndQuit(Alert& alert)
     };
 }
 
-QString CoreDataStack::storeFilePath() const
+QString StoreDatabase::storeFilePath() const
 {
     return m_folder + QLatin1Char('/') + storeFileName();
 }
 
-StoreConnection* CoreDataStack::persistentContainer()
+StoreConnection* StoreDatabase::persistentContainer()
 {
     if (!m_loaded)
         load();
     return m_connection.get();
 }
 
-std::shared_ptr<StoreConnection> CoreDataStack::sharedConnection()
+std::shared_ptr<StoreConnection> StoreDatabase::sharedConnection()
 {
     persistentContainer();
     return m_connection;
 }
 
-void CoreDataStack::load()
+void StoreDatabase::load()
 {
     m_loaded = true;
     if (!QDir().mkpath(m_folder)) {
@@ -84,7 +84,7 @@ void CoreDataStack::load()
     handleStoreLoadError(error, damaged);
 }
 
-QString CoreDataStack::asidePath() const
+QString StoreDatabase::asidePath() const
 {
     const QString base = m_folder + m_version;
     QString candidate = base;
@@ -93,7 +93,7 @@ QString CoreDataStack::asidePath() const
     return candidate;
 }
 
-void CoreDataStack::handleStoreLoadError(const QString& error, bool fileDamaged)
+void StoreDatabase::handleStoreLoadError(const QString& error, bool fileDamaged)
 {
     m_failed = true;
     qWarning().noquote()
@@ -112,9 +112,9 @@ void CoreDataStack::handleStoreLoadError(const QString& error, bool fileDamaged)
         m_onUnrecoverableFailure();
 }
 
-void CoreDataStack::saveContext() {}
+void StoreDatabase::saveContext() {}
 
-std::unique_ptr<ClipStoreReader> CoreDataStack::openReader(QString* error) const
+std::unique_ptr<ClipStoreReader> StoreDatabase::openReader(QString* error) const
 {
     if (m_failed) {
         if (error)

@@ -19,17 +19,17 @@ class StoreConnection;
 // under its own name followed by the application's version ("Store3.1";
 // "Store3.1-2" and so on when an earlier rescue holds that name: no rescue
 // is ever deleted), and the failure handler tells the user and quits.
-class CoreDataStack {
+class StoreDatabase {
 public:
     // storeFolder: the folder that holds the store and nothing else.
     // versionString: the application's short version; "V2021" when empty.
     // onUnrecoverableFailure: shows "There is something wrong. Please
     // re-launch the app" and quits (tests pass their own).
-    CoreDataStack(QString storeFolder, QString versionString,
+    StoreDatabase(QString storeFolder, QString versionString,
                   std::function<void()> onUnrecoverableFailure);
-    ~CoreDataStack();
-    CoreDataStack(const CoreDataStack&) = delete;
-    CoreDataStack& operator=(const CoreDataStack&) = delete;
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase&) = delete;
+    StoreDatabase& operator=(const StoreDatabase&) = delete;
 
     // $XDG_DATA_HOME/Tessarine/Store
     static QString defaultStoreFolder();

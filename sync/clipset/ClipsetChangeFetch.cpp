@@ -206,7 +206,7 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
         {
             // The slice's records find their sets in one reading of the
             // store's.
-            const ClipsDBController::RemoteBatch batch(self->m_store);
+            const ClipStore::RemoteBatch batch(self->m_store);
             // Sync switched off meanwhile: the rest is not applied.
             while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
                 if (apply->next < apply->deleted.size()) {

@@ -35,7 +35,7 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
-                                     CloudRecordZone zone, ClipsDBController& store,
+                                     CloudRecordZone zone, ClipStore& store,
                                      UserDefaults& defaults, NotificationCenter& notifications)
     : BaseLocalCache(notifications), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
@@ -50,7 +50,7 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          ClipsDBController& store, UserDefaults& defaults,
+                          ClipStore& store, UserDefaults& defaults,
                           NotificationCenter& notifications)
 {
     std::shared_ptr<ClipsetLocalCache> cache(
@@ -140,7 +140,7 @@ ClipsetLocalCache::Found ClipsetLocalCache::cachedClip(const CloudRecordID& id)
     return {};
 }
 
-ClipsetLocalCache::Found ClipsetLocalCache::recordsForClip(const ClipsDB& clip)
+ClipsetLocalCache::Found ClipsetLocalCache::recordsForClip(const Clip& clip)
 {
     if (!clip.recordName.isEmpty()) {
         Found found = cachedClip(recordID(clip.recordName));
@@ -298,7 +298,7 @@ void ClipsetLocalCache::sendDelete(const CloudRecordID& id, DeleteDone done)
 // ---------------------------------------------------------------------------
 // Clip sets
 
-void ClipsetLocalCache::saveClipset(const Clipsets& clipset)
+void ClipsetLocalCache::saveClipset(const ClipSet& clipset)
 {
     if (m_stopped || !clipset.isStored())
         return;
@@ -342,21 +342,21 @@ void ClipsetLocalCache::finishClipsetSave(qint64 clipsetId)
     if (m_stopped)
         return;
     if (m_resaveClipsets.remove(clipsetId)) {
-        for (const Clipsets& clipset : m_store.fetchAllClipsets())
+        for (const ClipSet& clipset : m_store.fetchAllClipsets())
             if (clipset.id() == clipsetId && !clipset.syncStatus)
                 saveClipset(clipset);
     }
     for (qint64 clipId : waiting)
-        if (const std::optional<ClipsDB> clip = m_store.clip(clipId); clip && !clip->syncStatus)
+        if (const std::optional<Clip> clip = m_store.clip(clipId); clip && !clip->syncStatus)
             saveClip(*clip);
 }
 
-void ClipsetLocalCache::updateClipset(const Clipsets& clipset, const QString& oldName)
+void ClipsetLocalCache::updateClipset(const ClipSet& clipset, const QString& oldName)
 {
     if (m_stopped)
         return;
     // The renamed set's own record; a set that has none yet gets one.
-    Clipsets renamed = clipset;
+    ClipSet renamed = clipset;
     if (renamed.recordName.isEmpty())
         renamed.recordName = performReaderBlock([&] {
             CachedClipset* cached = cachedClipsetByName(oldName);
@@ -365,7 +365,7 @@ void ClipsetLocalCache::updateClipset(const Clipsets& clipset, const QString& ol
     saveClipset(renamed);
 }
 
-void ClipsetLocalCache::deleteClipset(const Clipsets& clipset)
+void ClipsetLocalCache::deleteClipset(const ClipSet& clipset)
 {
     const std::optional<CloudRecordID> id =
         performReaderBlock([&]() -> std::optional<CloudRecordID> {
@@ -396,13 +396,13 @@ void ClipsetLocalCache::deleteClipset(const Clipsets& clipset)
 // ---------------------------------------------------------------------------
 // Clips
 
-void ClipsetLocalCache::saveClip(const ClipsDB& clip)
+void ClipsetLocalCache::saveClip(const Clip& clip)
 {
     if (m_stopped || !clip.isStored())
         return;
     // The parent is the record of the clip's own set.
-    const std::optional<Clipsets> set = [&]() -> std::optional<Clipsets> {
-        for (const Clipsets& candidate : m_store.fetchAllClipsets())
+    const std::optional<ClipSet> set = [&]() -> std::optional<ClipSet> {
+        for (const ClipSet& candidate : m_store.fetchAllClipsets())
             if (candidate.id() == clip.clipsetId())
                 return candidate;
         return std::nullopt;
@@ -434,8 +434,8 @@ void ClipsetLocalCache::saveClip(const ClipsDB& clip)
     sendClipSave(clip, *parent);
 }
 
-bool ClipsetLocalCache::changesSentRecord(const CloudRecord& sent, const ClipsDB& clip,
-                                          const Clipsets& set) const
+bool ClipsetLocalCache::changesSentRecord(const CloudRecord& sent, const Clip& clip,
+                                          const ClipSet& set) const
 {
     if (set.recordName.isEmpty())
         return true;
@@ -449,7 +449,7 @@ bool ClipsetLocalCache::changesSentRecord(const CloudRecord& sent, const ClipsDB
     return !(now == sent);
 }
 
-void ClipsetLocalCache::sendClipSave(const ClipsDB& clip, const CloudRecord& parent)
+void ClipsetLocalCache::sendClipSave(const Clip& clip, const CloudRecord& parent)
 {
     const QString name = clip.recordName.isEmpty() ? R::newRecordName() : clip.recordName;
     CloudRecord record = performReaderBlock([&] {
@@ -487,17 +487,17 @@ void ClipsetLocalCache::finishClipSave(qint64 clipId)
     if (m_stopped || !m_resaveClips.remove(clipId))
         return;
     // Changed again while its save was on its way: send what it is now.
-    if (const std::optional<ClipsDB> clip = m_store.clip(clipId))
+    if (const std::optional<Clip> clip = m_store.clip(clipId))
         saveClip(*clip);
 }
 
-void ClipsetLocalCache::updateClipContent(const ClipsDB& clip)
+void ClipsetLocalCache::updateClipContent(const Clip& clip)
 {
     // Every field goes, not only the data.
     saveClip(clip);
 }
 
-void ClipsetLocalCache::updateSystemClip(const ClipsDB& clip)
+void ClipsetLocalCache::updateSystemClip(const Clip& clip)
 {
     // The newest-clip mark is this machine's own. A clip already on the
     // server keeps its record as it is: every machine that copies clears
@@ -515,10 +515,10 @@ void ClipsetLocalCache::moveClip(const QDateTime& createdDate, const QString& so
     if (m_stopped)
         return;
     // The store has moved the row already: it is in the target set now.
-    const Clipsets target = m_store.clipset(targetClipset);
+    const ClipSet target = m_store.clipset(targetClipset);
     if (!target.isStored())
         return;
-    for (const ClipsDB& clip : m_store.cliplist(target)) {
+    for (const Clip& clip : m_store.cliplist(target)) {
         if (clip.createdDate == createdDate && clip.isStored()) {
             // Its record (by name) gets the target set's record as parent.
             saveClip(clip);
@@ -527,7 +527,7 @@ void ClipsetLocalCache::moveClip(const QDateTime& createdDate, const QString& so
     }
 }
 
-void ClipsetLocalCache::deleteClip(const ClipsDB& clip)
+void ClipsetLocalCache::deleteClip(const Clip& clip)
 {
     if (clip.isVolatile())
         return;

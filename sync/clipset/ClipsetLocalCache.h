@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class ClipsDBController;
+class ClipStore;
 class CloudContainer;
 class CloudDatabase;
 class UserDefaults;
@@ -52,7 +52,7 @@ public:
     // A cache of the zone; it starts its first (whole-zone) fetch at once.
     static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
                                                      std::shared_ptr<CloudDatabase> cloudDatabase,
-                                                     CloudRecordZone zone, ClipsDBController& store,
+                                                     CloudRecordZone zone, ClipStore& store,
                                                      UserDefaults& defaults,
                                                      NotificationCenter& notifications);
     ~ClipsetLocalCache() override;
@@ -81,13 +81,13 @@ public:
     std::function<void()> troubleChanged;
 
     // ClipsetSyncCache
-    void saveClipset(const Clipsets& clipset) override;
-    void updateClipset(const Clipsets& clipset, const QString& oldName) override;
-    void deleteClipset(const Clipsets& clipset) override;
-    void saveClip(const ClipsDB& clip) override;
-    void deleteClip(const ClipsDB& clip) override;
-    void updateClipContent(const ClipsDB& clip) override;
-    void updateSystemClip(const ClipsDB& clip) override;
+    void saveClipset(const ClipSet& clipset) override;
+    void updateClipset(const ClipSet& clipset, const QString& oldName) override;
+    void deleteClipset(const ClipSet& clipset) override;
+    void saveClip(const Clip& clip) override;
+    void deleteClip(const Clip& clip) override;
+    void updateClipContent(const Clip& clip) override;
+    void updateSystemClip(const Clip& clip) override;
     void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                   const QString& targetClipset) override;
     void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) override;
@@ -106,7 +106,7 @@ public:
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      ClipsDBController& store, UserDefaults& defaults,
+                      ClipStore& store, UserDefaults& defaults,
                       NotificationCenter& notifications);
 
     struct Found {
@@ -116,7 +116,7 @@ private:
     CachedClipset* cachedClipset(const CloudRecordID& id);
     CachedClipset* cachedClipsetByName(const QString& name);
     Found cachedClip(const CloudRecordID& id);
-    Found recordsForClip(const ClipsDB& clip);
+    Found recordsForClip(const Clip& clip);
     CloudRecordID recordID(const QString& recordName) const;
     void removeCachedRecord(const CloudRecordID& id);
     void cacheClip(const CloudRecordID& parentID, const CloudRecord& record);
@@ -129,10 +129,10 @@ private:
                   SaveDone done, int conflicts = 0);
     using DeleteDone = std::function<void(bool confirmed)>;
     void sendDelete(const CloudRecordID& id, DeleteDone done);
-    void sendClipSave(const ClipsDB& clip, const CloudRecord& parent);
+    void sendClipSave(const Clip& clip, const CloudRecord& parent);
     // Whether the clip as it is now, filed under `set`, would go up as
     // another record than the one on its way.
-    bool changesSentRecord(const CloudRecord& sent, const ClipsDB& clip, const Clipsets& set) const;
+    bool changesSentRecord(const CloudRecord& sent, const Clip& clip, const ClipSet& set) const;
     void finishClipSave(qint64 clipId);
     void finishClipsetSave(qint64 clipsetId);
     void confirmed(const QString& recordName) { m_confirmedDuringFetch.insert(recordName); }
@@ -158,7 +158,7 @@ private:
     std::shared_ptr<CloudContainer> m_container;
     std::shared_ptr<CloudDatabase> m_cloudDatabase;
     CloudRecordZone m_zone;
-    ClipsDBController& m_store;
+    ClipStore& m_store;
     UserDefaults& m_defaults;
     CloudServerChangeToken m_serverChangeToken;
     std::vector<CachedClipset> m_clipsets;

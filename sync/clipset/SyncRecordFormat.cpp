@@ -59,14 +59,14 @@ QString newRecordName()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-void fillClipset(CloudRecord& record, const Clipsets& clipset)
+void fillClipset(CloudRecord& record, const ClipSet& clipset)
 {
     setString(record, QStringLiteral("name"), clipset.name);
     setDate(record, QStringLiteral("createdDate"), clipset.createdDate);
     setDate(record, QStringLiteral("updatedDate"), clipset.updatedDate);
 }
 
-void fillClip(CloudRecord& record, const ClipsDB& clip)
+void fillClip(CloudRecord& record, const Clip& clip)
 {
     setString(record, QStringLiteral("appName"), clip.appName);
     setString(record, QStringLiteral("appURL"), clip.appURL);

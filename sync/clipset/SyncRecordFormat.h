@@ -7,8 +7,8 @@
 
 #include <optional>
 
-class ClipsDB;
-class Clipsets;
+class Clip;
+class ClipSet;
 
 // The two record types of the app zone, "Clipset" and "Clip": how a stored
 // row becomes a record and a record comes back. An attribute that is empty
@@ -25,10 +25,10 @@ inline constexpr QLatin1StringView systemClipField{"isSystemClip"};
 QString newRecordName();
 
 // Sets "name", "createdDate" and "updatedDate".
-void fillClipset(CloudRecord& record, const Clipsets& clipset);
+void fillClipset(CloudRecord& record, const ClipSet& clipset);
 // Sets every field of a clip record except "clipset"; the asset holds the
 // row's data dictionary ("dataDictionaryAsset" is absent without one).
-void fillClip(CloudRecord& record, const ClipsDB& clip);
+void fillClip(CloudRecord& record, const Clip& clip);
 // Points the clip record at its set's record (delete-self).
 void setParent(CloudRecord& record, const CloudRecordID& clipsetRecordID);
 

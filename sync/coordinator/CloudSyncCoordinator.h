@@ -11,7 +11,7 @@
 #include <optional>
 
 class Alert;
-class ClipsDBController;
+class ClipStore;
 class ClipsetLocalCache;
 class CloudContainer;
 class NotificationCenter;
@@ -44,7 +44,7 @@ public:
     Q_ENUM(State)
 
     struct Services {
-        ClipsDBController& store;
+        ClipStore& store;
         UserDefaults& defaults;
         NotificationCenter& notifications;
         Alert& alert;

@@ -139,7 +139,7 @@ protected:
     }
     static void addTexts()
     {
-        changeProgramStore([](ClipsDBController& store) {
+        changeProgramStore([](ClipStore& store) {
             store.addClip(textCopy(QStringLiteral("alpha"), QStringLiteral("History")));
             store.addClip(textCopy(QStringLiteral("beta"), QStringLiteral("History")));
         });
@@ -186,7 +186,7 @@ TEST_F(BrowserAcceptanceTest, HotKeyClickPasteAndCloseAgain)
     settings.insert(QString(DefaultsKey::CBBoxHeight), 100);
     settings.insert(QString(DefaultsKey::OneXSize), true);
     writeSettings(settings);
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         store.addClip(textCopy(QStringLiteral("alpha"), QStringLiteral("History")));
         store.addClip(textCopy(QStringLiteral("beta"), QStringLiteral("History")));
     });
@@ -326,7 +326,7 @@ TEST_F(BrowserAcceptanceTest, RightClickOnABoxOpensTheActionMenu)
 TEST_F(BrowserAcceptanceTest, APictureBoxDropsAPngOfTheClipsSize)
 {
     writeSettings(browserUser());
-    changeProgramStore([](ClipsDBController& store) { store.addClip(pictureClip(37, 21)); });
+    changeProgramStore([](ClipStore& store) { store.addClip(pictureClip(37, 21)); });
     TessarineProcess app;
     launch(app);
     GtkDropTarget target;
@@ -380,7 +380,7 @@ TEST_F(BrowserAcceptanceTest, ArrowsMoveTheHighlightAndDownShowsFavorites)
 {
     writeSettings(browserUser());
     addTexts();
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         store.addClip(textCopy(QStringLiteral("kept"), QStringLiteral("Favorites")));
     });
     TessarineProcess app;

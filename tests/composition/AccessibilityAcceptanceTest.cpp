@@ -87,7 +87,7 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
     writeSettings(settings);
     // Oldest first: clip 0 is "violet quarry", clip 3 the picture.
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         store.addClip(pictureCopy(64, 48));
         for (const char* text : {"harbour lantern", "copper meadow", "violet quarry"})
             store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));

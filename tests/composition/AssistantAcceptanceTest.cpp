@@ -116,15 +116,15 @@ QString tesseractReads(const QRect& region)
 QString newestHistoryString()
 {
     std::unique_ptr<ClipStoreReader> reader = ClipStoreReader::open(
-        CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName(),
+        StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName(),
         nullptr);
     if (!reader)
         return {};
     QString text;
-    for (const Clipsets& set : reader->fetchAllClipsets()) {
+    for (const ClipSet& set : reader->fetchAllClipsets()) {
         if (set.name != ClipSetName::History)
             continue;
-        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
             text = QString::fromUtf8(clip.clipDictionary().value(QString(PasteboardType::String)));
             return false;
         });
@@ -272,7 +272,7 @@ TEST_F(AssistantAcceptance, ATranslationIsPastedIntoTheEntryThatWasInFront)
     settings.insert(DefaultsKey::TranslationServiceAddress, service.toString());
     writeSettings(settings);
     const QString clip = QStringLiteral("Hello world & more");
-    changeProgramStore([&](ClipsDBController& store) {
+    changeProgramStore([&](ClipStore& store) {
         ClipData record;
         record.clipDict = ClipDictionary{{QString(PasteboardType::String), clip.toUtf8()}};
         record.date = QDateTime::currentDateTime();

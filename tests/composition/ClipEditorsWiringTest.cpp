@@ -21,9 +21,9 @@ class ClipEditorsWiring : public StoreTestFixture {
 protected:
     ManagerClip recordOf(const QString& setName)
     {
-        const std::vector<ClipsDB> clips = clipsOf(setName);
+        const std::vector<Clip> clips = clipsOf(setName);
         EXPECT_EQ(clips.size(), 1u);
-        std::optional<ManagerClip> record = ManagerClip::fromClipsDB(clips.front(), setName, 0, {});
+        std::optional<ManagerClip> record = ManagerClip::fromClip(clips.front(), setName, 0, {});
         EXPECT_TRUE(record);
         return record.value_or(ManagerClip::sampleClip());
     }

@@ -85,7 +85,7 @@ TEST_F(ClipListAcceptanceTest, TheSortMenuReordersTheRowsAndKeepsItsChoice)
 {
     const QString setName = QStringLiteral("Sorted Set");
     writeSettings(returningUser());
-    changeProgramStore([&](ClipsDBController& store) {
+    changeProgramStore([&](ClipStore& store) {
         storeSet(store, setName, {"banana", "Apple", "cherry"});
     });
     ASSERT_TRUE(storedSortOrder().isEmpty());
@@ -178,7 +178,7 @@ TEST_F(ClipListAcceptanceTest, ASetOf250ClipsPagesInAsTheListIsScrolledToItsEnd)
     for (int i = 0; i < 250; ++i)
         texts << QStringLiteral("clip %1").arg(i, 3, 10, QLatin1Char('0'));
     writeSettings(returningUser());
-    changeProgramStore([&](ClipsDBController& store) { storeSet(store, setName, texts); });
+    changeProgramStore([&](ClipStore& store) { storeSet(store, setName, texts); });
     QStringList newestFirst = texts;
     std::reverse(newestFirst.begin(), newestFirst.end());
 

@@ -73,7 +73,7 @@ ClipData textCopy(const QString& text, const QString& setName)
     return record;
 }
 
-void storeSet(ClipsDBController& store, const QString& setName, const QStringList& texts)
+void storeSet(ClipStore& store, const QString& setName, const QStringList& texts)
 {
     ASSERT_TRUE(store.addClipset(setName));
     const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-texts.size() - 60);

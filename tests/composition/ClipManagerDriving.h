@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <optional>
 
-class ClipsDBController;
+class ClipStore;
 struct ClipData;
 class TessarineProcess;
 
@@ -30,7 +30,7 @@ void dragWithMouse(QPoint from, QPoint to);
 // A text copy for the named set, made now, as the store keeps it.
 ClipData textCopy(const QString& text, const QString& setName);
 // Stores the texts into a new set, the first oldest, a second apart.
-void storeSet(ClipsDBController& store, const QString& setName, const QStringList& texts);
+void storeSet(ClipStore& store, const QString& setName, const QStringList& texts);
 // Opens the clip manager from the tray menu (by default its "Open Clip
 // Manager" item); its window, or nothing.
 std::optional<X11Probe::Window>

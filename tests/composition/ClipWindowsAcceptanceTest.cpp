@@ -230,7 +230,7 @@ TEST_F(ClipWindowsAcceptance, PinStaysInFrontAndResizeWritesThePicture)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    changeProgramStore([&](ClipsDBController& store) {
+    changeProgramStore([&](ClipStore& store) {
         ClipData record;
         record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
         record.date = QDateTime::currentDateTime();
@@ -284,7 +284,7 @@ TEST_F(ClipWindowsAcceptance, TheTrayMenuOpensWhileANoteAndAPinnedClipAreOpen)
     QVariantMap settings = returningUser();
     settings.remove(QString(MiscKey::IsDefaultKeysSet));
     writeSettings(settings);
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         for (const char* text : {"first words", "second words", "third words"}) {
             ClipData record;
             record.clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray(text)}};

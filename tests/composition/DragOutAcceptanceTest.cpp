@@ -133,7 +133,7 @@ using DragOutAcceptanceTest = ProgramTest;
 TEST_F(DragOutAcceptanceTest, ASetRowArrivesAsAFolderAndATextRowAsText)
 {
     writeSettings(returningUser());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         storeSet(store, kSetName, {"first of the set", "second of the set"});
         store.addClip(textCopy(QStringLiteral("dragged words"), QStringLiteral("History")));
     });
@@ -207,7 +207,7 @@ TEST_F(DragOutAcceptanceTest, ANewSetIsNamedFilledByADropAndDeletedAfterItsQuest
 {
     const QString name = QStringLiteral("Moved Here");
     writeSettings(returningUser());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         store.addClip(textCopy(QStringLiteral("kept words"), QStringLiteral("History")));
         QThread::msleep(20);
         store.addClip(textCopy(QStringLiteral("moved words"), QStringLiteral("History")));
@@ -244,7 +244,7 @@ TEST_F(DragOutAcceptanceTest, ANewSetIsNamedFilledByADropAndDeletedAfterItsQuest
     }
     QStringList names = storedSetNames();
     EXPECT_EQ(names, (QStringList{"History", "Favorites", name}));
-    std::vector<ClipsDB> moved = storedClips(name);
+    std::vector<Clip> moved = storedClips(name);
     ASSERT_EQ(moved.size(), 1u) << "the clip did not move";
     EXPECT_EQ(moved.front().clipText, QStringLiteral("moved words"));
     EXPECT_EQ(historyTexts(), (QStringList{"kept words"}));
@@ -297,7 +297,7 @@ TEST_F(DragOutAcceptanceTest, ANewSetIsNamedFilledByADropAndDeletedAfterItsQuest
 TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderReader)
 {
     writeSettings(returningUser());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         storeSet(store, kSetName, {"first exported", "second exported"});
     });
     QTemporaryDir destination;
@@ -378,7 +378,7 @@ TEST_F(DragOutAcceptanceTest, ASearchNarrowsTheClipListToTheClipsItMatches)
 {
     const QString name = QStringLiteral("Found Here");
     writeSettings(returningUser());
-    changeProgramStore([&](ClipsDBController& store) {
+    changeProgramStore([&](ClipStore& store) {
         ASSERT_TRUE(store.addClipset(name));
         store.addClip(textCopy(QStringLiteral("alpha searched"), QStringLiteral("History")));
         QThread::msleep(20);
@@ -398,7 +398,7 @@ TEST_F(DragOutAcceptanceTest, ASearchNarrowsTheClipListToTheClipsItMatches)
         QThread::msleep(1000);
         EXPECT_TRUE(app.terminate());
     }
-    std::vector<ClipsDB> moved = storedClips(name);
+    std::vector<Clip> moved = storedClips(name);
     ASSERT_EQ(moved.size(), 1u) << "no clip moved";
     EXPECT_EQ(moved.front().clipText, QStringLiteral("alpha searched"));
     EXPECT_EQ(historyTexts(), (QStringList{"beta newest"}));
@@ -414,7 +414,7 @@ namespace {
 TEST_F(DragOutAcceptanceTest, ASetRowDroppedOnPcmanfmArrivesAsAFolderThatReadsBack)
 {
     writeSettings(returningUser());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         storeSet(store, kSetName, {"first of the set", "second of the set"});
     });
     QTemporaryDir destination;

@@ -20,7 +20,7 @@ namespace {
 std::unique_ptr<ClipStoreReader> openStoreReader()
 {
     const QString file =
-        CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+        StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName();
     if (!QFile::exists(file))
         return nullptr;
     QString error;
@@ -29,32 +29,32 @@ std::unique_ptr<ClipStoreReader> openStoreReader()
 
 // Calls `visit` with the clips of the set, newest first, while the
 // program's store is open for reading.
-void forEachClipOf(const QString& setName, const std::function<void(const ClipsDB&)>& visit)
+void forEachClipOf(const QString& setName, const std::function<void(const Clip&)>& visit)
 {
     std::unique_ptr<ClipStoreReader> reader = openStoreReader();
     if (!reader)
         return;
-    for (const Clipsets& set : reader->fetchAllClipsets()) {
+    for (const ClipSet& set : reader->fetchAllClipsets()) {
         if (set.name != setName)
             continue;
-        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+        reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
             visit(clip);
             return true;
         });
     }
 }
 
-void forEachHistoryClip(const std::function<void(const ClipsDB&)>& visit)
+void forEachHistoryClip(const std::function<void(const Clip&)>& visit)
 {
     forEachClipOf(ClipSetName::History, visit);
 }
 
 } // namespace
 
-std::vector<ClipsDB> storedClips(const QString& setName)
+std::vector<Clip> storedClips(const QString& setName)
 {
-    std::vector<ClipsDB> clips;
-    forEachClipOf(setName, [&](const ClipsDB& clip) { clips.push_back(clip); });
+    std::vector<Clip> clips;
+    forEachClipOf(setName, [&](const Clip& clip) { clips.push_back(clip); });
     return clips;
 }
 
@@ -64,7 +64,7 @@ QStringList storedSetNames()
     std::unique_ptr<ClipStoreReader> reader = openStoreReader();
     if (!reader)
         return names;
-    for (const Clipsets& set : reader->fetchAllClipsets())
+    for (const ClipSet& set : reader->fetchAllClipsets())
         names << set.name;
     return names;
 }
@@ -72,14 +72,14 @@ QStringList storedSetNames()
 QStringList historyTexts()
 {
     QStringList texts;
-    forEachHistoryClip([&](const ClipsDB& clip) { texts << clip.displayText(); });
+    forEachHistoryClip([&](const Clip& clip) { texts << clip.displayText(); });
     return texts;
 }
 
 QList<HistoryClip> historyClips()
 {
     QList<HistoryClip> clips;
-    forEachHistoryClip([&](const ClipsDB& clip) {
+    forEachHistoryClip([&](const Clip& clip) {
         QStringList types = clip.clipDictionary().keys();
         types.sort();
         clips.append({clip.category, clip.clipText, types});
@@ -87,11 +87,11 @@ QList<HistoryClip> historyClips()
     return clips;
 }
 
-void changeProgramStore(const std::function<void(ClipsDBController& store)>& change)
+void changeProgramStore(const std::function<void(ClipStore& store)>& change)
 {
     StoreServices program;
     program.openSettings(UserDefaults::standardFilePath());
-    program.storeFolder = CoreDataStack::defaultStoreFolder();
+    program.storeFolder = StoreDatabase::defaultStoreFolder();
     program.openStore();
     change(*program.store);
     program.stack->saveContext();

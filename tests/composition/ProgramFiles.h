@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-class ClipsDB;
-class ClipsDBController;
+class Clip;
+class ClipStore;
 
 // Writes these settings into the program's settings file.
 void writeSettings(const QVariantMap& values);
@@ -28,9 +28,9 @@ struct HistoryClip {
     QStringList types;
 };
 // The clips of the named set as the program's store has them, newest first.
-std::vector<ClipsDB> storedClips(const QString& setName);
+std::vector<Clip> storedClips(const QString& setName);
 // The clips of "History", newest first.
 QList<HistoryClip> historyClips();
 // Opens the program's store, with "History" and "Favorites", for `change`
 // (the program must not be running).
-void changeProgramStore(const std::function<void(ClipsDBController& store)>& change);
+void changeProgramStore(const std::function<void(ClipStore& store)>& change);

@@ -95,7 +95,7 @@ TEST_F(ShellAcceptanceTest, TheFirstRunKeepsTheValuesOfAPreparedSettingsFile)
     writeSettings({{QString(DefaultsKey::SaveClips), true},
                    {QString(DefaultsKey::ClipsLimit), qint64(500)},
                    {QString(DefaultsKey::CopySound), false}});
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         store.addClip(textCopy(QStringLiteral("kept from before"), ClipSetName::History));
     });
     ASSERT_EQ(historyTexts(), QStringList{QStringLiteral("kept from before")});
@@ -386,7 +386,7 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
     settings.insert(DefaultsKey::TriggerClip, true);
     settings.insert(DefaultsKey::TrigrSpaceKey, true);
     writeSettings(settings);
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         ClipData record;
         record.clipDict =
             ClipDictionary{{QString(PasteboardType::String), QByteArray("Kind regards")}};
@@ -395,7 +395,7 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
         record.category = ClipKind::Text;
         record.clipText = QStringLiteral("Kind regards");
         store.addClip(record);
-        const std::vector<ClipsDB> clips = store.fetchAllClips();
+        const std::vector<Clip> clips = store.fetchAllClips();
         ASSERT_EQ(clips.size(), 1u);
         store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
                                 QStringLiteral("kr"), true, false, false);

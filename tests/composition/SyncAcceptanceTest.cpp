@@ -74,14 +74,14 @@ bool storePassword(const QString& server, const QString& role, const QString& pa
 QStringList textsOf(const QString& setName)
 {
     QStringList texts;
-    for (const ClipsDB& clip : storedClips(setName))
+    for (const Clip& clip : storedClips(setName))
         texts << clip.clipText;
     return texts;
 }
 
 QString storeFile()
 {
-    return CoreDataStack::defaultStoreFolder() + QLatin1Char('/') + CoreDataStack::storeFileName();
+    return StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName();
 }
 
 // "ok" when SQLite finds the current seat's store sound.

@@ -222,7 +222,7 @@ void BM_DuplicateTriggerCheckAmongTenThousand(benchmark::State& state)
         StoreTransaction transaction(connection);
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
         for (int i = 0; i < 10000; ++i) {
-            ClipsDB clip;
+            Clip clip;
             clip.category = QStringLiteral("Text");
             clip.createdDate = start.addSecs(i);
             clip.updatedDate = clip.createdDate;

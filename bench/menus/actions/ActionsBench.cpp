@@ -160,7 +160,7 @@ void BM_PastePopupMenuWithRealRows(benchmark::State& state)
 {
     World& w = world();
     CustomMenuServices services{*w.defaults, *w.store, w.desktop, w.pasteboard};
-    services.makeClipRow = [&w](const ClipsDB& clip, int index, int setNumber,
+    services.makeClipRow = [&w](const Clip& clip, int index, int setNumber,
                                 QObject* parent) -> QAction* {
         auto* row = new ClipMenuItem(clip, index, setNumber, *w.rows, parent);
         if (!row->isValidClip) {

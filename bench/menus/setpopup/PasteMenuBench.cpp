@@ -88,7 +88,7 @@ struct BenchStore : StoreServices {
         const QString words = QStringLiteral("the quick brown fox jumps over the lazy dog ");
         const qint64 history = setNamed(QStringLiteral("History")).id();
         for (int c = 0; c < kHistoryClips; ++c) {
-            ClipsDB clip;
+            Clip clip;
             ClipDictionary dictionary;
             if (c % kPictureEvery == 0) {
                 const QByteArray png = noisePng(random, 1150);
@@ -142,7 +142,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         }
         CustomMenuServices services{*bench.defaults, *bench.store, bench.workspace,
                                     bench.pasteboard};
-        services.makeClipRow = [&](const ClipsDB& clip, int index, int setNumber, QObject* parent) {
+        services.makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
         };
         spinEvents(50);

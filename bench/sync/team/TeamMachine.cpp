@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
             sending = true;
         } else if (command == QLatin1String("texts")) {
             QStringList texts;
-            for (const ClipsDB& clip : machine.store().fetchAllClips())
+            for (const Clip& clip : machine.store().fetchAllClips())
                 texts << clip.clipText;
             texts.sort();
             say(QStringLiteral("texts ") + texts.join(QLatin1Char('|')));

@@ -57,7 +57,7 @@ void ShellFixture::createShell()
     clipboard = std::make_unique<Clipboard>(engineServices);
     ShellServices services{*defaults, notifications, *alert,     workspace, hotKeys,
                            monitor,   keys,          *clipboard, *store};
-    services.coreDataStack = stack.get();
+    services.database = stack.get();
     services.sound = &sound;
     services.appearance = &appearance;
     services.loginItem = loginItem.get();
@@ -86,7 +86,7 @@ void ShellFixture::launch()
 
 qint64 ShellFixture::addClip(const QString& setName, const StoredClip& wanted)
 {
-    ClipsDB clip;
+    Clip clip;
     nextDate = nextDate.addSecs(1);
     clip.createdDate = nextDate;
     clip.dragSortOrder = wanted.dragSortOrder.isValid() ? wanted.dragSortOrder : nextDate;

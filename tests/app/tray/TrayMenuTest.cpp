@@ -24,7 +24,7 @@ namespace {
 // Rows that show what the shell asked of them.
 class RecordingRows : public ClipMenuRows {
 public:
-    QAction* makeRow(const ClipsDB& clip, int tag, const QColor& colour, QMenu* menu) override
+    QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) override
     {
         auto* row = new QAction(clip.clipText, menu);
         setMenuTag(row, tag);
@@ -460,7 +460,7 @@ TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
 TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
 {
     createShell();
-    ClipsDB clip;
+    Clip clip;
     clip.category = ClipKind::Text;
     ClipDictionary dictionary{{QString(PasteboardType::String), QByteArray("hunter2")},
                               {QString(PasteboardType::Concealed), QByteArray()}};

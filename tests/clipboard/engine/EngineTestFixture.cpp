@@ -85,7 +85,7 @@ int EngineTestFixture::clipCount(const QString& setName)
     return int(clipsOf(setName).size());
 }
 
-ClipsDB EngineTestFixture::newestClip()
+Clip EngineTestFixture::newestClip()
 {
     return store->getSystemClip();
 }

@@ -92,7 +92,7 @@ protected:
     static ClipDictionary textClip(const QString& text);
 
     int clipCount(const QString& setName);
-    ClipsDB newestClip();
+    Clip newestClip();
     // Lets queued work run for a while.
     static void spin(int milliseconds);
     // The texts written to the clipboard, in order ("<clear>" for a clear).

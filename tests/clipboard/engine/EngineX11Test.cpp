@@ -150,7 +150,7 @@ TEST_F(EngineX11, APasswordCopyStaysInMemoryAndGoesWithTheNextCopy)
         {QStringLiteral("--text"), QStringLiteral("UTF8_STRING=hunter2-secret"),
          QStringLiteral("--text"), QStringLiteral("x-kde-passwordManagerHint=secret")});
     ASSERT_TRUE(waitFor([&] { return engine->store->getSystemClip().isVolatile(); }, 10000));
-    const ClipsDB password = engine->store->getSystemClip();
+    const Clip password = engine->store->getSystemClip();
     EXPECT_EQ(password.clipDictionary().value(PasteboardType::String),
               QByteArray("hunter2-secret"));
     EXPECT_TRUE(
@@ -226,7 +226,7 @@ TEST_F(EngineX11, CopyInAGtkEntryBecomesExactlyOneClip)
     // GTK offers the text under several targets: still one clip.
     waitFor([] { return false; }, 600);
     EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("copied in GTK")});
-    const ClipsDB clip = engine->store->getSystemClip();
+    const Clip clip = engine->store->getSystemClip();
     EXPECT_EQ(clip.category, ClipKind::Text);
     EXPECT_EQ(clip.clipDictionary().value(PasteboardType::String), QByteArray("copied in GTK"));
 }

@@ -176,7 +176,7 @@ TEST_F(PasteRun, StoreHandsTypedTriggersToTheEngine)
 {
     store->addNewClip(QStringLiteral("History"), textClip(QStringLiteral("expanded")),
                       QStringLiteral("expanded"));
-    const ClipsDB clip = store->getSystemClip();
+    const Clip clip = store->getSystemClip();
     store->updateClipTrigger(clip.id(), QStringLiteral("sig"), QStringLiteral(";sig"), true, false,
                              false);
     EXPECT_TRUE(store->pasteTriggerClip(QStringLiteral(";SIG"), 5));

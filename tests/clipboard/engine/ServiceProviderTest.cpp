@@ -28,7 +28,7 @@ TEST_F(Services, SelectedTextBecomesAHistoryClip)
     selection.setData(QStringLiteral("dyn.ah62d4rv4gu8y"), "dynamic");
     selection.setData(QStringLiteral("CorePasteboardFlavorType 0x4C4B5344"), "flavour");
     EXPECT_TRUE(provider->service(selection).isEmpty());
-    const ClipsDB clip = newestClip();
+    const Clip clip = newestClip();
     EXPECT_EQ(clip.category, ClipKind::URL);
     EXPECT_EQ(clip.clipText, QStringLiteral("read https://example.org later"));
     EXPECT_EQ(clip.clipDictionary().keys(), QStringList{PasteboardType::String});
@@ -43,7 +43,7 @@ TEST_F(Services, ImageSelectionKeepsNoWebForms)
     selection.setData(PasteboardType::HTML, "<img>");
     selection.setData(PasteboardType::WebArchive, "archive");
     EXPECT_TRUE(provider->service(selection).isEmpty());
-    const ClipsDB clip = newestClip();
+    const Clip clip = newestClip();
     EXPECT_EQ(clip.category, ClipKind::Image);
     EXPECT_TRUE(clip.clipText.isEmpty());
     EXPECT_EQ(clip.clipDictionary().keys(),

@@ -42,7 +42,7 @@ TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
 TEST_F(ClipManagerActionsTest, TheFirstAppearanceSelectsTheFirstSetAndItsNewestClip)
 {
     addText(QStringLiteral("History"), QStringLiteral("older"), 1);
-    const ClipsDB newest = addText(QStringLiteral("History"), QStringLiteral("newer"), 2);
+    const Clip newest = addText(QStringLiteral("History"), QStringLiteral("newer"), 2);
     const auto content = openContent();
     const ClipManagerState& state = *content->state;
     EXPECT_EQ(state.selectedCPName, QStringLiteral("History"));
@@ -96,7 +96,7 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     addSet(QStringLiteral("Work"), 0);
     addSet(QStringLiteral("Empty"), 1);
     addText(QStringLiteral("History"), QStringLiteral("from history"), 5);
-    const ClipsDB work = addText(QStringLiteral("Work"), QStringLiteral("from work"), 6);
+    const Clip work = addText(QStringLiteral("Work"), QStringLiteral("from work"), 6);
     ASSERT_TRUE(store->isTriggerAvailable(QStringLiteral("wk")));
     store->updateClipTrigger(work.id(), QStringLiteral("Work title"), QStringLiteral("wk"), true,
                              true, false);
@@ -181,7 +181,7 @@ TEST_F(ClipManagerActionsTest, ChoosingASetEndsAPendingRename)
 TEST_F(ClipManagerActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB history = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
+    const Clip history = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
     addText(QStringLiteral("Work"), QStringLiteral("work clip"), 2);
     const auto content = openContent();
     ClipManagerState& state = *content->state;
@@ -204,7 +204,7 @@ TEST_F(ClipManagerActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
 
 TEST_F(ClipManagerActionsTest, AChangedTextIsSavedWhenTheWindowGoesOrTheProgramQuits)
 {
-    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
+    const Clip clip = addText(QStringLiteral("History"), QStringLiteral("original"), 1);
     {
         const auto content = openContent();
         content->state->clipText =

@@ -41,7 +41,7 @@ protected:
     }
 
     // A deletion as the clip list announces it.
-    void deleteAnnounced(const QString& set, const ClipsDB& clip)
+    void deleteAnnounced(const QString& set, const Clip& clip)
     {
         store->notifiedClipsetName = set;
         store->notifiedClipHashKey = *clip.hashKey;
@@ -117,7 +117,7 @@ TEST_F(ClipManagerRefreshTest, ADeletedClipLeavesAndItsNeighbourIsSelected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         addSet(QString::fromUtf8(c.name), -100);
-        QList<ClipsDB> clips;
+        QList<Clip> clips;
         for (int n = c.clips - 1; n >= 0; --n)
             clips.prepend(
                 addText(QString::fromUtf8(c.name), QStringLiteral("c%1").arg(n), 100 - n));
@@ -138,7 +138,7 @@ TEST_F(ClipManagerRefreshTest, DeletingAClipOfAnotherSetSelectsThatSet)
     addSet(QStringLiteral("Work"), 0);
     addText(QStringLiteral("History"), QStringLiteral("h"), 1);
     addText(QStringLiteral("Work"), QStringLiteral("w1"), 2);
-    const ClipsDB doomed = addText(QStringLiteral("Work"), QStringLiteral("w2"), 3);
+    const Clip doomed = addText(QStringLiteral("Work"), QStringLiteral("w2"), 3);
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
     deleteAnnounced(QStringLiteral("Work"), doomed);
@@ -148,7 +148,7 @@ TEST_F(ClipManagerRefreshTest, DeletingAClipOfAnotherSetSelectsThatSet)
 
 TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
 {
-    QList<ClipsDB> clips;
+    QList<Clip> clips;
     for (int n = 0; n < 6; ++n)
         clips << addText(QStringLiteral("History"), QStringLiteral("c%1").arg(n), n);
     // Newest first: c5 c4 c3 c2 c1 c0.
@@ -205,7 +205,7 @@ TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTh
 
 TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
 {
-    QList<ClipsDB> clips;
+    QList<Clip> clips;
     for (int n = 0; n < 150; ++n)
         clips << addText(QStringLiteral("History"), QStringLiteral("c%1").arg(n), n);
     const auto content = openContent();
@@ -233,9 +233,9 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
 
 TEST_F(ClipManagerRefreshTest, AnEditIsWrittenIntoItsClipWhenADeletionMovesTheSelection)
 {
-    const ClipsDB oldest = addText(QStringLiteral("History"), QStringLiteral("oldest"), 1);
-    const ClipsDB middle = addText(QStringLiteral("History"), QStringLiteral("middle"), 2);
-    const ClipsDB newest = addText(QStringLiteral("History"), QStringLiteral("newest"), 3);
+    const Clip oldest = addText(QStringLiteral("History"), QStringLiteral("oldest"), 1);
+    const Clip middle = addText(QStringLiteral("History"), QStringLiteral("middle"), 2);
+    const Clip newest = addText(QStringLiteral("History"), QStringLiteral("newest"), 3);
     const auto content = openContent();
     selectAt(*content, 2); // "oldest"
     content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("kept")), true};
@@ -259,7 +259,7 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
 {
     addSet(QStringLiteral("Work"), 0);
     addText(QStringLiteral("Work"), QStringLiteral("w"), 1);
-    const ClipsDB moved = addText(QStringLiteral("History"), QStringLiteral("moving"), 2);
+    const Clip moved = addText(QStringLiteral("History"), QStringLiteral("moving"), 2);
     addText(QStringLiteral("History"), QStringLiteral("stays"), 3);
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
@@ -288,8 +288,8 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
 
 TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
 {
-    const ClipsDB first = addText(QStringLiteral("History"), QStringLiteral("first"), 2);
-    const ClipsDB second = addText(QStringLiteral("History"), QStringLiteral("second"), 1);
+    const Clip first = addText(QStringLiteral("History"), QStringLiteral("first"), 2);
+    const Clip second = addText(QStringLiteral("History"), QStringLiteral("second"), 1);
     const auto content = openContent();
     ClipManagerState& state = *content->state;
     ASSERT_EQ(state.selectedClip->storeId, first.id());

@@ -70,7 +70,7 @@ class TriggerSaves : public ClipDetailActionsTest,
 TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB clip = addText(QStringLiteral("Work"), QStringLiteral("body"), 1);
+    const Clip clip = addText(QStringLiteral("Work"), QStringLiteral("body"), 1);
     store->updateClipTrigger(clip.id(), QStringLiteral("Title"), QStringLiteral("sig"), false,
                              false, false);
     Window window = open();
@@ -89,7 +89,7 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
     const bool formatted = state.trigrFormat == 2;
 
     EXPECT_EQ(window.detail->saveClip(), GetParam().result);
-    const ClipsDB stored = *store->clip(clip.id());
+    const Clip stored = *store->clip(clip.id());
     if (GetParam().result == ClipDetailActions::SaveResult::saved) {
         EXPECT_EQ(stored.trigger, trigger);
         EXPECT_EQ(stored.triggerTitle, title);
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB other = addText(QStringLiteral("Favorites"), QStringLiteral("other"), 1);
+    const Clip other = addText(QStringLiteral("Favorites"), QStringLiteral("other"), 1);
     store->updateClipTrigger(other.id(), QString(), QStringLiteral("Addr"), true, false, false);
-    const ClipsDB clip = addText(QStringLiteral("Work"), QStringLiteral("mine"), 2);
+    const Clip clip = addText(QStringLiteral("Work"), QStringLiteral("mine"), 2);
     store->updateClipTrigger(clip.id(), QStringLiteral("Mine"), QStringLiteral("old"), false, false,
                              false);
     Window window = open();
@@ -161,7 +161,7 @@ TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
 
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::duplicate);
     EXPECT_EQ(queued, 1);
-    const ClipsDB stored = *store->clip(clip.id());
+    const Clip stored = *store->clip(clip.id());
     EXPECT_EQ(stored.trigger, QStringLiteral("old"));
     EXPECT_FALSE(stored.triggerStatus);
     EXPECT_EQ(stored.clipText, QStringLiteral("mine"));
@@ -178,7 +178,7 @@ TEST_F(ClipDetailActionsTest, ATriggerAnotherClipUsesIsRefusedInAnySetAndCase)
 
 TEST_F(ClipDetailActionsTest, HistoryClipsKeepNoTriggerSettings)
 {
-    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("h"), 1);
+    const Clip clip = addText(QStringLiteral("History"), QStringLiteral("h"), 1);
     Window window = open();
     window.state().trigger = QStringLiteral("hist");
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::history);
@@ -188,8 +188,8 @@ TEST_F(ClipDetailActionsTest, HistoryClipsKeepNoTriggerSettings)
 TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNothingElseDoes)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB gone = addText(QStringLiteral("Work"), QStringLiteral("gone"), 1);
-    const ClipsDB neighbour = addText(QStringLiteral("Work"), QStringLiteral("neighbour"), 2);
+    const Clip gone = addText(QStringLiteral("Work"), QStringLiteral("gone"), 1);
+    const Clip neighbour = addText(QStringLiteral("Work"), QStringLiteral("neighbour"), 2);
     Window window = open();
     select(window, QStringLiteral("Work"), gone.id());
     ClipManagerState& state = window.state();
@@ -201,7 +201,7 @@ TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNot
 
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::notFound);
     EXPECT_FALSE(window.detail->saveClipText());
-    const ClipsDB stored = *store->clip(neighbour.id());
+    const Clip stored = *store->clip(neighbour.id());
     EXPECT_EQ(stored.clipText, QStringLiteral("neighbour"));
     EXPECT_TRUE(stored.trigger.isEmpty());
     EXPECT_TRUE(printed().join('\n').contains(QLatin1String("no longer stored")));
@@ -217,7 +217,7 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
         {QString(PasteboardType::HTML), QByteArray("<b>old text</b>")},
         {QString(PasteboardType::WebArchive), QByteArray("archive")},
         {QStringLiteral("com.example.private"), QByteArray("kept")}};
-    const ClipsDB clip = addClip(QStringLiteral("History"), captured, 1);
+    const Clip clip = addClip(QStringLiteral("History"), captured, 1);
     Window window = open();
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("new text")), true};
     ASSERT_TRUE(window.detail->saveClipText());
@@ -236,7 +236,7 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
 
 TEST_F(ClipDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
 {
-    const ClipsDB clip = addClip(QStringLiteral("History"),
+    const Clip clip = addClip(QStringLiteral("History"),
                                  ClipDictionary{{QString(PasteboardType::HTML), "<p>old</p>"}}, 1);
     Window window = open();
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("fresh")), true};
@@ -262,7 +262,7 @@ TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
     };
     int minute = 1;
     for (const auto& entry : clips) {
-        const ClipsDB clip = addClip(QStringLiteral("History"), entry.dictionary, minute++,
+        const Clip clip = addClip(QStringLiteral("History"), entry.dictionary, minute++,
                                      QString::fromLatin1(entry.kind));
         Window window = open();
         window.state().editedClip = ClipRef{clip.id(), QStringLiteral("History"), clip.createdDate};
@@ -275,12 +275,12 @@ TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
 TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheList)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB edited = addText(QStringLiteral("Work"), QStringLiteral("edited clip"), 1);
+    const Clip edited = addText(QStringLiteral("Work"), QStringLiteral("edited clip"), 1);
     Window window = open();
     select(window, QStringLiteral("Work"), edited.id());
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("changed")), true};
     // A new clip arrives on top of the set and the window reloads.
-    const ClipsDB newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
+    const Clip newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
     notifications.post(QString(NotificationName::UpdateGUI), QStringLiteral("RefreshGUI"));
     window.state().trigger = QStringLiteral("t1");
     ASSERT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::saved);
@@ -303,7 +303,7 @@ protected:
         addSet(setName, int(m_minute++));
         clipIds.clear();
         for (int i = 0; i < orderMs.size(); ++i) {
-            const ClipsDB clip = addText(setName, QString(QChar(u'a' + i)), int(m_minute++));
+            const Clip clip = addText(setName, QString(QChar(u'a' + i)), int(m_minute++));
             store->updateDragSortOrder(clip.id(), base().addMSecs(orderMs.at(i)));
             clipIds.append(clip.id());
         }

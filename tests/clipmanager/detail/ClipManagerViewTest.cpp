@@ -182,7 +182,7 @@ TEST_F(ClipManagerViewTest, ReachingTheLastRowLoadsTheNextPage)
 
 TEST_F(ClipManagerViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAgainReloads)
 {
-    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const Clip clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();
     view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("after")), true};
     view->hide();
@@ -195,7 +195,7 @@ TEST_F(ClipManagerViewTest, ClosingSavesAChangedTextAndEmptiesTheModelShowingAga
 
 TEST_F(ClipManagerViewTest, AChangedTextIsSavedWhenTheProgramQuitsWithTheWindowOpen)
 {
-    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const Clip clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     const auto view = openView();
     view->state().clipText = EditedText{AttributedText::plain(QStringLiteral("at quit")), true};
     // Quit..., or SIGTERM: the event loop ends.

@@ -68,7 +68,7 @@ QStringList windowsNamed(const QString& pattern)
 }
 
 // A text clip of "History", `age` seconds old.
-void addTextClip(ClipsDBController& store, const QString& text, int age,
+void addTextClip(ClipStore& store, const QString& text, int age,
                  const QByteArray& rtf = QByteArray())
 {
     ClipData record;
@@ -83,10 +83,10 @@ void addTextClip(ClipsDBController& store, const QString& text, int age,
     store.addClip(record);
 }
 
-std::optional<ClipsDB> storedClip(const QString& set,
-                                  const std::function<bool(const ClipsDB&)>& match)
+std::optional<Clip> storedClip(const QString& set,
+                                  const std::function<bool(const Clip&)>& match)
 {
-    for (const ClipsDB& clip : storedClips(set))
+    for (const Clip& clip : storedClips(set))
         if (match(clip))
             return clip;
     return std::nullopt;
@@ -210,7 +210,7 @@ protected:
 TEST_F(DetailPaneAcceptance, AnEditedGtkCopyIsPastedWithItsNewTextAndKeepsItAfterARestart)
 {
     writeSettings(settings());
-    changeProgramStore([](ClipsDBController& store) { addTextClip(store, "an older clip", 120); });
+    changeProgramStore([](ClipStore& store) { addTextClip(store, "an older clip", 120); });
     ASSERT_NO_FATAL_FAILURE(start());
     {
         GtkEntry source;
@@ -253,7 +253,7 @@ TEST_F(DetailPaneAcceptance, AnEditedGtkCopyIsPastedWithItsNewTextAndKeepsItAfte
 TEST_F(DetailPaneAcceptance, AnEditedRtfClipSavedAsRtfReadsBackInUnrtf)
 {
     writeSettings(settings());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         addTextClip(store, "an older clip", 120);
         addTextClip(store, "Quarterly report draft", 60,
                     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Quarterly "
@@ -298,7 +298,7 @@ TEST_F(DetailPaneAcceptance, AnEditedRtfClipSavedAsRtfReadsBackInUnrtf)
 TEST_F(DetailPaneAcceptance, AFavoriteTriggerExpandsIsRefusedTwiceAndAVariableLandsAtTheCursor)
 {
     writeSettings(settings());
-    changeProgramStore([](ClipsDBController& store) {
+    changeProgramStore([](ClipStore& store) {
         addTextClip(store, "Second favourite", 120);
         addTextClip(store, "Kind regards, Ann", 60);
     });
@@ -314,10 +314,10 @@ TEST_F(DetailPaneAcceptance, AFavoriteTriggerExpandsIsRefusedTwiceAndAVariableLa
     click(kTrigger);
     type(QStringLiteral("zqk"));
     keys({QStringLiteral("Tab")});
-    std::optional<ClipsDB> triggered;
+    std::optional<Clip> triggered;
     ASSERT_TRUE(waitFor(
         [&] {
-            triggered = storedClip(ClipSetName::Favorites, [](const ClipsDB& clip) {
+            triggered = storedClip(ClipSetName::Favorites, [](const Clip& clip) {
                 return clip.trigger == QLatin1String("zqk");
             });
             return triggered && triggered->triggerStatus;
@@ -338,8 +338,8 @@ TEST_F(DetailPaneAcceptance, AFavoriteTriggerExpandsIsRefusedTwiceAndAVariableLa
     keys({QStringLiteral("Return")});
     ASSERT_TRUE(
         waitFor([&] { return X11Probe::visibleWindowsOf(app->pid()).size() == windows; }, 10000));
-    const std::optional<ClipsDB> other = storedClip(
-        ClipSetName::Favorites, [&](const ClipsDB& clip) { return clip.id() != triggered->id(); });
+    const std::optional<Clip> other = storedClip(
+        ClipSetName::Favorites, [&](const Clip& clip) { return clip.id() != triggered->id(); });
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->trigger.isEmpty()) << other->trigger.toStdString();
 
@@ -355,9 +355,9 @@ TEST_F(DetailPaneAcceptance, AFavoriteTriggerExpandsIsRefusedTwiceAndAVariableLa
     click(kFirstRow);
     EXPECT_TRUE(waitFor(
         [&] {
-            const std::optional<ClipsDB> now =
+            const std::optional<Clip> now =
                 storedClip(ClipSetName::Favorites,
-                           [&](const ClipsDB& clip) { return clip.id() == other->id(); });
+                           [&](const Clip& clip) { return clip.id() == other->id(); });
             return now && now->clipText == QStringLiteral("%yyyy") + other->clipText;
         },
         10000));

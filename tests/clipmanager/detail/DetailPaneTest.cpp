@@ -77,10 +77,10 @@ protected:
 TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB picture =
+    const Clip picture =
         addClip(QStringLiteral("Work"), ClipDictionary{{QString(PasteboardType::PNG), png()}}, 1,
                 QStringLiteral("Image"));
-    const ClipsDB text = addText(QStringLiteral("Work"), QStringLiteral("words"), 2);
+    const Clip text = addText(QStringLiteral("Work"), QStringLiteral("words"), 2);
     addText(QStringLiteral("History"), QStringLiteral("history"), 3);
     defaults->setBool(QString(DefaultsKey::TriggerClip), false);
     const auto view = openView();
@@ -130,8 +130,8 @@ TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
 TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
 {
     addSet(QStringLiteral("Pair"), 0);
-    const ClipsDB older = addText(QStringLiteral("Pair"), QStringLiteral("older"), 1);
-    const ClipsDB newer = addText(QStringLiteral("Pair"), QStringLiteral("newer"), 2);
+    const Clip older = addText(QStringLiteral("Pair"), QStringLiteral("older"), 1);
+    const Clip newer = addText(QStringLiteral("Pair"), QStringLiteral("newer"), 2);
     // In position order the older clip is on top.
     store->updateDragSortOrder(older.id(), at(10));
     store->updateDragSortOrder(newer.id(), at(5));
@@ -196,7 +196,7 @@ TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
 TEST_F(DetailPaneTest, SwitchesSaveAtEveryClickAndFieldsWhenEditingEnds)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB clip = addText(QStringLiteral("Work"), QStringLiteral("body"), 1);
+    const Clip clip = addText(QStringLiteral("Work"), QStringLiteral("body"), 1);
     defaults->setBool(QString(DefaultsKey::TriggerClip), true);
     const auto view = openView();
     selectSet(*view, QStringLiteral("Work"));
@@ -258,9 +258,9 @@ TEST_F(DetailPaneTest, TheTriggerKeepsTenCharactersTypedOrPasted)
 TEST_F(DetailPaneTest, ADuplicateTriggerIsRefusedAndTheFieldShowsTheStoredOneAgain)
 {
     addSet(QStringLiteral("Work"), 0);
-    const ClipsDB taken = addText(QStringLiteral("Favorites"), QStringLiteral("other"), 1);
+    const Clip taken = addText(QStringLiteral("Favorites"), QStringLiteral("other"), 1);
     store->updateClipTrigger(taken.id(), QString(), QStringLiteral("Hello"), true, false, false);
-    const ClipsDB clip = addText(QStringLiteral("Work"), QStringLiteral("mine"), 2);
+    const Clip clip = addText(QStringLiteral("Work"), QStringLiteral("mine"), 2);
     const auto view = openView();
     selectSet(*view, QStringLiteral("Work"));
     QLineEdit* field = view->detailColumn()->form()->triggerField();
@@ -318,8 +318,8 @@ TEST_F(DetailPaneTest, AChosenVariableGoesIntoThisWindowsEditorOnly)
 
 TEST_F(DetailPaneTest, TextTypedInTheEditorIsSavedWhenAnotherClipIsChosenAndKeptAfterAReload)
 {
-    const ClipsDB first = addText(QStringLiteral("History"), QStringLiteral("first"), 1);
-    const ClipsDB second = addText(QStringLiteral("History"), QStringLiteral("second"), 2);
+    const Clip first = addText(QStringLiteral("History"), QStringLiteral("first"), 1);
+    const Clip second = addText(QStringLiteral("History"), QStringLiteral("second"), 2);
     const auto view = openView();
     ASSERT_EQ(view->state().selectedClip->storeId, second.id());
     ClipTextEditor* editor = view->detailColumn()->editor();
@@ -337,7 +337,7 @@ TEST_F(DetailPaneTest, TextTypedInTheEditorIsSavedWhenAnotherClipIsChosenAndKept
 
 TEST_F(DetailPaneTest, SaveAsFileWritesTheTextAsEdited)
 {
-    const ClipsDB clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
+    const Clip clip = addText(QStringLiteral("History"), QStringLiteral("before"), 1);
     QString handed;
     services->saveClipToFile = [&handed](const ManagerClip& chosen) {
         handed = chosen.clipAttr ? chosen.clipAttr->string() : QString();

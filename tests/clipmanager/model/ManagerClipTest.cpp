@@ -27,10 +27,10 @@ QByteArray png(int width, int height)
     return pngData(image);
 }
 
-ClipsDB stored(const ClipDictionary& dictionary, const QString& appName = QString(),
+Clip stored(const ClipDictionary& dictionary, const QString& appName = QString(),
                const QString& category = QStringLiteral("Text"))
 {
-    ClipsDB clip;
+    Clip clip;
     clip.appName = appName;
     clip.category = category;
     clip.createdDate = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
@@ -67,7 +67,7 @@ TEST(ManagerClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
         if (!c.url.isEmpty())
             dictionary.insert(kURL, c.url);
         const std::optional<ManagerClip> record =
-            ManagerClip::fromClipsDB(stored(dictionary, c.appName), QStringLiteral("History"), 7,
+            ManagerClip::fromClip(stored(dictionary, c.appName), QStringLiteral("History"), 7,
                                      browsersAre({QStringLiteral("firefox-esr")}));
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
@@ -115,7 +115,7 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
         {"a text clip", QStringLiteral("Text"), {{kFileURL, "file:///tmp/x.pdf"}}, QString()},
     };
     for (const Case& c : cases) {
-        const std::optional<ManagerClip> record = ManagerClip::fromClipsDB(
+        const std::optional<ManagerClip> record = ManagerClip::fromClip(
             stored(c.dictionary, QString(), c.category), QStringLiteral("Work"), 0, {});
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->svgStrURL, c.link) << c.name;
@@ -124,9 +124,9 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
 
 TEST(ManagerClip, AStoredClipWithoutDataGivesNoRecord)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.createdDate = QDateTime::currentDateTime();
-    EXPECT_FALSE(ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {}));
+    EXPECT_FALSE(ManagerClip::fromClip(clip, QStringLiteral("History"), 0, {}));
 }
 
 TEST(ManagerClip, AlphabeticalOrderIgnoresCaseAndNeverPutsAnUntitledClipFirst)
@@ -147,11 +147,11 @@ TEST(ManagerClip, AlphabeticalOrderIgnoresCaseAndNeverPutsAnUntitledClipFirst)
 
 TEST(ManagerClip, RecordsBuiltApartDifferACopyIsEqualAndHashesAlike)
 {
-    const ClipsDB clip = stored({{kString, "same"}});
+    const Clip clip = stored({{kString, "same"}});
     const std::optional<ManagerClip> one =
-        ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+        ManagerClip::fromClip(clip, QStringLiteral("History"), 0, {});
     const std::optional<ManagerClip> two =
-        ManagerClip::fromClipsDB(clip, QStringLiteral("History"), 0, {});
+        ManagerClip::fromClip(clip, QStringLiteral("History"), 0, {});
     ASSERT_TRUE(one && two);
     EXPECT_FALSE(*one == *two);
     const ManagerClip copy = *one;

@@ -22,7 +22,7 @@ TEST_F(ClipListCommandsTest, ANewClipHoldsItsTitleAsRtfAndTextOnTopOfTheSelected
     select(QStringLiteral("Work"));
     clips->createClip(QStringLiteral("New Clip"));
     EXPECT_EQ(textsOf(QStringLiteral("Work")), (QStringList{"New Clip", "older"}));
-    const ClipsDB stored = clipsOf(QStringLiteral("Work")).front();
+    const Clip stored = clipsOf(QStringLiteral("Work")).front();
     const std::optional<ClipDictionary> data =
         ClipArchive::unarchive(stored.dataDictionary()).dictionary;
     ASSERT_TRUE(data);
@@ -87,7 +87,7 @@ TEST_F(ClipListCommandsTest, AfterADeleteTheClipAboveOrElseBelowOrElseTheSampleI
     addSet(QStringLiteral("Work"), 1);
     for (const NextCase& c : cases) {
         SCOPED_TRACE(c.deleted);
-        for (const ClipsDB& clip : clipsOf(QStringLiteral("Work")))
+        for (const Clip& clip : clipsOf(QStringLiteral("Work")))
             store->deleteClip(clip.id(), false);
         // Newest first: c0 is listed first.
         for (int i = c.count - 1; i >= 0; --i)

@@ -83,7 +83,7 @@ TEST_F(ClipsetExportTest, AShorterExportLeavesNoClipFileOfAnEarlierOne)
         addText(QStringLiteral("Work"), QStringLiteral("t%1").arg(i), i + 1);
     const qint64 id = setNamed(QStringLiteral("Work")).id();
     ASSERT_TRUE(ClipsetFolderExport::write(*stack, id, exportFolder()).succeeded());
-    for (const ClipsDB& clip : clipsOf(QStringLiteral("Work")))
+    for (const Clip& clip : clipsOf(QStringLiteral("Work")))
         if (clip.clipText != QStringLiteral("t2"))
             store->deleteClip(clip.id(), false);
     const ClipsetFolderExport again = ClipsetFolderExport::write(*stack, id, exportFolder());

@@ -45,7 +45,7 @@ protected:
     QStringList storedSetNames()
     {
         QStringList names;
-        for (const Clipsets& set : store->fetchAllClipsets())
+        for (const ClipSet& set : store->fetchAllClipsets())
             names << set.name;
         names.sort();
         return names;

@@ -249,7 +249,7 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
     settle();
     EXPECT_FALSE(field->isVisible());
     QStringList names;
-    for (const Clipsets& set : store->fetchAllClipsets())
+    for (const ClipSet& set : store->fetchAllClipsets())
         names << set.name;
     EXPECT_TRUE(names.contains(QStringLiteral("Work")));
     EXPECT_EQ(names.size(), 3);

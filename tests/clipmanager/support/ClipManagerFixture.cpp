@@ -108,9 +108,9 @@ ClipDictionary ClipManagerFixture::textDictionary(const QString& text)
     return StoreTestFixture::textDictionary(text);
 }
 
-Clipsets ClipManagerFixture::addSet(const QString& name, int minute)
+ClipSet ClipManagerFixture::addSet(const QString& name, int minute)
 {
-    Clipsets set;
+    ClipSet set;
     set.name = name;
     set.createdDate = at(minute);
     set.updatedDate = set.createdDate;
@@ -120,11 +120,11 @@ Clipsets ClipManagerFixture::addSet(const QString& name, int minute)
     return setNamed(name);
 }
 
-ClipsDB ClipManagerFixture::addClip(const QString& setName,
+Clip ClipManagerFixture::addClip(const QString& setName,
                                     const std::optional<ClipDictionary>& dictionary, int minute,
                                     const QString& category)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.category = category;
     clip.createdDate = at(minute);
     clip.updatedDate = clip.createdDate;
@@ -142,15 +142,15 @@ ClipsDB ClipManagerFixture::addClip(const QString& setName,
     return *store->clip(id);
 }
 
-ClipsDB ClipManagerFixture::addText(const QString& setName, const QString& text, int minute)
+Clip ClipManagerFixture::addText(const QString& setName, const QString& text, int minute)
 {
     return addClip(setName, textDictionary(text), minute);
 }
 
-ClipsDB ClipManagerFixture::addRawArchive(const QString& setName, const QByteArray& archive,
+Clip ClipManagerFixture::addRawArchive(const QString& setName, const QByteArray& archive,
                                           int minute)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.category = QStringLiteral("Text");
     clip.createdDate = at(minute);
     clip.updatedDate = clip.createdDate;

@@ -43,12 +43,12 @@ protected:
     // creation date is `minute` minutes after a fixed instant. A null
     // dictionary stores a clip without data; raw stores those bytes as its
     // archive instead.
-    ClipsDB addClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
+    Clip addClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
                     int minute, const QString& category = QStringLiteral("Text"));
-    ClipsDB addText(const QString& setName, const QString& text, int minute);
-    ClipsDB addRawArchive(const QString& setName, const QByteArray& archive, int minute);
+    Clip addText(const QString& setName, const QString& text, int minute);
+    Clip addRawArchive(const QString& setName, const QByteArray& archive, int minute);
     // A clip set created `minute` minutes after the fixed instant.
-    Clipsets addSet(const QString& name, int minute);
+    ClipSet addSet(const QString& name, int minute);
     static QDateTime at(int minute);
     // The titles ("<none>" for none) and ids of a set's loaded clips.
     static QStringList titles(const ManagerClipset& set);

@@ -150,7 +150,7 @@ TEST_F(ClipEditors, SaveWritesTheEditIntoTheSameClip)
     dictionary.insert(kHtml, "<b>Old</b> words");
     ClipEditor editor(*store);
     editor.clip = fileClip(dictionary, QStringLiteral("Old words"));
-    const ClipsDB before = clipsOf(QStringLiteral("History")).front();
+    const Clip before = clipsOf(QStringLiteral("History")).front();
     editor.showWindow();
     // With plain text beside the rich text, the plain text shows.
     EXPECT_EQ(editor.editedText(), QStringLiteral("Old words"));
@@ -159,7 +159,7 @@ TEST_F(ClipEditors, SaveWritesTheEditIntoTheSameClip)
 
     type(editor, QStringLiteral("Brand new"));
     editor.saveBtnTapped();
-    const std::vector<ClipsDB> after = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> after = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after.front().id(), before.id());
     const ClipDictionary stored = after.front().clipDictionary();
@@ -224,7 +224,7 @@ TEST_F(ClipEditors, TheOCREditorFilesOneClipThenUpdatesIt)
 
     type(editor, QStringLiteral("corrected"));
     editor.saveBtnTapped();
-    std::vector<ClipsDB> clips = clipsOf(QStringLiteral("History"));
+    std::vector<Clip> clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_EQ(clips.front().clipDictionary().value(kString), QByteArray("corrected"));
     EXPECT_TRUE(clips.front().isSystemClip);

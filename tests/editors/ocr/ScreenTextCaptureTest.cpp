@@ -115,7 +115,7 @@ TEST_F(ScreenTextCaptureTest, TheTextBecomesHistoryClipZeroAndGoesOnTheClipboard
     const QString text = QStringLiteral("Quarterly report\nRevenue grew\n");
     ASSERT_FALSE(services.textsOf("History").isEmpty());
     EXPECT_EQ(services.textsOf("History").first(), text);
-    const ClipsDB newest = services.clipsOf("History").front();
+    const Clip newest = services.clipsOf("History").front();
     EXPECT_EQ(newest.category, "Text");
     EXPECT_TRUE(newest.isSystemClip);
     ASSERT_EQ(written.size(), 1);

@@ -42,7 +42,7 @@ void prepareUser(int needleAt)
         defaults.setInteger(DefaultsKey::ClipsLimit, 500);
         defaults.synchronize();
     }
-    changeProgramStore([needleAt](ClipsDBController& store) {
+    changeProgramStore([needleAt](ClipStore& store) {
         // Oldest first, so the last one added is the newest.
         for (int newest = kClips - 1; newest >= 0; --newest) {
             const QString text =

@@ -136,7 +136,7 @@ TEST_F(ClipMenuActionsTest, MoveToClipSetListsTheOtherSetsOldestFirstAndMovesThe
     ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("Later")));
     store->addClip(textCopy(QStringLiteral("to move")));
-    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
 
     ClipMenuActions* actions =
         build(QStringLiteral("Text"), textDictionary(clip.clipText), QStringLiteral("Favorites"));

@@ -100,7 +100,7 @@ TEST_F(CloudLinkTest, TheLinkOfATextClipBecomesTheNewestHistoryClip)
     const QString stored = driveFolder + QLatin1Char('/') + files.first();
     EXPECT_EQ(contentOf(stored), "hello");
 
-    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ASSERT_FALSE(history.empty());
     const QString link = FakeDriveShare::linkFor(QUrl::fromLocalFile(stored)).toString();
     EXPECT_EQ(history.front().clipText, link);
@@ -152,7 +152,7 @@ TEST_F(CloudLinkTest, FailingLinksAreAskedForABoundedNumberOfTimesThenReported)
     EXPECT_TRUE(alerts.requests.isEmpty());
 
     drive->failNextLinks(100, QStringLiteral("server unreachable"));
-    const std::vector<ClipsDB> before = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> before = clipsOf(QStringLiteral("History"));
     buildText(QStringLiteral("never"));
     EXPECT_FALSE(share(nullptr));
     EXPECT_EQ(drive->calls().filter(QStringLiteral("link ")).size(),

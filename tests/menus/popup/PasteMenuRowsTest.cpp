@@ -55,7 +55,7 @@ protected:
         StoreTestFixture::TearDown();
     }
     // A stored picture clip whose archive is larger than rows keep.
-    ClipsDB largePicture()
+    Clip largePicture()
     {
         ClipData copy;
         copy.clipDict = ClipDictionary{{QString(PasteboardType::PNG), noisePng(400)}};
@@ -63,11 +63,11 @@ protected:
         copy.category = QStringLiteral("Image");
         copy.isSystemClip = true;
         store->addClip(copy);
-        const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+        const Clip clip = clipsOf(QStringLiteral("History")).front();
         EXPECT_GT(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
         return clip;
     }
-    std::unique_ptr<ClipMenuItem> row(const ClipsDB& clip)
+    std::unique_ptr<ClipMenuItem> row(const Clip& clip)
     {
         return std::unique_ptr<ClipMenuItem>(
             qobject_cast<ClipMenuItem*>(rows->makeRow(clip, 0, 0, nullptr)));
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PasteMenuRowsTest, ALargePictureNotReadAheadIsReadAndDecodedOnAWorker)
 {
-    const ClipsDB clip = largePicture();
+    const Clip clip = largePicture();
     const auto first = row(clip);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->itemType, QStringLiteral("Image"));
@@ -102,7 +102,7 @@ TEST_F(PasteMenuRowsTest, ALargePictureNotReadAheadIsReadAndDecodedOnAWorker)
 
 TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)
 {
-    const ClipsDB clip = largePicture();
+    const Clip clip = largePicture();
     store->addClip(textCopy(QStringLiteral("words")));
     bool done = false;
     QObject::connect(&rows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
@@ -137,7 +137,7 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
     EXPECT_GT(readAhead, 0);
     EXPECT_LT(readAhead, texts);
     // The newest first: the menu shows them first.
-    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(int(history.size()), texts);
     EXPECT_TRUE(rows->prefetcher().content(history.front(), false));
     EXPECT_FALSE(rows->prefetcher().content(history.back(), false));
@@ -145,7 +145,7 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
     // An open menu makes every row; once it has closed, what it read beyond
     // the read-ahead is let go.
     std::vector<std::unique_ptr<ClipMenuItem>> made;
-    for (const ClipsDB& clip : history)
+    for (const Clip& clip : history)
         made.push_back(row(clip));
     EXPECT_EQ(rows->prefetcher().cachedRows(), texts);
     made.clear();

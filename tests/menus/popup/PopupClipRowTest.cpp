@@ -26,7 +26,7 @@ protected:
                                        const QString& set = QStringLiteral("History"),
                                        int setNumber = 0)
     {
-        ClipsDB clip = makeClip(dictionary, set);
+        Clip clip = makeClip(dictionary, set);
         clip.clipText = clipText.isNull() ? QString::fromUtf8(dictionary.value(kString)) : clipText;
         return std::make_unique<ClipMenuItem>(clip, index, setNumber, *kit.services);
     }
@@ -132,7 +132,7 @@ TEST_F(PasteMenuRow, PasswordIsMaskedOnEveryRowWhileTheSettingIsOff)
 
 TEST_F(PasteMenuRow, LinkTextIsCutTo500Characters)
 {
-    ClipsDB clip = makeClip({{kString, "https://example.org/" + QByteArray(780, 'a')}});
+    Clip clip = makeClip({{kString, "https://example.org/" + QByteArray(780, 'a')}});
     clip.clipText = QStringLiteral("link");
     clip.category = QStringLiteral("URL");
     ClipMenuItem row(clip, 0, 0, *kit.services);
@@ -173,7 +173,7 @@ TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
     EXPECT_EQ(picture->actImage.size(), QSize(400, 300));
 
     // Read ahead, the row shows both at once.
-    ClipsDB clip = makeClip({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
+    Clip clip = makeClip({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
     const ClipMenuItem::Content content = ClipMenuItemPrefetcher::readComplete(clip, false);
     ClipMenuItem ready(clip, 0, 0, *kit.services, content);
     EXPECT_EQ(ready.menuItemView()->thumbnail().size(), QSize(36, 36));

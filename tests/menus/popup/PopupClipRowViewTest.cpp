@@ -21,7 +21,7 @@ protected:
     ClipMenuItem* add(const ClipDictionary& dictionary, const QString& category,
                       const QString& clipText)
     {
-        ClipsDB clip = makeClip(dictionary);
+        Clip clip = makeClip(dictionary);
         clip.category = category;
         clip.clipText = clipText;
         auto* item = new ClipMenuItem(clip, 0, 0, *kit.services, &menu);
@@ -160,7 +160,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
         sets << clip.clipsetName;
     };
     for (const QString& set : {QStringLiteral("History"), QStringLiteral("Work")}) {
-        ClipsDB clip = makeClip(textDictionary(QStringLiteral("x")), set, 7);
+        Clip clip = makeClip(textDictionary(QStringLiteral("x")), set, 7);
         clip.clipText = QStringLiteral("x");
         auto* item = new ClipMenuItem(clip, 0, 2, *kit.services, &menu);
         ASSERT_TRUE(item->isValidClip) << set.toStdString();

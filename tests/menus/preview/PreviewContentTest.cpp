@@ -12,15 +12,15 @@
 
 namespace {
 
-PreviewContent contentOf(const ClipsDB& clip, bool withoutTrigger = true, bool showPassword = false)
+PreviewContent contentOf(const Clip& clip, bool withoutTrigger = true, bool showPassword = false)
 {
     return PreviewContent::build(clip, clip.clipDictionary(), clip.dataDictionary().size(),
                                  withoutTrigger, showPassword);
 }
 
-ClipsDB clipOf(const ClipDictionary& dictionary, const QString& category)
+Clip clipOf(const ClipDictionary& dictionary, const QString& category)
 {
-    ClipsDB clip = makeClip(dictionary);
+    Clip clip = makeClip(dictionary);
     clip.category = category;
     return clip;
 }
@@ -48,7 +48,7 @@ TEST(PreviewText, EmptyTextLeavesTheCharacterRow)
 
 TEST(PreviewInformation, RowsComeFromTheClip)
 {
-    ClipsDB clip = makeClip(textDictionary(QStringLiteral("abc")), QStringLiteral("Work"));
+    Clip clip = makeClip(textDictionary(QStringLiteral("abc")), QStringLiteral("Work"));
     clip.appName = QStringLiteral("gedit");
     clip.trigger = QStringLiteral(";sig");
     const PreviewContent content = contentOf(clip, false);
@@ -58,7 +58,7 @@ TEST(PreviewInformation, RowsComeFromTheClip)
     ASSERT_TRUE(content.size);
     EXPECT_TRUE(content.size->endsWith(QStringLiteral(" Bytes")));
 
-    ClipsDB undated = clip;
+    Clip undated = clip;
     undated.createdDate = QDateTime();
     const QDateTime before = QDateTime::currentDateTime();
     EXPECT_GE(contentOf(undated).date, before);

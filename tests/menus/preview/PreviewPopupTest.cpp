@@ -74,7 +74,7 @@ TEST(RemoteSvgPreview, IsFetchedWithinLimitsAndDrawnFromItsRewrittenDocument)
     MenuTestKit kit;
     LinkPreviewFetcher fetcher;
     kit.services->linkPreviews = &fetcher;
-    ClipsDB clip = makeClip(textDictionary(server.url(QStringLiteral("/logo.svg")).toString()),
+    Clip clip = makeClip(textDictionary(server.url(QStringLiteral("/logo.svg")).toString()),
                             QStringLiteral("Work"));
     clip.category = QStringLiteral("SVG");
     Preview preview(kit.services.get());

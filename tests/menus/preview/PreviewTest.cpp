@@ -26,7 +26,7 @@ TEST(PreviewView, HistoryClipsGetTheViewWithoutATriggerRow)
 TEST(PreviewView, ShowsTextAsTextAndFillsItsRows)
 {
     MenuTestKit kit;
-    ClipsDB clip =
+    Clip clip =
         makeClip(textDictionary(QStringLiteral("<b>not bold</b> &amp;")), QStringLiteral("Work"));
     clip.appName = QStringLiteral("kate");
     clip.trigger = QStringLiteral(";t");

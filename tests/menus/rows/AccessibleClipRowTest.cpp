@@ -73,7 +73,7 @@ protected:
     ClipMenuItem* pasteRow(const ClipDictionary& dictionary, int index,
                            const QString& set = QStringLiteral("History"), int setNumber = 0)
     {
-        ClipsDB clip = makeClip(dictionary, set);
+        Clip clip = makeClip(dictionary, set);
         clip.clipText = QString::fromUtf8(dictionary.value(QString(PasteboardType::String)));
         auto* row = new ClipMenuItem(clip, index, setNumber, *kit.services, &menu);
         menu.addAction(row);

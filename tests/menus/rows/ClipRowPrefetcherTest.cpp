@@ -41,20 +41,20 @@ TEST_F(RowPrefetch, ReadsTheLaterRowsAndEveryClipSetsNewestClips)
     ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
     for (int i = 0; i < 60; ++i)
         store->addClip(textCopy(QStringLiteral("work %1").arg(i), QStringLiteral("Work")));
-    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ClipRowPrefetcher::Request request;
-    for (const ClipsDB& clip : history)
+    for (const Clip& clip : history)
         request.historyClipIds << clip.id();
     request.clipsetIds << setNamed(QStringLiteral("Work")).id();
     runAndWait(request);
 
-    for (const ClipsDB& clip : history) {
+    for (const Clip& clip : history) {
         const ClipRowPrefetcher::Content content = prefetcher->content(clip, false);
         ASSERT_TRUE(content);
         EXPECT_EQ(content->rowText, clip.clipText);
         EXPECT_TRUE(content->hasDictionary);
     }
-    const std::optional<std::vector<ClipsDB>> work =
+    const std::optional<std::vector<Clip>> work =
         prefetcher->clipsOf(setNamed(QStringLiteral("Work")).id());
     ASSERT_TRUE(work);
     ASSERT_EQ(int(work->size()), ClipRowPrefetcher::kClipsPerSet);
@@ -71,9 +71,9 @@ TEST_F(RowPrefetch, OneReadHoldsNoMoreThanItsBoundAndWhatIsLetGoIsGone)
         store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
     ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
     store->addClip(textCopy(QStringLiteral("work"), QStringLiteral("Work")));
-    const std::vector<ClipsDB> history = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ClipRowPrefetcher::Request request;
-    for (const ClipsDB& clip : history)
+    for (const Clip& clip : history)
         request.historyClipIds << clip.id();
     request.clipsetIds << setNamed(QStringLiteral("Work")).id();
     runAndWait(request);
@@ -93,7 +93,7 @@ TEST_F(RowPrefetch, OneReadHoldsNoMoreThanItsBoundAndWhatIsLetGoIsGone)
 TEST_F(RowPrefetch, UnchangedClipsAreNotReadAgainAndChangedOnesAre)
 {
     store->addClip(textCopy(QStringLiteral("before")));
-    ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    Clip clip = clipsOf(QStringLiteral("History")).front();
     ClipRowPrefetcher::Request request;
     request.historyClipIds << clip.id();
     runAndWait(request);
@@ -117,7 +117,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
 {
     ClipData big = textCopy(QString(300 * 1024, QLatin1Char('b')));
     store->addClip(big);
-    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
     ClipRowPrefetcher::Request request;
     request.historyClipIds << clip.id();
     runAndWait(request);
@@ -151,7 +151,7 @@ TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
     CustomInfiniteMenu menu(services);
     int tag = 0;
     ClipsMenuItem* removed = nullptr;
-    for (const ClipsDB& clip : clipsOf(QStringLiteral("History"))) {
+    for (const Clip& clip : clipsOf(QStringLiteral("History"))) {
         auto* row = new ClipsMenuItem(clip, tag++, services, &menu);
         menu.addAction(row);
         if (clip.clipText == QLatin1String("remove"))

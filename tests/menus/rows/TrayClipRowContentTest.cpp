@@ -90,7 +90,7 @@ TEST(StatusRowContent, PictureIsDecodedOnlyWhenAskedTo)
 
 TEST(StatusRowContent, ClipWithoutDataShowsNothing)
 {
-    ClipsDB clip;
+    Clip clip;
     const ClipsRowContent content = ClipsRowContent::read(clip, 0, false, true);
     EXPECT_FALSE(content.hasDictionary);
     EXPECT_EQ(content.kind, ClipsRowContent::Kind::Other);

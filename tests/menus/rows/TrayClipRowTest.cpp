@@ -20,7 +20,7 @@ protected:
     MenuTestKit kit;
     QMenu menu;
 
-    ClipsMenuItem* row(const ClipsDB& clip, int tag = 0)
+    ClipsMenuItem* row(const Clip& clip, int tag = 0)
     {
         auto* item = new ClipsMenuItem(clip, tag, *kit.services, &menu);
         menu.addAction(item);
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(StatusRow, TextRowShowsItsNumberAndText)
 {
-    ClipsDB clip = makeClip(textDictionary(QStringLiteral("some text")));
+    Clip clip = makeClip(textDictionary(QStringLiteral("some text")));
     clip.title = QStringLiteral("stored title");
     ClipsMenuItem* item = row(clip, 12);
     ASSERT_TRUE(item->view());
@@ -62,7 +62,7 @@ TEST_F(StatusRow, TriggerTextsLeadTheRow)
 {
     kit.defaults->setBool(DefaultsKey::ShowClipTitlePreview, true);
     kit.defaults->setBool(DefaultsKey::ShowClipTriggerPreview, true);
-    ClipsDB clip = makeClip(textDictionary(QStringLiteral("body")));
+    Clip clip = makeClip(textDictionary(QStringLiteral("body")));
     clip.triggerTitle = QStringLiteral("abc");
     clip.trigger = QStringLiteral("xyz");
     ClipsMenuItem* item = row(clip);
@@ -101,7 +101,7 @@ struct ClickCase {
 
 TEST_F(StatusRow, ClicksByModifier)
 {
-    ClipsDB clip = makeClip(textDictionary(QStringLiteral("https://example.org/page")));
+    Clip clip = makeClip(textDictionary(QStringLiteral("https://example.org/page")));
     clip.category = QStringLiteral("URL");
     ClipsMenuItem* item = row(clip);
     const QList<ClickCase> cases{
@@ -146,7 +146,7 @@ TEST_F(StatusRow, ShiftClickOpensOnlyTheClipsOwnWebLink)
         {QStringLiteral("javascript:alert(1)"), QStringLiteral("URL"), false}};
     for (const Case& c : cases) {
         kit.workspace.clearRequests();
-        ClipsDB clip = makeClip(textDictionary(c.text));
+        Clip clip = makeClip(textDictionary(c.text));
         clip.category = c.category;
         row(clip)->view()->handleClick(Qt::LeftButton, Qt::ShiftModifier);
         EXPECT_EQ(kit.workspace.requests().size(), c.opens ? 1 : 0) << c.text.toStdString();
@@ -156,7 +156,7 @@ TEST_F(StatusRow, ShiftClickOpensOnlyTheClipsOwnWebLink)
 
 TEST_F(StatusRow, ClickOnARowWithoutDataDoesNothing)
 {
-    ClipsDB clip;
+    Clip clip;
     ClipsMenuItem* item = row(clip);
     item->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(kit.calls.isEmpty());
@@ -169,7 +169,7 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
         seen = target;
         menu->addAction(QStringLiteral("Uppercase"));
     };
-    ClipsDB clip = makeClip(textDictionary(QStringLiteral("whole text")), QStringLiteral("Work"));
+    Clip clip = makeClip(textDictionary(QStringLiteral("whole text")), QStringLiteral("Work"));
     ClipsMenuItem* item = row(clip);
     SubMenu* submenu = item->makeContextSubmenu(&menu);
     QStringList titles;
@@ -181,7 +181,7 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
     EXPECT_EQ(seen.clipCategory, QStringLiteral("Text"));
     EXPECT_FALSE(item->skipNextHighlight);
 
-    ClipsDB empty;
+    Clip empty;
     EXPECT_TRUE(row(empty)->makeContextSubmenu(&menu)->actions().isEmpty());
 }
 

@@ -23,7 +23,7 @@ protected:
         StoreTestFixture::SetUp();
         services = std::make_unique<CustomMenuServices>(
             CustomMenuServices{*defaults, *store, workspace, pasteboard});
-        services->makeClipRow = [](const ClipsDB& clip, int, int, QObject* parent) {
+        services->makeClipRow = [](const Clip& clip, int, int, QObject* parent) {
             return new QAction(clip.clipText, parent);
         };
         pasteboard.simulateCopyText(QStringLiteral("selected"));

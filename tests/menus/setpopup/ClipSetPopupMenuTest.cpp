@@ -17,18 +17,18 @@
 
 namespace {
 
-Clipsets set(const QString& name, const QDateTime& created)
+ClipSet set(const QString& name, const QDateTime& created)
 {
-    Clipsets clipset;
+    ClipSet clipset;
     clipset.name = name;
     clipset.createdDate = created;
     return clipset;
 }
 
-QStringList names(const std::vector<Clipsets>& clipsets)
+QStringList names(const std::vector<ClipSet>& clipsets)
 {
     QStringList result;
-    for (const Clipsets& clipset : clipsets)
+    for (const ClipSet& clipset : clipsets)
         result << clipset.name;
     return result;
 }
@@ -40,7 +40,7 @@ protected:
         StoreTestFixture::SetUp();
         services = std::make_unique<CustomMenuServices>(
             CustomMenuServices{*defaults, *store, workspace, pasteboard});
-        services->makeClipRow = [this](const ClipsDB& clip, int index, int setNumber,
+        services->makeClipRow = [this](const Clip& clip, int index, int setNumber,
                                        QObject* parent) -> QAction* {
             if (clip.clipText.startsWith(QLatin1String("norow")))
                 return nullptr;

@@ -56,9 +56,9 @@ void MenuTestKit::writeMenuSettings()
     defaults->setBool(DefaultsKey::ShowClipTriggerPreview, false);
 }
 
-ClipsDB makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 id)
+Clip makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 id)
 {
-    ClipsDB clip;
+    Clip clip;
     ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
     ClipRows::setIdentity(clip, id, 1, clipset);
     clip.createdDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));

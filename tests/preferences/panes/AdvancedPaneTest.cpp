@@ -88,7 +88,7 @@ protected:
     }
     void fillHistory(int count)
     {
-        const Clipsets history = setNamed("History");
+        const ClipSet history = setNamed("History");
         const QDateTime start = at("2024-01-01T00:00:00Z");
         for (int i = 0; i < count; ++i)
             addTextClip(history, QString("clip %1").arg(i), start.addSecs(i));
@@ -308,7 +308,7 @@ TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
 TEST_F(AdvancedPaneTest, DeletionsAskFirstAndHistoryGoesThroughTheShellsQuestion)
 {
     fillHistory(3);
-    const Clipsets favorites = setNamed("Favorites");
+    const ClipSet favorites = setNamed("Favorites");
     addTextClip(favorites, "fav", at("2024-02-01T00:00:00Z"));
     addSet("Work", at("2024-01-01T00:00:00Z"));
     // Even with "Don't show again" stored, the pane never deletes History

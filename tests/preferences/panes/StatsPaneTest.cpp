@@ -60,7 +60,7 @@ TEST_F(StatsPaneTest, AFreshInstallationShowsZeroWithASpaceAndTheStoresNumbers)
     clips = 7;
     show();
     for (int field = 0; field < StatsPane::FieldCount; ++field) {
-        const char* expected = field == Field::Clipsets ? "2 "
+        const char* expected = field == Field::ClipSet ? "2 "
                                : field == Field::Clips  ? "7 "
                                                         : "0 ";
         EXPECT_EQ(text(field), expected) << field;
@@ -131,7 +131,7 @@ TEST_F(StatsPaneTest, ResetClearsEightCountersButNotTheActionsOrTheStore)
             EXPECT_EQ(defaults.integerForKey(StatsKey::ActionUsedCount), 11);
         } else if (field == Field::Clips) {
             EXPECT_EQ(text(field), "40 ");
-        } else if (field == Field::Clipsets) {
+        } else if (field == Field::ClipSet) {
             EXPECT_EQ(text(field), "2 ");
         } else {
             EXPECT_EQ(text(field), "0 ") << field;

@@ -22,14 +22,14 @@ protected:
     {
         auto reader = stack->openReader();
         int count = 0;
-        for (const Clipsets& clipset : reader->fetchAllClipsets())
+        for (const ClipSet& clipset : reader->fetchAllClipsets())
             count += reader->clipsCount(clipset.id());
         return count;
     }
-    std::vector<ClipsDB> marked()
+    std::vector<Clip> marked()
     {
-        std::vector<ClipsDB> result;
-        for (const ClipsDB& clip : clipsOf(QStringLiteral("History")))
+        std::vector<Clip> result;
+        for (const Clip& clip : clipsOf(QStringLiteral("History")))
             if (clip.isSystemClip)
                 result.push_back(clip);
         return result;
@@ -42,7 +42,7 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     store->addClip(textCopy(QStringLiteral("hello")));
     const auto clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 1u);
-    const ClipsDB& clip = clips[0];
+    const Clip& clip = clips[0];
     EXPECT_TRUE(clip.isSystemClip);
     EXPECT_TRUE(clip.createdDate.isValid());
     EXPECT_EQ(clip.dragSortOrder, clip.createdDate);
@@ -207,7 +207,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     ASSERT_EQ(marked().size(), 1u);
     EXPECT_EQ(marked().front().clipText, QStringLiteral("after"));
     EXPECT_EQ(store->getSystemClipView().clipId, marked().front().id());
-    for (const ClipsDB& saved : sync->cache.savedClips)
+    for (const Clip& saved : sync->cache.savedClips)
         EXPECT_FALSE(saved.clipText.startsWith(QStringLiteral("secret")));
 }
 
@@ -367,7 +367,7 @@ TEST_F(Capture, TheNewClipGoesToSyncWithItsData)
     ASSERT_EQ(sync->cache.savedClips.size(), 2u);
     const QStringList texts{QStringLiteral("copied"), QStringLiteral("kept")};
     for (size_t i = 0; i < 2; ++i) {
-        const ClipsDB& saved = sync->cache.savedClips[i];
+        const Clip& saved = sync->cache.savedClips[i];
         EXPECT_TRUE(saved.hasDataDictionary()) << i;
         EXPECT_EQ(saved.clipDictionary(), textDictionary(texts[int(i)])) << i;
     }

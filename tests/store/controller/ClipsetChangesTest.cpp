@@ -25,7 +25,7 @@ protected:
     QStringList names()
     {
         QStringList result;
-        for (const Clipsets& clipset : store->fetchAllClipsets())
+        for (const ClipSet& clipset : store->fetchAllClipsets())
             result << clipset.name;
         return result;
     }
@@ -38,7 +38,7 @@ TEST_F(ClipsetChanges, LowerCaseHistoryIsAdoptedButExactLookupsCreateOne)
     reopen();
     EXPECT_EQ(names(), (QStringList{"history", "Work"}));
     EXPECT_EQ(store->historyClipset->name, QStringLiteral("history"));
-    const Clipsets history = store->getHistoryClipset();
+    const ClipSet history = store->getHistoryClipset();
     EXPECT_EQ(history.name, QStringLiteral("History"));
     EXPECT_EQ(names(), (QStringList{"history", "Work", "History"}));
 }
@@ -71,7 +71,7 @@ TEST_F(ClipsetChanges, LookupsByName)
     EXPECT_EQ(store->importedClipset->name, QStringLiteral("Work"));
     EXPECT_FALSE(store->selectImportClipset(QStringLiteral("Nope")));
     EXPECT_EQ(store->importedClipset->name, QStringLiteral("Work"));
-    const Clipsets unknown = store->clipset(QStringLiteral("Nope"));
+    const ClipSet unknown = store->clipset(QStringLiteral("Nope"));
     EXPECT_FALSE(unknown.isStored());
     EXPECT_EQ(store->clipsetsCount(), 3);
     EXPECT_EQ(store->clipset(QStringLiteral("favorites")).name, QStringLiteral("Favorites"));
@@ -107,7 +107,7 @@ TEST_F(ClipsetChanges, ImportClipsetLimits)
         EXPECT_EQ(store->importClipset(dictionary), c.result) << c.sets;
         EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipSetLimit), c.limitAfter) << c.sets;
     }
-    const Clipsets imported = setNamed(QStringLiteral("Imported"));
+    const ClipSet imported = setNamed(QStringLiteral("Imported"));
     EXPECT_EQ(imported.createdDate, QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
     EXPECT_EQ(imported.recordName, QStringLiteral("rec-1"));
     EXPECT_FALSE(imported.syncStatus);

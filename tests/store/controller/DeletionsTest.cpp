@@ -9,7 +9,7 @@ protected:
     // Three History clips dated on days 1 to 3 of 2020, plus what the test adds.
     void addDatedClips(const QString& set, int count)
     {
-        const Clipsets clipset = setNamed(set);
+        const ClipSet clipset = setNamed(set);
         for (int day = 1; day <= count; ++day)
             runSql(QStringLiteral("INSERT INTO clips (clipset_id, clip_text, created_date, "
                                   "hash_key, type) VALUES (%1, 'day %2', %3, %2, '%4')")
@@ -152,7 +152,7 @@ TEST_F(Deletions, DeletingTheClipKeptInMemory)
     ClipData secret = textCopy(QStringLiteral("secret"));
     secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
     store->addClip(secret);
-    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
     ASSERT_TRUE(clip.isVolatile());
     store->removeClipByHashKey(*clip.hashKey, QStringLiteral("History"));
     EXPECT_TRUE(clipsOf(QStringLiteral("History")).empty());

@@ -6,7 +6,7 @@ namespace {
 
 class Edits : public StoreTestFixture {
 protected:
-    ClipsDB newest(const QString& set) { return clipsOf(set).front(); }
+    Clip newest(const QString& set) { return clipsOf(set).front(); }
 };
 
 TEST_F(Edits, TriggerSettings)
@@ -16,10 +16,10 @@ TEST_F(Edits, TriggerSettings)
     store->updateClipTrigger(QDateTime::fromMSecsSinceEpoch(5), QStringLiteral("t"),
                              QStringLiteral("sig"), true, true, true);
     EXPECT_TRUE(takePosted().isEmpty());
-    const ClipsDB clip = newest(QStringLiteral("History"));
+    const Clip clip = newest(QStringLiteral("History"));
     store->updateClipTrigger(clip.createdDate, QStringLiteral("Signature"), QStringLiteral("sig"),
                              true, false, true);
-    const ClipsDB changed = newest(QStringLiteral("History"));
+    const Clip changed = newest(QStringLiteral("History"));
     EXPECT_EQ(changed.triggerTitle, QStringLiteral("Signature"));
     EXPECT_EQ(changed.trigger, QStringLiteral("sig"));
     EXPECT_TRUE(changed.triggerStatus);
@@ -36,11 +36,11 @@ TEST_F(Edits, TriggerSettings)
 TEST_F(Edits, ContentUpdateRehashesAndKeepsThePlace)
 {
     store->addClip(textCopy(QStringLiteral("before")));
-    const ClipsDB clip = newest(QStringLiteral("History"));
+    const Clip clip = newest(QStringLiteral("History"));
     takePosted();
     store->updateClipContent(clip.createdDate, textDictionary(QStringLiteral("after")),
                              QStringLiteral("after"));
-    const ClipsDB changed = newest(QStringLiteral("History"));
+    const Clip changed = newest(QStringLiteral("History"));
     EXPECT_EQ(changed.id(), clip.id());
     EXPECT_EQ(changed.createdDate, clip.createdDate);
     EXPECT_EQ(changed.clipText, QStringLiteral("after"));
@@ -60,7 +60,7 @@ TEST_F(Edits, EditedClipDataIsRehashed)
     ClipViewData view = store->getSystemClipView();
     view.clipDict = textDictionary(QStringLiteral("edited"));
     store->updateClipData(view);
-    const ClipsDB changed = newest(QStringLiteral("History"));
+    const Clip changed = newest(QStringLiteral("History"));
     EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("edited")));
     EXPECT_EQ(changed.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("edited"))));
     EXPECT_EQ(changed.clipText, QStringLiteral("before"));
@@ -73,7 +73,7 @@ TEST_F(Edits, EditedClipDataIsRehashed)
 TEST_F(Edits, DragSortOrderIsFoundByExactSetName)
 {
     store->addClip(textCopy(QStringLiteral("x")));
-    const ClipsDB clip = newest(QStringLiteral("History"));
+    const Clip clip = newest(QStringLiteral("History"));
     const QDateTime order = QDateTime::fromMSecsSinceEpoch(42, Qt::UTC);
     store->updateDragSortOrder(clip.createdDate, order, QStringLiteral("history"));
     EXPECT_EQ(newest(QStringLiteral("History")).dragSortOrder, clip.dragSortOrder);
@@ -93,7 +93,7 @@ TEST_F(Edits, MoveActsOnTheClipOfTheNamedSourceSet)
     store->moveClip(date, QStringLiteral("Work"), QStringLiteral("Favorites"));
     EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("in work")});
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("in history")});
-    const ClipsDB moved = newest(QStringLiteral("Favorites"));
+    const Clip moved = newest(QStringLiteral("Favorites"));
     EXPECT_EQ(moved.type, QStringLiteral("Favorites"));
     EXPECT_FALSE(moved.syncStatus);
     takePosted();
@@ -108,9 +108,9 @@ TEST_F(Edits, MoveToFavoritesIsAMove)
     runSql(QStringLiteral("UPDATE clips SET sync_status = 1, record_name = 'rec'"));
     goOnline();
     takePosted();
-    const ClipsDB clip = newest(QStringLiteral("History"));
+    const Clip clip = newest(QStringLiteral("History"));
     store->moveClipToFavorites(clip.createdDate);
-    const ClipsDB moved = newest(QStringLiteral("Favorites"));
+    const Clip moved = newest(QStringLiteral("Favorites"));
     EXPECT_EQ(moved.id(), clip.id());
     EXPECT_FALSE(moved.isSystemClip);
     EXPECT_FALSE(moved.syncStatus);
@@ -143,7 +143,7 @@ TEST_F(Edits, NewClipOfTheClipList)
     EXPECT_EQ(store->clipsCount(), 0);
     store->addNewClip(QStringLiteral("Favorites"), textDictionary(QStringLiteral("x")),
                       QStringLiteral("x"));
-    const ClipsDB clip = newest(QStringLiteral("Favorites"));
+    const Clip clip = newest(QStringLiteral("Favorites"));
     EXPECT_EQ(clip.category, QStringLiteral("Text"));
     EXPECT_EQ(clip.appName, QStringLiteral("Tessarine"));
     EXPECT_TRUE(clip.appURL.isEmpty() && !clip.appURL.isNull());
@@ -168,7 +168,7 @@ TEST_F(EditsOfTheClipInMemory, AppendedContentStaysInMemory)
     ClipData secret = textCopy(QStringLiteral("one"));
     secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
     store->addClip(secret);
-    const ClipsDB clip = clipsOf(QStringLiteral("History")).front();
+    const Clip clip = clipsOf(QStringLiteral("History")).front();
     ClipDictionary appended = textDictionary(QStringLiteral("one\rtwo"));
     store->updateClipContent(clip.id(), appended, QStringLiteral("one\rtwo"));
     EXPECT_EQ(store->getSystemClipDictionary(), appended);

@@ -40,7 +40,7 @@ TEST_F(Import, ClipFromAFile)
     store->importClip(clipFile(QStringLiteral("imported")));
     const auto clips = clipsOf(QStringLiteral("Imported"));
     ASSERT_EQ(clips.size(), 1u);
-    const ClipsDB& clip = clips[0];
+    const Clip& clip = clips[0];
     EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("imported"))));
     EXPECT_EQ(clip.createdDate, QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC));
     EXPECT_EQ(clip.updatedDate, clip.createdDate);
@@ -80,7 +80,7 @@ TEST_F(Import, DatesAndWrongTypes)
     QVariantMap undated = clipFile(QStringLiteral("c"));
     undated.remove(QStringLiteral("createdDate"));
     store->importClip(undated);
-    const ClipsDB now = clipsOf(QStringLiteral("Imported"), ClipOrder::storeOrder).back();
+    const Clip now = clipsOf(QStringLiteral("Imported"), ClipOrder::storeOrder).back();
     EXPECT_LT(qAbs(now.createdDate.secsTo(QDateTime::currentDateTimeUtc())), 60);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Import, OnlineTheClipIsUploaded)
 {
     goOnline();
     store->importClip(clipFile(QStringLiteral("up")));
-    const ClipsDB imported = clipsOf(QStringLiteral("Imported")).front();
+    const Clip imported = clipsOf(QStringLiteral("Imported")).front();
     EXPECT_EQ(sync->cache.calls, QStringList{QStringLiteral("saveClip %1").arg(imported.id())});
     // The upload holds the clip's data.
     ASSERT_EQ(sync->cache.savedClips.size(), 1u);

@@ -36,7 +36,7 @@ TEST_F(Queries, EmptyStore)
     EXPECT_FALSE(store->pasteTriggerClip(QStringLiteral("sig"), 4));
     EXPECT_TRUE(store->getSystemClipDictionary().isEmpty());
     // The empty clip handed back is never stored.
-    const ClipsDB system = store->getSystemClip();
+    const Clip system = store->getSystemClip();
     EXPECT_FALSE(system.isStored());
     EXPECT_EQ(store->clipsCount(), 0);
     const ClipViewData view = store->getSystemClipView();
@@ -142,9 +142,9 @@ TEST_F(Queries, PagesOfASet)
 {
     for (int i = 0; i < 12; ++i)
         store->addClip(textCopy(QString::number(i)));
-    const Clipsets history = setNamed(QStringLiteral("History"));
+    const ClipSet history = setNamed(QStringLiteral("History"));
     QStringList page;
-    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 5, 5))
+    for (const Clip& clip : store->fetchClips(history, ClipOrder::newestFirst, 5, 5))
         page << clip.clipText;
     EXPECT_EQ(page, (QStringList{"6", "5", "4", "3", "2"}));
     EXPECT_EQ(store->clipsCount(history), 12);
@@ -153,11 +153,11 @@ TEST_F(Queries, PagesOfASet)
     secret.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
     store->addClip(secret);
     page.clear();
-    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 3, 0))
+    for (const Clip& clip : store->fetchClips(history, ClipOrder::newestFirst, 3, 0))
         page << clip.clipText;
     EXPECT_EQ(page, (QStringList{"secret", "11", "10"}));
     page.clear();
-    for (const ClipsDB& clip : store->fetchClips(history, ClipOrder::newestFirst, 2, 1))
+    for (const Clip& clip : store->fetchClips(history, ClipOrder::newestFirst, 2, 1))
         page << clip.clipText;
     EXPECT_EQ(page, (QStringList{"11", "10"}));
     EXPECT_EQ(store->clipsCount(history), 13);
@@ -167,14 +167,14 @@ TEST_F(Queries, TheNextPageFollowsTheLastClipReadWhateverCameOrWentBeforeIt)
 {
     for (int i = 0; i < 12; ++i)
         store->addClip(textCopy(QString::number(i)));
-    const Clipsets history = setNamed(QStringLiteral("History"));
-    auto texts = [](const std::vector<ClipsDB>& clips) {
+    const ClipSet history = setNamed(QStringLiteral("History"));
+    auto texts = [](const std::vector<Clip>& clips) {
         QStringList result;
-        for (const ClipsDB& clip : clips)
+        for (const Clip& clip : clips)
             result << clip.clipText;
         return result;
     };
-    const std::vector<ClipsDB> first = store->fetchClips(history, ClipOrder::newestFirst, 4);
+    const std::vector<Clip> first = store->fetchClips(history, ClipOrder::newestFirst, 4);
     ASSERT_EQ(texts(first), (QStringList{"11", "10", "9", "8"}));
     // One clip of the first page goes, two new ones come (one kept in memory).
     store->deleteClip(first.at(1).id(), false);
@@ -187,11 +187,11 @@ TEST_F(Queries, TheNextPageFollowsTheLastClipReadWhateverCameOrWentBeforeIt)
     EXPECT_EQ(texts(store->fetchClipsAfter(history, first.back(), 100)),
               (QStringList{"7", "6", "5", "4", "3", "2", "1", "0"}));
     // After the clip kept in memory (the newest) come all the stored ones.
-    const ClipsDB newest = store->fetchClips(history, ClipOrder::newestFirst, 1).front();
+    const Clip newest = store->fetchClips(history, ClipOrder::newestFirst, 1).front();
     ASSERT_TRUE(newest.isVolatile());
     EXPECT_EQ(texts(store->fetchClipsAfter(history, newest, 3)), (QStringList{"new", "11", "9"}));
     // After the last clip there is nothing.
-    const ClipsDB oldest = store->fetchClips(history, ClipOrder::oldestFirst, 1).front();
+    const Clip oldest = store->fetchClips(history, ClipOrder::oldestFirst, 1).front();
     EXPECT_TRUE(store->fetchClipsAfter(history, oldest, 5).empty());
 }
 

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(RemoteRecordsTest, ASetFoundByItsDateWithoutARecordNameTakesTheRecords)
 {
-    Clipsets history = setNamed(QStringLiteral("History"));
+    ClipSet history = setNamed(QStringLiteral("History"));
     ASSERT_TRUE(history.recordName.isEmpty());
     RemoteClipset record = remoteSet(QStringLiteral("REC-H"), QStringLiteral("History"), 0);
     record.createdDate = history.createdDate;
@@ -112,7 +112,7 @@ TEST_F(RemoteRecordsTest, RecordsOfABatchSeeTheSetsItsEarlierRecordsChanged)
     for (const bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "in a batch" : "one by one");
         store->removeAllData();
-        std::optional<ClipsDBController::RemoteBatch> batch;
+        std::optional<ClipStore::RemoteBatch> batch;
         if (batched)
             batch.emplace(*store);
         // Its set not there yet: the clip waits.
@@ -161,9 +161,9 @@ TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
     addOfflineDeletedClip(*defaults, QStringLiteral("GONE"));
     goOnline();
     store->syncDataFromAppToServer();
-    const std::vector<Clipsets> sets = store->fetchAllClipsets();
+    const std::vector<ClipSet> sets = store->fetchAllClipsets();
     ASSERT_EQ(std::count_if(sets.begin(), sets.end(),
-                            [](const Clipsets& s) { return s.name == QLatin1String("History"); }),
+                            [](const ClipSet& s) { return s.name == QLatin1String("History"); }),
               1);
     EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OLD-H"));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("mine")});
@@ -198,10 +198,10 @@ TEST_F(RemoteRecordsTest, OnlyTheStoreARowWasSyncedWithMayRemoveIt)
     // Nothing of A is on B: nothing goes.
     store->removeSyncedRowsWithout({}, {});
     EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("from A")});
-    const Clipsets one = setNamed(QStringLiteral("One"));
+    const ClipSet one = setNamed(QStringLiteral("One"));
     EXPECT_FALSE(one.syncStatus);
     EXPECT_TRUE(one.recordName.isEmpty());
-    const ClipsDB clip = store->cliplist(one).front();
+    const Clip clip = store->cliplist(one).front();
     EXPECT_FALSE(clip.syncStatus);
     EXPECT_TRUE(clip.recordName.isEmpty());
 
@@ -269,7 +269,7 @@ TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
 TEST(DuplicateClipsetsTest, EveryMachineKeepsTheSameSet)
 {
     const auto set = [](const char* recordName, qint64 createdMs, qint64 id) {
-        Clipsets clipset;
+        ClipSet clipset;
         clipset.name = QStringLiteral("History");
         clipset.recordName = QString::fromLatin1(recordName);
         clipset.createdDate = QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC);
@@ -278,8 +278,8 @@ TEST(DuplicateClipsetsTest, EveryMachineKeepsTheSameSet)
     };
     const struct {
         const char* name;
-        Clipsets stays;
-        Clipsets goes;
+        ClipSet stays;
+        ClipSet goes;
     } cases[] = {
         {"a record before none, however old", set("B", 2000, 2), set("", 1000, 1)},
         {"the older", set("B", 1000, 2), set("A", 2000, 1)},
@@ -316,7 +316,7 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         // A fresh pair of default sets.
         runSql(QStringLiteral("DELETE FROM clips; DELETE FROM clipsets"));
         reopen();
-        Clipsets mine = setNamed(QStringLiteral("History"));
+        ClipSet mine = setNamed(QStringLiteral("History"));
         store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
         ASSERT_TRUE(
             store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
@@ -336,15 +336,15 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         // A clip of a set of another name is not kept for it.
         EXPECT_FALSE(store->keepClipOfRetiredDuplicate(QStringLiteral("AMBER"),
                                                        {QStringLiteral("Favorites")}));
-        ClipsDB amber;
-        for (const ClipsDB& clip : store->fetchAllClips())
+        Clip amber;
+        for (const Clip& clip : store->fetchAllClips())
             if (clip.clipText == QLatin1String("amber"))
                 amber = clip;
         ASSERT_TRUE(amber.isStored());
         EXPECT_EQ(amber.syncStatus, !c.retired);
         EXPECT_EQ(amber.recordName, QStringLiteral("AMBER"));
         bool mineRecorded = false;
-        for (const Clipsets& set : store->fetchAllClipsets())
+        for (const ClipSet& set : store->fetchAllClipsets())
             mineRecorded = mineRecorded || set.recordName == QLatin1String("MINE-H");
         EXPECT_EQ(mineRecorded, !c.retired);
         if (!c.otherHere)
@@ -353,10 +353,10 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         goOnline();
         store->syncDataFromAppToServer();
         goOffline();
-        const std::vector<Clipsets> sets = store->fetchAllClipsets();
+        const std::vector<ClipSet> sets = store->fetchAllClipsets();
         EXPECT_EQ(
             std::count_if(sets.begin(), sets.end(),
-                          [](const Clipsets& s) { return s.name == QLatin1String("History"); }),
+                          [](const ClipSet& s) { return s.name == QLatin1String("History"); }),
             1);
         EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OTHER-H"));
         EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
@@ -368,7 +368,7 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
 // that went with it; the merged set's record is queued for deletion.
 TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
 {
-    Clipsets mine = setNamed(QStringLiteral("History"));
+    ClipSet mine = setNamed(QStringLiteral("History"));
     store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
                                        QStringLiteral("MINE-H")));
@@ -393,7 +393,7 @@ TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
 // another set has was merged elsewhere: its clips stay, unsent.
 TEST_F(RemoteRecordsTest, AWholeFetchKeepsTheClipsOfADuplicateGoneFromTheServer)
 {
-    Clipsets mine = setNamed(QStringLiteral("History"));
+    ClipSet mine = setNamed(QStringLiteral("History"));
     store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
                                        QStringLiteral("MINE-H")));
@@ -403,7 +403,7 @@ TEST_F(RemoteRecordsTest, AWholeFetchKeepsTheClipsOfADuplicateGoneFromTheServer)
     store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
     store->removeSyncedRowsWithout({QStringLiteral("OTHER-H")}, {});
     QStringList texts;
-    for (const ClipsDB& clip : store->fetchAllClips()) {
+    for (const Clip& clip : store->fetchAllClips()) {
         texts << clip.clipText;
         EXPECT_FALSE(clip.syncStatus);
     }

@@ -22,7 +22,7 @@ protected:
                              reports.append(report);
                              runFolders.append(run);
                          });
-        const Clipsets work = addSet("Work", at("2024-01-01T00:00:00Z"));
+        const ClipSet work = addSet("Work", at("2024-01-01T00:00:00Z"));
         addTextClip(work, "kept safe", at("2024-01-02T00:00:00Z"));
         defaults->setDouble(DefaultsKey::LastBackupDate, 0);
     }
@@ -122,9 +122,9 @@ TEST_F(AutomaticBackupTest, AFailedBackupRemovesNothingAndLeavesTheDate)
 
 TEST_F(AutomaticBackupTest, AClipTheStoreCanNoLongerReadIsLeftOutAndReported)
 {
-    const Clipsets damaged = addSet("Damaged", at("2024-01-03T00:00:00Z"));
+    const ClipSet damaged = addSet("Damaged", at("2024-01-03T00:00:00Z"));
     addTextClip(damaged, "older", at("2024-01-04T00:00:00Z"));
-    const ClipsDB lost = addTextClip(damaged, "lost", at("2024-01-05T00:00:00Z"));
+    const Clip lost = addTextClip(damaged, "lost", at("2024-01-05T00:00:00Z"));
     addTextClip(damaged, "newest", at("2024-01-06T00:00:00Z"));
     runSql(QStringLiteral("DELETE FROM clip_archives WHERE clip_id = %1").arg(lost.id()));
     ASSERT_TRUE(runBackup());

@@ -45,7 +45,7 @@ protected:
                                                               *alert, chooser, busy, *automatic);
         QObject::connect(commands.get(), &BackupCommandsController::backupModeChanged,
                          [this](const BackupModeState& state) { states.append(state); });
-        const Clipsets work = addSet("Work", at("2024-01-01T00:00:00Z"));
+        const ClipSet work = addSet("Work", at("2024-01-01T00:00:00Z"));
         addTextClip(work, "exported", at("2024-01-02T00:00:00Z"));
         alerts.responder = [this](const AlertRequest& request) {
             // What the alert says and what was on disk at that moment.
@@ -186,7 +186,7 @@ TEST_F(BackupCommandsControllerTest, ImportFromALocationWithNothingThere)
 
 TEST_F(BackupCommandsControllerTest, ImportAtTheClipSetLimit)
 {
-    for (int i = store->clipsetsCount(); i < ClipsDBController::kMaxClipsets; ++i)
+    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     const QString backup = scratch("B");
     QDir().mkpath(backup + "/New");
@@ -308,7 +308,7 @@ TEST_F(BackupCommandsControllerTest, OneCommandAtATime)
 
 TEST_F(BackupCommandsControllerTest, GoingAwayWhileACommandRunsIsSafe)
 {
-    const Clipsets big = addSet("Big", at("2024-01-01T00:00:00Z"));
+    const ClipSet big = addSet("Big", at("2024-01-01T00:00:00Z"));
     for (int i = 0; i < 200; ++i)
         addTextClip(big, QStringLiteral("clip %1").arg(i), at("2024-01-02T00:00:00Z").addSecs(i));
     chooser.answer = scratch("Exports");

@@ -126,12 +126,12 @@ TEST_F(ClipSetFolderImporterTest, ImportsEveryGoodSetFolderAndReportsWhatItRefus
         << report.problems.join('\n').toStdString();
 
     EXPECT_EQ(textsOf("Work"), (QStringList{"newest", "older", "odd fields"}));
-    const ClipsDB oddClip = clipsOf("Work").back();
+    const Clip oddClip = clipsOf("Work").back();
     EXPECT_TRUE(oddClip.title.isEmpty());
     EXPECT_EQ(*oddClip.hashKey, ClipHash::clipboardHash(textDictionary("odd fields")));
     EXPECT_FALSE(oddClip.triggerStatus);
     EXPECT_EQ(setNamed("Work").createdDate, at("2023-06-07T08:09:10Z"));
-    const ClipsDB newest = clipsOf("Work").front();
+    const Clip newest = clipsOf("Work").front();
     EXPECT_EQ(newest.createdDate, at("2024-02-02T00:00:00Z"));
     EXPECT_EQ(newest.title, "title of newest");
     EXPECT_EQ(newest.type, "Work");
@@ -155,7 +155,7 @@ TEST_F(ClipSetFolderImporterTest, TheSetsNameComesFromItsClipSetFile)
 
 TEST_F(ClipSetFolderImporterTest, ClipsJoinAnExistingSetOfThatName)
 {
-    const Clipsets work = addSet("Work", at("2020-01-01T00:00:00Z"));
+    const ClipSet work = addSet("Work", at("2020-01-01T00:00:00Z"));
     addTextClip(work, "already there", at("2020-01-02T00:00:00Z"));
     writeSetFolder("Work", setFile("Work"), {clipFile("added", "2024-01-05T00:00:00Z")});
     const qsizetype sets = store->fetchAllClipsets().size();
@@ -166,7 +166,7 @@ TEST_F(ClipSetFolderImporterTest, ClipsJoinAnExistingSetOfThatName)
 
 TEST_F(ClipSetFolderImporterTest, TheClipSetLimitEndsTheImport)
 {
-    for (int i = store->clipsetsCount(); i < ClipsDBController::kMaxClipsets; ++i)
+    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     writeSetFolder("A", setFile("A"), {clipFile("a", "2024-01-05T00:00:00Z")});
     writeSetFolder("B", setFile("B"), {clipFile("b", "2024-01-05T00:00:00Z")});
@@ -174,7 +174,7 @@ TEST_F(ClipSetFolderImporterTest, TheClipSetLimitEndsTheImport)
     EXPECT_EQ(report.ending, FolderImportReport::Ending::clipsetLimit);
     EXPECT_TRUE(report.clipsetLimitReached);
     EXPECT_EQ(report.clipsImported, 0);
-    EXPECT_EQ(store->clipsetsCount(), ClipsDBController::kMaxClipsets);
+    EXPECT_EQ(store->clipsetsCount(), ClipStore::kMaxClipsets);
 }
 
 TEST_F(ClipSetFolderImporterTest, ASetThatCannotBeSavedIsReportedAndTheImportGoesOn)
@@ -193,8 +193,8 @@ TEST_F(ClipSetFolderImporterTest, ASetThatCannotBeSavedIsReportedAndTheImportGoe
 
 TEST_F(ClipSetFolderImporterTest, ClipsTheStoreRefusesAreCountedWithTheReason)
 {
-    const Clipsets full = addSet("Full", at("2020-01-01T00:00:00Z"));
-    for (int i = 0; i < ClipsDBController::kMaxClipsPerSetOnImport; ++i)
+    const ClipSet full = addSet("Full", at("2020-01-01T00:00:00Z"));
+    for (int i = 0; i < ClipStore::kMaxClipsPerSetOnImport; ++i)
         addTextClip(full, QStringLiteral("%1").arg(i), at("2020-01-02T00:00:00Z").addSecs(i));
     writeSetFolder("Full", setFile("Full"), {clipFile("one too many", "2024-01-05T00:00:00Z")});
     const FolderImportReport report = importBackup(backup);
@@ -207,13 +207,13 @@ TEST_F(ClipSetFolderImporterTest, ClipsTheStoreRefusesAreCountedWithTheReason)
 TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
 {
     fixDefaultSetDates();
-    const Clipsets work = addSet("Work", at("2023-01-01T00:00:00.456Z"));
+    const ClipSet work = addSet("Work", at("2023-01-01T00:00:00.456Z"));
     addTextClip(work, "first", at("2024-01-01T00:00:00.100Z"));
     addTextClip(work, "same second, later", at("2024-01-01T00:00:00.900Z"));
     ClipDictionary image;
     image.insert(QString(PasteboardType::PNG), QByteArray(200 * 1024, 'i'));
     image.insert(QString(PasteboardType::TIFF), QByteArray(100, 't'));
-    ClipsDB picture;
+    Clip picture;
     picture.osType = 1;
     picture.createdDate = at("2024-01-03T00:00:00Z");
     picture.updatedDate = at("2024-01-04T00:00:00Z");
@@ -231,11 +231,11 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     picture.tags = "";
     picture.hashKey = ClipHash::clipboardHash(image);
     addClip(work, picture, image);
-    const Clipsets other = addSet("a/b", at("2023-01-02T00:00:00Z"));
+    const ClipSet other = addSet("a/b", at("2023-01-02T00:00:00Z"));
     addTextClip(other, "in a/b", at("2024-01-05T00:00:00Z"));
     // A set whose name differs from another only in letter case keeps its
     // own clips.
-    const Clipsets lower = addSet("work", at("2023-01-03T00:00:00Z"));
+    const ClipSet lower = addSet("work", at("2023-01-03T00:00:00Z"));
     addTextClip(lower, "in lower-case work", at("2024-01-06T00:00:00Z"));
 
     const QString first = scratch("first/TessarineBackup_x");
@@ -260,10 +260,10 @@ TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRo
 {
     // A clip as capture makes it: the system clip, no text, no trigger, and
     // synchronised, in a synchronised set.
-    const Clipsets history = setNamed("History");
+    const ClipSet history = setNamed("History");
     runSql(
         "UPDATE clipsets SET record_name = 'set-record', sync_status = 1 WHERE name = 'History'");
-    ClipsDB captured;
+    Clip captured;
     captured.osType = 1;
     captured.createdDate = at("2024-01-01T00:00:00Z");
     captured.category = "Image";
@@ -376,7 +376,7 @@ TEST_F(ClipSetFolderImporterTest, ADroppedSetThatCannotBeSavedOrExceedsTheLimit)
     clearInjectedFailures();
     EXPECT_EQ(report.clipsetFileName, "New.qzn");
 
-    for (int i = store->clipsetsCount(); i < ClipsDBController::kMaxClipsets; ++i)
+    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     // No set of that name: nothing is imported.
     FolderImportReport limited;

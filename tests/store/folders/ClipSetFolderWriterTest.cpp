@@ -33,9 +33,9 @@ protected:
 
 TEST_F(ClipSetFolderWriterTest, NumbersClipsNewestFirstWithoutGapsSkippingClipsWithoutData)
 {
-    const Clipsets work = addSet(QStringLiteral("Work"), at("2024-01-01T10:00:00Z"));
+    const ClipSet work = addSet(QStringLiteral("Work"), at("2024-01-01T10:00:00Z"));
     addTextClip(work, QStringLiteral("C oldest"), at("2024-01-02T10:00:00Z"));
-    ClipsDB noData;
+    Clip noData;
     noData.createdDate = at("2024-01-03T10:00:00Z");
     noData.category = QStringLiteral("Text");
     addClip(work, noData, std::nullopt);
@@ -66,8 +66,8 @@ TEST_F(ClipSetFolderWriterTest, NumbersClipsNewestFirstWithoutGapsSkippingClipsW
 
 TEST_F(ClipSetFolderWriterTest, WritesTheFormatsKeysWithTheirTypesAndLeavesAbsentValuesOut)
 {
-    const Clipsets set = addSet(QStringLiteral("Projects"), at("2023-05-06T07:08:09.987Z"));
-    ClipsDB full;
+    const ClipSet set = addSet(QStringLiteral("Projects"), at("2023-05-06T07:08:09.987Z"));
+    Clip full;
     full.osType = 1;
     full.title = QStringLiteral("");
     full.tags = QStringLiteral("a,b");
@@ -90,7 +90,7 @@ TEST_F(ClipSetFolderWriterTest, WritesTheFormatsKeysWithTheirTypesAndLeavesAbsen
     full.triggerSpace = false;
     const ClipDictionary data = textDictionary(QStringLiteral("hello"));
     addClip(set, full, data);
-    ClipsDB sparse; // no title, no dates, no hash, no strings at all
+    Clip sparse; // no title, no dates, no hash, no strings at all
     sparse.isSystemClip = true;
     addClip(set, sparse, textDictionary(QStringLiteral("sparse")));
 
@@ -156,7 +156,7 @@ TEST_F(ClipSetFolderWriterTest, WritesTheFormatsKeysWithTheirTypesAndLeavesAbsen
 
 TEST_F(ClipSetFolderWriterTest, TheSingleSetExportLeavesTheOrderDateOut)
 {
-    const Clipsets set = addSet(QStringLiteral("One"), at("2024-01-01T00:00:00Z"));
+    const ClipSet set = addSet(QStringLiteral("One"), at("2024-01-01T00:00:00Z"));
     addTextClip(set, QStringLiteral("x"), at("2024-01-02T00:00:00Z"));
     ClipSetFolderWriter::Options options;
     options.keys.withDragSortOrder = false;
@@ -182,7 +182,7 @@ TEST_F(ClipSetFolderWriterTest, EveryClipSetNameStaysOneFolderInsideTheBackup)
     const QStringList names = {"../escape", "a/b", "Work", "work", "Clip0", ".."};
     QDateTime created = at("2024-01-01T00:00:00Z");
     for (const QString& name : names) {
-        const Clipsets set = addSet(name, created);
+        const ClipSet set = addSet(name, created);
         addTextClip(set, QStringLiteral("in ") + name, created.addSecs(60));
         created = created.addSecs(1);
     }
@@ -220,7 +220,7 @@ TEST_F(ClipSetFolderWriterTest, EveryClipSetNameStaysOneFolderInsideTheBackup)
 
 TEST_F(ClipSetFolderWriterTest, FilesAreReplacedWholeAndNoTemporaryFileIsLeft)
 {
-    const Clipsets set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
+    const ClipSet set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
     addTextClip(set, QStringLiteral("first"), at("2024-01-02T00:00:00Z"));
     ASSERT_TRUE(exportAll().succeeded());
     // A second export in the same second writes into the same folder.
@@ -233,9 +233,9 @@ TEST_F(ClipSetFolderWriterTest, FilesAreReplacedWholeAndNoTemporaryFileIsLeft)
 
 TEST_F(ClipSetFolderWriterTest, ASetFolderThatCannotBeMadeEndsTheBackupAndSaysSo)
 {
-    const Clipsets first = addSet(QStringLiteral("Alpha"), at("2020-01-01T00:00:00Z"));
+    const ClipSet first = addSet(QStringLiteral("Alpha"), at("2020-01-01T00:00:00Z"));
     addTextClip(first, QStringLiteral("a"), at("2020-01-02T00:00:00Z"));
-    const Clipsets blocked = addSet(QStringLiteral("Blocked"), at("2020-01-03T00:00:00Z"));
+    const ClipSet blocked = addSet(QStringLiteral("Blocked"), at("2020-01-03T00:00:00Z"));
     addTextClip(blocked, QStringLiteral("b"), at("2020-01-04T00:00:00Z"));
     addSet(QStringLiteral("Zulu"), at("2030-01-01T00:00:00Z"));
     ASSERT_TRUE(QDir().mkpath(run));
@@ -255,7 +255,7 @@ TEST_F(ClipSetFolderWriterTest, ASetFolderThatCannotBeMadeEndsTheBackupAndSaysSo
 
 TEST_F(ClipSetFolderWriterTest, ACancelledBackupStopsAndIsNotComplete)
 {
-    const Clipsets set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
+    const ClipSet set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
     for (int i = 0; i < 20; ++i)
         addTextClip(set, QStringLiteral("clip %1").arg(i), at("2024-01-02T00:00:00Z").addSecs(i));
     std::atomic_bool cancelled{true};
@@ -266,10 +266,10 @@ TEST_F(ClipSetFolderWriterTest, ACancelledBackupStopsAndIsNotComplete)
 
 TEST_F(ClipSetFolderWriterTest, OurOwnReaderReadsBackWhatWasWritten)
 {
-    const Clipsets set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
+    const ClipSet set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
     ClipDictionary image;
     image.insert(QString(PasteboardType::PNG), QByteArray(300 * 1024, 'p'));
-    ClipsDB clip;
+    Clip clip;
     clip.createdDate = at("2024-01-05T00:00:00.123Z");
     clip.category = QStringLiteral("Image");
     clip.hashKey = ClipHash::clipboardHash(image);

@@ -18,10 +18,10 @@ void FolderTest::TearDown()
     StoreTestFixture::TearDown();
 }
 
-Clipsets FolderTest::addSet(const QString& name, const QDateTime& created,
+ClipSet FolderTest::addSet(const QString& name, const QDateTime& created,
                             const QString& recordName)
 {
-    Clipsets clipset;
+    ClipSet clipset;
     clipset.name = name;
     clipset.createdDate = created;
     clipset.updatedDate = created;
@@ -34,7 +34,7 @@ Clipsets FolderTest::addSet(const QString& name, const QDateTime& created,
     return clipset;
 }
 
-ClipsDB FolderTest::addClip(const Clipsets& set, ClipsDB clip,
+Clip FolderTest::addClip(const ClipSet& set, Clip clip,
                             const std::optional<ClipDictionary>& data)
 {
     QString error;
@@ -46,9 +46,9 @@ ClipsDB FolderTest::addClip(const Clipsets& set, ClipsDB clip,
     return clip;
 }
 
-ClipsDB FolderTest::addTextClip(const Clipsets& set, const QString& text, const QDateTime& created)
+Clip FolderTest::addTextClip(const ClipSet& set, const QString& text, const QDateTime& created)
 {
-    ClipsDB clip;
+    Clip clip;
     clip.osType = 1;
     clip.createdDate = created;
     clip.updatedDate = created;

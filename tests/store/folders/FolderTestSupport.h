@@ -30,12 +30,12 @@ protected:
     void TearDown() override;
 
     // A clip set row as given (created at `created`).
-    Clipsets addSet(const QString& name, const QDateTime& created,
+    ClipSet addSet(const QString& name, const QDateTime& created,
                     const QString& recordName = QString());
     // A clip row; data none: a clip without a data dictionary.
-    ClipsDB addClip(const Clipsets& set, ClipsDB clip, const std::optional<ClipDictionary>& data);
+    Clip addClip(const ClipSet& set, Clip clip, const std::optional<ClipDictionary>& data);
     // A text clip created at that moment, with the usual fields.
-    ClipsDB addTextClip(const Clipsets& set, const QString& text, const QDateTime& created);
+    Clip addTextClip(const ClipSet& set, const QString& text, const QDateTime& created);
 
     static QDateTime at(const QString& isoUtc); // "2024-03-05T14:07:09.250Z"
 

@@ -204,7 +204,7 @@ TEST_F(LegacyClipImportTest, TheHistoryGoesIntoItsOwnSet)
     ASSERT_EQ(report.problems.size(), 1);
     EXPECT_TRUE(report.problems.front().startsWith("ClipRecorder/broken.plist: "));
     EXPECT_EQ(textsOf(ClipSetName::LegacyHistory), (QStringList{"second", "first"}));
-    const ClipsDB newest = clipsOf(ClipSetName::LegacyHistory).front();
+    const Clip newest = clipsOf(ClipSetName::LegacyHistory).front();
     EXPECT_EQ(newest.appName, "Tessarine Pro");
     EXPECT_EQ(*newest.osType, 1);
     EXPECT_EQ(newest.createdDate,

@@ -8,19 +8,19 @@
 
 namespace {
 
-QStringList namesOf(const std::vector<Clipsets>& sets)
+QStringList namesOf(const std::vector<ClipSet>& sets)
 {
     QStringList names;
-    for (const Clipsets& set : sets)
+    for (const ClipSet& set : sets)
         names << set.name;
     return names;
 }
 
-std::vector<Clipsets> setsNamed(const QStringList& names)
+std::vector<ClipSet> setsNamed(const QStringList& names)
 {
-    std::vector<Clipsets> sets;
+    std::vector<ClipSet> sets;
     for (const QString& name : names) {
-        Clipsets set;
+        ClipSet set;
         set.name = name;
         sets.push_back(set);
     }
@@ -29,7 +29,7 @@ std::vector<Clipsets> setsNamed(const QStringList& names)
 
 TEST(ClipOrderingTest, HistoryThenFavoritesThenTheRestAsGiven)
 {
-    std::vector<Clipsets> sets = setsNamed({"Work", "Favorites", "Archive", "History"});
+    std::vector<ClipSet> sets = setsNamed({"Work", "Favorites", "Archive", "History"});
     sortClipsetsFixedFirst(sets);
     EXPECT_EQ(namesOf(sets), QStringList({"History", "Favorites", "Work", "Archive"}));
     sets = setsNamed({"history", "Zeta", "Favorites"});
@@ -40,7 +40,7 @@ TEST(ClipOrderingTest, HistoryThenFavoritesThenTheRestAsGiven)
 TEST(ClipOrderingTest, ClipsNewestFirstKeepingEqualInstantsInOrder)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
-    std::vector<ClipsDB> clips(4);
+    std::vector<Clip> clips(4);
     clips[0].clipText = "old";
     clips[0].createdDate = t;
     clips[1].clipText = "new";
@@ -51,7 +51,7 @@ TEST(ClipOrderingTest, ClipsNewestFirstKeepingEqualInstantsInOrder)
     clips[3].createdDate = t.addSecs(30);
     sortClipsNewestFirst(clips);
     QStringList order;
-    for (const ClipsDB& clip : clips)
+    for (const Clip& clip : clips)
         order << clip.clipText;
     EXPECT_EQ(order.first(), "new");
     EXPECT_EQ(order.last(), "old");

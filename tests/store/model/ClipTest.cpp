@@ -10,9 +10,9 @@
 
 namespace {
 
-ClipsDB clipWith(const ClipDictionary& dictionary)
+Clip clipWith(const ClipDictionary& dictionary)
 {
-    ClipsDB clip;
+    Clip clip;
     ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
     return clip;
 }
@@ -33,9 +33,9 @@ const QString kFileURL = QString(PasteboardType::FileURL);
 
 TEST(ClipModel, ClipWithoutDataHasNothing)
 {
-    ClipsDB clip;
+    Clip clip;
     EXPECT_FALSE(clip.hasDataDictionary());
-    EXPECT_FALSE(clip.data(ClipsDB::textPasteboardTypes()).has_value());
+    EXPECT_FALSE(clip.data(Clip::textPasteboardTypes()).has_value());
     EXPECT_TRUE(clip.fileURLs().isEmpty());
     EXPECT_TRUE(clip.image().isNull());
     EXPECT_EQ(clip.displayText(), QString());
@@ -44,7 +44,7 @@ TEST(ClipModel, ClipWithoutDataHasNothing)
 
 TEST(ClipModel, ImageWinsOverText)
 {
-    const ClipsDB clip =
+    const Clip clip =
         clipWith({{QString(PasteboardType::PNG), pngBytes()}, {kString, QByteArray("hello")}});
     EXPECT_FALSE(clip.image().isNull());
     EXPECT_EQ(clip.image().size(), QSize(4, 3));
@@ -53,7 +53,7 @@ TEST(ClipModel, ImageWinsOverText)
 
 TEST(ClipModel, PlainTextWinsOverFileURLs)
 {
-    const ClipsDB clip = clipWith(
+    const Clip clip = clipWith(
         {{kFileURL, QByteArray("file:///tmp/a%20b.txt")}, {kString, QByteArray("the text")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("the text"));
     ASSERT_EQ(clip.fileURLs().size(), 1);
@@ -62,13 +62,13 @@ TEST(ClipModel, PlainTextWinsOverFileURLs)
 
 TEST(ClipModel, FileURLAloneShowsUnescaped)
 {
-    const ClipsDB clip = clipWith({{kFileURL, QByteArray("file:///tmp/a%20b.txt")}});
+    const Clip clip = clipWith({{kFileURL, QByteArray("file:///tmp/a%20b.txt")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("file:///tmp/a b.txt"));
 }
 
 TEST(ClipModel, MultiFileCopyKeepsEveryFile)
 {
-    const ClipsDB clip =
+    const Clip clip =
         clipWith({{kFileURL, QByteArray("# comment\r\nfile:///one\r\nfile:///two\r\n")}});
     ASSERT_EQ(clip.fileURLs().size(), 2);
     EXPECT_EQ(clip.displayText(), QStringLiteral("file:///one\nfile:///two"));
@@ -76,7 +76,7 @@ TEST(ClipModel, MultiFileCopyKeepsEveryFile)
 
 TEST(ClipModel, BrokenUtf8FallsBackToRichText)
 {
-    const ClipsDB clip =
+    const Clip clip =
         clipWith({{kString, QByteArray("\xff\xfe bad")},
                   {QString(PasteboardType::HTML), QByteArray("<b>bold</b> text")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("bold text"));
@@ -84,11 +84,11 @@ TEST(ClipModel, BrokenUtf8FallsBackToRichText)
 
 TEST(ClipModel, RichTextWhenThereIsNoPlainText)
 {
-    const ClipsDB rtf =
+    const Clip rtf =
         clipWith({{QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
                   {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(rtf.displayText(), QStringLiteral("Hello world"));
-    const ClipsDB brokenRtf =
+    const Clip brokenRtf =
         clipWith({{QString(PasteboardType::RTF), QByteArray("not rtf")},
                   {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(brokenRtf.displayText(), QStringLiteral("html"));
@@ -96,12 +96,12 @@ TEST(ClipModel, RichTextWhenThereIsNoPlainText)
 
 TEST(ClipModel, RemoteClipboardHidesFileURLs)
 {
-    const ClipsDB remote = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+    const Clip remote = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
                                      {kString, QByteArray("x")},
                                      {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_TRUE(remote.isFromRemoteClipboard());
     EXPECT_TRUE(remote.fileURLs().isEmpty());
-    const ClipsDB markerOnly = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+    const Clip markerOnly = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
                                          {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_FALSE(markerOnly.isFromRemoteClipboard());
     EXPECT_EQ(markerOnly.fileURLs().size(), 1);
@@ -109,7 +109,7 @@ TEST(ClipModel, RemoteClipboardHidesFileURLs)
 
 TEST(ClipModel, DisplayTextIsTrimmedWithPlainLineEnds)
 {
-    const ClipsDB clip = clipWith({{kString, QByteArray("  \r\nline one\r\nline two\r\n\t ")}});
+    const Clip clip = clipWith({{kString, QByteArray("  \r\nline one\r\nline two\r\n\t ")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("line one\nline two"));
 }
 
@@ -126,7 +126,7 @@ TEST(ClipModel, TruncatedDisplayTextAt150Characters)
 
 TEST(ClipModel, DamagedArchiveReadsAsEmpty)
 {
-    ClipsDB clip;
+    Clip clip;
     QByteArray archive = ClipArchive::archive(ClipDictionary{{kString, QByteArray("hello")}});
     ClipRows::setArchive(clip, archive.left(archive.size() / 2));
     EXPECT_TRUE(clip.hasDataDictionary());
@@ -152,14 +152,14 @@ TEST(ClipModel, DictionaryReadsAgreeWithTheClipsOwn)
 {
     const ClipDictionary dictionary{{kFileURL, QByteArray("file:///tmp/a%20b.txt")},
                                     {QString(PasteboardType::RTF), QByteArray("{\\rtf1 rich}")}};
-    const ClipsDB clip = clipWith(dictionary);
-    EXPECT_EQ(ClipsDB::displayText(dictionary), clip.displayText());
-    EXPECT_EQ(ClipsDB::fileURLs(dictionary), clip.fileURLs());
-    EXPECT_FALSE(ClipsDB::hasImage(dictionary));
+    const Clip clip = clipWith(dictionary);
+    EXPECT_EQ(Clip::displayText(dictionary), clip.displayText());
+    EXPECT_EQ(Clip::fileURLs(dictionary), clip.fileURLs());
+    EXPECT_FALSE(Clip::hasImage(dictionary));
     const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes()}};
-    EXPECT_TRUE(ClipsDB::hasImage(picture));
-    EXPECT_EQ(ClipsDB::image(picture).size(), QSize(4, 3));
-    EXPECT_FALSE(ClipsDB::hasImage({{QString(PasteboardType::PNG), QByteArray("not a png")}}));
+    EXPECT_TRUE(Clip::hasImage(picture));
+    EXPECT_EQ(Clip::image(picture).size(), QSize(4, 3));
+    EXPECT_FALSE(Clip::hasImage({{QString(PasteboardType::PNG), QByteArray("not a png")}}));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(ClipStoreReading, WorkerStreamsAClipSetWhileTheGuiThreadWrites)
         std::unique_ptr<ClipStoreReader> reader = stack->openReader(&workerError);
         if (!reader)
             return;
-        reader->forEachClip(history, ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+        reader->forEachClip(history, ClipOrder::newestFirst, [&](const Clip& clip) {
             // The archive is read on the worker's own connection.
             if (clip.clipDictionary().isEmpty())
                 allHadData = false;
@@ -54,13 +54,13 @@ TEST_F(ClipStoreReading, OrdersAndStops)
     ASSERT_TRUE(reader);
     const qint64 history = setNamed(QStringLiteral("History")).id();
     QStringList seen;
-    reader->forEachClip(history, ClipOrder::newestFirst, [&](const ClipsDB& clip) {
+    reader->forEachClip(history, ClipOrder::newestFirst, [&](const Clip& clip) {
         seen << clip.clipText;
         return true;
     });
     EXPECT_EQ(seen, (QStringList{"c", "b", "a"}));
     seen.clear();
-    reader->forEachClip(history, ClipOrder::oldestFirst, [&](const ClipsDB& clip) {
+    reader->forEachClip(history, ClipOrder::oldestFirst, [&](const Clip& clip) {
         seen << clip.clipText;
         return seen.size() < 2;
     });
@@ -97,12 +97,12 @@ TEST_F(ClipStoreReading, LooksAClipUpByItsId)
 {
     store->addClip(textCopy(QStringLiteral("first")));
     store->addClip(textCopy(QStringLiteral("second")));
-    const std::vector<ClipsDB> clips = clipsOf(QStringLiteral("History"));
+    const std::vector<Clip> clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 2u);
     auto reader = stack->openReader();
     ASSERT_TRUE(reader);
-    for (const ClipsDB& stored : clips) {
-        const std::optional<ClipsDB> read = reader->clip(stored.id());
+    for (const Clip& stored : clips) {
+        const std::optional<Clip> read = reader->clip(stored.id());
         ASSERT_TRUE(read);
         EXPECT_EQ(read->clipText, stored.clipText);
         EXPECT_EQ(read->clipsetName(), QStringLiteral("History"));

@@ -33,8 +33,8 @@ TEST(StoreKillChild, WriteLoop)
     FakeAlertPresenter presenter;
     Alert alert(&presenter, &defaults);
     FakeWorkspace workspace;
-    CoreDataStack stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
-    ClipsDBController store(stack, defaults, notifications, alert, workspace);
+    StoreDatabase stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
+    ClipStore store(stack, defaults, notifications, alert, workspace);
     store.ensureDefaultClipsets();
     const qint64 start = store.clipsCount();
     for (qint64 n = start;; ++n) {

@@ -36,7 +36,7 @@ class StoreStack : public StoreTestFixture {};
 
 TEST_F(StoreStack, OpensAStoreInItsOwnFolderWithWriteAheadLog)
 {
-    EXPECT_EQ(CoreDataStack::defaultStoreFolder().right(16), QStringLiteral("/Tessarine/Store"));
+    EXPECT_EQ(StoreDatabase::defaultStoreFolder().right(16), QStringLiteral("/Tessarine/Store"));
     EXPECT_TRUE(QFileInfo::exists(storeFolder + QStringLiteral("/Tessarine.sqlite")));
     EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA journal_mode"), QStringLiteral("wal0"));
     // History first, then Favorites.
@@ -131,7 +131,7 @@ TEST_F(StoreStack, FailureWithoutAStoreFileMovesNothing)
 
 TEST_F(StoreStack, TheUserIsToldAndTheApplicationQuits)
 {
-    CoreDataStack::alertAndQuit (*alert)();
+    StoreDatabase::alertAndQuit (*alert)();
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Error"));
     EXPECT_EQ(alerts.requests[0].informativeText,
@@ -144,7 +144,7 @@ TEST_F(StoreStack, TheUserIsToldAndTheApplicationQuits)
 
 TEST_F(StoreStack, VersionlessApplicationRescuesUnderV2021)
 {
-    CoreDataStack bare(folder.filePath(QStringLiteral("Other")), QString(), [] {});
+    StoreDatabase bare(folder.filePath(QStringLiteral("Other")), QString(), [] {});
     EXPECT_EQ(bare.asidePath(), folder.filePath(QStringLiteral("OtherV2021")));
 }
 

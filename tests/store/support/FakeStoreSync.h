@@ -11,23 +11,23 @@
 // A sync object whose clip-set cache records what the store hands it.
 class FakeClipsetCache : public ClipsetSyncCache {
 public:
-    void saveClipset(const Clipsets& clipset) override;
-    void updateClipset(const Clipsets& clipset, const QString& oldName) override;
-    void deleteClipset(const Clipsets& clipset) override;
-    void saveClip(const ClipsDB& clip) override;
-    void deleteClip(const ClipsDB& clip) override;
-    void updateClipContent(const ClipsDB& clip) override;
-    void updateSystemClip(const ClipsDB& clip) override;
+    void saveClipset(const ClipSet& clipset) override;
+    void updateClipset(const ClipSet& clipset, const QString& oldName) override;
+    void deleteClipset(const ClipSet& clipset) override;
+    void saveClip(const Clip& clip) override;
+    void deleteClip(const Clip& clip) override;
+    void updateClipContent(const Clip& clip) override;
+    void updateSystemClip(const Clip& clip) override;
     void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
                   const QString& targetClipset) override;
     void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) override;
 
     // One line per call: "saveClip <id>", "moveClip <source> -> <target>", …
     QStringList calls;
-    std::vector<ClipsDB> savedClips;
-    std::vector<ClipsDB> deletedClips;
-    std::vector<Clipsets> savedClipsets;
-    std::vector<Clipsets> deletedClipsets;
+    std::vector<Clip> savedClips;
+    std::vector<Clip> deletedClips;
+    std::vector<ClipSet> savedClipsets;
+    std::vector<ClipSet> deletedClipsets;
 };
 
 class FakeStoreSync : public StoreSync {

@@ -15,10 +15,10 @@ void StoreServices::openSettings(const QString& settingsFile)
 
 void StoreServices::openStore()
 {
-    stack = std::make_unique<CoreDataStack>(storeFolder, QStringLiteral("3.1"),
+    stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
     store =
-        std::make_unique<ClipsDBController>(*stack, *defaults, notifications, *alert, workspace);
+        std::make_unique<ClipStore>(*stack, *defaults, notifications, *alert, workspace);
     store->ensureDefaultClipsets();
 }
 
@@ -35,16 +35,16 @@ void StoreServices::closeAll()
     defaults.reset();
 }
 
-Clipsets StoreServices::setNamed(const QString& name)
+ClipSet StoreServices::setNamed(const QString& name)
 {
-    for (const Clipsets& clipset : store->fetchAllClipsets()) {
+    for (const ClipSet& clipset : store->fetchAllClipsets()) {
         if (clipset.name == name)
             return clipset;
     }
-    return Clipsets();
+    return ClipSet();
 }
 
-std::vector<ClipsDB> StoreServices::clipsOf(const QString& setName, ClipOrder order)
+std::vector<Clip> StoreServices::clipsOf(const QString& setName, ClipOrder order)
 {
     return store->cliplist(setNamed(setName), order);
 }
@@ -52,7 +52,7 @@ std::vector<ClipsDB> StoreServices::clipsOf(const QString& setName, ClipOrder or
 QStringList StoreServices::textsOf(const QString& setName)
 {
     QStringList texts;
-    for (const ClipsDB& clip : clipsOf(setName))
+    for (const Clip& clip : clipsOf(setName))
         texts << clip.clipText;
     return texts;
 }

@@ -34,8 +34,8 @@ public:
     // Closes the store, then the settings (they are written now).
     void closeAll();
 
-    Clipsets setNamed(const QString& name);
-    std::vector<ClipsDB> clipsOf(const QString& setName, ClipOrder order = ClipOrder::newestFirst);
+    ClipSet setNamed(const QString& name);
+    std::vector<Clip> clipsOf(const QString& setName, ClipOrder order = ClipOrder::newestFirst);
     // The texts of the clips of a set, newest first.
     QStringList textsOf(const QString& setName);
 
@@ -47,6 +47,6 @@ public:
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     FakeWorkspace workspace;
-    std::unique_ptr<CoreDataStack> stack;
-    std::unique_ptr<ClipsDBController> store;
+    std::unique_ptr<StoreDatabase> stack;
+    std::unique_ptr<ClipStore> store;
 };

@@ -141,7 +141,7 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
         // Here: rows synced before whose records are gone from the server,
         // and a clip of this machine with the orphan's data.
         SyncMachine machine(QStringLiteral("A"), account);
-        ClipsDBController& store = machine.store();
+        ClipStore& store = machine.store();
         store.addOrUpdateClipset(RemoteClipset{QStringLiteral("GONE-SET"), QStringLiteral("Gone"),
                                                QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
                                                QDateTime::fromMSecsSinceEpoch(1001, Qt::UTC)});
@@ -274,8 +274,8 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
     cache->fetchFinished = [&](bool done) { complete = done; };
     ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
     ASSERT_TRUE(*complete);
-    const ClipsDB toSave = machine.clipWithText(QStringLiteral("saved late"));
-    const ClipsDB toDelete = machine.clipWithText(QStringLiteral("deleted late"));
+    const Clip toSave = machine.clipWithText(QStringLiteral("saved late"));
+    const Clip toDelete = machine.clipWithText(QStringLiteral("deleted late"));
     ASSERT_TRUE(toSave.isStored());
     ASSERT_TRUE(toDelete.isStored());
 

@@ -64,7 +64,7 @@ protected:
     // Copies on the machine: a set "Work" with one clip, two in History.
     static void copyOn(SyncMachine& machine)
     {
-        ClipsDBController& store = machine.store();
+        ClipStore& store = machine.store();
         ASSERT_TRUE(store.addClipset(QStringLiteral("Work")));
         for (const auto& [set, clip] :
              {std::pair{"Work", "w1"}, std::pair{"History", "h1"}, std::pair{"History", "h2"}})
@@ -77,7 +77,7 @@ protected:
     // apart (the program must not be running).
     static void forgetMarkOwners(SyncMachine& machine)
     {
-        StoreConnection* connection = machine.store().coreDataStack().persistentContainer();
+        StoreConnection* connection = machine.store().database().persistentContainer();
         ASSERT_NE(connection, nullptr);
         QString error;
         ASSERT_TRUE(connection->execute("UPDATE clips SET sync_store = NULL; "

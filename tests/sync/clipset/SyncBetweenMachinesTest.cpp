@@ -172,7 +172,7 @@ protected:
     void run(SyncMachine& a, SyncMachine& b, const Step& step)
     {
         SyncMachine& m = step.machine == 'A' ? a : b;
-        ClipsDBController& store = m.store();
+        ClipStore& store = m.store();
         switch (step.op) {
         case Op::Copy:
             store.addNewClip(step.a, StoreTestFixture::textDictionary(step.b), step.b);

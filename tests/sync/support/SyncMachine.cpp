@@ -128,9 +128,9 @@ bool SyncMachine::settled() const
 Picture SyncMachine::picture()
 {
     Picture lines;
-    for (const Clipsets& set : services.store->fetchAllClipsets()) {
+    for (const ClipSet& set : services.store->fetchAllClipsets()) {
         QStringList texts;
-        for (const ClipsDB& clip : services.store->cliplist(set))
+        for (const Clip& clip : services.store->cliplist(set))
             texts << clip.clipText;
         lines << pictureLine(set.name, texts);
     }
@@ -138,10 +138,10 @@ Picture SyncMachine::picture()
     return lines;
 }
 
-ClipsDB SyncMachine::clipWithText(const QString& text)
+Clip SyncMachine::clipWithText(const QString& text)
 {
-    for (const ClipsDB& clip : services.store->fetchAllClips())
+    for (const Clip& clip : services.store->fetchAllClips())
         if (clip.clipText == text)
             return clip;
-    return ClipsDB();
+    return Clip();
 }

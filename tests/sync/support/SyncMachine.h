@@ -42,8 +42,8 @@ public:
     bool settled() const;
 
     Picture picture();
-    ClipsDB clipWithText(const QString& text);
-    ClipsDBController& store() { return *services.store; }
+    Clip clipWithText(const QString& text);
+    ClipStore& store() { return *services.store; }
     QString name() const { return m_name; }
 
     StoreServices services;
