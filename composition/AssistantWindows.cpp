@@ -23,8 +23,8 @@
 AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* parent)
     : QObject(parent), m_deps(deps)
 {
-    AppDelegate& delegate = deps.delegate;
-    QPointer<AppDelegate> guard(&delegate);
+    ApplicationShell& shell = deps.shell;
+    QPointer<ApplicationShell> guard(&shell);
 
     m_regions = std::make_unique<OverlayRegionCapture>();
     ScreenTextCaptureServices capture{*m_regions, std::make_shared<ModuleTextRecognizer>(),
@@ -34,8 +34,8 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
             guard->clipboard.writeClipData(dictionary);
     };
     capture.showClipManager = [guard] {
-        if (guard && guard->tessarine())
-            guard->tessarine()->openClipManager();
+        if (guard && guard->trayController())
+            guard->trayController()->openClipManager();
     };
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 
@@ -118,8 +118,8 @@ void AssistantWindows::toggleAIWindow()
 void AssistantWindows::translate(const QString& text)
 {
     if (!m_translation) {
-        AppDelegate* delegate = &m_deps.delegate;
-        QPointer<AppDelegate> guard(delegate);
+        ApplicationShell* shell = &m_deps.shell;
+        QPointer<ApplicationShell> guard(shell);
         TranslationServices services{m_deps.defaults, m_deps.alert, *m_translationClient};
         services.workspace = &m_deps.workspace;
         services.pasteText = [guard](const QString& translation) {

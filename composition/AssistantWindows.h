@@ -10,7 +10,7 @@
 #include <optional>
 
 class Alert;
-class AppDelegate;
+class ApplicationShell;
 class AppFolders;
 class ClipStore;
 class DictationController;
@@ -35,7 +35,7 @@ struct AssistantWindowsDeps {
     Workspace& workspace;
     ClipStore& store;
     const AppFolders& folders;
-    AppDelegate& delegate;
+    ApplicationShell& shell;
     // Shows the AI chat window.
     WebHelperClient& webPages;
 };

@@ -38,10 +38,10 @@ public:
         services.isWebBrowser = [this](const QString& appName) {
             return browsers.isWebBrowser(appName);
         };
-        AppDelegate* delegate = &wiring.delegate;
-        services.requestDictationStop = [delegate] {
-            if (delegate->dictationRunning)
-                delegate->speechFlag = true;
+        ApplicationShell* shell = &wiring.shell;
+        services.requestDictationStop = [shell] {
+            if (shell->dictationRunning)
+                shell->speechFlag = true;
         };
     }
 
@@ -55,10 +55,10 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
                               QObject* owner)
 {
     auto* part = new ClipManagerInShell(wiring, owner);
-    ShellWindows* shell = &windows;
-    part->services.showAIWindow = [shell] {
-        if (shell->showAIWindow)
-            shell->showAIWindow();
+    ShellWindows* shellWindows = &windows;
+    part->services.showAIWindow = [shellWindows] {
+        if (shellWindows->showAIWindow)
+            shellWindows->showAIWindow();
         else
             ShellWindows::unavailable("Tessarine AI");
     };

@@ -3,7 +3,7 @@
 class Alert;
 class AppFolders;
 struct ClipMenuActionServices;
-class AppDelegate;
+class ApplicationShell;
 class Appearance;
 class ClipViewerProvider;
 struct ClipEditorHooks;
@@ -24,7 +24,7 @@ struct ClipManagerWiring {
     Workspace& workspace;
     Appearance* appearance;
     Clipboard& clipboard;
-    AppDelegate& delegate;
+    ApplicationShell& shell;
     // The SVG and CSV viewers the detail pane shows.
     const ClipViewerProvider* viewers = nullptr;
     // The clip view and the clip editor window.

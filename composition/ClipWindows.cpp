@@ -10,8 +10,8 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 
-ClipWindows::ClipWindows(Alert& alert, AppDelegate& delegate, QObject* parent)
-    : QObject(parent), m_alert(alert), m_delegate(delegate)
+ClipWindows::ClipWindows(Alert& alert, ApplicationShell& shell, QObject* parent)
+    : QObject(parent), m_alert(alert), m_shell(shell)
 {}
 
 ClipWindows::~ClipWindows()
@@ -37,16 +37,16 @@ void ClipWindows::plugInto(ShellWindows& windows, ClipMenuActionServices& action
 
 void ClipWindows::openNoteWindow()
 {
-    QPointer<AppDelegate> guard(&m_delegate);
+    QPointer<ApplicationShell> guard(&m_shell);
     NoteWindowServices services{m_alert};
     services.copyText = [guard](const QString& text) {
         if (guard)
             guard->clipboard.copyText(text);
     };
-    ShellWindows* shell = m_shellWindows;
-    services.openSettings = [shell] {
-        if (shell && shell->showPreferencesPane)
-            shell->showPreferencesPane(PrefsPane::General, GeneralPrefsTab::NoteWindow);
+    ShellWindows* shellWindows = m_shellWindows;
+    services.openSettings = [shellWindows] {
+        if (shellWindows && shellWindows->showPreferencesPane)
+            shellWindows->showPreferencesPane(PrefsPane::General, GeneralPrefsTab::NoteWindow);
         else
             ShellWindows::unavailable("The preferences window");
     };
@@ -56,7 +56,7 @@ void ClipWindows::openNoteWindow()
 void ClipWindows::resizeImage(const QImage& image)
 {
     if (!m_resize) {
-        QPointer<AppDelegate> guard(&m_delegate);
+        QPointer<ApplicationShell> guard(&m_shell);
         m_resize = std::make_unique<ResizeImageWindow>([guard](const QImage& source, QSizeF size) {
             return guard && guard->clipboard.transforms().resizeImage(source, size);
         });

@@ -5,7 +5,7 @@
 #include <memory>
 
 class Alert;
-class AppDelegate;
+class ApplicationShell;
 class ResizeImageWindow;
 struct ClipActionWindows;
 struct ClipMenuActionServices;
@@ -18,7 +18,7 @@ struct ShellWindows;
 class ClipWindows : public QObject {
     Q_OBJECT
 public:
-    ClipWindows(Alert& alert, AppDelegate& delegate, QObject* parent = nullptr);
+    ClipWindows(Alert& alert, ApplicationShell& shell, QObject* parent = nullptr);
     ~ClipWindows() override;
 
     // The hooks are emptied again when this goes.
@@ -30,7 +30,7 @@ public:
 
 private:
     Alert& m_alert;
-    AppDelegate& m_delegate;
+    ApplicationShell& m_shell;
     ShellWindows* m_shellWindows = nullptr;
     ClipActionWindows* m_actionWindows = nullptr;
     std::unique_ptr<ResizeImageWindow> m_resize;

@@ -58,10 +58,10 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defau
     return hooks;
 }
 
-void connectCloudToShell(CloudParts& parts, AppDelegate& delegate)
+void connectCloudToShell(CloudParts& parts, ApplicationShell& shell)
 {
-    QObject::connect(parts.service.get(), &CloudService::accountChanged, &delegate,
-                     &AppDelegate::syncStatusDidChange);
-    QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &delegate,
-                     &AppDelegate::didReceiveRemoteNotification);
+    QObject::connect(parts.service.get(), &CloudService::accountChanged, &shell,
+                     &ApplicationShell::syncStatusDidChange);
+    QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &shell,
+                     &ApplicationShell::didReceiveRemoteNotification);
 }

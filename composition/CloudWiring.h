@@ -7,7 +7,7 @@
 #include <memory>
 
 class Alert;
-class AppDelegate;
+class ApplicationShell;
 class ClipStore;
 class CloudService;
 class NotificationCenter;
@@ -37,4 +37,4 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defau
                         std::function<void(const CloudSyncCoordinator&)> stateChanged = {});
 
 // The account's changes and pushes, to the shell.
-void connectCloudToShell(CloudParts& parts, AppDelegate& delegate);
+void connectCloudToShell(CloudParts& parts, ApplicationShell& shell);

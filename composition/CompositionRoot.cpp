@@ -141,7 +141,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AssistantWindows> assistantWindows;
     std::unique_ptr<ClipWindows> clipWindows;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<ApplicationShell> shell;
     // The viewers the clip manager shows by clip kind, and the editors' own.
     ClipViewerProvider clipViewers;
     // The clip view and the clip editor window the clip manager asks for.
@@ -162,7 +162,7 @@ struct CompositionRoot::Parts {
         preferences.reset();
         assistantWindows.reset();
         clipWindows.reset();
-        delegate.reset();
+        shell.reset();
         editorViewers.reset();
         webPages.reset();
         servicesEndpoint.reset();
@@ -200,7 +200,7 @@ int CompositionRoot::start()
     // A second copy stops before it opens the store or touches the desktop.
     p.singleInstance = std::make_unique<SingleInstance>();
     if (p.singleInstance->acquire() == SingleInstance::Outcome::AlreadyRunning) {
-        AppDelegate::refuseSecondInstance(*p.alert);
+        ApplicationShell::refuseSecondInstance(*p.alert);
         return 1;
     }
 
@@ -292,7 +292,7 @@ int CompositionRoot::start()
         p.servicesEndpoint = std::make_unique<ServicesEndpoint>(*p.services);
         p.servicesEndpoint->start();
     };
-    p.delegate = std::make_unique<AppDelegate>(
+    p.shell = std::make_unique<ApplicationShell>(
         services, p.windows,
         makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert,
                       [&p](const CloudSyncCoordinator& sync) {
@@ -300,7 +300,7 @@ int CompositionRoot::start()
                               p.syncPane->setSyncState(syncPaneState(sync.state()),
                                                        sync.stateText());
                       }));
-    connectCloudToShell(*p.cloud, *p.delegate);
+    connectCloudToShell(*p.cloud, *p.shell);
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(
@@ -308,22 +308,22 @@ int CompositionRoot::start()
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
-    plugClipMenusIntoShell(*p.delegate, *p.clipMenus);
+    plugClipMenusIntoShell(*p.shell, *p.clipMenus);
     ClipActionsDeps actionDeps{*p.defaults, p.notifications, *p.alert,         *p.workspace,
                                *p.store,    *p.pasteboard,   *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
     actionDeps.drive = p.fileSharing->drive.get();
     p.clipActions =
-        std::make_unique<ClipActionsInShell>(actionDeps, *p.delegate, *p.clipMenus, p.windows);
+        std::make_unique<ClipActionsInShell>(actionDeps, *p.shell, *p.clipMenus, p.windows);
     p.editorViewers = wireEditorViewers(p.clipViewers, p.clipActions->actionServices().windows,
                                         *p.temporaryFiles, *p.webPages);
 
     p.emojiPicker =
-        std::make_unique<EmojiPickerWiring>(*p.delegate, p.windows, p.clipActions->actionServices(),
+        std::make_unique<EmojiPickerWiring>(*p.shell, p.windows, p.clipActions->actionServices(),
                                             *p.defaults, *p.workspace, *p.alert);
     ClipManagerWiring clipManager{*p.defaults,  p.notifications,    *p.store,     *p.alert,
-                                  *p.workspace, p.appearance.get(), *p.clipboard, *p.delegate};
+                                  *p.workspace, p.appearance.get(), *p.clipboard, *p.shell};
     clipManager.viewers = &p.clipViewers;
     wireClipEditors(p.clipEditors, *p.store, p.appearance.get());
     clipManager.editors = &p.clipEditors;
@@ -333,18 +333,18 @@ int CompositionRoot::start()
 
     p.preferences = wirePreferences(
         {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
-        *p.delegate, p.windows);
-    wireHotKeysAndScriptPanes(*p.preferences, *p.delegate, *p.temporaryFiles);
+        *p.shell, p.windows);
+    wireHotKeysAndScriptPanes(*p.preferences, *p.shell, *p.temporaryFiles);
     wirePreferencePanes(*p.preferences->preferences,
-                        {*p.delegate, *p.store, *p.automaticBackup, *p.webPages,
+                        {*p.shell, *p.store, *p.automaticBackup, *p.webPages,
                          p.fileSharing->drive.get(), &p.windows});
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(
         AssistantWindowsDeps{*p.defaults, p.notifications, *p.alert, *p.workspace, *p.store,
-                             *p.folders, *p.delegate, *p.webPages});
+                             *p.folders, *p.shell, *p.webPages});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
-    p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.delegate);
+    p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.shell);
     p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());
 
     p.clipBrowser = wireClipBrowser({*p.defaults, p.notifications, *p.workspace, *p.store,
@@ -356,14 +356,14 @@ int CompositionRoot::start()
     // is quiet again: after the menus are made again (a copy), and when a
     // menu or a window closes.
     p.heapRelease = std::make_unique<HeapRelease>();
-    if (Tessarine* controller = p.delegate->tessarine()) {
-        connect(controller, &Tessarine::menusRebuilt, p.heapRelease.get(),
+    if (TrayController* controller = p.shell->trayController()) {
+        connect(controller, &TrayController::menusRebuilt, p.heapRelease.get(),
                 &HeapRelease::requestSoon);
-        connect(controller, &Tessarine::statusMenuClosed, p.heapRelease.get(),
+        connect(controller, &TrayController::statusMenuClosed, p.heapRelease.get(),
                 &HeapRelease::requestSoon);
     }
     connect(qApp, &QGuiApplication::focusWindowChanged, p.heapRelease.get(),
             &HeapRelease::requestSoon);
-    p.delegate->applicationDidFinishLaunching();
+    p.shell->applicationDidFinishLaunching();
     return -1;
 }

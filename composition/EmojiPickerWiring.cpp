@@ -7,32 +7,32 @@
 #include "emoji/window/EmojiWindow.h"
 #include "menus/actions/ClipMenuActionServices.h"
 
-EmojiPickerWiring::EmojiPickerWiring(AppDelegate& delegate, ShellWindows& windows,
+EmojiPickerWiring::EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows,
                                      ClipMenuActionServices& actions, UserDefaults& defaults,
                                      Workspace& workspace, Alert& alert)
-    : m_delegate(delegate), m_defaults(defaults), m_workspace(workspace), m_alert(alert),
+    : m_shell(shell), m_defaults(defaults), m_workspace(workspace), m_alert(alert),
       m_frequentEmoji(std::make_unique<FrequentEmojiDB>(defaults))
 {
-    delegate.frequentEmoji = m_frequentEmoji.get();
+    shell.frequentEmoji = m_frequentEmoji.get();
     windows.toggleEmojiPicker = [this] { toggle(); };
     actions.windows.showEmojiPicker = [this] { show(); };
 }
 
 EmojiPickerWiring::~EmojiPickerWiring()
 {
-    if (m_delegate.frequentEmoji == m_frequentEmoji.get())
-        m_delegate.frequentEmoji = nullptr;
+    if (m_shell.frequentEmoji == m_frequentEmoji.get())
+        m_shell.frequentEmoji = nullptr;
 }
 
 EmojiWindow& EmojiPickerWiring::window()
 {
     if (!m_window) {
         EmojiPickerServices services{m_defaults, m_workspace, m_alert};
-        Clipboard& clipboard = m_delegate.clipboard;
+        Clipboard& clipboard = m_shell.clipboard;
         services.pasteEmoji = [&clipboard](const QString& emoji) {
             return clipboard.pasteEmoji(emoji);
         };
-        services.frequentEmoji = m_delegate.frequentEmoji;
+        services.frequentEmoji = m_shell.frequentEmoji;
         m_window = std::make_unique<EmojiWindow>(services);
     }
     return *m_window;

@@ -5,7 +5,7 @@
 #include <memory>
 
 class Alert;
-class AppDelegate;
+class ApplicationShell;
 class EmojiWindow;
 class FrequentEmojiDB;
 class UserDefaults;
@@ -19,7 +19,7 @@ struct ShellWindows;
 // menu's entry. The window itself is made when first opened and kept.
 class EmojiPickerWiring {
 public:
-    EmojiPickerWiring(AppDelegate& delegate, ShellWindows& windows, ClipMenuActionServices& actions,
+    EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows, ClipMenuActionServices& actions,
                       UserDefaults& defaults, Workspace& workspace, Alert& alert);
     ~EmojiPickerWiring();
 
@@ -31,7 +31,7 @@ public:
     void show();
 
 private:
-    AppDelegate& m_delegate;
+    ApplicationShell& m_shell;
     UserDefaults& m_defaults;
     Workspace& m_workspace;
     Alert& m_alert;

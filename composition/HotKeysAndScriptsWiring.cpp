@@ -8,15 +8,15 @@
 #include "preferences/shell/PreferencesInShell.h"
 #include "preferences/window/PreferencesWindow.h"
 
-void wireHotKeysAndScriptPanes(PreferencesWiring& preferences, AppDelegate& delegate,
+void wireHotKeysAndScriptPanes(PreferencesWiring& preferences, ApplicationShell& shell,
                                TemporaryFiles& temporaryFiles)
 {
-    PreferencesInShell& shell = *preferences.preferences;
-    const PreferencesServices& services = shell.generalServices();
-    shell.window().setPaneFactory(PrefsPane::HotKeys, [&services, &delegate] {
-        return new HotKeysPane(services, &delegate.hotKeys());
+    PreferencesInShell& preferencesShell = *preferences.preferences;
+    const PreferencesServices& services = preferencesShell.generalServices();
+    preferencesShell.window().setPaneFactory(PrefsPane::HotKeys, [&services, &shell] {
+        return new HotKeysPane(services, &shell.hotKeys());
     });
-    shell.window().setPaneFactory(PrefsPane::ScriptTools, [&services, &temporaryFiles] {
+    preferencesShell.window().setPaneFactory(PrefsPane::ScriptTools, [&services, &temporaryFiles] {
         return new ScriptToolsPane(services, temporaryFiles);
     });
 }

@@ -22,14 +22,14 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
 {
     const PreferencesServices desktop = preferences.generalServices();
     PreferencesWindow& window = preferences.window();
-    AppDelegate* delegate = &deps.delegate;
+    ApplicationShell* shell = &deps.shell;
     ClipStore* store = &deps.store;
 
     AdvancedPaneServices advanced{desktop};
     advanced.store = store;
     advanced.automaticBackup = &deps.automaticBackup;
-    advanced.resetSettings = [delegate] { delegate->resetAllSettings(); };
-    advanced.clearAllHistoryClips = [delegate] { delegate->clearAllHistoryClips(); };
+    advanced.resetSettings = [shell] { shell->resetAllSettings(); };
+    advanced.clearAllHistoryClips = [shell] { shell->clearAllHistoryClips(); };
     window.setPaneFactory(PrefsPane::Advanced, [advanced] { return new AdvancedPane(advanced); });
 
     window.setPaneFactory(PrefsPane::Exclude, [desktop] { return new ExcludePane(desktop); });
@@ -47,16 +47,16 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     auto* taskbar = new TaskbarVisibility(
         desktop.defaults.integerForKey(DefaultsKey::ShowInDock) > 0, &preferences);
     SystemPaneServices system{desktop};
-    system.loginItem = delegate->loginItem();
-    system.updater = delegate->suUpdater();
+    system.loginItem = shell->loginItem();
+    system.updater = shell->suUpdater();
     system.drive = deps.drive;
     system.showInTaskbar = [taskbar](bool shown) { taskbar->setShownInTaskbar(shown); };
     // A dropped file goes to the file-sharing window once there is one.
     const ShellWindows* windows = deps.windows;
-    system.shareDroppedFile = [windows, delegate](const QString& path) {
-        if (!windows || !windows->shareFile || !delegate->tessarine())
+    system.shareDroppedFile = [windows, shell](const QString& path) {
+        if (!windows || !windows->shareFile || !shell->trayController())
             return false;
-        delegate->tessarine()->shareFile(path);
+        shell->trayController()->shareFile(path);
         return true;
     };
     window.setPaneFactory(PrefsPane::System, [system] { return new SystemPane(system); });

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppDelegate;
+class ApplicationShell;
 class AutomaticBackup;
 class DriveShare;
 class ClipStore;
@@ -12,7 +12,7 @@ struct ShellWindows;
 // of the running program, plugged into the preferences window by index, and
 // the taskbar choice ("ShowInDock") applied from start-up on.
 struct PreferencePanesDeps {
-    AppDelegate& delegate;
+    ApplicationShell& shell;
     ClipStore& store;
     AutomaticBackup& automaticBackup;
     // Draws the About pane's page.

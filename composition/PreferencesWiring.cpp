@@ -12,11 +12,11 @@ PreferencesWiring::~PreferencesWiring()
 }
 
 std::unique_ptr<PreferencesWiring> wirePreferences(PreferencesServices services,
-                                                   AppDelegate& delegate, ShellWindows& windows)
+                                                   ApplicationShell& shell, ShellWindows& windows)
 {
     auto wiring = std::make_unique<PreferencesWiring>();
     wiring->outputVolume = std::make_unique<ModuleOutputVolume>();
     services.outputVolume = wiring->outputVolume.get();
-    wiring->preferences = std::make_unique<PreferencesInShell>(services, delegate, windows);
+    wiring->preferences = std::make_unique<PreferencesInShell>(services, shell, windows);
     return wiring;
 }

@@ -5,7 +5,7 @@
 class PreferencesInShell;
 class ModuleOutputVolume;
 struct PreferencesServices;
-class AppDelegate;
+class ApplicationShell;
 struct ShellWindows;
 
 // The preferences window of the running program, with the output volume of
@@ -27,4 +27,4 @@ struct PreferencesWiring {
 };
 
 std::unique_ptr<PreferencesWiring> wirePreferences(PreferencesServices services,
-                                                   AppDelegate& delegate, ShellWindows& windows);
+                                                   ApplicationShell& shell, ShellWindows& windows);

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent), m_tray(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_tray(new QSystemTrayIcon(this))
 {
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -27,44 +27,44 @@ StatusItem::StatusItem(QObject* parent) : QObject(parent), m_tray(new QSystemTra
             });
 }
 
-StatusItem::~StatusItem() = default;
+TrayIcon::~TrayIcon() = default;
 
-bool StatusItem::isTrayAvailable()
+bool TrayIcon::isTrayAvailable()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void StatusItem::setIcon(const QIcon& icon)
+void TrayIcon::setIcon(const QIcon& icon)
 {
     m_tray->setIcon(icon);
 }
 
-void StatusItem::setToolTip(const QString& toolTip)
+void TrayIcon::setToolTip(const QString& toolTip)
 {
     m_tray->setToolTip(toolTip);
 }
 
-void StatusItem::show()
+void TrayIcon::show()
 {
     m_tray->show();
 }
 
-void StatusItem::hide()
+void TrayIcon::hide()
 {
     m_tray->hide();
 }
 
-bool StatusItem::isVisible() const
+bool TrayIcon::isVisible() const
 {
     return m_tray->isVisible();
 }
 
-QRect StatusItem::geometry() const
+QRect TrayIcon::geometry() const
 {
     return m_tray->geometry();
 }
 
-void StatusItem::popUpMenu(QMenu* menu) const
+void TrayIcon::popUpMenu(QMenu* menu) const
 {
     const QRect icon = geometry();
     if (icon.isEmpty()) {

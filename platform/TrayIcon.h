@@ -10,11 +10,11 @@ class QSystemTrayIcon;
 // The application's icon in the desktop's system tray. Menus are popped up by
 // our own code on a click, so rows built from widgets keep working (a menu
 // exported to the tray host over D-Bus would lose them).
-class StatusItem : public QObject {
+class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit StatusItem(QObject* parent = nullptr);
-    ~StatusItem() override;
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
 
     static bool isTrayAvailable();
 

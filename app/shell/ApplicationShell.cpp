@@ -52,7 +52,7 @@ QString documentsFolder()
 
 } // namespace
 
-AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& windows,
+ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWindows& windows,
                          const SyncHooks& sync, QObject* parent)
     : QObject(parent), clipboard(services.clipboard), clipDb(services.clipDb),
       defaults(services.defaults), m_services(services), m_windows(windows), m_sync(sync)
@@ -77,15 +77,15 @@ AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& wind
     };
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, defaults, actions);
 
-    TessarineServices controllerServices{
+    TrayControllerServices controllerServices{
         clipboard,          clipDb,         defaults,       services.notifications,
         services.workspace, services.alert, services.sound, services.appearance};
-    m_tessarine = new Tessarine(controllerServices, windows, this);
-    m_tessarine->openedMenuType = [this] { return openedMenuType; };
-    m_tessarine->applicationActions.checkforUpdatesAction = [this] { checkForUpdatesByUser(); };
-    m_tessarine->applicationActions.accountStatus = m_sync.accountStatus;
-    connect(m_tessarine, &Tessarine::statusMenuClosed, this, &AppDelegate::statusMenuClosed);
-    ClipManagerWindows& cmWindows = m_tessarine->clipManagerWindows();
+    m_trayController = new TrayController(controllerServices, windows, this);
+    m_trayController->openedMenuType = [this] { return openedMenuType; };
+    m_trayController->applicationActions.checkforUpdatesAction = [this] { checkForUpdatesByUser(); };
+    m_trayController->applicationActions.accountStatus = m_sync.accountStatus;
+    connect(m_trayController, &TrayController::statusMenuClosed, this, &ApplicationShell::statusMenuClosed);
+    ClipManagerWindows& cmWindows = m_trayController->clipManagerWindows();
     cmWindows.windowWillClose = [this](ClipManagerWindow* window) { windowWillClose(window); };
     cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) {
         openCloseSidebarPane(window);
@@ -100,15 +100,15 @@ AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& wind
         return clipDb.pasteTriggerClip(typed, erase);
     };
     target.pasteClipByNumber = [this](const QString& numbers) {
-        m_tessarine->pasteClipByNumber(numbers);
+        m_trayController->pasteClipByNumber(numbers);
     };
     target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
     target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
-    target.deleteHighlightedClip = [this] { m_tessarine->deleteHighlightedClipRow(); };
+    target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
     m_tapEvent = new EventTap(services.eventMonitor, defaults, target, this);
     m_tapEvent->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
-            &AppDelegate::outsideClick);
+            &ApplicationShell::outsideClick);
 
     clipboard.setShell(this);
 
@@ -126,13 +126,13 @@ AppDelegate::AppDelegate(const ShellServices& services, const ShellWindows& wind
     }
 }
 
-AppDelegate::~AppDelegate()
+ApplicationShell::~ApplicationShell()
 {
     if (clipboard.shell() == this)
         clipboard.setShell(nullptr);
 }
 
-void AppDelegate::refuseSecondInstance(Alert& alert)
+void ApplicationShell::refuseSecondInstance(Alert& alert)
 {
     alert.run(AlertRequest{QStringLiteral("Error"),
                            AlertText::AlreadyRunning,
@@ -144,14 +144,14 @@ void AppDelegate::refuseSecondInstance(Alert& alert)
 // ---------------------------------------------------------------------------
 // Start-up
 
-void AppDelegate::applicationDidFinishLaunching()
+void ApplicationShell::applicationDidFinishLaunching()
 {
     if (defaults.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
         defaults.setInteger(DefaultsKey::ClipsMaxWidth, 290);
 
     // The session's check runs off the GUI thread; the answer comes back here.
     const std::function<QString()> check = m_services.accessibilityProblem;
-    QPointer<AppDelegate> self(this);
+    QPointer<ApplicationShell> self(this);
     Dispatch::global([check, self] {
         const QString problem = check ? check() : QString();
         Dispatch::mainAsync([self, problem] {
@@ -168,7 +168,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                             });
 }
 
-void AppDelegate::accessibilityChecked(const QString& problem)
+void ApplicationShell::accessibilityChecked(const QString& problem)
 {
     if (problem.isEmpty()) {
         completeLaunch();
@@ -179,7 +179,7 @@ void AppDelegate::accessibilityChecked(const QString& problem)
     QCoreApplication::exit(1);
 }
 
-void AppDelegate::completeLaunch()
+void ApplicationShell::completeLaunch()
 {
     if (m_launchComplete)
         return;
@@ -194,10 +194,10 @@ void AppDelegate::completeLaunch()
 
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this,
-                &AppDelegate::interfaceModeChanged);
+                &ApplicationShell::interfaceModeChanged);
 
     m_dayChange = new DayChangeWatcher(this);
-    connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &AppDelegate::calendarDayDidChange);
+    connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &ApplicationShell::calendarDayDidChange);
 
     // Clips the user doesn't keep are gone before sync could see them.
     if (!defaults.boolForKey(DefaultsKey::SaveClips))
@@ -205,7 +205,7 @@ void AppDelegate::completeLaunch()
     if (!(defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && startCloudSync()))
         clipDb.ensureDefaultClipsets();
 
-    m_tessarine->setupStatusItem();
+    m_trayController->setUpTrayIcon();
     // The tray host may come up a little after the program at login.
     Dispatch::mainAfter(trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
 
@@ -222,7 +222,7 @@ void AppDelegate::completeLaunch()
     checkForNewUpdates();
     m_updateTimer = new QTimer(this);
     m_updateTimer->setTimerType(Qt::VeryCoarseTimer);
-    connect(m_updateTimer, &QTimer::timeout, this, &AppDelegate::checkForNewUpdates);
+    connect(m_updateTimer, &QTimer::timeout, this, &ApplicationShell::checkForNewUpdates);
     m_updateTimer->start(kUpdateIntervalMs);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -236,7 +236,7 @@ void AppDelegate::completeLaunch()
     Q_EMIT launchCompleted();
 }
 
-QString AppDelegate::openWithTextPath()
+QString ApplicationShell::openWithTextPath()
 {
     if (m_openWithTextPath.isEmpty() && m_services.temporaryFiles)
         m_openWithTextPath = m_services.temporaryFiles->writeTempTextFile(
@@ -244,7 +244,7 @@ QString AppDelegate::openWithTextPath()
     return m_openWithTextPath;
 }
 
-QString AppDelegate::openWithImagePath()
+QString ApplicationShell::openWithImagePath()
 {
     // Writing a PNG loads every image format plugin: not a cost for the start.
     if (m_openWithImagePath.isEmpty() && m_services.temporaryFiles)
@@ -252,9 +252,9 @@ QString AppDelegate::openWithImagePath()
     return m_openWithImagePath;
 }
 
-void AppDelegate::tellWhereTheMenusAreWithoutTray()
+void ApplicationShell::tellWhereTheMenusAreWithoutTray()
 {
-    if (StatusItem::isTrayAvailable() || defaults.boolForKey(QLatin1String(kNoTrayNoticeKey)))
+    if (TrayIcon::isTrayAvailable() || defaults.boolForKey(QLatin1String(kNoTrayNoticeKey)))
         return;
     defaults.setBool(QLatin1String(kNoTrayNoticeKey), true);
     const auto history = m_hotKeys->combination(ShellHotKeys::Recorded::openHistoryMenu);
@@ -274,7 +274,7 @@ void AppDelegate::tellWhereTheMenusAreWithoutTray()
         QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});
 }
 
-void AppDelegate::updateScreenSize()
+void ApplicationShell::updateScreenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -284,16 +284,16 @@ void AppDelegate::updateScreenSize()
     const float height = float(frame.height()) / 100.0f * 40.0f;
     cmWidth = width < 680.0f ? 680.0f : width;
     cmHeight = height < 450.0f ? 450.0f : height;
-    m_tessarine->clipManagerWindows().setContentSize(QSize(int(cmWidth), int(cmHeight)));
+    m_trayController->clipManagerWindows().setContentSize(QSize(int(cmWidth), int(cmHeight)));
 }
 
-void AppDelegate::interfaceModeChanged()
+void ApplicationShell::interfaceModeChanged()
 {
     m_services.notifications.post(NotificationName::RefreshClipListColumn,
                                   RefreshClipListColumnMessage::UpdateGUI);
 }
 
-void AppDelegate::applicationWillResignActive()
+void ApplicationShell::applicationWillResignActive()
 {
     // Every store operation has saved already; nothing waits here.
     if (m_services.database)
@@ -303,7 +303,7 @@ void AppDelegate::applicationWillResignActive()
 // ---------------------------------------------------------------------------
 // Settings
 
-void AppDelegate::setDefaults(bool firstRun)
+void ApplicationShell::setDefaults(bool firstRun)
 {
     SettingsDefaultsContext context;
     context.firstRun = firstRun;
@@ -319,7 +319,7 @@ void AppDelegate::setDefaults(bool firstRun)
     m_hotKeys->registerClipsetHotKeys();
 }
 
-void AppDelegate::resetAllSettings()
+void ApplicationShell::resetAllSettings()
 {
     const bool saveClips = defaults.boolForKey(DefaultsKey::SaveClips);
     setDefaults();
@@ -327,7 +327,7 @@ void AppDelegate::resetAllSettings()
     defaults.synchronize();
 }
 
-void AppDelegate::applyLoginItem()
+void ApplicationShell::applyLoginItem()
 {
     LoginItem* item = m_services.loginItem;
     if (!item)
@@ -340,22 +340,22 @@ void AppDelegate::applyLoginItem()
         item->disable();
 }
 
-void AppDelegate::setDefaultHotKeys()
+void ApplicationShell::setDefaultHotKeys()
 {
     m_hotKeys->setDefaultHotKeys();
 }
 
-void AppDelegate::registerOpenHistoryMenuHotKey()
+void ApplicationShell::registerOpenHistoryMenuHotKey()
 {
     m_hotKeys->registerOpenHistoryMenuHotKey();
 }
 
-void AppDelegate::registerOpenArchiveMenuHotKey()
+void ApplicationShell::registerOpenArchiveMenuHotKey()
 {
     m_hotKeys->registerOpenArchiveMenuHotKey();
 }
 
-void AppDelegate::registerClipsetHotKeys()
+void ApplicationShell::registerClipsetHotKeys()
 {
     m_hotKeys->registerClipsetHotKeys();
 }
@@ -363,28 +363,28 @@ void AppDelegate::registerClipsetHotKeys()
 // ---------------------------------------------------------------------------
 // The clipboard engine's side
 
-void AppDelegate::showCopyFeedback()
+void ApplicationShell::showCopyFeedback()
 {
-    m_tessarine->showCopyFeedback();
+    m_trayController->showCopyFeedback();
 }
 
-void AppDelegate::shareFile(const QString& path)
+void ApplicationShell::shareFile(const QString& path)
 {
-    m_tessarine->shareFile(path);
+    m_trayController->shareFile(path);
 }
 
-bool AppDelegate::isClipBrowserOpen() const
+bool ApplicationShell::isClipBrowserOpen() const
 {
     return m_windows.isClipBrowserOpen && m_windows.isClipBrowserOpen();
 }
 
-void AppDelegate::closeClipBrowser()
+void ApplicationShell::closeClipBrowser()
 {
     if (m_windows.closeClipBrowser)
         m_windows.closeClipBrowser();
 }
 
-void AppDelegate::outsideClick(const MonitoredEvent& event)
+void ApplicationShell::outsideClick(const MonitoredEvent& event)
 {
     if (event.type == MonitoredEvent::Type::LeftMouseDown && isClipBrowserOpen())
         closeClipBrowser();
@@ -393,7 +393,7 @@ void AppDelegate::outsideClick(const MonitoredEvent& event)
 // ---------------------------------------------------------------------------
 // Network and sync
 
-void AppDelegate::pathUpdateHandler(bool satisfied)
+void ApplicationShell::pathUpdateHandler(bool satisfied)
 {
     internetStatus = satisfied;
     clipDb.internetStatus = satisfied;
@@ -404,14 +404,14 @@ void AppDelegate::pathUpdateHandler(bool satisfied)
     // is complete, the launch starts it.
     if (!satisfied || syncCoordinator || !m_sync.makeSync || !m_launchComplete)
         return;
-    QPointer<AppDelegate> self(this);
+    QPointer<ApplicationShell> self(this);
     Dispatch::mainAsync([self] {
         if (self && self->m_launchComplete && !self->syncCoordinator && self->internetStatus)
             self->startCloudSync();
     });
 }
 
-bool AppDelegate::startCloudSync()
+bool ApplicationShell::startCloudSync()
 {
     if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
         return false;
@@ -421,7 +421,7 @@ bool AppDelegate::startCloudSync()
     return syncCoordinator != nullptr;
 }
 
-void AppDelegate::replaceCloudSync()
+void ApplicationShell::replaceCloudSync()
 {
     // One coordinator at most: the old one stops before the new one starts.
     stopCloudSync();
@@ -429,7 +429,7 @@ void AppDelegate::replaceCloudSync()
     clipDb.syncCoordinator = syncCoordinator;
 }
 
-void AppDelegate::stopCloudSync()
+void ApplicationShell::stopCloudSync()
 {
     if (syncCoordinator)
         syncCoordinator->reset();
@@ -437,13 +437,13 @@ void AppDelegate::stopCloudSync()
     clipDb.syncCoordinator.reset();
 }
 
-void AppDelegate::syncStatusDidChange()
+void ApplicationShell::syncStatusDidChange()
 {
     stopCloudSync();
     startCloudSync();
 }
 
-void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
+void ApplicationShell::didReceiveRemoteNotification(const QVariantMap& userInfo)
 {
     if (syncCoordinator && syncCoordinator->isCacheReady()) {
         syncCoordinator->updateWithNotificationUserInfo(userInfo);
@@ -456,7 +456,7 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
 // ---------------------------------------------------------------------------
 // Backup and updates
 
-void AppDelegate::automaticBackup()
+void ApplicationShell::automaticBackup()
 {
     if (!defaults.boolForKey(DefaultsKey::BackupAuto))
         return;
@@ -480,13 +480,13 @@ void AppDelegate::automaticBackup()
     // finished without a fault, so a failed day is tried again.
 }
 
-void AppDelegate::calendarDayDidChange()
+void ApplicationShell::calendarDayDidChange()
 {
     if (defaults.boolForKey(DefaultsKey::BackupAuto))
         automaticBackup();
 }
 
-void AppDelegate::checkForNewUpdates()
+void ApplicationShell::checkForNewUpdates()
 {
     Updater* updater = m_services.updater;
     if (!updater || !updater->automaticallyChecksForUpdates())
@@ -499,7 +499,7 @@ void AppDelegate::checkForNewUpdates()
         updater->checkForUpdatesInBackground();
 }
 
-void AppDelegate::checkForUpdatesByUser()
+void ApplicationShell::checkForUpdatesByUser()
 {
     if (m_services.updater)
         m_services.updater->checkForUpdates();
@@ -510,16 +510,16 @@ void AppDelegate::checkForUpdatesByUser()
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void AppDelegate::windowWillClose(ClipManagerWindow* window)
+void ApplicationShell::windowWillClose(ClipManagerWindow* window)
 {
     m_services.notifications.post(NotificationName::SaveClip);
-    m_tessarine->forgetClipManagerTitled(window->windowTitle());
+    m_trayController->forgetClipManagerTitled(window->windowTitle());
     // The application that was in front before gets the focus back.
     if (const auto previous = m_services.workspace.lastForeignApplication())
         m_services.workspace.activateApplication(*previous);
 }
 
-void AppDelegate::openCloseSidebarPane(ClipManagerWindow* window)
+void ApplicationShell::openCloseSidebarPane(ClipManagerWindow* window)
 {
     if (!window)
         return;
@@ -537,7 +537,7 @@ void AppDelegate::openCloseSidebarPane(ClipManagerWindow* window)
         m_windows.toggleSidebar(window->centralWidget());
 }
 
-void AppDelegate::startSpeechRecording(ClipManagerWindow* window)
+void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
 {
     if (!m_windows.setDictation) {
         ShellWindows::unavailable("Dictation");
@@ -565,14 +565,14 @@ void AppDelegate::startSpeechRecording(ClipManagerWindow* window)
         window->setDictationRunning(true);
     if (!m_speechRecTimer) {
         m_speechRecTimer = new QTimer(this);
-        connect(m_speechRecTimer, &QTimer::timeout, this, &AppDelegate::speechTimerTick);
+        connect(m_speechRecTimer, &QTimer::timeout, this, &ApplicationShell::speechTimerTick);
     }
     m_speechRecTimer->start(1000);
     m_services.notifications.post(NotificationName::UpdateGUI,
                                   UpdateGUIMessage::StartSpeechRecording);
 }
 
-void AppDelegate::speechTimerTick()
+void ApplicationShell::speechTimerTick()
 {
     if (!dictationRunning || !speechFlag)
         return;
@@ -580,7 +580,7 @@ void AppDelegate::speechTimerTick()
     speechFlag = false;
 }
 
-void AppDelegate::stopSpeechRecording()
+void ApplicationShell::stopSpeechRecording()
 {
     dictationRunning = false;
     if (m_speechRecTimer)

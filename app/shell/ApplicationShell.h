@@ -33,7 +33,7 @@ class NotificationCenter;
 class QTimer;
 class SharedLinkExpiry;
 class Sound;
-class Tessarine;
+class TrayController;
 class TemporaryFiles;
 class Updater;
 class UserDefaults;
@@ -81,12 +81,12 @@ struct ShellServices {
 // the sync account to the sync coordinator, receives files from the share
 // helper, runs the daily backup and the update checks, keeps the login item
 // in step with "OpenAtLogin", and serves the clip manager windows' toolbar.
-class AppDelegate : public QObject, public ClipboardShell {
+class ApplicationShell : public QObject, public ClipboardShell {
     Q_OBJECT
 public:
-    AppDelegate(const ShellServices& services, const ShellWindows& windows,
+    ApplicationShell(const ShellServices& services, const ShellWindows& windows,
                 const SyncHooks& sync = {}, QObject* parent = nullptr);
-    ~AppDelegate() override;
+    ~ApplicationShell() override;
 
     // A second copy of the program: tells the user and asks to stop.
     static void refuseSecondInstance(Alert& alert);
@@ -95,7 +95,7 @@ public:
     Clipboard& clipboard;
     ClipStore& clipDb;
     UserDefaults& defaults;
-    Tessarine* tessarine() const { return m_tessarine; }
+    TrayController* trayController() const { return m_trayController; }
     EventTap* tapEvent() const { return m_tapEvent; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }
     // The software updater and the login item, for the System pane; may be null.
@@ -116,7 +116,7 @@ public:
     bool internetStatus = false;
     int startCounter = 0;
     // The pop-up clip-set menu is open.
-    bool customMenuOpen = false;
+    bool clipSetPopupMenuOpen = false;
     bool speechFlag = false;
     bool showDlgFirstTime = false;
     bool dictationRunning = false;
@@ -222,7 +222,7 @@ private:
     void copyIntoClipset(const QString& name);
     void popStatusMenu(bool history);
     void statusMenuClosed();
-    void doublePress(QTimer*& timer, void (AppDelegate::*single)(), void (AppDelegate::*twice)());
+    void doublePress(QTimer*& timer, void (ApplicationShell::*single)(), void (ApplicationShell::*twice)());
     void openClipsetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
@@ -234,7 +234,7 @@ private:
     SyncHooks m_sync;
     std::unique_ptr<ShellHotKeys> m_hotKeys;
     EventTap* m_tapEvent = nullptr;
-    Tessarine* m_tessarine = nullptr;
+    TrayController* m_trayController = nullptr;
     DayChangeWatcher* m_dayChange = nullptr;
     QTimer* m_updateTimer = nullptr;
     QTimer* m_copyMenuTimer = nullptr;
@@ -242,5 +242,5 @@ private:
     QTimer* m_speechRecTimer = nullptr;
     QPointer<ClipManagerWindow> m_dictationWindow;
     bool m_launchComplete = false;
-    bool m_customMenuIsCopy = false;
+    bool m_clipSetPopupMenuIsCopy = false;
 };

@@ -42,7 +42,7 @@ QString paddedOk()
 
 } // namespace
 
-std::vector<ClipSet> AppDelegate::clipsetsByCreation()
+std::vector<ClipSet> ApplicationShell::clipsetsByCreation()
 {
     std::vector<ClipSet> sets = clipDb.fetchAllClipsets();
     std::stable_sort(sets.begin(), sets.end(), createdEarlier);
@@ -52,7 +52,7 @@ std::vector<ClipSet> AppDelegate::clipsetsByCreation()
 // ---------------------------------------------------------------------------
 // Copying into a clip set
 
-void AppDelegate::copyIntoClipset(const QString& name)
+void ApplicationShell::copyIntoClipset(const QString& name)
 {
     // Copies go to the set for half a second, then back to the set the user
     // had chosen (not always "History").
@@ -65,7 +65,7 @@ void AppDelegate::copyIntoClipset(const QString& name)
     });
 }
 
-void AppDelegate::copytoClipset(int number)
+void ApplicationShell::copytoClipset(int number)
 {
     const std::vector<ClipSet> sets = clipsetsByCreation();
     int count = 0;
@@ -94,24 +94,24 @@ void AppDelegate::copytoClipset(int number)
     copyIntoClipset(target->name);
 }
 
-void AppDelegate::copyTextAction(const QString& clipsetName)
+void ApplicationShell::copyTextAction(const QString& clipsetName)
 {
     copyIntoClipset(clipsetName);
 }
 
-void AppDelegate::copyHotKey()
+void ApplicationShell::copyHotKey()
 {
     clipboard.clipAppend = true;
     m_services.keySender.sendCopy();
 }
 
-void AppDelegate::toggleClipBoard()
+void ApplicationShell::toggleClipBoard()
 {
     if (defaults.boolForKey(DefaultsKey::ClipCommandToggle))
         clipboard.toggleClipBoard();
 }
 
-void AppDelegate::selClipsetForCopy(int number)
+void ApplicationShell::selClipsetForCopy(int number)
 {
     const std::vector<ClipSet> sets = clipsetsByCreation();
     if (number < 0 || size_t(number) >= sets.size()) {
@@ -124,7 +124,7 @@ void AppDelegate::selClipsetForCopy(int number)
             AlertStyle::Informational,
             {}});
         if (answer == 0)
-            m_tessarine->openClipManager();
+            m_trayController->openClipManager();
         return;
     }
     const ClipSet& set = sets[size_t(number)];
@@ -150,7 +150,7 @@ void AppDelegate::selClipsetForCopy(int number)
 // ---------------------------------------------------------------------------
 // History
 
-void AppDelegate::clearAllHistoryClips()
+void ApplicationShell::clearAllHistoryClips()
 {
     if (defaults.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
         if (showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
@@ -175,21 +175,21 @@ void AppDelegate::clearAllHistoryClips()
 // ---------------------------------------------------------------------------
 // The status menus
 
-void AppDelegate::popStatusMenu(bool history)
+void ApplicationShell::popStatusMenu(bool history)
 {
     openedMenuType = history ? 1 : 2;
     m_services.hotKeys.unregisterHotKey(history ? QString(HotKeyID::TessarineOpenMenuLocKey)
                                                 : QString(HotKeyID::TessarineOpenArchMenuLocKey));
     if (defaults.boolForKey(DefaultsKey::MenuLocation))
-        m_tessarine->popUpAtMouse(history);
+        m_trayController->popUpAtMouse(history);
     else
-        m_tessarine->statusBarButtonClicked();
+        m_trayController->statusBarButtonClicked();
     // No menu came up (it is still being built): nothing would re-arm the key.
-    if (!m_tessarine->isMenuOpen())
+    if (!m_trayController->isMenuOpen())
         statusMenuClosed();
 }
 
-void AppDelegate::statusMenuClosed()
+void ApplicationShell::statusMenuClosed()
 {
     if (openedMenuType == 1)
         registerOpenHistoryMenuHotKey();
@@ -198,12 +198,12 @@ void AppDelegate::statusMenuClosed()
     openedMenuType = 0;
 }
 
-void AppDelegate::openHistoryClipsMenu()
+void ApplicationShell::openHistoryClipsMenu()
 {
     popStatusMenu(true);
 }
 
-void AppDelegate::openArchiveClipsMenu()
+void ApplicationShell::openArchiveClipsMenu()
 {
     popStatusMenu(false);
 }
@@ -211,22 +211,22 @@ void AppDelegate::openArchiveClipsMenu()
 // ---------------------------------------------------------------------------
 // Windows
 
-void AppDelegate::openOCR()
+void ApplicationShell::openOCR()
 {
-    m_tessarine->ocrAction();
+    m_trayController->ocrAction();
 }
 
-void AppDelegate::openEmoji()
+void ApplicationShell::openEmoji()
 {
-    m_tessarine->openEmojiAction();
+    m_trayController->openEmojiAction();
 }
 
-void AppDelegate::openTessarineAI()
+void ApplicationShell::openTessarineAI()
 {
     runOrSay(m_windows.toggleAIWindow, "The AI window");
 }
 
-void AppDelegate::openClipBrowser()
+void ApplicationShell::openClipBrowser()
 {
     const QString side = defaults.stringForKey(DefaultsKey::CursorAgainstSide);
     if (isClipBrowserOpen()) {
@@ -242,7 +242,7 @@ void AppDelegate::openClipBrowser()
     m_windows.openClipBrowser(known ? side : QString(CursorSide::TopCenter));
 }
 
-void AppDelegate::openClipBrowserWithPosition(const QString& side)
+void ApplicationShell::openClipBrowserWithPosition(const QString& side)
 {
     if (isClipBrowserOpen())
         closeClipBrowser();
@@ -258,8 +258,8 @@ void AppDelegate::openClipBrowserWithPosition(const QString& side)
 // ---------------------------------------------------------------------------
 // Double Ctrl+C and Ctrl+V
 
-void AppDelegate::doublePress(QTimer*& timer, void (AppDelegate::*single)(),
-                              void (AppDelegate::*twice)())
+void ApplicationShell::doublePress(QTimer*& timer, void (ApplicationShell::*single)(),
+                              void (ApplicationShell::*twice)())
 {
     if (timer) {
         timer->stop();
@@ -274,19 +274,19 @@ void AppDelegate::doublePress(QTimer*& timer, void (AppDelegate::*single)(),
     timer->start(int(kDoublePressInterval * 1000));
 }
 
-void AppDelegate::copyHotKeyActionMenu()
+void ApplicationShell::copyHotKeyActionMenu()
 {
-    doublePress(m_copyMenuTimer, &AppDelegate::showCopyMenu,
-                &AppDelegate::openTextSelectionClipsetMenu);
+    doublePress(m_copyMenuTimer, &ApplicationShell::showCopyMenu,
+                &ApplicationShell::openTextSelectionClipsetMenu);
 }
 
-void AppDelegate::pasteHotKeyActionMenu()
+void ApplicationShell::pasteHotKeyActionMenu()
 {
-    doublePress(m_pasteMenuTimer, &AppDelegate::showPasteMenu,
-                &AppDelegate::openPasteSelectionClipsetMenu);
+    doublePress(m_pasteMenuTimer, &ApplicationShell::showPasteMenu,
+                &ApplicationShell::openPasteSelectionClipsetMenu);
 }
 
-void AppDelegate::showCopyMenu()
+void ApplicationShell::showCopyMenu()
 {
     if (m_copyMenuTimer) {
         m_copyMenuTimer->deleteLater();
@@ -295,7 +295,7 @@ void AppDelegate::showCopyMenu()
     clipboard.sendCopyKeystroke();
 }
 
-void AppDelegate::showPasteMenu()
+void ApplicationShell::showPasteMenu()
 {
     if (m_pasteMenuTimer) {
         m_pasteMenuTimer->deleteLater();
@@ -307,7 +307,7 @@ void AppDelegate::showPasteMenu()
 // ---------------------------------------------------------------------------
 // The pop-up clip-set menus
 
-void AppDelegate::openTextSelectionClipsetMenu()
+void ApplicationShell::openTextSelectionClipsetMenu()
 {
     const std::optional<QString> text =
         clipboard.pasteboard().string(QString(PasteboardType::String));
@@ -316,17 +316,17 @@ void AppDelegate::openTextSelectionClipsetMenu()
     openClipsetMenu(true);
 }
 
-void AppDelegate::openPasteSelectionClipsetMenu()
+void ApplicationShell::openPasteSelectionClipsetMenu()
 {
     openClipsetMenu(false);
 }
 
-void AppDelegate::openClipsetMenu(bool copyMenu)
+void ApplicationShell::openClipsetMenu(bool copyMenu)
 {
     const MenuGroup group = copyMenu ? MenuGroup::copy : MenuGroup::paste;
-    if (customMenuOpen) {
+    if (clipSetPopupMenuOpen) {
         // Its hot key again (or the other menu's): the open menu closes.
-        customMenuOpen = false;
+        clipSetPopupMenuOpen = false;
         if (m_windows.closeClipsetMenu)
             m_windows.closeClipsetMenu();
         m_hotKeys->armMenuGroup(group);
@@ -338,13 +338,13 @@ void AppDelegate::openClipsetMenu(bool copyMenu)
         return;
     }
     m_hotKeys->disarmMenuGroup(group);
-    customMenuOpen = true;
-    m_customMenuIsCopy = copyMenu;
-    QPointer<AppDelegate> self(this);
+    clipSetPopupMenuOpen = true;
+    m_clipSetPopupMenuIsCopy = copyMenu;
+    QPointer<ApplicationShell> self(this);
     m_windows.openClipsetMenu(copyMenu, [self, group] {
         if (!self)
             return;
-        self->customMenuOpen = false;
+        self->clipSetPopupMenuOpen = false;
         self->m_hotKeys->armMenuGroup(group);
     });
 }

@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void AppDelegate::pruneSharedLinks()
+void ApplicationShell::pruneSharedLinks()
 {
     SharedLinkExpiry* expiry = m_services.sharedLinks;
     if (!expiry)
@@ -62,7 +62,7 @@ void AppDelegate::pruneSharedLinks()
     }
 }
 
-void AppDelegate::handleFileShared(const DistributedNotification& notification)
+void ApplicationShell::handleFileShared(const DistributedNotification& notification)
 {
     const SharedFileRequest request =
         SharedFileRequest::evaluate(notification, m_services.shareHelpers);
@@ -87,7 +87,7 @@ void AppDelegate::handleFileShared(const DistributedNotification& notification)
                                            notification.object);
         // The sharing window shows the file; nothing is published until the
         // user confirms there.
-        m_tessarine->shareFile(request.path);
+        m_trayController->shareFile(request.path);
         return;
     }
 }

@@ -46,14 +46,14 @@ QIcon dimmed(const QIcon& icon)
 
 } // namespace
 
-Tessarine::Tessarine(const TessarineServices& services, const ShellWindows& windows,
+TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
                      QObject* parent)
     : QObject(parent), defaults(services.defaults), clipboard(services.clipboard),
       clipsController(services.clipsController), currClipset(ClipSetName::History),
       m_services(services), m_windows(windows),
       m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
 {
-    m_statusItem = new StatusItem(this);
+    m_trayIcon = new TrayIcon(this);
     menu = new QMenu;
     clipsetSubMenu = new QMenu;
     adoptClipMenus(new QMenu, new QMenu);
@@ -66,33 +66,33 @@ Tessarine::Tessarine(const TessarineServices& services, const ShellWindows& wind
                                        [this](const Notification&) { redrawMainMenu(); });
 }
 
-Tessarine::~Tessarine()
+TrayController::~TrayController()
 {
-    delete cusInfMenu;
+    delete trayClipMenu;
     delete favMenu;
     delete clipsetSubMenu;
     delete menu;
 }
 
-void Tessarine::adoptClipMenus(QMenu* main, QMenu* favourites)
+void TrayController::adoptClipMenus(QMenu* main, QMenu* favourites)
 {
-    cusInfMenu = main;
+    trayClipMenu = main;
     favMenu = favourites;
-    cusInfMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
+    trayClipMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
     favMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
-    for (QMenu* clipMenu : {cusInfMenu, favMenu}) {
+    for (QMenu* clipMenu : {trayClipMenu, favMenu}) {
         clipMenu->setToolTipsVisible(true);
-        connect(clipMenu, &QMenu::aboutToHide, this, &Tessarine::menuClosed);
+        connect(clipMenu, &QMenu::aboutToHide, this, &TrayController::menuClosed);
     }
     if (m_pagingByHover)
-        connect(cusInfMenu, &QMenu::hovered, this, &Tessarine::pagingCheck);
+        connect(trayClipMenu, &QMenu::hovered, this, &TrayController::pagingCheck);
 }
 
-void Tessarine::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose)
+void TrayController::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose)
 {
     if (!main || !favourites)
         return;
-    for (QMenu* old : {cusInfMenu, favMenu}) {
+    for (QMenu* old : {trayClipMenu, favMenu}) {
         old->disconnect(this);
         old->hide();
         old->deleteLater();
@@ -104,7 +104,7 @@ void Tessarine::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnCl
         redrawMainMenu();
 }
 
-void Tessarine::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
+void TrayController::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
 {
     if (!rows)
         return;
@@ -116,7 +116,7 @@ void Tessarine::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
 // ---------------------------------------------------------------------------
 // Status item
 
-void Tessarine::setupStatusItem()
+void TrayController::setUpTrayIcon()
 {
     if (m_setUp)
         return;
@@ -124,11 +124,11 @@ void Tessarine::setupStatusItem()
     if (menuState == MenuState::uninitialized)
         redrawMainMenu();
     m_icon = QIcon(QStringLiteral(":/icons/tessarine.svg"));
-    m_statusItem->setIcon(m_icon);
-    m_statusItem->setToolTip(QStringLiteral("Tessarine"));
-    connect(m_statusItem, &StatusItem::clicked, this, &Tessarine::statusBarButtonClicked);
-    connect(m_statusItem, &StatusItem::rightClicked, this, &Tessarine::statusBarButtonClicked);
-    m_statusItem->show();
+    m_trayIcon->setIcon(m_icon);
+    m_trayIcon->setToolTip(QStringLiteral("Tessarine"));
+    connect(m_trayIcon, &TrayIcon::clicked, this, &TrayController::statusBarButtonClicked);
+    connect(m_trayIcon, &TrayIcon::rightClicked, this, &TrayController::statusBarButtonClicked);
+    m_trayIcon->show();
     menu->setProperty("autoenablesItems", false);
     index = 0;
     clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
@@ -137,38 +137,38 @@ void Tessarine::setupStatusItem()
     clipboard.startWatching();
 }
 
-void Tessarine::statusBarButtonClicked()
+void TrayController::statusBarButtonClicked()
 {
     if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier) {
         openJotletNoteWindow();
         return;
     }
-    if (!cusInfMenu->actions().isEmpty()) {
-        m_statusItem->popUpMenu(cusInfMenu);
+    if (!trayClipMenu->actions().isEmpty()) {
+        m_trayIcon->popUpMenu(trayClipMenu);
         return;
     }
     Dispatch::mainAfter(0.5, this, [this] { redrawMainMenu(); });
 }
 
-void Tessarine::popUpAtMouse(bool mainMenu)
+void TrayController::popUpAtMouse(bool mainMenu)
 {
-    QMenu* target = mainMenu ? cusInfMenu : favMenu;
+    QMenu* target = mainMenu ? trayClipMenu : favMenu;
     target->popup(QCursor::pos());
 }
 
-void Tessarine::showCopyFeedback()
+void TrayController::showCopyFeedback()
 {
     if (!m_icon.isNull()) {
-        m_statusItem->setIcon(dimmed(m_icon));
-        Dispatch::mainAfter(kFeedbackMs / 1000.0, this, [this] { m_statusItem->setIcon(m_icon); });
+        m_trayIcon->setIcon(dimmed(m_icon));
+        Dispatch::mainAfter(kFeedbackMs / 1000.0, this, [this] { m_trayIcon->setIcon(m_icon); });
     }
     if (defaults.boolForKey(DefaultsKey::CopySound) && m_services.sound)
         m_services.sound->play(QStringLiteral("Tink"));
 }
 
-QPointF Tessarine::statusItemScreenRect() const
+QPointF TrayController::trayIconScreenPoint() const
 {
-    const QRect geometry = m_statusItem ? m_statusItem->geometry() : QRect();
+    const QRect geometry = m_trayIcon ? m_trayIcon->geometry() : QRect();
     if (geometry.isValid() && !geometry.isEmpty())
         return QPointF(geometry.left(), geometry.bottom() + 1);
     // No tray, or it tells nothing of the icon's place: the top right of the
@@ -177,10 +177,10 @@ QPointF Tessarine::statusItemScreenRect() const
     if (!screen)
         return QPointF();
     const QRect area = screen->availableGeometry();
-    return QPointF(area.right() + 1 - kStatusItemFallbackWidth, area.top());
+    return QPointF(area.right() + 1 - kTrayIconFallbackWidth, area.top());
 }
 
-ShownClipKinds Tessarine::shownKinds() const
+ShownClipKinds TrayController::shownKinds() const
 {
     ShownClipKinds kinds;
     kinds.text = txtClipStatus;
@@ -191,18 +191,18 @@ ShownClipKinds Tessarine::shownKinds() const
     return kinds;
 }
 
-bool Tessarine::isClipTypeShown(const QString& category) const
+bool TrayController::isClipTypeShown(const QString& category) const
 {
     return shownKinds().shows(category);
 }
 
-void Tessarine::applyClipsMaxWidth(QMenu* target)
+void TrayController::applyClipsMaxWidth(QMenu* target)
 {
     if (target)
         m_rows->applyClipsMaxWidth(target, int(defaults.integerForKey(DefaultsKey::ClipsMaxWidth)));
 }
 
-void Tessarine::copyKindFlags()
+void TrayController::copyKindFlags()
 {
     const ShownClipKinds kinds = ShownClipKinds::fromSettings(defaults);
     txtClipStatus = kinds.text;
@@ -215,7 +215,7 @@ void Tessarine::copyKindFlags()
 // ---------------------------------------------------------------------------
 // Rows
 
-void Tessarine::rowClicked(const ClipRowClick& click)
+void TrayController::rowClicked(const ClipRowClick& click)
 {
     const Qt::KeyboardModifiers modifiers =
         click.modifiers &
@@ -247,7 +247,7 @@ void Tessarine::rowClicked(const ClipRowClick& click)
     scheduleQueuedPaste();
 }
 
-void Tessarine::scheduleQueuedPaste()
+void TrayController::scheduleQueuedPaste()
 {
     // Runs after the menu has gone and after the row's own click handler.
     Dispatch::mainAsync(this, [this] {
@@ -264,7 +264,7 @@ void Tessarine::scheduleQueuedPaste()
     });
 }
 
-void Tessarine::menuClosed()
+void TrayController::menuClosed()
 {
     if (!m_menusPasteOnClose)
         scheduleQueuedPaste();

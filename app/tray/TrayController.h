@@ -26,14 +26,14 @@ class ClipStore;
 class NotificationCenter;
 class QMenu;
 class Sound;
-class StatusItem;
+class TrayIcon;
 class UserDefaults;
 class Workspace;
 struct ClipRowClick;
 struct ShellWindows;
 
 // What the main controller works with; none is owned.
-struct TessarineServices {
+struct TrayControllerServices {
     Clipboard& clipboard;
     ClipStore& clipsController;
     UserDefaults& defaults;
@@ -54,20 +54,20 @@ struct TessarineServices {
 // one rebuild, and a rebuild waits while one of the menus is open. A clip
 // set's submenu is filled when it opens; the main menu gets its rows a page
 // of 100 at a time as the user reaches the last one.
-class Tessarine : public QObject {
+class TrayController : public QObject {
     Q_OBJECT
 public:
     enum class MenuState { uninitialized, initializing, initialized, reloading };
 
-    Tessarine(const TessarineServices& services, const ShellWindows& windows,
+    TrayController(const TrayControllerServices& services, const ShellWindows& windows,
               QObject* parent = nullptr);
-    ~Tessarine() override;
+    ~TrayController() override;
 
     // --- Fields ---------------------------------------------------------
     UserDefaults& defaults;
     Clipboard& clipboard;
     ClipStore& clipsController;
-    StatusItem* statusItem() const { return m_statusItem; }
+    TrayIcon* trayIcon() const { return m_trayIcon; }
     // The second menu object; nothing adds clip rows to it.
     QMenu* menu = nullptr;
     int index = 0;
@@ -77,7 +77,7 @@ public:
     bool urlClipStatus = false;
     bool pdfClipStatus = false;
     bool csvClipStatus = false;
-    QMenu* cusInfMenu = nullptr;
+    QMenu* trayClipMenu = nullptr;
     QMenu* favMenu = nullptr;
     // The main menu's clips, read a page at a time: the rows made
     // (loadedItems of them) and the page read ahead of them.
@@ -106,15 +106,15 @@ public:
     ApplicationMenuActions applicationActions;
 
     // --- Status item ------------------------------------------------------
-    void setupStatusItem();
-    bool isStatusItemSetUp() const { return m_setUp; }
+    void setUpTrayIcon();
+    bool isTrayIconSetUp() const { return m_setUp; }
     void statusBarButtonClicked();
     void showCopyFeedback();
     // The bottom-left corner of the tray icon on the screen; without a place
     // for the icon, the top of the screen an icon's width left of its right
     // edge.
-    QPointF statusItemScreenRect() const;
-    static constexpr int kStatusItemFallbackWidth = 30;
+    QPointF trayIconScreenPoint() const;
+    static constexpr int kTrayIconFallbackWidth = 30;
     // Pops the main (true) or favourites (false) menu at the mouse.
     void popUpAtMouse(bool mainMenu);
 
@@ -126,7 +126,7 @@ public:
     // --- Menu building ---------------------------------------------------
     // Requests a rebuild; callable from any thread, returns at once.
     void redrawMainMenu();
-    void loadMoreClipMenuItems();
+    void loadMoreMainMenuRows();
     // The clips of the main menu's next page, read ahead of its rows (so
     // their content can be prepared before the user gets there).
     std::vector<Clip> nextMainMenuPage();
@@ -207,9 +207,9 @@ private:
                           const std::function<void()>& action);
     ApplicationMenuActions applicationMenuActions();
 
-    const TessarineServices m_services;
+    const TrayControllerServices m_services;
     const ShellWindows& m_windows;
-    StatusItem* m_statusItem = nullptr;
+    TrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<ClipMenuRows> m_rows;
     ClipManagerWindows* m_cmWindows = nullptr;
     QIcon m_icon;

@@ -25,7 +25,7 @@
 // ---------------------------------------------------------------------------
 // Numbered paste
 
-void Tessarine::pasteClipByNumber(const QString& text)
+void TrayController::pasteClipByNumber(const QString& text)
 {
     if (isFrontmostAppExcluded(m_services.workspace, defaults))
         return;
@@ -109,7 +109,7 @@ void Tessarine::pasteClipByNumber(const QString& text)
         clipboard.pasteMultiple();
 }
 
-void Tessarine::deleteHighlightedClipRow()
+void TrayController::deleteHighlightedClipRow()
 {
     // `menu` holds no clip rows; the clip menus' own key handling deletes the
     // highlighted row while they are open.
@@ -118,7 +118,7 @@ void Tessarine::deleteHighlightedClipRow()
 // ---------------------------------------------------------------------------
 // Commands
 
-ApplicationMenuActions Tessarine::applicationMenuActions()
+ApplicationMenuActions TrayController::applicationMenuActions()
 {
     ApplicationMenuActions actions = applicationActions;
     actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
@@ -134,63 +134,63 @@ ApplicationMenuActions Tessarine::applicationMenuActions()
     return actions;
 }
 
-void Tessarine::openJotletNoteWindow()
+void TrayController::openJotletNoteWindow()
 {
     runOrSay(m_windows.openNoteWindow, "The note window");
 }
 
-void Tessarine::ocrAction()
+void TrayController::ocrAction()
 {
     runOrSay(m_windows.captureScreenText, "Grabbing text from the screen");
 }
 
-void Tessarine::openEmojiAction()
+void TrayController::openEmojiAction()
 {
     runOrSay(m_windows.toggleEmojiPicker, "The emoji picker");
 }
 
-void Tessarine::openSyncPreferencesPane()
+void TrayController::openSyncPreferencesPane()
 {
     runOrSay(m_windows.showPreferencesAdvanced, "The preferences window");
 }
 
-void Tessarine::appleServiceAction()
+void TrayController::appleServiceAction()
 {
     runOrSay(m_windows.showServiceStatus, "The service status window");
 }
 
-void Tessarine::perferences()
+void TrayController::perferences()
 {
     runOrSay(m_windows.showPreferences, "The preferences window");
 }
 
-void Tessarine::tessarineAIAction()
+void TrayController::tessarineAIAction()
 {
     runOrSay(m_windows.showAIWindow, "The AI window");
 }
 
-void Tessarine::checkforUpdatesAction()
+void TrayController::checkforUpdatesAction()
 {
     if (applicationActions.checkforUpdatesAction)
         applicationActions.checkforUpdatesAction();
 }
 
-void Tessarine::clipsetQMarkAction()
+void TrayController::clipsetQMarkAction()
 {
     m_services.workspace.openUrl(WebLink::manualSectionUrl(QLatin1StringView("#Clip-Sets")));
 }
 
-void Tessarine::onlineHelpAction()
+void TrayController::onlineHelpAction()
 {
     m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
 }
 
-void Tessarine::sendFeedbackAction()
+void TrayController::sendFeedbackAction()
 {
     m_services.workspace.openUrl(WebLink::url(WebLink::Support));
 }
 
-void Tessarine::shareFileAction()
+void TrayController::shareFileAction()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = ShareItemChooser::choose(folder);
@@ -198,7 +198,7 @@ void Tessarine::shareFileAction()
         shareFile(path);
 }
 
-void Tessarine::shareFile(const QString& path)
+void TrayController::shareFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
@@ -207,14 +207,14 @@ void Tessarine::shareFile(const QString& path)
         return;
     }
     // The check may answer later (it reads the keyring on a worker).
-    QPointer<Tessarine> self(this);
+    QPointer<TrayController> self(this);
     m_windows.checkDriveEnabled([self, path] {
         if (self)
             self->openSharingWindow(path);
     });
 }
 
-void Tessarine::openSharingWindow(const QString& path)
+void TrayController::openSharingWindow(const QString& path)
 {
     if (!m_windows.shareFile) {
         ShellWindows::unavailable("Sharing files");
@@ -223,28 +223,28 @@ void Tessarine::openSharingWindow(const QString& path)
     m_windows.shareFile(path);
 }
 
-void Tessarine::createClipMgrClipset()
+void TrayController::createClipMgrClipset()
 {
     m_services.notifications.post(NotificationName::SelectClipSet,
                                   SelectClipSetCommand::NewClipSet);
 }
 
-void Tessarine::deleteClipMgrClipset()
+void TrayController::deleteClipMgrClipset()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Delete);
 }
 
-void Tessarine::renameClipMgrClipset()
+void TrayController::renameClipMgrClipset()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Rename);
 }
 
-void Tessarine::exportClipMgrClipset()
+void TrayController::exportClipMgrClipset()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Export);
 }
 
-void Tessarine::scriptItemClipMgrClip(const QString& title)
+void TrayController::scriptItemClipMgrClip(const QString& title)
 {
     m_services.notifications.post(NotificationName::RefreshClipListColumn,
                                   title.isNull() ? QStringLiteral("") : title);
@@ -253,33 +253,33 @@ void Tessarine::scriptItemClipMgrClip(const QString& title)
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void Tessarine::openClipManager()
+void TrayController::openClipManager()
 {
     m_cmWindows->openClipManager();
 }
 
-void Tessarine::openClipManagerForNewClipSet()
+void TrayController::openClipManagerForNewClipSet()
 {
     m_cmWindows->openClipManagerForNewClipSet();
 }
 
-void Tessarine::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
+void TrayController::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
 {
     m_cmWindows->openClipManagerOnClip(clipsetName, createdDate);
 }
 
-void Tessarine::createNewClipManagWithSelClip(const QString& clipsetName,
+void TrayController::createNewClipManagWithSelClip(const QString& clipsetName,
                                               const QDateTime& createdDate)
 {
     m_cmWindows->createNewClipManagWithSelClip(clipsetName, createdDate);
 }
 
-void Tessarine::forgetClipManagerTitled(const QString& title)
+void TrayController::forgetClipManagerTitled(const QString& title)
 {
     m_cmWindows->forgetClipManagerTitled(title);
 }
 
-void Tessarine::closeAllClipManagers()
+void TrayController::closeAllClipManagers()
 {
     m_cmWindows->closeAllClipManagers();
 }

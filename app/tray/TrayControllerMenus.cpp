@@ -109,21 +109,21 @@ private:
 // ---------------------------------------------------------------------------
 // Requests
 
-void Tessarine::redrawMainMenu()
+void TrayController::redrawMainMenu()
 {
     if (QThread::currentThread() == thread()) {
         requestRebuild();
         return;
     }
-    QMetaObject::invokeMethod(this, &Tessarine::requestRebuild, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TrayController::requestRebuild, Qt::QueuedConnection);
 }
 
-bool Tessarine::isMenuOpen() const
+bool TrayController::isMenuOpen() const
 {
-    return cusInfMenu->isVisible() || favMenu->isVisible();
+    return trayClipMenu->isVisible() || favMenu->isVisible();
 }
 
-void Tessarine::prepareClipsetMenu(QMenu* setMenu)
+void TrayController::prepareClipsetMenu(QMenu* setMenu)
 {
     const std::function<void()> fill = m_pendingFills.take(setMenu);
     if (fill) {
@@ -132,7 +132,7 @@ void Tessarine::prepareClipsetMenu(QMenu* setMenu)
     }
 }
 
-void Tessarine::requestRebuild()
+void TrayController::requestRebuild()
 {
     m_rebuildPending = true;
     if (m_rebuildScheduled)
@@ -146,7 +146,7 @@ void Tessarine::requestRebuild()
     });
 }
 
-void Tessarine::performRebuild()
+void TrayController::performRebuild()
 {
     if (!m_rebuildPending || m_rebuilding)
         return;
@@ -170,9 +170,9 @@ void Tessarine::performRebuild()
 // ---------------------------------------------------------------------------
 // The rebuild
 
-void Tessarine::resetMenus()
+void TrayController::resetMenus()
 {
-    for (QMenu* target : {cusInfMenu, favMenu, clipsetSubMenu}) {
+    for (QMenu* target : {trayClipMenu, favMenu, clipsetSubMenu}) {
         // The rows and fixed items the menu owns are deleted with clear(); the
         // submenus it owns go as well.
         target->clear();
@@ -185,7 +185,7 @@ void Tessarine::resetMenus()
     m_mainMenuClips->clear();
 }
 
-void Tessarine::reloadMenus()
+void TrayController::reloadMenus()
 {
     resetMenus();
     addMenuHeaderItems();
@@ -193,7 +193,7 @@ void Tessarine::reloadMenus()
     buildMainMenu();
 }
 
-QAction* Tessarine::addFixedItem(QMenu* target, const QString& title, int tag,
+QAction* TrayController::addFixedItem(QMenu* target, const QString& title, int tag,
                                  const std::function<void()>& action)
 {
     auto* item = new QAction(title, target);
@@ -204,34 +204,34 @@ QAction* Tessarine::addFixedItem(QMenu* target, const QString& title, int tag,
     return item;
 }
 
-void Tessarine::addMenuHeaderItems()
+void TrayController::addMenuHeaderItems()
 {
     const ApplicationMenuActions actions = applicationMenuActions();
-    cusInfMenu->addAction(ApplicationMenuItem::make(defaults, actions, cusInfMenu));
-    setMenuTag(cusInfMenu->addSeparator(), -2);
-    m_rows->makeFilterItem(cusInfMenu);
-    setMenuTag(cusInfMenu->addSeparator(), -4);
+    trayClipMenu->addAction(ApplicationMenuItem::make(defaults, actions, trayClipMenu));
+    setMenuTag(trayClipMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(trayClipMenu);
+    setMenuTag(trayClipMenu->addSeparator(), -4);
 
     favMenu->addAction(ApplicationMenuItem::make(defaults, actions, favMenu));
     setMenuTag(favMenu->addSeparator(), -2);
     m_rows->makeFilterItem(favMenu);
 }
 
-bool Tessarine::isDarkAppearance() const
+bool TrayController::isDarkAppearance() const
 {
     if (m_services.appearance)
         return m_services.appearance->isDarkMode();
     return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-QColor Tessarine::rowColour(int colourIndex, bool isHistory) const
+QColor TrayController::rowColour(int colourIndex, bool isHistory) const
 {
     if (isHistory || isDarkAppearance())
         return QColor(Qt::transparent);
     return ClipsetPalette::colour(colourIndex);
 }
 
-bool Tessarine::isValidForMenu(const Clip& clip)
+bool TrayController::isValidForMenu(const Clip& clip)
 {
     if (isListableClip(clip))
         return true;
@@ -249,12 +249,12 @@ bool Tessarine::isValidForMenu(const Clip& clip)
     return false;
 }
 
-bool Tessarine::isNumberedInMenus(const Clip& clip)
+bool TrayController::isNumberedInMenus(const Clip& clip)
 {
     return isValidForMenu(clip) && isNumberedClip(clip, shownKinds());
 }
 
-void Tessarine::buildMainMenu()
+void TrayController::buildMainMenu()
 {
     sortClipsetsFixedFirst(clipsetItems);
     copyKindFlags();
@@ -269,11 +269,11 @@ void Tessarine::buildMainMenu()
         }
     }
 
-    addFixedItem(cusInfMenu, QString::fromLatin1(kClipManagerTitle), -5,
+    addFixedItem(trayClipMenu, QString::fromLatin1(kClipManagerTitle), -5,
                  [this] { openClipManager(); });
-    QAction* clipSetsItem = addFixedItem(cusInfMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
-    QAction* clip0Item = addFixedItem(cusInfMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
-    setMenuTag(cusInfMenu->addSeparator(), -8);
+    QAction* clipSetsItem = addFixedItem(trayClipMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
+    QAction* clip0Item = addFixedItem(trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
+    setMenuTag(trayClipMenu->addSeparator(), -8);
 
     addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
                  [this] { openClipManagerForNewClipSet(); });
@@ -340,14 +340,14 @@ void Tessarine::buildMainMenu()
     help->setFont(bold);
     clipSetsItem->setMenu(clipsetSubMenu);
 
-    loadMoreClipMenuItems();
+    loadMoreMainMenuRows();
 
     // The per-clip actions of clip 0.
-    const QList<QAction*> items = cusInfMenu->actions();
+    const QList<QAction*> items = trayClipMenu->actions();
     QMenu* clip0Actions = nullptr;
     for (QAction* item : items)
         if (m_rows->isClipRow(item)) {
-            clip0Actions = m_rows->makeContextSubmenu(item, cusInfMenu);
+            clip0Actions = m_rows->makeContextSubmenu(item, trayClipMenu);
             break;
         }
     if (clip0Actions)
@@ -356,7 +356,7 @@ void Tessarine::buildMainMenu()
         clip0Item->setEnabled(false);
 }
 
-void Tessarine::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
+void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
                                 const QColor& colour)
 {
     const bool isHistory = set.name == ClipSetName::History;
@@ -392,7 +392,7 @@ void Tessarine::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumbe
     }
 }
 
-void Tessarine::loadMoreClipMenuItems()
+void TrayController::loadMoreMainMenuRows()
 {
     if (isLoading)
         return;
@@ -402,15 +402,15 @@ void Tessarine::loadMoreClipMenuItems()
     const int end = std::min<int>(start + itemsPerPage, m_mainMenuClips->size());
     for (int i = start; i < end; ++i) {
         const Clip& clip = m_mainMenuClips->clips()[size_t(i)];
-        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), cusInfMenu);
+        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), trayClipMenu);
         m_rows->setNumberLabel(row, QString::number(i));
-        cusInfMenu->addAction(row);
+        trayClipMenu->addAction(row);
     }
     loadedItems = std::max(loadedItems, end);
     isLoading = false;
 }
 
-std::vector<Clip> Tessarine::nextMainMenuPage()
+std::vector<Clip> TrayController::nextMainMenuPage()
 {
     m_mainMenuClips->readUpTo(loadedItems + itemsPerPage);
     const std::vector<Clip>& clips = m_mainMenuClips->clips();
@@ -419,9 +419,9 @@ std::vector<Clip> Tessarine::nextMainMenuPage()
     return std::vector<Clip>(clips.begin() + loadedItems, clips.end());
 }
 
-void Tessarine::pagingCheck(QAction* highlighted)
+void TrayController::pagingCheck(QAction* highlighted)
 {
-    const QList<QAction*> items = cusInfMenu->actions();
+    const QList<QAction*> items = trayClipMenu->actions();
     if (items.isEmpty() || highlighted != items.last())
         return;
     if (items.size() <= kPagingThreshold)
@@ -430,5 +430,5 @@ void Tessarine::pagingCheck(QAction* highlighted)
         return;
     if (openedMenuType && openedMenuType() == 2)
         return;
-    loadMoreClipMenuItems();
+    loadMoreMainMenuRows();
 }

@@ -59,7 +59,7 @@ double msSince(const QElapsedTimer& timer)
 
 // --- What is measured ----------------------------------------------------
 
-enum class Program { Tessarine, CopyQ };
+enum class Program { TrayController, CopyQ };
 enum class Store { Empty, TenThousandTexts };
 
 struct Subject {
@@ -526,7 +526,7 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
     QThread::sleep(3);
     // CopyQ's history is read through its own command line.
     std::unique_ptr<StoreWatch> store;
-    if (subject.program == Program::Tessarine) {
+    if (subject.program == Program::TrayController) {
         store = std::make_unique<StoreWatch>();
         if (!store->isValid()) {
             state.SkipWithError("no store");
@@ -578,8 +578,8 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
     running.stop();
 }
 
-const Subject kTessarineEmpty{Program::Tessarine, Store::Empty};
-const Subject kTessarineTexts{Program::Tessarine, Store::TenThousandTexts};
+const Subject kTessarineEmpty{Program::TrayController, Store::Empty};
+const Subject kTessarineTexts{Program::TrayController, Store::TenThousandTexts};
 const Subject kCopyQEmpty{Program::CopyQ, Store::Empty};
 
 BENCHMARK_CAPTURE(BM_RestStart, tessarine_empty, kTessarineEmpty)

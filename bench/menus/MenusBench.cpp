@@ -120,7 +120,7 @@ BenchStore& benchStore()
 }
 
 // The main menu's eight fixed items, as the main controller adds them.
-QAction* addHead(CustomInfiniteMenu& menu, StatusClipMenuRows& rows)
+QAction* addHead(TrayClipMenu& menu, TrayClipMenuRows& rows)
 {
     menu.addAction(QStringLiteral("Tessarine"));
     setMenuTag(menu.addSeparator(), -2);
@@ -141,15 +141,15 @@ QAction* addHead(CustomInfiniteMenu& menu, StatusClipMenuRows& rows)
 void firstPage(benchmark::State& state, bool cold)
 {
     BenchStore& bench = benchStore();
-    auto rows = std::make_unique<StatusClipMenuRows>(*bench.services);
+    auto rows = std::make_unique<TrayClipMenuRows>(*bench.services);
     const ClipSet history = bench.setNamed(QStringLiteral("History"));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            rows = std::make_unique<StatusClipMenuRows>(*bench.services);
+            rows = std::make_unique<TrayClipMenuRows>(*bench.services);
             state.ResumeTiming();
         }
-        auto menu = std::make_unique<CustomInfiniteMenu>(*bench.services);
+        auto menu = std::make_unique<TrayClipMenu>(*bench.services);
         addHead(*menu, *rows);
         const std::vector<Clip> clips = bench.store->cliplist(history, ClipOrder::newestFirst);
         for (int i = 0; i < 100 && i < int(clips.size()); ++i) {
@@ -183,8 +183,8 @@ BENCHMARK(BM_StatusMenuFirstPage)
 void BM_FilterKeystroke(benchmark::State& state)
 {
     BenchStore& bench = benchStore();
-    StatusClipMenuRows rows(*bench.services);
-    CustomInfiniteMenu menu(*bench.services);
+    TrayClipMenuRows rows(*bench.services);
+    TrayClipMenu menu(*bench.services);
     QAction* setsItem = addHead(menu, rows);
     auto* setsMenu = new QMenu(&menu);
     setsItem->setMenu(setsMenu);
@@ -265,8 +265,8 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
     BenchStore& bench = benchStore();
     for (auto _ : state) {
         state.PauseTiming();
-        StatusClipMenuRows rows(*bench.services);
-        CustomInfiniteMenu menu(*bench.services);
+        TrayClipMenuRows rows(*bench.services);
+        TrayClipMenu menu(*bench.services);
         QAction* setsItem = addHead(menu, rows);
         auto* setsMenu = new QMenu(&menu);
         setsItem->setMenu(setsMenu);

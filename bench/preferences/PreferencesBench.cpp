@@ -33,7 +33,7 @@ struct Desktop : PreferencesDesktop {
     GeneralPaneServices services()
     {
         GeneralPaneServices services = PreferencesDesktop::services();
-        services.statusItemAnchor = [] { return QPointF(900, 24); };
+        services.trayIconAnchor = [] { return QPointF(900, 24); };
         services.applyClipsMaxWidth = [] {};
         return services;
     }

@@ -15,12 +15,12 @@
 
 #include <QMenu>
 
-ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate& delegate,
+ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationShell& shell,
                                        ClipMenuServices& clipMenus, ShellWindows& windows,
                                        QObject* parent)
-    : QObject(parent), m_delegate(delegate), m_workspace(deps.workspace)
+    : QObject(parent), m_shell(shell), m_workspace(deps.workspace)
 {
-    Clipboard& clipboard = delegate.clipboard;
+    Clipboard& clipboard = shell.clipboard;
     m_pasteService = std::make_unique<PasteServiceClient>(deps.defaults);
     m_cloudLinks = std::make_unique<ClipCloudLink>(ClipCloudLinkServices{
         deps.defaults, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
@@ -35,7 +35,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     actions.temporaryFiles = &deps.temporaryFiles;
     actions.pasteService = m_pasteService.get();
     actions.cloudLink = m_cloudLinks.get();
-    QPointer<AppDelegate> guard(&delegate);
+    QPointer<ApplicationShell> guard(&shell);
     actions.openWithTextPath = [guard] { return guard ? guard->openWithTextPath() : QString(); };
     actions.openWithImagePath = [guard] { return guard ? guard->openWithImagePath() : QString(); };
     // The windows of the subsystems there now; the others say they aren't.
@@ -53,7 +53,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
     };
 
     // The pop-up clip-set menus, on the group hot keys.
-    CustomMenuServices menus{deps.defaults, deps.store, deps.workspace, deps.pasteboard};
+    ClipSetPopupMenuServices menus{deps.defaults, deps.store, deps.workspace, deps.pasteboard};
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.
     m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);
@@ -61,25 +61,25 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate&
                                QObject* parent) -> QAction* {
         return m_pasteRows->makeRow(clip, index, setNumber, parent);
     };
-    if (Tessarine* controller = delegate.tessarine())
-        connect(controller, &Tessarine::menusRebuilt, this, [this] { m_pasteRows->readAhead(); });
+    if (TrayController* controller = shell.trayController())
+        connect(controller, &TrayController::menusRebuilt, this, [this] { m_pasteRows->readAhead(); });
     menus.copyTextAction = [guard](const QString& clipsetName) {
         if (guard)
             guard->copyTextAction(clipsetName);
     };
     menus.openClipManagerForNewClipSet = [guard] {
-        if (guard && guard->tessarine())
-            guard->tessarine()->openClipManagerForNewClipSet();
+        if (guard && guard->trayController())
+            guard->trayController()->openClipManagerForNewClipSet();
     };
-    m_customMenus = std::make_unique<CustomMenuHost>(menus);
+    m_clipSetPopupMenus = std::make_unique<ClipSetPopupMenuHost>(menus);
     windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
-        m_customMenus->openClipsetMenu(copyMenu, [this, onClosed = std::move(onClosed)] {
+        m_clipSetPopupMenus->openClipsetMenu(copyMenu, [this, onClosed = std::move(onClosed)] {
             m_pasteRows->menuClosed();
             if (onClosed)
                 onClosed();
         });
     };
-    windows.closeClipsetMenu = [this] { m_customMenus->closeClipsetMenu(); };
+    windows.closeClipsetMenu = [this] { m_clipSetPopupMenus->closeClipsetMenu(); };
 }
 
 ClipActionsInShell::~ClipActionsInShell()
@@ -91,7 +91,7 @@ void ClipActionsInShell::showStartLineEndLine(const QString& text)
 {
     if (!m_startLineEndLine) {
         // One window for the whole run; its result is pasted by the engine.
-        Clipboard& clipboard = m_delegate.clipboard;
+        Clipboard& clipboard = m_shell.clipboard;
         // It pastes once the application that was in front has the focus back.
         m_startLineEndLine = new StartLineEndLineWindow(
             [&clipboard](const QString& t) {

@@ -6,10 +6,10 @@
 #include <memory>
 
 class Alert;
-class AppDelegate;
+class ApplicationShell;
 class ClipCloudLink;
 class ClipStore;
-class CustomMenuHost;
+class ClipSetPopupMenuHost;
 class DriveShare;
 class HotKeyCenter;
 class NotificationCenter;
@@ -47,23 +47,23 @@ struct ClipActionsDeps {
 class ClipActionsInShell : public QObject {
     Q_OBJECT
 public:
-    ClipActionsInShell(const ClipActionsDeps& deps, AppDelegate& delegate,
+    ClipActionsInShell(const ClipActionsDeps& deps, ApplicationShell& shell,
                        ClipMenuServices& clipMenus, ShellWindows& windows,
                        QObject* parent = nullptr);
     ~ClipActionsInShell() override;
 
     ClipMenuActionServices& actionServices() const { return *m_actionServices; }
-    CustomMenuHost& customMenus() const { return *m_customMenus; }
+    ClipSetPopupMenuHost& clipSetPopupMenus() const { return *m_clipSetPopupMenus; }
 
 private:
     void showStartLineEndLine(const QString& text);
 
-    AppDelegate& m_delegate;
+    ApplicationShell& m_shell;
     Workspace& m_workspace;
     std::unique_ptr<PasteServiceClient> m_pasteService;
     std::unique_ptr<ClipCloudLink> m_cloudLinks;
     std::unique_ptr<ClipMenuActionServices> m_actionServices;
     std::unique_ptr<PasteMenuRows> m_pasteRows;
-    std::unique_ptr<CustomMenuHost> m_customMenus;
+    std::unique_ptr<ClipSetPopupMenuHost> m_clipSetPopupMenus;
     QPointer<StartLineEndLineWindow> m_startLineEndLine;
 };

@@ -9,10 +9,10 @@ namespace {
 
 QAccessibleInterface* clipRowInterface(const QString&, QObject* object)
 {
-    if (auto* statusRow = qobject_cast<ClipsMenuItemView*>(object))
-        return new AccessibleStatusClipRow(statusRow);
-    if (auto* pasteRow = qobject_cast<ClipMenuItemView*>(object))
-        return new AccessiblePasteClipRow(pasteRow);
+    if (auto* statusRow = qobject_cast<TrayClipRowView*>(object))
+        return new AccessibleTrayClipRow(statusRow);
+    if (auto* pasteRow = qobject_cast<PopupClipRowView*>(object))
+        return new AccessiblePopupClipRow(pasteRow);
     return nullptr;
 }
 

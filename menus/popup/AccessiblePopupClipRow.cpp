@@ -4,33 +4,33 @@
 #include "menus/popup/PopupClipRow.h"
 #include "menus/popup/PopupClipRowView.h"
 
-AccessiblePasteClipRow::AccessiblePasteClipRow(ClipMenuItemView* row) : AccessibleClipRow(row) {}
+AccessiblePopupClipRow::AccessiblePopupClipRow(PopupClipRowView* row) : AccessibleClipRow(row) {}
 
-ClipMenuItemView* AccessiblePasteClipRow::row() const
+PopupClipRowView* AccessiblePopupClipRow::row() const
 {
-    return static_cast<ClipMenuItemView*>(widget());
+    return static_cast<PopupClipRowView*>(widget());
 }
 
-QString AccessiblePasteClipRow::number() const
+QString AccessiblePopupClipRow::number() const
 {
     return row()->hotkeyText();
 }
 
-QString AccessiblePasteClipRow::shownText() const
+QString AccessiblePopupClipRow::shownText() const
 {
-    if (row()->menuType == ClipMenuItemView::ImageRow) {
-        ClipMenuItem* item = row()->item();
+    if (row()->menuType == PopupClipRowView::ImageRow) {
+        PopupClipRow* item = row()->item();
         return pictureText(item ? item->pictureSize() : QSize());
     }
     return singleLine(row()->titleText());
 }
 
-void AccessiblePasteClipRow::paste()
+void AccessiblePopupClipRow::paste()
 {
     row()->mouseDown(Qt::NoModifier);
 }
 
-void AccessiblePasteClipRow::openActionMenu()
+void AccessiblePopupClipRow::openActionMenu()
 {
     row()->openActionMenuFromKeyboard();
 }

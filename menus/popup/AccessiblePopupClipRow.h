@@ -2,13 +2,13 @@
 
 #include "menus/common/AccessibleClipRow.h"
 
-class ClipMenuItemView;
+class PopupClipRowView;
 
 // A clip row of the pop-up paste menu on the accessibility bus (see
 // AccessibleClipRow).
-class AccessiblePasteClipRow : public AccessibleClipRow {
+class AccessiblePopupClipRow : public AccessibleClipRow {
 public:
-    explicit AccessiblePasteClipRow(ClipMenuItemView* row);
+    explicit AccessiblePopupClipRow(PopupClipRowView* row);
 
 protected:
     QString number() const override;
@@ -17,5 +17,5 @@ protected:
     void openActionMenu() override;
 
 private:
-    ClipMenuItemView* row() const;
+    PopupClipRowView* row() const;
 };

@@ -14,14 +14,14 @@
 
 PasteMenuRows::PasteMenuRows(ClipMenuServices& services, QObject* parent)
     : QObject(parent), m_services(services),
-      m_prefetcher(std::make_unique<ClipMenuItemPrefetcher>(services.openReader))
+      m_prefetcher(std::make_unique<PopupClipRowPrefetcher>(services.openReader))
 {}
 
 PasteMenuRows::~PasteMenuRows() = default;
 
 void PasteMenuRows::readAhead()
 {
-    m_prefetcher->prefetch(CustomMenu::rowLimit(m_services.defaults),
+    m_prefetcher->prefetch(ClipSetPopupMenu::rowLimit(m_services.defaults),
                            m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip));
 }
 
@@ -33,20 +33,20 @@ void PasteMenuRows::menuClosed()
 QAction* PasteMenuRows::makeRow(const Clip& clip, int index, int setNumber, QObject* parent)
 {
     const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
-    ClipMenuItem::Content content = m_prefetcher->content(clip, showPassword);
+    PopupClipRow::Content content = m_prefetcher->content(clip, showPassword);
     const bool largePicture = !content && clip.isStored() && m_services.openReader &&
                               clip.category == ClipKind::Image &&
-                              clip.archiveSize() > ClipMenuItemPrefetcher::kMaxKeptArchive;
+                              clip.archiveSize() > PopupClipRowPrefetcher::kMaxKeptArchive;
     if (largePicture) {
-        content = std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::pictureToRead());
+        content = std::make_shared<const PopupClipRowContent>(PopupClipRowContent::pictureToRead());
     } else if (!content) {
         auto read =
-            std::make_shared<ClipMenuItemContent>(*ClipMenuItem::readContent(clip, m_services));
-        read->dropLargeDictionary(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
+            std::make_shared<PopupClipRowContent>(*PopupClipRow::readContent(clip, m_services));
+        read->dropLargeDictionary(clip.archiveSize(), PopupClipRowPrefetcher::kMaxKeptArchive);
         content = read;
         m_prefetcher->remember(clip, showPassword, content);
     }
-    auto* row = new ClipMenuItem(clip, index, setNumber, m_services, content, parent);
+    auto* row = new PopupClipRow(clip, index, setNumber, m_services, content, parent);
     if (!row->isValidClip) {
         delete row;
         return nullptr;
@@ -56,7 +56,7 @@ QAction* PasteMenuRows::makeRow(const Clip& clip, int index, int setNumber, QObj
     // A row chosen with the keyboard (Return) pastes as a plain click does;
     // a click is handled by the row's view and chooses no item.
     ClipMenuServices* services = &m_services;
-    row->onSelected.append([services](ClipMenuItem* item) {
+    row->onSelected.append([services](PopupClipRow* item) {
         if (!item->category || !services->hooks.pasteClipFromMenu)
             return;
         const ClipDictionary dictionary = item->clipDictionary();
@@ -66,7 +66,7 @@ QAction* PasteMenuRows::makeRow(const Clip& clip, int index, int setNumber, QObj
     return row;
 }
 
-void PasteMenuRows::readPictureLater(qint64 clipId, ClipMenuItem* row, bool showPasswordClip)
+void PasteMenuRows::readPictureLater(qint64 clipId, PopupClipRow* row, bool showPasswordClip)
 {
     m_picturesToRead.append({row, clipId, showPasswordClip});
     if (!m_readingPicture)
@@ -86,8 +86,8 @@ void PasteMenuRows::readNextPicture()
     Dispatch::global([self, openReader, next] {
         const std::unique_ptr<ClipStoreReader> reader = openReader();
         const std::optional<Clip> stored = reader ? reader->clip(next.clipId) : std::nullopt;
-        const ClipMenuItemPrefetcher::Content content =
-            stored ? ClipMenuItemPrefetcher::readComplete(*stored, next.showPasswordClip) : nullptr;
+        const PopupClipRowPrefetcher::Content content =
+            stored ? PopupClipRowPrefetcher::readComplete(*stored, next.showPasswordClip) : nullptr;
         const Clip read = stored.value_or(Clip());
         Dispatch::mainAsync([self, next, read, content] {
             if (!self)

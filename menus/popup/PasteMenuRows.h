@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class ClipMenuItem;
-class ClipMenuItemPrefetcher;
+class PopupClipRow;
+class PopupClipRowPrefetcher;
 class Clip;
 class QAction;
 struct ClipMenuServices;
@@ -29,7 +29,7 @@ public:
     void readAhead();
     // The menu has closed: the rows it made beyond those read ahead are let go.
     void menuClosed();
-    ClipMenuItemPrefetcher& prefetcher() const { return *m_prefetcher; }
+    PopupClipRowPrefetcher& prefetcher() const { return *m_prefetcher; }
 
     // The row of a clip at its index in its set (whose number is setNumber),
     // owned by parent; null when its data gives no row. Return on the row
@@ -40,17 +40,17 @@ private:
     // A large picture not read ahead yet is read, and decoded, on a worker,
     // one picture at a time; its row shows it when it arrives. Rows that are
     // gone by then (the menu closed) are passed over.
-    void readPictureLater(qint64 clipId, ClipMenuItem* row, bool showPasswordClip);
+    void readPictureLater(qint64 clipId, PopupClipRow* row, bool showPasswordClip);
     void readNextPicture();
 
     struct PictureToRead {
-        QPointer<ClipMenuItem> row;
+        QPointer<PopupClipRow> row;
         qint64 clipId = 0;
         bool showPasswordClip = false;
     };
 
     ClipMenuServices& m_services;
-    std::unique_ptr<ClipMenuItemPrefetcher> m_prefetcher;
+    std::unique_ptr<PopupClipRowPrefetcher> m_prefetcher;
     QList<PictureToRead> m_picturesToRead;
     bool m_readingPicture = false;
 };

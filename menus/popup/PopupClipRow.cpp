@@ -30,7 +30,7 @@ bool darkAppearance()
 
 } // namespace
 
-QString ClipMenuItem::plainText() const
+QString PopupClipRow::plainText() const
 {
     // A row made from the clip's link alone has that link as its text.
     if (!clipAttr)
@@ -38,17 +38,17 @@ QString ClipMenuItem::plainText() const
     if (!m_content->documentText.isEmpty())
         return m_content->documentText;
     switch (m_content->attrSource) {
-    case ClipMenuItemContent::TextSource::Rtf:
+    case PopupClipRowContent::TextSource::Rtf:
         return Rtf::plainText(clipAttr->toUtf8()).value_or(QString());
-    case ClipMenuItemContent::TextSource::Html:
+    case PopupClipRowContent::TextSource::Html:
         return Clip::plainTextOfHtml(clipAttr->toUtf8());
-    case ClipMenuItemContent::TextSource::Plain:
+    case PopupClipRowContent::TextSource::Plain:
         break;
     }
     return *clipAttr;
 }
 
-ClipDictionary ClipMenuItem::clipDictionary() const
+ClipDictionary PopupClipRow::clipDictionary() const
 {
     if (clipDict)
         return *clipDict;
@@ -59,7 +59,7 @@ ClipDictionary ClipMenuItem::clipDictionary() const
     return {};
 }
 
-QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
+QImage PopupClipRow::renderTextPreview(const QString& text, bool darkAppearance)
 {
     QImage image(kPreviewSide, kPreviewSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -78,32 +78,32 @@ QImage ClipMenuItem::renderTextPreview(const QString& text, bool darkAppearance)
     return image;
 }
 
-ClipMenuItem::ClipMenuItem(const Clip& clip, int rowIndex, int setNumber,
+PopupClipRow::PopupClipRow(const Clip& clip, int rowIndex, int setNumber,
                            ClipMenuServices& services, QObject* parent)
-    : ClipMenuItem(clip, rowIndex, setNumber, services, readContent(clip, services), parent)
+    : PopupClipRow(clip, rowIndex, setNumber, services, readContent(clip, services), parent)
 {}
 
-ClipMenuItem::ClipMenuItem(const Clip& clip, int rowIndex, int setNumber,
+PopupClipRow::PopupClipRow(const Clip& clip, int rowIndex, int setNumber,
                            ClipMenuServices& services, Content content, QObject* parent)
     : QWidgetAction(parent), index(rowIndex), m_services(services), m_content(std::move(content))
 {
-    connect(this, &QAction::triggered, this, &ClipMenuItem::onSelect);
+    connect(this, &QAction::triggered, this, &PopupClipRow::onSelect);
     build(clip, setNumber);
 }
 
-ClipMenuItem::Content ClipMenuItem::readContent(const Clip& clip,
+PopupClipRow::Content PopupClipRow::readContent(const Clip& clip,
                                                 const ClipMenuServices& services)
 {
-    return std::make_shared<const ClipMenuItemContent>(ClipMenuItemContent::read(
+    return std::make_shared<const PopupClipRowContent>(PopupClipRowContent::read(
         clip, clip.clipDictionary(), services.defaults.boolForKey(DefaultsKey::ShowPasswordClip)));
 }
 
-ClipMenuItem::~ClipMenuItem()
+PopupClipRow::~PopupClipRow()
 {
     actImage = QImage();
 }
 
-void ClipMenuItem::onSelect()
+void PopupClipRow::onSelect()
 {
     const auto handlers = onSelected;
     for (const auto& handler : handlers) {
@@ -112,7 +112,7 @@ void ClipMenuItem::onSelect()
     }
 }
 
-void ClipMenuItem::build(const Clip& clip, int setNumber)
+void PopupClipRow::build(const Clip& clip, int setNumber)
 {
     clipText = clip.clipText;
     clipId = clip.id();
@@ -132,7 +132,7 @@ void ClipMenuItem::build(const Clip& clip, int setNumber)
     m_showTitle = defaults.boolForKey(DefaultsKey::ShowClipTitlePreview);
     m_showTrigger = defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview);
 
-    const ClipMenuItemContent& content = *m_content;
+    const PopupClipRowContent& content = *m_content;
     if (!content.dictionaryDropped)
         clipDict = content.dictionary;
     m_triggerTitle = clip.triggerTitle;
@@ -142,18 +142,18 @@ void ClipMenuItem::build(const Clip& clip, int setNumber)
     clipAttr = content.clipAttr;
     m_title = content.title;
     switch (content.row) {
-    case ClipMenuItemContent::Row::None:
+    case PopupClipRowContent::Row::None:
         isValidClip = false;
         return;
-    case ClipMenuItemContent::Row::Picture:
+    case PopupClipRowContent::Row::Picture:
         makeImageRow();
         return;
-    case ClipMenuItemContent::Row::Link:
+    case PopupClipRowContent::Row::Link:
         makeLinkRow(content.shown);
         return;
-    case ClipMenuItemContent::Row::Text: {
+    case PopupClipRowContent::Row::Text: {
         const QLatin1StringView previewKey =
-            content.textPreview == ClipMenuItemContent::TextPreview::Password
+            content.textPreview == PopupClipRowContent::TextPreview::Password
                 ? DefaultsKey::ShowPasswordClipPreview
                 : DefaultsKey::ShowTextClipPreview;
         makeTextRow(content.shown, content.colourTriggers, defaults.boolForKey(previewKey),
@@ -163,15 +163,15 @@ void ClipMenuItem::build(const Clip& clip, int setNumber)
     }
 }
 
-void ClipMenuItem::makeImageRow()
+void PopupClipRow::makeImageRow()
 {
     itemType = QString(ClipKind::Image);
     const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
-    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
-                                        ClipMenuItemView::kImageRowHeight),
-                                  ClipMenuItemView::ImageRow, &m_services);
+    m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        PopupClipRowView::kImageRowHeight),
+                                  PopupClipRowView::ImageRow, &m_services);
     m_view->bgColor = bgColor;
-    m_view->menuType = ClipMenuItemView::ImageRow;
+    m_view->menuType = PopupClipRowView::ImageRow;
     finishRow();
     if (m_content->pictureDecoded) {
         showPicture(*m_content);
@@ -182,10 +182,10 @@ void ClipMenuItem::makeImageRow()
         return;
     // The picture is decoded at the sizes it is shown, on a worker; the row
     // shows it when it arrives.
-    QPointer<ClipMenuItem> guard(this);
+    QPointer<PopupClipRow> guard(this);
     const QByteArray encoded = m_content->encodedPicture;
     Dispatch::global([guard, encoded] {
-        auto decoded = std::make_shared<ClipMenuItemContent>();
+        auto decoded = std::make_shared<PopupClipRowContent>();
         decoded->encodedPicture = encoded;
         decoded->decodePicture();
         Dispatch::mainAsync([guard, decoded] {
@@ -195,7 +195,7 @@ void ClipMenuItem::makeImageRow()
     });
 }
 
-void ClipMenuItem::showPicture(const ClipMenuItemContent& decoded)
+void PopupClipRow::showPicture(const PopupClipRowContent& decoded)
 {
     if (!m_view)
         return;
@@ -209,16 +209,16 @@ void ClipMenuItem::showPicture(const ClipMenuItemContent& decoded)
     }
 }
 
-void ClipMenuItem::makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
+void PopupClipRow::makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
                                const QString& previewText)
 {
     const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
-    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
-                                        ClipMenuItemView::kTextRowHeight),
-                                  ClipMenuItemView::TextRow, &m_services);
+    m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        PopupClipRowView::kTextRowHeight),
+                                  PopupClipRowView::TextRow, &m_services);
     m_view->bgColor = bgColor;
     m_view->setTitleText(shown);
-    m_view->menuType = ClipMenuItemView::TextRow;
+    m_view->menuType = PopupClipRowView::TextRow;
     itemType = QString(ClipKind::Text);
     if (colourTriggers) {
         if (const std::optional<TriggerTitle> coloured =
@@ -230,16 +230,16 @@ void ClipMenuItem::makeTextRow(const QString& shown, bool colourTriggers, bool p
     finishRow();
 }
 
-void ClipMenuItem::makeLinkRow(const QString& link)
+void PopupClipRow::makeLinkRow(const QString& link)
 {
     linkText = link;
     const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
-    m_view = new ClipMenuItemView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
-                                        ClipMenuItemView::kTextRowHeight),
-                                  ClipMenuItemView::LinkRow, &m_services);
+    m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
+                                        PopupClipRowView::kTextRowHeight),
+                                  PopupClipRowView::LinkRow, &m_services);
     m_view->bgColor = bgColor;
     m_view->setTitleText(leadingCharacters(link, kMaxLinkText));
-    m_view->menuType = ClipMenuItemView::LinkRow;
+    m_view->menuType = PopupClipRowView::LinkRow;
     itemType = QString(ClipKind::URL);
     if (m_services.defaults.boolForKey(DefaultsKey::ShowURLClipPreview)) {
         m_view->isShowURLPreview = true;
@@ -251,7 +251,7 @@ void ClipMenuItem::makeLinkRow(const QString& link)
         m_view->setTitle(*coloured);
 }
 
-void ClipMenuItem::finishRow()
+void PopupClipRow::finishRow()
 {
     m_view->setHotkeyText(m_numberLabel);
     m_view->setItem(this);
@@ -259,9 +259,9 @@ void ClipMenuItem::finishRow()
     setDefaultWidget(m_view);
 }
 
-void ClipMenuItem::renderPreviewLater(const QString& text)
+void PopupClipRow::renderPreviewLater(const QString& text)
 {
-    QPointer<ClipMenuItem> guard(this);
+    QPointer<PopupClipRow> guard(this);
     const bool dark = darkAppearance();
     Dispatch::global([guard, text, dark] {
         const QImage rendered = renderTextPreview(text, dark);
@@ -269,7 +269,7 @@ void ClipMenuItem::renderPreviewLater(const QString& text)
             if (!guard)
                 return;
             guard->actImage = rendered;
-            if (ClipMenuItemView* view = guard->menuItemView()) {
+            if (PopupClipRowView* view = guard->menuItemView()) {
                 view->isShowImgPreview = true;
                 view->setUpImagePreview(guard->actImage);
             }

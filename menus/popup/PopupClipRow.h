@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class ClipMenuItemView;
+class PopupClipRowView;
 struct ClipMenuServices;
 
 // One clip row of the pop-up paste menu ("Paste From Clip Set"). Made from
@@ -28,33 +28,33 @@ struct ClipMenuServices;
 // A picture is never decoded whole on the GUI thread: the row shows its
 // thumbnail, and prepares its preview, once a worker has decoded them at
 // those sizes (or at once, from content read ahead).
-class ClipMenuItem : public QWidgetAction {
+class PopupClipRow : public QWidgetAction {
     Q_OBJECT
 public:
-    using Content = std::shared_ptr<const ClipMenuItemContent>;
-    static constexpr const char* kTextAndImageTitle = ClipMenuItemContent::kTextAndImageTitle;
-    static constexpr const char* kImageTitle = ClipMenuItemContent::kImageTitle;
+    using Content = std::shared_ptr<const PopupClipRowContent>;
+    static constexpr const char* kTextAndImageTitle = PopupClipRowContent::kTextAndImageTitle;
+    static constexpr const char* kImageTitle = PopupClipRowContent::kImageTitle;
     // Extra width of a row beyond the clip-width setting.
     static constexpr int kExtraWidth = 120;
     static constexpr int kMaxLinkText = 500;
-    static constexpr int kMaxPreviewText = ClipMenuItemContent::kMaxPreviewText;
+    static constexpr int kMaxPreviewText = PopupClipRowContent::kMaxPreviewText;
     static constexpr int kPreviewSide = 184;
 
     // initWithClip: the row of a clip at the given index of its set, whose
     // set has the given number; its content is read from the clip now.
-    ClipMenuItem(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
+    PopupClipRow(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
                  QObject* parent = nullptr);
     // The same row made from content read before (away from the GUI thread).
-    ClipMenuItem(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
+    PopupClipRow(const Clip& clip, int index, int setNumber, ClipMenuServices& services,
                  Content content, QObject* parent = nullptr);
     // Reads a clip's row content on the GUI thread: its data dictionary is
     // decoded, its picture is not.
     static Content readContent(const Clip& clip, const ClipMenuServices& services);
-    ~ClipMenuItem() override;
+    ~PopupClipRow() override;
 
     // --- Fields ---------------------------------------------------------
-    QList<std::function<void(ClipMenuItem*)>> onSelected;
-    ClipMenuItemView* menuItemView() const { return m_view; }
+    QList<std::function<void(PopupClipRow*)>> onSelected;
+    PopupClipRowView* menuItemView() const { return m_view; }
     int index = 0;
     // The picture of the row's preview card: a text rendered, or a picture
     // fitted into 400 x 400 (never the whole picture).
@@ -96,7 +96,7 @@ public:
     void onSelect();
     // Shows the picture of a picture row once it has been decoded (its
     // thumbnail, and its preview when previews are on).
-    void showPicture(const ClipMenuItemContent& decoded);
+    void showPicture(const PopupClipRowContent& decoded);
 
 private:
     void build(const Clip& clip, int setNumber);
@@ -109,7 +109,7 @@ private:
 
     ClipMenuServices& m_services;
     Content m_content;
-    ClipMenuItemView* m_view = nullptr;
+    PopupClipRowView* m_view = nullptr;
     QString m_title = QStringLiteral(" ");
     QString m_numberLabel;
     QString m_triggerTitle;

@@ -21,7 +21,7 @@ QString removingCarriageReturns(QString text)
 
 } // namespace
 
-QString ClipMenuItemContent::cleanedTitle(const QString& text)
+QString PopupClipRowContent::cleanedTitle(const QString& text)
 {
     static const QRegularExpression leadingSpace(QStringLiteral("^\\s*"));
     QString cleaned = text.trimmed();
@@ -29,7 +29,7 @@ QString ClipMenuItemContent::cleanedTitle(const QString& text)
     return truncatingMiddle(cleaned, 40);
 }
 
-void ClipMenuItemContent::textRow(const QString& rowTitle, const QString& rowText, bool colour,
+void PopupClipRowContent::textRow(const QString& rowTitle, const QString& rowText, bool colour,
                                   const QString& preview, TextPreview setting)
 {
     row = Row::Text;
@@ -40,13 +40,13 @@ void ClipMenuItemContent::textRow(const QString& rowTitle, const QString& rowTex
     textPreview = setting;
 }
 
-void ClipMenuItemContent::linkRow(const QString& link)
+void PopupClipRowContent::linkRow(const QString& link)
 {
     row = Row::Link;
     shown = link;
 }
 
-bool ClipMenuItemContent::pictureRow(const QByteArray& data)
+bool PopupClipRowContent::pictureRow(const QByteArray& data)
 {
     // The header tells; the pixels are decoded later, off the GUI thread.
     if (!Clip::readsAsImage(data))
@@ -56,18 +56,18 @@ bool ClipMenuItemContent::pictureRow(const QByteArray& data)
     return true;
 }
 
-ClipMenuItemContent ClipMenuItemContent::pictureToRead()
+PopupClipRowContent PopupClipRowContent::pictureToRead()
 {
-    ClipMenuItemContent content;
+    PopupClipRowContent content;
     content.row = Row::Picture;
     content.dictionaryDropped = true;
     return content;
 }
 
-ClipMenuItemContent ClipMenuItemContent::read(const Clip& clip, const ClipDictionary& dictionary,
+PopupClipRowContent PopupClipRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
                                               bool showPasswordClip)
 {
-    ClipMenuItemContent content;
+    PopupClipRowContent content;
     content.dictionary = dictionary;
     auto has = [&](QLatin1StringView type) { return dictionary.contains(QString(type)); };
     auto bytes = [&](QLatin1StringView type) { return dictionary.value(QString(type)); };
@@ -103,7 +103,7 @@ ClipMenuItemContent ClipMenuItemContent::read(const Clip& clip, const ClipDictio
     return content;
 }
 
-void ClipMenuItemContent::readText(const Clip& clip, const ClipDictionary& dictionary,
+void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dictionary,
                                    bool concealed)
 {
     auto has = [&](QLatin1StringView type) { return dictionary.contains(QString(type)); };
@@ -191,7 +191,7 @@ void ClipMenuItemContent::readText(const Clip& clip, const ClipDictionary& dicti
     }
 }
 
-void ClipMenuItemContent::decodePicture()
+void PopupClipRowContent::decodePicture()
 {
     if (pictureDecoded)
         return;
@@ -210,10 +210,10 @@ void ClipMenuItemContent::decodePicture()
                   : full;
 }
 
-qint64 ClipMenuItemContent::memoryCost() const
+qint64 PopupClipRowContent::memoryCost() const
 {
     // The object and the strings' own blocks, then what they hold.
-    qint64 bytes = qint64(sizeof(ClipMenuItemContent)) + 6 * 32;
+    qint64 bytes = qint64(sizeof(PopupClipRowContent)) + 6 * 32;
     for (const QString* text : {&title, &shown, &previewText, &documentText})
         bytes += text->size() * 2;
     if (clipAttr)
@@ -224,7 +224,7 @@ qint64 ClipMenuItemContent::memoryCost() const
     return bytes;
 }
 
-void ClipMenuItemContent::dropLargeDictionary(qint64 archiveBytes, qint64 maxBytes)
+void PopupClipRowContent::dropLargeDictionary(qint64 archiveBytes, qint64 maxBytes)
 {
     if (archiveBytes <= maxBytes)
         return;

@@ -16,7 +16,7 @@ class Clip;
 // its thumbnail and preview, each decoded at the size it is shown. Reading
 // it touches nothing but the clip and its data dictionary, so it can be made
 // on a worker thread from a clip read there.
-struct ClipMenuItemContent {
+struct PopupClipRowContent {
     enum class Row { None, Text, Link, Picture };
     enum class TextSource { Plain, Rtf, Html };
     // Which setting decides whether a text row shows its preview.
@@ -69,11 +69,11 @@ struct ClipMenuItemContent {
 
     // The row of a picture whose data is still to be read (elsewhere): a
     // picture row with nothing decoded and no dictionary kept.
-    static ClipMenuItemContent pictureToRead();
+    static PopupClipRowContent pictureToRead();
     // Reads the row of a clip with its decoded data dictionary. A concealed
     // clip is masked while showPasswordClip (the setting "ShowPasswordClip")
     // is off. The picture of a picture row is left encoded.
-    static ClipMenuItemContent read(const Clip& clip, const ClipDictionary& dictionary,
+    static PopupClipRowContent read(const Clip& clip, const ClipDictionary& dictionary,
                                     bool showPasswordClip);
     // Decodes the thumbnail and the preview (any thread) and lets the
     // encoded picture go.

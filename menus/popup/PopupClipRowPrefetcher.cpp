@@ -8,31 +8,31 @@
 
 #include <vector>
 
-ClipMenuItemPrefetcher::ClipMenuItemPrefetcher(
+PopupClipRowPrefetcher::PopupClipRowPrefetcher(
     std::function<std::unique_ptr<ClipStoreReader>()> openReader, QObject* parent)
     : QObject(parent), m_openReader(std::move(openReader)),
       m_generation(std::make_shared<std::atomic<quint64>>(0))
 {}
 
-ClipMenuItemPrefetcher::~ClipMenuItemPrefetcher()
+PopupClipRowPrefetcher::~PopupClipRowPrefetcher()
 {
     // A worker still reading stops at its next clip.
     ++*m_generation;
 }
 
-ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::readComplete(const Clip& clip,
+PopupClipRowPrefetcher::Content PopupClipRowPrefetcher::readComplete(const Clip& clip,
                                                                      bool showPasswordClip)
 {
     const QByteArray archive = clip.dataDictionary();
-    auto content = std::make_shared<ClipMenuItemContent>(
-        ClipMenuItemContent::read(clip, clip.clipDictionary(), showPasswordClip));
-    if (content->row == ClipMenuItemContent::Row::Picture)
+    auto content = std::make_shared<PopupClipRowContent>(
+        PopupClipRowContent::read(clip, clip.clipDictionary(), showPasswordClip));
+    if (content->row == PopupClipRowContent::Row::Picture)
         content->decodePicture();
     content->dropLargeDictionary(archive.size(), kMaxKeptArchive);
     return content;
 }
 
-ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const Clip& clip,
+PopupClipRowPrefetcher::Content PopupClipRowPrefetcher::content(const Clip& clip,
                                                                 bool showPasswordClip) const
 {
     const auto it = m_contents.constFind(clip.id());
@@ -41,17 +41,17 @@ ClipMenuItemPrefetcher::Content ClipMenuItemPrefetcher::content(const Clip& clip
     return it->content;
 }
 
-void ClipMenuItemPrefetcher::remember(const Clip& clip, bool showPasswordClip,
+void PopupClipRowPrefetcher::remember(const Clip& clip, bool showPasswordClip,
                                       const Content& content)
 {
     if (!clip.isStored() || !content)
         return;
-    if (content->row == ClipMenuItemContent::Row::Picture && !content->pictureDecoded)
+    if (content->row == PopupClipRowContent::Row::Picture && !content->pictureDecoded)
         return;
     m_contents.insert(clip.id(), {ClipStamp::of(clip, showPasswordClip), content});
 }
 
-void ClipMenuItemPrefetcher::forgetRowsNotReadAhead()
+void PopupClipRowPrefetcher::forgetRowsNotReadAhead()
 {
     for (auto it = m_contents.begin(); it != m_contents.end();) {
         if (m_readAhead.contains(it.key()))
@@ -62,7 +62,7 @@ void ClipMenuItemPrefetcher::forgetRowsNotReadAhead()
     m_contents.squeeze();
 }
 
-void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
+void PopupClipRowPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
 {
     if (!m_openReader || rowsPerSet <= 0)
         return;
@@ -76,7 +76,7 @@ void ClipMenuItemPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
     QHash<qint64, Known> known;
     for (auto it = m_contents.cbegin(); it != m_contents.cend(); ++it)
         known.insert(it.key(), {it->stamp, it->content->memoryCost()});
-    QPointer<ClipMenuItemPrefetcher> self(this);
+    QPointer<PopupClipRowPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
     Dispatch::global(

@@ -23,18 +23,18 @@ class Clip;
 // order: History first); rows beyond it are read as the menu is made. What
 // was read stays until its clip changes; a large data dictionary is not kept
 // (the row reads it again when it is pasted).
-class ClipMenuItemPrefetcher : public QObject {
+class PopupClipRowPrefetcher : public QObject {
     Q_OBJECT
 public:
-    using Content = std::shared_ptr<const ClipMenuItemContent>;
+    using Content = std::shared_ptr<const PopupClipRowContent>;
     // Data dictionaries up to this size (their archive's) stay with the row.
     static constexpr qint64 kMaxKeptArchive = 256 * 1024;
     // The most memory the rows read ahead hold.
     static constexpr qint64 kReadAheadBytes = 48 * 1024 * 1024;
 
-    explicit ClipMenuItemPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
+    explicit PopupClipRowPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
                                     QObject* parent = nullptr);
-    ~ClipMenuItemPrefetcher() override;
+    ~PopupClipRowPrefetcher() override;
 
     // Starts reading the newest rowsPerSet listable clips of every clip set
     // (a read still running is abandoned; what is known and unchanged is not

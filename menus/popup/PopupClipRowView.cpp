@@ -36,7 +36,7 @@ Qt::KeyboardModifiers pressedModifiers(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-ClipMenuItemView::ClipMenuItemView(const QRect& frame, int kind, ClipMenuServices* services,
+PopupClipRowView::PopupClipRowView(const QRect& frame, int kind, ClipMenuServices* services,
                                    QWidget* parent)
     : QWidget(parent), m_services(services), m_size(frame.size())
 {
@@ -46,14 +46,14 @@ ClipMenuItemView::ClipMenuItemView(const QRect& frame, int kind, ClipMenuService
     resize(m_size);
 }
 
-ClipMenuItemView::~ClipMenuItemView() = default;
+PopupClipRowView::~PopupClipRowView() = default;
 
-QSize ClipMenuItemView::sizeHint() const
+QSize PopupClipRowView::sizeHint() const
 {
     return m_size;
 }
 
-void ClipMenuItemView::setHighlighted(bool highlighted)
+void PopupClipRowView::setHighlighted(bool highlighted)
 {
     if (m_highlighted == highlighted)
         return;
@@ -61,39 +61,39 @@ void ClipMenuItemView::setHighlighted(bool highlighted)
     update();
 }
 
-void ClipMenuItemView::setTitleText(const QString& text)
+void PopupClipRowView::setTitleText(const QString& text)
 {
     m_title = text;
     m_colouredTitle.reset();
     update();
 }
 
-void ClipMenuItemView::setTitle(const TriggerTitle& title)
+void PopupClipRowView::setTitle(const TriggerTitle& title)
 {
     m_title = title.text;
     m_colouredTitle = title;
     update();
 }
 
-void ClipMenuItemView::setThumbnail(const QImage& image)
+void PopupClipRowView::setThumbnail(const QImage& image)
 {
     m_thumbnail = image;
     update();
 }
 
-void ClipMenuItemView::setHotkeyText(const QString& text)
+void PopupClipRowView::setHotkeyText(const QString& text)
 {
     m_hotkey = text;
     update();
 }
 
-bool ClipMenuItemView::submenuOpen() const
+bool PopupClipRowView::submenuOpen() const
 {
     auto* submenu = m_item ? qobject_cast<SubMenu*>(m_item->menu()) : nullptr;
     return submenu && submenu->submenuStatus;
 }
 
-void ClipMenuItemView::paintEvent(QPaintEvent*)
+void PopupClipRowView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -165,7 +165,7 @@ void ClipMenuItemView::paintEvent(QPaintEvent*)
 
 // --- Previews ----------------------------------------------------------
 
-void ClipMenuItemView::setUpImagePreview(const QImage& image)
+void PopupClipRowView::setUpImagePreview(const QImage& image)
 {
     if (!isShowImgPreview)
         return;
@@ -177,7 +177,7 @@ void ClipMenuItemView::setUpImagePreview(const QImage& image)
     m_card = nullptr;
 }
 
-void ClipMenuItemView::makeImageCard()
+void PopupClipRowView::makeImageCard()
 {
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->img = m_previewImage;
@@ -187,7 +187,7 @@ void ClipMenuItemView::makeImageCard()
     m_card = card;
 }
 
-void ClipMenuItemView::setUpURLPreview()
+void PopupClipRowView::setUpURLPreview()
 {
     if (!isShowURLPreview)
         return;
@@ -200,20 +200,20 @@ void ClipMenuItemView::setUpURLPreview()
     m_popover->contentSize = card->sizeHint();
     m_card = card;
     // The card grows as the page's preview and pictures come.
-    QPointer<ClipMenuItemView> guard(this);
+    QPointer<PopupClipRowView> guard(this);
     connect(card, &LinkPreviewCard::contentChanged, this, [guard] {
         if (guard && guard->m_popover && guard->m_popover->isShown() && guard->isSelected)
             guard->m_popover->showRelativeTo(guard, Qt::LeftEdge);
     });
 }
 
-void ClipMenuItemView::closePopover()
+void PopupClipRowView::closePopover()
 {
     if (m_popover && m_popover->isShown())
         m_popover->close();
 }
 
-void ClipMenuItemView::showImagePreviewIfHovered()
+void PopupClipRowView::showImagePreviewIfHovered()
 {
     if (!isSelected || !rect().contains(mapFromGlobal(QCursor::pos())) || !m_popover)
         return;
@@ -222,7 +222,7 @@ void ClipMenuItemView::showImagePreviewIfHovered()
     m_popover->showRelativeTo(this, Qt::LeftEdge);
 }
 
-void ClipMenuItemView::showLinkPreviewIfHovered()
+void PopupClipRowView::showLinkPreviewIfHovered()
 {
     if (!isSelected || !rect().contains(mapFromGlobal(QCursor::pos())) || !m_popover || !m_card)
         return;
@@ -233,7 +233,7 @@ void ClipMenuItemView::showLinkPreviewIfHovered()
 
 // --- The pointer -------------------------------------------------------
 
-void ClipMenuItemView::detachSubmenu()
+void PopupClipRowView::detachSubmenu()
 {
     if (!m_item)
         return;
@@ -244,26 +244,26 @@ void ClipMenuItemView::detachSubmenu()
     }
 }
 
-void ClipMenuItemView::enterEvent(QEnterEvent* event)
+void PopupClipRowView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     mouseEntered(QGuiApplication::queryKeyboardModifiers());
 }
 
-void ClipMenuItemView::leaveEvent(QEvent* event)
+void PopupClipRowView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     mouseExited();
 }
 
-void ClipMenuItemView::mouseEntered(Qt::KeyboardModifiers modifiers)
+void PopupClipRowView::mouseEntered(Qt::KeyboardModifiers modifiers)
 {
     isSelected = true;
     setHighlighted(true);
     const Qt::KeyboardModifiers pressed = pressedModifiers(modifiers);
     if (pressed == Qt::ShiftModifier) {
         detachSubmenu();
-        QPointer<ClipMenuItemView> guard(this);
+        QPointer<PopupClipRowView> guard(this);
         if ((menuType == TextRow || menuType == ImageRow) && isShowImgPreview) {
             Dispatch::mainAfter(kPreviewDelay, this, [guard] {
                 if (guard)
@@ -282,14 +282,14 @@ void ClipMenuItemView::mouseEntered(Qt::KeyboardModifiers modifiers)
     }
 }
 
-void ClipMenuItemView::mouseExited()
+void PopupClipRowView::mouseExited()
 {
     isSelected = false;
     setHighlighted(false);
     closePopover();
 }
 
-void ClipMenuItemView::mousePressEvent(QMouseEvent* event)
+void PopupClipRowView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     const Qt::KeyboardModifiers pressed = pressedModifiers(event->modifiers());
@@ -302,16 +302,16 @@ void ClipMenuItemView::mousePressEvent(QMouseEvent* event)
         mouseDown(event->modifiers());
 }
 
-void ClipMenuItemView::mouseReleaseEvent(QMouseEvent* event)
+void PopupClipRowView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
 }
 
-void ClipMenuItemView::mouseDown(Qt::KeyboardModifiers modifiers)
+void PopupClipRowView::mouseDown(Qt::KeyboardModifiers modifiers)
 {
     isSelected = false;
     closePopover();
-    QPointer<ClipMenuItem> item = m_item;
+    QPointer<PopupClipRow> item = m_item;
     closeOpenMenus();
     if (!item || !m_services)
         return;
@@ -344,7 +344,7 @@ void ClipMenuItemView::mouseDown(Qt::KeyboardModifiers modifiers)
     }
 }
 
-void ClipMenuItemView::rightMouseDown()
+void PopupClipRowView::rightMouseDown()
 {
     closePopover();
     if (!m_item || m_item->menu())
@@ -366,7 +366,7 @@ void ClipMenuItemView::rightMouseDown()
     if (m_services && m_services->hooks.buildActionMenu)
         m_services->hooks.buildActionMenu(submenu, target);
     QAction* remove = submenu->addAction(QStringLiteral("Delete"));
-    QPointer<ClipMenuItemView> guard(this);
+    QPointer<PopupClipRowView> guard(this);
     connect(remove, &QAction::triggered, this, [guard] {
         if (guard)
             guard->deleteClicked();
@@ -381,19 +381,19 @@ void ClipMenuItemView::rightMouseDown()
         parentMenu->setActiveAction(m_item);
 }
 
-void ClipMenuItemView::openActionMenuFromKeyboard()
+void PopupClipRowView::openActionMenuFromKeyboard()
 {
     rightMouseDown();
     if (m_item && m_item->menu())
         AccessibleClipRow::highlightFirstItem(m_item->menu());
 }
 
-void ClipMenuItemView::deleteClicked()
+void PopupClipRowView::deleteClicked()
 {
     if (!m_services)
         return;
     ClipStore* store = m_services->store;
-    const QPointer<ClipMenuItem> item = m_item;
+    const QPointer<PopupClipRow> item = m_item;
     if (!item || !store || (!item->createdDate && item->hashKey == 0 && item->clipId == 0)) {
         m_services->alert.showWarning(QStringLiteral("Error"),
                                       QStringLiteral("There is something wrong. Cannot delete "
@@ -411,7 +411,7 @@ void ClipMenuItemView::deleteClicked()
                                    QString(UpdateGUIMessage::RefreshGUI));
 }
 
-void ClipMenuItemView::copyToFavoritesClicked()
+void PopupClipRowView::copyToFavoritesClicked()
 {
     if (!m_services || !m_services->store || !m_item)
         return;
@@ -421,7 +421,7 @@ void ClipMenuItemView::copyToFavoritesClicked()
         m_services->store->moveClipToFavorites(*m_item->createdDate);
 }
 
-void ClipMenuItemView::openInTextEditClicked()
+void PopupClipRowView::openInTextEditClicked()
 {
     if (!m_services || !m_item || !m_services->hooks.openInTextEdit)
         return;
@@ -429,7 +429,7 @@ void ClipMenuItemView::openInTextEditClicked()
     m_services->hooks.openInTextEdit(text);
 }
 
-void ClipMenuItemView::openInClipManagerClicked()
+void PopupClipRowView::openInClipManagerClicked()
 {
     if (!m_services || !m_item || !m_item->createdDate || !m_services->hooks.openClipInManager)
         return;

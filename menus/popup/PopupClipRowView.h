@@ -25,7 +25,7 @@ class SubMenu;
 //    the clip manager; Shift on a link row: opens the link);
 //  - a right click, a click with Super held, or entering it with Super held
 //    opens its context submenu: the per-clip actions and "Delete".
-class ClipMenuItemView : public QWidget {
+class PopupClipRowView : public QWidget {
     Q_OBJECT
 public:
     enum Kind { TextRow = 1, ImageRow = 2, LinkRow = 3 };
@@ -35,9 +35,9 @@ public:
     // The delay before a preview shows once the pointer rests on the row.
     static constexpr double kPreviewDelay = 0.2;
 
-    ClipMenuItemView(const QRect& frame, int kind, ClipMenuServices* services,
+    PopupClipRowView(const QRect& frame, int kind, ClipMenuServices* services,
                      QWidget* parent = nullptr);
-    ~ClipMenuItemView() override;
+    ~PopupClipRowView() override;
 
     // --- Fields ---------------------------------------------------------
     ClipActionTarget menuActionHelper;
@@ -86,8 +86,8 @@ public:
     void openInTextEditClicked();
     void openInClipManagerClicked();
 
-    ClipMenuItem* item() const { return m_item; }
-    void setItem(ClipMenuItem* item) { m_item = item; }
+    PopupClipRow* item() const { return m_item; }
+    void setItem(PopupClipRow* item) { m_item = item; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -106,7 +106,7 @@ private:
     bool submenuOpen() const;
 
     ClipMenuServices* m_services;
-    QPointer<ClipMenuItem> m_item;
+    QPointer<PopupClipRow> m_item;
     QSize m_size;
     bool m_highlighted = false;
     QString m_title;

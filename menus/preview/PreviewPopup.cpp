@@ -20,7 +20,7 @@ Throttler& PreviewPopoverController::previewThrottle()
     return *m_throttle;
 }
 
-void PreviewPopoverController::showPreview(ClipsMenuItem* row)
+void PreviewPopoverController::showPreview(TrayClipRow* row)
 {
     if (!m_popover)
         m_popover = std::make_unique<PopoverWindow>();
@@ -38,7 +38,7 @@ void PreviewPopoverController::showPreview(ClipsMenuItem* row)
         m_popover->contentSize = preview->sizeHint();
     }
     previewThrottle().setMinimumDelay(kLaterDelay);
-    ClipsMenuItemView* view = row ? row->view() : nullptr;
+    TrayClipRowView* view = row ? row->view() : nullptr;
     if (view && view->isVisible())
         m_popover->showRelativeTo(view, Qt::RightEdge);
 }

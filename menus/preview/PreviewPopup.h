@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ClipsMenuItem;
+class TrayClipRow;
 class PopoverWindow;
 struct ClipMenuServices;
 
@@ -25,7 +25,7 @@ public:
     Throttler& previewThrottle();
     PopoverWindow* previewPopover() const { return m_popover.get(); }
 
-    void showPreview(ClipsMenuItem* row);
+    void showPreview(TrayClipRow* row);
     void closePreview();
 
 private:

@@ -5,37 +5,37 @@
 #include "menus/rows/TrayClipRow.h"
 #include "menus/rows/TrayClipRowView.h"
 
-AccessibleStatusClipRow::AccessibleStatusClipRow(ClipsMenuItemView* row) : AccessibleClipRow(row) {}
+AccessibleTrayClipRow::AccessibleTrayClipRow(TrayClipRowView* row) : AccessibleClipRow(row) {}
 
-ClipsMenuItemView* AccessibleStatusClipRow::row() const
+TrayClipRowView* AccessibleTrayClipRow::row() const
 {
-    return static_cast<ClipsMenuItemView*>(widget());
+    return static_cast<TrayClipRowView*>(widget());
 }
 
-QString AccessibleStatusClipRow::number() const
+QString AccessibleTrayClipRow::number() const
 {
     return row()->hotkeyLabel();
 }
 
-QString AccessibleStatusClipRow::shownText() const
+QString AccessibleTrayClipRow::shownText() const
 {
     if (!row()->isImg)
         return singleLine(row()->titleText());
     // The size is read from the picture's header; nothing is decoded.
-    ClipsMenuItem* item = row()->item();
+    TrayClipRow* item = row()->item();
     const std::optional<ClipPicture> picture =
         item && item->content() ? ClipPicture::read(item->content()->encodedPicture, QString())
                                 : std::nullopt;
     return pictureText(picture ? picture->size() : QSize());
 }
 
-void AccessibleStatusClipRow::paste()
+void AccessibleTrayClipRow::paste()
 {
     row()->handleClick(Qt::LeftButton, Qt::NoModifier);
 }
 
-void AccessibleStatusClipRow::openActionMenu()
+void AccessibleTrayClipRow::openActionMenu()
 {
-    if (ClipsMenuItem* item = row()->item())
+    if (TrayClipRow* item = row()->item())
         item->showContextMenuBesideRow();
 }

@@ -2,13 +2,13 @@
 
 #include "menus/common/AccessibleClipRow.h"
 
-class ClipsMenuItemView;
+class TrayClipRowView;
 
 // A clip row of the status-item clip menus on the accessibility bus (see
 // AccessibleClipRow).
-class AccessibleStatusClipRow : public AccessibleClipRow {
+class AccessibleTrayClipRow : public AccessibleClipRow {
 public:
-    explicit AccessibleStatusClipRow(ClipsMenuItemView* row);
+    explicit AccessibleTrayClipRow(TrayClipRowView* row);
 
 protected:
     QString number() const override;
@@ -17,5 +17,5 @@ protected:
     void openActionMenu() override;
 
 private:
-    ClipsMenuItemView* row() const;
+    TrayClipRowView* row() const;
 };

@@ -21,5 +21,5 @@ bool ClipRowKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* menu = qobject_cast<QMenu*>(watched);
-    return menu && ClipsMenuItem::handleRowKey(menu, static_cast<QKeyEvent*>(event));
+    return menu && TrayClipRow::handleRowKey(menu, static_cast<QKeyEvent*>(event));
 }

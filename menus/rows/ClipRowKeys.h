@@ -7,7 +7,7 @@ class QMenu;
 // Lets the keyboard choose the clip rows of a plain menu (a clip set's
 // submenu of the status menu) as it does in the status menu itself: Return
 // pastes the highlighted clip, the Menu key opens its context submenu (see
-// ClipsMenuItem::handleRowKey). One per menu, owned by it.
+// TrayClipRow::handleRowKey). One per menu, owned by it.
 class ClipRowKeys : public QObject {
     Q_OBJECT
 public:

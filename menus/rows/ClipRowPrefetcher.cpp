@@ -10,14 +10,14 @@ namespace {
 // One clip's row read on the worker.
 struct ReadRow {
     Clip clip;
-    std::shared_ptr<ClipsRowContent> content;
+    std::shared_ptr<TrayClipRowContent> content;
 };
 
-std::shared_ptr<ClipsRowContent> readRow(const Clip& clip, bool showPasswordClip)
+std::shared_ptr<TrayClipRowContent> readRow(const Clip& clip, bool showPasswordClip)
 {
     const QByteArray archive = clip.dataDictionary();
     const ClipDictionary dictionary = clip.clipDictionary();
-    auto content = std::make_shared<ClipsRowContent>(ClipsRowContent::read(
+    auto content = std::make_shared<TrayClipRowContent>(TrayClipRowContent::read(
         clip, dictionary, !archive.isNull() && !dictionary.isEmpty(), 1, showPasswordClip, true));
     // Large data is not kept: the row reads it again when it is clicked.
     if (archive.size() > ClipRowPrefetcher::kMaxKeptArchive) {

@@ -28,7 +28,7 @@ class ClipStoreReader;
 class ClipRowPrefetcher : public QObject {
     Q_OBJECT
 public:
-    using Content = std::shared_ptr<ClipsRowContent>;
+    using Content = std::shared_ptr<TrayClipRowContent>;
     // Data dictionaries up to this size are kept with their rows (a click
     // pastes from them); a larger one is read again when its row is clicked.
     static constexpr qint64 kMaxKeptArchive = 256 * 1024;

@@ -26,10 +26,10 @@ namespace {
 constexpr int kDefaultRowWidth = 290;
 
 // Attached to a row's context submenu: finds the row again while it exists.
-class WeakClipsMenuItemRef : public QObject {
+class WeakTrayClipRowRef : public QObject {
 public:
-    WeakClipsMenuItemRef(ClipsMenuItem* row, QObject* submenu) : QObject(submenu), item(row) {}
-    QPointer<ClipsMenuItem> item;
+    WeakTrayClipRowRef(TrayClipRow* row, QObject* submenu) : QObject(submenu), item(row) {}
+    QPointer<TrayClipRow> item;
 };
 
 int rowWidth(const UserDefaults& defaults)
@@ -40,12 +40,12 @@ int rowWidth(const UserDefaults& defaults)
 
 // The picture is decoded and fitted on a worker; the row shows it when it
 // arrives.
-void decodePicture(ClipsMenuItem* item, std::shared_ptr<ClipsRowContent> content)
+void decodePicture(TrayClipRow* item, std::shared_ptr<TrayClipRowContent> content)
 {
-    QPointer<ClipsMenuItem> guard(item);
+    QPointer<TrayClipRow> guard(item);
     const QByteArray encoded = content->encodedPicture;
     Dispatch::global([guard, content, encoded] {
-        ClipsRowContent decoded;
+        TrayClipRowContent decoded;
         decoded.encodedPicture = encoded;
         decoded.decodePictureNow();
         const QImage picture = decoded.picture;
@@ -62,21 +62,21 @@ void decodePicture(ClipsMenuItem* item, std::shared_ptr<ClipsRowContent> content
 
 } // namespace
 
-ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, ClipMenuServices& services,
+TrayClipRow::TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services,
                              QObject* parent)
-    : ClipsMenuItem(clip, tag, QColor(Qt::transparent), services, parent)
+    : TrayClipRow(clip, tag, QColor(Qt::transparent), services, parent)
 {}
 
-ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
+TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
                              ClipMenuServices& services, QObject* parent)
-    : ClipsMenuItem(
+    : TrayClipRow(
           clip, tag, background,
-          std::make_shared<ClipsRowContent>(ClipsRowContent::read(
+          std::make_shared<TrayClipRowContent>(TrayClipRowContent::read(
               clip, tag, services.defaults.boolForKey(DefaultsKey::ShowPasswordClip), false)),
           services, parent)
 {}
 
-ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
+TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
                              Content content, ClipMenuServices& services, QObject* parent)
     : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
       m_content(std::move(content))
@@ -88,42 +88,42 @@ ClipsMenuItem::ClipsMenuItem(const Clip& clip, int tag, const QColor& background
     configure();
 }
 
-ClipsMenuItem::~ClipsMenuItem() = default;
+TrayClipRow::~TrayClipRow() = default;
 
-int ClipsMenuItem::tag() const
+int TrayClipRow::tag() const
 {
     return menuTag(this);
 }
 
-void ClipsMenuItem::setTag(int tag, const QString& label)
+void TrayClipRow::setTag(int tag, const QString& label)
 {
     setMenuTag(this, tag);
     if (m_view)
         m_view->setHotkeyLabel(label);
 }
 
-void ClipsMenuItem::configure()
+void TrayClipRow::configure()
 {
-    const ClipsRowContent& content = *m_content;
+    const TrayClipRowContent& content = *m_content;
     const int width = rowWidth(m_services.defaults);
     const int rowTag = tag();
     switch (content.kind) {
-    case ClipsRowContent::Kind::Password:
+    case TrayClipRowContent::Kind::Password:
         m_title = content.itemTitle;
-        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        m_view = new TrayClipRowView(width, clipdb, rowTag, content.rowText, false, &m_services);
         clipTitle = content.rowText;
         break;
-    case ClipsRowContent::Kind::Picture:
+    case TrayClipRowContent::Kind::Picture:
         isImgFlag = true;
         clipTitle.clear();
         isShowImgPreview = m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview);
-        m_view = new ClipsMenuItemView(width, clipdb, rowTag, QString(), true, &m_services);
+        m_view = new TrayClipRowView(width, clipdb, rowTag, QString(), true, &m_services);
         applyPicture();
         break;
     default: {
         value = content.value;
         m_title = content.itemTitle;
-        m_view = new ClipsMenuItemView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        m_view = new TrayClipRowView(width, clipdb, rowTag, content.rowText, false, &m_services);
         if (const std::optional<TriggerTitle> coloured = previewTitle()) {
             m_view->setTitle(*coloured);
             clipTitle = coloured->text;
@@ -138,7 +138,7 @@ void ClipsMenuItem::configure()
     setDefaultWidget(m_view);
 }
 
-void ClipsMenuItem::applyPicture()
+void TrayClipRow::applyPicture()
 {
     if (m_content->pictureDecoded) {
         m_view->setPicture(m_content->picture);
@@ -147,7 +147,7 @@ void ClipsMenuItem::applyPicture()
     decodePicture(this, m_content);
 }
 
-std::optional<TriggerTitle> ClipsMenuItem::previewTitle() const
+std::optional<TriggerTitle> TrayClipRow::previewTitle() const
 {
     if (!clipdb)
         return std::nullopt;
@@ -157,14 +157,14 @@ std::optional<TriggerTitle> ClipsMenuItem::previewTitle() const
                         m_content->rowText);
 }
 
-QString ClipsMenuItem::fullText() const
+QString TrayClipRow::fullText() const
 {
     if (!m_content || m_content->isPicture())
         return QString();
     return m_content->value.isEmpty() ? m_content->displayText : m_content->value;
 }
 
-ClipDictionary ClipsMenuItem::clipDictionary() const
+ClipDictionary TrayClipRow::clipDictionary() const
 {
     if (!clipdb || !m_content->hasDictionary)
         return {};
@@ -177,7 +177,7 @@ ClipDictionary ClipsMenuItem::clipDictionary() const
     return clipdb->clipDictionary();
 }
 
-bool ClipsMenuItem::fillActionTarget()
+bool TrayClipRow::fillActionTarget()
 {
     if (!clipdb || !m_content->hasDictionary)
         return false;
@@ -204,19 +204,19 @@ bool ClipsMenuItem::fillActionTarget()
     return true;
 }
 
-void ClipsMenuItem::fillSubmenu(SubMenu* submenu)
+void TrayClipRow::fillSubmenu(SubMenu* submenu)
 {
     if (m_services.hooks.buildActionMenu)
         m_services.hooks.buildActionMenu(submenu, menuActionHelper);
     QAction* deleteItem = submenu->addAction(QStringLiteral("Delete"));
-    QPointer<ClipsMenuItem> guard(this);
+    QPointer<TrayClipRow> guard(this);
     connect(deleteItem, &QAction::triggered, this, [guard] {
         if (guard)
             guard->deleteClicked();
     });
 }
 
-SubMenu* ClipsMenuItem::makeContextSubmenu(QWidget* parent)
+SubMenu* TrayClipRow::makeContextSubmenu(QWidget* parent)
 {
     auto* submenu = new SubMenu(QString(), parent);
     if (fillActionTarget())
@@ -224,24 +224,24 @@ SubMenu* ClipsMenuItem::makeContextSubmenu(QWidget* parent)
     return submenu;
 }
 
-ClipsMenuItem* ClipsMenuItem::ownerOfSubmenu(const QMenu* menu)
+TrayClipRow* TrayClipRow::ownerOfSubmenu(const QMenu* menu)
 {
     if (!menu)
         return nullptr;
     for (QObject* child : menu->children()) {
-        if (auto* reference = dynamic_cast<WeakClipsMenuItemRef*>(child))
+        if (auto* reference = dynamic_cast<WeakTrayClipRowRef*>(child))
             return reference->item;
     }
     return nullptr;
 }
 
-void ClipsMenuItem::showContextMenu()
+void TrayClipRow::showContextMenu()
 {
     if (SubMenu* submenu = attachContextMenu())
         submenu->popup(QCursor::pos());
 }
 
-void ClipsMenuItem::showContextMenuBesideRow()
+void TrayClipRow::showContextMenuBesideRow()
 {
     QMenu* parentMenu = m_view ? qobject_cast<QMenu*>(m_view->parentWidget()) : nullptr;
     if (!parentMenu || !parentMenu->isVisible())
@@ -255,9 +255,9 @@ void ClipsMenuItem::showContextMenuBesideRow()
     AccessibleClipRow::highlightFirstItem(submenu);
 }
 
-bool ClipsMenuItem::handleRowKey(QMenu* menu, const QKeyEvent* event)
+bool TrayClipRow::handleRowKey(QMenu* menu, const QKeyEvent* event)
 {
-    auto* row = menu ? qobject_cast<ClipsMenuItem*>(menu->activeAction()) : nullptr;
+    auto* row = menu ? qobject_cast<TrayClipRow*>(menu->activeAction()) : nullptr;
     if (!row || menuTag(row) < 0 || !row->view())
         return false;
     const int key = event->key();
@@ -272,7 +272,7 @@ bool ClipsMenuItem::handleRowKey(QMenu* menu, const QKeyEvent* event)
     return false;
 }
 
-SubMenu* ClipsMenuItem::attachContextMenu()
+SubMenu* TrayClipRow::attachContextMenu()
 {
     skipNextHighlight = true;
     if (!fillActionTarget())
@@ -282,9 +282,9 @@ SubMenu* ClipsMenuItem::attachContextMenu()
         parentMenu = qobject_cast<QMenu*>(m_view->parentWidget());
     auto* submenu = new SubMenu(QString(), parentMenu);
     submenu->setAttribute(Qt::WA_DeleteOnClose);
-    new WeakClipsMenuItemRef(this, submenu);
+    new WeakTrayClipRowRef(this, submenu);
     fillSubmenu(submenu);
-    QPointer<ClipsMenuItem> guard(this);
+    QPointer<TrayClipRow> guard(this);
     connect(submenu, &SubMenu::menuDidClose, submenu, [guard, submenu] {
         if (!guard)
             return;
@@ -307,7 +307,7 @@ SubMenu* ClipsMenuItem::attachContextMenu()
     return submenu;
 }
 
-QString ClipsMenuItem::fittedTitle() const
+QString TrayClipRow::fittedTitle() const
 {
     if (isImgFlag)
         return QString();
@@ -336,16 +336,16 @@ QString ClipsMenuItem::fittedTitle() const
     return result;
 }
 
-ClipsMenuItem* ClipsMenuItem::copy(QObject* parent) const
+TrayClipRow* TrayClipRow::copy(QObject* parent) const
 {
     if (!clipdb)
         return nullptr;
-    auto* row = new ClipsMenuItem(*clipdb, tag(), bgColor, m_content, m_services, parent);
+    auto* row = new TrayClipRow(*clipdb, tag(), bgColor, m_content, m_services, parent);
     row->setIcon(icon());
     return row;
 }
 
-void ClipsMenuItem::deleteClicked()
+void TrayClipRow::deleteClicked()
 {
     if (!clipdb)
         return;

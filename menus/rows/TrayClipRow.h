@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class ClipsMenuItemView;
+class TrayClipRowView;
 class QKeyEvent;
 class QMenu;
 class SubMenu;
@@ -28,22 +28,22 @@ class SubMenu;
 // Super held.
 //
 // The row number is its tag (menuTag): 0 for the first clip.
-class ClipsMenuItem : public QWidgetAction {
+class TrayClipRow : public QWidgetAction {
     Q_OBJECT
 public:
-    using Content = std::shared_ptr<ClipsRowContent>;
+    using Content = std::shared_ptr<TrayClipRowContent>;
 
     // initWithClip: the row for the clip, read now.
-    ClipsMenuItem(const Clip& clip, int tag, ClipMenuServices& services,
+    TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services,
                   QObject* parent = nullptr);
     // initWithClipAndColor: the same with a background colour.
-    ClipsMenuItem(const Clip& clip, int tag, const QColor& background,
+    TrayClipRow(const Clip& clip, int tag, const QColor& background,
                   ClipMenuServices& services, QObject* parent = nullptr);
     // A row from content read before (by a worker, or by another row of the
     // same clip).
-    ClipsMenuItem(const Clip& clip, int tag, const QColor& background, Content content,
+    TrayClipRow(const Clip& clip, int tag, const QColor& background, Content content,
                   ClipMenuServices& services, QObject* parent = nullptr);
-    ~ClipsMenuItem() override;
+    ~TrayClipRow() override;
 
     // --- Fields ---------------------------------------------------------
     bool isImgFlag = false;
@@ -61,7 +61,7 @@ public:
     int tag() const;
     // Gives the row a new number: its tag and the number label.
     void setTag(int tag, const QString& label);
-    ClipsMenuItemView* view() const { return m_view; }
+    TrayClipRowView* view() const { return m_view; }
     const Content& content() const { return m_content; }
     ClipMenuServices& services() const { return m_services; }
 
@@ -84,11 +84,11 @@ public:
     // "ClipsMaxWidth".
     QString fittedTitle() const;
     // A new row for the same clip and number, with this row's colour.
-    ClipsMenuItem* copy(QObject* parent) const;
+    TrayClipRow* copy(QObject* parent) const;
     // Deletes the clip of the row.
     void deleteClicked();
     // The row whose context submenu the menu is, while that row exists.
-    static ClipsMenuItem* ownerOfSubmenu(const QMenu* menu);
+    static TrayClipRow* ownerOfSubmenu(const QMenu* menu);
 
     // The text a Ctrl-click pastes: the clip's whole text.
     QString fullText() const;
@@ -107,6 +107,6 @@ private:
 
     ClipMenuServices& m_services;
     Content m_content;
-    ClipsMenuItemView* m_view = nullptr;
+    TrayClipRowView* m_view = nullptr;
     QString m_title;
 };

@@ -28,9 +28,9 @@ std::optional<QString> htmlText(const std::optional<QByteArray>& bytes)
 
 } // namespace
 
-qint64 ClipsRowContent::memoryCost() const
+qint64 TrayClipRowContent::memoryCost() const
 {
-    qint64 bytes = qint64(sizeof(ClipsRowContent)) + 4 * 32;
+    qint64 bytes = qint64(sizeof(TrayClipRowContent)) + 4 * 32;
     for (const QString* text : {&rowText, &displayText, &value, &itemTitle})
         bytes += text->size() * 2;
     for (const QUrl& url : fileURLs)
@@ -44,7 +44,7 @@ qint64 ClipsRowContent::memoryCost() const
     return bytes;
 }
 
-QSize ClipsRowContent::fittedPictureSize(QSize size)
+QSize TrayClipRowContent::fittedPictureSize(QSize size)
 {
     double width = size.width();
     double height = size.height();
@@ -61,7 +61,7 @@ QSize ClipsRowContent::fittedPictureSize(QSize size)
     return QSize(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
 }
 
-void ClipsRowContent::decodePictureNow()
+void TrayClipRowContent::decodePictureNow()
 {
     if (pictureDecoded)
         return;
@@ -75,7 +75,7 @@ void ClipsRowContent::decodePictureNow()
                   : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-ClipsRowContent ClipsRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
+TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
                                       bool decodePicture)
 {
     const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
@@ -84,11 +84,11 @@ ClipsRowContent ClipsRowContent::read(const Clip& clip, int tag, bool showPasswo
                 decodePicture);
 }
 
-ClipsRowContent ClipsRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
+TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
                                       bool hasDictionary, int tag, bool showPasswordClip,
                                       bool decodePicture)
 {
-    ClipsRowContent content;
+    TrayClipRowContent content;
     content.hasDictionary = hasDictionary;
     content.dictionary = dictionary;
 
@@ -115,7 +115,7 @@ ClipsRowContent ClipsRowContent::read(const Clip& clip, const ClipDictionary& di
     return content;
 }
 
-void ClipsRowContent::readText(ClipsRowContent& content, const Clip& clip,
+void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
                                const ClipDictionary& dictionary)
 {
     content.displayText = Clip::displayText(dictionary);

@@ -14,7 +14,7 @@ class Clip;
 // a picture, the picture fitted to the row. Reading it touches nothing but
 // the clip and its data dictionary, so it can be made on a worker thread
 // from a clip read there.
-struct ClipsRowContent {
+struct TrayClipRowContent {
     enum class Kind { Password, Picture, Files, Text, RichText, Html, Other };
 
     // The widest and tallest picture a row shows, in points.
@@ -57,10 +57,10 @@ struct ClipsRowContent {
     // the setting "ShowPasswordClip"; a concealed clip is masked on every
     // row while it is off. With decodePicture false a picture row keeps its
     // encoded picture for decodePictureNow().
-    static ClipsRowContent read(const Clip& clip, const ClipDictionary& dictionary,
+    static TrayClipRowContent read(const Clip& clip, const ClipDictionary& dictionary,
                                 bool hasDictionary, int tag, bool showPasswordClip,
                                 bool decodePicture);
-    static ClipsRowContent read(const Clip& clip, int tag, bool showPasswordClip,
+    static TrayClipRowContent read(const Clip& clip, int tag, bool showPasswordClip,
                                 bool decodePicture);
 
     // Decodes and fits the picture (any thread).
@@ -71,6 +71,6 @@ struct ClipsRowContent {
     static QSize fittedPictureSize(QSize size);
 
 private:
-    static void readText(ClipsRowContent& content, const Clip& clip,
+    static void readText(TrayClipRowContent& content, const Clip& clip,
                          const ClipDictionary& dictionary);
 };

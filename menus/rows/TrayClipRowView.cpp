@@ -49,7 +49,7 @@ void closeOpenMenus()
     }
 }
 
-ClipsMenuItemView::ClipsMenuItemView(int width, const std::optional<Clip>& clip, int tag,
+TrayClipRowView::TrayClipRowView(int width, const std::optional<Clip>& clip, int tag,
                                      const QString& title, bool isPicture,
                                      ClipMenuServices* services, QWidget* parent)
     : QWidget(parent), clipdb(clip), isImg(isPicture), m_services(services), m_width(width)
@@ -64,12 +64,12 @@ ClipsMenuItemView::ClipsMenuItemView(int width, const std::optional<Clip>& clip,
     resize(sizeHint());
 }
 
-QSize ClipsMenuItemView::sizeHint() const
+QSize TrayClipRowView::sizeHint() const
 {
     return QSize(m_width, isImg ? kPictureRowHeight : kTextRowHeight);
 }
 
-void ClipsMenuItemView::setRowWidth(int width)
+void TrayClipRowView::setRowWidth(int width)
 {
     if (width == m_width)
         return;
@@ -78,33 +78,33 @@ void ClipsMenuItemView::setRowWidth(int width)
     resize(sizeHint());
 }
 
-void ClipsMenuItemView::setHotkeyLabel(const QString& text)
+void TrayClipRowView::setHotkeyLabel(const QString& text)
 {
     m_hotkeyLabel = text;
     update();
 }
 
-void ClipsMenuItemView::setTitleText(const QString& text)
+void TrayClipRowView::setTitleText(const QString& text)
 {
     m_title = text;
     m_colouredTitle.reset();
     update();
 }
 
-void ClipsMenuItemView::setTitle(const TriggerTitle& title)
+void TrayClipRowView::setTitle(const TriggerTitle& title)
 {
     m_title = title.text;
     m_colouredTitle = title;
     update();
 }
 
-void ClipsMenuItemView::setPicture(const QImage& picture)
+void TrayClipRowView::setPicture(const QImage& picture)
 {
     m_picture = picture;
     update();
 }
 
-void ClipsMenuItemView::setHighlighted(bool highlighted)
+void TrayClipRowView::setHighlighted(bool highlighted)
 {
     if (m_highlighted == highlighted)
         return;
@@ -112,22 +112,22 @@ void ClipsMenuItemView::setHighlighted(bool highlighted)
     update();
 }
 
-ClipsMenuItem* ClipsMenuItemView::item() const
+TrayClipRow* TrayClipRowView::item() const
 {
     return m_item;
 }
 
-void ClipsMenuItemView::setItem(ClipsMenuItem* item)
+void TrayClipRowView::setItem(TrayClipRow* item)
 {
     m_item = item;
 }
 
-int ClipsMenuItemView::numberWidth() const
+int TrayClipRowView::numberWidth() const
 {
     return QFontMetrics(numberFont(font())).horizontalAdvance(m_hotkeyLabel);
 }
 
-void ClipsMenuItemView::paintEvent(QPaintEvent*)
+void TrayClipRowView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect bounds = rect();
@@ -200,19 +200,19 @@ void ClipsMenuItemView::paintEvent(QPaintEvent*)
     }
 }
 
-void ClipsMenuItemView::mousePressEvent(QMouseEvent* event)
+void TrayClipRowView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     handleClick(event->button(), event->modifiers());
 }
 
-void ClipsMenuItemView::mouseReleaseEvent(QMouseEvent* event)
+void TrayClipRowView::mouseReleaseEvent(QMouseEvent* event)
 {
     // The press did the work; the release must not reach the menu.
     event->accept();
 }
 
-void ClipsMenuItemView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers pressed = clickModifiers(modifiers);
     // A right click, and a click with the Control key of the clip menus

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class ClipsMenuItem;
+class TrayClipRow;
 struct ClipMenuServices;
 
 // The view of one clip row of the status-item clip menus: a bold row number,
@@ -24,7 +24,7 @@ struct ClipMenuServices;
 // text as plain text, Alt (Option) opens the clip in the clip manager, Shift
 // opens the clip's web link. A right click, or a click with Super held (the
 // Control-click of the clip menus), opens the row's context submenu.
-class ClipsMenuItemView : public QWidget {
+class TrayClipRowView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTextRowHeight = 23;
@@ -33,7 +33,7 @@ public:
 
     // width: the setting "ClipsMaxWidth"; title: the row text; isPicture: the
     // row shows a picture instead of text.
-    ClipsMenuItemView(int width, const std::optional<Clip>& clip, int tag, const QString& title,
+    TrayClipRowView(int width, const std::optional<Clip>& clip, int tag, const QString& title,
                       bool isPicture, ClipMenuServices* services, QWidget* parent = nullptr);
 
     // --- Fields ---------------------------------------------------------
@@ -59,8 +59,8 @@ public:
     void setHighlighted(bool highlighted);
 
     // The item that shows this view (null once it has gone).
-    ClipsMenuItem* item() const;
-    void setItem(ClipsMenuItem* item);
+    TrayClipRow* item() const;
+    void setItem(TrayClipRow* item);
 
     // What a mouse press on the row does; see the class comment.
     void handleClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -77,7 +77,7 @@ private:
     int numberWidth() const;
 
     ClipMenuServices* m_services;
-    ClipsMenuItem* m_item = nullptr;
+    TrayClipRow* m_item = nullptr;
     int m_width;
     bool m_highlighted = false;
     QString m_hotkeyLabel;

@@ -52,7 +52,7 @@ bool isLaterThan(const QDateTime& a, const QDateTime& b)
 
 } // namespace
 
-CustomMenu::CustomMenu(const CustomMenuServices& services, QObject* parent)
+ClipSetPopupMenu::ClipSetPopupMenu(const ClipSetPopupMenuServices& services, QObject* parent)
     : QObject(parent), m_services(services)
 {
     using Decision = RunLoopLocalEventMonitor::Decision;
@@ -67,7 +67,7 @@ CustomMenu::CustomMenu(const CustomMenuServices& services, QObject* parent)
         this);
 }
 
-CustomMenu::~CustomMenu()
+ClipSetPopupMenu::~ClipSetPopupMenu()
 {
     m_eventMonitor->stop();
     delete m_icon;
@@ -79,7 +79,7 @@ CustomMenu::~CustomMenu()
     }
 }
 
-void CustomMenu::readStatus()
+void ClipSetPopupMenu::readStatus()
 {
     const UserDefaults& d = m_services.defaults;
     copyOfAllKeyStatus = d.boolForKey(DefaultsKey::ShowCopyOffAllKey);
@@ -92,12 +92,12 @@ void CustomMenu::readStatus()
     cmdControlVStatus = d.boolForKey(DefaultsKey::ShowCMDControlVMenu);
 }
 
-bool CustomMenu::isOpen() const
+bool ClipSetPopupMenu::isOpen() const
 {
     return m_menu && m_menu->isVisible();
 }
 
-std::vector<ClipSet> CustomMenu::orderedClipsets(std::vector<ClipSet> clipsets)
+std::vector<ClipSet> ClipSetPopupMenu::orderedClipsets(std::vector<ClipSet> clipsets)
 {
     std::stable_sort(clipsets.begin(), clipsets.end(), [](const ClipSet& a, const ClipSet& b) {
         return a.createdDate.isValid() &&
@@ -118,8 +118,8 @@ std::vector<ClipSet> CustomMenu::orderedClipsets(std::vector<ClipSet> clipsets)
     return clipsets;
 }
 
-QAction* CustomMenu::addHeader(const QString& title, const QString& headerTitle,
-                               void (CustomMenu::*action)())
+QAction* ClipSetPopupMenu::addHeader(const QString& title, const QString& headerTitle,
+                               void (ClipSetPopupMenu::*action)())
 {
     auto* header = new ClipMenuHeaderItem(title, headerTitle, m_menu.get());
     connect(header, &QAction::triggered, this, action);
@@ -128,7 +128,7 @@ QAction* CustomMenu::addHeader(const QString& title, const QString& headerTitle,
     return header;
 }
 
-bool CustomMenu::showWindow(const QPoint& at)
+bool ClipSetPopupMenu::showWindow(const QPoint& at)
 {
     readStatus();
     m_menu = std::make_unique<QMenu>();
@@ -137,7 +137,7 @@ bool CustomMenu::showWindow(const QPoint& at)
     // What a screen reader calls the menu: what its heading shows.
     m_menu->setAccessibleName(menuType ? QStringLiteral("Copy To Clip Set")
                                        : QStringLiteral("Paste From Clip Set"));
-    connect(m_menu.get(), &QMenu::aboutToHide, this, &CustomMenu::menuClosed);
+    connect(m_menu.get(), &QMenu::aboutToHide, this, &ClipSetPopupMenu::menuClosed);
     if (menuType)
         showCopyMenu();
     else
@@ -152,12 +152,12 @@ bool CustomMenu::showWindow(const QPoint& at)
     return true;
 }
 
-void CustomMenu::showCopyMenu()
+void ClipSetPopupMenu::showCopyMenu()
 {
     if (!m_services.pasteboard.string(QString(PasteboardType::String)))
         return;
     addHeader(QStringLiteral("Tessarine \nCopy To Clip Set"), QStringLiteral("Copy To Clip Set"),
-              &CustomMenu::copyTextHeaderAction);
+              &ClipSetPopupMenu::copyTextHeaderAction);
     int counter = 1;
     for (const ClipSet& clipset : orderedClipsets(m_services.store.fetchAllClipsets())) {
         QAction* item = m_menu->addAction(menuText(clipset.name));
@@ -179,18 +179,18 @@ void CustomMenu::showCopyMenu()
     });
 }
 
-int CustomMenu::rowLimit(const UserDefaults& defaults)
+int ClipSetPopupMenu::rowLimit(const UserDefaults& defaults)
 {
     const qint64 limit = defaults.integerForKey(DefaultsKey::ClipsLimit);
     return limit > 0 ? int(std::min<qint64>(limit, std::numeric_limits<int>::max()))
                      : kDefaultRowLimit;
 }
 
-void CustomMenu::showPasteMenu()
+void ClipSetPopupMenu::showPasteMenu()
 {
     const int limit = rowLimit(m_services.defaults);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
-              QStringLiteral("Paste From Clip Set"), &CustomMenu::pasteTextHeaderAction);
+              QStringLiteral("Paste From Clip Set"), &ClipSetPopupMenu::pasteTextHeaderAction);
     ClipStore& store = m_services.store;
     int counter = 1;
     for (const ClipSet& clipset : orderedClipsets(store.fetchAllClipsets())) {
@@ -226,16 +226,16 @@ void CustomMenu::showPasteMenu()
     }
 }
 
-void CustomMenu::popUp(const QPoint& at)
+void ClipSetPopupMenu::popUp(const QPoint& at)
 {
     m_eventMonitor->start();
     m_ended = false;
     m_menu->popup(at);
     holdKeyboard(kKeyboardRetries);
-    QTimer::singleShot(kHeadingIconDelayMs, this, &CustomMenu::addChildWindow);
+    QTimer::singleShot(kHeadingIconDelayMs, this, &ClipSetPopupMenu::addChildWindow);
 }
 
-void CustomMenu::holdKeyboard(int retriesLeft)
+void ClipSetPopupMenu::holdKeyboard(int retriesLeft)
 {
     // The menu takes the keyboard as it opens; while another program (or a
     // grabbed hot key's press not yet let go) holds it, that is refused once
@@ -254,7 +254,7 @@ void CustomMenu::holdKeyboard(int retriesLeft)
                        [this, retriesLeft] { holdKeyboard(retriesLeft - 1); });
 }
 
-void CustomMenu::addChildWindow()
+void ClipSetPopupMenu::addChildWindow()
 {
     if (!isOpen() || m_icon)
         return;
@@ -273,17 +273,17 @@ void CustomMenu::addChildWindow()
     m_icon = icon;
 }
 
-void CustomMenu::copyTextHeaderAction()
+void ClipSetPopupMenu::copyTextHeaderAction()
 {
     m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarineCopy));
 }
 
-void CustomMenu::pasteTextHeaderAction()
+void ClipSetPopupMenu::pasteTextHeaderAction()
 {
     m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarinePaste));
 }
 
-void CustomMenu::dismissMenu()
+void ClipSetPopupMenu::dismissMenu()
 {
     if (m_menu && m_menu->isVisible())
         m_menu->close();
@@ -291,7 +291,7 @@ void CustomMenu::dismissMenu()
         menuClosed();
 }
 
-void CustomMenu::menuClosed()
+void ClipSetPopupMenu::menuClosed()
 {
     if (m_ended)
         return;
@@ -307,7 +307,7 @@ void CustomMenu::menuClosed()
     Q_EMIT menuDidEndTracking();
 }
 
-bool CustomMenu::isOurMenu(QObject* object) const
+bool ClipSetPopupMenu::isOurMenu(QObject* object) const
 {
     if (!m_menu || !object)
         return false;
@@ -330,7 +330,7 @@ bool CustomMenu::isOurMenu(QObject* object) const
     return false;
 }
 
-std::optional<std::pair<int, quint32>> CustomMenu::combinationOf(QKeyEvent* event) const
+std::optional<std::pair<int, quint32>> ClipSetPopupMenu::combinationOf(QKeyEvent* event) const
 {
     if (m_services.hotKeys && event->nativeScanCode() != 0) {
         if (const std::optional<KeyCombo> combo = m_services.hotKeys->keyComboForKeyPress(
@@ -357,20 +357,20 @@ std::optional<std::pair<int, quint32>> CustomMenu::combinationOf(QKeyEvent* even
     return std::make_pair(keyCode, modifiers);
 }
 
-bool CustomMenu::openRowActions(const QKeyEvent* event)
+bool ClipSetPopupMenu::openRowActions(const QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Menu &&
         (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier))
         return false;
     auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    auto* row = open ? qobject_cast<ClipMenuItem*>(open->activeAction()) : nullptr;
+    auto* row = open ? qobject_cast<PopupClipRow*>(open->activeAction()) : nullptr;
     if (!row || !row->menuItemView())
         return false;
     row->menuItemView()->openActionMenuFromKeyboard();
     return true;
 }
 
-bool CustomMenu::handleKeyDown(QKeyEvent* event)
+bool ClipSetPopupMenu::handleKeyDown(QKeyEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;

@@ -25,7 +25,7 @@ class UserDefaults;
 class Workspace;
 
 // What the pop-up clip-set menus work with; none is owned.
-struct CustomMenuServices {
+struct ClipSetPopupMenuServices {
     UserDefaults& defaults;
     ClipStore& store;
     Workspace& workspace;
@@ -56,7 +56,7 @@ struct CustomMenuServices {
 // group's chosen hot key tell which press. A click outside the menu, Escape
 // or a choice closes it too. However it closes, menuDidEndTracking() is
 // emitted exactly once, which is when the opener gives the hot key back.
-class CustomMenu : public QObject {
+class ClipSetPopupMenu : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultRowLimit = 50;
@@ -67,8 +67,8 @@ public:
     static constexpr int kKeyboardRetryMs = 50;
     static constexpr int kKeyboardRetries = 60;
 
-    explicit CustomMenu(const CustomMenuServices& services, QObject* parent = nullptr);
-    ~CustomMenu() override;
+    explicit ClipSetPopupMenu(const ClipSetPopupMenuServices& services, QObject* parent = nullptr);
+    ~ClipSetPopupMenu() override;
 
     // True: the copy menu; false: the paste menu. Set before showWindow().
     bool menuType = false;
@@ -123,7 +123,7 @@ Q_SIGNALS:
 private:
     void readStatus();
     QAction* addHeader(const QString& title, const QString& headerTitle,
-                       void (CustomMenu::*action)());
+                       void (ClipSetPopupMenu::*action)());
     void popUp(const QPoint& at);
     void holdKeyboard(int retriesLeft);
     void addChildWindow();
@@ -133,7 +133,7 @@ private:
     // would hold them.
     std::optional<std::pair<int, quint32>> combinationOf(QKeyEvent* event) const;
 
-    CustomMenuServices m_services;
+    ClipSetPopupMenuServices m_services;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_icon;
     // The key filter while the menu is open.

@@ -2,22 +2,22 @@
 
 #include <QCursor>
 
-CustomMenuHost::CustomMenuHost(const CustomMenuServices& services, QObject* parent)
+ClipSetPopupMenuHost::ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services, QObject* parent)
     : QObject(parent), m_services(services)
 {}
 
-CustomMenuHost::~CustomMenuHost()
+ClipSetPopupMenuHost::~ClipSetPopupMenuHost()
 {
     delete m_menu;
 }
 
-void CustomMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> onClosed)
+void ClipSetPopupMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> onClosed)
 {
     closeClipsetMenu();
-    auto* menu = new CustomMenu(m_services, this);
+    auto* menu = new ClipSetPopupMenu(m_services, this);
     menu->menuType = copyMenu;
     m_menu = menu;
-    connect(menu, &CustomMenu::menuDidEndTracking, this, [this, menu, onClosed] {
+    connect(menu, &ClipSetPopupMenu::menuDidEndTracking, this, [this, menu, onClosed] {
         if (m_menu == menu)
             m_menu = nullptr;
         // Later: the chosen item is still being handled.
@@ -28,7 +28,7 @@ void CustomMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> onClos
     menu->showWindow(QCursor::pos());
 }
 
-void CustomMenuHost::closeClipsetMenu()
+void ClipSetPopupMenuHost::closeClipsetMenu()
 {
     if (m_menu)
         m_menu->dismissMenu();

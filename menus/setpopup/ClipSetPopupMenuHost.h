@@ -10,11 +10,11 @@
 // Keeps the open pop-up clip-set menu (one at a time) for the shell, which
 // opens it on the group hot keys: a new menu at the mouse for each opening,
 // dropped when it ends, and the opener told once, whichever way it ended.
-class CustomMenuHost : public QObject {
+class ClipSetPopupMenuHost : public QObject {
     Q_OBJECT
 public:
-    explicit CustomMenuHost(const CustomMenuServices& services, QObject* parent = nullptr);
-    ~CustomMenuHost() override;
+    explicit ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services, QObject* parent = nullptr);
+    ~ClipSetPopupMenuHost() override;
 
     // Opens the copy (true) or paste (false) menu at the mouse pointer;
     // onClosed runs once when it has ended (at once, after this call, when
@@ -24,9 +24,9 @@ public:
     void closeClipsetMenu();
 
     // The open menu; null when none is open.
-    CustomMenu* customMenu() const { return m_menu; }
+    ClipSetPopupMenu* clipSetPopupMenu() const { return m_menu; }
 
 private:
-    CustomMenuServices m_services;
-    QPointer<CustomMenu> m_menu;
+    ClipSetPopupMenuServices m_services;
+    QPointer<ClipSetPopupMenu> m_menu;
 };

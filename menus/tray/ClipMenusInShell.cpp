@@ -11,11 +11,11 @@
 
 #include <algorithm>
 
-void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
+void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
 {
-    Clipboard& clipboard = delegate.clipboard;
-    Tessarine* controller = delegate.tessarine();
-    QPointer<Tessarine> guard(controller);
+    Clipboard& clipboard = shell.clipboard;
+    TrayController* controller = shell.trayController();
+    QPointer<TrayController> guard(controller);
     ClipMenuHooks& hooks = services.hooks;
 
     // A row click leaves the clip with the engine, and the menu pastes it
@@ -52,26 +52,26 @@ void plugClipMenusIntoShell(AppDelegate& delegate, ClipMenuServices& services)
         if (guard)
             guard->prepareClipsetMenu(setMenu);
     };
-    hooks.openedMenuType = [&delegate] { return delegate.openedMenuType; };
+    hooks.openedMenuType = [&shell] { return shell.openedMenuType; };
 
     // The status menus are clip menus; the main menu asks for its next page
     // when the user reaches its last row.
-    auto* main = new CustomInfiniteMenu(services);
-    auto* favourites = new CustomInfiniteMenu(services);
+    auto* main = new TrayClipMenu(services);
+    auto* favourites = new TrayClipMenu(services);
     controller->setClipMenus(main, favourites, true);
-    auto rows = std::make_unique<StatusClipMenuRows>(services);
-    StatusClipMenuRows* maker = rows.get();
+    auto rows = std::make_unique<TrayClipMenuRows>(services);
+    TrayClipMenuRows* maker = rows.get();
     controller->setClipMenuRows(std::move(rows));
     // A page's rows are made from what was read ahead; then the page after
     // it is read ahead.
     main->onMenuItemHighlighted.append([guard, maker] {
         if (!guard)
             return;
-        guard->loadMoreClipMenuItems();
+        guard->loadMoreMainMenuRows();
         maker->prefetchNextPage(*guard);
     });
     // Once the menus are rebuilt, what they will need when open is read on a
     // worker.
-    QObject::connect(controller, &Tessarine::menusRebuilt, controller,
+    QObject::connect(controller, &TrayController::menusRebuilt, controller,
                      [maker, controller] { maker->prefetchFor(*controller); });
 }

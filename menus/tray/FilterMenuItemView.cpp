@@ -58,13 +58,13 @@ void FilterMenuItemView::setTitle(const QString& title)
     m_titleField->setText(title);
 }
 
-CustomInfiniteMenu* FilterMenuItemView::customMenu()
+TrayClipMenu* FilterMenuItemView::clipSetPopupMenu()
 {
     if (!m_menuLookedUp && parentWidget()) {
         m_menuLookedUp = true;
-        m_customMenu = qobject_cast<CustomInfiniteMenu*>(parentWidget());
+        m_clipSetPopupMenu = qobject_cast<TrayClipMenu*>(parentWidget());
     }
-    return m_customMenu;
+    return m_clipSetPopupMenu;
 }
 
 void FilterMenuItemView::textDidChange(const QString& text)
@@ -72,7 +72,7 @@ void FilterMenuItemView::textDidChange(const QString& text)
     if (text == m_filtered)
         return;
     m_filtered = text;
-    if (CustomInfiniteMenu* menu = customMenu())
+    if (TrayClipMenu* menu = clipSetPopupMenu())
         menu->filterItems(text);
 }
 
@@ -86,7 +86,7 @@ void FilterMenuItemView::setQuery(const QString& text)
 void FilterMenuItemView::fireNotification()
 {
     m_filtered = m_queryField->text();
-    if (CustomInfiniteMenu* menu = customMenu())
+    if (TrayClipMenu* menu = clipSetPopupMenu())
         menu->filterItems(m_filtered);
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWidgetAction>
 
-class CustomInfiniteMenu;
+class TrayClipMenu;
 class QLabel;
 class QLineEdit;
 
@@ -33,7 +33,7 @@ public:
     void fireNotification();
 
     // The menu that holds the row, looked up once on first use.
-    CustomInfiniteMenu* customMenu();
+    TrayClipMenu* clipSetPopupMenu();
 
     // True once Tab has given the keyboard back to the menu (until the menu
     // opens again).
@@ -51,7 +51,7 @@ private:
 
     QLineEdit* m_queryField;
     QLabel* m_titleField;
-    QPointer<CustomInfiniteMenu> m_customMenu;
+    QPointer<TrayClipMenu> m_clipSetPopupMenu;
     bool m_menuLookedUp = false;
     bool m_gaveUpFocus = false;
     QString m_filtered;

@@ -54,7 +54,7 @@ void Menu::refreshHighlight()
     QAction* target =
         activeAction() && items.contains(activeAction()) ? activeAction() : items.first();
     if (auto* widgetAction = qobject_cast<QWidgetAction*>(target)) {
-        if (auto* row = qobject_cast<ClipMenuItemView*>(widgetAction->defaultWidget()))
+        if (auto* row = qobject_cast<PopupClipRowView*>(widgetAction->defaultWidget()))
             row->setHighlighted(true);
     }
     highlightFirstItem(target);

@@ -58,15 +58,15 @@ bool isEditingKey(int key, bool hasText)
                        key == Qt::Key_End);
 }
 
-ClipsMenuItemView* rowViewOf(QAction* item)
+TrayClipRowView* rowViewOf(QAction* item)
 {
-    auto* row = qobject_cast<ClipsMenuItem*>(item);
+    auto* row = qobject_cast<TrayClipRow*>(item);
     return row ? row->view() : nullptr;
 }
 
 } // namespace
 
-CustomInfiniteMenu::CustomInfiniteMenu(ClipMenuServices& services, const QString& title,
+TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title,
                                        QWidget* parent)
     : QMenu(title.isEmpty() ? QStringLiteral("Tessarine") : title, parent), m_services(services),
       m_previewController(std::make_unique<PreviewPopoverController>(&services)),
@@ -77,19 +77,19 @@ CustomInfiniteMenu::CustomInfiniteMenu(ClipMenuServices& services, const QString
     setStyle(style);
     setMinimumWidth(290);
     setSeparatorsCollapsible(false);
-    connect(this, &QMenu::aboutToShow, this, &CustomInfiniteMenu::menuWillOpen);
-    connect(this, &QMenu::aboutToHide, this, &CustomInfiniteMenu::menuDidClose);
+    connect(this, &QMenu::aboutToShow, this, &TrayClipMenu::menuWillOpen);
+    connect(this, &QMenu::aboutToHide, this, &TrayClipMenu::menuDidClose);
     connect(this, &QMenu::hovered, this, [this] { syncHighlight(); });
 }
 
-CustomInfiniteMenu::~CustomInfiniteMenu()
+TrayClipMenu::~TrayClipMenu()
 {
     // The filter's rows go with the menu; the tooltip panel is a window of
     // its own.
     m_filterRows.clear();
 }
 
-QList<QAction*> CustomInfiniteMenu::allItems() const
+QList<QAction*> TrayClipMenu::allItems() const
 {
     QList<QAction*> items;
     items.reserve(m_allItems.size());
@@ -100,7 +100,7 @@ QList<QAction*> CustomInfiniteMenu::allItems() const
     return items;
 }
 
-QAction* CustomInfiniteMenu::addFilterItem()
+QAction* TrayClipMenu::addFilterItem()
 {
     auto* view = new FilterMenuItemView(QRect(0, 0, 100, 29));
     view->setTitle(title());
@@ -112,13 +112,13 @@ QAction* CustomInfiniteMenu::addFilterItem()
     return item;
 }
 
-FilterMenuItemView* CustomInfiniteMenu::filterRow() const
+FilterMenuItemView* TrayClipMenu::filterRow() const
 {
     auto* item = qobject_cast<FilterMenuItem*>(m_filterItem.data());
     return item ? item->view() : nullptr;
 }
 
-int CustomInfiniteMenu::openedMenuType() const
+int TrayClipMenu::openedMenuType() const
 {
     return m_services.hooks.openedMenuType ? m_services.hooks.openedMenuType() : 0;
 }
@@ -126,7 +126,7 @@ int CustomInfiniteMenu::openedMenuType() const
 // ---------------------------------------------------------------------------
 // Recording items and laying them out
 
-void CustomInfiniteMenu::actionEvent(QActionEvent* event)
+void TrayClipMenu::actionEvent(QActionEvent* event)
 {
     QAction* action = event->action();
     if (event->type() == QEvent::ActionAdded && m_recordingOff == 0)
@@ -151,7 +151,7 @@ void CustomInfiniteMenu::actionEvent(QActionEvent* event)
         QTimer::singleShot(0, this, [this] { syncHighlight(); });
 }
 
-QSize CustomInfiniteMenu::sizeHint() const
+QSize TrayClipMenu::sizeHint() const
 {
     // Asked by QMenu after each change while the menu is open: the layout
     // follows once the changes are done.
@@ -160,12 +160,12 @@ QSize CustomInfiniteMenu::sizeHint() const
     return QMenu::sizeHint();
 }
 
-void CustomInfiniteMenu::beginChanges()
+void TrayClipMenu::beginChanges()
 {
     ++m_changes;
 }
 
-void CustomInfiniteMenu::endChanges()
+void TrayClipMenu::endChanges()
 {
     if (m_changes == 0 || --m_changes > 0)
         return;
@@ -175,7 +175,7 @@ void CustomInfiniteMenu::endChanges()
     }
 }
 
-void CustomInfiniteMenu::scheduleLayout()
+void TrayClipMenu::scheduleLayout()
 {
     if (m_layoutPending)
         return;
@@ -188,7 +188,7 @@ void CustomInfiniteMenu::scheduleLayout()
     });
 }
 
-void CustomInfiniteMenu::layoutWhileOpen()
+void TrayClipMenu::layoutWhileOpen()
 {
     if (!isVisible())
         return;
@@ -234,7 +234,7 @@ void CustomInfiniteMenu::layoutWhileOpen()
     update();
 }
 
-void CustomInfiniteMenu::scrollToTopSilently()
+void TrayClipMenu::scrollToTopSilently()
 {
     // Home scrolls a scrolled menu back to its top without opening the
     // submenu of the item it lands on. In a menu at its top it would move
@@ -251,7 +251,7 @@ void CustomInfiniteMenu::scrollToTopSilently()
     m_silent = false;
 }
 
-void CustomInfiniteMenu::setActiveActionSilently(QAction* item)
+void TrayClipMenu::setActiveActionSilently(QAction* item)
 {
     m_silent = true;
     setActiveAction(item);
@@ -262,7 +262,7 @@ void CustomInfiniteMenu::setActiveActionSilently(QAction* item)
 // ---------------------------------------------------------------------------
 // Keys, the pointer and the highlight
 
-bool CustomInfiniteMenu::event(QEvent* event)
+bool TrayClipMenu::event(QEvent* event)
 {
     // The filter row keeps the keyboard while the menu is open: when QMenu
     // takes it back (a highlight moved by the arrow keys), it goes back.
@@ -277,13 +277,13 @@ bool CustomInfiniteMenu::event(QEvent* event)
     return QMenu::event(event);
 }
 
-void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
+void TrayClipMenu::keyPressEvent(QKeyEvent* event)
 {
     // Super+Backspace (the Control-Delete of the clip menus) deletes the
     // clip of the highlighted row.
     if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::MetaModifier) {
         event->accept();
-        if (auto* row = qobject_cast<ClipsMenuItem*>(activeAction()); row && menuTag(row) >= 0)
+        if (auto* row = qobject_cast<TrayClipRow*>(activeAction()); row && menuTag(row) >= 0)
             row->deleteClicked();
         return;
     }
@@ -326,7 +326,7 @@ void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
     }
     // Choosing a clip row from the keyboard is a click on it; the Menu key
     // opens its context submenu.
-    if (ClipsMenuItem::handleRowKey(this, event)) {
+    if (TrayClipRow::handleRowKey(this, event)) {
         event->accept();
         return;
     }
@@ -334,7 +334,7 @@ void CustomInfiniteMenu::keyPressEvent(QKeyEvent* event)
     syncHighlight();
 }
 
-QAction* CustomInfiniteMenu::rowFromFilter(bool down) const
+QAction* TrayClipMenu::rowFromFilter(bool down) const
 {
     // The keyboard is at the filter row while the user has typed a query and
     // nothing under the row is highlighted.
@@ -352,7 +352,7 @@ QAction* CustomInfiniteMenu::rowFromFilter(bool down) const
         if (items.indexOf(item) <= filterAt)
             continue;
         below.append(item);
-        if (qobject_cast<ClipsMenuItem*>(item))
+        if (qobject_cast<TrayClipRow*>(item))
             rows.append(item);
     }
     const QList<QAction*>& targets = rows.isEmpty() ? below : rows;
@@ -361,19 +361,19 @@ QAction* CustomInfiniteMenu::rowFromFilter(bool down) const
     return down ? targets.first() : targets.last();
 }
 
-void CustomInfiniteMenu::mouseMoveEvent(QMouseEvent* event)
+void TrayClipMenu::mouseMoveEvent(QMouseEvent* event)
 {
     QMenu::mouseMoveEvent(event);
     syncHighlight();
 }
 
-void CustomInfiniteMenu::leaveEvent(QEvent* event)
+void TrayClipMenu::leaveEvent(QEvent* event)
 {
     QMenu::leaveEvent(event);
     syncHighlight();
 }
 
-void CustomInfiniteMenu::syncHighlight()
+void TrayClipMenu::syncHighlight()
 {
     QAction* current = activeAction();
     if (current == m_highlighted)
@@ -384,7 +384,7 @@ void CustomInfiniteMenu::syncHighlight()
     menuWillHighlightItem(current);
 }
 
-void CustomInfiniteMenu::highlightFirstItem(QAction* item)
+void TrayClipMenu::highlightFirstItem(QAction* item)
 {
     const QList<QAction*> items = actions();
     if (items.isEmpty())
@@ -392,21 +392,21 @@ void CustomInfiniteMenu::highlightFirstItem(QAction* item)
     setActiveActionSilently(items.first());
     if (!item)
         return;
-    if (ClipsMenuItemView* view = rowViewOf(item);
+    if (TrayClipRowView* view = rowViewOf(item);
         view && view->isHighlighted() && activeAction() == item)
         return;
     if (items.contains(item))
         setActiveAction(item);
 }
 
-void CustomInfiniteMenu::resetHighlight()
+void TrayClipMenu::resetHighlight()
 {
     const QList<QAction*> items = highlightableItems(this);
     if (items.isEmpty())
         return;
     QAction* target =
         activeAction() && items.contains(activeAction()) ? activeAction() : items.first();
-    if (ClipsMenuItemView* view = rowViewOf(target))
+    if (TrayClipRowView* view = rowViewOf(target))
         view->setHighlighted(true);
     QPointer<QAction> guard(target);
     QTimer::singleShot(0, this, [this, guard] {
@@ -415,17 +415,17 @@ void CustomInfiniteMenu::resetHighlight()
     });
 }
 
-void CustomInfiniteMenu::recolourRows(QAction* highlighted)
+void TrayClipMenu::recolourRows(QAction* highlighted)
 {
     for (QAction* item : actions()) {
         if (menuTag(item) < 0)
             continue;
-        if (ClipsMenuItemView* view = rowViewOf(item))
+        if (TrayClipRowView* view = rowViewOf(item))
             view->setHighlighted(item == highlighted);
     }
 }
 
-void CustomInfiniteMenu::hidePreview()
+void TrayClipMenu::hidePreview()
 {
     m_tooltip->orderOut();
     m_previewController->closePreview();
@@ -434,14 +434,14 @@ void CustomInfiniteMenu::hidePreview()
 // ---------------------------------------------------------------------------
 // The delegate
 
-void CustomInfiniteMenu::menuWillOpen()
+void TrayClipMenu::menuWillOpen()
 {
     // The preview shows at once in the panel; the highlight stays where the
     // user puts it.
     m_highlighted = nullptr;
 }
 
-void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
+void TrayClipMenu::menuWillHighlightItem(QAction* item)
 {
     hidePreview();
     recolourRows(item);
@@ -455,7 +455,7 @@ void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
         previousHighlightedItem = nullptr;
     }
 
-    auto* row = qobject_cast<ClipsMenuItem*>(item);
+    auto* row = qobject_cast<TrayClipRow*>(item);
     // Highlighting a row with Super held (the Control key of the clip
     // menus) opens its context submenu instead of a preview.
     if (QGuiApplication::queryKeyboardModifiers() & Qt::MetaModifier) {
@@ -488,14 +488,14 @@ void CustomInfiniteMenu::menuWillHighlightItem(QAction* item)
         showPreview(row);
 }
 
-void CustomInfiniteMenu::showPreview(ClipsMenuItem* row)
+void TrayClipMenu::showPreview(TrayClipRow* row)
 {
     Preview* preview = makePreviewFor(row->clipdb, &m_services);
     preview->item = row->clipdb;
     m_tooltip->setContentWidget(preview);
     m_tooltip->setContent();
     preview->buildView();
-    QPointer<ClipsMenuItem> guard(row);
+    QPointer<TrayClipRow> guard(row);
     QPointer<Preview> shown(preview);
     // The content comes from a worker; the panel follows its size.
     connect(preview, &Preview::contentReady, this, [this, guard, shown] {
@@ -507,7 +507,7 @@ void CustomInfiniteMenu::showPreview(ClipsMenuItem* row)
     m_tooltip->show(row->view());
 }
 
-void CustomInfiniteMenu::menuDidClose()
+void TrayClipMenu::menuDidClose()
 {
     if (FilterMenuItemView* filter = filterRow(); filter && actions().size() >= 4)
         filter->setQuery(QString());
@@ -540,7 +540,7 @@ void CustomInfiniteMenu::menuDidClose()
 // ---------------------------------------------------------------------------
 // The filter
 
-bool CustomInfiniteMenu::isInFirstRun(QAction* item) const
+bool TrayClipMenu::isInFirstRun(QAction* item) const
 {
     // The recorded items up to the first separator, when the separators
     // split them into at least two runs that are not empty.
@@ -570,16 +570,16 @@ bool CustomInfiniteMenu::isInFirstRun(QAction* item) const
     return runs >= 2 && found;
 }
 
-bool CustomInfiniteMenu::keepsItem(QAction* item, const QString& query) const
+bool TrayClipMenu::keepsItem(QAction* item, const QString& query) const
 {
     if (!item->isEnabled() || item->isSeparator() || menuTag(item) < 0 || isInFirstRun(item))
         return true;
-    if (auto* row = qobject_cast<ClipsMenuItem*>(item))
+    if (auto* row = qobject_cast<TrayClipRow*>(item))
         return row->clipTitle.toLower().contains(query, Qt::CaseInsensitive);
     return item->text().contains(query, Qt::CaseInsensitive);
 }
 
-void CustomInfiniteMenu::removeFilterItems()
+void TrayClipMenu::removeFilterItems()
 {
     for (const QPointer<QAction>& item : std::as_const(m_filterItems)) {
         if (!item)
@@ -587,13 +587,13 @@ void CustomInfiniteMenu::removeFilterItems()
         removeAction(item);
         // Rows made for the filter are kept for the next query; headers and
         // separators are made again.
-        if (!qobject_cast<ClipsMenuItem*>(item))
+        if (!qobject_cast<TrayClipRow*>(item))
             delete item;
     }
     m_filterItems.clear();
 }
 
-void CustomInfiniteMenu::restoreRecordedItems()
+void TrayClipMenu::restoreRecordedItems()
 {
     ++m_recordingOff;
     removeFilterItems();
@@ -606,7 +606,7 @@ void CustomInfiniteMenu::restoreRecordedItems()
     --m_recordingOff;
 }
 
-void CustomInfiniteMenu::filterItems(const QString& query)
+void TrayClipMenu::filterItems(const QString& query)
 {
     hidePreview();
     beginChanges();
@@ -627,7 +627,7 @@ void CustomInfiniteMenu::filterItems(const QString& query)
     Q_EMIT filtered(query);
 }
 
-void CustomInfiniteMenu::filterFavorites(const QString& query)
+void TrayClipMenu::filterFavorites(const QString& query)
 {
     ++m_recordingOff;
     removeFilterItems();
@@ -654,7 +654,7 @@ void CustomInfiniteMenu::filterFavorites(const QString& query)
     --m_recordingOff;
 }
 
-void CustomInfiniteMenu::filterMain(const QString& query)
+void TrayClipMenu::filterMain(const QString& query)
 {
     ++m_recordingOff;
     removeFilterItems();
@@ -682,7 +682,7 @@ void CustomInfiniteMenu::filterMain(const QString& query)
                 continue;
             bool headed = false;
             for (QAction* candidate : std::as_const(collected)) {
-                auto* source = qobject_cast<ClipsMenuItem*>(candidate);
+                auto* source = qobject_cast<TrayClipRow*>(candidate);
                 if (!source || !source->clipdb)
                     continue;
                 if (!headed) {
@@ -698,7 +698,7 @@ void CustomInfiniteMenu::filterMain(const QString& query)
                 QPointer<QAction>& made = m_filterRows[source];
                 if (!made) {
                     made =
-                        new ClipsMenuItem(*source->clipdb, source->tag(), QColor(Qt::transparent),
+                        new TrayClipRow(*source->clipdb, source->tag(), QColor(Qt::transparent),
                                           source->content(), m_services, this);
                 }
                 addAction(made);

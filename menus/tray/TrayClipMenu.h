@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class ClipsMenuItem;
+class TrayClipRow;
 class FilterMenuItemView;
 class PreviewPopoverController;
 class TooltipPanelController;
@@ -33,7 +33,7 @@ class TooltipPanelController;
 //    the paste a row click queued, 0.2 s later.
 // Tall menus scroll instead of splitting into columns, and changes made
 // while the menu is open are laid out once per batch.
-class CustomInfiniteMenu : public QMenu {
+class TrayClipMenu : public QMenu {
     Q_OBJECT
 public:
     // The fixed items above the rows of the main menu; the first page of
@@ -45,17 +45,17 @@ public:
     // Where the "Clip Sets" item stands among the recorded items.
     static constexpr int kClipSetsIndex = 5;
 
-    explicit CustomInfiniteMenu(ClipMenuServices& services,
+    explicit TrayClipMenu(ClipMenuServices& services,
                                 const QString& title = QStringLiteral("Tessarine"),
                                 QWidget* parent = nullptr);
-    ~CustomInfiniteMenu() override;
+    ~TrayClipMenu() override;
 
     // --- Fields ---------------------------------------------------------
     // Called in order when the last row is highlighted and rows are missing
     // (the main controller loads the next page).
     QList<std::function<void()>> onMenuItemHighlighted;
     PreviewPopoverController* previewController() const { return m_previewController.get(); }
-    QPointer<ClipsMenuItem> previousHighlightedItem;
+    QPointer<TrayClipRow> previousHighlightedItem;
     // Every item added since the main controller last emptied the menu, in
     // order.
     QList<QAction*> allItems() const;
@@ -114,7 +114,7 @@ private:
     void filterMain(const QString& query);
     void syncHighlight();
     void hidePreview();
-    void showPreview(ClipsMenuItem* row);
+    void showPreview(TrayClipRow* row);
     void recolourRows(QAction* highlighted);
     void layoutWhileOpen();
     void scheduleLayout();

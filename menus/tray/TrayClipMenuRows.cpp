@@ -14,25 +14,25 @@
 #include "menus/tray/SubMenu.h"
 #include "platform/core/Settings.h"
 
-StatusClipMenuRows::StatusClipMenuRows(ClipMenuServices& services)
+TrayClipMenuRows::TrayClipMenuRows(ClipMenuServices& services)
     : m_services(services), m_prefetcher(std::make_unique<ClipRowPrefetcher>(services.openReader))
 {}
 
-StatusClipMenuRows::~StatusClipMenuRows() = default;
+TrayClipMenuRows::~TrayClipMenuRows() = default;
 
-QAction* StatusClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour,
+QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour,
                                      QMenu* menu)
 {
     // The status menus choose their rows from the keyboard themselves; a
     // clip set's submenu is a plain menu.
-    if (!qobject_cast<CustomInfiniteMenu*>(menu))
+    if (!qobject_cast<TrayClipMenu*>(menu))
         ClipRowKeys::installOn(menu);
     const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
     if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
-        return new ClipsMenuItem(clip, tag, colour, content, m_services, menu);
-    auto* row = new ClipsMenuItem(clip, tag, colour, m_services, menu);
+        return new TrayClipRow(clip, tag, colour, content, m_services, menu);
+    auto* row = new TrayClipRow(clip, tag, colour, m_services, menu);
     if (clip.isStored()) {
-        const ClipsMenuItem::Content& content = row->content();
+        const TrayClipRow::Content& content = row->content();
         // Large data is not kept once the row has what it shows.
         if (clip.dataDictionary().size() > ClipRowPrefetcher::kMaxKeptArchive) {
             content->dictionary.clear();
@@ -43,12 +43,12 @@ QAction* StatusClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& co
     return row;
 }
 
-std::optional<std::vector<Clip>> StatusClipMenuRows::preparedClips(const ClipSet& clipset)
+std::optional<std::vector<Clip>> TrayClipMenuRows::preparedClips(const ClipSet& clipset)
 {
     return m_prefetcher->clipsOf(clipset.id());
 }
 
-void StatusClipMenuRows::prefetchFor(Tessarine& controller)
+void TrayClipMenuRows::prefetchFor(TrayController& controller)
 {
     ClipRowPrefetcher::Request request;
     request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
@@ -70,7 +70,7 @@ void StatusClipMenuRows::prefetchFor(Tessarine& controller)
     m_prefetcher->prefetch(request);
 }
 
-void StatusClipMenuRows::prefetchNextPage(Tessarine& controller)
+void TrayClipMenuRows::prefetchNextPage(TrayController& controller)
 {
     // A read of the clip sets still under way would be abandoned: it is
     // asked for again.
@@ -88,32 +88,32 @@ void StatusClipMenuRows::prefetchNextPage(Tessarine& controller)
         m_prefetcher->prefetch(request);
 }
 
-void StatusClipMenuRows::setNumberLabel(QAction* row, const QString& label)
+void TrayClipMenuRows::setNumberLabel(QAction* row, const QString& label)
 {
-    if (auto* item = qobject_cast<ClipsMenuItem*>(row); item && item->view())
+    if (auto* item = qobject_cast<TrayClipRow*>(row); item && item->view())
         item->view()->setHotkeyLabel(label);
 }
 
-QString StatusClipMenuRows::clipTitle(const QAction* row) const
+QString TrayClipMenuRows::clipTitle(const QAction* row) const
 {
-    const auto* item = qobject_cast<const ClipsMenuItem*>(row);
+    const auto* item = qobject_cast<const TrayClipRow*>(row);
     return item ? item->clipTitle : QString();
 }
 
-bool StatusClipMenuRows::isClipRow(const QAction* item) const
+bool TrayClipMenuRows::isClipRow(const QAction* item) const
 {
-    return qobject_cast<const ClipsMenuItem*>(item) != nullptr;
+    return qobject_cast<const TrayClipRow*>(item) != nullptr;
 }
 
-QMenu* StatusClipMenuRows::makeContextSubmenu(QAction* row, QMenu* parent)
+QMenu* TrayClipMenuRows::makeContextSubmenu(QAction* row, QMenu* parent)
 {
-    auto* item = qobject_cast<ClipsMenuItem*>(row);
+    auto* item = qobject_cast<TrayClipRow*>(row);
     return item ? item->makeContextSubmenu(parent) : nullptr;
 }
 
-QAction* StatusClipMenuRows::makeFilterItem(QMenu* menu)
+QAction* TrayClipMenuRows::makeFilterItem(QMenu* menu)
 {
-    if (auto* clipMenu = qobject_cast<CustomInfiniteMenu*>(menu))
+    if (auto* clipMenu = qobject_cast<TrayClipMenu*>(menu))
         return clipMenu->addFilterItem();
     auto* item = new FilterMenuItem(new FilterMenuItemView, menu);
     setMenuTag(item, -3);
@@ -121,18 +121,18 @@ QAction* StatusClipMenuRows::makeFilterItem(QMenu* menu)
     return item;
 }
 
-QString StatusClipMenuRows::fittedTitle(const QAction* row) const
+QString TrayClipMenuRows::fittedTitle(const QAction* row) const
 {
-    const auto* item = qobject_cast<const ClipsMenuItem*>(row);
+    const auto* item = qobject_cast<const TrayClipRow*>(row);
     return item ? item->fittedTitle() : QString();
 }
 
-void StatusClipMenuRows::applyClipsMaxWidth(QMenu* menu, int width)
+void TrayClipMenuRows::applyClipsMaxWidth(QMenu* menu, int width)
 {
     if (!menu)
         return;
     for (QAction* item : menu->actions()) {
-        auto* row = qobject_cast<ClipsMenuItem*>(item);
+        auto* row = qobject_cast<TrayClipRow*>(item);
         if (row && menuTag(row) > 0 && row->view())
             row->view()->setRowWidth(width);
         if (item->menu())

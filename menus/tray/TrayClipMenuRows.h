@@ -5,16 +5,16 @@
 #include <memory>
 
 class ClipRowPrefetcher;
-class Tessarine;
+class TrayController;
 struct ClipMenuServices;
 
 // The clip menus' rows for the main controller's status menus: the menus are
-// CustomInfiniteMenu, the rows ClipsMenuItem with their own views, previews
+// TrayClipMenu, the rows TrayClipRow with their own views, previews
 // and context submenus, and the filter row takes typing.
-class StatusClipMenuRows : public ClipMenuRows {
+class TrayClipMenuRows : public ClipMenuRows {
 public:
-    explicit StatusClipMenuRows(ClipMenuServices& services);
-    ~StatusClipMenuRows() override;
+    explicit TrayClipMenuRows(ClipMenuServices& services);
+    ~TrayClipMenuRows() override;
 
     QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) override;
     void setNumberLabel(QAction* row, const QString& label) override;
@@ -30,10 +30,10 @@ public:
     // controller will need once they are open: the main menu's next page
     // and the first rows of every other clip set. What was read for rows
     // that are gone is let go.
-    void prefetchFor(Tessarine& controller);
+    void prefetchFor(TrayController& controller);
     // Reads the main menu's next page once the user has reached the one
     // before it.
-    void prefetchNextPage(Tessarine& controller);
+    void prefetchNextPage(TrayController& controller);
     ClipRowPrefetcher& prefetcher() const { return *m_prefetcher; }
 
 private:

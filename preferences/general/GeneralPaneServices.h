@@ -16,7 +16,7 @@ struct GeneralPaneServices : PreferencesServices {
     ShellHotKeys* hotKeys = nullptr;
     // The tray icon's bottom-left corner on the screen (the width preview's
     // anchor).
-    std::function<QPointF()> statusItemAnchor{};
+    std::function<QPointF()> trayIconAnchor{};
     // Gives the rows of the main clip menu the stored clips width.
     std::function<void()> applyClipsMaxWidth{};
     std::function<bool()> isClipBrowserOpen{};

@@ -100,9 +100,9 @@ void MenuAndEmojiSettings::askFocusAgain(QLineEdit* field)
 
 void MenuAndEmojiSettings::showPreview(float width)
 {
-    if (!m_services.statusItemAnchor)
+    if (!m_services.trayIconAnchor)
         return;
-    m_preview->point = m_services.statusItemAnchor();
+    m_preview->point = m_services.trayIconAnchor();
     m_preview->winWidth = width;
     m_preview->showWindow();
 }

@@ -9,35 +9,35 @@
 
 namespace {
 
-GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, AppDelegate& delegate,
+GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, ApplicationShell& shell,
                                         ShellWindows& windows)
 {
     GeneralPaneServices services{desktop};
-    services.hotKeys = &delegate.hotKeys();
-    services.statusItemAnchor = [&delegate] {
-        return delegate.tessarine()->statusItemScreenRect();
+    services.hotKeys = &shell.hotKeys();
+    services.trayIconAnchor = [&shell] {
+        return shell.trayController()->trayIconScreenPoint();
     };
-    services.applyClipsMaxWidth = [&delegate] {
-        Tessarine* controller = delegate.tessarine();
-        controller->applyClipsMaxWidth(controller->cusInfMenu);
+    services.applyClipsMaxWidth = [&shell] {
+        TrayController* controller = shell.trayController();
+        controller->applyClipsMaxWidth(controller->trayClipMenu);
     };
-    services.isClipBrowserOpen = [&delegate] { return delegate.isClipBrowserOpen(); };
+    services.isClipBrowserOpen = [&shell] { return shell.isClipBrowserOpen(); };
     // The clip browser fills its hook later; until then this does nothing.
     services.applyClipBrowserShowFrontmost = [&windows] {
         if (windows.applyClipBrowserShowFrontmost)
             windows.applyClipBrowserShowFrontmost();
     };
-    services.cloudSync.start = [&delegate] { delegate.startCloudSync(); };
-    services.cloudSync.stop = [&delegate] { delegate.stopCloudSync(); };
+    services.cloudSync.start = [&shell] { shell.startCloudSync(); };
+    services.cloudSync.stop = [&shell] { shell.stopCloudSync(); };
     return services;
 }
 
 } // namespace
 
-PreferencesInShell::PreferencesInShell(const PreferencesServices& services, AppDelegate& delegate,
+PreferencesInShell::PreferencesInShell(const PreferencesServices& services, ApplicationShell& shell,
                                        ShellWindows& windows, QObject* parent)
     : QObject(parent), m_windows(windows),
-      m_general(makeGeneralServices(services, delegate, windows)),
+      m_general(makeGeneralServices(services, shell, windows)),
       m_window(std::make_unique<PreferencesWindow>(&services.workspace))
 {
     m_window->setPaneFactory(PrefsPane::General, [this] { return new GeneralPane(m_general); });

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class AppDelegate;
+class ApplicationShell;
 class PreferencesWindow;
 struct ShellWindows;
 
@@ -19,7 +19,7 @@ struct ShellWindows;
 class PreferencesInShell : public QObject {
     Q_OBJECT
 public:
-    PreferencesInShell(const PreferencesServices& services, AppDelegate& delegate,
+    PreferencesInShell(const PreferencesServices& services, ApplicationShell& shell,
                        ShellWindows& windows, QObject* parent = nullptr);
     ~PreferencesInShell() override;
 

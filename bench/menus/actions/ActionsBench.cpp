@@ -159,10 +159,10 @@ BENCHMARK(BM_OpenWithMenuFilledOnOpening)->Unit(benchmark::kMillisecond);
 void BM_PastePopupMenuWithRealRows(benchmark::State& state)
 {
     World& w = world();
-    CustomMenuServices services{*w.defaults, *w.store, w.desktop, w.pasteboard};
+    ClipSetPopupMenuServices services{*w.defaults, *w.store, w.desktop, w.pasteboard};
     services.makeClipRow = [&w](const Clip& clip, int index, int setNumber,
                                 QObject* parent) -> QAction* {
-        auto* row = new ClipMenuItem(clip, index, setNumber, *w.rows, parent);
+        auto* row = new PopupClipRow(clip, index, setNumber, *w.rows, parent);
         if (!row->isValidClip) {
             delete row;
             return nullptr;
@@ -170,7 +170,7 @@ void BM_PastePopupMenuWithRealRows(benchmark::State& state)
         return row;
     };
     for (auto _ : state) {
-        CustomMenu menu(services);
+        ClipSetPopupMenu menu(services);
         menu.menuType = false;
         menu.showWindow(QPoint(100, 100));
         benchmark::DoNotOptimize(menu.clipMenu()->actions().size());

@@ -134,13 +134,13 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         auto pasteRows = std::make_unique<PasteMenuRows>(*bench.services);
         if (readAhead) {
             bool done = false;
-            QObject::connect(&pasteRows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+            QObject::connect(&pasteRows->prefetcher(), &PopupClipRowPrefetcher::prefetched,
                              [&] { done = true; });
             pasteRows->readAhead();
             while (!done)
                 spinEvents(10);
         }
-        CustomMenuServices services{*bench.defaults, *bench.store, bench.workspace,
+        ClipSetPopupMenuServices services{*bench.defaults, *bench.store, bench.workspace,
                                     bench.pasteboard};
         services.makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
@@ -148,7 +148,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
         spinEvents(50);
         const double before = allocatedMb();
         readAheadMb = before - start;
-        auto menu = std::make_unique<CustomMenu>(services);
+        auto menu = std::make_unique<ClipSetPopupMenu>(services);
         menu->menuType = false;
         state.ResumeTiming();
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class AppDelegateHotKeyTest : public ShellFixture {
+class ApplicationShellHotKeyTest : public ShellFixture {
 protected:
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
     std::function<void()> m_menuClosed;
 };
 
-TEST_F(AppDelegateHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
+TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
 {
     setsFavoritesAB();
     createShell();
@@ -45,7 +45,7 @@ TEST_F(AppDelegateHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
     for (const auto& c : cases) {
         keys.clear();
         clipboard->copiedCliset = ClipSetName::History;
-        delegate->copytoClipset(c.number);
+        shell->copytoClipset(c.number);
         if (c.target.isEmpty()) {
             EXPECT_EQ(clipboard->copiedCliset, "History");
             spin(50);
@@ -58,30 +58,30 @@ TEST_F(AppDelegateHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
     }
 }
 
-TEST_F(AppDelegateHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
+TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
 {
     setsFavoritesAB();
     createShell();
     clipboard->copiedCliset = QStringLiteral("B");
-    delegate->copytoClipset(2);
+    shell->copytoClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "A"; }, 2000));
     EXPECT_EQ(clipboard->copiedCliset, "B");
 
-    delegate->copyTextAction(QStringLiteral("Favorites"));
+    shell->copyTextAction(QStringLiteral("Favorites"));
     EXPECT_EQ(clipboard->copiedCliset, "Favorites");
     ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "Favorites"; }, 2000));
     EXPECT_EQ(clipboard->copiedCliset, "B");
 }
 
-TEST_F(AppDelegateHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
+TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
 {
     setsFavoritesAB();
     defaults->setInteger(DefaultsKey::ClipsLimit, 2);
     addTextClip(QStringLiteral("A"), QStringLiteral("one"));
     addTextClip(QStringLiteral("A"), QStringLiteral("two"));
     createShell();
-    delegate->copytoClipset(2);
+    shell->copytoClipset(2);
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
     EXPECT_EQ(alerts.requests.first().messageText, "Tessarine");
     EXPECT_EQ(alerts.requests.first().informativeText,
@@ -89,18 +89,18 @@ TEST_F(AppDelegateHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     EXPECT_TRUE(keys.sent().isEmpty());
     EXPECT_EQ(clipboard->copiedCliset, "History");
     defaults->setInteger(DefaultsKey::ClipsLimit, 0);
-    delegate->copytoClipset(2);
+    shell->copytoClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
 }
 
-TEST_F(AppDelegateHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
+TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 {
     setsFavoritesAB();
     createShell();
     const QString ok = QString(26, ' ') + "OK" + QString(26, ' ');
 
     ASSERT_TRUE(hotKeys.identifiers().isEmpty());
-    delegate->selClipsetForCopy(2);
+    shell->selClipsetForCopy(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     EXPECT_TRUE(store->isFirstCopy);
     ASSERT_EQ(alerts.requests.size(), 1);
@@ -110,11 +110,11 @@ TEST_F(AppDelegateHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
               "back to Clip History using control option command 0");
 
     // The same set again: nothing.
-    delegate->selClipsetForCopy(2);
+    shell->selClipsetForCopy(2);
     EXPECT_EQ(alerts.requests.size(), 1);
 
     store->isFirstCopy = false;
-    delegate->selClipsetForCopy(0);
+    shell->selClipsetForCopy(0);
     EXPECT_EQ(clipboard->copiedCliset, "History");
     EXPECT_FALSE(store->isFirstCopy);
     ASSERT_EQ(alerts.requests.size(), 2);
@@ -123,24 +123,24 @@ TEST_F(AppDelegateHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 
     // A set that does not exist: the offer to open the clip manager.
     alerts.queueAnswer(1);
-    delegate->selClipsetForCopy(5);
+    shell->selClipsetForCopy(5);
     EXPECT_EQ(
         alerts.requests[2].messageText,
         "Clip Set 5 has not been created yet\n\nOpening Clip Manager to create new Clip Sets");
-    EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
+    EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
     alerts.queueAnswer(0);
-    delegate->selClipsetForCopy(5);
-    EXPECT_EQ(delegate->tessarine()->clipManagerWindows().clipManagers().size(), 1);
+    shell->selClipsetForCopy(5);
+    EXPECT_EQ(shell->trayController()->clipManagerWindows().clipManagers().size(), 1);
     EXPECT_EQ(clipboard->copiedCliset, "History");
-    delegate->tessarine()->closeAllClipManagers();
+    shell->trayController()->closeAllClipManagers();
 }
 
-TEST_F(AppDelegateHotKeyTest, ClearingHistoryAsksFirst)
+TEST_F(ApplicationShellHotKeyTest, ClearingHistoryAsksFirst)
 {
     addTextClip(ClipSetName::History, QStringLiteral("one"));
     createShell();
     alerts.queueAnswer(1, true); // Cancel, with "Don't show again"
-    delegate->clearAllHistoryClips();
+    shell->clearAllHistoryClips();
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
     EXPECT_TRUE(defaults->boolForKey(DefaultsKey::SCHistoryFTOnly));
     EXPECT_EQ(alerts.requests.last().buttons, QStringList({"OK", "Cancel"}));
@@ -152,49 +152,49 @@ TEST_F(AppDelegateHotKeyTest, ClearingHistoryAsksFirst)
 
     // From then on the plain confirmation asks; Cancel keeps the clips.
     alerts.queueAnswer(1);
-    delegate->clearAllHistoryClips();
+    shell->clearAllHistoryClips();
     EXPECT_EQ(alerts.requests.last().buttons, QStringList({"Ok", "Cancel"}));
     EXPECT_EQ(alerts.requests.last().messageText, "Warning");
     EXPECT_EQ(alerts.requests.last().informativeText,
               "This will delete all History Clips.\n\nDo you want to proceed?\n");
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
     alerts.queueAnswer(0);
-    delegate->clearAllHistoryClips();
+    shell->clearAllHistoryClips();
     EXPECT_TRUE(textsOf(ClipSetName::History).isEmpty());
 }
 
-TEST_F(AppDelegateHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
+TEST_F(ApplicationShellHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
 {
     addTextClip(ClipSetName::History, QStringLiteral("one"));
     defaults->setBool(DefaultsKey::ShowTextClip, true);
     launch();
     defaults->setBool(DefaultsKey::MenuLocation, true);
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(delegate->openedMenuType, 1);
+    EXPECT_EQ(shell->openedMenuType, 1);
     EXPECT_FALSE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    ASSERT_TRUE(delegate->tessarine()->cusInfMenu->isVisible());
-    delegate->tessarine()->cusInfMenu->hide();
+    ASSERT_TRUE(shell->trayController()->trayClipMenu->isVisible());
+    shell->trayController()->trayClipMenu->hide();
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(delegate->openedMenuType, 0);
+    EXPECT_EQ(shell->openedMenuType, 0);
 
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenArchMenuLocKey")));
-    EXPECT_TRUE(delegate->tessarine()->favMenu->isVisible());
-    EXPECT_EQ(delegate->openedMenuType, 2);
-    delegate->tessarine()->favMenu->hide();
+    EXPECT_TRUE(shell->trayController()->favMenu->isVisible());
+    EXPECT_EQ(shell->openedMenuType, 2);
+    shell->trayController()->favMenu->hide();
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
 }
 
-TEST_F(AppDelegateHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
+TEST_F(ApplicationShellHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
 {
     launch();
     // The main menu is still empty: the click asks for a rebuild instead.
-    delegate->tessarine()->cusInfMenu->clear();
+    shell->trayController()->trayClipMenu->clear();
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(delegate->openedMenuType, 0);
+    EXPECT_EQ(shell->openedMenuType, 0);
 }
 
-TEST_F(AppDelegateHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
+TEST_F(ApplicationShellHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
 {
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
     defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
@@ -218,7 +218,7 @@ TEST_F(AppDelegateHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
 // A second press within half a second opens the menu and sends nothing; a
 // single press reaches the application as the plain keystroke half a second
 // later, and so does the next one.
-TEST_F(AppDelegateHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
+TEST_F(ApplicationShellHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
 {
     const struct {
         const char* setting;
@@ -258,7 +258,7 @@ TEST_F(AppDelegateHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
     }
 }
 
-TEST_F(AppDelegateHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
+TEST_F(ApplicationShellHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
 {
     launch();
     ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftVHotKey")));
@@ -275,15 +275,15 @@ TEST_F(AppDelegateHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
     ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftCHotKey")));
     EXPECT_EQ(windowCalls, QStringList({"copy menu"}));
     // Its key while it is open closes it and arms the group again.
-    delegate->openTextSelectionClipsetMenu();
+    shell->openTextSelectionClipsetMenu();
     EXPECT_EQ(windowCalls, QStringList({"copy menu", "close menu"}));
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("CtrlShiftCHotKey")));
 }
 
-TEST_F(AppDelegateHotKeyTest, TheAppendKeyMakesTheNextCopyExtendTheNewestClip)
+TEST_F(ApplicationShellHotKeyTest, TheAppendKeyMakesTheNextCopyExtendTheNewestClip)
 {
     createShell();
-    delegate->copyHotKey();
+    shell->copyHotKey();
     EXPECT_TRUE(clipboard->clipAppend);
     EXPECT_EQ(keys.sent(), QStringList({"copy"}));
 }

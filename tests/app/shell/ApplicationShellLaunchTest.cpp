@@ -16,7 +16,7 @@
 
 namespace {
 
-class AppDelegateLaunchTest : public ShellFixture {
+class ApplicationShellLaunchTest : public ShellFixture {
 protected:
     QString autostartEntry() const
     {
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsTheHotKeys)
+TEST_F(ApplicationShellLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsTheHotKeys)
 {
     launch();
     EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
@@ -37,9 +37,9 @@ TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsT
           "CtrlShiftCHotKey", "CtrlShiftVHotKey", "Clilpet1Test", "Clipset0ForCopy"})
         EXPECT_TRUE(hotKeys.isRegistered(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(clipboard->isWatching());
-    EXPECT_TRUE(delegate->tessarine()->isStatusItemSetUp());
-    EXPECT_GE(delegate->cmWidth, 680.0f);
-    EXPECT_GE(delegate->cmHeight, 450.0f);
+    EXPECT_TRUE(shell->trayController()->isTrayIconSetUp());
+    EXPECT_GE(shell->cmWidth, 680.0f);
+    EXPECT_GE(shell->cmHeight, 450.0f);
     // Control-Delete works right after the first run.
     alerts.queueAnswer(1);
     EXPECT_TRUE(hotKeys.press(QStringLiteral("TessarineClearHotKey")));
@@ -49,7 +49,7 @@ TEST_F(AppDelegateLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsT
 // The first run leaves the sync switch as the profile has it: absent stays
 // absent (off), a profile prepared with sync on starts syncing. A reset
 // still turns it off.
-TEST_F(AppDelegateLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
+TEST_F(ApplicationShellLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
 {
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
     int made = 0;
@@ -76,19 +76,19 @@ TEST_F(AppDelegateLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
                   c.before.has_value());
         EXPECT_EQ(defaults->boolForKey(DefaultsKey::iCloudStatus), c.before.value_or(false));
         EXPECT_EQ(made > 0, c.syncs);
-        delegate->resetAllSettings();
+        shell->resetAllSettings();
         EXPECT_TRUE(defaults->contains(DefaultsKey::iCloudStatus));
         EXPECT_FALSE(defaults->boolForKey(DefaultsKey::iCloudStatus));
-        delegate.reset();
+        shell.reset();
         clipboard.reset();
         clearHotKeys();
     }
 }
 
-TEST_F(AppDelegateLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
+TEST_F(ApplicationShellLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
 {
     launch();
-    delegate.reset();
+    shell.reset();
     clipboard.reset();
     clearHotKeys();
     workspace.clearRequests();
@@ -97,9 +97,9 @@ TEST_F(AppDelegateLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
 }
 
-TEST_F(AppDelegateLaunchTest, ASecondCopyIsToldThatTheProgramIsAlreadyRunning)
+TEST_F(ApplicationShellLaunchTest, ASecondCopyIsToldThatTheProgramIsAlreadyRunning)
 {
-    AppDelegate::refuseSecondInstance(*alert);
+    ApplicationShell::refuseSecondInstance(*alert);
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].messageText, "Error");
     EXPECT_EQ(alerts.requests[0].informativeText, "Tessarine App is already running");
@@ -108,7 +108,7 @@ TEST_F(AppDelegateLaunchTest, ASecondCopyIsToldThatTheProgramIsAlreadyRunning)
     EXPECT_TRUE(alerts.requests[0].suppressionKey.isEmpty());
 }
 
-TEST_F(AppDelegateLaunchTest, TheMenuWidthIsRaisedTo290)
+TEST_F(ApplicationShellLaunchTest, TheMenuWidthIsRaisedTo290)
 {
     const struct {
         qint64 stored;
@@ -123,16 +123,16 @@ TEST_F(AppDelegateLaunchTest, TheMenuWidthIsRaisedTo290)
             defaults->removeObject(DefaultsKey::ClipsMaxWidth);
         defaults->setBool(MiscKey::IsDefaultKeysSet, true);
         createShell();
-        delegate->applicationDidFinishLaunching();
+        shell->applicationDidFinishLaunching();
         EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsMaxWidth), c.expected) << c.stored;
-        ASSERT_TRUE(waitFor([&] { return delegate->isLaunchComplete(); }, 3000));
-        delegate.reset();
+        ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 3000));
+        shell.reset();
         clipboard.reset();
         clearHotKeys();
     }
 }
 
-TEST_F(AppDelegateLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
+TEST_F(ApplicationShellLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
 {
     addClipset(QStringLiteral("Work"));
     addTextClip(ClipSetName::History, QStringLiteral("from last time"));
@@ -143,7 +143,7 @@ TEST_F(AppDelegateLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
     EXPECT_EQ(store->clipsetsCount(), 2);
 }
 
-TEST_F(AppDelegateLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)
+TEST_F(ApplicationShellLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)
 {
     addTextClip(ClipSetName::History, QStringLiteral("from last time"));
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
@@ -153,20 +153,20 @@ TEST_F(AppDelegateLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)
     EXPECT_EQ(textsOf(ClipSetName::History), QStringList({"from last time"}));
 }
 
-TEST_F(AppDelegateLaunchTest, ASessionThatFailsTheGateIsToldAndGoesNoFurther)
+TEST_F(ApplicationShellLaunchTest, ASessionThatFailsTheGateIsToldAndGoesNoFurther)
 {
     accessibilityProblem = QStringLiteral("Tessarine needs the XTEST extension.");
     createShell();
-    delegate->applicationDidFinishLaunching();
+    shell->applicationDidFinishLaunching();
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 3000));
     EXPECT_EQ(alerts.requests.first().informativeText, accessibilityProblem);
     spin(50);
-    EXPECT_FALSE(delegate->isLaunchComplete());
+    EXPECT_FALSE(shell->isLaunchComplete());
     EXPECT_FALSE(clipboard->isWatching());
     EXPECT_TRUE(hotKeys.identifiers().isEmpty());
 }
 
-TEST_F(AppDelegateLaunchTest, TheLoginItemFollowsTheSetting)
+TEST_F(ApplicationShellLaunchTest, TheLoginItemFollowsTheSetting)
 {
     launch();
     // The first run writes "OpenAtLogin" off and leaves no entry behind.
@@ -178,20 +178,20 @@ TEST_F(AppDelegateLaunchTest, TheLoginItemFollowsTheSetting)
     EXPECT_FALSE(QFile::exists(autostartEntry()));
     // A hidden entry goes too while the setting is off.
     loginItem->enable(true);
-    delegate->applyLoginItem();
+    shell->applyLoginItem();
     EXPECT_EQ(loginItem->launchState(), LoginItem::LaunchState::None);
 }
 
-TEST_F(AppDelegateLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
+TEST_F(ApplicationShellLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
 {
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
     createShell();
-    delegate->automaticBackup();
+    shell->automaticBackup();
     EXPECT_TRUE(backups.isEmpty());
 
     defaults->setBool(DefaultsKey::BackupAuto, true);
     defaults->setDouble(DefaultsKey::LastBackupDate, 0);
-    delegate->automaticBackup();
+    shell->automaticBackup();
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(backups.first(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     // Only a finished backup records its date; starting one does not.
@@ -202,33 +202,33 @@ TEST_F(AppDelegateLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
     defaults->setDouble(
         DefaultsKey::LastBackupDate,
         double(QDateTime::currentDateTime().addSecs(-23 * 3600).toSecsSinceEpoch()));
-    delegate->calendarDayDidChange();
+    shell->calendarDayDidChange();
     EXPECT_EQ(backups.size(), 1);
     defaults->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch()));
-    delegate->calendarDayDidChange();
+    shell->calendarDayDidChange();
     ASSERT_EQ(backups.size(), 2);
     EXPECT_EQ(QDir(backups.last()).absolutePath(), QDir(chosen).absolutePath());
 }
 
-TEST_F(AppDelegateLaunchTest, UpdatesAreAskedForOnceTheIntervalHasPassed)
+TEST_F(ApplicationShellLaunchTest, UpdatesAreAskedForOnceTheIntervalHasPassed)
 {
     createShell();
     updater.automatic = false;
-    delegate->checkForNewUpdates();
+    shell->checkForNewUpdates();
     EXPECT_EQ(updater.backgroundChecks, 0);
     updater.automatic = true;
     updater.interval = 7 * 86400;
     updater.lastCheck = QDateTime::currentDateTime().addDays(-6);
-    delegate->checkForNewUpdates();
+    shell->checkForNewUpdates();
     EXPECT_EQ(updater.backgroundChecks, 0);
     updater.lastCheck = QDateTime::currentDateTime().addDays(-8);
-    delegate->checkForNewUpdates();
+    shell->checkForNewUpdates();
     EXPECT_EQ(updater.backgroundChecks, 1);
     updater.lastCheck = QDateTime();
-    delegate->checkForNewUpdates();
+    shell->checkForNewUpdates();
     EXPECT_EQ(updater.backgroundChecks, 2);
-    delegate->checkForUpdatesByUser();
+    shell->checkForUpdatesByUser();
     EXPECT_EQ(updater.userChecks, 1);
 }
 

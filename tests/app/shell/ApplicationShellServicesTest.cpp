@@ -36,7 +36,7 @@ public:
     int resets = 0, fetches = 0, pushes = 0;
 };
 
-class AppDelegateServicesTest : public ShellFixture {
+class ApplicationShellServicesTest : public ShellFixture {
 protected:
     void SetUp() override
     {
@@ -50,49 +50,49 @@ protected:
     std::vector<std::shared_ptr<FakeSyncCoordinator>> coordinators;
 };
 
-TEST_F(AppDelegateServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverSwitchesSyncOff)
+TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverSwitchesSyncOff)
 {
     defaults->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
-    EXPECT_FALSE(delegate->internetStatus);
+    EXPECT_FALSE(shell->internetStatus);
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shell->internetStatus; }, 2000));
     EXPECT_TRUE(store->internetStatus);
     network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
-    ASSERT_TRUE(waitFor([&] { return !delegate->internetStatus; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !shell->internetStatus; }, 2000));
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return delegate->internetStatus; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shell->internetStatus; }, 2000));
     EXPECT_TRUE(defaults->boolForKey(DefaultsKey::iCloudStatus));
 }
 
-TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
+TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
 {
     createShell();
-    EXPECT_FALSE(delegate->startCloudSync());
+    EXPECT_FALSE(shell->startCloudSync());
     defaults->setBool(DefaultsKey::iCloudStatus, true);
-    EXPECT_FALSE(delegate->startCloudSync());
-    delegate->pathUpdateHandler(true);
-    EXPECT_TRUE(delegate->startCloudSync());
+    EXPECT_FALSE(shell->startCloudSync());
+    shell->pathUpdateHandler(true);
+    EXPECT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
 
     // The account changes (another store): the coordinator is reset at
     // once and a new one works with the new account.
-    delegate->syncStatusDidChange();
+    shell->syncStatusDidChange();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
-    delegate->didReceiveRemoteNotification({});
+    shell->didReceiveRemoteNotification({});
     ASSERT_EQ(coordinators.size(), 3u);
     coordinators[2]->ready = true;
-    delegate->didReceiveRemoteNotification({});
+    shell->didReceiveRemoteNotification({});
     EXPECT_EQ(coordinators[2]->pushes, 1);
     // One coordinator at most: each replaced one was reset first, and the
     // store holds the one in use.
     EXPECT_EQ(coordinators[1]->resets, 1);
-    EXPECT_TRUE(delegate->startCloudSync());
+    EXPECT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 4u);
     EXPECT_EQ(coordinators[2]->resets, 1);
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[3].get());
@@ -101,30 +101,30 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
 // A change of the sync account (another server, role or folder) takes
 // effect at once, even while the old coordinator runs with its caches ready:
 // it stops and a new one starts; with sync off, none starts.
-TEST_F(AppDelegateServicesTest, AnAccountChangeReplacesARunningCoordinatorAtOnce)
+TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorAtOnce)
 {
     defaults->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
-    delegate->pathUpdateHandler(true);
-    ASSERT_TRUE(delegate->startCloudSync());
+    shell->pathUpdateHandler(true);
+    ASSERT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
     coordinators[0]->ready = true;
 
-    delegate->syncStatusDidChange();
+    shell->syncStatusDidChange();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(delegate->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
 
     defaults->setBool(DefaultsKey::iCloudStatus, false);
-    delegate->syncStatusDidChange();
+    shell->syncStatusDidChange();
     EXPECT_EQ(coordinators[1]->resets, 1);
     EXPECT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(delegate->syncCoordinator, nullptr);
+    EXPECT_EQ(shell->syncCoordinator, nullptr);
     EXPECT_EQ(store->syncCoordinator, nullptr);
 }
 
-TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
+TEST_F(ApplicationShellServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
 {
     addTextClip(QStringLiteral("History"), QStringLiteral("old"));
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
@@ -142,7 +142,7 @@ TEST_F(AppDelegateServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
 // A network that is up when the program starts doesn't start sync ahead of
 // the launch (which may still end the program, and empties History first
 // when clips aren't kept); the launch starts it, once.
-TEST_F(AppDelegateServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
+TEST_F(ApplicationShellServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
 {
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
     defaults->setBool(DefaultsKey::iCloudStatus, true);
@@ -160,7 +160,7 @@ TEST_F(AppDelegateServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
     EXPECT_EQ(made, 1);
 }
 
-TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindow)
+TEST_F(ApplicationShellServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindow)
 {
     const QString helper = folder.filePath(QStringLiteral("tessarine-share"));
     QFile(helper).open(QIODevice::WriteOnly);
@@ -176,7 +176,7 @@ TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindo
     notification.object = QUrl::fromLocalFile(shared.fileName()).toString();
     notification.senderPid = 99;
     notification.senderExecutable = helper;
-    delegate->handleFileShared(notification);
+    shell->handleFileShared(notification);
     EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
     EXPECT_TRUE(alerts.requests.isEmpty());
 
@@ -184,14 +184,14 @@ TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindo
     windowCalls.clear();
     DistributedNotification foreign = notification;
     foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
-    delegate->handleFileShared(foreign);
+    shell->handleFileShared(foreign);
     EXPECT_TRUE(windowCalls.isEmpty());
     EXPECT_TRUE(alerts.requests.isEmpty());
 
     // Our helper with something that is no file: the user is told.
     DistributedNotification bad = notification;
     bad.object = QStringLiteral("https://example.com/x");
-    delegate->handleFileShared(bad);
+    shell->handleFileShared(bad);
     EXPECT_TRUE(windowCalls.isEmpty());
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.first().messageText, "Error");
@@ -199,7 +199,7 @@ TEST_F(AppDelegateServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharingWindo
               "The item couldn't be shared. Please try again.");
 }
 
-TEST_F(AppDelegateServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsItThrough)
+TEST_F(ApplicationShellServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsItThrough)
 {
     QFile shared(folder.filePath(QStringLiteral("report.txt")));
     shared.open(QIODevice::WriteOnly);
@@ -211,8 +211,8 @@ TEST_F(AppDelegateServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsIt
     };
     createShell();
 
-    delegate->tessarine()->shareFile(shared.fileName());
-    delegate->tessarine()->shareFile(shared.fileName());
+    shell->trayController()->shareFile(shared.fileName());
+    shell->trayController()->shareFile(shared.fileName());
     EXPECT_TRUE(windowCalls.isEmpty());
     ASSERT_EQ(waiting.size(), 2);
     // The first share is let through, the second refused (never answered).
@@ -220,11 +220,11 @@ TEST_F(AppDelegateServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckLetsIt
     EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
 
     // A file that isn't there is not even checked.
-    delegate->tessarine()->shareFile(folder.filePath(QStringLiteral("gone")));
+    shell->trayController()->shareFile(folder.filePath(QStringLiteral("gone")));
     EXPECT_EQ(waiting.size(), 1);
 }
 
-TEST_F(AppDelegateServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
+TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
 {
     ASSERT_TRUE(TestSession::instance().ensureSessionBus());
     DistributedNotificationCenter applicationBus;
@@ -258,14 +258,14 @@ TEST_F(AppDelegateServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
     DistributedNotification missing = notification;
     missing.object = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone"))).toString();
     for (const DistributedNotification& n : {foreign, missing, notification})
-        delegate->handleFileShared(n);
+        shell->handleFileShared(n);
     ASSERT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
     waitFor([] { return false; }, 200);
     EXPECT_EQ(answers, QStringList{notification.object});
     EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
 }
 
-TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
+TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
 {
     workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
     createShell();
@@ -273,32 +273,32 @@ TEST_F(AppDelegateServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBa
     QObject owner;
     notifications.addObserver(NotificationName::SaveClip, &owner,
                               [&](const Notification&) { saves << QStringLiteral("save"); });
-    delegate->showDlgFirstTime = true;
-    delegate->tessarine()->openClipManager();
-    delegate->tessarine()->clipManagerWindows().clipManagers().first()->close();
+    shell->showDlgFirstTime = true;
+    shell->trayController()->openClipManager();
+    shell->trayController()->clipManagerWindows().clipManagers().first()->close();
     EXPECT_EQ(saves.size(), 1);
     EXPECT_TRUE(workspace.requests().contains(QStringLiteral("activate gedit")));
-    EXPECT_FALSE(delegate->showDlgFirstTime);
-    EXPECT_TRUE(delegate->tessarine()->clipManagerWindows().isEmpty());
+    EXPECT_FALSE(shell->showDlgFirstTime);
+    EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
 }
 
-TEST_F(AppDelegateServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
+TEST_F(ApplicationShellServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
 {
     createShell();
     QStringList posted;
     QObject owner;
     notifications.addObserver(NotificationName::SidebarToggle, &owner,
                               [&](const Notification& n) { posted << n.object; });
-    delegate->tessarine()->openClipManager();
-    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    shell->trayController()->openClipManager();
+    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
     sidebarToggleCount() = 1;
     for (int i = 0; i < 3; ++i)
         window->sidebarAction()->trigger();
     EXPECT_EQ(posted, QStringList({"SidebarToggle", "SidebarToggleRight", "SidebarToggle"}));
-    delegate->tessarine()->closeAllClipManagers();
+    shell->trayController()->closeAllClipManagers();
 }
 
-TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
+TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
 {
     QStringList dictation;
     int notices = 0;
@@ -315,8 +315,8 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
     auto imageOf = [](ClipManagerWindow* window) {
         return window->dictationAction()->property("imageName").toString();
     };
-    delegate->tessarine()->openClipManager();
-    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    shell->trayController()->openClipManager();
+    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 1);
@@ -324,9 +324,9 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
 
     // The clip manager asks for the end: the next tick of the second stops it.
-    delegate->speechFlag = true;
-    ASSERT_TRUE(waitFor([&] { return !delegate->dictationRunning; }, 2500));
-    EXPECT_FALSE(delegate->speechFlag);
+    shell->speechFlag = true;
+    ASSERT_TRUE(waitFor([&] { return !shell->dictationRunning; }, 2500));
+    EXPECT_FALSE(shell->speechFlag);
     EXPECT_EQ(imageOf(window), "mic_recognition_off");
     spin(1200);
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));
@@ -341,23 +341,23 @@ TEST_F(AppDelegateServicesTest, DictationShowsItsNoticeOnceAndStopsOnRequest)
 
     // Once every clip manager window has closed, the notice comes again,
     // unless the user asked not to see it.
-    delegate->tessarine()->closeAllClipManagers();
-    delegate->tessarine()->openClipManager();
-    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    shell->trayController()->closeAllClipManagers();
+    shell->trayController()->openClipManager();
+    window = shell->trayController()->clipManagerWindows().clipManagers().first();
     window->dictationAction()->trigger();
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
-    delegate->tessarine()->closeAllClipManagers();
+    shell->trayController()->closeAllClipManagers();
     defaults->setBool(DefaultsKey::DontShowSpeech, true);
-    delegate->tessarine()->openClipManager();
-    window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    shell->trayController()->openClipManager();
+    window = shell->trayController()->clipManagerWindows().clipManagers().first();
     window->dictationAction()->trigger();
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
-    delegate->tessarine()->closeAllClipManagers();
+    shell->trayController()->closeAllClipManagers();
 }
 
-TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind)
+TEST_F(ApplicationShellServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind)
 {
     int starts = 0;
     windows.setDictation = [&](bool start) {
@@ -370,21 +370,21 @@ TEST_F(AppDelegateServicesTest, ADictationThatCannotStartLeavesNoRecordingBehind
     QObject owner;
     notifications.addObserver(NotificationName::UpdateGUI, &owner,
                               [&](const Notification& n) { posted << n.object; });
-    delegate->tessarine()->openClipManager();
-    ClipManagerWindow* window = delegate->tessarine()->clipManagerWindows().clipManagers().first();
+    shell->trayController()->openClipManager();
+    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(delegate->dictationRunning);
+    EXPECT_FALSE(shell->dictationRunning);
     EXPECT_EQ(window->dictationAction()->property("imageName").toString(), "mic_recognition_off");
     EXPECT_TRUE(posted.isEmpty());
     // The next press tries again instead of stopping a recording that isn't.
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 2);
-    delegate->tessarine()->closeAllClipManagers();
+    shell->trayController()->closeAllClipManagers();
 }
 
-TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)
+TEST_F(ApplicationShellServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartUp)
 {
     const QString drive = folders->driveDocumentsFolder();
     ASSERT_TRUE(QDir().mkpath(drive));
@@ -406,7 +406,7 @@ TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartU
                        {entry(expired, -10), entry(later, 3600), entry(missing, 3600),
                         entry(missing, 7200), QStringLiteral("not an entry")});
     createShell();
-    delegate->pruneSharedLinks();
+    shell->pruneSharedLinks();
     EXPECT_FALSE(QFile::exists(expired.toLocalFile()));
     EXPECT_TRUE(QFile::exists(later.toLocalFile()));
     QStringList urls;
@@ -416,7 +416,7 @@ TEST_F(AppDelegateServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtStartU
     EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"later.txt"}));
 }
 
-TEST_F(AppDelegateServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp)
+TEST_F(ApplicationShellServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp)
 {
     if (!QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")))
         GTEST_SKIP() << "nginx is not installed";
@@ -447,7 +447,7 @@ TEST_F(AppDelegateServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtStartUp
                        {entry(expired.fileUrl, -10), entry(later.fileUrl, 3600)});
     createShell();
     sharedLinks->setDrive(&drive);
-    delegate->pruneSharedLinks();
+    shell->pruneSharedLinks();
     // Removed on a worker: the server answers there.
     ASSERT_TRUE(waitFor(
         [&] { return defaults->arrayForKey(DefaultsKey::QzSharedLink).size() == 1; }, 10000));

@@ -10,7 +10,7 @@
 
 namespace {
 
-class AppDelegateWiringTest : public ShellFixture {
+class ApplicationShellWiringTest : public ShellFixture {
 protected:
     void SetUp() override
     {
@@ -28,7 +28,7 @@ protected:
     bool browserOpen = false;
 };
 
-TEST_F(AppDelegateWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
+TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
 {
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
     defaults->setBool(DefaultsKey::ShowTextClip, true);
@@ -45,24 +45,24 @@ TEST_F(AppDelegateWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
 }
 
-TEST_F(AppDelegateWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesIt)
+TEST_F(ApplicationShellWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesIt)
 {
     createShell();
     defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Left"));
-    delegate->openClipBrowser();
-    delegate->openClipBrowser();
+    shell->openClipBrowser();
+    shell->openClipBrowser();
     defaults->removeObject(DefaultsKey::CursorAgainstSide);
-    delegate->openClipBrowser();
+    shell->openClipBrowser();
     monitor.inject(FakeGlobalEventMonitor::leftMouseDown(QPoint(5, 5)));
     monitor.inject(FakeGlobalEventMonitor::leftMouseDown(QPoint(5, 5)));
-    delegate->openClipBrowserWithPosition(QStringLiteral("Bottom"));
-    delegate->openClipBrowserWithPosition(QStringLiteral("Middle"));
+    shell->openClipBrowserWithPosition(QStringLiteral("Bottom"));
+    shell->openClipBrowserWithPosition(QStringLiteral("Middle"));
     EXPECT_EQ(windowCalls,
               QStringList({"browser Left", "close browser", "browser Top/Center", "close browser",
                            "browser Bottom", "close browser", "browser "}));
 }
 
-TEST_F(AppDelegateWiringTest, ACopyFlashesTheIconAndSoundsWhenAsked)
+TEST_F(ApplicationShellWiringTest, ACopyFlashesTheIconAndSoundsWhenAsked)
 {
     defaults->setBool(MiscKey::IsDefaultKeysSet, true);
     defaults->setBool(DefaultsKey::ShowTextClip, true);
@@ -77,25 +77,25 @@ TEST_F(AppDelegateWiringTest, ACopyFlashesTheIconAndSoundsWhenAsked)
     EXPECT_EQ(int(sound.names().count(QStringLiteral("Tink"))), before);
 }
 
-TEST_F(AppDelegateWiringTest, ATrayLessDesktopIsToldOnceWhereTheMenusAre)
+TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsToldOnceWhereTheMenusAre)
 {
     // The offscreen test platform has no tray.
     createShell();
-    delegate->trayGraceSeconds = 0.05;
+    shell->trayGraceSeconds = 0.05;
     launch();
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("Super+H")));
-    delegate.reset();
+    shell.reset();
     clipboard.reset();
     clearHotKeys();
     createShell();
-    delegate->trayGraceSeconds = 0.05;
+    shell->trayGraceSeconds = 0.05;
     launch();
     spin(200);
     EXPECT_EQ(alerts.requests.size(), 1);
 }
 
-TEST_F(AppDelegateWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
+TEST_F(ApplicationShellWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
 {
     launch();
     QStringList posted;

@@ -45,7 +45,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
-    delegate.reset();
+    shell.reset();
     clipboard.reset();
     closeStore();
 }
@@ -69,18 +69,18 @@ void ShellFixture::createShell()
     services.shareHelpers = shareHelpers;
     services.distributed = distributed;
     services.runAutomaticBackup = [this](const QString& path) { backups << path; };
-    delegate = std::make_unique<AppDelegate>(services, windows, sync);
+    shell = std::make_unique<ApplicationShell>(services, windows, sync);
 }
 
 void ShellFixture::launch()
 {
-    if (!delegate)
+    if (!shell)
         createShell();
-    delegate->applicationDidFinishLaunching();
-    ASSERT_TRUE(waitFor([&] { return delegate->isLaunchComplete(); }, 5000));
+    shell->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 5000));
     // The first menus.
     ASSERT_TRUE(waitFor(
-        [&] { return delegate->tessarine()->menuState == Tessarine::MenuState::initialized; },
+        [&] { return shell->trayController()->menuState == TrayController::MenuState::initialized; },
         5000));
 }
 

@@ -91,6 +91,6 @@ protected:
     QStringList shareHelpers;
     // The bus for notifications between processes (none unless a test sets one).
     DistributedNotificationCenter* distributed = nullptr;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<ApplicationShell> shell;
     QDateTime nextDate = QDateTime::currentDateTime().addDays(-1);
 };

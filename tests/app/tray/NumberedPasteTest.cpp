@@ -25,7 +25,7 @@ protected:
         controller()->redrawMainMenu();
         ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
     }
-    Tessarine* controller() { return delegate->tessarine(); }
+    TrayController* controller() { return shell->trayController(); }
     // The text of the clip pasted at once, if any.
     QString pasted()
     {

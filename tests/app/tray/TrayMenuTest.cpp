@@ -102,7 +102,7 @@ protected:
     // Builds the shell with recording rows and waits for a first build.
     void build()
     {
-        if (!delegate)
+        if (!shell)
             createShell();
         controller()->setClipMenuRows(std::make_unique<RecordingRows>());
         rebuild();
@@ -113,7 +113,7 @@ protected:
         controller()->redrawMainMenu();
         ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
     }
-    Tessarine* controller() { return delegate->tessarine(); }
+    TrayController* controller() { return shell->trayController(); }
     RecordingRows& rows() { return static_cast<RecordingRows&>(controller()->rows()); }
     // Opens a set's submenu the way the menu does, so that it is filled.
     QMenu* openedSetMenu(const QString& title)
@@ -129,7 +129,7 @@ protected:
 TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
 {
     build();
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     ASSERT_EQ(main->actions().size(), 8);
     QList<int> tags;
     for (const QAction* item : main->actions())
@@ -151,7 +151,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     defaults->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime(QDate(2024, 3, 5), QTime(14, 0)).toSecsSinceEpoch()));
     build();
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     EXPECT_EQ(titles(main).mid(4),
               QStringList({"Open Clip Manager", "Clip Sets", "Clip 0 Actions", "-"}));
     for (QMenu* menu : {main, controller()->favMenu}) {
@@ -165,7 +165,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     }
     defaults->setDouble(DefaultsKey::LastBackupDate, 0);
     rebuild();
-    EXPECT_EQ(controller()->cusInfMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
 }
 
 // A new user has made no backup: the first run's values give no backup date.
@@ -173,7 +173,7 @@ TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
 {
     ASSERT_FALSE(defaults->contains(DefaultsKey::LastBackupDate));
     launch();
-    EXPECT_EQ(controller()->cusInfMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
     EXPECT_EQ(controller()->favMenu->actions().first()->text(), "Tessarine");
 }
 
@@ -259,7 +259,7 @@ TEST_F(StatusMenuTest, TheMainMenuPagesAHundredRowsAtATime)
     for (int i = 0; i < 250; ++i)
         addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
     build();
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     EXPECT_EQ(labels(main).size(), 100);
     EXPECT_EQ(labels(main).first(), "0");
     EXPECT_EQ(labels(main).last(), "99");
@@ -292,7 +292,7 @@ TEST_F(StatusMenuTest, TheMainMenuReadsTheStoreOnlyAPageAtATime)
     // The first page and the one read ahead of it, not the whole set.
     EXPECT_LE(controller()->mainMenuClips().size(), 200);
     EXPECT_FALSE(controller()->mainMenuClips().isComplete());
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     for (int page = 0; page < 4; ++page)
         Q_EMIT main->hovered(main->actions().last());
     EXPECT_EQ(labels(main).size(), 500);
@@ -306,8 +306,8 @@ TEST_F(StatusMenuTest, ClipsAddedOrRemovedBeforeTheNextPageNeitherRepeatNorSkipA
     for (int i = 0; i < 250; ++i)
         ids << addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
     build();
-    QMenu* main = controller()->cusInfMenu;
-    controller()->cusInfMenu->popup(QPoint(10, 10));
+    QMenu* main = controller()->trayClipMenu;
+    controller()->trayClipMenu->popup(QPoint(10, 10));
     ASSERT_TRUE(controller()->isMenuOpen());
     // While the menu is open: a clip of its first page goes, a new one comes.
     store->deleteClip(ids.at(200), false);
@@ -319,7 +319,7 @@ TEST_F(StatusMenuTest, ClipsAddedOrRemovedBeforeTheNextPageNeitherRepeatNorSkipA
     EXPECT_EQ(titles.at(100), "clip 149");
     EXPECT_EQ(titles.at(199), "clip 50");
     EXPECT_EQ(titles.count(QStringLiteral("clip 150")), 1);
-    controller()->cusInfMenu->hide();
+    controller()->trayClipMenu->hide();
 }
 
 TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
@@ -329,7 +329,7 @@ TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
     addClipset(QStringLiteral("Work"));
     addTextClip(QStringLiteral("Work"), QStringLiteral("work clip"));
     build();
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     main->popup(QPoint(10, 10));
     Q_EMIT main->hovered(main->actions().last());
     Q_EMIT main->hovered(main->actions().last());
@@ -362,7 +362,7 @@ TEST_F(StatusMenuTest, TheSortSettingOrdersEverySetButHistory)
     }
     defaults->setString(DefaultsKey::SortMenu, SortMenuValue::SortAlphabetically);
     build();
-    EXPECT_EQ(rowTitles(controller()->cusInfMenu), QStringList({"cherry", "apple", "Banana"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"cherry", "apple", "Banana"}));
     EXPECT_EQ(rowTitles(openedSetMenu(QStringLiteral("1. Favorites"))),
               QStringList({"apple", "Banana", "cherry"}));
     EXPECT_EQ(labels(openedSetMenu(QStringLiteral("1. Favorites"))),
@@ -378,7 +378,7 @@ TEST_F(StatusMenuTest, ClipsTheMenusCannotShowAreSkippedNotDeleted)
     addClip(ClipSetName::History, {QStringLiteral("no kind"), QString()});
     addClip(ClipSetName::History, {QStringLiteral("no data"), QStringLiteral("Text"), false});
     build();
-    EXPECT_EQ(rowTitles(controller()->cusInfMenu), QStringList({"good one"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"good one"}));
     EXPECT_EQ(rowTitles(openedSetMenu(QStringLiteral("History"))), QStringList({"good one"}));
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 4);
 }
@@ -397,7 +397,7 @@ TEST_F(StatusMenuTest, TheRowLabelledNIsTheClipSuperNPastes)
     build();
     const QStringList shown{"h0", "h1", "h2", "h3", "h4"};
     const QStringList numbers{"0", "1", "2", "3", "4"};
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     QMenu* history = openedSetMenu(QStringLiteral("History"));
     for (QMenu* menu : {main, history}) {
         EXPECT_EQ(rowTitles(menu), shown);
@@ -423,15 +423,15 @@ TEST_F(StatusMenuTest, RequestsTogetherCostOneRebuildAndNoneWhileAMenuIsOpen)
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
 
-    controller()->cusInfMenu->popup(QPoint(10, 10));
+    controller()->trayClipMenu->popup(QPoint(10, 10));
     ASSERT_TRUE(controller()->isMenuOpen());
     addTextClip(ClipSetName::History, QStringLiteral("while open"));
     notifications.post(NotificationName::refreshMainMenu);
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
-    controller()->cusInfMenu->hide();
+    controller()->trayClipMenu->hide();
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() == before + 2; }, 2000));
-    EXPECT_EQ(rowTitles(controller()->cusInfMenu), QStringList({"while open"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"while open"}));
 }
 
 TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
@@ -440,7 +440,7 @@ TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
     addTextClip(ClipSetName::History, QStringLiteral("older"));
     addTextClip(ClipSetName::History, QStringLiteral("newer"));
     rebuild();
-    QMenu* main = controller()->cusInfMenu;
+    QMenu* main = controller()->trayClipMenu;
     QAction* older = nullptr;
     for (QAction* item : main->actions())
         if (controller()->rows().isClipRow(item) && menuTag(item) == 1)
@@ -471,7 +471,7 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     defaults->setBool(DefaultsKey::ShowPasswordClip, false);
     rebuild();
     QStringList texts;
-    for (const QAction* item : controller()->cusInfMenu->actions())
+    for (const QAction* item : controller()->trayClipMenu->actions())
         if (controller()->rows().isClipRow(item))
             texts << item->text();
     ASSERT_EQ(texts.size(), 2);
@@ -480,7 +480,7 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     EXPECT_TRUE(texts[1].endsWith(QStringLiteral("visible")));
     defaults->setBool(DefaultsKey::ShowPasswordClip, true);
     rebuild();
-    EXPECT_TRUE(controller()->cusInfMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
+    EXPECT_TRUE(controller()->trayClipMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
 }
 
 TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)
@@ -493,7 +493,7 @@ TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)
     addTextClip(ClipSetName::History, QString(70, u'b') + thumb.repeated(10));
     rebuild();
     QStringList texts;
-    for (const QAction* item : controller()->cusInfMenu->actions())
+    for (const QAction* item : controller()->trayClipMenu->actions())
         if (controller()->rows().isClipRow(item))
             texts << item->text();
     ASSERT_EQ(texts.size(), 2);
@@ -512,7 +512,7 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
     const int before = controller()->rebuildCount();
     controller()->setClipMenus(main, favourites, true);
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
-    EXPECT_EQ(controller()->cusInfMenu, main);
+    EXPECT_EQ(controller()->trayClipMenu, main);
     EXPECT_EQ(rowTitles(main), QStringList({"kept"}));
     EXPECT_EQ(controller()->favMenu->actions().size(), 3);
 
@@ -531,7 +531,7 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
 TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
 {
     createShell();
-    controller()->setupStatusItem();
+    controller()->setUpTrayIcon();
     rebuild();
 
     bool capturedInMenu = false;
@@ -540,9 +540,9 @@ TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
         waitFor([&] { return textsOf(ClipSetName::History).value(0) == "copied under a menu"; },
                 3000);
         capturedInMenu = textsOf(ClipSetName::History).value(0) == "copied under a menu";
-        controller()->cusInfMenu->close();
+        controller()->trayClipMenu->close();
     });
-    controller()->cusInfMenu->exec(QPoint(10, 10));
+    controller()->trayClipMenu->exec(QPoint(10, 10));
     EXPECT_TRUE(capturedInMenu);
 
     bool capturedInAlert = false;
@@ -564,8 +564,8 @@ TEST_F(StatusMenuTest, WithoutATrayPlaceTheIconsCornerIsTheTopRightOfTheScreen)
     createShell();
     // No status item yet (offscreen: no tray either).
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(controller()->statusItemScreenRect(),
-              QPointF(screen.right() + 1 - Tessarine::kStatusItemFallbackWidth, screen.top()));
+    EXPECT_EQ(controller()->trayIconScreenPoint(),
+              QPointF(screen.right() + 1 - TrayController::kTrayIconFallbackWidth, screen.top()));
 }
 
 } // namespace

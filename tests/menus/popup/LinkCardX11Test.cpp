@@ -46,9 +46,9 @@ TEST(LinkCardOnX11, RestingOnALinkRowWithShiftShowsThePagesOpenGraphCard)
     Clip clip = makeClip({{QString(PasteboardType::URL), link.toUtf8()}});
     clip.category = QStringLiteral("URL");
     QMenu menu;
-    auto* other = new ClipMenuItem(makeClip(textDictionary(QStringLiteral("plain"))), 0, 0,
+    auto* other = new PopupClipRow(makeClip(textDictionary(QStringLiteral("plain"))), 0, 0,
                                    *kit.services, &menu);
-    auto* row = new ClipMenuItem(clip, 1, 0, *kit.services, &menu);
+    auto* row = new PopupClipRow(clip, 1, 0, *kit.services, &menu);
     menu.addAction(other);
     menu.addAction(row);
     ASSERT_TRUE(row->menuItemView()->isShowURLPreview);
@@ -59,7 +59,7 @@ TEST(LinkCardOnX11, RestingOnALinkRowWithShiftShowsThePagesOpenGraphCard)
     // No page is fetched before the user rests on the row.
     EXPECT_TRUE(server.requests.isEmpty());
 
-    ClipMenuItemView* view = row->menuItemView();
+    PopupClipRowView* view = row->menuItemView();
     const QPoint centre = view->mapToGlobal(view->rect().center());
     xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
     for (int step = 3; step >= 0; --step)

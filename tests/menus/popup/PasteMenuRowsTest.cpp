@@ -64,13 +64,13 @@ protected:
         copy.isSystemClip = true;
         store->addClip(copy);
         const Clip clip = clipsOf(QStringLiteral("History")).front();
-        EXPECT_GT(clip.archiveSize(), ClipMenuItemPrefetcher::kMaxKeptArchive);
+        EXPECT_GT(clip.archiveSize(), PopupClipRowPrefetcher::kMaxKeptArchive);
         return clip;
     }
-    std::unique_ptr<ClipMenuItem> row(const Clip& clip)
+    std::unique_ptr<PopupClipRow> row(const Clip& clip)
     {
-        return std::unique_ptr<ClipMenuItem>(
-            qobject_cast<ClipMenuItem*>(rows->makeRow(clip, 0, 0, nullptr)));
+        return std::unique_ptr<PopupClipRow>(
+            qobject_cast<PopupClipRow*>(rows->makeRow(clip, 0, 0, nullptr)));
     }
 
     std::unique_ptr<ClipMenuServices> services;
@@ -105,7 +105,7 @@ TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)
     const Clip clip = largePicture();
     store->addClip(textCopy(QStringLiteral("words")));
     bool done = false;
-    QObject::connect(&rows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+    QObject::connect(&rows->prefetcher(), &PopupClipRowPrefetcher::prefetched,
                      [&] { done = true; });
     rows->readAhead();
     ASSERT_TRUE(waitFor([&] { return done; }, 10000));
@@ -124,12 +124,12 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
 {
     // Long texts: more of them than the read-ahead holds.
     const qint64 textBytes = 100 * 1024;
-    const int texts = int(ClipMenuItemPrefetcher::kReadAheadBytes / (2 * textBytes)) + 6;
+    const int texts = int(PopupClipRowPrefetcher::kReadAheadBytes / (2 * textBytes)) + 6;
     defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
     for (int i = 0; i < texts; ++i)
         store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
     bool done = false;
-    QObject::connect(&rows->prefetcher(), &ClipMenuItemPrefetcher::prefetched,
+    QObject::connect(&rows->prefetcher(), &PopupClipRowPrefetcher::prefetched,
                      [&] { done = true; });
     rows->readAhead();
     ASSERT_TRUE(waitFor([&] { return done; }, 20000));
@@ -144,7 +144,7 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
 
     // An open menu makes every row; once it has closed, what it read beyond
     // the read-ahead is let go.
-    std::vector<std::unique_ptr<ClipMenuItem>> made;
+    std::vector<std::unique_ptr<PopupClipRow>> made;
     for (const Clip& clip : history)
         made.push_back(row(clip));
     EXPECT_EQ(rows->prefetcher().cachedRows(), texts);

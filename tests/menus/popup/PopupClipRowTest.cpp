@@ -21,14 +21,14 @@ class PasteMenuRow : public ::testing::Test {
 protected:
     MenuTestKit kit;
 
-    std::unique_ptr<ClipMenuItem> item(const ClipDictionary& dictionary, int index = 1,
+    std::unique_ptr<PopupClipRow> item(const ClipDictionary& dictionary, int index = 1,
                                        const QString& clipText = QString(),
                                        const QString& set = QStringLiteral("History"),
                                        int setNumber = 0)
     {
         Clip clip = makeClip(dictionary, set);
         clip.clipText = clipText.isNull() ? QString::fromUtf8(dictionary.value(kString)) : clipText;
-        return std::make_unique<ClipMenuItem>(clip, index, setNumber, *kit.services);
+        return std::make_unique<PopupClipRow>(clip, index, setNumber, *kit.services);
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(PasteMenuRow, LinkTextIsCutTo500Characters)
     Clip clip = makeClip({{kString, "https://example.org/" + QByteArray(780, 'a')}});
     clip.clipText = QStringLiteral("link");
     clip.category = QStringLiteral("URL");
-    ClipMenuItem row(clip, 0, 0, *kit.services);
+    PopupClipRow row(clip, 0, 0, *kit.services);
     EXPECT_EQ(row.itemType, QStringLiteral("URL"));
     EXPECT_EQ(row.menuItemView()->titleText().size(), 500);
     EXPECT_EQ(row.linkText.size(), 800);
@@ -174,8 +174,8 @@ TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
 
     // Read ahead, the row shows both at once.
     Clip clip = makeClip({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
-    const ClipMenuItem::Content content = ClipMenuItemPrefetcher::readComplete(clip, false);
-    ClipMenuItem ready(clip, 0, 0, *kit.services, content);
+    const PopupClipRow::Content content = PopupClipRowPrefetcher::readComplete(clip, false);
+    PopupClipRow ready(clip, 0, 0, *kit.services, content);
     EXPECT_EQ(ready.menuItemView()->thumbnail().size(), QSize(36, 36));
     EXPECT_EQ(ready.actImage.size(), QSize(400, 300));
     EXPECT_TRUE(content->encodedPicture.isEmpty());

@@ -18,13 +18,13 @@ protected:
     MenuTestKit kit;
     QMenu menu;
 
-    ClipMenuItem* add(const ClipDictionary& dictionary, const QString& category,
+    PopupClipRow* add(const ClipDictionary& dictionary, const QString& category,
                       const QString& clipText)
     {
         Clip clip = makeClip(dictionary);
         clip.category = category;
         clip.clipText = clipText;
-        auto* item = new ClipMenuItem(clip, 0, 0, *kit.services, &menu);
+        auto* item = new PopupClipRow(clip, 0, 0, *kit.services, &menu);
         menu.addAction(item);
         return item;
     }
@@ -33,8 +33,8 @@ protected:
 TEST_F(PasteMenuRowView, ClicksByModifier)
 {
     const QString longText = QString(60, QLatin1Char('l'));
-    ClipMenuItem* item = add(textDictionary(longText), QStringLiteral("Text"), longText);
-    ClipMenuItemView* view = item->menuItemView();
+    PopupClipRow* item = add(textDictionary(longText), QStringLiteral("Text"), longText);
+    PopupClipRowView* view = item->menuItemView();
     struct Case {
         Qt::KeyboardModifiers modifiers;
         QString call;
@@ -86,7 +86,7 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
          QStringLiteral("Some bold & more")},
     };
     for (const Case& c : cases) {
-        ClipMenuItem* item = add(c.dictionary, c.category, c.expected);
+        PopupClipRow* item = add(c.dictionary, c.category, c.expected);
         ASSERT_TRUE(item->isValidClip) << c.name;
         kit.calls.clear();
         item->menuItemView()->mouseDown(Qt::ControlModifier);
@@ -99,12 +99,12 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
 
 TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 {
-    ClipMenuItem* web = add({{QString(PasteboardType::URL), "https://example.org/x"}},
+    PopupClipRow* web = add({{QString(PasteboardType::URL), "https://example.org/x"}},
                             QStringLiteral("URL"), QString());
     web->menuItemView()->mouseDown(Qt::ShiftModifier);
     EXPECT_EQ(kit.workspace.requests(), QStringList{QStringLiteral("url https://example.org/x")});
     kit.workspace.clearRequests();
-    ClipMenuItem* local = add({{QString(PasteboardType::URL), "file:///etc/passwd"}},
+    PopupClipRow* local = add({{QString(PasteboardType::URL), "file:///etc/passwd"}},
                               QStringLiteral("URL"), QString());
     local->menuItemView()->mouseDown(Qt::ShiftModifier);
     EXPECT_TRUE(kit.workspace.requests().isEmpty());
@@ -113,9 +113,9 @@ TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 
 TEST_F(PasteMenuRowView, PreviewShowsOnlyWhileThePointerRestsOnTheRow)
 {
-    ClipMenuItem* item =
+    PopupClipRow* item =
         add({{QString(PasteboardType::PNG), pngBytes(50, 50)}}, QStringLiteral("Image"), QString());
-    ClipMenuItemView* view = item->menuItemView();
+    PopupClipRowView* view = item->menuItemView();
     view->show();
     // The picture is decoded on a worker; its preview is ready after that.
     ASSERT_TRUE(waitFor([&] { return view->isShowImgPreview; }, 5000));
@@ -137,7 +137,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuIsBuiltOnceWhileAttached)
         ++builds;
         target->addAction(clip.clipAttr);
     };
-    ClipMenuItem* item = add(textDictionary(QStringLiteral("hello")), QStringLiteral("Text"),
+    PopupClipRow* item = add(textDictionary(QStringLiteral("hello")), QStringLiteral("Text"),
                              QStringLiteral("hello"));
     item->menuItemView()->rightMouseDown();
     auto* submenu = qobject_cast<SubMenu*>(item->menu());
@@ -162,7 +162,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
     for (const QString& set : {QStringLiteral("History"), QStringLiteral("Work")}) {
         Clip clip = makeClip(textDictionary(QStringLiteral("x")), set, 7);
         clip.clipText = QStringLiteral("x");
-        auto* item = new ClipMenuItem(clip, 0, 2, *kit.services, &menu);
+        auto* item = new PopupClipRow(clip, 0, 2, *kit.services, &menu);
         ASSERT_TRUE(item->isValidClip) << set.toStdString();
         menu.addAction(item);
         item->menuItemView()->rightMouseDown();
@@ -172,7 +172,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
 
 TEST_F(PasteMenuRowView, DeleteWithoutAStoreShowsTheError)
 {
-    ClipMenuItem* item =
+    PopupClipRow* item =
         add(textDictionary(QStringLiteral("x")), QStringLiteral("Text"), QStringLiteral("x"));
     item->menuItemView()->deleteClicked();
     ASSERT_EQ(kit.alerts.requests.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(PasteMenuRowView, OtherCommandsReachTheEditorAndTheClipManager)
 {
     QStringList edited;
     kit.services->hooks.openInTextEdit = [&](const QString& text) { edited << text; };
-    ClipMenuItem* item = add(textDictionary(QStringLiteral("whole text")), QStringLiteral("Text"),
+    PopupClipRow* item = add(textDictionary(QStringLiteral("whole text")), QStringLiteral("Text"),
                              QStringLiteral("whole text"));
     item->menuItemView()->openInTextEditClicked();
     EXPECT_EQ(edited, QStringList{QStringLiteral("whole text")});

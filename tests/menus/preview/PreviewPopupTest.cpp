@@ -23,7 +23,7 @@ TEST(HoverPopover, FirstPreviewWaitsLongerThanTheNext)
     MenuTestKit kit;
     QMenu menu;
     auto* row =
-        new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
+        new TrayClipRow(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
     menu.addAction(row);
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
@@ -57,7 +57,7 @@ TEST(HoverPopover, NothingShowsWithoutAnOpenMenu)
     MenuTestKit kit;
     QMenu menu;
     auto* row =
-        new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
+        new TrayClipRow(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
     PreviewPopoverController controller(kit.services.get());
     controller.showPreview(row);
     ASSERT_TRUE(controller.previewPopover());

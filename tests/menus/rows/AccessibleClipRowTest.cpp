@@ -63,19 +63,19 @@ protected:
         }
     }
 
-    ClipsMenuItem* statusRow(const ClipDictionary& dictionary, int tag)
+    TrayClipRow* statusRow(const ClipDictionary& dictionary, int tag)
     {
-        auto* row = new ClipsMenuItem(makeClip(dictionary), tag, *kit.services, &menu);
+        auto* row = new TrayClipRow(makeClip(dictionary), tag, *kit.services, &menu);
         menu.addAction(row);
         return row;
     }
 
-    ClipMenuItem* pasteRow(const ClipDictionary& dictionary, int index,
+    PopupClipRow* pasteRow(const ClipDictionary& dictionary, int index,
                            const QString& set = QStringLiteral("History"), int setNumber = 0)
     {
         Clip clip = makeClip(dictionary, set);
         clip.clipText = QString::fromUtf8(dictionary.value(QString(PasteboardType::String)));
-        auto* row = new ClipMenuItem(clip, index, setNumber, *kit.services, &menu);
+        auto* row = new PopupClipRow(clip, index, setNumber, *kit.services, &menu);
         menu.addAction(row);
         return row;
     }
@@ -120,7 +120,7 @@ TEST_F(AccessibleClipRowTest, RowsAreNamedByTheirNumberAndWhatTheyShow)
         EXPECT_EQ(item->parent(), QAccessible::queryAccessibleInterface(&menu));
     }
     // A paste row's picture is named by its size once it has been decoded.
-    ClipMenuItem* picture = pasteRow(pictureDictionary(30, 20), 1);
+    PopupClipRow* picture = pasteRow(pictureDictionary(30, 20), 1);
     EXPECT_TRUE(waitFor(
         [&] { return nameOf(picture) == QStringLiteral("1. Picture, 30 \u00D7 20"); }, 5000))
         << nameOf(picture).toStdString();
@@ -128,8 +128,8 @@ TEST_F(AccessibleClipRowTest, RowsAreNamedByTheirNumberAndWhatTheyShow)
 
 TEST_F(AccessibleClipRowTest, PressPastesAndShowMenuOpensTheRowsActions)
 {
-    ClipsMenuItem* first = statusRow(textDictionary(QStringLiteral("harbour lantern")), 0);
-    ClipsMenuItem* second = statusRow(textDictionary(QStringLiteral("copper meadow")), 1);
+    TrayClipRow* first = statusRow(textDictionary(QStringLiteral("harbour lantern")), 0);
+    TrayClipRow* second = statusRow(textDictionary(QStringLiteral("copper meadow")), 1);
     openMenu();
 
     itemOf(second)->actionInterface()->doAction(QStringLiteral("ShowMenu"));
@@ -149,7 +149,7 @@ TEST_F(AccessibleClipRowTest, PressPastesAndShowMenuOpensTheRowsActions)
 
 TEST_F(AccessibleClipRowTest, ReturnAndTheMenuKeyWorkTheRowsOfAClipSetsSubmenu)
 {
-    StatusClipMenuRows rows(*kit.services);
+    TrayClipMenuRows rows(*kit.services);
     QMenu setMenu;
     QAction* row = rows.makeRow(makeClip(textDictionary(QStringLiteral("in a set"))), 0,
                                 QColor(Qt::transparent), &setMenu);

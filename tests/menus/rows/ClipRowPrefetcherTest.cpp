@@ -129,7 +129,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
     ClipMenuServices services{*defaults, notifications, workspace, *alert};
     services.store = store.get();
     QMenu menu;
-    ClipsMenuItem row(clip, 0, QColor(Qt::transparent), content, services, &menu);
+    TrayClipRow row(clip, 0, QColor(Qt::transparent), content, services, &menu);
     EXPECT_EQ(row.clipDictionary(), clip.clipDictionary());
 }
 
@@ -148,11 +148,11 @@ TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
     store->addClip(textCopy(QStringLiteral("remove")));
     ClipMenuServices services{*defaults, notifications, workspace, *alert};
     services.store = store.get();
-    CustomInfiniteMenu menu(services);
+    TrayClipMenu menu(services);
     int tag = 0;
-    ClipsMenuItem* removed = nullptr;
+    TrayClipRow* removed = nullptr;
     for (const Clip& clip : clipsOf(QStringLiteral("History"))) {
-        auto* row = new ClipsMenuItem(clip, tag++, services, &menu);
+        auto* row = new TrayClipRow(clip, tag++, services, &menu);
         menu.addAction(row);
         if (clip.clipText == QLatin1String("remove"))
             removed = row;

@@ -14,29 +14,29 @@ TEST(StatusRowContent, KindFollowsTheClipsData)
 {
     struct Case {
         ClipDictionary dictionary;
-        ClipsRowContent::Kind kind;
+        TrayClipRowContent::Kind kind;
         QString rowText;
     };
     const QList<Case> cases{
-        {textDictionary(QStringLiteral("  hello\r\nworld  ")), ClipsRowContent::Kind::Text,
+        {textDictionary(QStringLiteral("  hello\r\nworld  ")), TrayClipRowContent::Kind::Text,
          QStringLiteral("hello\nworld")},
         {{{QString(PasteboardType::FileURL), "file:///tmp/a%20b.txt"}},
-         ClipsRowContent::Kind::Files,
+         TrayClipRowContent::Kind::Files,
          QStringLiteral("file:///tmp/a b.txt")},
         {{{QString(PasteboardType::RTF), "{\\rtf1\\ansi rich words}"}},
-         ClipsRowContent::Kind::RichText,
+         TrayClipRowContent::Kind::RichText,
          QStringLiteral("rich words")},
         {{{QString(PasteboardType::HTML), "<p>some <b>html</b></p>"}},
-         ClipsRowContent::Kind::Html,
+         TrayClipRowContent::Kind::Html,
          QStringLiteral("some html")},
         {{{QString(PasteboardType::PNG), pngBytes(4, 3)}},
-         ClipsRowContent::Kind::Picture,
+         TrayClipRowContent::Kind::Picture,
          QString()},
-        {{{QStringLiteral("com.example.private"), "x"}}, ClipsRowContent::Kind::Other, QString()},
+        {{{QStringLiteral("com.example.private"), "x"}}, TrayClipRowContent::Kind::Other, QString()},
     };
     for (const Case& c : cases) {
-        const ClipsRowContent content =
-            ClipsRowContent::read(makeClip(c.dictionary), 3, false, true);
+        const TrayClipRowContent content =
+            TrayClipRowContent::read(makeClip(c.dictionary), 3, false, true);
         EXPECT_EQ(content.kind, c.kind) << c.dictionary.keys().join(',').toStdString();
         EXPECT_EQ(content.rowText, c.rowText) << c.dictionary.keys().join(',').toStdString();
     }
@@ -45,8 +45,8 @@ TEST(StatusRowContent, KindFollowsTheClipsData)
 TEST(StatusRowContent, LongTextIsCutInTheMiddle)
 {
     const QString text = QString(100, QLatin1Char('a')) + QString(100, QLatin1Char('b'));
-    const ClipsRowContent content =
-        ClipsRowContent::read(makeClip(textDictionary(text)), 0, false, true);
+    const TrayClipRowContent content =
+        TrayClipRowContent::read(makeClip(textDictionary(text)), 0, false, true);
     EXPECT_EQ(content.rowText.size(), 101 + 3 + 51);
     EXPECT_EQ(content.displayText, text);
     EXPECT_EQ(content.value, text);
@@ -57,30 +57,30 @@ TEST(StatusRowContent, ConcealedClipIsMaskedOnEveryRowWhileTheSettingIsOff)
     ClipDictionary dictionary = textDictionary(QStringLiteral("hunter2"));
     dictionary.insert(kConcealed, QByteArray());
     for (int tag : {0, 3}) {
-        const ClipsRowContent masked =
-            ClipsRowContent::read(makeClip(dictionary), tag, false, true);
-        EXPECT_EQ(masked.kind, ClipsRowContent::Kind::Password) << tag;
+        const TrayClipRowContent masked =
+            TrayClipRowContent::read(makeClip(dictionary), tag, false, true);
+        EXPECT_EQ(masked.kind, TrayClipRowContent::Kind::Password) << tag;
         EXPECT_EQ(masked.rowText, QStringLiteral("** Concealed type **")) << tag;
         // Its content stays for the row's own actions.
         EXPECT_EQ(masked.value, QStringLiteral("hunter2"));
     }
-    const ClipsRowContent shown = ClipsRowContent::read(makeClip(dictionary), 0, true, true);
-    EXPECT_EQ(shown.kind, ClipsRowContent::Kind::Text);
+    const TrayClipRowContent shown = TrayClipRowContent::read(makeClip(dictionary), 0, true, true);
+    EXPECT_EQ(shown.kind, TrayClipRowContent::Kind::Text);
     EXPECT_EQ(shown.rowText, QStringLiteral("hunter2"));
 }
 
 TEST(StatusRowContent, PicturesFitIn340By50KeepingTheirShape)
 {
-    EXPECT_EQ(ClipsRowContent::fittedPictureSize(QSize(1000, 200)), QSize(250, 50));
-    EXPECT_EQ(ClipsRowContent::fittedPictureSize(QSize(680, 100)), QSize(340, 50));
-    EXPECT_EQ(ClipsRowContent::fittedPictureSize(QSize(100, 30)), QSize(100, 30));
-    EXPECT_EQ(ClipsRowContent::fittedPictureSize(QSize(20, 400)), QSize(3, 50));
+    EXPECT_EQ(TrayClipRowContent::fittedPictureSize(QSize(1000, 200)), QSize(250, 50));
+    EXPECT_EQ(TrayClipRowContent::fittedPictureSize(QSize(680, 100)), QSize(340, 50));
+    EXPECT_EQ(TrayClipRowContent::fittedPictureSize(QSize(100, 30)), QSize(100, 30));
+    EXPECT_EQ(TrayClipRowContent::fittedPictureSize(QSize(20, 400)), QSize(3, 50));
 }
 
 TEST(StatusRowContent, PictureIsDecodedOnlyWhenAskedTo)
 {
     const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1000, 200)}};
-    ClipsRowContent content = ClipsRowContent::read(makeClip(dictionary), 1, false, false);
+    TrayClipRowContent content = TrayClipRowContent::read(makeClip(dictionary), 1, false, false);
     EXPECT_TRUE(content.isPicture());
     EXPECT_FALSE(content.pictureDecoded);
     EXPECT_TRUE(content.picture.isNull());
@@ -91,9 +91,9 @@ TEST(StatusRowContent, PictureIsDecodedOnlyWhenAskedTo)
 TEST(StatusRowContent, ClipWithoutDataShowsNothing)
 {
     Clip clip;
-    const ClipsRowContent content = ClipsRowContent::read(clip, 0, false, true);
+    const TrayClipRowContent content = TrayClipRowContent::read(clip, 0, false, true);
     EXPECT_FALSE(content.hasDictionary);
-    EXPECT_EQ(content.kind, ClipsRowContent::Kind::Other);
+    EXPECT_EQ(content.kind, TrayClipRowContent::Kind::Other);
     EXPECT_TRUE(content.rowText.isEmpty());
 }
 

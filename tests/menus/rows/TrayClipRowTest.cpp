@@ -20,9 +20,9 @@ protected:
     MenuTestKit kit;
     QMenu menu;
 
-    ClipsMenuItem* row(const Clip& clip, int tag = 0)
+    TrayClipRow* row(const Clip& clip, int tag = 0)
     {
-        auto* item = new ClipsMenuItem(clip, tag, *kit.services, &menu);
+        auto* item = new TrayClipRow(clip, tag, *kit.services, &menu);
         menu.addAction(item);
         return item;
     }
@@ -32,7 +32,7 @@ TEST_F(StatusRow, TextRowShowsItsNumberAndText)
 {
     Clip clip = makeClip(textDictionary(QStringLiteral("some text")));
     clip.title = QStringLiteral("stored title");
-    ClipsMenuItem* item = row(clip, 12);
+    TrayClipRow* item = row(clip, 12);
     ASSERT_TRUE(item->view());
     EXPECT_EQ(item->view()->hotkeyLabel(), QStringLiteral("12."));
     EXPECT_EQ(item->view()->sizeHint(), QSize(290, 23));
@@ -46,7 +46,7 @@ TEST_F(StatusRow, TextRowShowsItsNumberAndText)
 TEST_F(StatusRow, PictureRowGetsItsPictureFromAWorker)
 {
     const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1000, 200)}};
-    ClipsMenuItem* item = row(makeClip(dictionary), 1);
+    TrayClipRow* item = row(makeClip(dictionary), 1);
     EXPECT_TRUE(item->isImgFlag);
     EXPECT_TRUE(item->isShowImgPreview);
     EXPECT_TRUE(item->clipTitle.isEmpty());
@@ -65,7 +65,7 @@ TEST_F(StatusRow, TriggerTextsLeadTheRow)
     Clip clip = makeClip(textDictionary(QStringLiteral("body")));
     clip.triggerTitle = QStringLiteral("abc");
     clip.trigger = QStringLiteral("xyz");
-    ClipsMenuItem* item = row(clip);
+    TrayClipRow* item = row(clip);
     EXPECT_EQ(item->clipTitle, QStringLiteral("abc xyz body"));
     ASSERT_TRUE(item->previewTitle());
     EXPECT_EQ(item->previewTitle()->redStart, 4);
@@ -103,7 +103,7 @@ TEST_F(StatusRow, ClicksByModifier)
 {
     Clip clip = makeClip(textDictionary(QStringLiteral("https://example.org/page")));
     clip.category = QStringLiteral("URL");
-    ClipsMenuItem* item = row(clip);
+    TrayClipRow* item = row(clip);
     const QList<ClickCase> cases{
         {Qt::NoModifier, QStringLiteral("queuePaste URL public.utf8-plain-text")},
         // Several modifiers count as none.
@@ -124,7 +124,7 @@ TEST_F(StatusRow, CtrlClickPastesTheClipsWholeTextLater)
 {
     const QString text =
         QStringLiteral("  ") + QString(200, QLatin1Char('x')) + QStringLiteral("\n");
-    ClipsMenuItem* item = row(makeClip(textDictionary(text)));
+    TrayClipRow* item = row(makeClip(textDictionary(text)));
     item->view()->handleClick(Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(kit.calls.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !kit.calls.isEmpty(); }, 3000));
@@ -157,7 +157,7 @@ TEST_F(StatusRow, ShiftClickOpensOnlyTheClipsOwnWebLink)
 TEST_F(StatusRow, ClickOnARowWithoutDataDoesNothing)
 {
     Clip clip;
-    ClipsMenuItem* item = row(clip);
+    TrayClipRow* item = row(clip);
     item->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(kit.calls.isEmpty());
 }
@@ -170,7 +170,7 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
         menu->addAction(QStringLiteral("Uppercase"));
     };
     Clip clip = makeClip(textDictionary(QStringLiteral("whole text")), QStringLiteral("Work"));
-    ClipsMenuItem* item = row(clip);
+    TrayClipRow* item = row(clip);
     SubMenu* submenu = item->makeContextSubmenu(&menu);
     QStringList titles;
     for (QAction* action : submenu->actions())
@@ -187,9 +187,9 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
 
 TEST_F(StatusRow, CopyIsARowOfTheSameClipAndNumber)
 {
-    ClipsMenuItem* item = new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("copied"))), 4,
+    TrayClipRow* item = new TrayClipRow(makeClip(textDictionary(QStringLiteral("copied"))), 4,
                                             QColor(Qt::yellow), *kit.services, &menu);
-    ClipsMenuItem* copy = item->copy(&menu);
+    TrayClipRow* copy = item->copy(&menu);
     EXPECT_EQ(copy->tag(), 4);
     EXPECT_EQ(copy->clipTitle, QStringLiteral("copied"));
     EXPECT_EQ(copy->bgColor, QColor(Qt::yellow));
@@ -203,7 +203,7 @@ namespace {
 TEST_F(StatusRow, ContextSubmenuFindsItsRowOnlyWhileTheRowExists)
 {
     auto* item =
-        new ClipsMenuItem(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
+        new TrayClipRow(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
     menu.addAction(item);
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
@@ -211,9 +211,9 @@ TEST_F(StatusRow, ContextSubmenuFindsItsRowOnlyWhileTheRowExists)
     QPointer<QMenu> submenu = item->menu();
     ASSERT_TRUE(submenu);
     EXPECT_TRUE(item->skipNextHighlight);
-    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), item);
+    EXPECT_EQ(TrayClipRow::ownerOfSubmenu(submenu), item);
     delete item;
-    EXPECT_EQ(ClipsMenuItem::ownerOfSubmenu(submenu), nullptr);
+    EXPECT_EQ(TrayClipRow::ownerOfSubmenu(submenu), nullptr);
     menu.hide();
 }
 

@@ -16,13 +16,13 @@
 
 namespace {
 
-class CustomMenuKeyboardTest : public StoreTestFixture {
+class ClipSetPopupMenuKeyboardTest : public StoreTestFixture {
 protected:
     void SetUp() override
     {
         StoreTestFixture::SetUp();
-        services = std::make_unique<CustomMenuServices>(
-            CustomMenuServices{*defaults, *store, workspace, pasteboard});
+        services = std::make_unique<ClipSetPopupMenuServices>(
+            ClipSetPopupMenuServices{*defaults, *store, workspace, pasteboard});
         services->makeClipRow = [](const Clip& clip, int, int, QObject* parent) {
             return new QAction(clip.clipText, parent);
         };
@@ -43,12 +43,12 @@ protected:
     }
 
     FakePasteboard pasteboard;
-    std::unique_ptr<CustomMenuServices> services;
+    std::unique_ptr<ClipSetPopupMenuServices> services;
 };
 
 } // namespace
 
-TEST_F(CustomMenuKeyboardTest, HearsKeysOnceAnotherProgramLetsGoOfTheKeyboard)
+TEST_F(ClipSetPopupMenuKeyboardTest, HearsKeysOnceAnotherProgramLetsGoOfTheKeyboard)
 {
     // How long the other program holds on: shorter and longer than the
     // menu's first turns of the event loop.
@@ -56,10 +56,10 @@ TEST_F(CustomMenuKeyboardTest, HearsKeysOnceAnotherProgramLetsGoOfTheKeyboard)
         XcbConnection other;
         ASSERT_TRUE(other.isValid());
         ASSERT_TRUE(grabKeyboard(other));
-        CustomMenu menu(*services);
+        ClipSetPopupMenu menu(*services);
         menu.menuType = true;
         int ended = 0;
-        QObject::connect(&menu, &CustomMenu::menuDidEndTracking, &menu, [&] { ++ended; });
+        QObject::connect(&menu, &ClipSetPopupMenu::menuDidEndTracking, &menu, [&] { ++ended; });
         ASSERT_TRUE(menu.showWindow(QPoint(300, 200)));
         ASSERT_TRUE(waitFor([&] { return menu.isOpen(); }, 5000));
         waitFor([] { return false; }, heldMs);

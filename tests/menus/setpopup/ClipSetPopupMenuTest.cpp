@@ -33,13 +33,13 @@ QStringList names(const std::vector<ClipSet>& clipsets)
     return result;
 }
 
-class CustomMenuTest : public StoreTestFixture {
+class ClipSetPopupMenuTest : public StoreTestFixture {
 protected:
     void SetUp() override
     {
         StoreTestFixture::SetUp();
-        services = std::make_unique<CustomMenuServices>(
-            CustomMenuServices{*defaults, *store, workspace, pasteboard});
+        services = std::make_unique<ClipSetPopupMenuServices>(
+            ClipSetPopupMenuServices{*defaults, *store, workspace, pasteboard});
         services->makeClipRow = [this](const Clip& clip, int index, int setNumber,
                                        QObject* parent) -> QAction* {
             if (clip.clipText.startsWith(QLatin1String("norow")))
@@ -53,11 +53,11 @@ protected:
         pasteboard.simulateCopyText(QStringLiteral("selected"));
     }
 
-    std::unique_ptr<CustomMenu> open(bool copyMenu)
+    std::unique_ptr<ClipSetPopupMenu> open(bool copyMenu)
     {
-        auto menu = std::make_unique<CustomMenu>(*services);
+        auto menu = std::make_unique<ClipSetPopupMenu>(*services);
         menu->menuType = copyMenu;
-        QObject::connect(menu.get(), &CustomMenu::menuDidEndTracking, menu.get(),
+        QObject::connect(menu.get(), &ClipSetPopupMenu::menuDidEndTracking, menu.get(),
                          [this] { ++ended; });
         menu->showWindow(QPoint(100, 100));
         return menu;
@@ -78,31 +78,31 @@ protected:
     }
 
     FakePasteboard pasteboard;
-    std::unique_ptr<CustomMenuServices> services;
+    std::unique_ptr<ClipSetPopupMenuServices> services;
     QStringList calls;
     int ended = 0;
 };
 
 } // namespace
 
-TEST_F(CustomMenuTest, ClipSetsComeHistoryFavoritesThenTheOthersOldestFirst)
+TEST_F(ClipSetPopupMenuTest, ClipSetsComeHistoryFavoritesThenTheOthersOldestFirst)
 {
     const QDateTime t = QDateTime::currentDateTime().addDays(-10);
-    EXPECT_EQ(names(CustomMenu::orderedClipsets({set(QStringLiteral("A"), t.addDays(4)),
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("A"), t.addDays(4)),
                                                  set(QStringLiteral("History"), t.addDays(2)),
                                                  set(QStringLiteral("B"), t.addDays(3)),
                                                  set(QStringLiteral("Favorites"), t.addDays(1))})),
               (QStringList{QStringLiteral("History"), QStringLiteral("Favorites"),
                            QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(names(CustomMenu::orderedClipsets({set(QStringLiteral("C"), QDateTime()),
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("C"), QDateTime()),
                                                  set(QStringLiteral("A"), t),
                                                  set(QStringLiteral("Favorites"), t.addDays(1))})),
               (QStringList{QStringLiteral("Favorites"), QStringLiteral("A"), QStringLiteral("C")}));
-    EXPECT_EQ(names(CustomMenu::orderedClipsets({set(QStringLiteral("history"), t)})),
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("history"), t)})),
               QStringList{QStringLiteral("history")});
 }
 
-TEST_F(CustomMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
+TEST_F(ClipSetPopupMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("Work & Play")));
     auto menu = open(true);
@@ -126,7 +126,7 @@ TEST_F(CustomMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
                              "#Tessarine-Copy"));
 }
 
-TEST_F(CustomMenuTest, CopyMenuWithoutTextEndsAtOnce)
+TEST_F(ClipSetPopupMenuTest, CopyMenuWithoutTextEndsAtOnce)
 {
     pasteboard.simulateClear();
     auto menu = open(true);
@@ -136,7 +136,7 @@ TEST_F(CustomMenuTest, CopyMenuWithoutTextEndsAtOnce)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(CustomMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanShowInTheStore)
+TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanShowInTheStore)
 {
     defaults->setInteger(DefaultsKey::ClipsLimit, 100);
     for (int i = 0; i < 30; ++i) {
@@ -183,7 +183,7 @@ TEST_F(CustomMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanShowInTh
     EXPECT_FALSE(posted.contains(QStringLiteral("refreshMainMenu")));
 }
 
-TEST_F(CustomMenuTest, TheGroupsHotKeyClosesTheMenu)
+TEST_F(ClipSetPopupMenuTest, TheGroupsHotKeyClosesTheMenu)
 {
     struct Case {
         bool copyMenu;
@@ -232,7 +232,7 @@ TEST_F(CustomMenuTest, TheGroupsHotKeyClosesTheMenu)
     }
 }
 
-TEST_F(CustomMenuTest, DoublePressClosesOnlyWithinHalfASecond)
+TEST_F(ClipSetPopupMenuTest, DoublePressClosesOnlyWithinHalfASecond)
 {
     defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
     auto menu = open(false);
@@ -240,7 +240,7 @@ TEST_F(CustomMenuTest, DoublePressClosesOnlyWithinHalfASecond)
     EXPECT_FALSE(menu->handleKeyDown(&press));
     EXPECT_TRUE(menu->isOpen());
     // Too late for a double press: this one starts a new window.
-    QThread::msleep(CustomMenu::kDoublePressMs + 100);
+    QThread::msleep(ClipSetPopupMenu::kDoublePressMs + 100);
     QCoreApplication::processEvents();
     EXPECT_FALSE(menu->handleKeyDown(&press));
     EXPECT_TRUE(menu->isOpen());
@@ -249,7 +249,7 @@ TEST_F(CustomMenuTest, DoublePressClosesOnlyWithinHalfASecond)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(CustomMenuTest, EveryWayOfClosingEndsTheMenuOnce)
+TEST_F(ClipSetPopupMenuTest, EveryWayOfClosingEndsTheMenuOnce)
 {
     auto byEscape = open(false);
     byEscape->clipMenu()->hide();
@@ -270,26 +270,26 @@ TEST_F(CustomMenuTest, EveryWayOfClosingEndsTheMenuOnce)
 
     // The host: one end per opening, whichever way, and a new opening closes
     // the menu still open.
-    CustomMenuHost host(*services);
+    ClipSetPopupMenuHost host(*services);
     QStringList closed;
     host.openClipsetMenu(false, [&] { closed << QStringLiteral("paste"); });
-    ASSERT_TRUE(host.customMenu());
+    ASSERT_TRUE(host.clipSetPopupMenu());
     host.openClipsetMenu(true, [&] { closed << QStringLiteral("copy"); });
     EXPECT_EQ(closed, QStringList{QStringLiteral("paste")});
-    ASSERT_TRUE(host.customMenu());
-    EXPECT_TRUE(host.customMenu()->menuType);
+    ASSERT_TRUE(host.clipSetPopupMenu());
+    EXPECT_TRUE(host.clipSetPopupMenu()->menuType);
     host.closeClipsetMenu();
     host.closeClipsetMenu();
     QCoreApplication::processEvents();
     EXPECT_EQ(closed, (QStringList{QStringLiteral("paste"), QStringLiteral("copy")}));
-    EXPECT_FALSE(host.customMenu());
+    EXPECT_FALSE(host.clipSetPopupMenu());
 
     pasteboard.simulateClear();
     host.openClipsetMenu(true, [&] { closed << QStringLiteral("nothing"); });
     EXPECT_TRUE(waitFor([&] { return closed.size() == 3; }, 2000));
 }
 
-TEST_F(CustomMenuTest, TheHeadingIconSitsOverTheMenusTopEdgeWhileItIsOpen)
+TEST_F(ClipSetPopupMenuTest, TheHeadingIconSitsOverTheMenusTopEdgeWhileItIsOpen)
 {
     auto menu = open(false);
     ASSERT_TRUE(waitFor([&] { return menu->headingIcon() != nullptr; }, 2000));

@@ -4,7 +4,7 @@
 
 namespace {
 
-class FilterRow : public StatusMenuFixture {
+class FilterRow : public TrayMenuFixture {
 protected:
     // The favourites menu with one row "x", open; `passes` counts the times
     // it filters.
@@ -12,7 +12,7 @@ protected:
     {
         kit.openedMenuType = 2;
         buildFavoritesMenu({QStringLiteral("x")});
-        QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&passes] { ++passes; });
+        QObject::connect(menu.get(), &TrayClipMenu::filtered, [&passes] { ++passes; });
         open();
         return menu->filterRow();
     }
@@ -70,7 +70,7 @@ TEST_F(FilterRow, RowOutsideAClipMenuFiltersNothing)
     auto* item = new FilterMenuItem(view, &plain);
     plain.addAction(item);
     view->queryField()->setText(QStringLiteral("typed"));
-    EXPECT_EQ(view->customMenu(), nullptr);
+    EXPECT_EQ(view->clipSetPopupMenu(), nullptr);
     EXPECT_EQ(view->queryField()->text(), QStringLiteral("typed"));
     EXPECT_FALSE(item->isEnabled());
     EXPECT_TRUE(view->isEnabled());

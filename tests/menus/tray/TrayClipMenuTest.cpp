@@ -13,7 +13,7 @@ const QStringList kHead{QStringLiteral("Tessarine"),      QStringLiteral("|"),
                         QStringLiteral("Clip Manager"),   QStringLiteral("Clip Sets"),
                         QStringLiteral("Clip 0 Actions"), QStringLiteral("|")};
 
-class StatusMenu : public StatusMenuFixture {
+class StatusMenu : public TrayMenuFixture {
 protected:
     // The main menu with `count` rows of 250 clips, open; `pages` counts the
     // next pages it asks for.
@@ -93,7 +93,7 @@ TEST_F(StatusMenu, FilterRowFiltersOnEveryEditAndClosingRestores)
     kit.openedMenuType = 2;
     buildFavoritesMenu({QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("b")});
     int passes = 0;
-    QObject::connect(menu.get(), &CustomInfiniteMenu::filtered, [&] { ++passes; });
+    QObject::connect(menu.get(), &TrayClipMenu::filtered, [&] { ++passes; });
     open();
     QLineEdit* field = menu->filterRow()->queryField();
     field->setText(QStringLiteral("a"));
@@ -148,7 +148,7 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         menu->hide();
-        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
         buildMainMenu(
             {QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("blueberry")});
         clipSet(QStringLiteral("History"),
@@ -166,7 +166,7 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
         press(c.key);
         QAction* active = menu->activeAction();
         ASSERT_NE(active, nullptr);
-        auto* row = qobject_cast<ClipsMenuItem*>(active);
+        auto* row = qobject_cast<TrayClipRow*>(active);
         EXPECT_EQ(row ? row->clipTitle : active->text(), QString::fromLatin1(c.highlighted));
         if (row) {
             // Return chooses the row: its paste, not a submenu.
@@ -187,7 +187,7 @@ TEST_F(StatusMenu, ClosingAfterARowClickPastesLaterAndGivesBackTheHotKey)
     buildMainMenu({QStringLiteral("paste me")});
     kit.openedMenuType = 1;
     open();
-    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    auto* row = qobject_cast<TrayClipRow*>(menu->actions().last());
     row->view()->handleClick(Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(kit.calls.contains(QStringLiteral("registerHistory")));
@@ -241,7 +241,7 @@ TEST_F(StatusMenu, RowsPaintTheHighlightOfTheHighlightedItemOnly)
     open();
     const QList<QAction*> items = menu->actions();
     menu->setActiveAction(items.at(9));
-    auto viewOf = [&](int index) { return qobject_cast<ClipsMenuItem*>(items.at(index))->view(); };
+    auto viewOf = [&](int index) { return qobject_cast<TrayClipRow*>(items.at(index))->view(); };
     EXPECT_TRUE(waitFor([&] { return viewOf(9)->isHighlighted(); }, 1000));
     EXPECT_FALSE(viewOf(8)->isHighlighted());
     EXPECT_FALSE(viewOf(10)->isHighlighted());
@@ -275,7 +275,7 @@ TEST_F(StatusMenu, RowWithItsContextSubmenuOpenShowsNoPreview)
 {
     buildMainMenu({QStringLiteral("a")});
     open();
-    auto* row = qobject_cast<ClipsMenuItem*>(menu->actions().last());
+    auto* row = qobject_cast<TrayClipRow*>(menu->actions().last());
     row->skipNextHighlight = true;
     menu->menuWillHighlightItem(row);
     EXPECT_FALSE(menu->tooltip()->isShown());
@@ -306,7 +306,7 @@ TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
     for (const bool scrolled : {false, true}) {
         SCOPED_TRACE(scrolled ? "scrolled" : "at its top");
         menu->hide();
-        menu = std::make_unique<CustomInfiniteMenu>(*kit.services);
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
         QStringList rows;
         for (int i = 0; i < 120; ++i)
             rows << QStringLiteral("row %1").arg(i);
@@ -324,7 +324,7 @@ TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
         // Up from the filter row reaches the last match.
         QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(menu.get(), &up);
-        auto* row = qobject_cast<ClipsMenuItem*>(menu->activeAction());
+        auto* row = qobject_cast<TrayClipRow*>(menu->activeAction());
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->clipTitle, QStringLiteral("row 29"));
         // Every item in view, the first where an unscrolled menu has it.

@@ -20,13 +20,13 @@
 // item, a separator, the filter row, a separator, "Clip Manager", "Clip Sets"
 // (one entry per clip set, each with its rows), "Clip 0 Actions", a
 // separator, then the rows of "History".
-class StatusMenuFixture : public ::testing::Test {
+class TrayMenuFixture : public ::testing::Test {
 protected:
     MenuTestKit kit;
-    std::unique_ptr<CustomInfiniteMenu> menu;
+    std::unique_ptr<TrayClipMenu> menu;
     QMenu* setsMenu = nullptr;
 
-    void SetUp() override { menu = std::make_unique<CustomInfiniteMenu>(*kit.services); }
+    void SetUp() override { menu = std::make_unique<TrayClipMenu>(*kit.services); }
     void TearDown() override
     {
         menu->hide();
@@ -46,10 +46,10 @@ protected:
         setMenuTag(item, tag);
         return item;
     }
-    ClipsMenuItem* clipRow(QMenu* target, const QString& text, int tag,
+    TrayClipRow* clipRow(QMenu* target, const QString& text, int tag,
                            const QString& set = QStringLiteral("History"))
     {
-        auto* row = new ClipsMenuItem(makeClip(textDictionary(text), set, 100 + tag), tag,
+        auto* row = new TrayClipRow(makeClip(textDictionary(text), set, 100 + tag), tag,
                                       *kit.services, target);
         target->addAction(row);
         return row;
@@ -114,7 +114,7 @@ protected:
         for (QAction* item : menu->actions()) {
             if (item->isSeparator())
                 items << QStringLiteral("|");
-            else if (auto* row = qobject_cast<ClipsMenuItem*>(item))
+            else if (auto* row = qobject_cast<TrayClipRow*>(item))
                 items << row->clipTitle;
             else if (qobject_cast<FilterMenuItem*>(item))
                 items << QStringLiteral("[filter]");

@@ -10,11 +10,11 @@
 namespace {
 
 // The status menu on a real X server, driven by xdotool as a user would.
-class StatusMenuOnX11 : public StatusMenuFixture {
+class StatusMenuOnX11 : public TrayMenuFixture {
 protected:
     void SetUp() override
     {
-        StatusMenuFixture::SetUp();
+        TrayMenuFixture::SetUp();
         ASSERT_TRUE(X11Probe::windowManagerManagesNewWindows(10000));
     }
 
@@ -31,10 +31,10 @@ protected:
         }
     }
     static QPoint centreOf(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
-    ClipsMenuItem* rowTitled(const QString& title) const
+    TrayClipRow* rowTitled(const QString& title) const
     {
         for (QAction* item : menu->actions()) {
-            auto* row = qobject_cast<ClipsMenuItem*>(item);
+            auto* row = qobject_cast<TrayClipRow*>(item);
             if (row && row->clipTitle == title)
                 return row;
         }
@@ -89,7 +89,7 @@ TEST_F(StatusMenuOnX11, HoveredRowShowsItsPreviewWhileTheMenuKeepsTheKeyboard)
 {
     buildMainMenu({QStringLiteral("first row"), QStringLiteral("second row")});
     openOnScreen();
-    ClipsMenuItem* row = rowTitled(QStringLiteral("second row"));
+    TrayClipRow* row = rowTitled(QStringLiteral("second row"));
     ASSERT_TRUE(row);
     moveTo(centreOf(row->view()));
     ASSERT_TRUE(waitFor([&] { return row->view()->isHighlighted(); }, 5000));
@@ -109,7 +109,7 @@ TEST_F(StatusMenuOnX11, ClickingARowQueuesItsPasteAndClosesTheMenu)
 {
     buildMainMenu({QStringLiteral("pick me"), QStringLiteral("not me")});
     openOnScreen();
-    ClipsMenuItem* row = rowTitled(QStringLiteral("pick me"));
+    TrayClipRow* row = rowTitled(QStringLiteral("pick me"));
     ASSERT_TRUE(row);
     moveTo(centreOf(row->view()));
     ASSERT_TRUE(waitFor([&] { return row->view()->isHighlighted(); }, 5000));
@@ -158,7 +158,7 @@ TEST_F(StatusMenuOnX11, RightClickOpensTheRowsContextSubmenuAndTheMenuStaysOpen)
     };
     buildMainMenu({QStringLiteral("first"), QStringLiteral("second")});
     openOnScreen();
-    ClipsMenuItem* row = rowTitled(QStringLiteral("second"));
+    TrayClipRow* row = rowTitled(QStringLiteral("second"));
     ASSERT_TRUE(row);
     moveTo(centreOf(row->view()));
     ASSERT_TRUE(waitFor([&] { return row->view()->isHighlighted(); }, 5000));

@@ -32,7 +32,7 @@ GeneralPaneServices PreferencesFixture::services(bool withShell)
         services.hotKeys = nullptr;
         return services;
     }
-    services.statusItemAnchor = [this] { return anchor; };
+    services.trayIconAnchor = [this] { return anchor; };
     services.applyClipsMaxWidth = [this] { ++clipsWidthApplied; };
     services.isClipBrowserOpen = [this] { return browserOpen; };
     services.applyClipBrowserShowFrontmost = [this] { ++frontmostApplied; };

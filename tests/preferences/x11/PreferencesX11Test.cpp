@@ -57,7 +57,7 @@ protected:
 
         general = std::make_unique<GeneralPaneServices>(services());
         general->outputVolume = &output;
-        general->statusItemAnchor = [] { return QPointF(900, 24); };
+        general->trayIconAnchor = [] { return QPointF(900, 24); };
         window.setPaneFactory(PrefsPane::General, [this] {
             pane = new GeneralPane(*general);
             return pane;
