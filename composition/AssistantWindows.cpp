@@ -40,7 +40,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 
     m_speech = std::make_unique<ModuleSpeechRecognizer>();
-    DictationServices dictation{deps.defaults, deps.notifications, deps.alert, *m_speech};
+    DictationServices dictation{deps.settings, deps.notifications, deps.alert, *m_speech};
     // Pressing the button again is how the shell ends a dictation.
     dictation.endDictation = [guard] {
         if (guard && guard->dictationRunning)
@@ -48,7 +48,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     };
     m_dictation = std::make_unique<DictationController>(std::move(dictation));
 
-    m_translationClient = std::make_unique<TranslationClient>(deps.defaults);
+    m_translationClient = std::make_unique<TranslationClient>(deps.settings);
 }
 
 AssistantWindows::~AssistantWindows()
@@ -101,7 +101,7 @@ WebHelperClient::ChatWindow AssistantWindows::chatWindow()
             folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AIChat"));
     }
     return WebHelperClient::ChatWindow{QString(WindowTitle::AIChat),
-                                       m_deps.defaults.stringForKey(DefaultsKey::AIChatPageAddress),
+                                       m_deps.settings.stringForKey(DefaultsKey::AIChatPageAddress),
                                        *m_chatStorage};
 }
 
@@ -120,7 +120,7 @@ void AssistantWindows::translate(const QString& text)
     if (!m_translation) {
         ApplicationShell* shell = &m_deps.shell;
         QPointer<ApplicationShell> guard(shell);
-        TranslationServices services{m_deps.defaults, m_deps.alert, *m_translationClient};
+        TranslationServices services{m_deps.settings, m_deps.alert, *m_translationClient};
         services.workspace = &m_deps.workspace;
         services.pasteText = [guard](const QString& translation) {
             if (guard)

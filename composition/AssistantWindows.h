@@ -20,7 +20,7 @@ class ScreenTextCapture;
 class SpeechRecognizer;
 class TranslationClient;
 class TranslationWindow;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ClipActionWindows;
 struct ClipMenuActionServices;
@@ -29,7 +29,7 @@ struct ShellWindows;
 // What the screen-text capture, dictation, translation and the AI chat
 // window are built from.
 struct AssistantWindowsDeps {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;

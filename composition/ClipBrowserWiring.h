@@ -7,14 +7,14 @@ class Clipboard;
 class ClipStore;
 class NotificationCenter;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ClipMenuServices;
 struct ShellWindows;
 
 // What the clip browser is built from in the running program.
 struct ClipBrowserDeps {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Workspace& workspace;
     ClipStore& store;

@@ -19,7 +19,7 @@ class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
         : QObject(owner),
-          browsers(wiring.workspace), services{wiring.defaults, wiring.notifications, wiring.store,
+          browsers(wiring.workspace), services{wiring.settings, wiring.notifications, wiring.store,
                                                wiring.alert}
     {
         services.appearance = wiring.appearance;

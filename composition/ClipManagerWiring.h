@@ -11,13 +11,13 @@ class Clipboard;
 class ClipStore;
 class NotificationCenter;
 class QObject;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ShellWindows;
 
 // What the clip manager's windows are made with.
 struct ClipManagerWiring {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     ClipStore& store;
     Alert& alert;

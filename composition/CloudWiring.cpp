@@ -18,28 +18,28 @@ CloudParts::~CloudParts()
     secrets.reset();
 }
 
-std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults)
+std::unique_ptr<CloudParts> makeCloudParts(Settings& settings)
 {
     auto parts = std::make_unique<CloudParts>();
     parts->secrets = std::make_unique<ModuleSecretStore>();
     parts->service = std::make_unique<CloudService>(
-        SyncCloudSettings::configuration(defaults), parts->secrets.get(),
+        SyncCloudSettings::configuration(settings), parts->secrets.get(),
         QStringLiteral("iCloud.com.corvalstone.tessarinenew"));
-    parts->settings = std::make_unique<SyncCloudSettings>(defaults, *parts->service);
+    parts->settings = std::make_unique<SyncCloudSettings>(settings, *parts->service);
     return parts;
 }
 
-SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defaults,
+SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
                         NotificationCenter& notifications, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged)
 {
     SyncHooks hooks;
     CloudService* service = parts.service.get();
-    hooks.makeSync = [service, &store, &defaults, &notifications, &alert,
+    hooks.makeSync = [service, &store, &settings, &notifications, &alert,
                       stateChanged]() -> std::shared_ptr<SyncCoordinator> {
         auto sync = std::make_shared<CloudSyncCoordinator>(
             service->defaultContainer(),
-            CloudSyncCoordinator::Services{store, defaults, notifications, alert});
+            CloudSyncCoordinator::Services{store, settings, notifications, alert});
         if (stateChanged) {
             CloudSyncCoordinator* made = sync.get();
             QObject::connect(made, &CloudSyncCoordinator::stateChanged, made,

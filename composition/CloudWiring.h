@@ -13,7 +13,7 @@ class CloudService;
 class NotificationCenter;
 class SecretStore;
 class SyncCloudSettings;
-class UserDefaults;
+class Settings;
 
 // The cloud account and the keyring of the application: the desktop keyring
 // (for sync, sharing and link passwords), and the cloud service kept on the
@@ -26,13 +26,13 @@ struct CloudParts {
     std::unique_ptr<SyncCloudSettings> settings;
 };
 
-std::unique_ptr<CloudParts> makeCloudParts(UserDefaults& defaults);
+std::unique_ptr<CloudParts> makeCloudParts(Settings& settings);
 
 // What the shell needs of sync: a new coordinator on the account's default
 // container (which also starts the pushes of other machines' changes), and
 // the account's status. Each coordinator, from its start and at each change
 // of its state, goes to stateChanged when that is set.
-SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, UserDefaults& defaults,
+SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
                         NotificationCenter& notifications, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged = {});
 

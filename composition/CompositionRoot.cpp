@@ -93,7 +93,7 @@ SyncPaneState syncPaneState(CloudSyncCoordinator::State state)
 
 struct CompositionRoot::Parts {
     // Core services, up before anything can show an alert.
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
     MessageBoxPresenter presenter;
     std::unique_ptr<Alert> alert;
@@ -107,7 +107,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<X11HotKeyCenter> hotKeys;
     std::unique_ptr<XTestKeySender> keySender;
     std::unique_ptr<XRecordEventMonitor> eventMonitor;
-    std::unique_ptr<X11Pasteboard> pasteboard;
+    std::unique_ptr<X11Clipboard> systemClipboard;
     std::unique_ptr<X11Workspace> workspace;
     std::unique_ptr<ModuleSound> sound;
     std::unique_ptr<PortalAppearance> appearance;
@@ -188,8 +188,8 @@ CompositionRoot::~CompositionRoot() = default;
 int CompositionRoot::start()
 {
     Parts& p = *d;
-    p.defaults = std::make_unique<UserDefaults>(UserDefaults::standardFilePath());
-    p.alert = std::make_unique<Alert>(&p.presenter, p.defaults.get());
+    p.settings = std::make_unique<Settings>(Settings::standardFilePath());
+    p.alert = std::make_unique<Alert>(&p.presenter, p.settings.get());
     p.distributed = std::make_unique<DistributedNotificationCenter>();
 
     // Share helpers post to the owner of the application's name as soon as
@@ -211,20 +211,20 @@ int CompositionRoot::start()
     p.hotKeys = std::make_unique<X11HotKeyCenter>(p.keyboard);
     p.keySender = std::make_unique<XTestKeySender>(p.keyboard);
     p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
-    p.pasteboard = std::make_unique<X11Pasteboard>();
-    p.pasteboard->followSizeLimitSetting(*p.defaults);
+    p.systemClipboard = std::make_unique<X11Clipboard>();
+    p.systemClipboard->followSizeLimitSetting(*p.settings);
     p.workspace = std::make_unique<X11Workspace>();
     p.sound = std::make_unique<ModuleSound>();
     p.appearance = std::make_unique<PortalAppearance>();
     p.loginItem = std::make_unique<AutostartLoginItem>();
-    p.updater = std::make_unique<FeedUpdater>(p.defaults.get(), &p.presenter, p.workspace.get());
+    p.updater = std::make_unique<FeedUpdater>(p.settings.get(), &p.presenter, p.workspace.get());
     // The routing table and the kernel's announcements of its changes: Qt's
     // network information backends would load plugins, GIO and a connection
     // to NetworkManager at every start for the same answer.
     SystemNetworkPathMonitor::Options networkOptions;
     networkOptions.useQtBackend = false;
     p.network = std::make_unique<SystemNetworkPathMonitor>(networkOptions);
-    p.cloud = makeCloudParts(*p.defaults);
+    p.cloud = makeCloudParts(*p.settings);
 
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     p.folders = std::make_unique<AppFolders>(
@@ -234,8 +234,8 @@ int CompositionRoot::start()
     p.webPages = std::make_unique<WebHelperClient>(WebHelperClient::Settings{
         WebHelperClient::helperBesideProgram(), p.folders->privateTemporaryFolder()});
     p.sharedLinks =
-        std::make_unique<SharedLinkExpiry>(*p.defaults, p.folders->driveDocumentsFolder());
-    const FileSharingDeps sharingDeps{*p.defaults,
+        std::make_unique<SharedLinkExpiry>(*p.settings, p.folders->driveDocumentsFolder());
+    const FileSharingDeps sharingDeps{*p.settings,
                                       *p.alert,
                                       *p.workspace,
                                       p.cloud->secrets.get(),
@@ -247,7 +247,7 @@ int CompositionRoot::start()
     p.stack = std::make_unique<StoreDatabase>(StoreDatabase::defaultStoreFolder(),
                                               QCoreApplication::applicationVersion(),
                                               StoreDatabase::alertAndQuit(*p.alert));
-    p.store = std::make_unique<ClipStore>(*p.stack, *p.defaults, p.notifications, *p.alert,
+    p.store = std::make_unique<ClipStore>(*p.stack, *p.settings, p.notifications, *p.alert,
                                                   *p.workspace);
     // A store that could not be opened has been moved aside and the user
     // told to launch again: the program ends here, before the tray icon and
@@ -255,7 +255,7 @@ int CompositionRoot::start()
     if (p.stack->loadFailed())
         return 1;
     ClipStore::setShared(p.store.get());
-    p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.defaults);
+    p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.settings);
 
     // A paste or keystroke without the X11 facilities it needs: the user is
     // told what is missing and the program ends.
@@ -266,12 +266,12 @@ int CompositionRoot::start()
     gate.trusted = [&p] { return p.accessibility.isProcessTrusted(); };
     gate.passes = [&p] { return p.accessibilityGate->ensureAccessibilityAccess(); };
     p.environment = std::make_unique<DesktopClipboardEnvironment>(
-        *p.workspace, *p.defaults, *p.sound, *p.temporaryFiles, gate);
+        *p.workspace, *p.settings, *p.sound, *p.temporaryFiles, gate);
     p.clipboard = std::make_unique<Clipboard>(
-        ClipboardServices{*p.pasteboard, *p.defaults, p.notifications, *p.keySender,
+        ClipboardServices{*p.systemClipboard, *p.settings, p.notifications, *p.keySender,
                           p.hotKeys.get(), *p.store, *p.environment, *p.alert});
 
-    ShellServices services{*p.defaults,     p.notifications, *p.alert,     *p.workspace, *p.hotKeys,
+    ShellServices services{*p.settings,     p.notifications, *p.alert,     *p.workspace, *p.hotKeys,
                            *p.eventMonitor, *p.keySender,    *p.clipboard, *p.store};
     services.database = p.stack.get();
     services.distributed = p.distributed.get();
@@ -294,7 +294,7 @@ int CompositionRoot::start()
     };
     p.shell = std::make_unique<ApplicationShell>(
         services, p.windows,
-        makeSyncHooks(*p.cloud, *p.store, *p.defaults, p.notifications, *p.alert,
+        makeSyncHooks(*p.cloud, *p.store, *p.settings, p.notifications, *p.alert,
                       [&p](const CloudSyncCoordinator& sync) {
                           if (p.syncPane)
                               p.syncPane->setSyncState(syncPaneState(sync.state()),
@@ -304,13 +304,13 @@ int CompositionRoot::start()
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(
-        new ClipMenuServices{*p.defaults, p.notifications, *p.workspace, *p.alert});
+        new ClipMenuServices{*p.settings, p.notifications, *p.workspace, *p.alert});
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
-    ClipActionsDeps actionDeps{*p.defaults, p.notifications, *p.alert,         *p.workspace,
-                               *p.store,    *p.pasteboard,   *p.temporaryFiles};
+    ClipActionsDeps actionDeps{*p.settings, p.notifications, *p.alert,         *p.workspace,
+                               *p.store,    *p.systemClipboard,   *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
     actionDeps.drive = p.fileSharing->drive.get();
@@ -321,8 +321,8 @@ int CompositionRoot::start()
 
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.shell, p.windows, p.clipActions->actionServices(),
-                                            *p.defaults, *p.workspace, *p.alert);
-    ClipManagerWiring clipManager{*p.defaults,  p.notifications,    *p.store,     *p.alert,
+                                            *p.settings, *p.workspace, *p.alert);
+    ClipManagerWiring clipManager{*p.settings,  p.notifications,    *p.store,     *p.alert,
                                   *p.workspace, p.appearance.get(), *p.clipboard, *p.shell};
     clipManager.viewers = &p.clipViewers;
     wireClipEditors(p.clipEditors, *p.store, p.appearance.get());
@@ -332,7 +332,7 @@ int CompositionRoot::start()
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
-        {*p.defaults, p.notifications, *p.alert, *p.workspace, *p.pasteboard, p.sound.get()},
+        {*p.settings, p.notifications, *p.alert, *p.workspace, *p.systemClipboard, p.sound.get()},
         *p.shell, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.shell, *p.temporaryFiles);
     wirePreferencePanes(*p.preferences->preferences,
@@ -341,13 +341,13 @@ int CompositionRoot::start()
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(
-        AssistantWindowsDeps{*p.defaults, p.notifications, *p.alert, *p.workspace, *p.store,
+        AssistantWindowsDeps{*p.settings, p.notifications, *p.alert, *p.workspace, *p.store,
                              *p.folders, *p.shell, *p.webPages});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
     p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.shell);
     p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());
 
-    p.clipBrowser = wireClipBrowser({*p.defaults, p.notifications, *p.workspace, *p.store,
+    p.clipBrowser = wireClipBrowser({*p.settings, p.notifications, *p.workspace, *p.store,
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},
                                     p.windows);
     plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);

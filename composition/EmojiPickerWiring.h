@@ -8,7 +8,7 @@ class Alert;
 class ApplicationShell;
 class EmojiWindow;
 class FrequentEmojiDB;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ClipMenuActionServices;
 struct ShellWindows;
@@ -20,7 +20,7 @@ struct ShellWindows;
 class EmojiPickerWiring {
 public:
     EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows, ClipMenuActionServices& actions,
-                      UserDefaults& defaults, Workspace& workspace, Alert& alert);
+                      Settings& settings, Workspace& workspace, Alert& alert);
     ~EmojiPickerWiring();
 
     // The window, made on first use.
@@ -32,7 +32,7 @@ public:
 
 private:
     ApplicationShell& m_shell;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     Workspace& m_workspace;
     Alert& m_alert;
     std::unique_ptr<FrequentEmojiDB> m_frequentEmoji;

@@ -20,7 +20,7 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps)
 {
     auto sharing = std::make_unique<FileSharing>();
     sharing->drive =
-        std::make_unique<ConfiguredDrive>(deps.defaults, deps.secrets, deps.localFolder);
+        std::make_unique<ConfiguredDrive>(deps.settings, deps.secrets, deps.localFolder);
     deps.sharedLinks.setDrive(sharing->drive.get());
     return sharing;
 }
@@ -41,7 +41,7 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     };
 
     FileSharingServices services{
-        deps.defaults, store, *sharing.drive, &deps.sharedLinks, deps.temporaryFolder, {}, {}};
+        deps.settings, store, *sharing.drive, &deps.sharedLinks, deps.temporaryFolder, {}, {}};
     Clipboard* engine = &clipboard;
     Workspace* workspace = &deps.workspace;
     services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };

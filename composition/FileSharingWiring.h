@@ -11,7 +11,7 @@ class ConfiguredDrive;
 class DriveCheck;
 class SecretStore;
 class SharedLinkExpiry;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ShellWindows;
 
@@ -26,7 +26,7 @@ struct FileSharing {
 };
 
 struct FileSharingDeps {
-    UserDefaults& defaults;
+    Settings& settings;
     Alert& alert;
     Workspace& workspace;
     SecretStore* secrets;

@@ -45,7 +45,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
 
     // "ShowInDock": the windows in the taskbar, from the start on.
     auto* taskbar = new TaskbarVisibility(
-        desktop.defaults.integerForKey(DefaultsKey::ShowInDock) > 0, &preferences);
+        desktop.settings.integerForKey(DefaultsKey::ShowInDock) > 0, &preferences);
     SystemPaneServices system{desktop};
     system.loginItem = shell->loginItem();
     system.updater = shell->suUpdater();

@@ -33,7 +33,7 @@ void refuse(const QString& name, const char* why)
 } // namespace
 
 WebHelperService::WebHelperService(WebHelperChannel& channel, QObject* parent)
-    : QObject(parent), m_channel(channel), m_chatSettings(std::make_unique<UserDefaults>(QString()))
+    : QObject(parent), m_channel(channel), m_chatSettings(std::make_unique<Settings>(QString()))
 {
     connect(&m_channel, &WebHelperChannel::received, this, &WebHelperService::handleCommand);
 }

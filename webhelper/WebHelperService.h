@@ -12,7 +12,7 @@ class AiChatWindow;
 class EmbeddedPage;
 class SVGEditor;
 class SVGPageProfile;
-class UserDefaults;
+class Settings;
 class WebHelperChannel;
 
 // The helper's end of the channel: carries out the program's commands on the
@@ -39,7 +39,7 @@ private:
 
     WebHelperChannel& m_channel;
     // Holds the chat page's address as the program sends it; never written.
-    std::unique_ptr<UserDefaults> m_chatSettings;
+    std::unique_ptr<Settings> m_chatSettings;
     std::unique_ptr<AiChatWindow> m_chat;
     SVGPageProfile* m_svgPages = nullptr;
     QHash<int, QPointer<EmbeddedPage>> m_pages;

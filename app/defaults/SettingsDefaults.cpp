@@ -14,11 +14,11 @@ namespace {
 // the first start keeps what was put in it.
 class FirstValueWriter {
 public:
-    FirstValueWriter(UserDefaults& defaults, bool onlyWhereAbsent)
-        : m_defaults(defaults), m_onlyWhereAbsent(onlyWhereAbsent)
+    FirstValueWriter(Settings& settings, bool onlyWhereAbsent)
+        : m_settings(settings), m_onlyWhereAbsent(onlyWhereAbsent)
     {
         if (onlyWhereAbsent) {
-            const QStringList present = defaults.keys();
+            const QStringList present = settings.keys();
             m_present = QSet<QString>(present.cbegin(), present.cend());
         }
     }
@@ -34,10 +34,10 @@ private:
     {
         if (m_onlyWhereAbsent && m_present.contains(key))
             return;
-        m_defaults.setObject(key, value);
+        m_settings.setObject(key, value);
     }
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     const bool m_onlyWhereAbsent;
     // The keys the store held before the first run.
     QSet<QString> m_present;
@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-void writeSettingsDefaults(UserDefaults& d, const SettingsDefaultsContext& context,
+void writeSettingsDefaults(Settings& d, const SettingsDefaultsContext& context,
                            const SettingsDefaultsSteps& steps)
 {
     using namespace DefaultsKey;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class UserDefaults;
+class Settings;
 
 // The first value of every setting, written on the first run (where absent)
 // and again by the preferences' reset. The writes run in a fixed order; two steps of the
@@ -32,5 +32,5 @@ struct SettingsDefaultsContext {
     bool firstRun = false;
 };
 
-void writeSettingsDefaults(UserDefaults& defaults, const SettingsDefaultsContext& context,
+void writeSettingsDefaults(Settings& settings, const SettingsDefaultsContext& context,
                            const SettingsDefaultsSteps& steps = {});

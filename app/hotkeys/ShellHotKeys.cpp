@@ -52,8 +52,8 @@ constexpr quint32 kCommandOptionControl = CarbonCommandKey | CarbonOptionKey | C
 
 } // namespace
 
-ShellHotKeys::ShellHotKeys(HotKeyCenter& center, UserDefaults& defaults, ShellHotKeyActions actions)
-    : m_center(center), m_defaults(defaults), m_actions(std::move(actions))
+ShellHotKeys::ShellHotKeys(HotKeyCenter& center, Settings& settings, ShellHotKeyActions actions)
+    : m_center(center), m_settings(settings), m_actions(std::move(actions))
 {}
 
 QString ShellHotKeys::identifier(Recorded which)
@@ -179,7 +179,7 @@ void ShellHotKeys::unregisterAll()
 ShellHotKeys::Stored ShellHotKeys::loadStored(Recorded which, std::optional<KeyCombo>* combo) const
 {
     const QString key = identifier(which);
-    const QVariant value = m_defaults.object(key);
+    const QVariant value = m_settings.object(key);
     if (!value.isValid())
         return Stored::absent;
     if (value.typeId() != QMetaType::QByteArray) {
@@ -206,7 +206,7 @@ ShellHotKeys::Stored ShellHotKeys::loadStored(Recorded which, std::optional<KeyC
 void ShellHotKeys::storeAndArm(Recorded which, const KeyCombo& combo)
 {
     m_combinations.insert(int(which), combo);
-    m_defaults.setData(identifier(which), combo.archived());
+    m_settings.setData(identifier(which), combo.archived());
     registerHotKey(identifier(which), combo, recordedAction(which));
 }
 
@@ -252,7 +252,7 @@ HotKeyCenter::Result ShellHotKeys::recordHotKey(Recorded which, const KeyCombo& 
         m_armed.insert(id);
         m_problems.remove(id);
         m_combinations.insert(int(which), combo);
-        m_defaults.setData(id, combo.archived());
+        m_settings.setData(id, combo.archived());
         return result;
     }
     qWarning().noquote() << QStringLiteral("The hot key %1 keeps its combination: %2 is not "
@@ -284,7 +284,7 @@ void ShellHotKeys::clearRecordedHotKey(Recorded which)
     m_combinations.remove(int(which));
     // An empty value, not a missing one: a missing combination of the AI and
     // browser hot keys would come back with its default at the next start.
-    m_defaults.setData(identifier(which), QByteArray(""));
+    m_settings.setData(identifier(which), QByteArray(""));
     m_problems.remove(identifier(which));
 }
 
@@ -301,7 +301,7 @@ void ShellHotKeys::setDefaultHotKeys()
         armRecorded(Recorded::emoji, true);
         armRecorded(Recorded::ai, true);
         registerClipsetHotKeys();
-        if (m_defaults.boolForKey(DefaultsKey::ClipAppend))
+        if (m_settings.boolForKey(DefaultsKey::ClipAppend))
             setClipAppendArmed(true);
         armRecorded(Recorded::clipBrowser, true);
         armMenuGroup(MenuGroup::copy);
@@ -330,7 +330,7 @@ void ShellHotKeys::registerDefaultHotKeys(KeepStored keep)
                 continue;
             storeAndArm(row.which, *combo);
         }
-        if (keep == KeepStored::yes && m_defaults.boolForKey(DefaultsKey::ClipAppend))
+        if (keep == KeepStored::yes && m_settings.boolForKey(DefaultsKey::ClipAppend))
             setClipAppendArmed(true);
         armMenuGroup(MenuGroup::copy);
         armMenuGroup(MenuGroup::paste);
@@ -391,29 +391,29 @@ void ShellHotKeys::setClipAppendArmed(bool armed)
 std::optional<ShellHotKeys::GroupRow> ShellHotKeys::activeGroupRow(MenuGroup group) const
 {
     if (group == MenuGroup::copy) {
-        if (m_defaults.boolForKey(DefaultsKey::ShowCopyOffAllKey))
+        if (m_settings.boolForKey(DefaultsKey::ShowCopyOffAllKey))
             return std::nullopt;
-        if (m_defaults.boolForKey(DefaultsKey::ShowCMDCCMenu))
+        if (m_settings.boolForKey(DefaultsKey::ShowCMDCCMenu))
             return GroupRow{HotKeyID::CopyHOTKEY, 8, CarbonCommandKey,
                             m_actions.copyHotKeyActionMenu};
-        if (m_defaults.boolForKey(DefaultsKey::ShowCTRLOptionCMenu))
+        if (m_settings.boolForKey(DefaultsKey::ShowCTRLOptionCMenu))
             return GroupRow{HotKeyID::CtrlOptionCHOTKEY, 8, kControlOption,
                             m_actions.openTextSelectionClipsetMenu};
-        if (m_defaults.boolForKey(DefaultsKey::ShowCMDControlCMenu))
+        if (m_settings.boolForKey(DefaultsKey::ShowCMDControlCMenu))
             return GroupRow{HotKeyID::CmdCtrlCHOTKEY, 8, CarbonCommandKey | CarbonControlKey,
                             m_actions.openTextSelectionClipsetMenu};
         return GroupRow{HotKeyID::CtrlShiftCHotKey, 8, CarbonControlKey | CarbonShiftKey,
                         m_actions.openTextSelectionClipsetMenu};
     }
-    if (m_defaults.boolForKey(DefaultsKey::ShowPasteOffAllKey))
+    if (m_settings.boolForKey(DefaultsKey::ShowPasteOffAllKey))
         return std::nullopt;
-    if (m_defaults.boolForKey(DefaultsKey::ShowCMDVVMenu))
+    if (m_settings.boolForKey(DefaultsKey::ShowCMDVVMenu))
         return GroupRow{HotKeyID::TessarinePasteHotKey, 9, CarbonCommandKey,
                         m_actions.pasteHotKeyActionMenu};
-    if (m_defaults.boolForKey(DefaultsKey::ShowCMDShiftVMenu))
+    if (m_settings.boolForKey(DefaultsKey::ShowCMDShiftVMenu))
         return GroupRow{HotKeyID::CMDShiftVHotKey, 9, CarbonCommandKey | CarbonShiftKey,
                         m_actions.openPasteSelectionClipsetMenu};
-    if (m_defaults.boolForKey(DefaultsKey::ShowCMDControlVMenu))
+    if (m_settings.boolForKey(DefaultsKey::ShowCMDControlVMenu))
         return GroupRow{HotKeyID::CmdCtrlVHOTKEY, 9, CarbonCommandKey | CarbonControlKey,
                         m_actions.openPasteSelectionClipsetMenu};
     return GroupRow{HotKeyID::CtrlShiftVHotKey, 9, CarbonControlKey | CarbonShiftKey,

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class UserDefaults;
+class Settings;
 
 // What each global hot key does; set by the application delegate.
 struct ShellHotKeyActions {
@@ -57,7 +57,7 @@ public:
         clipBrowser,
     };
 
-    ShellHotKeys(HotKeyCenter& center, UserDefaults& defaults, ShellHotKeyActions actions);
+    ShellHotKeys(HotKeyCenter& center, Settings& settings, ShellHotKeyActions actions);
 
     // Start-up of every run after the first: arms the hot keys from the
     // stored combinations and the settings.
@@ -143,7 +143,7 @@ private:
     QStringList groupIdentifiers(MenuGroup group) const;
 
     HotKeyCenter& m_center;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     ShellHotKeyActions m_actions;
     QHash<int, KeyCombo> m_combinations; // by Recorded
     QSet<QString> m_armed;

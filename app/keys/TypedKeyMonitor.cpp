@@ -33,9 +33,9 @@ bool isTerminator(int keyCode)
 
 } // namespace
 
-EventTap::EventTap(GlobalEventMonitor& monitor, UserDefaults& defaults, EventTapTarget target,
+EventTap::EventTap(GlobalEventMonitor& monitor, Settings& settings, EventTapTarget target,
                    QObject* parent)
-    : QObject(parent), m_monitor(monitor), m_defaults(defaults), m_target(std::move(target))
+    : QObject(parent), m_monitor(monitor), m_settings(settings), m_target(std::move(target))
 {
     connect(&m_monitor, &GlobalEventMonitor::eventReceived, this, &EventTap::handleEvent);
     // What was typed belongs to the window it was typed in.
@@ -112,7 +112,7 @@ void EventTap::keyDown(const MonitoredEvent& event)
     if (keyCode == kKeyV) {
         if (has(flags, EventModifierCommand) && has(flags, EventModifierOption) &&
             !has(flags, EventModifierShift) && !has(flags, EventModifierControl)) {
-            if (m_defaults.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipBoard)
+            if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipBoard)
                 m_target.toggleClipBoard();
             return;
         }
@@ -161,13 +161,13 @@ void EventTap::keyDown(const MonitoredEvent& event)
         return;
     }
 
-    const bool triggersOn = m_defaults.boolForKey(DefaultsKey::TriggerClip);
+    const bool triggersOn = m_settings.boolForKey(DefaultsKey::TriggerClip);
     if (isTerminator(keyCode) && !m_typedTrigger.isEmpty() && triggersOn) {
         const bool expands =
-            (keyCode == kKeySpace && m_defaults.boolForKey(DefaultsKey::TrigrSpaceKey)) ||
-            (keyCode == kKeyTab && m_defaults.boolForKey(DefaultsKey::TrigrTabKey)) ||
-            (keyCode == kKeyKeypadEnter && m_defaults.boolForKey(DefaultsKey::TrigrEnterKey)) ||
-            (keyCode == kKeyReturn && m_defaults.boolForKey(DefaultsKey::TrigrReturnKey));
+            (keyCode == kKeySpace && m_settings.boolForKey(DefaultsKey::TrigrSpaceKey)) ||
+            (keyCode == kKeyTab && m_settings.boolForKey(DefaultsKey::TrigrTabKey)) ||
+            (keyCode == kKeyKeypadEnter && m_settings.boolForKey(DefaultsKey::TrigrEnterKey)) ||
+            (keyCode == kKeyReturn && m_settings.boolForKey(DefaultsKey::TrigrReturnKey));
         if (expands && m_target.pasteTriggerClip) {
             // The terminator has reached the application already: it is
             // erased with the trigger.
@@ -191,7 +191,7 @@ void EventTap::keyDown(const MonitoredEvent& event)
         return;
     }
     appendTyped(event.charactersIgnoringModifiers);
-    if (m_defaults.boolForKey(DefaultsKey::InstantTrigger) && !m_typedTrigger.isEmpty() &&
+    if (m_settings.boolForKey(DefaultsKey::InstantTrigger) && !m_typedTrigger.isEmpty() &&
         triggersOn && m_target.pasteTriggerClip) {
         const QString typed = m_typedTrigger;
         if (m_target.pasteTriggerClip(typed, typedCharacterCount())) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 class GlobalEventMonitor;
-class UserDefaults;
+class Settings;
 struct MonitoredEvent;
 
 // What the key monitor asks of the rest of the program.
@@ -36,7 +36,7 @@ public:
     static constexpr int kMaximumTypedCharacters = 256;
     static constexpr int kMaximumTypedNumbers = 64;
 
-    EventTap(GlobalEventMonitor& monitor, UserDefaults& defaults, EventTapTarget target,
+    EventTap(GlobalEventMonitor& monitor, Settings& settings, EventTapTarget target,
              QObject* parent = nullptr);
     ~EventTap() override;
 
@@ -63,7 +63,7 @@ private:
     int typedCharacterCount() const;
 
     GlobalEventMonitor& m_monitor;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     EventTapTarget m_target;
     QString m_typedTrigger;
     // The run typed since the last reset grew past the bound.

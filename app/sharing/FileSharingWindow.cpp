@@ -169,10 +169,10 @@ QString FileSharingWindow::archiveName(const QString& path)
     return name + QStringLiteral(".zip");
 }
 
-qint64 FileSharingWindow::linkLifetimeSeconds(const UserDefaults& defaults)
+qint64 FileSharingWindow::linkLifetimeSeconds(const Settings& settings)
 {
-    const qint64 days = defaults.contains(DefaultsKey::ShareLinkLimit)
-                            ? defaults.integerForKey(DefaultsKey::ShareLinkLimit)
+    const qint64 days = settings.contains(DefaultsKey::ShareLinkLimit)
+                            ? settings.integerForKey(DefaultsKey::ShareLinkLimit)
                             : 0;
     return (days > 0 ? std::min<qint64>(days, 3650) : kDefaultLinkDays) * 86400;
 }
@@ -201,7 +201,7 @@ void FileSharingWindow::shareFile(const QString& path)
     job->archiveName = archiveName(path);
     job->folderName = newFolderName();
     job->temporaryFolder = m_services.temporaryFolder;
-    job->lifetime = linkLifetimeSeconds(m_services.defaults);
+    job->lifetime = linkLifetimeSeconds(m_services.settings);
     m_job = job;
     m_state = State::archiving;
     m_timer->start();

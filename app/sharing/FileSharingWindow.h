@@ -15,12 +15,12 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class SharedLinkExpiry;
-class UserDefaults;
+class Settings;
 
 // What the sharing window works with; none is owned, all outlive it (the
 // drive and the expiry are used by its worker until that ends).
 struct FileSharingServices {
-    UserDefaults& defaults;
+    Settings& settings;
     ClipStore& store;
     DriveShare& drive;
     SharedLinkExpiry* expiry = nullptr;
@@ -82,7 +82,7 @@ public:
     static QString archiveName(const QString& path);
     // The link's life in seconds: "ShareLinkLimit" days when set above 0,
     // else three days.
-    static qint64 linkLifetimeSeconds(const UserDefaults& defaults);
+    static qint64 linkLifetimeSeconds(const Settings& settings);
 
     State state() const { return m_state; }
     QString statusText() const;

@@ -55,7 +55,7 @@ QString documentsFolder()
 ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWindows& windows,
                          const SyncHooks& sync, QObject* parent)
     : QObject(parent), clipboard(services.clipboard), clipDb(services.clipDb),
-      defaults(services.defaults), m_services(services), m_windows(windows), m_sync(sync)
+      settings(services.settings), m_services(services), m_windows(windows), m_sync(sync)
 {
     ShellHotKeyActions actions;
     actions.clearAllHistoryClips = [this] { clearAllHistoryClips(); };
@@ -75,10 +75,10 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         clipboard.copyCounter = 0;
         selClipsetForCopy(n);
     };
-    m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, defaults, actions);
+    m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, settings, actions);
 
     TrayControllerServices controllerServices{
-        clipboard,          clipDb,         defaults,       services.notifications,
+        clipboard,          clipDb,         settings,       services.notifications,
         services.workspace, services.alert, services.sound, services.appearance};
     m_trayController = new TrayController(controllerServices, windows, this);
     m_trayController->openedMenuType = [this] { return openedMenuType; };
@@ -105,7 +105,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
     target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
-    m_tapEvent = new EventTap(services.eventMonitor, defaults, target, this);
+    m_tapEvent = new EventTap(services.eventMonitor, settings, target, this);
     m_tapEvent->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
             &ApplicationShell::outsideClick);
@@ -146,8 +146,8 @@ void ApplicationShell::refuseSecondInstance(Alert& alert)
 
 void ApplicationShell::applicationDidFinishLaunching()
 {
-    if (defaults.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
-        defaults.setInteger(DefaultsKey::ClipsMaxWidth, 290);
+    if (settings.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
+        settings.setInteger(DefaultsKey::ClipsMaxWidth, 290);
 
     // The session's check runs off the GUI thread; the answer comes back here.
     const std::function<QString()> check = m_services.accessibilityProblem;
@@ -185,7 +185,7 @@ void ApplicationShell::completeLaunch()
         return;
     m_launchComplete = true;
 
-    if (!defaults.boolForKey(MiscKey::IsDefaultKeysSet)) {
+    if (!settings.boolForKey(MiscKey::IsDefaultKeysSet)) {
         setDefaults(true);
         m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
     } else {
@@ -200,9 +200,9 @@ void ApplicationShell::completeLaunch()
     connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &ApplicationShell::calendarDayDidChange);
 
     // Clips the user doesn't keep are gone before sync could see them.
-    if (!defaults.boolForKey(DefaultsKey::SaveClips))
+    if (!settings.boolForKey(DefaultsKey::SaveClips))
         clipDb.removeAllData();
-    if (!(defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && startCloudSync()))
+    if (!(settings.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && startCloudSync()))
         clipDb.ensureDefaultClipsets();
 
     m_trayController->setUpTrayIcon();
@@ -211,10 +211,10 @@ void ApplicationShell::completeLaunch()
 
     updateScreenSize();
     automaticBackup();
-    clipboard.setPasteboardToSystemClip(true);
+    clipboard.setClipboardToSystemClip(true);
 
     applyLoginItem();
-    connect(&defaults, &UserDefaults::changed, this, [this](const QString& key) {
+    connect(&settings, &Settings::changed, this, [this](const QString& key) {
         if (key == DefaultsKey::OpenAtLogin)
             applyLoginItem();
     });
@@ -254,9 +254,9 @@ QString ApplicationShell::openWithImagePath()
 
 void ApplicationShell::tellWhereTheMenusAreWithoutTray()
 {
-    if (TrayIcon::isTrayAvailable() || defaults.boolForKey(QLatin1String(kNoTrayNoticeKey)))
+    if (TrayIcon::isTrayAvailable() || settings.boolForKey(QLatin1String(kNoTrayNoticeKey)))
         return;
-    defaults.setBool(QLatin1String(kNoTrayNoticeKey), true);
+    settings.setBool(QLatin1String(kNoTrayNoticeKey), true);
     const auto history = m_hotKeys->combination(ShellHotKeys::Recorded::openHistoryMenu);
     const auto favourites = m_hotKeys->combination(ShellHotKeys::Recorded::openArchiveMenu);
     QString text = QStringLiteral("This desktop has no system tray, so Tessarine shows no icon.");
@@ -315,16 +315,16 @@ void ApplicationShell::setDefaults(bool firstRun)
         m_hotKeys->registerDefaultHotKeys(firstRun ? ShellHotKeys::KeepStored::yes
                                                    : ShellHotKeys::KeepStored::no);
     };
-    writeSettingsDefaults(defaults, context, steps);
+    writeSettingsDefaults(settings, context, steps);
     m_hotKeys->registerClipsetHotKeys();
 }
 
 void ApplicationShell::resetAllSettings()
 {
-    const bool saveClips = defaults.boolForKey(DefaultsKey::SaveClips);
+    const bool saveClips = settings.boolForKey(DefaultsKey::SaveClips);
     setDefaults();
-    defaults.setBool(DefaultsKey::SaveClips, saveClips);
-    defaults.synchronize();
+    settings.setBool(DefaultsKey::SaveClips, saveClips);
+    settings.synchronize();
 }
 
 void ApplicationShell::applyLoginItem()
@@ -332,7 +332,7 @@ void ApplicationShell::applyLoginItem()
     LoginItem* item = m_services.loginItem;
     if (!item)
         return;
-    const bool wanted = defaults.integerForKey(DefaultsKey::OpenAtLogin) > 0;
+    const bool wanted = settings.integerForKey(DefaultsKey::OpenAtLogin) > 0;
     const LoginItem::LaunchState state = item->launchState();
     if (wanted && state == LoginItem::LaunchState::None)
         item->enable(false);
@@ -413,7 +413,7 @@ void ApplicationShell::pathUpdateHandler(bool satisfied)
 
 bool ApplicationShell::startCloudSync()
 {
-    if (!defaults.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
+    if (!settings.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
         return false;
     if (!m_sync.makeSync)
         return false;
@@ -449,7 +449,7 @@ void ApplicationShell::didReceiveRemoteNotification(const QVariantMap& userInfo)
         syncCoordinator->updateWithNotificationUserInfo(userInfo);
         return;
     }
-    if (defaults.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)
+    if (settings.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)
         replaceCloudSync();
 }
 
@@ -458,20 +458,20 @@ void ApplicationShell::didReceiveRemoteNotification(const QVariantMap& userInfo)
 
 void ApplicationShell::automaticBackup()
 {
-    if (!defaults.boolForKey(DefaultsKey::BackupAuto))
+    if (!settings.boolForKey(DefaultsKey::BackupAuto))
         return;
     QString folder = documentsFolder();
-    if (defaults.contains(DefaultsKey::BackupDirPath)) {
-        const QUrl url(defaults.stringForKey(DefaultsKey::BackupDirPath));
+    if (settings.contains(DefaultsKey::BackupDirPath)) {
+        const QUrl url(settings.stringForKey(DefaultsKey::BackupDirPath));
         folder = url.isLocalFile() ? url.toLocalFile() : QString();
     }
-    const std::optional<QDateTime> last = lastBackupMoment(defaults);
+    const std::optional<QDateTime> last = lastBackupMoment(settings);
     const bool due = !last || wholeCalendarDaysBetween(*last, QDateTime::currentDateTime()) > 0;
     if (!due)
         return;
     if (folder.isEmpty())
         qWarning().noquote() << QStringLiteral("The backup folder \"%1\" is not a local folder.")
-                                    .arg(defaults.stringForKey(DefaultsKey::BackupDirPath));
+                                    .arg(settings.stringForKey(DefaultsKey::BackupDirPath));
     else if (m_services.runAutomaticBackup)
         m_services.runAutomaticBackup(folder);
     else
@@ -482,7 +482,7 @@ void ApplicationShell::automaticBackup()
 
 void ApplicationShell::calendarDayDidChange()
 {
-    if (defaults.boolForKey(DefaultsKey::BackupAuto))
+    if (settings.boolForKey(DefaultsKey::BackupAuto))
         automaticBackup();
 }
 
@@ -551,7 +551,7 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
     }
     // The notice comes once while clip manager windows stay open, never
     // after the user asked not to see it again.
-    if (!defaults.boolForKey(DefaultsKey::DontShowSpeech) && !showDlgFirstTime) {
+    if (!settings.boolForKey(DefaultsKey::DontShowSpeech) && !showDlgFirstTime) {
         showDlgFirstTime = true;
         runOrSay(m_windows.showDictationNotice, "The dictation notice");
     }

@@ -36,7 +36,7 @@ class Sound;
 class TrayController;
 class TemporaryFiles;
 class Updater;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct DistributedNotification;
 struct MonitoredEvent;
@@ -45,7 +45,7 @@ struct MonitoredEvent;
 // root, none owned here. The pointers may be null where the desktop offers
 // no such service.
 struct ShellServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
@@ -94,7 +94,7 @@ public:
     // --- Fields reached by the other subsystems --------------------------
     Clipboard& clipboard;
     ClipStore& clipDb;
-    UserDefaults& defaults;
+    Settings& settings;
     TrayController* trayController() const { return m_trayController; }
     EventTap* tapEvent() const { return m_tapEvent; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }

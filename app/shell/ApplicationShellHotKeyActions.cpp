@@ -80,7 +80,7 @@ void ApplicationShell::copytoClipset(int number)
     }
     if (!target)
         return;
-    const qint64 limit = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const qint64 limit = settings.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && clipDb.clipsCount(*target) >= limit) {
         Dispatch::mainAsync(this, [this] {
             m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
@@ -107,7 +107,7 @@ void ApplicationShell::copyHotKey()
 
 void ApplicationShell::toggleClipBoard()
 {
-    if (defaults.boolForKey(DefaultsKey::ClipCommandToggle))
+    if (settings.boolForKey(DefaultsKey::ClipCommandToggle))
         clipboard.toggleClipBoard();
 }
 
@@ -152,7 +152,7 @@ void ApplicationShell::selClipsetForCopy(int number)
 
 void ApplicationShell::clearAllHistoryClips()
 {
-    if (defaults.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
+    if (settings.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
         if (showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                              AlertText::DeleteAllHistoryClips, QStringLiteral("Ok"),
                              QStringLiteral("Cancel")))
@@ -166,8 +166,8 @@ void ApplicationShell::clearAllHistoryClips()
                                           {QStringLiteral("OK"), QStringLiteral("Cancel")},
                                           AlertStyle::Warning,
                                           DefaultsKey::SCHistoryFTOnly});
-    if (defaults.boolForKey(DefaultsKey::SCHistoryFTOnly))
-        defaults.synchronize();
+    if (settings.boolForKey(DefaultsKey::SCHistoryFTOnly))
+        settings.synchronize();
     if (answer == 0)
         clipDb.removeAllHistoryClips();
 }
@@ -180,7 +180,7 @@ void ApplicationShell::popStatusMenu(bool history)
     openedMenuType = history ? 1 : 2;
     m_services.hotKeys.unregisterHotKey(history ? QString(HotKeyID::TessarineOpenMenuLocKey)
                                                 : QString(HotKeyID::TessarineOpenArchMenuLocKey));
-    if (defaults.boolForKey(DefaultsKey::MenuLocation))
+    if (settings.boolForKey(DefaultsKey::MenuLocation))
         m_trayController->popUpAtMouse(history);
     else
         m_trayController->statusBarButtonClicked();
@@ -228,7 +228,7 @@ void ApplicationShell::openTessarineAI()
 
 void ApplicationShell::openClipBrowser()
 {
-    const QString side = defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    const QString side = settings.stringForKey(DefaultsKey::CursorAgainstSide);
     if (isClipBrowserOpen()) {
         closeClipBrowser();
         return;
@@ -310,7 +310,7 @@ void ApplicationShell::showPasteMenu()
 void ApplicationShell::openTextSelectionClipsetMenu()
 {
     const std::optional<QString> text =
-        clipboard.pasteboard().string(QString(PasteboardType::String));
+        clipboard.systemClipboard().string(QString(ClipboardType::String));
     if (!text)
         return;
     openClipsetMenu(true);

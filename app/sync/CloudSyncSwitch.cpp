@@ -5,7 +5,7 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
 
-bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, UserDefaults& defaults,
+bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, Settings& settings,
                             const CloudSyncControl& control)
 {
     const int answer = alert.run(
@@ -17,7 +17,7 @@ bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, UserDefaults& defaults,
     const bool confirmed = answer == 0;
     const bool state = confirmed ? turnedOn : !turnedOn;
     // A check box's state, as the switch stores it: 1 or 0.
-    defaults.setInteger(DefaultsKey::iCloudStatus, state ? 1 : 0);
+    settings.setInteger(DefaultsKey::iCloudStatus, state ? 1 : 0);
     if (!confirmed)
         return state;
     const std::function<void()>& next = turnedOn ? control.start : control.stop;

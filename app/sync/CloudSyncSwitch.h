@@ -3,7 +3,7 @@
 #include <functional>
 
 class Alert;
-class UserDefaults;
+class Settings;
 
 // What the sync switch starts and stops; either may be empty (no shell: the
 // setting is stored and nothing else happens).
@@ -16,5 +16,5 @@ struct CloudSyncControl {
 // turned on or off: asks the user to confirm (OK / Cancel). OK stores the new
 // state under "iCloudStatus" and starts or stops sync; Cancel stores the
 // state from before. Returns the state the switch shows afterwards.
-bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, UserDefaults& defaults,
+bool confirmCloudSyncSwitch(bool turnedOn, Alert& alert, Settings& settings,
                             const CloudSyncControl& control);

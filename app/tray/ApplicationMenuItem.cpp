@@ -25,10 +25,10 @@ void addItem(QMenu* menu, const QString& title, const std::function<void()>& act
 
 } // namespace
 
-QString ApplicationMenuItem::statusLine(const UserDefaults& defaults)
+QString ApplicationMenuItem::statusLine(const Settings& settings)
 {
     QString line = QStringLiteral("Tessarine");
-    if (const std::optional<QDateTime> last = lastBackupMoment(defaults)) {
+    if (const std::optional<QDateTime> last = lastBackupMoment(settings)) {
         const DateFormatter formatter(QStringLiteral("MM/dd/yy"));
         line += QStringLiteral(" - last backup %1").arg(formatter.format(*last));
     }
@@ -47,7 +47,7 @@ QIcon ApplicationMenuItem::accountIcon(bool available)
     return QIcon(pixmap);
 }
 
-QAction* ApplicationMenuItem::make(const UserDefaults& defaults,
+QAction* ApplicationMenuItem::make(const Settings& settings,
                                    const ApplicationMenuActions& actions, QMenu* parent)
 {
     auto* submenu = new QMenu(parent);
@@ -66,7 +66,7 @@ QAction* ApplicationMenuItem::make(const UserDefaults& defaults,
     addItem(submenu, QStringLiteral("Quit..."), actions.quit);
 
     QAction* item = submenu->menuAction();
-    item->setText(statusLine(defaults));
+    item->setText(statusLine(settings));
     setMenuTag(item, -1);
     item->setIcon(accountIcon(false));
     if (actions.accountStatus) {

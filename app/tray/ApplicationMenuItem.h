@@ -7,7 +7,7 @@
 class QAction;
 class QIcon;
 class QMenu;
-class UserDefaults;
+class Settings;
 
 // The first item of the status menus: the program's name with the date of
 // the last backup and an icon telling whether the sync account is available,
@@ -34,9 +34,9 @@ public:
     static constexpr const char* kPreferencesTitle = "Preferences...";
 
     // A new item (tag -1) with its submenu, owned by parent.
-    static QAction* make(const UserDefaults& defaults, const ApplicationMenuActions& actions,
+    static QAction* make(const Settings& settings, const ApplicationMenuActions& actions,
                          QMenu* parent);
     // "Tessarine", then " - last backup MM/dd/yy" once a backup date exists.
-    static QString statusLine(const UserDefaults& defaults);
+    static QString statusLine(const Settings& settings);
     static QIcon accountIcon(bool available);
 };

@@ -5,11 +5,11 @@
 #include "platform/core/Settings.h"
 #include "store/model/Clip.h"
 
-ShownClipKinds ShownClipKinds::fromSettings(const UserDefaults& defaults)
+ShownClipKinds ShownClipKinds::fromSettings(const Settings& settings)
 {
     // A setting not written yet has its first value: shown.
     const auto shown = [&](QLatin1StringView key) {
-        return !defaults.contains(key) || defaults.boolForKey(key);
+        return !settings.contains(key) || settings.boolForKey(key);
     };
     ShownClipKinds kinds;
     kinds.text = shown(DefaultsKey::ShowTextClip);

@@ -3,7 +3,7 @@
 #include <QString>
 
 class Clip;
-class UserDefaults;
+class Settings;
 
 // The kinds of clips the menus show, as the settings "ShowTextClip",
 // "ShowImageClip", "ShowURLClip", "ShowPDFClip" and "ShowCSVClip" say (one
@@ -16,7 +16,7 @@ struct ShownClipKinds {
     bool pdf = true;
     bool csv = true;
 
-    static ShownClipKinds fromSettings(const UserDefaults& defaults);
+    static ShownClipKinds fromSettings(const Settings& settings);
     bool shows(const QString& category) const;
 };
 

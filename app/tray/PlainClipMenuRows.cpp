@@ -46,11 +46,11 @@ QString escaped(QString text)
 
 } // namespace
 
-PlainClipMenuRows::PlainClipMenuRows(const UserDefaults& defaults, ClickHandler onClick)
-    : m_defaults(defaults), m_onClick(std::move(onClick))
+PlainClipMenuRows::PlainClipMenuRows(const Settings& settings, ClickHandler onClick)
+    : m_settings(settings), m_onClick(std::move(onClick))
 {}
 
-QString PlainClipMenuRows::rowText(const Clip& clip, const UserDefaults& defaults)
+QString PlainClipMenuRows::rowText(const Clip& clip, const Settings& settings)
 {
     const QString& kind = clip.category;
     // Pictures are not decoded for a plain row.
@@ -58,8 +58,8 @@ QString PlainClipMenuRows::rowText(const Clip& clip, const UserDefaults& default
         return QStringLiteral("Image");
     // The clip's data is read and decoded once for the mask and the text.
     const ClipDictionary dictionary = clip.clipDictionary();
-    if (!defaults.boolForKey(DefaultsKey::ShowPasswordClip) &&
-        dictionary.contains(PasteboardType::Concealed))
+    if (!settings.boolForKey(DefaultsKey::ShowPasswordClip) &&
+        dictionary.contains(ClipboardType::Concealed))
         return QString(MenuTitle::ConcealedClip);
     QString text = Clip::truncatedDisplayText(dictionary);
     if (text.isEmpty() && !clip.title.isEmpty())
@@ -74,7 +74,7 @@ QAction* PlainClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& col
     auto* row = new QAction(menu);
     setMenuTag(row, tag);
     row->setProperty(kRowProperty, true);
-    row->setProperty(kTitleProperty, rowText(clip, m_defaults));
+    row->setProperty(kTitleProperty, rowText(clip, m_settings));
     row->setProperty(kLabelProperty, QString::number(tag));
     row->setIcon(swatch(colour));
     refreshText(row);
@@ -136,7 +136,7 @@ QAction* PlainClipMenuRows::makeFilterItem(QMenu* menu)
 
 QString PlainClipMenuRows::fittedTitle(const QAction* row) const
 {
-    const int width = int(m_defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    const int width = int(m_settings.integerForKey(DefaultsKey::ClipsMaxWidth));
     const QFontMetrics metrics(QApplication::font());
     return metrics.elidedText(clipTitle(row), Qt::ElideRight, width > 0 ? width : 290);
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class UserDefaults;
+class Settings;
 
 // A click on a plain clip row.
 struct ClipRowClick {
@@ -23,7 +23,7 @@ class PlainClipMenuRows : public ClipMenuRows {
 public:
     using ClickHandler = std::function<void(const ClipRowClick&)>;
 
-    PlainClipMenuRows(const UserDefaults& defaults, ClickHandler onClick);
+    PlainClipMenuRows(const Settings& settings, ClickHandler onClick);
 
     QAction* makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu) override;
     void setNumberLabel(QAction* row, const QString& label) override;
@@ -35,11 +35,11 @@ public:
     void applyClipsMaxWidth(QMenu* menu, int width) override;
 
     // The title a row shows for a clip.
-    static QString rowText(const Clip& clip, const UserDefaults& defaults);
+    static QString rowText(const Clip& clip, const Settings& settings);
 
 private:
     void refreshText(QAction* row) const;
 
-    const UserDefaults& m_defaults;
+    const Settings& m_settings;
     ClickHandler m_onClick;
 };

@@ -48,7 +48,7 @@ QIcon dimmed(const QIcon& icon)
 
 TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
                      QObject* parent)
-    : QObject(parent), defaults(services.defaults), clipboard(services.clipboard),
+    : QObject(parent), settings(services.settings), clipboard(services.clipboard),
       clipsController(services.clipsController), currClipset(ClipSetName::History),
       m_services(services), m_windows(windows),
       m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
@@ -60,7 +60,7 @@ TrayController::TrayController(const TrayControllerServices& services, const She
 
     m_cmWindows = new ClipManagerWindows(services.notifications, windows, this);
     m_rows = std::make_unique<PlainClipMenuRows>(
-        defaults, [this](const ClipRowClick& click) { rowClicked(click); });
+        settings, [this](const ClipRowClick& click) { rowClicked(click); });
 
     services.notifications.addObserver(NotificationName::refreshMainMenu, this,
                                        [this](const Notification&) { redrawMainMenu(); });
@@ -162,7 +162,7 @@ void TrayController::showCopyFeedback()
         m_trayIcon->setIcon(dimmed(m_icon));
         Dispatch::mainAfter(kFeedbackMs / 1000.0, this, [this] { m_trayIcon->setIcon(m_icon); });
     }
-    if (defaults.boolForKey(DefaultsKey::CopySound) && m_services.sound)
+    if (settings.boolForKey(DefaultsKey::CopySound) && m_services.sound)
         m_services.sound->play(QStringLiteral("Tink"));
 }
 
@@ -199,12 +199,12 @@ bool TrayController::isClipTypeShown(const QString& category) const
 void TrayController::applyClipsMaxWidth(QMenu* target)
 {
     if (target)
-        m_rows->applyClipsMaxWidth(target, int(defaults.integerForKey(DefaultsKey::ClipsMaxWidth)));
+        m_rows->applyClipsMaxWidth(target, int(settings.integerForKey(DefaultsKey::ClipsMaxWidth)));
 }
 
 void TrayController::copyKindFlags()
 {
-    const ShownClipKinds kinds = ShownClipKinds::fromSettings(defaults);
+    const ShownClipKinds kinds = ShownClipKinds::fromSettings(settings);
     txtClipStatus = kinds.text;
     imgClipStatus = kinds.image;
     urlClipStatus = kinds.url;

@@ -27,7 +27,7 @@ class NotificationCenter;
 class QMenu;
 class Sound;
 class TrayIcon;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ClipRowClick;
 struct ShellWindows;
@@ -36,7 +36,7 @@ struct ShellWindows;
 struct TrayControllerServices {
     Clipboard& clipboard;
     ClipStore& clipsController;
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Workspace& workspace;
     Alert& alert;
@@ -64,7 +64,7 @@ public:
     ~TrayController() override;
 
     // --- Fields ---------------------------------------------------------
-    UserDefaults& defaults;
+    Settings& settings;
     Clipboard& clipboard;
     ClipStore& clipsController;
     TrayIcon* trayIcon() const { return m_trayIcon; }

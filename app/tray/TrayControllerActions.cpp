@@ -27,7 +27,7 @@
 
 void TrayController::pasteClipByNumber(const QString& text)
 {
-    if (isFrontmostAppExcluded(m_services.workspace, defaults))
+    if (isFrontmostAppExcluded(m_services.workspace, settings))
         return;
     const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
     if (request.isRange)

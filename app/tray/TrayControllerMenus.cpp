@@ -36,9 +36,9 @@ constexpr const char* kClipSetsTitle = "Clip Sets";
 constexpr const char* kClip0ActionsTitle = "Clip 0 Actions";
 constexpr const char* kTapHint = "Tap a clip to paste at cursor";
 
-QString rowOrderSetting(const UserDefaults& defaults)
+QString rowOrderSetting(const Settings& settings)
 {
-    return defaults.stringForKey(DefaultsKey::SortMenu);
+    return settings.stringForKey(DefaultsKey::SortMenu);
 }
 
 // The rows of a clip set's menu: at most kClipsetRows of the clips the menus
@@ -70,9 +70,9 @@ public:
     }
 
     // In the user's row order; otherwise as taken.
-    void sort(const UserDefaults& defaults)
+    void sort(const Settings& settings)
     {
-        const QString sort = rowOrderSetting(defaults);
+        const QString sort = rowOrderSetting(settings);
         if (sort == SortMenuValue::SortAlphabetically)
             sortRowsAlphabetically(m_rows, [](const Row& r) { return r.key; });
         else if (sort == SortMenuValue::SortByPosition)
@@ -207,12 +207,12 @@ QAction* TrayController::addFixedItem(QMenu* target, const QString& title, int t
 void TrayController::addMenuHeaderItems()
 {
     const ApplicationMenuActions actions = applicationMenuActions();
-    trayClipMenu->addAction(ApplicationMenuItem::make(defaults, actions, trayClipMenu));
+    trayClipMenu->addAction(ApplicationMenuItem::make(settings, actions, trayClipMenu));
     setMenuTag(trayClipMenu->addSeparator(), -2);
     m_rows->makeFilterItem(trayClipMenu);
     setMenuTag(trayClipMenu->addSeparator(), -4);
 
-    favMenu->addAction(ApplicationMenuItem::make(defaults, actions, favMenu));
+    favMenu->addAction(ApplicationMenuItem::make(settings, actions, favMenu));
     setMenuTag(favMenu->addSeparator(), -2);
     m_rows->makeFilterItem(favMenu);
 }
@@ -318,7 +318,7 @@ void TrayController::buildMainMenu()
             ClipsetRows rows(*m_rows, favMenu, colour,
                              [this](const Clip& clip) { return isNumberedInMenus(clip); });
             rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
-            rows.sort(defaults);
+            rows.sort(settings);
             rows.addToMenu(QString());
         }
 
@@ -382,7 +382,7 @@ void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int set
                 break;
             offset += kClipsetRows;
         }
-        rows.sort(defaults);
+        rows.sort(settings);
     }
     rows.addToMenu(isHistory ? QString() : QStringLiteral("%1.").arg(setNumber));
     if (rows.size() > 0) {

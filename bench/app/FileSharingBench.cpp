@@ -64,7 +64,7 @@ void BM_ShareFolderToServer(benchmark::State& state)
     services.openStore();
     WebDavDrive drive({QUrl(server.davAddress()), QUrl(server.publicAddress()), QStringLiteral("u"),
                        QStringLiteral("pw"), QStringLiteral("sec")});
-    SharedLinkExpiry expiry(*services.defaults, dir.filePath(QStringLiteral("Drive")));
+    SharedLinkExpiry expiry(*services.settings, dir.filePath(QStringLiteral("Drive")));
     expiry.setDrive(&drive);
     const QString folder = dir.filePath(QStringLiteral("Two hundred MB"));
     makeFolder(folder);
@@ -75,7 +75,7 @@ void BM_ShareFolderToServer(benchmark::State& state)
         bool ended = false;
         FileSharingWindow::State result = FileSharingWindow::State::idle;
         auto* window =
-            new FileSharingWindow(FileSharingServices{*services.defaults,
+            new FileSharingWindow(FileSharingServices{*services.settings,
                                                       *services.store,
                                                       drive,
                                                       &expiry,

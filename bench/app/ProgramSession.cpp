@@ -44,7 +44,7 @@ QString ensureTextStore(const QString& folder, int texts)
             const QString text = QStringLiteral("Text clip %1: ").arg(i, 5, 10, QLatin1Char('0')) +
                                  QStringLiteral("a short line of about one hundred bytes, as "
                                                 "people copy them all day long.");
-            ClipDictionary dictionary{{QString(PasteboardType::String), text.toUtf8()}};
+            ClipDictionary dictionary{{QString(ClipboardType::String), text.toUtf8()}};
             Clip clip;
             clip.category = QString(ClipKind::Text);
             clip.clipText = text;
@@ -81,7 +81,7 @@ bool copyFolder(const QString& from, const QString& to)
 
 } // namespace
 
-bool prepareSession(const QString& builtStore, const ProgramSession& settings)
+bool prepareSession(const QString& builtStore, const ProgramSession& program)
 {
     const TestSession& session = TestSession::instance();
     QDir(session.configHome() + QStringLiteral("/Tessarine")).removeRecursively();
@@ -90,17 +90,17 @@ bool prepareSession(const QString& builtStore, const ProgramSession& settings)
     QDir().mkpath(dataFolder);
     const QString storeFolder = dataFolder + QStringLiteral("/Store");
     if (!builtStore.isEmpty()) {
-        const bool placed = settings.copyStore ? copyFolder(builtStore, storeFolder)
+        const bool placed = program.copyStore ? copyFolder(builtStore, storeFolder)
                                                : QFile::link(builtStore, storeFolder);
         if (!placed)
             return false;
     }
-    UserDefaults defaults(UserDefaults::standardFilePath());
-    defaults.setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults.setBool(DefaultsKey::SaveClips, true);
-    defaults.setBool(DefaultsKey::ShowTextClip, true);
-    defaults.setBool(DefaultsKey::ShowImageClip, true);
-    defaults.setInteger(DefaultsKey::ClipsLimit, settings.clipsLimit);
-    defaults.setBool(DefaultsKey::CopySound, false);
-    return defaults.synchronize();
+    Settings settings(Settings::standardFilePath());
+    settings.setBool(MiscKey::IsDefaultKeysSet, true);
+    settings.setBool(DefaultsKey::SaveClips, true);
+    settings.setBool(DefaultsKey::ShowTextClip, true);
+    settings.setBool(DefaultsKey::ShowImageClip, true);
+    settings.setInteger(DefaultsKey::ClipsLimit, program.clipsLimit);
+    settings.setBool(DefaultsKey::CopySound, false);
+    return settings.synchronize();
 }

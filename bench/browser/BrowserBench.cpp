@@ -43,21 +43,21 @@ struct OpenedStore : StoreServices {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                      (longHistory ? QStringLiteral("/Tessarine/bench-browser-long.plist")
                                   : QStringLiteral("/Tessarine/bench-browser.plist")));
-        defaults->setBool(DefaultsKey::SaveClips, true);
-        defaults->setBool(DefaultsKey::ShowTextClip, true);
-        defaults->setBool(DefaultsKey::ShowImageClip, true);
-        defaults->setInteger(DefaultsKey::ClipsLimit, longHistory ? 500 : 50);
-        defaults->setInteger(DefaultsKey::ClipSetLimit, 50);
-        defaults->setInteger(DefaultsKey::CBBoxWidth, 100);
-        defaults->setInteger(DefaultsKey::CBBoxHeight, 100);
-        defaults->setInteger(DefaultsKey::CBBoxGap, 10);
-        defaults->setBool(DefaultsKey::OneXSize, true);
-        defaults->setBool(DefaultsKey::CBAppTrigger, true);
-        defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
+        settings->setBool(DefaultsKey::SaveClips, true);
+        settings->setBool(DefaultsKey::ShowTextClip, true);
+        settings->setBool(DefaultsKey::ShowImageClip, true);
+        settings->setInteger(DefaultsKey::ClipsLimit, longHistory ? 500 : 50);
+        settings->setInteger(DefaultsKey::ClipSetLimit, 50);
+        settings->setInteger(DefaultsKey::CBBoxWidth, 100);
+        settings->setInteger(DefaultsKey::CBBoxHeight, 100);
+        settings->setInteger(DefaultsKey::CBBoxGap, 10);
+        settings->setBool(DefaultsKey::OneXSize, true);
+        settings->setBool(DefaultsKey::CBAppTrigger, true);
+        settings->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
         storeFolder = ::storeFolder(longHistory);
         openStore();
         browser = std::make_unique<ClipBrowserController>(
-            ClipBrowserServices{*defaults, notifications, workspace, store.get()});
+            ClipBrowserServices{*settings, notifications, workspace, store.get()});
     }
     ~OpenedStore()
     {
@@ -95,7 +95,7 @@ ClipData textCopy(int number)
 {
     ClipData record;
     const QString text = QStringLiteral("bench capture %1").arg(number);
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Text");

@@ -61,14 +61,14 @@ struct OpenedStore : StoreServices {
     {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                      QStringLiteral("/Tessarine/bench-clipmanager.plist"));
-        defaults->setBool(DefaultsKey::SaveClips, true);
-        defaults->setBool(DefaultsKey::ShowTextClip, true);
-        defaults->setBool(DefaultsKey::ShowImageClip, true);
-        defaults->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
+        settings->setBool(DefaultsKey::SaveClips, true);
+        settings->setBool(DefaultsKey::ShowTextClip, true);
+        settings->setBool(DefaultsKey::ShowImageClip, true);
+        settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
         storeFolder = ::storeFolder();
         openStore();
         services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*defaults, notifications, *store, *alert});
+            new ClipManagerServices{*settings, notifications, *store, *alert});
         services->workspace = &workspace;
     }
     ~OpenedStore()
@@ -105,7 +105,7 @@ ClipData textCopy(int number)
 {
     ClipData record;
     const QString text = QStringLiteral("bench capture %1").arg(number);
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Text");

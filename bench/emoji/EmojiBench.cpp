@@ -28,11 +28,11 @@ const QString kTable = QStringLiteral(":/emoji/emoji.csv");
 // Settings with a full "FREQUENTLY USED" list, as after weeks of use.
 struct PickerServices {
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("s.plist"))};
+    Settings settings{folder.filePath(QStringLiteral("s.plist"))};
     FakeAlertPresenter presenter;
-    Alert alert{&presenter, &defaults};
+    Alert alert{&presenter, &settings};
     FakeWorkspace workspace;
-    FrequentEmojiDB frequent{defaults};
+    FrequentEmojiDB frequent{settings};
 
     PickerServices()
     {
@@ -42,7 +42,7 @@ struct PickerServices {
     }
     EmojiPickerServices services()
     {
-        EmojiPickerServices made{defaults, workspace, alert};
+        EmojiPickerServices made{settings, workspace, alert};
         made.pasteEmoji = [](const QString&) { return Clipboard::EmojiPaste::Pasted; };
         made.frequentEmoji = &frequent;
         return made;

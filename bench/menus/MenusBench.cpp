@@ -46,13 +46,13 @@ struct BenchStore : StoreServices {
     BenchStore()
     {
         openSettings(folder.filePath(QStringLiteral("s.plist")));
-        defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
-        defaults->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
+        settings->setInteger(DefaultsKey::ClipsMaxWidth, 290);
+        settings->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
         storeFolder = folder.filePath(QStringLiteral("Store"));
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, workspace, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }
@@ -89,12 +89,12 @@ struct BenchStore : StoreServices {
                 Clip clip;
                 ClipDictionary dictionary;
                 if (s == 0 && c % 10 == 0) {
-                    dictionary.insert(QString(PasteboardType::PNG), noisePng(random, 360));
+                    dictionary.insert(QString(ClipboardType::PNG), noisePng(random, 360));
                     clip.category = QStringLiteral("Image");
                 } else {
                     const QString text = QStringLiteral("Clip %1: ").arg(number) +
                                          words.repeated(1 + int(random() % 4));
-                    dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+                    dictionary.insert(QString(ClipboardType::String), text.toUtf8());
                     clip.category = QStringLiteral("Text");
                     clip.clipText = text;
                 }

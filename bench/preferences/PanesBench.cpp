@@ -59,12 +59,12 @@ struct OpenedStore : StoreServices {
     {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                      QStringLiteral("/Tessarine/bench-panes.plist"));
-        defaults->setBool(DefaultsKey::SaveClips, true);
-        defaults->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
-        defaults->setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
+        settings->setBool(DefaultsKey::SaveClips, true);
+        settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
+        settings->setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
         storeFolder = folder;
         openStore();
-        automatic = std::make_unique<AutomaticBackup>(*stack, *defaults);
+        automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
         // Every question is answered with its first button.
         alerts.responder = [](const AlertRequest&) { return AlertAnswer{0}; };
     }
@@ -72,7 +72,7 @@ struct OpenedStore : StoreServices {
 
     AdvancedPaneServices advancedServices()
     {
-        AdvancedPaneServices services{{*defaults, notifications, *alert, workspace, pasteboard}};
+        AdvancedPaneServices services{{*settings, notifications, *alert, workspace, systemClipboard}};
         services.store = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};
@@ -80,7 +80,7 @@ struct OpenedStore : StoreServices {
         return services;
     }
 
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     std::unique_ptr<AutomaticBackup> automatic;
 };
 
@@ -112,10 +112,10 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
 {
     writeApplications();
     X11Workspace workspace;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     OpenedStore opened(QDir::tempPath() + QStringLiteral("/bench-exclude-store"));
-    PreferencesServices services{*opened.defaults, opened.notifications, *opened.alert, workspace,
-                                 pasteboard};
+    PreferencesServices services{*opened.settings, opened.notifications, *opened.alert, workspace,
+                                 systemClipboard};
     double longestStall = 0;
     qint64 longestMaking = 0;
     int rows = 0;
@@ -158,8 +158,8 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
         return;
     }
     OpenedStore opened(fullStoreFolder());
-    StatsPaneServices services{{*opened.defaults, opened.notifications, *opened.alert,
-                                opened.workspace, opened.pasteboard}};
+    StatsPaneServices services{{*opened.settings, opened.notifications, *opened.alert,
+                                opened.workspace, opened.systemClipboard}};
     ClipStore* store = opened.store.get();
     services.clipsetsCount = [store] { return store->clipsetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };
@@ -180,7 +180,7 @@ void BM_AdvancedPaneShown(benchmark::State& state)
         return;
     }
     OpenedStore opened(fullStoreFolder());
-    opened.defaults->setBool(DefaultsKey::BackupAuto, true);
+    opened.settings->setBool(DefaultsKey::BackupAuto, true);
     for (auto _ : state) {
         AdvancedPane pane(opened.advancedServices());
         pane.prepareToShow();

@@ -28,7 +28,7 @@ struct Desktop : PreferencesDesktop {
     Desktop()
     {
         writeFirstRunSettings();
-        defaults.synchronize();
+        settings.synchronize();
     }
     GeneralPaneServices services()
     {
@@ -117,7 +117,7 @@ void BM_ClickToSettingsFile(benchmark::State& state)
     window.showPane(PrefsPane::General);
     QTest::qWaitForWindowExposed(window.window(), 5000);
     auto* box = window.window()->findChild<QCheckBox*>(QStringLiteral("SaveClips"));
-    QFile file(desktop.defaults.filePath());
+    QFile file(desktop.settings.filePath());
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -80,10 +80,10 @@ struct OpenedStore : StoreServices {
     explicit OpenedStore(const QString& folder)
     {
         openSettings(kBenchFolder + QStringLiteral("/bench-settings.plist"));
-        defaults->setBool(DefaultsKey::SaveClips, true);
-        defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
-        defaults->setInteger(DefaultsKey::ClipsLimit, 50);
-        defaults->setInteger(DefaultsKey::ClipSetLimit, 50);
+        settings->setBool(DefaultsKey::SaveClips, true);
+        settings->setBool(DefaultsKey::DeleteDuplicateClips, false);
+        settings->setInteger(DefaultsKey::ClipsLimit, 50);
+        settings->setInteger(DefaultsKey::ClipSetLimit, 50);
         storeFolder = folder;
         openStore();
     }

@@ -76,7 +76,7 @@ bool build(const QString& storeFolder, const Shape& shape)
             ClipDictionary dictionary;
             if (clipNumber % 10 == 0) {
                 const int size = shape.imageBytes - 512 + int(random() % 1024);
-                dictionary.insert(QString(PasteboardType::PNG),
+                dictionary.insert(QString(ClipboardType::PNG),
                                   shape.decodableImages
                                       ? pictures[std::size_t(clipNumber / 10) % pictures.size()]
                                       : randomBytes(random, size));
@@ -84,7 +84,7 @@ bool build(const QString& storeFolder, const Shape& shape)
             } else {
                 const QString text = QStringLiteral("Clip %1: ").arg(clipNumber) +
                                      words.repeated(1 + int(random() % 4));
-                dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+                dictionary.insert(QString(ClipboardType::String), text.toUtf8());
                 clip.category = QStringLiteral("Text");
                 clip.clipText = text;
                 if (clipNumber % 50 == 1) {

@@ -41,24 +41,24 @@ struct OpenedStore : StoreServices {
     }
 };
 
-void writeSettings(UserDefaults& defaults)
+void writeSettings(Settings& settings)
 {
-    defaults.setBool(DefaultsKey::SaveClips, true);
-    defaults.setBool(DefaultsKey::ShowTextClip, true);
-    defaults.setBool(DefaultsKey::ShowImageClip, true);
-    defaults.setBool(DefaultsKey::ShowURLClip, true);
-    defaults.setBool(DefaultsKey::DeleteImage, true);
-    defaults.setInteger(DefaultsKey::ImageSizeLimit, 1);
-    defaults.setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
-    defaults.setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
-    defaults.synchronize();
+    settings.setBool(DefaultsKey::SaveClips, true);
+    settings.setBool(DefaultsKey::ShowTextClip, true);
+    settings.setBool(DefaultsKey::ShowImageClip, true);
+    settings.setBool(DefaultsKey::ShowURLClip, true);
+    settings.setBool(DefaultsKey::DeleteImage, true);
+    settings.setInteger(DefaultsKey::ImageSizeLimit, 1);
+    settings.setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
+    settings.setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
+    settings.synchronize();
 }
 
 // What a launch does with the store.
 void launch(OpenedStore& opened)
 {
     opened.store->ensureDefaultClipsets();
-    if (!opened.defaults->boolForKey(DefaultsKey::SaveClips))
+    if (!opened.settings->boolForKey(DefaultsKey::SaveClips))
         opened.store->removeAllData();
 }
 
@@ -70,7 +70,7 @@ void BM_MemoryAfterOpeningFullStore(benchmark::State& state)
         return;
     }
     auto opened = std::make_unique<OpenedStore>();
-    writeSettings(*opened->defaults);
+    writeSettings(*opened->settings);
     for (auto _ : state) {
         launch(*opened);
         // And what the first look at the menus reads.
@@ -147,7 +147,7 @@ public:
         static std::unique_ptr<OpenedStore> shared;
         if (!shared) {
             shared = std::make_unique<OpenedStore>();
-            writeSettings(*shared->defaults);
+            writeSettings(*shared->settings);
             launch(*shared);
             shared->workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
         }

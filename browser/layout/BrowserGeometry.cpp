@@ -18,31 +18,31 @@ int clampInt(qint64 value)
 
 } // namespace
 
-Sizes Sizes::read(const UserDefaults& defaults)
+Sizes Sizes::read(const Settings& settings)
 {
     Sizes sizes;
     // Box sides below 1 count as the first-run size (the browser stores that
     // when it shows its first set).
     const auto side = [](qint64 value) { return value < 1 ? kDefaultBoxSize : clampInt(value); };
-    sizes.boxWidth = side(defaults.integerForKey(DefaultsKey::CBBoxWidth));
-    sizes.boxHeight = side(defaults.integerForKey(DefaultsKey::CBBoxHeight));
-    sizes.gap = clampInt(defaults.integerForKey(DefaultsKey::CBBoxGap));
-    sizes.zoom = zoomExtra(defaults);
-    sizes.trigger = defaults.boolForKey(DefaultsKey::CBAppTrigger);
-    sizes.title = defaults.boolForKey(DefaultsKey::CBAppTitle);
-    sizes.icon = defaults.boolForKey(DefaultsKey::CBAppIcon);
+    sizes.boxWidth = side(settings.integerForKey(DefaultsKey::CBBoxWidth));
+    sizes.boxHeight = side(settings.integerForKey(DefaultsKey::CBBoxHeight));
+    sizes.gap = clampInt(settings.integerForKey(DefaultsKey::CBBoxGap));
+    sizes.zoom = zoomExtra(settings);
+    sizes.trigger = settings.boolForKey(DefaultsKey::CBAppTrigger);
+    sizes.title = settings.boolForKey(DefaultsKey::CBAppTitle);
+    sizes.icon = settings.boolForKey(DefaultsKey::CBAppIcon);
     return sizes;
 }
 
-int zoomExtra(const UserDefaults& defaults)
+int zoomExtra(const Settings& settings)
 {
-    if (defaults.boolForKey(DefaultsKey::EightXSize))
+    if (settings.boolForKey(DefaultsKey::EightXSize))
         return 160;
-    if (defaults.boolForKey(DefaultsKey::FourXSize))
+    if (settings.boolForKey(DefaultsKey::FourXSize))
         return 80;
-    if (defaults.boolForKey(DefaultsKey::TwoXSize))
+    if (settings.boolForKey(DefaultsKey::TwoXSize))
         return 40;
-    if (defaults.boolForKey(DefaultsKey::OneXSize))
+    if (settings.boolForKey(DefaultsKey::OneXSize))
         return 20;
     return 0;
 }

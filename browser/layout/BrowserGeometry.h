@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class UserDefaults;
+class Settings;
 
 // The clip browser's sizes and placements, read from the settings at each
 // use.
@@ -23,12 +23,12 @@ struct Sizes {
     bool title = false;
     bool icon = false;
 
-    static Sizes read(const UserDefaults& defaults);
+    static Sizes read(const Settings& settings);
 };
 
 // The zoom extra: 160, 80, 40 or 20 by the first zoom key that is on
 // ("EightXSize", "FourXSize", "TwoXSize", "OneXSize"); 0 when none is.
-int zoomExtra(const UserDefaults& defaults);
+int zoomExtra(const Settings& settings);
 
 // The rows a box of that set adds below and above its card: trigger and
 // title (30 each) outside "History", the application icon (15) always.

@@ -28,8 +28,8 @@ BrowserClip makeClip(const Clip& stored, qint64 counter)
 
 } // namespace
 
-BrowserModel::BrowserModel(ClipStore* store, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_store(store), m_defaults(defaults)
+BrowserModel::BrowserModel(ClipStore* store, Settings& settings, QObject* parent)
+    : QObject(parent), m_store(store), m_settings(settings)
 {}
 
 BrowserModel::~BrowserModel() = default;
@@ -48,8 +48,8 @@ void BrowserModel::loadClipsets()
     clipsetList.clear();
     clipsetStrArr.clear();
     const int setLimit =
-        int(std::max<qint64>(0, m_defaults.integerForKey(DefaultsKey::ClipSetLimit)));
-    qint64 clipLimit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+        int(std::max<qint64>(0, m_settings.integerForKey(DefaultsKey::ClipSetLimit)));
+    qint64 clipLimit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
     if (clipLimit <= 0)
         clipLimit = kDefaultClipsLimit;
     if (!m_store) {
@@ -105,7 +105,7 @@ void BrowserModel::loadContent(int index)
     if (set.contentLoaded)
         return;
     set.contentLoaded = true;
-    const bool showPassword = m_defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    const bool showPassword = m_settings.boolForKey(DefaultsKey::ShowPasswordClip);
     for (BrowserClip& clip : set.clipList)
         clip.loadContent(showPassword);
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class ClipStore;
-class UserDefaults;
+class Settings;
 
 // The clip browser's own copy of the store's clip sets: at most
 // "ClipSetLimit" sets (0: all), the oldest kept, "History" first and
@@ -24,7 +24,7 @@ public:
     static constexpr int kDefaultClipsLimit = 50;
 
     // store may be null: the model then stays empty.
-    BrowserModel(ClipStore* store, UserDefaults& defaults, QObject* parent = nullptr);
+    BrowserModel(ClipStore* store, Settings& settings, QObject* parent = nullptr);
     ~BrowserModel() override;
 
     QList<BrowserClipset> clipsetList;
@@ -43,5 +43,5 @@ Q_SIGNALS:
 
 private:
     ClipStore* m_store;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
 };

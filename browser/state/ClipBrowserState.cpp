@@ -19,9 +19,9 @@ const QString kDown = QStringLiteral("DownFocusDirection");
 
 } // namespace
 
-ClipBrowserState::ClipBrowserState(BrowserModel& model, UserDefaults& defaults,
+ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
                                    NotificationCenter& notifications, Hooks hooks, QObject* parent)
-    : QObject(parent), m_model(model), m_defaults(defaults), m_notifications(notifications),
+    : QObject(parent), m_model(model), m_settings(settings), m_notifications(notifications),
       m_hooks(std::move(hooks))
 {
     BrowserClipset placeholder;
@@ -46,41 +46,41 @@ bool ClipBrowserState::isVertical() const
 
 void ClipBrowserState::applySettings(bool initial)
 {
-    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const std::optional<QString> name =
         selcClipset ? std::optional(selcClipset->clipsetName) : std::nullopt;
     winHeight = BrowserGeometry::stripHeight(sizes, name);
     Q_EMIT changed();
     if (initial || !m_hooks.placeWindow)
         return;
-    if (!m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
+    if (!m_settings.contains(QString(DefaultsKey::CursorAgainstSide)))
         return;
-    const QString side = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    const QString side = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
     if (LineLayout::axisOf(side))
         m_hooks.placeWindow(side, name.value_or(QString(ClipSetName::History)));
 }
 
 void ClipBrowserState::loadSettings()
 {
-    if (m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
-        displayPosition = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
-    qint64 width = m_defaults.integerForKey(DefaultsKey::CBBoxWidth);
+    if (m_settings.contains(QString(DefaultsKey::CursorAgainstSide)))
+        displayPosition = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
+    qint64 width = m_settings.integerForKey(DefaultsKey::CBBoxWidth);
     if (width < 1) {
         width = BrowserGeometry::kDefaultBoxSize;
-        m_defaults.setInteger(QString(DefaultsKey::CBBoxWidth), width);
-        m_defaults.synchronize();
+        m_settings.setInteger(QString(DefaultsKey::CBBoxWidth), width);
+        m_settings.synchronize();
     }
-    qint64 height = m_defaults.integerForKey(DefaultsKey::CBBoxHeight);
+    qint64 height = m_settings.integerForKey(DefaultsKey::CBBoxHeight);
     if (height < 1) {
         height = BrowserGeometry::kDefaultBoxSize;
-        m_defaults.setInteger(QString(DefaultsKey::CBBoxHeight), height);
-        m_defaults.synchronize();
+        m_settings.setInteger(QString(DefaultsKey::CBBoxHeight), height);
+        m_settings.synchronize();
     }
-    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     showAppIcon = sizes.icon;
     showTrigger = sizes.trigger;
     showTitle = sizes.title;
-    if (m_defaults.boolForKey(DefaultsKey::CBPairSquare)) {
+    if (m_settings.boolForKey(DefaultsKey::CBPairSquare)) {
         clipBoxWidth = clipBoxHeight = sizes.boxWidth;
     } else {
         clipBoxWidth = sizes.boxWidth;
@@ -110,8 +110,8 @@ void ClipBrowserState::recenterStrip()
     const QRect screen = m_hooks.screenFrame ? m_hooks.screenFrame() : available;
     if (available.isEmpty())
         return;
-    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
-    const QString side = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
+    const QString side = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
     const int fit =
         BrowserGeometry::boxCount(side, sizes, selcClipset->clipsetName, screen, available);
     centerClip = fit / 2;
@@ -172,7 +172,7 @@ bool ClipBrowserState::handleKeyDown(int key)
     case Qt::Key_Right:
         m_notifications.post(QString(NotificationName::browserLayoutDidChange),
                              key == Qt::Key_Left ? kLeft : kRight);
-        return m_defaults.boolForKey(DefaultsKey::ClipSound);
+        return m_settings.boolForKey(DefaultsKey::ClipSound);
     case Qt::Key_Down:
     case Qt::Key_Up: {
         const QStringList& names = m_model.clipsetStrArr;
@@ -192,18 +192,18 @@ bool ClipBrowserState::handleKeyDown(int key)
 
 void ClipBrowserState::handleLayoutChange(const QString& message)
 {
-    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_defaults);
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const auto boxSide = [](int value) {
         return value < 1 ? BrowserGeometry::kDefaultBoxSize : value;
     };
-    const bool pair = m_defaults.boolForKey(DefaultsKey::CBPairSquare);
+    const bool pair = m_settings.boolForKey(DefaultsKey::CBPairSquare);
     if (message == kRight || message == kUp) {
         moveHighlight(+1);
     } else if (message == kLeft || message == kDown) {
         moveHighlight(-1);
     } else if (message == QLatin1String("Position")) {
-        if (m_defaults.contains(QString(DefaultsKey::CursorAgainstSide)))
-            displayPosition = m_defaults.stringForKey(DefaultsKey::CursorAgainstSide);
+        if (m_settings.contains(QString(DefaultsKey::CursorAgainstSide)))
+            displayPosition = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
         applySettings(false);
         recenterStrip();
     } else if (message == QLatin1String("Width")) {

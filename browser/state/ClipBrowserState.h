@@ -11,7 +11,7 @@
 #include <optional>
 
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 struct Notification;
 
 // Everything of the clip browser that is not drawing: the shown clip set and
@@ -32,7 +32,7 @@ public:
         std::function<void(const QString& side, const QString& clipsetName)> placeWindow;
     };
 
-    ClipBrowserState(BrowserModel& model, UserDefaults& defaults, NotificationCenter& notifications,
+    ClipBrowserState(BrowserModel& model, Settings& settings, NotificationCenter& notifications,
                      Hooks hooks, QObject* parent = nullptr);
     ~ClipBrowserState() override;
 
@@ -86,7 +86,7 @@ private:
     void showCopyOf(int index);
 
     BrowserModel& m_model;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     NotificationCenter& m_notifications;
     Hooks m_hooks;
 };

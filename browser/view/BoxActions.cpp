@@ -73,12 +73,12 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
     const ClipDictionary& dictionary = *clip.clipDict;
     const QString& kind = *clip.category;
     if (kind == QLatin1String("Text")) {
-        if (const QByteArray* rtf = dictionaryEntry(dictionary, PasteboardType::RTF)) {
+        if (const QByteArray* rtf = dictionaryEntry(dictionary, ClipboardType::RTF)) {
             auto* data = new QMimeData;
             data->setData(QStringLiteral("text/rtf"), *rtf);
             return data;
         }
-        if (const QByteArray* text = dictionaryEntry(dictionary, PasteboardType::String)) {
+        if (const QByteArray* text = dictionaryEntry(dictionary, ClipboardType::String)) {
             auto* data = new QMimeData;
             data->setText(QString::fromUtf8(*text));
             return data;
@@ -86,7 +86,7 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
     }
     if (kind == QLatin1String("Image")) {
         for (QLatin1StringView type :
-             {PasteboardType::TIFF, PasteboardType::PNG, PasteboardType::RTFD}) {
+             {ClipboardType::TIFF, ClipboardType::PNG, ClipboardType::RTFD}) {
             const QByteArray* source = dictionaryEntry(dictionary, type);
             if (!source)
                 continue;
@@ -102,7 +102,7 @@ QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
         }
     }
     if (kind == QLatin1String("URL")) {
-        if (const QByteArray* url = dictionaryEntry(dictionary, PasteboardType::URL)) {
+        if (const QByteArray* url = dictionaryEntry(dictionary, ClipboardType::URL)) {
             const QUrl address = QUrl::fromEncoded(url->trimmed());
             if (address.isValid()) {
                 auto* data = new QMimeData;

@@ -83,7 +83,7 @@ void ClipBrowserController::open(const QString& side)
     if (!m_screen)
         m_screen = QGuiApplication::primaryScreen();
 
-    auto* model = new BrowserModel(m_services.store, m_services.defaults);
+    auto* model = new BrowserModel(m_services.store, m_services.settings);
     model->loadClipsets();
     ClipBrowserState::Hooks hooks;
     hooks.availableFrame = [this] {
@@ -97,7 +97,7 @@ void ClipBrowserController::open(const QString& side)
     hooks.placeWindow = [this](const QString& where, const QString& clipsetName) {
         placeWindow(where, clipsetName);
     };
-    auto* state = new ClipBrowserState(*model, m_services.defaults, m_services.notifications,
+    auto* state = new ClipBrowserState(*model, m_services.settings, m_services.notifications,
                                        std::move(hooks));
     auto* window = new ClipBrowserWindow(*state, m_services.setKeyIsDown);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -168,7 +168,7 @@ void ClipBrowserController::windowClosed()
 void ClipBrowserController::applyShowFrontmost()
 {
     if (m_window)
-        m_window->setFrontmost(m_services.defaults.boolForKey(DefaultsKey::CBShowFrontmost));
+        m_window->setFrontmost(m_services.settings.boolForKey(DefaultsKey::CBShowFrontmost));
 }
 
 void ClipBrowserController::placeWindow(const QString& side, const QString& clipsetName)
@@ -181,7 +181,7 @@ void ClipBrowserController::placeWindow(const QString& side, const QString& clip
     if (!screen)
         return;
     m_screen = screen;
-    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_services.defaults);
+    const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_services.settings);
     const std::optional<QRect> frame = BrowserGeometry::frameForSide(
         side, screen->geometry(), screen->availableGeometry(),
         BrowserGeometry::stripHeight(sizes, clipsetName), BrowserGeometry::stripWidth(sizes));
@@ -196,7 +196,7 @@ void ClipBrowserController::pasteClip(const BrowserClip& clip)
 {
     const std::optional<ClipDictionary> dictionary = clip.clipDict;
     const QString kind = clip.category.value_or(QStringLiteral("Text"));
-    if (m_services.defaults.boolForKey(DefaultsKey::CBCloseBrowser))
+    if (m_services.settings.boolForKey(DefaultsKey::CBCloseBrowser))
         close();
     if (!dictionary || !m_services.pasteClip)
         return;

@@ -18,13 +18,13 @@ class ClipStore;
 class BrowserModel;
 class NotificationCenter;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // What the clip browser works with; none is owned. Hooks may be unset: what
 // needs them then does nothing (the preferences button says so once).
 struct ClipBrowserServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Workspace& workspace;
     ClipStore* store = nullptr;

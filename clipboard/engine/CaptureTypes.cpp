@@ -6,7 +6,7 @@ namespace {
 
 QSet<QString> standardTypes()
 {
-    using namespace PasteboardType;
+    using namespace ClipboardType;
     return {URL,
             Color,
             FileContents,
@@ -33,7 +33,7 @@ QSet<QString> standardTypes()
 QSet<QString> flavourTypes()
 {
     QSet<QString> types;
-    for (QLatin1StringView type : PasteboardType::kLegacyFlavourTypes)
+    for (QLatin1StringView type : ClipboardType::kLegacyFlavourTypes)
         types.insert(type);
     return types;
 }
@@ -46,7 +46,7 @@ const QSet<QString>& supportedTypes()
 {
     static const QSet<QString> types = [] {
         QSet<QString> set = standardTypes();
-        set.insert(PasteboardType::SVG);
+        set.insert(ClipboardType::SVG);
         return set;
     }();
     return types;
@@ -62,7 +62,7 @@ const QSet<QString>& ignoredTypes()
 {
     static const QSet<QString> types = [] {
         QSet<QString> set = flavourTypes();
-        set.insert(PasteboardType::DynamicPrefix);
+        set.insert(ClipboardType::DynamicPrefix);
         return set;
     }();
     return types;

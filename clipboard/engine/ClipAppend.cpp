@@ -17,8 +17,8 @@ namespace {
 
 // Representations a merged clip drops.
 constexpr std::array<QLatin1StringView, 5> kDroppedTypes{
-    PasteboardType::LegacyRTF, PasteboardType::HTML, PasteboardType::WebArchive,
-    PasteboardType::LegacyHTML, PasteboardType::LegacyWebArchive};
+    ClipboardType::LegacyRTF, ClipboardType::HTML, ClipboardType::WebArchive,
+    ClipboardType::LegacyHTML, ClipboardType::LegacyWebArchive};
 
 std::optional<QString> utf8(const ClipDictionary& dictionary, QLatin1StringView type)
 {
@@ -47,11 +47,11 @@ std::optional<QByteArray> joinedRtf(const QByteArray& clipRtf, const QByteArray&
 
 } // namespace
 
-ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const PasteboardContent& copy)
+ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardContent& copy)
 {
     ClipAppendResult result;
-    if (const std::optional<QByteArray> files = copy.data(PasteboardType::FileURL)) {
-        const QList<QUrl> urls = fileUrlsFromPasteboardData(*files);
+    if (const std::optional<QByteArray> files = copy.data(ClipboardType::FileURL)) {
+        const QList<QUrl> urls = fileUrlsFromClipboardData(*files);
         if (urls.isEmpty())
             return result;
         QStringList paths;
@@ -63,21 +63,21 @@ ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const PasteboardCo
 
     ClipDictionary merged = clip;
     bool textJoined = false;
-    const std::optional<QString> newText = copy.string(PasteboardType::String);
-    const std::optional<QString> oldText = utf8(clip, PasteboardType::String);
+    const std::optional<QString> newText = copy.string(ClipboardType::String);
+    const std::optional<QString> oldText = utf8(clip, ClipboardType::String);
     if (newText && oldText) {
         result.text = *oldText + u'\r' + *newText;
-        merged.insert(PasteboardType::String, result.text.toUtf8());
+        merged.insert(ClipboardType::String, result.text.toUtf8());
         result.textCharacters = characterCount(result.text);
         textJoined = true;
     }
 
     bool rtfJoined = false;
-    const std::optional<QByteArray> newRtf = copy.data(PasteboardType::RTF);
-    const auto oldRtf = clip.constFind(PasteboardType::RTF);
+    const std::optional<QByteArray> newRtf = copy.data(ClipboardType::RTF);
+    const auto oldRtf = clip.constFind(ClipboardType::RTF);
     if (newRtf && oldRtf != clip.constEnd()) {
         if (const std::optional<QByteArray> rtf = joinedRtf(*oldRtf, *newRtf)) {
-            merged.insert(PasteboardType::RTF, *rtf);
+            merged.insert(ClipboardType::RTF, *rtf);
             rtfJoined = true;
         }
     }
@@ -87,7 +87,7 @@ ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const PasteboardCo
     for (QLatin1StringView type : kDroppedTypes)
         merged.remove(type);
     if (!textJoined)
-        result.text = Rtf::plainText(merged.value(PasteboardType::RTF)).value_or(QString());
+        result.text = Rtf::plainText(merged.value(ClipboardType::RTF)).value_or(QString());
     result.dictionary = merged;
     return result;
 }

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class PasteboardContent;
+class ClipboardContent;
 
 // What appending a copy to the newest clip gives.
 struct ClipAppendResult {
@@ -27,4 +27,4 @@ struct ClipAppendResult {
 // only when both sides have it); the merged clip loses its HTML and web
 // archives, which would no longer match its text. The copy's other
 // representations are not kept.
-ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const PasteboardContent& copy);
+ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardContent& copy);

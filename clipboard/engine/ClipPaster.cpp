@@ -53,15 +53,15 @@ bool ClipPaster::passesGates()
 std::optional<ClipPaster::ClipWrite> ClipPaster::writeClip(const ClipDictionary& dictionary,
                                                            const QString& kind, bool plainText)
 {
-    Pasteboard& pasteboard = m_clipboard.pasteboard();
+    SystemClipboard& systemClipboard = m_clipboard.systemClipboard();
     if (plainText && kind != ClipKind::Image) {
         const std::optional<QString> text = clipPlainText(dictionary);
         if (!text)
             return std::nullopt;
-        return ClipWrite{writeText(pasteboard, *text), characterCount(*text)};
+        return ClipWrite{writeText(systemClipboard, *text), characterCount(*text)};
     }
     const qsizetype characters = kind == ClipKind::Image ? 0 : clipTextCharacterCount(dictionary);
-    return ClipWrite{writeFullClip(pasteboard, dictionary), characters};
+    return ClipWrite{writeFullClip(systemClipboard, dictionary), characters};
 }
 
 void ClipPaster::applyOwnWriteRule(qint64 changeCount)
@@ -87,7 +87,7 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
     Dispatch::mainAfter(keystrokeDelay, this, [this, write = *write] {
         // Another copy or paste replaced the clip in the meantime: sending
         // Ctrl+V now would paste something else.
-        if (m_clipboard.pasteboard().changeCount() != write.changeCount)
+        if (m_clipboard.systemClipboard().changeCount() != write.changeCount)
             return;
         finishPaste(write.changeCount, write.characters);
     });
@@ -104,7 +104,7 @@ void ClipPaster::pasteText(const QString& text)
 {
     if (!passesGates())
         return;
-    const qint64 count = writeText(m_clipboard.pasteboard(), text);
+    const qint64 count = writeText(m_clipboard.systemClipboard(), text);
     // The count is left: the pasted text also becomes a clip.
     finishPaste(count, characterCount(text));
 }
@@ -113,7 +113,7 @@ void ClipPaster::pastePlainText(const QString& text)
 {
     if (!passesGates())
         return;
-    const qint64 count = writeText(m_clipboard.pasteboard(), text);
+    const qint64 count = writeText(m_clipboard.systemClipboard(), text);
     applyOwnWriteRule(count);
     finishPaste(count, characterCount(text));
 }
@@ -122,14 +122,14 @@ std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
 {
     if (!passesGates())
         return std::nullopt;
-    const qint64 count = writeText(m_clipboard.pasteboard(), emoji);
-    UserDefaults& def = m_clipboard.def();
+    const qint64 count = writeText(m_clipboard.systemClipboard(), emoji);
+    Settings& def = m_clipboard.def();
     if (!def.boolForKey(DefaultsKey::EmojiClipImmediately)) {
         // Only put on the clipboard, where the next tick makes it a clip;
         // nothing is pasted, so nothing is counted as a paste.
         m_clipboard.services().environment.playPasteSound();
         Dispatch::mainAfter(kRestoreDelay, this, [this, count] {
-            if (m_clipboard.pasteboard().changeCount() == count)
+            if (m_clipboard.systemClipboard().changeCount() == count)
                 restoreSystemClip();
         });
         return false;
@@ -185,7 +185,7 @@ bool ClipPaster::postPasteKeystroke(qsizetype pastedCharacters, double reRegiste
 
 qsizetype ClipPaster::currentTextCharacters() const
 {
-    const std::optional<QString> text = m_clipboard.pasteboard().string(PasteboardType::String);
+    const std::optional<QString> text = m_clipboard.systemClipboard().string(ClipboardType::String);
     return text ? characterCount(*text) : 0;
 }
 
@@ -231,7 +231,7 @@ void ClipPaster::registerCopyHotKey()
 void ClipPaster::restoreSystemClip()
 {
     // The restored clip is clip 0 already: it never becomes a clip again.
-    setPasteboardToSystemClip(true);
+    setClipboardToSystemClip(true);
 }
 
 void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
@@ -239,12 +239,12 @@ void ClipPaster::afterPasteFetched(qint64 writeChangeCount, double leastDelay,
 {
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
-    m_clipboard.pasteboard().notifyWhenFetched(
+    m_clipboard.systemClipboard().notifyWhenFetched(
         writeChangeCount, kFetchTimeoutMs, this,
         [this, writeChangeCount, leastDelay, since, work = std::move(work)](bool) mutable {
             const double remaining = leastDelay - double(since->elapsed()) / 1000.0;
             Dispatch::mainAfter(remaining, this, [this, writeChangeCount, work] {
-                work(m_clipboard.pasteboard().changeCount() == writeChangeCount);
+                work(m_clipboard.systemClipboard().changeCount() == writeChangeCount);
             });
         });
 }
@@ -257,7 +257,7 @@ void ClipPaster::scheduleRestoreAfterPaste(qint64 writeChangeCount)
     });
 }
 
-void ClipPaster::setPasteboardToSystemClip(bool forceSync)
+void ClipPaster::setClipboardToSystemClip(bool forceSync)
 {
     if (m_clipboard.services().environment.isFrontmostAppExcluded())
         return;
@@ -266,9 +266,9 @@ void ClipPaster::setPasteboardToSystemClip(bool forceSync)
         return;
     std::optional<qint64> count;
     if (m_clipboard.def().boolForKey(DefaultsKey::PastePlainText))
-        count = writePlainTextOfClip(m_clipboard.pasteboard(), dictionary);
+        count = writePlainTextOfClip(m_clipboard.systemClipboard(), dictionary);
     else
-        count = writeFullClip(m_clipboard.pasteboard(), dictionary);
+        count = writeFullClip(m_clipboard.systemClipboard(), dictionary);
     if (count && (forceSync || !m_clipboard.def().boolForKey(DefaultsKey::MoveLastPastedToZero)))
         m_clipboard.adoptChangeCount(*count);
 }
@@ -277,22 +277,22 @@ void ClipPaster::writeClipData(const ClipDictionary& dictionary)
 {
     if (!passesGates())
         return;
-    m_clipboard.adoptChangeCount(writeFullClip(m_clipboard.pasteboard(), dictionary));
+    m_clipboard.adoptChangeCount(writeFullClip(m_clipboard.systemClipboard(), dictionary));
 }
 
 void ClipPaster::copyText(const QString& text)
 {
     if (!passesGates())
         return;
-    m_clipboard.adoptChangeCount(m_clipboard.pasteboard().changeCount());
-    writeText(m_clipboard.pasteboard(), text);
+    m_clipboard.adoptChangeCount(m_clipboard.systemClipboard().changeCount());
+    writeText(m_clipboard.systemClipboard(), text);
 }
 
 void ClipPaster::copyTextAfterDelay(const QString& text)
 {
     Dispatch::mainAfter(kCopyTextDelay, this, [this, text] {
         if (passesGates())
-            writeText(m_clipboard.pasteboard(), text);
+            writeText(m_clipboard.systemClipboard(), text);
     });
 }
 
@@ -301,7 +301,7 @@ void ClipPaster::copyURL(const QUrl& url)
     // The caller has stored the link as a clip already: the write is not
     // captured a second time.
     m_clipboard.adoptChangeCount(
-        writeText(m_clipboard.pasteboard(), url.toString(QUrl::FullyEncoded)));
+        writeText(m_clipboard.systemClipboard(), url.toString(QUrl::FullyEncoded)));
 }
 
 void ClipPaster::openInTextEdit(const QString& text)

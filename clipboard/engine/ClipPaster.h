@@ -76,7 +76,7 @@ public:
     // whether the content is still on the clipboard.
     void afterPasteFetched(qint64 writeChangeCount, double leastDelay,
                            std::function<void(bool stillCurrent)> work);
-    void setPasteboardToSystemClip(bool forceSync);
+    void setClipboardToSystemClip(bool forceSync);
     void writeClipData(const ClipDictionary& dictionary);
     void copyText(const QString& text);
     void copyTextAfterDelay(const QString& text);

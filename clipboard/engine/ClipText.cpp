@@ -12,23 +12,23 @@
 
 std::optional<QString> clipPlainText(const ClipDictionary& dictionary)
 {
-    if (const auto text = dictionary.constFind(PasteboardType::String);
+    if (const auto text = dictionary.constFind(ClipboardType::String);
         text != dictionary.constEnd()) {
         if (!isValidUtf8(*text))
             return std::nullopt;
         return QString::fromUtf8(*text);
     }
-    if (const auto rtf = dictionary.constFind(PasteboardType::RTF); rtf != dictionary.constEnd())
+    if (const auto rtf = dictionary.constFind(ClipboardType::RTF); rtf != dictionary.constEnd())
         return Rtf::plainText(*rtf);
-    if (const auto html = dictionary.constFind(PasteboardType::HTML);
+    if (const auto html = dictionary.constFind(ClipboardType::HTML);
         html != dictionary.constEnd()) {
         if (!isValidUtf8(*html))
             return std::nullopt;
         return Clip::plainTextOfHtml(*html);
     }
-    if (const auto files = dictionary.constFind(PasteboardType::FileURL);
+    if (const auto files = dictionary.constFind(ClipboardType::FileURL);
         files != dictionary.constEnd()) {
-        const QList<QUrl> urls = fileUrlsFromPasteboardData(*files);
+        const QList<QUrl> urls = fileUrlsFromClipboardData(*files);
         if (urls.isEmpty())
             return std::nullopt;
         QStringList lines;

@@ -36,20 +36,20 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
       m_multiplePaster(std::make_unique<MultiplePaster>(*this)),
       m_triggerPaster(std::make_unique<TriggerPaster>(*this)),
       m_transformHost(std::make_unique<EngineTransformHost>(*this)),
-      m_transforms(std::make_unique<ClipboardTransforms>(*m_transformHost, services.defaults,
+      m_transforms(std::make_unique<ClipboardTransforms>(*m_transformHost, services.settings,
                                                          &services.alert))
 {
     copiedCliset = ClipSetName::History;
     // A concealed copy (a password) is read like any other: the store keeps
     // it in memory only, so that it can still be pasted and restored.
-    m_services.pasteboard.setConcealedDataFetched(true);
+    m_services.systemClipboard.setConcealedDataFetched(true);
     m_services.store.setTriggerPaster([this](const ClipDictionary& dictionary, const QString& kind,
                                              int eraseCount, bool triggerFormat,
                                              bool triggerSpace) {
         pasteTrigger(dictionary, kind, eraseCount, triggerFormat, triggerSpace);
     });
     // Whatever is on the clipboard now counts as seen.
-    changeCount = m_services.pasteboard.changeCount();
+    changeCount = m_services.systemClipboard.changeCount();
 }
 
 Clipboard::~Clipboard()
@@ -68,11 +68,11 @@ void Clipboard::startWatching()
     // The clipboard may announce a change from inside one of our own writes:
     // the tick runs on the next turn of the event loop, after the writer has
     // adopted the new count.
-    connect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick,
+    connect(&m_services.systemClipboard, &SystemClipboard::changed, this, &Clipboard::scheduleTick,
             Qt::QueuedConnection);
     // Every copy the clipboard read in full, also when a newer one followed
     // while this thread was busy.
-    connect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
+    connect(&m_services.systemClipboard, &SystemClipboard::contentRead, this, &Clipboard::copyRead);
     // A copy made since the engine was made is not missed.
     scheduleTick();
 }
@@ -82,8 +82,8 @@ void Clipboard::stopWatching()
     if (!m_watching)
         return;
     m_watching = false;
-    disconnect(&m_services.pasteboard, &Pasteboard::changed, this, &Clipboard::scheduleTick);
-    disconnect(&m_services.pasteboard, &Pasteboard::contentRead, this, &Clipboard::copyRead);
+    disconnect(&m_services.systemClipboard, &SystemClipboard::changed, this, &Clipboard::scheduleTick);
+    disconnect(&m_services.systemClipboard, &SystemClipboard::contentRead, this, &Clipboard::copyRead);
 }
 
 bool Clipboard::isWatching() const
@@ -106,12 +106,12 @@ void Clipboard::scheduleTick()
         this,
         [this] {
             m_tickScheduled = false;
-            checkForChangesInPasteboard();
+            checkForChangesInClipboard();
         },
         Qt::QueuedConnection);
 }
 
-void Clipboard::checkForChangesInPasteboard()
+void Clipboard::checkForChangesInClipboard()
 {
     // A tick that arrives while a copy is being committed (or a modal alert
     // opened there is up) does nothing; one more tick follows.
@@ -120,10 +120,10 @@ void Clipboard::checkForChangesInPasteboard()
         return;
     }
     m_edgeTrigger->check();
-    if (m_readInFlight || m_services.pasteboard.changeCount() == changeCount)
+    if (m_readInFlight || m_services.systemClipboard.changeCount() == changeCount)
         return;
     m_readInFlight = true;
-    m_services.pasteboard.readContents(this, [this](const PasteboardSnapshot& snapshot) {
+    m_services.systemClipboard.readContents(this, [this](const ClipboardSnapshot& snapshot) {
         // Handled on a turn of its own: the content may arrive from inside
         // one of our own writes, before the writer has adopted its count.
         QMetaObject::invokeMethod(
@@ -141,7 +141,7 @@ void Clipboard::adoptChangeCount(qint64 count)
     changeCount = count;
 }
 
-void Clipboard::copyRead(const PasteboardSnapshot& snapshot)
+void Clipboard::copyRead(const ClipboardSnapshot& snapshot)
 {
     if (m_busy) {
         m_waitingCopies.append(snapshot);
@@ -150,9 +150,9 @@ void Clipboard::copyRead(const PasteboardSnapshot& snapshot)
     contentArrived(snapshot);
 }
 
-void Clipboard::contentArrived(const PasteboardSnapshot& first)
+void Clipboard::contentArrived(const ClipboardSnapshot& first)
 {
-    PasteboardSnapshot snapshot = first;
+    ClipboardSnapshot snapshot = first;
     for (;;) {
         // A content already seen (one of our own writes that must not become
         // a clip came after it) is passed over.
@@ -163,13 +163,13 @@ void Clipboard::contentArrived(const PasteboardSnapshot& first)
             break;
         snapshot = m_waitingCopies.takeFirst();
     }
-    if (m_tickAfterBusy || m_services.pasteboard.changeCount() != changeCount) {
+    if (m_tickAfterBusy || m_services.systemClipboard.changeCount() != changeCount) {
         m_tickAfterBusy = false;
         scheduleTick();
     }
 }
 
-void Clipboard::commitCopy(const PasteboardSnapshot& snapshot)
+void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
 {
     m_busy = true;
     changeCount = snapshot.changeCount;
@@ -199,7 +199,7 @@ void Clipboard::commitCopy(const PasteboardSnapshot& snapshot)
 // ---------------------------------------------------------------------------
 // Capture
 
-void Clipboard::captureNewClip(const PasteboardSnapshot& snapshot)
+void Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
 {
     const CapturedCopy copy = readCopy(snapshot.content);
     ClipData record;
@@ -244,12 +244,12 @@ void Clipboard::remindOfCopyTarget(const QString& target)
 // ---------------------------------------------------------------------------
 // Append mode and the screen-edge trigger
 
-bool Clipboard::appendToLastClip(const PasteboardSnapshot& copy)
+bool Clipboard::appendToLastClip(const ClipboardSnapshot& copy)
 {
     return appendCopy(copy) == AppendOutcome::Merged;
 }
 
-Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
+Clipboard::AppendOutcome Clipboard::appendCopy(const ClipboardSnapshot& copy)
 {
     ClipStore& store = m_services.store;
     const Clip newest = store.getSystemClip();
@@ -258,21 +258,21 @@ Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
     if (result.filePaths) {
         // Files are never merged: their paths go on the clipboard as text,
         // and the next tick keeps them as a new clip.
-        writeText(m_services.pasteboard, result.filePaths->join(u'\n'));
+        writeText(m_services.systemClipboard, result.filePaths->join(u'\n'));
         return AppendOutcome::ReplacedByPaths;
     }
     if (!newest.hasDataDictionary() || !result.dictionary)
         return AppendOutcome::NotMerged;
 
-    UserDefaults& defaults = def();
-    defaults.setInteger(StatsKey::ClipCopiesCount,
-                        defaults.integerForKey(StatsKey::ClipCopiesCount) + 1);
-    defaults.setInteger(StatsKey::ClipCopiedCharsCount,
-                        defaults.integerForKey(StatsKey::ClipCopiedCharsCount) +
+    Settings& settings = def();
+    settings.setInteger(StatsKey::ClipCopiesCount,
+                        settings.integerForKey(StatsKey::ClipCopiesCount) + 1);
+    settings.setInteger(StatsKey::ClipCopiedCharsCount,
+                        settings.integerForKey(StatsKey::ClipCopiedCharsCount) +
                             result.textCharacters);
     if (newest.category == ClipKind::Image) {
-        defaults.setInteger(StatsKey::PicturesClipCount,
-                            defaults.integerForKey(StatsKey::PicturesClipCount) + 1);
+        settings.setInteger(StatsKey::PicturesClipCount,
+                            settings.integerForKey(StatsKey::PicturesClipCount) + 1);
     }
 
     store.updateClipContent(newest.id(), *result.dictionary, result.text);
@@ -281,7 +281,7 @@ Clipboard::AppendOutcome Clipboard::appendCopy(const PasteboardSnapshot& copy)
     const qint64 seen = copy.changeCount;
     Dispatch::mainAfter(ClipPaster::kRestoreDelay, this, [this, seen] {
         // A newer copy stays where it is.
-        if (m_services.pasteboard.changeCount() == seen)
+        if (m_services.systemClipboard.changeCount() == seen)
             restoreSystemClip();
     });
     return AppendOutcome::Merged;
@@ -302,11 +302,11 @@ bool Clipboard::shouldSkipEdgeTrigger()
 
 void Clipboard::countPaste(qsizetype pastedCharacters)
 {
-    UserDefaults& defaults = def();
-    defaults.setInteger(StatsKey::ClipPastesCount,
-                        defaults.integerForKey(StatsKey::ClipPastesCount) + 1);
-    defaults.setInteger(StatsKey::ClipPastedCharsCount,
-                        defaults.integerForKey(StatsKey::ClipPastedCharsCount) + pastedCharacters);
+    Settings& settings = def();
+    settings.setInteger(StatsKey::ClipPastesCount,
+                        settings.integerForKey(StatsKey::ClipPastesCount) + 1);
+    settings.setInteger(StatsKey::ClipPastedCharsCount,
+                        settings.integerForKey(StatsKey::ClipPastedCharsCount) + pastedCharacters);
     // The settings store writes the counters within moments by itself; no
     // forced write (and disk sync) on the GUI thread for every paste.
     m_services.notifications.post(NotificationName::UpdateStatsGUI);
@@ -340,9 +340,9 @@ void Clipboard::restoreSystemClip()
     m_paster->restoreSystemClip();
 }
 
-void Clipboard::setPasteboardToSystemClip(bool forceSync)
+void Clipboard::setClipboardToSystemClip(bool forceSync)
 {
-    m_paster->setPasteboardToSystemClip(forceSync);
+    m_paster->setClipboardToSystemClip(forceSync);
 }
 
 void Clipboard::writeClipData(const ClipDictionary& dictionary)

@@ -23,15 +23,15 @@ class HotKeyCenter;
 class KeySender;
 class MultiplePaster;
 class NotificationCenter;
-class Pasteboard;
+class SystemClipboard;
 class ScreenEdgeTrigger;
 class TriggerPaster;
-class UserDefaults;
+class Settings;
 
 // The services the engine works with; none is owned, all outlive it.
 struct ClipboardServices {
-    Pasteboard& pasteboard; // the desktop's clipboard
-    UserDefaults& defaults;
+    SystemClipboard& systemClipboard; // the desktop's clipboard
+    Settings& settings;
     NotificationCenter& notifications;
     KeySender& keySender;
     HotKeyCenter* hotKeys; // may be null: no hot key steps aside
@@ -63,8 +63,8 @@ public:
     explicit Clipboard(const ClipboardServices& services, QObject* parent = nullptr);
     ~Clipboard() override;
 
-    Pasteboard& pasteboard() const { return m_services.pasteboard; }
-    UserDefaults& def() const { return m_services.defaults; }
+    SystemClipboard& systemClipboard() const { return m_services.systemClipboard; }
+    Settings& def() const { return m_services.settings; }
     const ClipboardServices& services() const { return m_services; }
 
     // The shell's side of the clip browser, copy feedback, hot keys and file
@@ -104,7 +104,7 @@ public:
     void startWatching();
     void stopWatching();
     bool isWatching() const;
-    void checkForChangesInPasteboard();
+    void checkForChangesInClipboard();
 
     // Counts one paste of that many characters ("ClipPastesCount",
     // "ClipPastedCharsCount").
@@ -113,7 +113,7 @@ public:
     // --- Append mode and the screen-edge trigger -------------------------
     // Appends the copy to the newest clip of "History"; true when that clip
     // was changed and saved.
-    bool appendToLastClip(const PasteboardSnapshot& copy);
+    bool appendToLastClip(const ClipboardSnapshot& copy);
     void checkScreenEdgeTrigger();
     bool shouldSkipEdgeTrigger();
 
@@ -126,7 +126,7 @@ public:
     void registerPasteHotKey();
     void registerCopyHotKey();
     void restoreSystemClip();
-    void setPasteboardToSystemClip(bool forceSync);
+    void setClipboardToSystemClip(bool forceSync);
     void writeClipData(const ClipDictionary& dictionary);
     void copyText(const QString& text);
     void copyTextAfterDelay(const QString& text);
@@ -169,11 +169,11 @@ private:
 
     enum class AppendOutcome { Merged, NotMerged, ReplacedByPaths };
 
-    void contentArrived(const PasteboardSnapshot& first);
-    void copyRead(const PasteboardSnapshot& snapshot);
-    void commitCopy(const PasteboardSnapshot& snapshot);
-    AppendOutcome appendCopy(const PasteboardSnapshot& copy);
-    void captureNewClip(const PasteboardSnapshot& snapshot);
+    void contentArrived(const ClipboardSnapshot& first);
+    void copyRead(const ClipboardSnapshot& snapshot);
+    void commitCopy(const ClipboardSnapshot& snapshot);
+    AppendOutcome appendCopy(const ClipboardSnapshot& copy);
+    void captureNewClip(const ClipboardSnapshot& snapshot);
     void remindOfCopyTarget(const QString& target);
     void scheduleTick();
     void adoptChangeCount(qint64 count);
@@ -193,5 +193,5 @@ private:
     bool m_tickAfterBusy = false;
     bool m_tickScheduled = false;
     // Copies read while a commit was under way, waiting their turn.
-    QList<PasteboardSnapshot> m_waitingCopies;
+    QList<ClipboardSnapshot> m_waitingCopies;
 };

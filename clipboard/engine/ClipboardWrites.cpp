@@ -7,13 +7,13 @@
 
 #include <array>
 
-PasteboardContent contentOfClip(const ClipDictionary& dictionary)
+ClipboardContent contentOfClip(const ClipDictionary& dictionary)
 {
     static constexpr std::array<QLatin1StringView, 9> kPreferredOrder{
-        PasteboardType::String, PasteboardType::RTF,  PasteboardType::HTML,
-        PasteboardType::PNG,    PasteboardType::TIFF, PasteboardType::PDF,
-        PasteboardType::SVG,    PasteboardType::URL,  PasteboardType::FileURL};
-    PasteboardContent content;
+        ClipboardType::String, ClipboardType::RTF,  ClipboardType::HTML,
+        ClipboardType::PNG,    ClipboardType::TIFF, ClipboardType::PDF,
+        ClipboardType::SVG,    ClipboardType::URL,  ClipboardType::FileURL};
+    ClipboardContent content;
     for (QLatin1StringView type : kPreferredOrder) {
         const auto entry = dictionary.constFind(type);
         if (entry != dictionary.constEnd())
@@ -26,22 +26,22 @@ PasteboardContent contentOfClip(const ClipDictionary& dictionary)
     return content;
 }
 
-qint64 writeFullClip(Pasteboard& pasteboard, const ClipDictionary& dictionary)
+qint64 writeFullClip(SystemClipboard& systemClipboard, const ClipDictionary& dictionary)
 {
-    return pasteboard.writeContent(contentOfClip(dictionary));
+    return systemClipboard.writeContent(contentOfClip(dictionary));
 }
 
-std::optional<qint64> writePlainTextOfClip(Pasteboard& pasteboard, const ClipDictionary& dictionary)
+std::optional<qint64> writePlainTextOfClip(SystemClipboard& systemClipboard, const ClipDictionary& dictionary)
 {
     const std::optional<QString> text = clipPlainText(dictionary);
     if (!text)
         return std::nullopt;
-    return writeText(pasteboard, *text);
+    return writeText(systemClipboard, *text);
 }
 
-qint64 writeText(Pasteboard& pasteboard, const QString& text)
+qint64 writeText(SystemClipboard& systemClipboard, const QString& text)
 {
-    PasteboardContent content;
-    content.setString(PasteboardType::String, text);
-    return pasteboard.writeContent(content);
+    ClipboardContent content;
+    content.setString(ClipboardType::String, text);
+    return systemClipboard.writeContent(content);
 }

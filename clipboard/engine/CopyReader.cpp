@@ -58,10 +58,10 @@ bool readsAsText(const QString& path, QString* error)
 // The file test of a copy that offers file URLs: an ".svg" file that reads
 // as text makes an SVG clip; a failed read keeps the kind. Returns the kind
 // to use, or none to keep the current one.
-std::optional<ClipConstant> kindOfCopiedFile(const PasteboardContent& content)
+std::optional<ClipConstant> kindOfCopiedFile(const ClipboardContent& content)
 {
-    const std::optional<QByteArray> data = content.data(PasteboardType::FileURL);
-    const QList<QUrl> urls = data ? fileUrlsFromPasteboardData(*data) : QList<QUrl>{};
+    const std::optional<QByteArray> data = content.data(ClipboardType::FileURL);
+    const QList<QUrl> urls = data ? fileUrlsFromClipboardData(*data) : QList<QUrl>{};
     if (urls.isEmpty())
         return ClipConstant::Text;
     const QUrl& url = urls.first();
@@ -83,42 +83,42 @@ bool isSingleLink(const QString& text)
     return link && link->start == 0 && link->length == text.size();
 }
 
-void storeAllTypes(const PasteboardContent& content, ClipDictionary& dictionary)
+void storeAllTypes(const ClipboardContent& content, ClipDictionary& dictionary)
 {
-    for (const PasteboardContent::Entry& entry : content.entries())
+    for (const ClipboardContent::Entry& entry : content.entries())
         dictionary.insert(entry.first, entry.second);
 }
 
 } // namespace
 
-ClipConstant kindOfTypes(const PasteboardContent& content)
+ClipConstant kindOfTypes(const ClipboardContent& content)
 {
     const QSet<QString>& supported = CaptureTypes::supportedTypes();
     const auto has = [&](QLatin1StringView type) {
         return supported.contains(type) && content.hasType(type);
     };
-    if (has(PasteboardType::FileURL))
+    if (has(ClipboardType::FileURL))
         return ClipConstant::Text;
-    if (has(PasteboardType::PNG) || has(PasteboardType::TIFF))
+    if (has(ClipboardType::PNG) || has(ClipboardType::TIFF))
         return ClipConstant::Image;
-    if (has(PasteboardType::PDF))
+    if (has(ClipboardType::PDF))
         return ClipConstant::Pdf;
-    if (has(PasteboardType::String))
+    if (has(ClipboardType::String))
         return ClipConstant::Text;
-    if (has(PasteboardType::URL))
+    if (has(ClipboardType::URL))
         return ClipConstant::URL;
-    if (has(PasteboardType::SVG))
+    if (has(ClipboardType::SVG))
         return ClipConstant::SVG;
     return ClipConstant::Unknown;
 }
 
-std::optional<QString> richTextOf(const PasteboardContent& content)
+std::optional<QString> richTextOf(const ClipboardContent& content)
 {
-    if (const std::optional<QByteArray> rtf = content.data(PasteboardType::RTF)) {
+    if (const std::optional<QByteArray> rtf = content.data(ClipboardType::RTF)) {
         if (std::optional<QString> text = Rtf::plainText(*rtf))
             return text;
     }
-    if (const std::optional<QByteArray> html = content.data(PasteboardType::HTML)) {
+    if (const std::optional<QByteArray> html = content.data(ClipboardType::HTML)) {
         QStringDecoder decoder = QStringDecoder::decoderForHtml(*html);
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
@@ -129,20 +129,20 @@ std::optional<QString> richTextOf(const PasteboardContent& content)
     return std::nullopt;
 }
 
-bool hasRichText(const PasteboardContent& content)
+bool hasRichText(const ClipboardContent& content)
 {
     const std::optional<QString> text = richTextOf(content);
     return text && !text->isEmpty();
 }
 
-CapturedCopy readCopy(const PasteboardContent& content)
+CapturedCopy readCopy(const ClipboardContent& content)
 {
     CapturedCopy copy;
     copy.kind = kindOfTypes(content);
 
-    if (content.hasType(PasteboardType::String)) {
+    if (content.hasType(ClipboardType::String)) {
         // The text is decoded once: a copy may hold megabytes of it.
-        const std::optional<QString> text = content.string(PasteboardType::String);
+        const std::optional<QString> text = content.string(ClipboardType::String);
         const QString trimmed = text ? text->trimmed() : QString();
         // A blank text without rich text to show is no copy to keep.
         if (trimmed.isEmpty() && !hasRichText(content))
@@ -162,7 +162,7 @@ CapturedCopy readCopy(const PasteboardContent& content)
             const QString title = leadingCharacters(*text, kTitleCharacterLimit + 1);
             if (isSingleLink(title)) {
                 copy.kind = ClipConstant::URL;
-            } else if (content.hasType(PasteboardType::FileURL)) {
+            } else if (content.hasType(ClipboardType::FileURL)) {
                 if (const std::optional<ClipConstant> kind = kindOfCopiedFile(content))
                     copy.kind = *kind;
             } else {
@@ -172,8 +172,8 @@ CapturedCopy readCopy(const PasteboardContent& content)
         }
     }
 
-    if (content.hasType(PasteboardType::URL)) {
-        const std::optional<QString> link = content.string(PasteboardType::URL);
+    if (content.hasType(ClipboardType::URL)) {
+        const std::optional<QString> link = content.string(ClipboardType::URL);
         if (link && endsWithSvg(*link))
             copy.kind = ClipConstant::SVG;
         copy.title = link.value_or(QString());

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class PasteboardContent;
+class ClipboardContent;
 
 // What a copy becomes: its representations under their type identifiers, the
 // kind of clip it makes and the title taken from its text or link.
@@ -32,15 +32,15 @@ inline constexpr qsizetype kTitleCharacterLimit = 2000;
 // A copy whose text is blank and carries no rich text, whose text is not
 // UTF-8, or that names a text it does not deliver and offers no link, gives
 // an empty dictionary and no title.
-CapturedCopy readCopy(const PasteboardContent& content);
+CapturedCopy readCopy(const ClipboardContent& content);
 
 // The kind the supported types of a copy give before its text is looked at.
-ClipConstant kindOfTypes(const PasteboardContent& content);
+ClipConstant kindOfTypes(const ClipboardContent& content);
 
 // The characters of the copy's rich text: of its RTF when that reads, else
 // of its HTML when that reads; none when neither does.
-std::optional<QString> richTextOf(const PasteboardContent& content);
+std::optional<QString> richTextOf(const ClipboardContent& content);
 
 // Whether the copy carries rich text with characters (richTextOf() is not
 // empty).
-bool hasRichText(const PasteboardContent& content);
+bool hasRichText(const ClipboardContent& content);

@@ -11,9 +11,9 @@
 #include <QScreen>
 
 DesktopClipboardEnvironment::DesktopClipboardEnvironment(const Workspace& workspace,
-                                                         const UserDefaults& defaults, Sound& sound,
+                                                         const Settings& settings, Sound& sound,
                                                          TemporaryFiles& temporaryFiles, Gate gate)
-    : m_workspace(workspace), m_defaults(defaults), m_sound(sound),
+    : m_workspace(workspace), m_settings(settings), m_sound(sound),
       m_temporaryFiles(temporaryFiles), m_gate(std::move(gate))
 {}
 
@@ -29,17 +29,17 @@ bool DesktopClipboardEnvironment::isAccessibilityTrusted() const
 
 bool DesktopClipboardEnvironment::isFrontmostAppExcluded()
 {
-    return ::isFrontmostAppExcluded(m_workspace, m_defaults);
+    return ::isFrontmostAppExcluded(m_workspace, m_settings);
 }
 
 void DesktopClipboardEnvironment::playPasteSound()
 {
-    ::playPasteSound(m_defaults, m_sound);
+    ::playPasteSound(m_settings, m_sound);
 }
 
 void DesktopClipboardEnvironment::playMultiplePasteSound()
 {
-    ::playMultiplePasteSound(m_defaults, m_sound);
+    ::playMultiplePasteSound(m_settings, m_sound);
 }
 
 void DesktopClipboardEnvironment::playSound(const QString& name, float volume)

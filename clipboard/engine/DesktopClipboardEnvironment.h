@@ -6,7 +6,7 @@
 
 class Sound;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // The clipboard engine's environment on the desktop: the excluded-application
@@ -23,7 +23,7 @@ public:
     };
 
     // None of the references is owned; all must outlive the environment.
-    DesktopClipboardEnvironment(const Workspace& workspace, const UserDefaults& defaults,
+    DesktopClipboardEnvironment(const Workspace& workspace, const Settings& settings,
                                 Sound& sound, TemporaryFiles& temporaryFiles, Gate gate = {});
 
     bool passesAccessibilityGate() override;
@@ -38,7 +38,7 @@ public:
 
 private:
     const Workspace& m_workspace;
-    const UserDefaults& m_defaults;
+    const Settings& m_settings;
     Sound& m_sound;
     TemporaryFiles& m_temporaryFiles;
     Gate m_gate;

@@ -16,14 +16,14 @@ bool EngineTransformHost::isFrontmostAppExcluded()
     return m_clipboard.services().environment.isFrontmostAppExcluded();
 }
 
-Pasteboard& EngineTransformHost::pasteboard()
+SystemClipboard& EngineTransformHost::systemClipboard()
 {
-    return m_clipboard.pasteboard();
+    return m_clipboard.systemClipboard();
 }
 
 void EngineTransformHost::adoptChangeCount()
 {
-    m_clipboard.changeCount = m_clipboard.pasteboard().changeCount();
+    m_clipboard.changeCount = m_clipboard.systemClipboard().changeCount();
 }
 
 void EngineTransformHost::playPasteSound()

@@ -11,7 +11,7 @@ public:
 
     bool passesAccessibilityGate(bool quiet) override;
     bool isFrontmostAppExcluded() override;
-    Pasteboard& pasteboard() override;
+    SystemClipboard& systemClipboard() override;
     void adoptChangeCount() override;
     void playPasteSound() override;
     void restoreSystemClipAfter(int milliseconds) override;

@@ -86,7 +86,7 @@ void MultiplePaster::finish(quint64 run)
     if (!m_pastedInRun)
         return;
     Dispatch::mainAfter(ClipPaster::kRestoreDelay, this, [this, run] {
-        if (run == m_run && m_clipboard.pasteboard().changeCount() == m_lastWrite)
+        if (run == m_run && m_clipboard.systemClipboard().changeCount() == m_lastWrite)
             m_clipboard.m_paster->restoreSystemClip();
     });
 }

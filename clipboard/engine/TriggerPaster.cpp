@@ -59,8 +59,8 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     if (!keys.sendBackspaces(eraseCount))
         std::fprintf(stderr, "The typed trigger could not be erased\n");
 
-    const qint64 count = formatted ? writeFullClip(m_clipboard.pasteboard(), dictionary)
-                                   : writeText(m_clipboard.pasteboard(), text);
+    const qint64 count = formatted ? writeFullClip(m_clipboard.systemClipboard(), dictionary)
+                                   : writeText(m_clipboard.systemClipboard(), text);
     // The expansion is never captured as a new clip.
     m_clipboard.adoptChangeCount(count);
     countExpansion(image, characters);
@@ -80,7 +80,7 @@ void TriggerPaster::typeShiftSpace()
 
 void TriggerPaster::countExpansion(bool image, qsizetype characters)
 {
-    UserDefaults& def = m_clipboard.def();
+    Settings& def = m_clipboard.def();
     def.setInteger(StatsKey::TriggersCount, def.integerForKey(StatsKey::TriggersCount) + 1);
     if (!image) {
         def.setInteger(StatsKey::TriggerCharCount,
@@ -91,7 +91,7 @@ void TriggerPaster::countExpansion(bool image, qsizetype characters)
 
 void TriggerPaster::playTriggerSound()
 {
-    UserDefaults& def = m_clipboard.def();
+    Settings& def = m_clipboard.def();
     if (!def.contains(DefaultsKey::TrigrSoundName))
         return;
     const QString name = def.stringForKey(DefaultsKey::TrigrSoundName);

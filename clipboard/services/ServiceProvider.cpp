@@ -23,17 +23,17 @@ namespace {
 
 // Representations an image selection does not keep.
 constexpr std::array<QLatin1StringView, 3> kDroppedFromImages{
-    PasteboardType::WebArchive, PasteboardType::RTFD, PasteboardType::HTML};
+    ClipboardType::WebArchive, ClipboardType::RTFD, ClipboardType::HTML};
 
-ClipDictionary keptRepresentations(const PasteboardContent& selection, bool reduced)
+ClipDictionary keptRepresentations(const ClipboardContent& selection, bool reduced)
 {
     ClipDictionary dictionary;
-    for (const PasteboardContent::Entry& entry : selection.entries()) {
+    for (const ClipboardContent::Entry& entry : selection.entries()) {
         const QString& type = entry.first;
         if (CaptureTypes::isLegacyFlavourType(type))
             continue;
         if (reduced ? !CaptureTypes::serviceTypes().contains(type)
-                    : type.startsWith(PasteboardType::DynamicPrefix))
+                    : type.startsWith(ClipboardType::DynamicPrefix))
             continue;
         dictionary.insert(type, entry.second);
     }
@@ -46,11 +46,11 @@ ServiceProvider::ServiceProvider(Clipboard& clipboard)
     : errorMessage(QString::fromLatin1(kNoTextMessage)), m_clipboard(clipboard)
 {}
 
-QString ServiceProvider::service(const PasteboardContent& selection)
+QString ServiceProvider::service(const ClipboardContent& selection)
 {
     std::puts("perform service");
     std::fflush(stdout);
-    if (!selection.string(PasteboardType::String)) {
+    if (!selection.string(ClipboardType::String)) {
         std::printf("error is:%s\n", qPrintable(errorMessage));
         std::fflush(stdout);
         return errorMessage;
@@ -60,19 +60,19 @@ QString ServiceProvider::service(const PasteboardContent& selection)
     ClipDictionary dictionary = keptRepresentations(selection, reduced);
 
     ClipData record;
-    if (dictionary.contains(PasteboardType::PNG) || dictionary.contains(PasteboardType::TIFF)) {
+    if (dictionary.contains(ClipboardType::PNG) || dictionary.contains(ClipboardType::TIFF)) {
         record.category = ClipKind::Image;
         for (QLatin1StringView type : kDroppedFromImages)
             dictionary.remove(type);
-    } else if (dictionary.contains(PasteboardType::String)) {
-        const QByteArray data = dictionary.value(PasteboardType::String);
+    } else if (dictionary.contains(ClipboardType::String)) {
+        const QByteArray data = dictionary.value(ClipboardType::String);
         if (!isValidUtf8(data))
             return {};
         const QString text = leadingCharacters(QString::fromUtf8(data), kTitleCharacterLimit + 1);
         record.category = firstDetectedURL(text) ? ClipKind::URL : ClipKind::Text;
         record.clipText = text;
-    } else if (dictionary.contains(PasteboardType::URL)) {
-        const QByteArray data = dictionary.value(PasteboardType::URL);
+    } else if (dictionary.contains(ClipboardType::URL)) {
+        const QByteArray data = dictionary.value(ClipboardType::URL);
         record.category = ClipKind::URL;
         if (isValidUtf8(data))
             record.clipText = QString::fromUtf8(data);

@@ -6,7 +6,7 @@
 
 class Clipboard;
 class ClipStore;
-class UserDefaults;
+class Settings;
 
 // The two entries of the program's Services menu: one stores the selection
 // of another application as a new clip in "History", the other shares a
@@ -22,11 +22,11 @@ public:
 
     // The text service: stores the selection; answers an error message, or
     // nothing when there was nothing to report.
-    QString service(const PasteboardContent& selection);
+    QString service(const ClipboardContent& selection);
     // The file service.
     QString uploadFileService(const QString& fileUrl);
 
-    QString storeSelection(const PasteboardContent& selection) override
+    QString storeSelection(const ClipboardContent& selection) override
     {
         return service(selection);
     }

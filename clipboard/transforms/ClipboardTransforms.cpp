@@ -27,25 +27,25 @@
 
 using Failure = TransformFrame::AccessibilityFailure;
 
-ClipboardTransforms::ClipboardTransforms(TransformHost& host, UserDefaults& defaults, Alert* alert,
+ClipboardTransforms::ClipboardTransforms(TransformHost& host, Settings& settings, Alert* alert,
                                          QObject* parent)
-    : QObject(parent), m_frame(host), m_defaults(defaults), m_alert(alert),
+    : QObject(parent), m_frame(host), m_settings(settings), m_alert(alert),
       m_shortener(new UrlShortener(this))
 {}
 
 ClipboardTransforms::~ClipboardTransforms() = default;
 
-QString ClipboardTransforms::transformSourceText(const PasteboardContent& clip)
+QString ClipboardTransforms::transformSourceText(const ClipboardContent& clip)
 {
-    if (clip.hasType(PasteboardType::String))
-        return clip.string(PasteboardType::String).value_or(QString());
+    if (clip.hasType(ClipboardType::String))
+        return clip.string(ClipboardType::String).value_or(QString());
     // RTF is read for its characters: its control words are never text.
-    if (const std::optional<QByteArray> rtf = clip.data(PasteboardType::RTF))
+    if (const std::optional<QByteArray> rtf = clip.data(ClipboardType::RTF))
         return Rtf::plainText(*rtf).value_or(QString());
     return {};
 }
 
-bool ClipboardTransforms::runTextTransform(const PasteboardContent& clip,
+bool ClipboardTransforms::runTextTransform(const ClipboardContent& clip,
                                            void (ClipboardTransforms::*transform)(const QString&))
 {
     const QString text = transformSourceText(clip);
@@ -117,7 +117,7 @@ void ClipboardTransforms::shortenURL(const QString& text)
     // Text that is not even a relative URL reference is not sent.
     if (text.isEmpty() || !QUrl(text, QUrl::StrictMode).isValid())
         return;
-    QString base = m_defaults.stringForKey(DefaultsKey::URLShortenerAddress);
+    QString base = m_settings.stringForKey(DefaultsKey::URLShortenerAddress);
     if (base.trimmed().isEmpty())
         base = UrlShortener::defaultServiceAddress();
     const std::optional<QUrl> request = UrlShortener::requestAddress(base, text);
@@ -189,7 +189,7 @@ void ClipboardTransforms::cleanAndUnwrapText(const QString& text)
     const QString result = TextCleanupUtility::cleanAndUnwrapText(text);
     // Unlike the other transforms, the cleaned text replaces the clip in place
     // of becoming a new one, unless pasted clips are to become the newest.
-    const bool captured = m_defaults.boolForKey(DefaultsKey::MoveLastPastedToZero);
+    const bool captured = m_settings.boolForKey(DefaultsKey::MoveLastPastedToZero);
     m_frame.writeText(result, captured ? TransformFrame::ChangeCount::Leave
                                        : TransformFrame::ChangeCount::Adopt);
 }

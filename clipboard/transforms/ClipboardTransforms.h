@@ -8,11 +8,11 @@
 #include <QSizeF>
 
 class Alert;
-class PasteboardContent;
+class ClipboardContent;
 class QImage;
 class TransformHost;
 class UrlShortener;
-class UserDefaults;
+class Settings;
 
 // The text transformations of one clip, each run in the transform frame: the
 // clipboard engine owns one of these and offers its operations. Every text
@@ -24,16 +24,16 @@ class ClipboardTransforms : public QObject {
 public:
     // None of the references is owned; all must outlive this object. The
     // alert may be null (errors then go to the console only).
-    ClipboardTransforms(TransformHost& host, UserDefaults& defaults, Alert* alert,
+    ClipboardTransforms(TransformHost& host, Settings& settings, Alert* alert,
                         QObject* parent = nullptr);
     ~ClipboardTransforms() override;
 
     // The text a transform works on: the clip's plain text, or the plain text
     // of its RTF; empty when it has neither.
-    static QString transformSourceText(const PasteboardContent& clip);
+    static QString transformSourceText(const ClipboardContent& clip);
     // Runs the transform on the clip's text; does nothing when that text is
     // empty. Answers whether the transform ran.
-    bool runTextTransform(const PasteboardContent& clip,
+    bool runTextTransform(const ClipboardContent& clip,
                           void (ClipboardTransforms::*transform)(const QString&));
 
     // Letter case.
@@ -97,7 +97,7 @@ private:
     void showError(const QString& message);
 
     TransformFrame m_frame;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     Alert* m_alert;
     UrlShortener* m_shortener;
 };

@@ -25,8 +25,8 @@ void TransformFrame::run(const QString& text, const std::function<QString(const 
 
 void TransformFrame::writeText(const QString& result, ChangeCount changeCount)
 {
-    PasteboardContent content;
-    content.setString(PasteboardType::String, result);
+    ClipboardContent content;
+    content.setString(ClipboardType::String, result);
     write(content);
     if (changeCount == ChangeCount::Adopt)
         m_host.adoptChangeCount();
@@ -42,17 +42,17 @@ bool TransformFrame::writeEncodedImage(const QByteArray& tiff, const QByteArray&
 {
     if (tiff.isEmpty() && png.isEmpty())
         return false;
-    PasteboardContent content;
+    ClipboardContent content;
     if (!tiff.isEmpty())
-        content.setData(PasteboardType::TIFF, tiff);
+        content.setData(ClipboardType::TIFF, tiff);
     if (!png.isEmpty())
-        content.setData(PasteboardType::PNG, png);
+        content.setData(ClipboardType::PNG, png);
     write(content);
     m_host.playPasteSound();
     return true;
 }
 
-void TransformFrame::write(const PasteboardContent& content)
+void TransformFrame::write(const ClipboardContent& content)
 {
-    m_host.pasteboard().writeContent(content);
+    m_host.systemClipboard().writeContent(content);
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class PasteboardContent;
+class ClipboardContent;
 class QImage;
 class TransformHost;
 
@@ -38,7 +38,7 @@ public:
     TransformHost& host() const { return m_host; }
 
 private:
-    void write(const PasteboardContent& content);
+    void write(const ClipboardContent& content);
 
     TransformHost& m_host;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-class Pasteboard;
+class SystemClipboard;
 
 // What the text transforms need of the clipboard engine, which implements it:
 // its gates, the general pasteboard, its change count and its sound. The
@@ -17,7 +17,7 @@ public:
     // one the user excluded; then nothing is written.
     virtual bool isFrontmostAppExcluded() = 0;
     // The general pasteboard the results are written to.
-    virtual Pasteboard& pasteboard() = 0;
+    virtual SystemClipboard& systemClipboard() = 0;
     // The own-write rule: the pasteboard's current change count counts as
     // seen, so the poll does not capture what was just written.
     virtual void adoptChangeCount() = 0;

@@ -47,7 +47,7 @@ void ClipManagerActions::loadTriggerState()
     m_state.trigrFlag = clip && clip->triggerStatus;
     m_state.trigrSpaceFlag = clip && clip->triggerSpace;
     m_state.trigrFormat = clip && clip->triggerFormat ? 2 : 1;
-    m_state.disableClipTrigGUI = !m_services.defaults.boolForKey(DefaultsKey::TriggerClip);
+    m_state.disableClipTrigGUI = !m_services.settings.boolForKey(DefaultsKey::TriggerClip);
 }
 
 void ClipManagerActions::loadClip(const std::optional<ManagerClip>& clip, bool withTriggerFields)
@@ -206,7 +206,7 @@ void ClipManagerActions::prepareOnAppear()
     }
     if (isDarkMode())
         m_state.clipBgColor = QColor(Qt::transparent);
-    if (m_services.defaults.boolForKey(DefaultsKey::ToggleStatus))
+    if (m_services.settings.boolForKey(DefaultsKey::ToggleStatus))
         m_state.toggle = true;
     m_state.notify();
 }
@@ -214,15 +214,15 @@ void ClipManagerActions::prepareOnAppear()
 void ClipManagerActions::toggleClipInfo()
 {
     m_state.toggle = !m_state.toggle;
-    m_services.defaults.setBool(DefaultsKey::ToggleStatus, m_state.toggle);
-    m_services.defaults.synchronize();
+    m_services.settings.setBool(DefaultsKey::ToggleStatus, m_state.toggle);
+    m_services.settings.synchronize();
     m_state.notify();
 }
 
 void ClipManagerActions::recolourRows()
 {
     const std::optional<ManagerClipset>& set = m_state.selectedClipset;
-    if (m_services.defaults.boolForKey(DefaultsKey::ClipsetColorize))
+    if (m_services.settings.boolForKey(DefaultsKey::ClipsetColorize))
         m_state.clipBgColor = set ? set->bgColor : QColor(Qt::white);
     else
         m_state.clipBgColor = QColor(Qt::white);

@@ -13,7 +13,7 @@ struct ClipMenuActionServices;
 class FolderChooser;
 class ClipStore;
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ManagerClip;
 
@@ -21,7 +21,7 @@ struct ManagerClip;
 // makes one for the whole run. Hooks that are unset are skipped (one console
 // line where the user asked for something).
 struct ClipManagerServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     ClipStore& store;
     Alert& alert;

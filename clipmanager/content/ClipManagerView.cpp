@@ -44,7 +44,7 @@ namespace {
 ClipManagerModel* newContainer(const ClipManagerServices& services)
 {
     return new ClipManagerModel(ClipManagerModel::Services{
-        services.store, services.defaults, services.notifications, services.isWebBrowser});
+        services.store, services.settings, services.notifications, services.isWebBrowser});
 }
 
 } // namespace

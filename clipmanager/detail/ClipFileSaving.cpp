@@ -31,7 +31,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
 QByteArray plainText(const ManagerClip& clip)
 {
     if (clip.clipDict) {
-        const auto plain = clip.clipDict->constFind(QString(PasteboardType::String));
+        const auto plain = clip.clipDict->constFind(QString(ClipboardType::String));
         if (plain != clip.clipDict->cend())
             return plain.value();
     }
@@ -43,7 +43,7 @@ QByteArray plainText(const ManagerClip& clip)
 QByteArray rtf(const ManagerClip& clip)
 {
     if (clip.clipDict) {
-        const auto stored = clip.clipDict->constFind(QString(PasteboardType::RTF));
+        const auto stored = clip.clipDict->constFind(QString(ClipboardType::RTF));
         if (stored != clip.clipDict->cend())
             return stored.value();
     }

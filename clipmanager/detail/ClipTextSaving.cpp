@@ -37,19 +37,19 @@ bool saveClipText(ClipManagerState& state, ClipStore& store)
         return false;
     }
     ClipDictionary dictionary = stored->clipDictionary();
-    if (dictionary.contains(QString(PasteboardType::FileURL))) {
+    if (dictionary.contains(QString(ClipboardType::FileURL))) {
         qWarning().noquote() << QStringLiteral("A file clip keeps its data; the text is not saved");
         return false;
     }
-    const bool hasRtf = dictionary.contains(QString(PasteboardType::RTF)) ||
-                        dictionary.contains(QString(PasteboardType::LegacyRTF));
+    const bool hasRtf = dictionary.contains(QString(ClipboardType::RTF)) ||
+                        dictionary.contains(QString(ClipboardType::LegacyRTF));
     // The other text representations would still paste the old text.
     for (const QLatin1StringView stale :
-         {PasteboardType::HTML, PasteboardType::RTFD, PasteboardType::WebArchive,
-          PasteboardType::LegacyHTML, PasteboardType::LegacyWebArchive, PasteboardType::LegacyRTF})
+         {ClipboardType::HTML, ClipboardType::RTFD, ClipboardType::WebArchive,
+          ClipboardType::LegacyHTML, ClipboardType::LegacyWebArchive, ClipboardType::LegacyRTF})
         dictionary.remove(QString(stale));
-    const QString plainType(PasteboardType::String);
-    const QString rtfType(PasteboardType::RTF);
+    const QString plainType(ClipboardType::String);
+    const QString rtfType(ClipboardType::RTF);
     if (dictionary.contains(plainType) || !hasRtf)
         dictionary.insert(plainType, text.string().toUtf8());
     if (hasRtf)

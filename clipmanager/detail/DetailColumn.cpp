@@ -124,7 +124,7 @@ void DetailColumn::showState(const ClipManagerState& state)
     m_form->setVisible(!history);
     m_formDivider->setVisible(!history);
     if (!history)
-        m_form->showState(m_services.defaults.stringForKey(QString(DefaultsKey::SortMenu)) ==
+        m_form->showState(m_services.settings.stringForKey(QString(DefaultsKey::SortMenu)) ==
                           SortMenuValue::SortByPosition);
     showViewer(state);
 

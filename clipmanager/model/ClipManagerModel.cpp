@@ -54,7 +54,7 @@ int ClipManagerModel::indexOfName(const QString& name) const
 ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink) const
 {
     ManagerClip::BuildRules rules;
-    rules.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    rules.showPasswordClip = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     rules.isWebBrowser = m_services.isWebBrowser;
     rules.withOrderAndViewerLink = withOrderAndViewerLink;
     return rules;
@@ -115,7 +115,7 @@ QList<ManagerClip> ClipManagerModel::convertPage(const ManagerClipset& clipset, 
                 stored, clipset.clipsetName, int(firstId + page.size()), rules))
             page.append(std::move(*record));
     }
-    const QString sortMenu = m_services.defaults.stringForKey(DefaultsKey::SortMenu);
+    const QString sortMenu = m_services.settings.stringForKey(DefaultsKey::SortMenu);
     sortClips(page, clipListOrder(sortMenu, clipset.clipsetName), firstId);
     return page;
 }

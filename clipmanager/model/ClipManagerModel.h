@@ -10,7 +10,7 @@
 
 class ClipStore;
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 
 // The view model of one clip manager window: its list of clip sets, each
 // with the records of its clips loaded so far. Sets are listed "History",
@@ -29,7 +29,7 @@ class ClipManagerModel : public QObject {
 public:
     struct Services {
         ClipStore& store;
-        UserDefaults& defaults;
+        Settings& settings;
         NotificationCenter& notifications;
         // Whether an application is a web browser (see ManagerClip::BuildRules).
         std::function<bool(const QString&)> isWebBrowser;

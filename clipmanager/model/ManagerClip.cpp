@@ -122,22 +122,22 @@ void ManagerClip::loadContent(const BuildRules& rules)
         QString type;
         switch (content.source) {
         case Source::tiff:
-            type = QString(PasteboardType::TIFF);
+            type = QString(ClipboardType::TIFF);
             break;
         case Source::png:
-            type = QString(PasteboardType::PNG);
+            type = QString(ClipboardType::PNG);
             break;
         case Source::rtfd:
-            type = QString(PasteboardType::RTFD);
+            type = QString(ClipboardType::RTFD);
             break;
         default:
-            type = QString(PasteboardType::PDF);
+            type = QString(ClipboardType::PDF);
             break;
         }
         thumbSource = ClipPicture::read(content.pictureData, type);
         if (content.source == Source::tiff || content.source == Source::png) {
             category = QString(ClipKind::Image);
-            const auto url = clipDict->constFind(QString(PasteboardType::URL));
+            const auto url = clipDict->constFind(QString(ClipboardType::URL));
             if (url != clipDict->cend() && appName && rules.isWebBrowser &&
                 rules.isWebBrowser(*appName)) {
                 const std::optional<QString> address = utf8Text(url.value());
@@ -165,7 +165,7 @@ void ManagerClip::loadViewerLink(const Clip& clip)
             return;
         }
         const std::optional<QString> text =
-            utf8Text(Clip::data(*clipDict, Clip::textPasteboardTypes()));
+            utf8Text(Clip::data(*clipDict, Clip::textClipboardTypes()));
         if (text && isWebURL(*text))
             svgStrURL = *text;
     } else if (clip.category == ClipKind::Pdf) {

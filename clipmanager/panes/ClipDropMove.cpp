@@ -82,7 +82,7 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     ClipStore& store = m_services.store;
 
     // A full target makes room: its oldest stored clip goes.
-    const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const qint64 limit = m_services.settings.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && store.clipsCount(to.stored) >= limit) {
         const std::vector<Clip> oldest = store.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
         if (!oldest.empty())

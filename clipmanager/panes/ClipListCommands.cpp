@@ -45,7 +45,7 @@ void ClipListCommands::createClip(const QString& title)
     const ManagerClipset& set = container.at(index);
     const QString setName = set.clipsetName;
     ClipStore& store = m_services.store;
-    const qint64 limit = m_services.defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const qint64 limit = m_services.settings.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && store.clipsCount(set.stored) >= limit) {
         // The set's oldest stored clip makes room, whatever is loaded.
         const std::vector<Clip> oldest = store.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
@@ -53,8 +53,8 @@ void ClipListCommands::createClip(const QString& title)
             store.deleteClip(oldest.front().id(), false);
     }
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::RTF), AttributedText::plain(title).toRtf());
-    dictionary.insert(QString(PasteboardType::String), title.toUtf8());
+    dictionary.insert(QString(ClipboardType::RTF), AttributedText::plain(title).toRtf());
+    dictionary.insert(QString(ClipboardType::String), title.toUtf8());
     store.addNewClip(setName, dictionary, title);
     m_services.notifications.post(QString(NotificationName::UpdateGUI),
                                   QString(UpdateGUIMessage::Clip0));
@@ -119,17 +119,17 @@ void ClipListCommands::selectClip(const QString& object)
     m_actions.changeSelectedClip(clips.at(place));
 }
 
-QString ClipListCommands::currentSortOrder(UserDefaults& defaults)
+QString ClipListCommands::currentSortOrder(Settings& settings)
 {
     const QString key(DefaultsKey::SortMenu);
-    if (!defaults.contains(key)) {
-        defaults.setString(key, QString(SortMenuValue::SortAlphabetically));
-        defaults.synchronize();
+    if (!settings.contains(key)) {
+        settings.setString(key, QString(SortMenuValue::SortAlphabetically));
+        settings.synchronize();
     }
-    return defaults.stringForKey(key);
+    return settings.stringForKey(key);
 }
 
-UserDefaults& ClipListCommands::defaults() const
+Settings& ClipListCommands::settings() const
 {
-    return m_services.defaults;
+    return m_services.settings;
 }

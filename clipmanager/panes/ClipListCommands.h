@@ -4,7 +4,7 @@
 
 class ClipManagerActions;
 class ClipManagerState;
-class UserDefaults;
+class Settings;
 struct ClipManagerServices;
 
 // What the clip list pane does with the selected set's clips: a new text
@@ -31,8 +31,8 @@ public:
 
     // The sort order the sort menu shows; a missing "SortMenu" is written
     // as "SortAlphabetically" first.
-    static QString currentSortOrder(UserDefaults& defaults);
-    UserDefaults& defaults() const;
+    static QString currentSortOrder(Settings& settings);
+    Settings& settings() const;
 
 private:
     void showAlert(const QString& message) const;

@@ -43,7 +43,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
 {
     setObjectName(QStringLiteral("ClipListPane"));
     if (!m_hooks.sortBy) {
-        auto* sorter = new SortMenuActions(commands.defaults(), notifications, this);
+        auto* sorter = new SortMenuActions(commands.settings(), notifications, this);
         m_hooks.sortBy = [sorter](const QString& value) { sorter->saveSortMenu(value); };
     }
     setMinimumWidth(280);
@@ -169,7 +169,7 @@ bool ClipListPane::actsOnBroadcast() const
 QMenu* ClipListPane::makeSortMenu(QWidget* parent)
 {
     // A missing order is written as the default before it is shown.
-    const QString current = ClipListCommands::currentSortOrder(m_commands.defaults());
+    const QString current = ClipListCommands::currentSortOrder(m_commands.settings());
     auto* menu = new QMenu(parent);
     QAction* title = menu->addAction(QStringLiteral("Sort Clips Within Clip Set"));
     title->setEnabled(false);

@@ -164,13 +164,13 @@ QMimeData* PlainClipList::dragData(const ManagerClip& clip) const
         return data;
     const ClipDictionary& dict = *clip.clipDict;
     const QString category = clip.category.value_or(QString());
-    if (dict.contains(QString(PasteboardType::RTF))) {
-        data->setData(QStringLiteral("text/rtf"), dict.value(QString(PasteboardType::RTF)));
-    } else if (dict.contains(QString(PasteboardType::String))) {
+    if (dict.contains(QString(ClipboardType::RTF))) {
+        data->setData(QStringLiteral("text/rtf"), dict.value(QString(ClipboardType::RTF)));
+    } else if (dict.contains(QString(ClipboardType::String))) {
         data->setData(QStringLiteral("text/plain;charset=utf-8"),
-                      dict.value(QString(PasteboardType::String)));
+                      dict.value(QString(ClipboardType::String)));
     } else if (category == QLatin1String("Image")) {
-        QByteArray png = dict.value(QString(PasteboardType::PNG));
+        QByteArray png = dict.value(QString(ClipboardType::PNG));
         if (png.isEmpty() && clip.mainImage) {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
@@ -178,9 +178,9 @@ QMimeData* PlainClipList::dragData(const ManagerClip& clip) const
         }
         if (!png.isEmpty())
             data->setData(QStringLiteral("image/png"), png);
-    } else if (category == QLatin1String("URL") && dict.contains(QString(PasteboardType::URL))) {
+    } else if (category == QLatin1String("URL") && dict.contains(QString(ClipboardType::URL))) {
         data->setData(QStringLiteral("text/uri-list"),
-                      dict.value(QString(PasteboardType::URL)) + "\r\n");
+                      dict.value(QString(ClipboardType::URL)) + "\r\n");
     }
     return data;
 }

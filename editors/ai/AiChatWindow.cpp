@@ -14,8 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-AiChatWindow::AiChatWindow(UserDefaults& defaults, const QString& storageFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_defaults(defaults)
+AiChatWindow::AiChatWindow(Settings& settings, const QString& storageFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_settings(settings)
 {
     setObjectName(QStringLiteral("AiChatWindow"));
     setWindowTitle(QString(WindowTitle::AIChat));
@@ -54,7 +54,7 @@ AiChatWindow::~AiChatWindow()
 
 QUrl AiChatWindow::pageAddress(QString* problem) const
 {
-    const QString text = m_defaults.stringForKey(DefaultsKey::AIChatPageAddress).trimmed();
+    const QString text = m_settings.stringForKey(DefaultsKey::AIChatPageAddress).trimmed();
     QString reason;
     QUrl url;
     if (text.isEmpty())

@@ -8,7 +8,7 @@ class CustomWebView;
 class QLabel;
 class QStackedLayout;
 class QWebEngineProfile;
-class UserDefaults;
+class Settings;
 
 // The AI chat window: the chat page of an outside service (the setting
 // "AIChatPageAddress") in a web view. Its own web profile keeps cookies and
@@ -20,7 +20,7 @@ class AiChatWindow : public QWidget {
     Q_OBJECT
 public:
     // `storageFolder`: where the web profile keeps its data.
-    AiChatWindow(UserDefaults& defaults, const QString& storageFolder, QWidget* parent = nullptr);
+    AiChatWindow(Settings& settings, const QString& storageFolder, QWidget* parent = nullptr);
     ~AiChatWindow() override;
 
     // Shows the window in front and loads the chat page.
@@ -39,7 +39,7 @@ public:
     QWebEngineProfile* profile() const { return m_profile; }
 
 private:
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     QWebEngineProfile* m_profile = nullptr;
     CustomWebView* m_webview = nullptr;
     QLabel* m_notice = nullptr;

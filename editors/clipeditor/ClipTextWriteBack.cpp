@@ -17,10 +17,10 @@ enum class Role { rtf, utf8, utf16, utf16External, stale, other };
 Role roleOf(const QString& key)
 {
     static const QHash<QString, Role> roles = {
-        {QString(PasteboardType::RTF), Role::rtf},
-        {QString(PasteboardType::LegacyRTF), Role::rtf},
+        {QString(ClipboardType::RTF), Role::rtf},
+        {QString(ClipboardType::LegacyRTF), Role::rtf},
         {QStringLiteral("NSRTFPboardType"), Role::rtf},
-        {QString(PasteboardType::String), Role::utf8},
+        {QString(ClipboardType::String), Role::utf8},
         {QStringLiteral("NSStringPboardType"), Role::utf8},
         {QStringLiteral("NeXT plain ascii pasteboard type"), Role::utf8},
         {QStringLiteral("public.plain-text"), Role::utf8},
@@ -28,15 +28,15 @@ Role roleOf(const QString& key)
         {QStringLiteral("public.utf16-plain-text"), Role::utf16},
         {QStringLiteral("public.utf16-external-plain-text"), Role::utf16External},
         // Other forms of the old text: they go.
-        {QString(PasteboardType::HTML), Role::stale},
-        {QString(PasteboardType::LegacyHTML), Role::stale},
+        {QString(ClipboardType::HTML), Role::stale},
+        {QString(ClipboardType::LegacyHTML), Role::stale},
         {QStringLiteral("NSHTMLPboardType"), Role::stale},
-        {QString(PasteboardType::RTFD), Role::stale},
+        {QString(ClipboardType::RTFD), Role::stale},
         {QStringLiteral("NSRTFDPboardType"), Role::stale},
         {QStringLiteral("NeXT RTFD pasteboard type"), Role::stale},
-        {QString(PasteboardType::WebArchive), Role::stale},
-        {QString(PasteboardType::LegacyWebArchive), Role::stale},
-        {QString(PasteboardType::TabularText), Role::stale},
+        {QString(ClipboardType::WebArchive), Role::stale},
+        {QString(ClipboardType::LegacyWebArchive), Role::stale},
+        {QString(ClipboardType::TabularText), Role::stale},
     };
     return roles.value(key, Role::other);
 }
@@ -67,8 +67,8 @@ QString plainString(const QTextDocument& document)
 Loaded load(const ClipDictionary& dictionary, bool readRich)
 {
     Loaded loaded;
-    const auto rtf = dictionary.constFind(QString(PasteboardType::RTF));
-    const auto plain = dictionary.constFind(QString(PasteboardType::String));
+    const auto rtf = dictionary.constFind(QString(ClipboardType::RTF));
+    const auto plain = dictionary.constFind(QString(ClipboardType::String));
     if ((rtf != dictionary.cend() && rtf->size() > kMaxEditableBytes) ||
         (plain != dictionary.cend() && plain->size() > kMaxEditableBytes)) {
         loaded.problem = QStringLiteral("This clip is too large to edit here.");

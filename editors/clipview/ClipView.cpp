@@ -70,7 +70,7 @@ void ClipView::loadClip(const ClipDictionary& dictionary)
         clipTitle = QString(kInvalidClip);
     };
 
-    if (const auto rtf = dictionary.constFind(QString(PasteboardType::RTF));
+    if (const auto rtf = dictionary.constFind(QString(ClipboardType::RTF));
         rtf != dictionary.cend()) {
         const std::optional<QString> text = Rtf::plainText(*rtf);
         if (!text) {
@@ -82,9 +82,9 @@ void ClipView::loadClip(const ClipDictionary& dictionary)
         makeThumbnail(title);
         menuType = Text;
         clipTitle = title;
-    } else if (dictionary.contains(QString(PasteboardType::RTFD))) {
+    } else if (dictionary.contains(QString(ClipboardType::RTFD))) {
         picture();
-    } else if (const auto string = dictionary.constFind(QString(PasteboardType::String));
+    } else if (const auto string = dictionary.constFind(QString(ClipboardType::String));
                string != dictionary.cend()) {
         const std::optional<QString> text = utf8Text(*string);
         if (!text && !string->isEmpty()) {
@@ -102,11 +102,11 @@ void ClipView::loadClip(const ClipDictionary& dictionary)
             menuType = Text;
             clipTitle = prefix;
         }
-    } else if (dictionary.contains(QString(PasteboardType::PDF)) ||
-               dictionary.contains(QString(PasteboardType::PNG)) ||
-               dictionary.contains(QString(PasteboardType::TIFF))) {
+    } else if (dictionary.contains(QString(ClipboardType::PDF)) ||
+               dictionary.contains(QString(ClipboardType::PNG)) ||
+               dictionary.contains(QString(ClipboardType::TIFF))) {
         picture();
-    } else if (const auto url = dictionary.constFind(QString(PasteboardType::URL));
+    } else if (const auto url = dictionary.constFind(QString(ClipboardType::URL));
                url != dictionary.cend()) {
         const std::optional<QString> text = utf8Text(*url);
         clipTitle = text ? std::optional<QString>(*text)

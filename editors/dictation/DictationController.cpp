@@ -53,7 +53,7 @@ void DictationController::gaveUp(const QString& message)
 
 void DictationController::showDictationNotice()
 {
-    SpeakTextAlert notice(m_services.defaults);
+    SpeakTextAlert notice(m_services.settings);
     notice.showWindow();
 }
 

@@ -10,11 +10,11 @@ class Alert;
 class NotificationCenter;
 class SpeechRecognizer;
 class SpeechToText;
-class UserDefaults;
+class Settings;
 
 // What dictation works with.
 struct DictationServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     SpeechRecognizer& recognizer;

@@ -12,8 +12,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-SpeakTextAlert::SpeakTextAlert(UserDefaults& defaults, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_defaults(defaults)
+SpeakTextAlert::SpeakTextAlert(Settings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_settings(settings)
 {
     setObjectName(QStringLiteral("SpeakTextAlert"));
     setWindowTitle(QStringLiteral("Dictation"));
@@ -67,6 +67,6 @@ void SpeakTextAlert::okPressed()
 
 void SpeakTextAlert::onCheckBoxAction(bool checked)
 {
-    m_defaults.setBool(QString(DefaultsKey::DontShowSpeech), checked);
-    m_defaults.synchronize();
+    m_settings.setBool(QString(DefaultsKey::DontShowSpeech), checked);
+    m_settings.synchronize();
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
-class UserDefaults;
+class Settings;
 
 // The notice shown before dictation starts: what dictation does, and a check
 // box that keeps it from appearing again ("Don'tShowSpeech" holds the box's
@@ -11,7 +11,7 @@ class UserDefaults;
 class SpeakTextAlert : public QDialog {
     Q_OBJECT
 public:
-    explicit SpeakTextAlert(UserDefaults& defaults, QWidget* parent = nullptr);
+    explicit SpeakTextAlert(Settings& settings, QWidget* parent = nullptr);
 
     // Shows the notice in front of every window and waits for OK.
     void showWindow();
@@ -24,6 +24,6 @@ public:
     QCheckBox* checkBox() const { return m_checkBox; }
 
 private:
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     QCheckBox* m_checkBox = nullptr;
 };

@@ -22,8 +22,8 @@ TranslationOutcome failure(const QString& message)
 
 } // namespace
 
-TranslationClient::TranslationClient(UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_network(new QNetworkAccessManager(this))
+TranslationClient::TranslationClient(Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this))
 {}
 
 TranslationClient::~TranslationClient()
@@ -33,7 +33,7 @@ TranslationClient::~TranslationClient()
 
 QUrl TranslationClient::serviceAddress(QString* problem) const
 {
-    const QString text = m_defaults.stringForKey(DefaultsKey::TranslationServiceAddress).trimmed();
+    const QString text = m_settings.stringForKey(DefaultsKey::TranslationServiceAddress).trimmed();
     if (text.isEmpty()) {
         if (problem)
             *problem = QStringLiteral("Translation isn't set up: no translation service address "

@@ -10,7 +10,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class UserDefaults;
+class Settings;
 
 // What one translation request gave: the translated text, or a sentence for
 // the user saying why there is none. Exactly one of the two is set.
@@ -36,7 +36,7 @@ public:
     // Longer answers are not a translation of such a text.
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
-    explicit TranslationClient(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit TranslationClient(Settings& settings, QObject* parent = nullptr);
     ~TranslationClient() override;
 
     // The service's address; empty with `problem` set when translation isn't
@@ -63,7 +63,7 @@ public:
 private:
     void finishLater(Completion done, TranslationOutcome outcome);
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     QNetworkAccessManager* m_network;
     QPointer<QNetworkReply> m_reply;
 };

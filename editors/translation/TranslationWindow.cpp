@@ -112,14 +112,14 @@ void TranslationWindow::fillLanguageLists()
     const QStringList names = translationLanguageNames();
     for (const Side side : {Side::Source, Side::Target}) {
         const QString key = settingsKey(side);
-        if (m_services.defaults.contains(key)) {
-            favoritesOf(side) = m_services.defaults.stringArrayForKey(key);
+        if (m_services.settings.contains(key)) {
+            favoritesOf(side) = m_services.settings.stringArrayForKey(key);
         } else {
             // The first run writes the first values; the lists themselves
             // start without favourites until the next start.
             const char* first = side == Side::Source ? kDefaultSource : kDefaultTarget;
-            m_services.defaults.setArray(key, {QString::fromLatin1(first)});
-            m_services.defaults.synchronize();
+            m_services.settings.setArray(key, {QString::fromLatin1(first)});
+            m_services.settings.synchronize();
         }
         listOf(side) = languagesWithFavoritesFirst(favoritesOf(side), names);
     }
@@ -198,7 +198,7 @@ void TranslationWindow::comboBoxSelectionDidChange(Side side, int row)
         return;
     const QString name = listOf(side).at(row);
     favoritesOf(side) = addFavoriteLanguage(favoritesOf(side), name);
-    m_services.defaults.setArray(settingsKey(side),
+    m_services.settings.setArray(settingsKey(side),
                                  QVariantList(favoritesOf(side).begin(), favoritesOf(side).end()));
     translate();
 }

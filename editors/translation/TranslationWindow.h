@@ -13,12 +13,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QStringListModel;
 class TranslationClient;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // What the translation window works with.
 struct TranslationServices {
-    UserDefaults& defaults;
+    Settings& settings;
     Alert& alert;
     TranslationClient& client;
     // Gives the focus back to the application that was in front before the

@@ -10,15 +10,15 @@
 #include <climits>
 #include <cmath>
 
-FrequentEmojiDB::FrequentEmojiDB(UserDefaults& defaults)
-    : sizeKey(DefaultsKey::CollectionSize), m_defaults(defaults)
+FrequentEmojiDB::FrequentEmojiDB(Settings& settings)
+    : sizeKey(DefaultsKey::CollectionSize), m_settings(settings)
 {
-    m_defaults.registerDefaults({{sizeKey, qint64(kDefaultCapacity)}});
+    m_settings.registerDefaults({{sizeKey, qint64(kDefaultCapacity)}});
 }
 
 int FrequentEmojiDB::capacity() const
 {
-    const QVariant value = m_defaults.object(sizeKey);
+    const QVariant value = m_settings.object(sizeKey);
     double number = 0;
     switch (value.typeId()) {
     case QMetaType::LongLong:
@@ -42,8 +42,8 @@ int FrequentEmojiDB::capacity() const
 
 QList<EmojiItem> FrequentEmojiDB::load() const
 {
-    const QByteArray data = m_defaults.dataForKey(DefaultsKey::FrequentlyUsedEmoji);
-    if (data.isEmpty() && !m_defaults.contains(DefaultsKey::FrequentlyUsedEmoji))
+    const QByteArray data = m_settings.dataForKey(DefaultsKey::FrequentlyUsedEmoji);
+    if (data.isEmpty() && !m_settings.contains(DefaultsKey::FrequentlyUsedEmoji))
         return {};
     QString why;
     std::optional<QList<EmojiItem>> items = unarchiveEmojiItems(data, &why);
@@ -64,7 +64,7 @@ QList<EmojiItem> FrequentEmojiDB::load() const
 
 void FrequentEmojiDB::save(const QList<EmojiItem>& items)
 {
-    m_defaults.setData(DefaultsKey::FrequentlyUsedEmoji, archiveEmojiItems(items));
+    m_settings.setData(DefaultsKey::FrequentlyUsedEmoji, archiveEmojiItems(items));
 }
 
 void FrequentEmojiDB::add(const QString& string, const QString& metadata)

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class UserDefaults;
+class Settings;
 
 // The emoji the user picked last, most recent first, each at most once and
 // at most "CollectionSize" of them, kept in the settings under
@@ -18,7 +18,7 @@ public:
 
     // Registers the fallback 35 for "CollectionSize" (never written to the
     // settings file).
-    explicit FrequentEmojiDB(UserDefaults& defaults);
+    explicit FrequentEmojiDB(Settings& settings);
 
     const QString sizeKey;
 
@@ -36,6 +36,6 @@ public:
     int capacity() const;
 
 private:
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     mutable QByteArray m_reportedDamage;
 };

@@ -8,13 +8,13 @@
 
 class Alert;
 class FrequentEmojiDB;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // What the emoji picker works with; made by the composition root, none
 // owned, all outliving the picker.
 struct EmojiPickerServices {
-    UserDefaults& defaults;
+    Settings& settings;
     Workspace& workspace;
     Alert& alert;
     // Hands a picked emoji to the clipboard engine (pasted into the

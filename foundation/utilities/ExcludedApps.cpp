@@ -17,10 +17,10 @@ constexpr double kLargestImageMB = 200.0;
 bool isImageType(const QString& type)
 {
     static const QStringList imageTypes = {
-        PasteboardType::PDF,
-        PasteboardType::PNG,
-        PasteboardType::RTFD,
-        PasteboardType::TIFF,
+        ClipboardType::PDF,
+        ClipboardType::PNG,
+        ClipboardType::RTFD,
+        ClipboardType::TIFF,
         QStringLiteral("public.jpeg"),
         QStringLiteral("com.compuserve.gif"),
         QStringLiteral("com.microsoft.bmp"),
@@ -28,7 +28,7 @@ bool isImageType(const QString& type)
         QStringLiteral("public.heic"),
         QStringLiteral("public.heif"),
         QStringLiteral("com.microsoft.ico"),
-        PasteboardType::SVG,
+        ClipboardType::SVG,
         QStringLiteral("public.image"),
     };
     return imageTypes.contains(type) || type.startsWith(u"image/");
@@ -36,11 +36,11 @@ bool isImageType(const QString& type)
 
 } // namespace
 
-bool isAppNameExcluded(const QString& name, const UserDefaults& defaults)
+bool isAppNameExcluded(const QString& name, const Settings& settings)
 {
     if (name.isEmpty())
         return false;
-    const QVariant stored = defaults.object(DefaultsKey::ExcludedAppsList);
+    const QVariant stored = settings.object(DefaultsKey::ExcludedAppsList);
     if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList)
         return false;
     const QVariantList entries = stored.toList();
@@ -49,12 +49,12 @@ bool isAppNameExcluded(const QString& name, const UserDefaults& defaults)
     });
 }
 
-bool isFrontmostAppExcluded(const Workspace& workspace, const UserDefaults& defaults)
+bool isFrontmostAppExcluded(const Workspace& workspace, const Settings& settings)
 {
     const std::optional<RunningApplication> front = workspace.frontmostApplication();
     if (!front)
         return false;
-    return isAppNameExcluded(front->application.name, defaults);
+    return isAppNameExcluded(front->application.name, settings);
 }
 
 double clipImageSizeMB(const QMap<QString, QByteArray>& clipDictionary)

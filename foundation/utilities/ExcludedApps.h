@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // Whether the application in front is one the user excluded: its name (the
@@ -12,10 +12,10 @@ class Workspace;
 // canonically equivalent Unicode strings equal. False with no frontmost
 // application, without the setting, or when the setting holds no strings.
 // Asked afresh every time.
-bool isFrontmostAppExcluded(const Workspace& workspace, const UserDefaults& defaults);
+bool isFrontmostAppExcluded(const Workspace& workspace, const Settings& settings);
 
 // Whether the name is one of the entries (the same comparison).
-bool isAppNameExcluded(const QString& name, const UserDefaults& defaults);
+bool isAppNameExcluded(const QString& name, const Settings& settings);
 
 // The size in mebibytes of the smallest image representation of a clip data
 // dictionary, at most 200.0: PDF, PNG, RTFD and TIFF, and also every other

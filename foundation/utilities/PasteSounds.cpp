@@ -4,14 +4,14 @@
 #include "platform/core/Settings.h"
 #include "platform/media/Sound.h"
 
-void playPasteSound(const UserDefaults& defaults, Sound& sound)
+void playPasteSound(const Settings& settings, Sound& sound)
 {
-    if (defaults.boolForKey(DefaultsKey::PasteSound))
+    if (settings.boolForKey(DefaultsKey::PasteSound))
         sound.play(QStringLiteral("Morse"));
 }
 
-void playMultiplePasteSound(const UserDefaults& defaults, Sound& sound)
+void playMultiplePasteSound(const Settings& settings, Sound& sound)
 {
-    if (defaults.boolForKey(DefaultsKey::MultiplePasteSound))
+    if (settings.boolForKey(DefaultsKey::MultiplePasteSound))
         sound.play(QStringLiteral("Purr"));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 class Sound;
-class UserDefaults;
+class Settings;
 
 // The sound after a paste ("Morse"), when the setting "PasteSound" is on.
-void playPasteSound(const UserDefaults& defaults, Sound& sound);
+void playPasteSound(const Settings& settings, Sound& sound);
 // The sound after a multiple paste ("Purr"), when "MultiplePasteSound" is on.
-void playMultiplePasteSound(const UserDefaults& defaults, Sound& sound);
+void playMultiplePasteSound(const Settings& settings, Sound& sound);

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <limits>
 
-SharedLinkExpiry::SharedLinkExpiry(UserDefaults& defaults, QString sharedFilesFolder,
+SharedLinkExpiry::SharedLinkExpiry(Settings& settings, QString sharedFilesFolder,
                                    QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_sharedFilesFolder(std::move(sharedFilesFolder))
+    : QObject(parent), m_settings(settings), m_sharedFilesFolder(std::move(sharedFilesFolder))
 {}
 
 SharedLinkExpiry::~SharedLinkExpiry()
@@ -76,7 +76,7 @@ void SharedLinkExpiry::recordSharedLink(const QUrl& fileUrl, const QDateTime& ex
 void SharedLinkExpiry::listSharedLink(const QUrl& fileUrl, const QDateTime& expirationDate)
 {
     QMutexLocker lock(&m_listLock);
-    const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
+    const QVariant stored = m_settings.object(DefaultsKey::QzSharedLink);
     QVariantList entries;
     if (stored.typeId() == QMetaType::QVariantList)
         entries = stored.toList();
@@ -84,8 +84,8 @@ void SharedLinkExpiry::listSharedLink(const QUrl& fileUrl, const QDateTime& expi
         {QStringLiteral("URL"), fileUrl.toString(QUrl::FullyEncoded)},
         {QStringLiteral("ExpirationDate"), expirationDate},
     });
-    m_defaults.setArray(DefaultsKey::QzSharedLink, entries);
-    m_defaults.synchronize();
+    m_settings.setArray(DefaultsKey::QzSharedLink, entries);
+    m_settings.synchronize();
 }
 
 void SharedLinkExpiry::forgetSharedLink(const QUrl& fileUrl)
@@ -165,7 +165,7 @@ void SharedLinkExpiry::forgetEntries(const QUrl& fileUrl, const Completion& comp
 {
     QMutexLocker lock(&m_listLock);
     const QString urlString = fileUrl.toString(QUrl::FullyEncoded);
-    const QVariant stored = m_defaults.object(DefaultsKey::QzSharedLink);
+    const QVariant stored = m_settings.object(DefaultsKey::QzSharedLink);
     QVariantList entries;
     if (stored.typeId() == QMetaType::QVariantList)
         entries = stored.toList();
@@ -177,8 +177,8 @@ void SharedLinkExpiry::forgetEntries(const QUrl& fileUrl, const Completion& comp
             continue;
         kept.append(entry);
     }
-    m_defaults.setArray(DefaultsKey::QzSharedLink, kept);
-    m_defaults.synchronize();
+    m_settings.setArray(DefaultsKey::QzSharedLink, kept);
+    m_settings.synchronize();
     lock.unlock();
     if (completion)
         completion(QString::fromLatin1(kFinished));

@@ -12,7 +12,7 @@
 
 class DriveShare;
 class QTimer;
-class UserDefaults;
+class Settings;
 
 // Deletes shared files when their public link expires. Each shared file has
 // an entry {"URL": its absolute URL string, "ExpirationDate": a date} in the
@@ -33,7 +33,7 @@ class SharedLinkExpiry : public QObject {
 public:
     using Completion = std::function<void(const QString& result)>;
 
-    SharedLinkExpiry(UserDefaults& defaults, QString sharedFilesFolder, QObject* parent = nullptr);
+    SharedLinkExpiry(Settings& settings, QString sharedFilesFolder, QObject* parent = nullptr);
     ~SharedLinkExpiry() override;
 
     // The drive whose copies this removes (not owned; null: local files
@@ -81,7 +81,7 @@ private:
     bool isDeletablePath(const QString& path, QString* reason) const;
     void forgetEntries(const QUrl& fileUrl, const Completion& completion);
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     const QString m_sharedFilesFolder;
     DriveShare* m_drive = nullptr;
     QMutex m_listLock;

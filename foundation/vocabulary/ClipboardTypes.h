@@ -1,6 +1,6 @@
 #pragma once
 
-// Pasteboard type identifiers. Above the platform layer every clipboard
+// SystemClipboard type identifiers. Above the platform layer every clipboard
 // representation is named by these identifiers (the platform's pasteboard maps
 // them to and from X11 targets). They are keys of every clip data dictionary
 // and enter the clip hash and the clip files, so they must stay exact.
@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace PasteboardType {
+namespace ClipboardType {
 
 // The standard representations.
 inline constexpr QLatin1StringView String{"public.utf8-plain-text"};
@@ -67,8 +67,8 @@ inline constexpr std::array<QLatin1StringView, 9> kLegacyFlavourTypes{
     QLatin1StringView{"CorePasteboardFlavorType 0x4C4E4B53"},
 };
 
-} // namespace PasteboardType
+} // namespace ClipboardType
 
 // The private named pasteboard through which stored data is turned into
 // images.
-inline constexpr QLatin1StringView kPrivatePasteboardName{"Tessarine"};
+inline constexpr QLatin1StringView kPrivateClipboardName{"Tessarine"};

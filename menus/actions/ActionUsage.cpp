@@ -5,9 +5,9 @@
 
 #include <QVariant>
 
-void incrementActionUsedCount(UserDefaults& defaults)
+void incrementActionUsedCount(Settings& settings)
 {
-    const QVariant stored = defaults.object(StatsKey::ActionUsedCount);
+    const QVariant stored = settings.object(StatsKey::ActionUsedCount);
     bool isNumber = false;
     qint64 count = 0;
     switch (stored.typeId()) {
@@ -20,6 +20,6 @@ void incrementActionUsedCount(UserDefaults& defaults)
     default:
         break;
     }
-    defaults.setInteger(StatsKey::ActionUsedCount, (isNumber ? count : 0) + 1);
-    defaults.synchronize();
+    settings.setInteger(StatsKey::ActionUsedCount, (isNumber ? count : 0) + 1);
+    settings.synchronize();
 }

@@ -21,17 +21,17 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     : QObject(parent), m_shell(shell), m_workspace(deps.workspace)
 {
     Clipboard& clipboard = shell.clipboard;
-    m_pasteService = std::make_unique<PasteServiceClient>(deps.defaults);
+    m_pasteService = std::make_unique<PasteServiceClient>(deps.settings);
     m_cloudLinks = std::make_unique<ClipCloudLink>(ClipCloudLinkServices{
-        deps.defaults, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
+        deps.settings, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
 
     m_actionServices = std::make_unique<ClipMenuActionServices>(
-        ClipMenuActionServices{deps.defaults, deps.notifications, deps.alert, deps.workspace});
+        ClipMenuActionServices{deps.settings, deps.notifications, deps.alert, deps.workspace});
     ClipMenuActionServices& actions = *m_actionServices;
     actions.store = &deps.store;
     actions.transforms = &clipboard.transforms();
     actions.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
-    actions.pasteboard = &deps.pasteboard;
+    actions.systemClipboard = &deps.systemClipboard;
     actions.temporaryFiles = &deps.temporaryFiles;
     actions.pasteService = m_pasteService.get();
     actions.cloudLink = m_cloudLinks.get();
@@ -53,7 +53,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     };
 
     // The pop-up clip-set menus, on the group hot keys.
-    ClipSetPopupMenuServices menus{deps.defaults, deps.store, deps.workspace, deps.pasteboard};
+    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.workspace, deps.systemClipboard};
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.
     m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);

@@ -13,13 +13,13 @@ class ClipSetPopupMenuHost;
 class DriveShare;
 class HotKeyCenter;
 class NotificationCenter;
-class Pasteboard;
+class SystemClipboard;
 class PasteMenuRows;
 class PasteServiceClient;
 class SharedLinkExpiry;
 class StartLineEndLineWindow;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 class Workspace;
 struct ClipMenuActionServices;
 struct ClipMenuServices;
@@ -28,12 +28,12 @@ struct ShellWindows;
 // The long-lived services of the per-clip action menus and the pop-up
 // clip-set menus; none is owned. The drive and the expiry may be null.
 struct ClipActionsDeps {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
     ClipStore& store;
-    Pasteboard& pasteboard;
+    SystemClipboard& systemClipboard;
     TemporaryFiles& temporaryFiles;
     HotKeyCenter* hotKeys = nullptr;
     SharedLinkExpiry* sharedLinks = nullptr;

@@ -15,10 +15,10 @@ class ClipCloudLink;
 class ClipboardTransforms;
 class ClipStore;
 class NotificationCenter;
-class Pasteboard;
+class SystemClipboard;
 class PasteServiceClient;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // The windows of other subsystems that per-clip actions open. A window that
@@ -61,7 +61,7 @@ struct ClipActionDialogs {
 // root and outliving every menu. The pointers may be null where a service is
 // not there: the actions that need it do nothing.
 struct ClipMenuActionServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
@@ -73,7 +73,7 @@ struct ClipMenuActionServices {
     // application.
     std::function<void(const QString&)> pastePlainText;
     // The desktop's clipboard (the paste service's link is put there).
-    Pasteboard* pasteboard = nullptr;
+    SystemClipboard* systemClipboard = nullptr;
     // Files handed to other programs.
     TemporaryFiles* temporaryFiles = nullptr;
     PasteServiceClient* pasteService = nullptr;

@@ -80,8 +80,8 @@ QString ClipMenuActions::readClipText() const
 {
     if (!clipDict)
         return {};
-    PasteboardContent content;
-    for (QLatin1StringView type : {PasteboardType::String, PasteboardType::RTF}) {
+    ClipboardContent content;
+    for (QLatin1StringView type : {ClipboardType::String, ClipboardType::RTF}) {
         const auto found = clipDict->constFind(QString(type));
         if (found != clipDict->constEnd())
             content.setData(found.key(), found.value());
@@ -98,7 +98,7 @@ bool ClipMenuActions::needs(const char* what, bool available) const
 
 void ClipMenuActions::incrementActionUsedCount()
 {
-    ::incrementActionUsedCount(m_services.defaults);
+    ::incrementActionUsedCount(m_services.settings);
 }
 
 // ---------------------------------------------------------------------------
@@ -400,7 +400,7 @@ void ClipMenuActions::otherItemClicked()
     if (choice->alwaysOpenWith) {
         // The default for the type of the file the clip is handed over in.
         const QString type =
-            isImageClip() ? QString(PasteboardType::PNG) : QStringLiteral("public.plain-text");
+            isImageClip() ? QString(ClipboardType::PNG) : QStringLiteral("public.plain-text");
         m_services.workspace.setDefaultApplication(choice->application, type);
     }
     openClipWith(choice->application, false);
@@ -493,7 +493,7 @@ void ClipMenuActions::pinToFrontClip()
     // The text with the formatting of the clip's rich text when it reads.
     std::optional<AttributedText> formatted;
     if (clipDict) {
-        const auto rtf = clipDict->constFind(QString(PasteboardType::RTF));
+        const auto rtf = clipDict->constFind(QString(ClipboardType::RTF));
         if (rtf != clipDict->cend())
             formatted = AttributedText::fromRtf(*rtf);
     }
@@ -541,12 +541,12 @@ void ClipMenuActions::postToPastebinClicked()
                 showAlert(services->alert, QStringLiteral("Error"), result.failure);
                 return;
             }
-            if (services->pasteboard) {
-                PasteboardContent content;
-                content.setString(QString(PasteboardType::String), result.link);
-                services->pasteboard->writeContent(content);
+            if (services->systemClipboard) {
+                ClipboardContent content;
+                content.setString(QString(ClipboardType::String), result.link);
+                services->systemClipboard->writeContent(content);
             }
-            ::incrementActionUsedCount(services->defaults);
+            ::incrementActionUsedCount(services->settings);
         });
 }
 

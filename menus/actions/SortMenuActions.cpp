@@ -5,9 +5,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
-SortMenuActions::SortMenuActions(UserDefaults& defaults, NotificationCenter& notifications,
+SortMenuActions::SortMenuActions(Settings& settings, NotificationCenter& notifications,
                                  QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_notifications(notifications)
+    : QObject(parent), m_settings(settings), m_notifications(notifications)
 {}
 
 void SortMenuActions::sortAlphabeticaly()
@@ -27,8 +27,8 @@ void SortMenuActions::sortByPosition()
 
 void SortMenuActions::saveSortMenu(const QString& value)
 {
-    m_defaults.setString(DefaultsKey::SortMenu, value);
-    m_defaults.synchronize();
+    m_settings.setString(DefaultsKey::SortMenu, value);
+    m_settings.synchronize();
     m_notifications.post(QString(NotificationName::UpdateGUI),
                          QString(UpdateGUIMessage::UpdateSortMenu));
     m_notifications.post(QString(NotificationName::refreshMainMenu));

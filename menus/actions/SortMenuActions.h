@@ -4,7 +4,7 @@
 #include <QString>
 
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 
 // The three choices of how the clips of a clip set are ordered: each stores
 // its value in "SortMenu", writes the settings at once, then tells the clip
@@ -13,7 +13,7 @@ class UserDefaults;
 class SortMenuActions : public QObject {
     Q_OBJECT
 public:
-    SortMenuActions(UserDefaults& defaults, NotificationCenter& notifications,
+    SortMenuActions(Settings& settings, NotificationCenter& notifications,
                     QObject* parent = nullptr);
 
     void sortAlphabeticaly();
@@ -22,6 +22,6 @@ public:
     void saveSortMenu(const QString& value);
 
 private:
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     NotificationCenter& m_notifications;
 };

@@ -96,7 +96,7 @@ void ClipCloudLink::fileStored(const std::shared_ptr<Run>& run)
     }
     // The file is in the drive: the action has been used, whatever the link
     // does next.
-    incrementActionUsedCount(m_services.defaults);
+    incrementActionUsedCount(m_services.settings);
     requestCloudLink(run);
 }
 
@@ -136,13 +136,13 @@ void ClipCloudLink::storeCloudLink(const std::shared_ptr<Run>& run)
     if (m_services.expiry) {
         m_services.expiry->recordSharedLink(run->stored.fileUrl, run->expirationDate);
     } else {
-        QVariantList entries = m_services.defaults.arrayForKey(DefaultsKey::QzSharedLink);
+        QVariantList entries = m_services.settings.arrayForKey(DefaultsKey::QzSharedLink);
         entries.append(QVariantMap{
             {QStringLiteral("URL"), run->stored.fileUrl.toString(QUrl::FullyEncoded)},
             {QStringLiteral("ExpirationDate"), run->expirationDate},
         });
-        m_services.defaults.setArray(DefaultsKey::QzSharedLink, entries);
-        m_services.defaults.synchronize();
+        m_services.settings.setArray(DefaultsKey::QzSharedLink, entries);
+        m_services.settings.synchronize();
     }
 
     const QString link = run->link.link.toString(QUrl::FullyEncoded);

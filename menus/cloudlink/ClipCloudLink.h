@@ -14,13 +14,13 @@ class ClipStore;
 class DriveShare;
 class SharedLinkExpiry;
 class TemporaryFiles;
-class UserDefaults;
+class Settings;
 
 // The services a clip's link needs; none is owned. The drive and the expiry
 // may be null: without a drive no link is made (the user is told sharing
 // isn't set up), without the expiry the shared file is only listed.
 struct ClipCloudLinkServices {
-    UserDefaults& defaults;
+    Settings& settings;
     Alert& alert;
     ClipStore& store;
     TemporaryFiles& temporaryFiles;

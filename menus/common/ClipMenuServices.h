@@ -15,7 +15,7 @@ class ClipStore;
 class LinkPreviewFetcher;
 class NotificationCenter;
 class QMenu;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // The clip of a per-clip action menu, as the rows hand it over.
@@ -72,7 +72,7 @@ struct ClipMenuHooks {
 // The services of the clip menus; none is owned. The composition root makes
 // one for the whole run.
 struct ClipMenuServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Workspace& workspace;
     Alert& alert;

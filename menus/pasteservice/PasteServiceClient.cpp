@@ -37,8 +37,8 @@ QString excerpt(const QByteArray& body)
 
 } // namespace
 
-PasteServiceClient::PasteServiceClient(UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+PasteServiceClient::PasteServiceClient(Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings)
 {}
 
 PasteServiceClient::~PasteServiceClient() = default;
@@ -52,12 +52,12 @@ QNetworkAccessManager* PasteServiceClient::network()
 
 bool PasteServiceClient::hasDeveloperKey() const
 {
-    return !m_defaults.stringForKey(DefaultsKey::PastebinDeveloperKey).trimmed().isEmpty();
+    return !m_settings.stringForKey(DefaultsKey::PastebinDeveloperKey).trimmed().isEmpty();
 }
 
 QUrl PasteServiceClient::postAddress(QString* problem) const
 {
-    QString text = m_defaults.stringForKey(DefaultsKey::PastebinAPIAddress).trimmed();
+    QString text = m_settings.stringForKey(DefaultsKey::PastebinAPIAddress).trimmed();
     if (text.isEmpty())
         text = QString::fromLatin1(kDefaultAddress);
     return secureServiceAddress(text, QStringLiteral("paste service"), problem);
@@ -68,11 +68,11 @@ QByteArray PasteServiceClient::formBody(const QString& text, const QString& form
 {
     QString pasteName = name;
     if (pasteName.isEmpty()) {
-        const QVariant title = m_defaults.object(DefaultsKey::quickPasteTitle);
+        const QVariant title = m_settings.object(DefaultsKey::quickPasteTitle);
         pasteName = title.typeId() == QMetaType::QString ? title.toString()
                                                          : QString::fromLatin1(kDefaultPasteName);
     }
-    const bool makePrivate = m_defaults.boolForKey(DefaultsKey::SwitchState);
+    const bool makePrivate = m_settings.boolForKey(DefaultsKey::SwitchState);
     const QList<QByteArray> fields{
         field("api_option", QStringLiteral("paste")),
         field("api_user_key", QString()),
@@ -80,7 +80,7 @@ QByteArray PasteServiceClient::formBody(const QString& text, const QString& form
         field("api_paste_name", pasteName),
         field("api_paste_expire_date", QStringLiteral("N")),
         field("api_paste_format", format.isEmpty() ? QStringLiteral("text") : format),
-        field("api_dev_key", m_defaults.stringForKey(DefaultsKey::PastebinDeveloperKey).trimmed()),
+        field("api_dev_key", m_settings.stringForKey(DefaultsKey::PastebinDeveloperKey).trimmed()),
         field("api_paste_code", text),
     };
     return fields.join('&');

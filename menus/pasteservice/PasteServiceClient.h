@@ -7,7 +7,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class UserDefaults;
+class Settings;
 
 // What one post gave: the address of the new paste, or why there is none.
 // Exactly one of the two is set.
@@ -38,7 +38,7 @@ public:
     // Longer answers are not a paste's address.
     static constexpr qint64 kMaxReplyBytes = 8192;
 
-    explicit PasteServiceClient(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit PasteServiceClient(Settings& settings, QObject* parent = nullptr);
     ~PasteServiceClient() override;
 
     // Sends the text as a new paste; an empty format means "text", an empty
@@ -60,7 +60,7 @@ public:
 private:
     void finish(const Completion& completion, const PasteServiceResult& result);
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     // Made for the first request: a network access manager loads plugins.
     QNetworkAccessManager* network();
     QNetworkAccessManager* m_network = nullptr;

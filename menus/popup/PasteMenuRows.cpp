@@ -21,8 +21,8 @@ PasteMenuRows::~PasteMenuRows() = default;
 
 void PasteMenuRows::readAhead()
 {
-    m_prefetcher->prefetch(ClipSetPopupMenu::rowLimit(m_services.defaults),
-                           m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip));
+    m_prefetcher->prefetch(ClipSetPopupMenu::rowLimit(m_services.settings),
+                           m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip));
 }
 
 void PasteMenuRows::menuClosed()
@@ -32,7 +32,7 @@ void PasteMenuRows::menuClosed()
 
 QAction* PasteMenuRows::makeRow(const Clip& clip, int index, int setNumber, QObject* parent)
 {
-    const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    const bool showPassword = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     PopupClipRow::Content content = m_prefetcher->content(clip, showPassword);
     const bool largePicture = !content && clip.isStored() && m_services.openReader &&
                               clip.category == ClipKind::Image &&

@@ -95,7 +95,7 @@ PopupClipRow::Content PopupClipRow::readContent(const Clip& clip,
                                                 const ClipMenuServices& services)
 {
     return std::make_shared<const PopupClipRowContent>(PopupClipRowContent::read(
-        clip, clip.clipDictionary(), services.defaults.boolForKey(DefaultsKey::ShowPasswordClip)));
+        clip, clip.clipDictionary(), services.settings.boolForKey(DefaultsKey::ShowPasswordClip)));
 }
 
 PopupClipRow::~PopupClipRow()
@@ -128,9 +128,9 @@ void PopupClipRow::build(const Clip& clip, int setNumber)
     m_numberLabel = clipsetName == ClipSetName::History
                         ? QString::number(index)
                         : QStringLiteral("%1.%2").arg(setNumber).arg(index);
-    const UserDefaults& defaults = m_services.defaults;
-    m_showTitle = defaults.boolForKey(DefaultsKey::ShowClipTitlePreview);
-    m_showTrigger = defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview);
+    const Settings& settings = m_services.settings;
+    m_showTitle = settings.boolForKey(DefaultsKey::ShowClipTitlePreview);
+    m_showTrigger = settings.boolForKey(DefaultsKey::ShowClipTriggerPreview);
 
     const PopupClipRowContent& content = *m_content;
     if (!content.dictionaryDropped)
@@ -156,7 +156,7 @@ void PopupClipRow::build(const Clip& clip, int setNumber)
             content.textPreview == PopupClipRowContent::TextPreview::Password
                 ? DefaultsKey::ShowPasswordClipPreview
                 : DefaultsKey::ShowTextClipPreview;
-        makeTextRow(content.shown, content.colourTriggers, defaults.boolForKey(previewKey),
+        makeTextRow(content.shown, content.colourTriggers, settings.boolForKey(previewKey),
                     content.previewText);
         return;
     }
@@ -166,7 +166,7 @@ void PopupClipRow::build(const Clip& clip, int setNumber)
 void PopupClipRow::makeImageRow()
 {
     itemType = QString(ClipKind::Image);
-    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    const int width = int(m_services.settings.integerForKey(DefaultsKey::ClipsMaxWidth));
     m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
                                         PopupClipRowView::kImageRowHeight),
                                   PopupClipRowView::ImageRow, &m_services);
@@ -201,7 +201,7 @@ void PopupClipRow::showPicture(const PopupClipRowContent& decoded)
         return;
     m_pictureSize = decoded.pictureSize;
     m_view->setThumbnail(decoded.thumbnail);
-    if (m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview) &&
+    if (m_services.settings.boolForKey(DefaultsKey::ShowImageClipPreview) &&
         !decoded.preview.isNull()) {
         actImage = decoded.preview;
         m_view->isShowImgPreview = true;
@@ -212,7 +212,7 @@ void PopupClipRow::showPicture(const PopupClipRowContent& decoded)
 void PopupClipRow::makeTextRow(const QString& shown, bool colourTriggers, bool previewOn,
                                const QString& previewText)
 {
-    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    const int width = int(m_services.settings.integerForKey(DefaultsKey::ClipsMaxWidth));
     m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
                                         PopupClipRowView::kTextRowHeight),
                                   PopupClipRowView::TextRow, &m_services);
@@ -233,7 +233,7 @@ void PopupClipRow::makeTextRow(const QString& shown, bool colourTriggers, bool p
 void PopupClipRow::makeLinkRow(const QString& link)
 {
     linkText = link;
-    const int width = int(m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth));
+    const int width = int(m_services.settings.integerForKey(DefaultsKey::ClipsMaxWidth));
     m_view = new PopupClipRowView(QRect(0, 0, (width > 0 ? width : kDefaultClipWidth) + kExtraWidth,
                                         PopupClipRowView::kTextRowHeight),
                                   PopupClipRowView::LinkRow, &m_services);
@@ -241,7 +241,7 @@ void PopupClipRow::makeLinkRow(const QString& link)
     m_view->setTitleText(leadingCharacters(link, kMaxLinkText));
     m_view->menuType = PopupClipRowView::LinkRow;
     itemType = QString(ClipKind::URL);
-    if (m_services.defaults.boolForKey(DefaultsKey::ShowURLClipPreview)) {
+    if (m_services.settings.boolForKey(DefaultsKey::ShowURLClipPreview)) {
         m_view->isShowURLPreview = true;
         m_view->setUpURLPreview();
     }

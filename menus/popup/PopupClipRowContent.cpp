@@ -71,7 +71,7 @@ PopupClipRowContent PopupClipRowContent::read(const Clip& clip, const ClipDictio
     content.dictionary = dictionary;
     auto has = [&](QLatin1StringView type) { return dictionary.contains(QString(type)); };
     auto bytes = [&](QLatin1StringView type) { return dictionary.value(QString(type)); };
-    const bool concealed = has(PasteboardType::Concealed);
+    const bool concealed = has(ClipboardType::Concealed);
 
     // A password is masked on every row while its setting is off.
     if (concealed && !showPasswordClip) {
@@ -80,17 +80,17 @@ PopupClipRowContent PopupClipRowContent::read(const Clip& clip, const ClipDictio
         content.textRow(masked, masked, false, masked, TextPreview::Password);
         return content;
     }
-    if (has(PasteboardType::TIFF)) {
-        content.pictureRow(bytes(PasteboardType::TIFF));
+    if (has(ClipboardType::TIFF)) {
+        content.pictureRow(bytes(ClipboardType::TIFF));
         return content;
     }
-    if (has(PasteboardType::PNG)) {
-        content.pictureRow(bytes(PasteboardType::PNG));
+    if (has(ClipboardType::PNG)) {
+        content.pictureRow(bytes(ClipboardType::PNG));
         return content;
     }
-    if (has(PasteboardType::FileURL)) {
+    if (has(ClipboardType::FileURL)) {
         const QUrl url =
-            QUrl::fromEncoded(bytes(PasteboardType::FileURL).trimmed(), QUrl::StrictMode);
+            QUrl::fromEncoded(bytes(ClipboardType::FileURL).trimmed(), QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
             return content;
         const QString text = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
@@ -110,17 +110,17 @@ void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dicti
     auto bytes = [&](QLatin1StringView type) { return dictionary.value(QString(type)); };
     const bool isLink = clip.category == QString(ClipKind::URL);
 
-    if (has(PasteboardType::WebCustomData) && has(PasteboardType::String)) {
+    if (has(ClipboardType::WebCustomData) && has(ClipboardType::String)) {
         bool hasImage = false;
-        if (has(PasteboardType::HTML)) {
-            if (const std::optional<QString> html = utf8Text(bytes(PasteboardType::HTML))) {
+        if (has(ClipboardType::HTML)) {
+            if (const std::optional<QString> html = utf8Text(bytes(ClipboardType::HTML))) {
                 if (HtmlReader::firstImageSource(html->toUtf8()))
                     hasImage = true;
                 else
                     qDebug().noquote() << "error parsing document";
             }
         }
-        if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String));
+        if (const std::optional<QString> s = utf8Text(bytes(ClipboardType::String));
             s && hasImage) {
             const QString fixed =
                 QString::fromLatin1(s->isEmpty() ? kImageTitle : kTextAndImageTitle);
@@ -133,8 +133,8 @@ void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dicti
         }
     }
 
-    if (has(PasteboardType::String)) {
-        if (const std::optional<QString> s = utf8Text(bytes(PasteboardType::String))) {
+    if (has(ClipboardType::String)) {
+        if (const std::optional<QString> s = utf8Text(bytes(ClipboardType::String))) {
             QString textTitle;
             if (!clip.clipText.isNull()) {
                 const QStringList parts = clip.clipText.split(QLatin1Char('\r'));
@@ -155,14 +155,14 @@ void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dicti
                         concealed ? TextPreview::Password : TextPreview::Text);
                 return;
             }
-            if (!has(PasteboardType::RTFD) && !has(PasteboardType::URL) &&
-                !has(PasteboardType::HTML))
+            if (!has(ClipboardType::RTFD) && !has(ClipboardType::URL) &&
+                !has(ClipboardType::HTML))
                 return;
         }
     }
 
-    if (has(PasteboardType::RTF)) {
-        if (const std::optional<QString> r = utf8Text(bytes(PasteboardType::RTF))) {
+    if (has(ClipboardType::RTF)) {
+        if (const std::optional<QString> r = utf8Text(bytes(ClipboardType::RTF))) {
             clipAttr = *r;
             attrSource = TextSource::Rtf;
             title = cleanedTitle(clip.clipText);
@@ -174,15 +174,15 @@ void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dicti
             return;
         }
     }
-    if (has(PasteboardType::RTFD) && pictureRow(bytes(PasteboardType::RTFD)))
+    if (has(ClipboardType::RTFD) && pictureRow(bytes(ClipboardType::RTFD)))
         return;
-    if (has(PasteboardType::URL)) {
-        if (const std::optional<QString> link = utf8Text(bytes(PasteboardType::URL)))
+    if (has(ClipboardType::URL)) {
+        if (const std::optional<QString> link = utf8Text(bytes(ClipboardType::URL)))
             linkRow(*link);
         return;
     }
-    if (has(PasteboardType::HTML)) {
-        if (const std::optional<QString> h = utf8Text(bytes(PasteboardType::HTML))) {
+    if (has(ClipboardType::HTML)) {
+        if (const std::optional<QString> h = utf8Text(bytes(ClipboardType::HTML))) {
             clipAttr = *h;
             attrSource = TextSource::Html;
             title = cleanedTitle(clip.clipText);

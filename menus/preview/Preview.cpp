@@ -179,7 +179,7 @@ void Preview::loadContent()
     const Clip clip = *item;
     const bool withoutTrigger = !m_withTrigger;
     const bool showPasswordClip =
-        m_services && m_services->defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+        m_services && m_services->settings.boolForKey(DefaultsKey::ShowPasswordClip);
     std::function<std::unique_ptr<ClipStoreReader>()> openReader;
     if (m_services && clip.isStored())
         openReader = m_services->openReader;

@@ -117,10 +117,10 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
     const QString& category = clip.category;
     const QList<QUrl> files = Clip::fileURLs(dictionary);
     const std::optional<QString> plain =
-        utf8Text(Clip::data(dictionary, Clip::textPasteboardTypes()));
+        utf8Text(Clip::data(dictionary, Clip::textClipboardTypes()));
 
     const bool masked =
-        !showPasswordClip && Clip::data(dictionary, {QString(PasteboardType::Concealed)});
+        !showPasswordClip && Clip::data(dictionary, {QString(ClipboardType::Concealed)});
     std::optional<QString> richText;
     if (masked) {
         // A password shows nothing of itself while the setting is off.
@@ -161,12 +161,12 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
         else
             showFileList(content, files);
     } else if (const std::optional<QByteArray> rtf =
-                   Clip::data(dictionary, Clip::rtfPasteboardTypes());
+                   Clip::data(dictionary, Clip::rtfClipboardTypes());
                rtf && (richText = Rtf::plainText(*rtf))) {
         content.imageRemoved = true;
         content.text = *richText;
     } else if (const std::optional<QByteArray> html =
-                   Clip::data(dictionary, Clip::htmlPasteboardTypes())) {
+                   Clip::data(dictionary, Clip::htmlClipboardTypes())) {
         content.imageRemoved = true;
         content.text = Clip::plainTextOfHtml(*html);
         if (content.text.isEmpty() && withoutTrigger && plain && !plain->isEmpty())

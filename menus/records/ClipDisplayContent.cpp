@@ -80,23 +80,23 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
                                               bool showPasswordClip)
 {
     ClipDisplayContent content;
-    if (!showPasswordClip && dictionaryEntry(dictionary, PasteboardType::Concealed)) {
+    if (!showPasswordClip && dictionaryEntry(dictionary, ClipboardType::Concealed)) {
         content.source = Source::concealed;
         content.title = QString(MenuTitle::ConcealedClip);
         content.text = AttributedText::plain(*content.title);
         return content;
     }
-    if (const QByteArray* tiff = dictionaryEntry(dictionary, PasteboardType::TIFF)) {
+    if (const QByteArray* tiff = dictionaryEntry(dictionary, ClipboardType::TIFF)) {
         content.source = Source::tiff;
         content.pictureData = *tiff;
         return content;
     }
-    if (const QByteArray* png = dictionaryEntry(dictionary, PasteboardType::PNG)) {
+    if (const QByteArray* png = dictionaryEntry(dictionary, ClipboardType::PNG)) {
         content.source = Source::png;
         content.pictureData = *png;
         return content;
     }
-    if (const QByteArray* file = dictionaryEntry(dictionary, PasteboardType::FileURL)) {
+    if (const QByteArray* file = dictionaryEntry(dictionary, ClipboardType::FileURL)) {
         // Data that makes no URL ends the reading with nothing shown.
         if (!isAbsoluteURL(*file))
             return content;
@@ -105,7 +105,7 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = AttributedText::plain(*content.title);
         return content;
     }
-    if (const QByteArray* rtf = dictionaryEntry(dictionary, PasteboardType::RTF)) {
+    if (const QByteArray* rtf = dictionaryEntry(dictionary, ClipboardType::RTF)) {
         std::optional<AttributedText> text = AttributedText::fromRtf(*rtf);
         if (!text)
             return content;
@@ -114,7 +114,7 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = std::move(text);
         return content;
     }
-    if (const QByteArray* plain = dictionaryEntry(dictionary, PasteboardType::String)) {
+    if (const QByteArray* plain = dictionaryEntry(dictionary, ClipboardType::String)) {
         const std::optional<QString> text = utf8Text(*plain);
         if (!text) {
             content.source = Source::invalidText;
@@ -127,21 +127,21 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = AttributedText::plain(*text);
         return content;
     }
-    if (const QByteArray* rtfd = dictionaryEntry(dictionary, PasteboardType::RTFD)) {
+    if (const QByteArray* rtfd = dictionaryEntry(dictionary, ClipboardType::RTFD)) {
         content.source = Source::rtfd;
         content.pictureData = *rtfd;
         return content;
     }
-    if (const QByteArray* pdf = dictionaryEntry(dictionary, PasteboardType::PDF)) {
+    if (const QByteArray* pdf = dictionaryEntry(dictionary, ClipboardType::PDF)) {
         content.source = Source::pdf;
         content.pictureData = *pdf;
         return content;
     }
-    if (const QByteArray* url = dictionaryEntry(dictionary, PasteboardType::URL)) {
+    if (const QByteArray* url = dictionaryEntry(dictionary, ClipboardType::URL)) {
         readVerbatim(content, *url, Source::webURL);
         return content;
     }
-    if (const QByteArray* html = dictionaryEntry(dictionary, PasteboardType::HTML)) {
+    if (const QByteArray* html = dictionaryEntry(dictionary, ClipboardType::HTML)) {
         readVerbatim(content, *html, Source::html);
         return content;
     }

@@ -51,9 +51,9 @@ std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QStri
 {
     if (data.isEmpty())
         return std::nullopt;
-    if (type == PasteboardType::PDF)
+    if (type == ClipboardType::PDF)
         return pdf(data);
-    if (type == PasteboardType::RTFD) {
+    if (type == ClipboardType::RTFD) {
         const std::optional<FlatRtfd::Picture> attached = FlatRtfd::firstPicture(data);
         if (!attached)
             return std::nullopt;
@@ -64,14 +64,14 @@ std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QStri
 
 std::optional<ClipPicture> ClipPicture::render(const ClipDictionary& dictionary)
 {
-    static const QList<QString> order{QString(PasteboardType::TIFF),
-                                      QString(PasteboardType::PNG),
+    static const QList<QString> order{QString(ClipboardType::TIFF),
+                                      QString(ClipboardType::PNG),
                                       QString(kJpeg),
                                       QString(kHeic),
                                       QString(kGif),
                                       QString(kBmp),
-                                      QString(PasteboardType::PDF),
-                                      QString(PasteboardType::RTFD)};
+                                      QString(ClipboardType::PDF),
+                                      QString(ClipboardType::RTFD)};
     for (const QString& type : order) {
         const auto it = dictionary.constFind(type);
         if (it == dictionary.cend())

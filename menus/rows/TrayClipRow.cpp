@@ -32,9 +32,9 @@ public:
     QPointer<TrayClipRow> item;
 };
 
-int rowWidth(const UserDefaults& defaults)
+int rowWidth(const Settings& settings)
 {
-    const qint64 width = defaults.integerForKey(DefaultsKey::ClipsMaxWidth);
+    const qint64 width = settings.integerForKey(DefaultsKey::ClipsMaxWidth);
     return width > 0 ? int(width) : kDefaultRowWidth;
 }
 
@@ -72,7 +72,7 @@ TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
     : TrayClipRow(
           clip, tag, background,
           std::make_shared<TrayClipRowContent>(TrayClipRowContent::read(
-              clip, tag, services.defaults.boolForKey(DefaultsKey::ShowPasswordClip), false)),
+              clip, tag, services.settings.boolForKey(DefaultsKey::ShowPasswordClip), false)),
           services, parent)
 {}
 
@@ -105,7 +105,7 @@ void TrayClipRow::setTag(int tag, const QString& label)
 void TrayClipRow::configure()
 {
     const TrayClipRowContent& content = *m_content;
-    const int width = rowWidth(m_services.defaults);
+    const int width = rowWidth(m_services.settings);
     const int rowTag = tag();
     switch (content.kind) {
     case TrayClipRowContent::Kind::Password:
@@ -116,7 +116,7 @@ void TrayClipRow::configure()
     case TrayClipRowContent::Kind::Picture:
         isImgFlag = true;
         clipTitle.clear();
-        isShowImgPreview = m_services.defaults.boolForKey(DefaultsKey::ShowImageClipPreview);
+        isShowImgPreview = m_services.settings.boolForKey(DefaultsKey::ShowImageClipPreview);
         m_view = new TrayClipRowView(width, clipdb, rowTag, QString(), true, &m_services);
         applyPicture();
         break;
@@ -152,8 +152,8 @@ std::optional<TriggerTitle> TrayClipRow::previewTitle() const
     if (!clipdb)
         return std::nullopt;
     return triggerTitle(clipdb->triggerTitle, clipdb->trigger,
-                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTitlePreview),
-                        m_services.defaults.boolForKey(DefaultsKey::ShowClipTriggerPreview),
+                        m_services.settings.boolForKey(DefaultsKey::ShowClipTitlePreview),
+                        m_services.settings.boolForKey(DefaultsKey::ShowClipTriggerPreview),
                         m_content->rowText);
 }
 
@@ -317,7 +317,7 @@ QString TrayClipRow::fittedTitle() const
     QString text = m_view->titleText();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QFontMetrics metrics(m_view->font());
-    const int limit = rowWidth(m_services.defaults);
+    const int limit = rowWidth(m_services.settings);
     // Character by character as the user sees them: an emoji, a flag or a
     // letter with its accents is kept or dropped whole.
     QString result;

@@ -15,7 +15,7 @@ constexpr QLatin1StringView kHeic{"public.heic"};
 
 QStringList pictureTypes()
 {
-    return {QString(PasteboardType::TIFF), QString(PasteboardType::PNG), QString(kJpeg),
+    return {QString(ClipboardType::TIFF), QString(ClipboardType::PNG), QString(kJpeg),
             QString(kHeic)};
 }
 
@@ -96,7 +96,7 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
     // title shows, while its content stays for the row's own actions.
     Q_UNUSED(tag);
     const bool masked =
-        !showPasswordClip && Clip::data(dictionary, {QString(PasteboardType::Concealed)});
+        !showPasswordClip && Clip::data(dictionary, {QString(ClipboardType::Concealed)});
 
     if (!masked && Clip::hasImage(dictionary)) {
         content.kind = Kind::Picture;
@@ -130,14 +130,14 @@ void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
         return;
     }
     if (const std::optional<QString> text =
-            utf8Text(Clip::data(dictionary, Clip::textPasteboardTypes()))) {
+            utf8Text(Clip::data(dictionary, Clip::textClipboardTypes()))) {
         content.kind = Kind::Text;
         content.value = *text;
         content.itemTitle = clip.title;
         return;
     }
     if (const std::optional<QByteArray> rtf =
-            Clip::data(dictionary, Clip::rtfPasteboardTypes())) {
+            Clip::data(dictionary, Clip::rtfClipboardTypes())) {
         if (const std::optional<QString> text = Rtf::plainText(*rtf)) {
             content.kind = Kind::RichText;
             content.value = *text;
@@ -146,7 +146,7 @@ void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
         }
     }
     if (const std::optional<QString> text =
-            htmlText(Clip::data(dictionary, Clip::htmlPasteboardTypes()))) {
+            htmlText(Clip::data(dictionary, Clip::htmlClipboardTypes()))) {
         content.kind = Kind::Html;
         content.value = *text;
         content.itemTitle = clip.title;

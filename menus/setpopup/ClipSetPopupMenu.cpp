@@ -81,7 +81,7 @@ ClipSetPopupMenu::~ClipSetPopupMenu()
 
 void ClipSetPopupMenu::readStatus()
 {
-    const UserDefaults& d = m_services.defaults;
+    const Settings& d = m_services.settings;
     copyOfAllKeyStatus = d.boolForKey(DefaultsKey::ShowCopyOffAllKey);
     copyCCStatus = d.boolForKey(DefaultsKey::ShowCMDCCMenu);
     ctrlOptionCStatus = d.boolForKey(DefaultsKey::ShowCTRLOptionCMenu);
@@ -154,7 +154,7 @@ bool ClipSetPopupMenu::showWindow(const QPoint& at)
 
 void ClipSetPopupMenu::showCopyMenu()
 {
-    if (!m_services.pasteboard.string(QString(PasteboardType::String)))
+    if (!m_services.systemClipboard.string(QString(ClipboardType::String)))
         return;
     addHeader(QStringLiteral("Tessarine \nCopy To Clip Set"), QStringLiteral("Copy To Clip Set"),
               &ClipSetPopupMenu::copyTextHeaderAction);
@@ -179,16 +179,16 @@ void ClipSetPopupMenu::showCopyMenu()
     });
 }
 
-int ClipSetPopupMenu::rowLimit(const UserDefaults& defaults)
+int ClipSetPopupMenu::rowLimit(const Settings& settings)
 {
-    const qint64 limit = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const qint64 limit = settings.integerForKey(DefaultsKey::ClipsLimit);
     return limit > 0 ? int(std::min<qint64>(limit, std::numeric_limits<int>::max()))
                      : kDefaultRowLimit;
 }
 
 void ClipSetPopupMenu::showPasteMenu()
 {
-    const int limit = rowLimit(m_services.defaults);
+    const int limit = rowLimit(m_services.settings);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
               QStringLiteral("Paste From Clip Set"), &ClipSetPopupMenu::pasteTextHeaderAction);
     ClipStore& store = m_services.store;

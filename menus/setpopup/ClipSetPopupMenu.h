@@ -15,22 +15,22 @@
 
 class ClipStore;
 class HotKeyCenter;
-class Pasteboard;
+class SystemClipboard;
 class QAction;
 class QKeyEvent;
 class RunLoopLocalEventMonitor;
 class QMenu;
 class QTimer;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // What the pop-up clip-set menus work with; none is owned.
 struct ClipSetPopupMenuServices {
-    UserDefaults& defaults;
+    Settings& settings;
     ClipStore& store;
     Workspace& workspace;
     // The desktop's clipboard: the copy menu opens only over a plain text.
-    Pasteboard& pasteboard;
+    SystemClipboard& systemClipboard;
     // Tells which combination a key press in the open menu stands for (by
     // key position and layout, as the hot keys are matched); null: the
     // key's letter as Qt reports it.
@@ -100,7 +100,7 @@ public:
 
     // How many rows the paste menu shows of a clip set: the setting
     // "ClipsLimit", else kDefaultRowLimit.
-    static int rowLimit(const UserDefaults& defaults);
+    static int rowLimit(const Settings& settings);
 
     // The clip sets in menu order: "History", "Favorites", then the others
     // oldest first; and their numbers ("History" 0, the others from 1).

@@ -36,13 +36,13 @@ QByteArray storedBytes(const ClipFileSource& source, ClipFileFormat::Kind kind)
     case ClipFileFormat::Kind::PlainText:
         return source.text.toUtf8();
     case ClipFileFormat::Kind::RichText:
-        return source.clipDict.value(QString(PasteboardType::RTF));
+        return source.clipDict.value(QString(ClipboardType::RTF));
     case ClipFileFormat::Kind::Html:
-        return source.clipDict.value(QString(PasteboardType::HTML));
+        return source.clipDict.value(QString(ClipboardType::HTML));
     case ClipFileFormat::Kind::Pdf:
-        return source.clipDict.value(QString(PasteboardType::PDF));
+        return source.clipDict.value(QString(ClipboardType::PDF));
     case ClipFileFormat::Kind::Svg:
-        return source.clipDict.value(QString(PasteboardType::SVG));
+        return source.clipDict.value(QString(ClipboardType::SVG));
     case ClipFileFormat::Kind::Image:
         break;
     }
@@ -68,15 +68,15 @@ QList<ClipFileFormat> clipFileFormats(const ClipFileSource& source)
     if (!source.text.isEmpty())
         formats.append(
             format(Kind::PlainText, QStringLiteral("Plain Text"), {QStringLiteral("txt")}));
-    if (has(source.clipDict, PasteboardType::RTF))
+    if (has(source.clipDict, ClipboardType::RTF))
         formats.append(
             format(Kind::RichText, QStringLiteral("Rich Text"), {QStringLiteral("rtf")}));
-    if (has(source.clipDict, PasteboardType::HTML))
+    if (has(source.clipDict, ClipboardType::HTML))
         formats.append(format(Kind::Html, QStringLiteral("Web Page"),
                               {QStringLiteral("html"), QStringLiteral("htm")}));
-    if (has(source.clipDict, PasteboardType::PDF))
+    if (has(source.clipDict, ClipboardType::PDF))
         formats.append(format(Kind::Pdf, QStringLiteral("PDF Document"), {QStringLiteral("pdf")}));
-    if (has(source.clipDict, PasteboardType::SVG))
+    if (has(source.clipDict, ClipboardType::SVG))
         formats.append(format(Kind::Svg, QStringLiteral("SVG Image"), {QStringLiteral("svg")}));
     return formats;
 }

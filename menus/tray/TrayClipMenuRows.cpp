@@ -27,7 +27,7 @@ QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colo
     // clip set's submenu is a plain menu.
     if (!qobject_cast<TrayClipMenu*>(menu))
         ClipRowKeys::installOn(menu);
-    const bool showPassword = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    const bool showPassword = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     if (ClipRowPrefetcher::Content content = m_prefetcher->content(clip, showPassword))
         return new TrayClipRow(clip, tag, colour, content, m_services, menu);
     auto* row = new TrayClipRow(clip, tag, colour, m_services, menu);
@@ -51,7 +51,7 @@ std::optional<std::vector<Clip>> TrayClipMenuRows::preparedClips(const ClipSet& 
 void TrayClipMenuRows::prefetchFor(TrayController& controller)
 {
     ClipRowPrefetcher::Request request;
-    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    request.showPasswordClip = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     QSet<qint64> shown;
     const std::vector<Clip>& clips = controller.mainMenuClips().clips();
     for (int i = 0; i < controller.loadedItems && i < int(clips.size()); ++i)
@@ -79,7 +79,7 @@ void TrayClipMenuRows::prefetchNextPage(TrayController& controller)
         return;
     }
     ClipRowPrefetcher::Request request;
-    request.showPasswordClip = m_services.defaults.boolForKey(DefaultsKey::ShowPasswordClip);
+    request.showPasswordClip = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     for (const Clip& clip : controller.nextMainMenuPage()) {
         if (clip.isStored())
             request.historyClipIds.append(clip.id());

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-QStringList PasteboardContent::types() const
+QStringList ClipboardContent::types() const
 {
     QStringList types;
     types.reserve(m_entries.size());
@@ -11,12 +11,12 @@ QStringList PasteboardContent::types() const
     return types;
 }
 
-bool PasteboardContent::hasType(const QString& type) const
+bool ClipboardContent::hasType(const QString& type) const
 {
     return indexOf(type) >= 0;
 }
 
-std::optional<QByteArray> PasteboardContent::data(const QString& type) const
+std::optional<QByteArray> ClipboardContent::data(const QString& type) const
 {
     const qsizetype index = indexOf(type);
     if (index < 0)
@@ -24,7 +24,7 @@ std::optional<QByteArray> PasteboardContent::data(const QString& type) const
     return m_entries.at(index).second;
 }
 
-std::optional<QString> PasteboardContent::string(const QString& type) const
+std::optional<QString> ClipboardContent::string(const QString& type) const
 {
     const std::optional<QByteArray> bytes = data(type);
     if (!bytes || !isValidUtf8(*bytes))
@@ -32,7 +32,7 @@ std::optional<QString> PasteboardContent::string(const QString& type) const
     return QString::fromUtf8(*bytes);
 }
 
-qint64 PasteboardContent::byteCount() const
+qint64 ClipboardContent::byteCount() const
 {
     qint64 total = 0;
     for (const Entry& entry : m_entries)
@@ -40,7 +40,7 @@ qint64 PasteboardContent::byteCount() const
     return total;
 }
 
-void PasteboardContent::setData(const QString& type, const QByteArray& data)
+void ClipboardContent::setData(const QString& type, const QByteArray& data)
 {
     const qsizetype index = indexOf(type);
     if (index >= 0)
@@ -49,12 +49,12 @@ void PasteboardContent::setData(const QString& type, const QByteArray& data)
         m_entries.append({type, data});
 }
 
-void PasteboardContent::setString(const QString& type, const QString& text)
+void ClipboardContent::setString(const QString& type, const QString& text)
 {
     setData(type, text.toUtf8());
 }
 
-bool PasteboardContent::remove(const QString& type)
+bool ClipboardContent::remove(const QString& type)
 {
     const qsizetype index = indexOf(type);
     if (index < 0)
@@ -63,7 +63,7 @@ bool PasteboardContent::remove(const QString& type)
     return true;
 }
 
-qsizetype PasteboardContent::indexOf(const QString& type) const
+qsizetype ClipboardContent::indexOf(const QString& type) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).first == type)

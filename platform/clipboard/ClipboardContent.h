@@ -11,11 +11,11 @@
 // The representations of one copy: type identifier to raw bytes, at most one
 // entry per type, in the order they were set (a write offers them in that
 // order). A type may carry empty data (the marker types usually do).
-class PasteboardContent {
+class ClipboardContent {
 public:
     using Entry = std::pair<QString, QByteArray>;
 
-    PasteboardContent() = default;
+    ClipboardContent() = default;
 
     bool isEmpty() const { return m_entries.isEmpty(); }
     qsizetype size() const { return m_entries.size(); }
@@ -35,8 +35,8 @@ public:
     bool remove(const QString& type);
     void clear() { m_entries.clear(); }
 
-    bool operator==(const PasteboardContent& other) const { return m_entries == other.m_entries; }
-    bool operator!=(const PasteboardContent& other) const { return !(*this == other); }
+    bool operator==(const ClipboardContent& other) const { return m_entries == other.m_entries; }
+    bool operator!=(const ClipboardContent& other) const { return !(*this == other); }
 
 private:
     qsizetype indexOf(const QString& type) const;

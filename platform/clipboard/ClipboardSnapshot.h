@@ -5,10 +5,10 @@
 #include <QStringList>
 
 // What a pasteboard held at one change count, as read by readContents().
-struct PasteboardSnapshot {
+struct ClipboardSnapshot {
     // The change count this content belongs to; -1 when nothing was read.
     qint64 changeCount = -1;
-    PasteboardContent content;
+    ClipboardContent content;
     // False when reading was abandoned: the owner stopped answering, vanished
     // in the middle of a transfer or was replaced. An abandoned read of a
     // vanished or replaced owner has no content at all.

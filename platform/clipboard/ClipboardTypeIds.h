@@ -7,8 +7,8 @@
 // The type identifiers the platform layer itself knows: those it maps to and
 // from the desktop's own formats (X11 targets, MIME types). The layers above
 // name them through the shared vocabulary; the strings are the same. This
-// header is not included by Pasteboard.h so the two sets of names never meet.
-struct PasteboardTypeIds {
+// header is not included by SystemClipboard.h so the two sets of names never meet.
+struct ClipboardTypeIds {
     static constexpr const char* String = "public.utf8-plain-text";
     static constexpr const char* Html = "public.html";
     static constexpr const char* Rtf = "public.rtf";
@@ -32,11 +32,11 @@ struct PasteboardTypeIds {
     static constexpr const char* RemoteClipboard = "com.apple.is-remote-clipboard";
 };
 
-// A copy of several files keeps every file: the data of PasteboardTypeIds::FileUrl
+// A copy of several files keeps every file: the data of ClipboardTypeIds::FileUrl
 // is one absolute URL per line, lines separated by CR LF, with no trailing line
 // break (a single file gives exactly its URL).
-QList<QUrl> fileUrlsFromPasteboardData(const QByteArray& data);
-QByteArray pasteboardDataFromFileUrls(const QList<QUrl>& urls);
+QList<QUrl> fileUrlsFromClipboardData(const QByteArray& data);
+QByteArray clipboardDataFromFileUrls(const QList<QUrl>& urls);
 
 // Whether the type is one of the four marker types above.
-bool isPasteboardMarkerType(const QString& type);
+bool isClipboardMarkerType(const QString& type);

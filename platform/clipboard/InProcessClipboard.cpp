@@ -3,31 +3,31 @@
 #include <QPointer>
 #include <QTimer>
 
-InProcessPasteboard::InProcessPasteboard(const QString& name, QObject* parent)
-    : Pasteboard(parent), m_name(name)
+InProcessClipboard::InProcessClipboard(const QString& name, QObject* parent)
+    : SystemClipboard(parent), m_name(name)
 {}
 
-InProcessPasteboard::~InProcessPasteboard() = default;
+InProcessClipboard::~InProcessClipboard() = default;
 
-PasteboardSnapshot InProcessPasteboard::currentSnapshot() const
+ClipboardSnapshot InProcessClipboard::currentSnapshot() const
 {
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     snapshot.changeCount = m_changeCount;
     snapshot.content = m_content;
     snapshot.ownContent = true;
     return snapshot;
 }
 
-void InProcessPasteboard::readContents(QObject* context, SnapshotHandler handler)
+void InProcessClipboard::readContents(QObject* context, SnapshotHandler handler)
 {
-    QPointer<InProcessPasteboard> self(this);
+    QPointer<InProcessClipboard> self(this);
     QTimer::singleShot(0, context, [self, handler = std::move(handler)] {
         if (self)
             handler(self->currentSnapshot());
     });
 }
 
-qint64 InProcessPasteboard::clearContents()
+qint64 InProcessClipboard::clearContents()
 {
     m_content.clear();
     ++m_changeCount;
@@ -36,7 +36,7 @@ qint64 InProcessPasteboard::clearContents()
     return m_changeCount;
 }
 
-qint64 InProcessPasteboard::writeContent(const PasteboardContent& content)
+qint64 InProcessClipboard::writeContent(const ClipboardContent& content)
 {
     m_content = content;
     ++m_changeCount;
@@ -45,7 +45,7 @@ qint64 InProcessPasteboard::writeContent(const PasteboardContent& content)
     return m_changeCount;
 }
 
-void InProcessPasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+void InProcessClipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                                             FetchHandler handler)
 {
     Q_UNUSED(changeCount);

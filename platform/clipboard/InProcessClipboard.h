@@ -4,26 +4,26 @@
 
 // A private named pasteboard: lives in this process only, so everything on it
 // is immediate. No other program can fetch from it.
-class InProcessPasteboard : public Pasteboard {
+class InProcessClipboard : public SystemClipboard {
     Q_OBJECT
 public:
-    explicit InProcessPasteboard(const QString& name, QObject* parent = nullptr);
-    ~InProcessPasteboard() override;
+    explicit InProcessClipboard(const QString& name, QObject* parent = nullptr);
+    ~InProcessClipboard() override;
 
     QString name() const override { return m_name; }
     qint64 changeCount() const override { return m_changeCount; }
-    PasteboardSnapshot currentSnapshot() const override;
+    ClipboardSnapshot currentSnapshot() const override;
     void readContents(QObject* context, SnapshotHandler handler) override;
     void setConcealedDataFetched(bool fetched) override { m_concealedDataFetched = fetched; }
     bool isConcealedDataFetched() const override { return m_concealedDataFetched; }
     qint64 clearContents() override;
-    qint64 writeContent(const PasteboardContent& content) override;
+    qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
 
 private:
     QString m_name;
     qint64 m_changeCount = 0;
-    PasteboardContent m_content;
+    ClipboardContent m_content;
     bool m_concealedDataFetched = false;
 };

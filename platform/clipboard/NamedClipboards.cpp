@@ -2,14 +2,14 @@
 
 #include "platform/clipboard/InProcessClipboard.h"
 
-NamedPasteboards::NamedPasteboards(QObject* parent) : QObject(parent) {}
+NamedClipboards::NamedClipboards(QObject* parent) : QObject(parent) {}
 
-NamedPasteboards::~NamedPasteboards() = default;
+NamedClipboards::~NamedClipboards() = default;
 
-Pasteboard* NamedPasteboards::pasteboard(const QString& name)
+SystemClipboard* NamedClipboards::systemClipboard(const QString& name)
 {
-    Pasteboard*& pasteboard = m_pasteboards[name];
-    if (!pasteboard)
-        pasteboard = new InProcessPasteboard(name, this);
-    return pasteboard;
+    SystemClipboard*& systemClipboard = m_clipboards[name];
+    if (!systemClipboard)
+        systemClipboard = new InProcessClipboard(name, this);
+    return systemClipboard;
 }

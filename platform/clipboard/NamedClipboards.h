@@ -4,19 +4,19 @@
 #include <QObject>
 #include <QString>
 
-class Pasteboard;
+class SystemClipboard;
 
 // The process's private named pasteboards, created on first use and kept for
 // the life of this object. Every caller asking for one name gets the same
 // pasteboard.
-class NamedPasteboards : public QObject {
+class NamedClipboards : public QObject {
     Q_OBJECT
 public:
-    explicit NamedPasteboards(QObject* parent = nullptr);
-    ~NamedPasteboards() override;
+    explicit NamedClipboards(QObject* parent = nullptr);
+    ~NamedClipboards() override;
 
-    Pasteboard* pasteboard(const QString& name);
+    SystemClipboard* systemClipboard(const QString& name);
 
 private:
-    QHash<QString, Pasteboard*> m_pasteboards;
+    QHash<QString, SystemClipboard*> m_clipboards;
 };

@@ -1,28 +1,28 @@
 #include "platform/clipboard/SystemClipboard.h"
 
-Pasteboard::Pasteboard(QObject* parent) : QObject(parent) {}
+SystemClipboard::SystemClipboard(QObject* parent) : QObject(parent) {}
 
-Pasteboard::~Pasteboard() = default;
+SystemClipboard::~SystemClipboard() = default;
 
-QStringList Pasteboard::types() const
+QStringList SystemClipboard::types() const
 {
-    const PasteboardSnapshot snapshot = currentSnapshot();
+    const ClipboardSnapshot snapshot = currentSnapshot();
     if (snapshot.changeCount != changeCount())
         return {};
     return snapshot.content.types();
 }
 
-std::optional<QByteArray> Pasteboard::data(const QString& type) const
+std::optional<QByteArray> SystemClipboard::data(const QString& type) const
 {
-    const PasteboardSnapshot snapshot = currentSnapshot();
+    const ClipboardSnapshot snapshot = currentSnapshot();
     if (snapshot.changeCount != changeCount())
         return std::nullopt;
     return snapshot.content.data(type);
 }
 
-std::optional<QString> Pasteboard::string(const QString& type) const
+std::optional<QString> SystemClipboard::string(const QString& type) const
 {
-    const PasteboardSnapshot snapshot = currentSnapshot();
+    const ClipboardSnapshot snapshot = currentSnapshot();
     if (snapshot.changeCount != changeCount())
         return std::nullopt;
     return snapshot.content.string(type);

@@ -17,14 +17,14 @@
 // blocks the caller: readContents() delivers it later on the caller's (GUI)
 // thread. The synchronous accessors answer from the content already read and
 // never wait.
-class Pasteboard : public QObject {
+class SystemClipboard : public QObject {
     Q_OBJECT
 public:
-    using SnapshotHandler = std::function<void(const PasteboardSnapshot&)>;
+    using SnapshotHandler = std::function<void(const ClipboardSnapshot&)>;
     using FetchHandler = std::function<void(bool fetched)>;
 
-    explicit Pasteboard(QObject* parent = nullptr);
-    ~Pasteboard() override;
+    explicit SystemClipboard(QObject* parent = nullptr);
+    ~SystemClipboard() override;
 
     virtual QString name() const = 0;
 
@@ -32,7 +32,7 @@ public:
 
     // The content as far as it has been read. Its changeCount equals
     // changeCount() once the current content is ready (isContentReady()).
-    virtual PasteboardSnapshot currentSnapshot() const = 0;
+    virtual ClipboardSnapshot currentSnapshot() const = 0;
     bool isContentReady() const { return currentSnapshot().changeCount == changeCount(); }
     // Shortcuts into currentSnapshot(); empty while the content isn't ready.
     QStringList types() const;
@@ -56,7 +56,7 @@ public:
     virtual qint64 clearContents() = 0;
     // Replaces the content by all these representations at once; this process
     // serves them from now on. Returns the new change count.
-    virtual qint64 writeContent(const PasteboardContent& content) = 0;
+    virtual qint64 writeContent(const ClipboardContent& content) = 0;
 
     // For a paste: calls the handler with true once another program has
     // fetched the content written at that change count, with false when the
@@ -76,5 +76,5 @@ Q_SIGNALS:
     // clipboard), in the order of the changes, also when a newer change
     // followed before the GUI thread got to it: a reader that keeps every copy
     // loses none while it is busy. Not emitted for this process's writes.
-    void contentRead(const PasteboardSnapshot& snapshot);
+    void contentRead(const ClipboardSnapshot& snapshot);
 };

@@ -17,36 +17,36 @@ namespace {
 
 struct PendingRead {
     QPointer<QObject> context;
-    Pasteboard::SnapshotHandler handler;
+    SystemClipboard::SnapshotHandler handler;
 };
 
 struct PendingFetch {
     qint64 changeCount = 0;
     QPointer<QObject> context;
-    Pasteboard::FetchHandler handler;
+    SystemClipboard::FetchHandler handler;
     QTimer* timer = nullptr;
 };
 
 // Whether an exited owner's content may be kept: a complete read of that very
 // copy, not concealed, not transient, with something in it.
-bool mayKeep(const PasteboardSnapshot& snapshot)
+bool mayKeep(const ClipboardSnapshot& snapshot)
 {
     return snapshot.complete && !snapshot.ownContent && !snapshot.concealed &&
-           !snapshot.content.hasType(QString::fromLatin1(PasteboardTypeIds::Transient)) &&
+           !snapshot.content.hasType(QString::fromLatin1(ClipboardTypeIds::Transient)) &&
            snapshot.content.byteCount() > 0;
 }
 
 } // namespace
 
-struct X11Pasteboard::Private {
+struct X11Clipboard::Private {
     // Shared with the two threads; every change of count and content happens
     // under the lock, so a read result is stored only for the count it was
     // made for.
     mutable std::mutex lock;
     std::atomic<qint64> changeCount{0};
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     std::atomic<bool> fetchConcealed{false};
-    std::atomic<qint64> maxBytes{X11Pasteboard::kDefaultSizeLimitMegabytes * 1024 * 1024};
+    std::atomic<qint64> maxBytes{X11Clipboard::kDefaultSizeLimitMegabytes * 1024 * 1024};
     std::atomic<int> timeoutMs{1000};
 
     // The read worker.
@@ -76,7 +76,7 @@ struct X11Pasteboard::Private {
     }
 };
 
-X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_unique<Private>())
+X11Clipboard::X11Clipboard(QObject* parent) : SystemClipboard(parent), d(std::make_unique<Private>())
 {
     d->snapshot.changeCount = 0;
 
@@ -91,7 +91,7 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
                 d->requestRead(count, owner);
             } else {
                 // Emptied: nothing to read.
-                d->snapshot = PasteboardSnapshot();
+                d->snapshot = ClipboardSnapshot();
                 d->snapshot.changeCount = count;
                 QMetaObject::invokeMethod(
                     this, [this, emptied = d->snapshot] { Q_EMIT contentRead(emptied); },
@@ -143,7 +143,7 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
             limits.fetchConcealed = d->fetchConcealed;
             // Read from the window that made this copy: once another has
             // taken the clipboard, this copy is gone (its own read follows).
-            PasteboardSnapshot snapshot = reader.read(
+            ClipboardSnapshot snapshot = reader.read(
                 limits, [this, target] { return d->changeCount != target || d->quit; },
                 xcb_window_t(owner));
             snapshot.changeCount = target;
@@ -174,7 +174,7 @@ X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent), d(std::make_
     }
 }
 
-X11Pasteboard::~X11Pasteboard()
+X11Clipboard::~X11Clipboard()
 {
     d->owner.reset();
     {
@@ -186,66 +186,66 @@ X11Pasteboard::~X11Pasteboard()
         d->reader.join();
 }
 
-bool X11Pasteboard::isValid() const
+bool X11Clipboard::isValid() const
 {
     std::lock_guard guard(d->lock);
     return d->readerValid && d->owner && d->owner->isValid();
 }
 
-void X11Pasteboard::setMaximumTypeSize(qint64 bytes)
+void X11Clipboard::setMaximumTypeSize(qint64 bytes)
 {
     d->maxBytes = bytes;
 }
 
-qint64 X11Pasteboard::maximumTypeSize() const
+qint64 X11Clipboard::maximumTypeSize() const
 {
     return d->maxBytes;
 }
 
-void X11Pasteboard::followSizeLimitSetting(UserDefaults& defaults)
+void X11Clipboard::followSizeLimitSetting(Settings& settings)
 {
     const QString key = QString::fromLatin1(kSizeLimitSetting);
-    auto apply = [this, &defaults, key] {
-        qint64 megabytes = defaults.integerForKey(key);
+    auto apply = [this, &settings, key] {
+        qint64 megabytes = settings.integerForKey(key);
         // More than a terabyte is no limit a setting means; it would overflow.
         if (megabytes < 1 || megabytes > 1024 * 1024)
             megabytes = kDefaultSizeLimitMegabytes;
         setMaximumTypeSize(megabytes * 1024 * 1024);
     };
     apply();
-    connect(&defaults, &UserDefaults::changed, this, [apply, key](const QString& changed) {
+    connect(&settings, &Settings::changed, this, [apply, key](const QString& changed) {
         if (changed == key)
             apply();
     });
 }
 
-void X11Pasteboard::setReadTimeout(int milliseconds)
+void X11Clipboard::setReadTimeout(int milliseconds)
 {
     d->timeoutMs = milliseconds;
 }
 
-int X11Pasteboard::readTimeout() const
+int X11Clipboard::readTimeout() const
 {
     return d->timeoutMs;
 }
 
-QString X11Pasteboard::name() const
+QString X11Clipboard::name() const
 {
     return QStringLiteral("general");
 }
 
-qint64 X11Pasteboard::changeCount() const
+qint64 X11Clipboard::changeCount() const
 {
     return d->changeCount.load(std::memory_order_relaxed);
 }
 
-PasteboardSnapshot X11Pasteboard::currentSnapshot() const
+ClipboardSnapshot X11Clipboard::currentSnapshot() const
 {
     std::lock_guard guard(d->lock);
     return d->snapshot;
 }
 
-void X11Pasteboard::readContents(QObject* context, SnapshotHandler handler)
+void X11Clipboard::readContents(QObject* context, SnapshotHandler handler)
 {
     d->pendingReads.append({context, std::move(handler)});
     bool ready = false;
@@ -259,7 +259,7 @@ void X11Pasteboard::readContents(QObject* context, SnapshotHandler handler)
     }
 }
 
-void X11Pasteboard::setConcealedDataFetched(bool fetched)
+void X11Clipboard::setConcealedDataFetched(bool fetched)
 {
     if (d->fetchConcealed.exchange(fetched) == fetched || !fetched)
         return;
@@ -279,28 +279,28 @@ void X11Pasteboard::setConcealedDataFetched(bool fetched)
     }
 }
 
-bool X11Pasteboard::isConcealedDataFetched() const
+bool X11Clipboard::isConcealedDataFetched() const
 {
     return d->fetchConcealed;
 }
 
-qint64 X11Pasteboard::clearContents()
+qint64 X11Clipboard::clearContents()
 {
     return replaceContent({});
 }
 
-qint64 X11Pasteboard::writeContent(const PasteboardContent& content)
+qint64 X11Clipboard::writeContent(const ClipboardContent& content)
 {
     return replaceContent(content);
 }
 
-qint64 X11Pasteboard::replaceContent(const PasteboardContent& content)
+qint64 X11Clipboard::replaceContent(const ClipboardContent& content)
 {
     qint64 count = 0;
     d->owner->own(content, [this, &content, &count] {
         std::lock_guard guard(d->lock);
         count = ++d->changeCount;
-        d->snapshot = PasteboardSnapshot();
+        d->snapshot = ClipboardSnapshot();
         d->snapshot.changeCount = count;
         d->snapshot.content = content;
         d->snapshot.ownContent = true;
@@ -314,7 +314,7 @@ qint64 X11Pasteboard::replaceContent(const PasteboardContent& content)
     return count;
 }
 
-void X11Pasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+void X11Clipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                                       FetchHandler handler)
 {
     const bool current = changeCount == this->changeCount();
@@ -342,7 +342,7 @@ void X11Pasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject
     timer->start(timeoutMs);
 }
 
-void X11Pasteboard::countChanged(qint64 count)
+void X11Clipboard::countChanged(qint64 count)
 {
     // Waiting for an older content to be fetched is over: it was replaced.
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
@@ -356,9 +356,9 @@ void X11Pasteboard::countChanged(qint64 count)
     Q_EMIT changed(count);
 }
 
-void X11Pasteboard::contentArrived(qint64 count)
+void X11Clipboard::contentArrived(qint64 count)
 {
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     bool valid = true;
     {
         std::lock_guard guard(d->lock);
@@ -378,7 +378,7 @@ void X11Pasteboard::contentArrived(qint64 count)
     }
 }
 
-void X11Pasteboard::contentFetched(qint64 count)
+void X11Clipboard::contentFetched(qint64 count)
 {
     d->lastFetched = std::max(d->lastFetched, count);
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class UserDefaults;
+class Settings;
 
 // The desktop's clipboard (the X11 CLIPBOARD selection) as the general
 // pasteboard. Another program's copy is noticed the moment the X server
@@ -12,11 +12,11 @@ class UserDefaults;
 // its own; our own content is served by a thread of its own. When the program
 // that copied exits, its content stays: this process keeps serving what it
 // held (never after a deliberate clear, never concealed or transient data).
-class X11Pasteboard : public Pasteboard {
+class X11Clipboard : public SystemClipboard {
     Q_OBJECT
 public:
-    explicit X11Pasteboard(QObject* parent = nullptr);
-    ~X11Pasteboard() override;
+    explicit X11Clipboard(QObject* parent = nullptr);
+    ~X11Clipboard() override;
 
     // False without an X11 display (or without XFIXES): then the pasteboard
     // holds only what this process writes.
@@ -28,7 +28,7 @@ public:
     // Takes the limit from the setting "ClipboardFormatSizeLimit" (whole
     // megabytes, 100 when it is unset or not a positive number), now and
     // whenever it changes.
-    void followSizeLimitSetting(UserDefaults& defaults);
+    void followSizeLimitSetting(Settings& settings);
     static constexpr const char* kSizeLimitSetting = "ClipboardFormatSizeLimit";
     static constexpr qint64 kDefaultSizeLimitMegabytes = 100;
     // How long to wait for an owner's answer before it is abandoned.
@@ -37,12 +37,12 @@ public:
 
     QString name() const override;
     qint64 changeCount() const override;
-    PasteboardSnapshot currentSnapshot() const override;
+    ClipboardSnapshot currentSnapshot() const override;
     void readContents(QObject* context, SnapshotHandler handler) override;
     void setConcealedDataFetched(bool fetched) override;
     bool isConcealedDataFetched() const override;
     qint64 clearContents() override;
-    qint64 writeContent(const PasteboardContent& content) override;
+    qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
 
@@ -51,7 +51,7 @@ private:
     void contentArrived(qint64 changeCount);
     void contentFetched(qint64 changeCount);
     void countChanged(qint64 changeCount);
-    qint64 replaceContent(const PasteboardContent& content);
+    qint64 replaceContent(const ClipboardContent& content);
 
     std::unique_ptr<Private> d;
 };

@@ -37,7 +37,7 @@ int responseType(const xcb_generic_event_t* event)
 
 // What we serve while we own the clipboard.
 struct OwnedContent {
-    PasteboardContent content;
+    ClipboardContent content;
     qint64 changeCount = 0;
     xcb_timestamp_t time = XCB_CURRENT_TIME;
     QList<X11Offer> offers;
@@ -66,12 +66,12 @@ public:
 
     bool isValid() const { return m_valid; }
     bool foreignOwnerAtStart() const { return m_foreignAtStart; }
-    void own(const PasteboardContent& content, const std::function<qint64()>& count);
+    void own(const ClipboardContent& content, const std::function<qint64()>& count);
 
 private:
     struct Command {
         bool quit = false;
-        PasteboardContent content;
+        ClipboardContent content;
         qint64 changeCount = 0;
     };
 
@@ -84,7 +84,7 @@ private:
     bool serve(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
     bool ownsClipboardNow();
     void reportForeignChange(ForeignChange change, xcb_window_t owner = XCB_WINDOW_NONE);
-    bool takeOwnership(const PasteboardContent& content, qint64 changeCount, xcb_timestamp_t time);
+    bool takeOwnership(const ClipboardContent& content, qint64 changeCount, xcb_timestamp_t time);
     xcb_timestamp_t serverTime();
     void finishTransfer(qsizetype index, bool fetched);
     void expireTransfers();
@@ -193,7 +193,7 @@ X11SelectionOwner::Thread::~Thread()
     }
 }
 
-void X11SelectionOwner::Thread::own(const PasteboardContent& content,
+void X11SelectionOwner::Thread::own(const ClipboardContent& content,
                                     const std::function<qint64()>& count)
 {
     if (!m_valid) {
@@ -341,7 +341,7 @@ void X11SelectionOwner::Thread::reportForeignChange(ForeignChange change, xcb_wi
     m_callbacks.foreignChange(change, owner);
 }
 
-bool X11SelectionOwner::Thread::takeOwnership(const PasteboardContent& content, qint64 changeCount,
+bool X11SelectionOwner::Thread::takeOwnership(const ClipboardContent& content, qint64 changeCount,
                                               xcb_timestamp_t time)
 {
     xcb_connection_t* c = m_x.get();
@@ -567,7 +567,7 @@ bool X11SelectionOwner::foreignOwnerAtStart() const
     return m_thread->foreignOwnerAtStart();
 }
 
-void X11SelectionOwner::own(const PasteboardContent& content, const std::function<qint64()>& count)
+void X11SelectionOwner::own(const ClipboardContent& content, const std::function<qint64()>& count)
 {
     m_thread->own(content, count);
 }

@@ -18,7 +18,7 @@ public:
         OwnerExited, // the owner went away and its content was not kept
     };
     struct KeptContent {
-        PasteboardContent content;
+        ClipboardContent content;
         qint64 changeCount = 0;
     };
     // Called on the owner thread.
@@ -48,7 +48,7 @@ public:
     // count; it is called at once, at a moment when no change of another
     // program can be reported, so a change the server makes before ours is
     // never reported after it.
-    void own(const PasteboardContent& content, const std::function<qint64()>& count);
+    void own(const ClipboardContent& content, const std::function<qint64()>& count);
 
 private:
     class Thread;

@@ -61,10 +61,10 @@ bool X11SelectionReader::isValid() const
     return m_x->isValid() && m_window != XCB_WINDOW_NONE;
 }
 
-PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled,
+ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled,
                                             xcb_window_t expectedOwner)
 {
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     if (!isValid()) {
         snapshot.complete = false;
         return snapshot;
@@ -121,13 +121,13 @@ PasteboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCh
         if (outcome == Outcome::Done && X11TargetMap::isSecretHint(reply.data))
             snapshot.concealed = true;
     }
-    const QString concealedType = QString::fromLatin1(PasteboardTypeIds::Concealed);
+    const QString concealedType = QString::fromLatin1(ClipboardTypeIds::Concealed);
     if (snapshot.concealed && !limits.fetchConcealed) {
         // Known from the list of formats: nothing of the copy itself is read.
         snapshot.content.setData(concealedType, {});
         for (const QByteArray& target : targets) {
             const QString name = QString::fromLatin1(target);
-            if (isPasteboardMarkerType(name))
+            if (isClipboardMarkerType(name))
                 snapshot.content.setData(name, {});
         }
         snapshot.concealedDataWithheld = true;

@@ -42,7 +42,7 @@ public:
     // owner (the window a change announced), a clipboard another window owns
     // by now gives an incomplete, empty result: that copy is gone, and what
     // is there belongs to a later change.
-    PasteboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
+    ClipboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
                             xcb_window_t expectedOwner = XCB_WINDOW_NONE);
 
 private:

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class PasteboardContent;
+class ClipboardContent;
 
 enum class X11TargetCodec {
     Raw,              // bytes as they are
@@ -74,7 +74,7 @@ public:
     // each identifier (a type without one under its own name), files also as
     // x-special/gnome-copied-files, TIFF-only images also as image/png, a
     // concealed copy also with the password hint. No meta targets.
-    static QList<X11Offer> offers(const PasteboardContent& content);
+    static QList<X11Offer> offers(const ClipboardContent& content);
     // The reply for one offer; none when it can't be made (text that isn't
     // Latin-1 for STRING, TIFF data that doesn't decode).
     static std::optional<QByteArray> encode(const X11Offer& offer, const QByteArray& data);

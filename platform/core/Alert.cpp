@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-Alert::Alert(AlertPresenter* presenter, UserDefaults* defaults)
-    : m_presenter(presenter), m_defaults(defaults)
+Alert::Alert(AlertPresenter* presenter, Settings* settings)
+    : m_presenter(presenter), m_settings(settings)
 {}
 
 int Alert::run(const AlertRequest& request)
@@ -21,8 +21,8 @@ int Alert::run(const AlertRequest& request)
             Qt::BlockingQueuedConnection);
         return answer;
     }
-    const bool suppressible = !request.suppressionKey.isEmpty() && m_defaults;
-    if (suppressible && m_defaults->boolForKey(request.suppressionKey))
+    const bool suppressible = !request.suppressionKey.isEmpty() && m_settings;
+    if (suppressible && m_settings->boolForKey(request.suppressionKey))
         return kSuppressed;
     if (!m_presenter) {
         qWarning("Alert (no presenter): %s %s", qPrintable(request.messageText),
@@ -31,8 +31,8 @@ int Alert::run(const AlertRequest& request)
     }
     const AlertAnswer answer = m_presenter->present(request);
     if (suppressible && answer.suppressionChecked) {
-        m_defaults->setBool(request.suppressionKey, true);
-        m_defaults->synchronize();
+        m_settings->setBool(request.suppressionKey, true);
+        m_settings->synchronize();
     }
     return answer.button;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/core/AlertPresenter.h"
 
-class UserDefaults;
+class Settings;
 
 // Modal alerts with an optional "Don't show again" box kept as a setting.
 // The presenter decides how the alert reaches the user (a message box in the
@@ -14,7 +14,7 @@ public:
 
     // Neither pointer is owned; both must outlive the Alert. defaults may be
     // null when no alert uses a suppression key.
-    Alert(AlertPresenter* presenter, UserDefaults* defaults);
+    Alert(AlertPresenter* presenter, Settings* settings);
 
     // Shows the alert and returns the index of the button pressed (0 = the
     // first), or kSuppressed. Called from a worker thread, it shows the alert
@@ -29,5 +29,5 @@ public:
 
 private:
     AlertPresenter* m_presenter;
-    UserDefaults* m_defaults;
+    Settings* m_settings;
 };

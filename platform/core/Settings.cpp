@@ -132,7 +132,7 @@ bool isNumber(const QVariant& value)
 
 } // namespace
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+Settings::Settings(const QString& filePath, QObject* parent)
     : QObject(parent), m_filePath(filePath)
 {
     m_writeTimer = new QTimer(this);
@@ -145,18 +145,18 @@ UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
     load();
 }
 
-UserDefaults::~UserDefaults()
+Settings::~Settings()
 {
     synchronize();
 }
 
-QString UserDefaults::standardFilePath()
+QString Settings::standardFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Tessarine/settings.plist");
 }
 
-void UserDefaults::load()
+void Settings::load()
 {
     if (!QFileInfo::exists(m_filePath))
         return;
@@ -182,13 +182,13 @@ void UserDefaults::load()
     }
 }
 
-QVariant UserDefaults::normalized(const QVariant& value, bool* ok)
+QVariant Settings::normalized(const QVariant& value, bool* ok)
 {
     *ok = true;
     return normalizeValue(value, ok, 0);
 }
 
-QVariant UserDefaults::object(const QString& key) const
+QVariant Settings::object(const QString& key) const
 {
     QReadLocker locker(&m_lock);
     auto it = m_values.constFind(key);
@@ -197,13 +197,13 @@ QVariant UserDefaults::object(const QString& key) const
     return m_registered.value(key);
 }
 
-bool UserDefaults::contains(const QString& key) const
+bool Settings::contains(const QString& key) const
 {
     QReadLocker locker(&m_lock);
     return m_values.contains(key) || m_registered.contains(key);
 }
 
-QStringList UserDefaults::keys() const
+QStringList Settings::keys() const
 {
     QReadLocker locker(&m_lock);
     QStringList result = m_values.keys();
@@ -211,7 +211,7 @@ QStringList UserDefaults::keys() const
     return result;
 }
 
-bool UserDefaults::boolForKey(const QString& key) const
+bool Settings::boolForKey(const QString& key) const
 {
     const QVariant value = object(key);
     switch (value.metaType().id()) {
@@ -226,7 +226,7 @@ bool UserDefaults::boolForKey(const QString& key) const
     }
 }
 
-qint64 UserDefaults::integerForKey(const QString& key) const
+qint64 Settings::integerForKey(const QString& key) const
 {
     const QVariant value = object(key);
     switch (value.metaType().id()) {
@@ -249,7 +249,7 @@ qint64 UserDefaults::integerForKey(const QString& key) const
     }
 }
 
-double UserDefaults::doubleForKey(const QString& key) const
+double Settings::doubleForKey(const QString& key) const
 {
     const QVariant value = object(key);
     if (!isNumber(value))
@@ -259,31 +259,31 @@ double UserDefaults::doubleForKey(const QString& key) const
     return value.toDouble();
 }
 
-QString UserDefaults::stringForKey(const QString& key) const
+QString Settings::stringForKey(const QString& key) const
 {
     const QVariant value = object(key);
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
 
-QByteArray UserDefaults::dataForKey(const QString& key) const
+QByteArray Settings::dataForKey(const QString& key) const
 {
     const QVariant value = object(key);
     return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
 }
 
-QDateTime UserDefaults::dateForKey(const QString& key) const
+QDateTime Settings::dateForKey(const QString& key) const
 {
     const QVariant value = object(key);
     return value.metaType().id() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
 }
 
-QVariantList UserDefaults::arrayForKey(const QString& key) const
+QVariantList Settings::arrayForKey(const QString& key) const
 {
     const QVariant value = object(key);
     return value.metaType().id() == QMetaType::QVariantList ? value.toList() : QVariantList();
 }
 
-QStringList UserDefaults::stringArrayForKey(const QString& key) const
+QStringList Settings::stringArrayForKey(const QString& key) const
 {
     QStringList result;
     for (const QVariant& item : arrayForKey(key)) {
@@ -293,13 +293,13 @@ QStringList UserDefaults::stringArrayForKey(const QString& key) const
     return result;
 }
 
-QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
+QVariantMap Settings::dictionaryForKey(const QString& key) const
 {
     const QVariant value = object(key);
     return value.metaType().id() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
-bool UserDefaults::setObject(const QString& key, const QVariant& value)
+bool Settings::setObject(const QString& key, const QVariant& value)
 {
     if (!value.isValid()) {
         removeObject(key);
@@ -330,7 +330,7 @@ bool UserDefaults::setObject(const QString& key, const QVariant& value)
     return true;
 }
 
-void UserDefaults::removeObject(const QString& key)
+void Settings::removeObject(const QString& key)
 {
     bool changedValue = false;
     {
@@ -349,7 +349,7 @@ void UserDefaults::removeObject(const QString& key)
         Q_EMIT changed(key);
 }
 
-void UserDefaults::registerDefaults(const QVariantMap& defaults)
+void Settings::registerDefaults(const QVariantMap& defaults)
 {
     QStringList visible;
     {
@@ -374,7 +374,7 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
         Q_EMIT changed(key);
 }
 
-void UserDefaults::scheduleWrite()
+void Settings::scheduleWrite()
 {
     if (QThread::currentThread() == thread()) {
         if (!m_writeTimer->isActive())
@@ -390,7 +390,7 @@ void UserDefaults::scheduleWrite()
         Qt::QueuedConnection);
 }
 
-bool UserDefaults::synchronize()
+bool Settings::synchronize()
 {
     QMutexLocker fileLocker(&fileWriteMutex());
     QVariantMap snapshot;

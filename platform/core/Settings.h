@@ -30,14 +30,14 @@ class QTimer;
 // Thread-safe: getters and setters may be called from any thread. changed()
 // is emitted on the thread that made the change; connect with an automatic
 // or queued connection to receive it on the GUI thread.
-class UserDefaults : public QObject {
+class Settings : public QObject {
     Q_OBJECT
 public:
     // Uses (and creates) the file at filePath. A missing file is an empty
     // store; an unreadable one is moved aside with a ".damaged" suffix and
     // the store starts empty.
-    explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
-    ~UserDefaults() override;
+    explicit Settings(const QString& filePath, QObject* parent = nullptr);
+    ~Settings() override;
 
     // $XDG_CONFIG_HOME/Tessarine/settings.plist
     static QString standardFilePath();

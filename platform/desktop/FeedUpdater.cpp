@@ -28,9 +28,9 @@ QString applicationVersion()
 
 } // namespace
 
-FeedUpdater::FeedUpdater(UserDefaults* defaults, AlertPresenter* alerts, Workspace* workspace,
+FeedUpdater::FeedUpdater(Settings* settings, AlertPresenter* alerts, Workspace* workspace,
                          const QString& currentVersion, QObject* parent)
-    : Updater(parent), m_defaults(defaults), m_alerts(alerts), m_workspace(workspace),
+    : Updater(parent), m_settings(settings), m_alerts(alerts), m_workspace(workspace),
       m_currentVersion(currentVersion.isEmpty() ? applicationVersion() : currentVersion)
 {}
 
@@ -51,33 +51,33 @@ QNetworkAccessManager* FeedUpdater::network()
 
 bool FeedUpdater::automaticallyChecksForUpdates() const
 {
-    return m_defaults->boolForKey(automaticKey);
+    return m_settings->boolForKey(automaticKey);
 }
 
 void FeedUpdater::setAutomaticallyChecksForUpdates(bool on)
 {
-    m_defaults->setBool(automaticKey, on);
+    m_settings->setBool(automaticKey, on);
 }
 
 double FeedUpdater::updateCheckInterval() const
 {
-    return m_defaults->contains(intervalKey) ? m_defaults->doubleForKey(intervalKey)
+    return m_settings->contains(intervalKey) ? m_settings->doubleForKey(intervalKey)
                                              : defaultInterval;
 }
 
 void FeedUpdater::setUpdateCheckInterval(double seconds)
 {
-    m_defaults->setDouble(intervalKey, seconds);
+    m_settings->setDouble(intervalKey, seconds);
 }
 
 QDateTime FeedUpdater::lastUpdateCheckDate() const
 {
-    return m_defaults->dateForKey(lastCheckKey);
+    return m_settings->dateForKey(lastCheckKey);
 }
 
 QUrl FeedUpdater::feedUrl() const
 {
-    return QUrl(m_defaults->stringForKey(feedKey).trimmed());
+    return QUrl(m_settings->stringForKey(feedKey).trimmed());
 }
 
 void FeedUpdater::checkForUpdatesInBackground()
@@ -134,7 +134,7 @@ void FeedUpdater::check(bool byUser)
         present(result, byUser);
         return;
     }
-    m_defaults->setDate(lastCheckKey, QDateTime::currentDateTimeUtc());
+    m_settings->setDate(lastCheckKey, QDateTime::currentDateTimeUtc());
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         Result result;

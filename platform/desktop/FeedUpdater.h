@@ -5,7 +5,7 @@
 class AlertPresenter;
 class QNetworkAccessManager;
 class QNetworkReply;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // The updater on an appcast feed (RSS items with sparkle:version /
@@ -23,7 +23,7 @@ public:
 
     // None of the pointers is owned. currentVersion defaults to the
     // application's version.
-    FeedUpdater(UserDefaults* defaults, AlertPresenter* alerts, Workspace* workspace,
+    FeedUpdater(Settings* settings, AlertPresenter* alerts, Workspace* workspace,
                 const QString& currentVersion = QString(), QObject* parent = nullptr);
     ~FeedUpdater() override;
 
@@ -48,7 +48,7 @@ private:
     void finished();
     void present(const Result& result, bool byUser);
 
-    UserDefaults* m_defaults;
+    Settings* m_settings;
     AlertPresenter* m_alerts;
     Workspace* m_workspace;
     QString m_currentVersion;

@@ -12,22 +12,22 @@ const QString kServerUser = QStringLiteral("ShareServerUser");
 
 } // namespace
 
-ConfiguredDrive::ConfiguredDrive(UserDefaults& defaults, SecretStore* secrets, QString localFolder)
-    : m_defaults(defaults), m_secrets(secrets), m_local(std::move(localFolder))
+ConfiguredDrive::ConfiguredDrive(Settings& settings, SecretStore* secrets, QString localFolder)
+    : m_settings(settings), m_secrets(secrets), m_local(std::move(localFolder))
 {}
 
 bool ConfiguredDrive::usesServer() const
 {
-    return !m_defaults.stringForKey(kServerAddress).trimmed().isEmpty();
+    return !m_settings.stringForKey(kServerAddress).trimmed().isEmpty();
 }
 
 namespace {
 
-void readSecrets(SecretStore& secrets, const QString& address, WebDavDrive::Settings& settings)
+void readSecrets(SecretStore& secrets, const QString& address, WebDavDrive::Settings& server)
 {
-    settings.password = secrets.lookup(ShareServerSecrets::passwordKey(address, settings.user))
+    server.password = secrets.lookup(ShareServerSecrets::passwordKey(address, server.user))
                             .secret.value_or(QString());
-    settings.linkSecret =
+    server.linkSecret =
         secrets.lookup(ShareServerSecrets::linkSecretKey(address)).secret.value_or(QString());
 }
 
@@ -35,15 +35,15 @@ void readSecrets(SecretStore& secrets, const QString& address, WebDavDrive::Sett
 
 WebDavDrive::Settings ConfiguredDrive::serverSettings(Secrets secrets) const
 {
-    WebDavDrive::Settings settings;
-    const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
-    settings.serverAddress = QUrl(address);
-    const QString publicAddress = m_defaults.stringForKey(kPublicAddress).trimmed();
-    settings.publicAddress = QUrl(publicAddress.isEmpty() ? address : publicAddress);
-    settings.user = m_defaults.stringForKey(kServerUser);
+    WebDavDrive::Settings server;
+    const QString address = m_settings.stringForKey(kServerAddress).trimmed();
+    server.serverAddress = QUrl(address);
+    const QString publicAddress = m_settings.stringForKey(kPublicAddress).trimmed();
+    server.publicAddress = QUrl(publicAddress.isEmpty() ? address : publicAddress);
+    server.user = m_settings.stringForKey(kServerUser);
     if (m_secrets && secrets == Secrets::Read)
-        readSecrets(*m_secrets, address, settings);
-    return settings;
+        readSecrets(*m_secrets, address, server);
+    return server;
 }
 
 QString ConfiguredDrive::serverProblem() const
@@ -60,9 +60,9 @@ std::function<QString()> ConfiguredDrive::serverProblemCheck() const
             return QStringLiteral("There is no keyring to hold the share server's password.");
         };
     }
-    const QString address = m_defaults.stringForKey(kServerAddress).trimmed();
-    return [secrets = m_secrets, address, settings = serverSettings(Secrets::Skip)] {
-        WebDavDrive::Settings complete = settings;
+    const QString address = m_settings.stringForKey(kServerAddress).trimmed();
+    return [secrets = m_secrets, address, server = serverSettings(Secrets::Skip)] {
+        WebDavDrive::Settings complete = server;
         readSecrets(*secrets, address, complete);
         return WebDavDrive::problemOf(complete);
     };

@@ -7,7 +7,7 @@
 #include <functional>
 
 class SecretStore;
-class UserDefaults;
+class Settings;
 
 // The drive the settings choose, asked again at every call so that a change
 // in the preferences counts at once: the share server of
@@ -17,7 +17,7 @@ class UserDefaults;
 class ConfiguredDrive : public DriveShare {
 public:
     // secrets may be null (no keyring): a share server then cannot be used.
-    ConfiguredDrive(UserDefaults& defaults, SecretStore* secrets, QString localFolder);
+    ConfiguredDrive(Settings& settings, SecretStore* secrets, QString localFolder);
 
     // Whether a share server is set (then links open from anywhere).
     bool usesServer() const;
@@ -43,7 +43,7 @@ private:
     // only when asked for.
     WebDavDrive::Settings serverSettings(Secrets secrets = Secrets::Read) const;
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     SecretStore* m_secrets;
     LocalFolderDrive m_local;
 };

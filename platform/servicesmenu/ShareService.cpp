@@ -27,7 +27,7 @@ public Q_SLOTS:
     {
         if (!fromOwnUser(message))
             return;
-        PasteboardContent selection;
+        ClipboardContent selection;
         for (auto entry = representations.constBegin(); entry != representations.constEnd();
              ++entry) {
             if (!entry.key().isEmpty())

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class PasteboardContent;
+class ClipboardContent;
 
 // What the program does with the two entries of its Services menu.
 class ServicesRequestHandler {
@@ -15,7 +15,7 @@ public:
     // Stores a selection (its representations under their type
     // identifiers) as a clip. An empty answer means done; otherwise it is
     // the message for the caller.
-    virtual QString storeSelection(const PasteboardContent& selection) = 0;
+    virtual QString storeSelection(const ClipboardContent& selection) = 0;
     // Shares the file a URL names.
     virtual QString shareFile(const QString& fileUrl) = 0;
 };

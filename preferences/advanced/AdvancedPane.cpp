@@ -137,7 +137,7 @@ QWidget* AdvancedPane::buildBackupTab()
     box->addStretch(1);
 
     m_commands = new BackupCommandsController(
-        *m_services.store, m_services.defaults, m_services.notifications, m_services.alert,
+        *m_services.store, m_services.settings, m_services.notifications, m_services.alert,
         *m_services.folderChooser, *m_progressView, *m_services.automaticBackup);
     BackupCommandsController* commands = m_commands;
     connect(m_backupManualRadioBtn, &QRadioButton::clicked, commands,
@@ -237,9 +237,9 @@ void AdvancedPane::prepareToShow()
     m_header->setVersionTitle();
     showBackupMode(m_commands->backupModeState());
     selectLimit(m_clipsetLimitPopupBtn,
-                m_services.defaults.integerForKey(DefaultsKey::ClipSetLimit),
+                m_services.settings.integerForKey(DefaultsKey::ClipSetLimit),
                 ClipStore::kMaxClipsets);
-    selectLimit(m_clipsLimitPopupBtn, m_services.defaults.integerForKey(DefaultsKey::ClipsLimit),
+    selectLimit(m_clipsLimitPopupBtn, m_services.settings.integerForKey(DefaultsKey::ClipsLimit),
                 ClipStore::kMaxClipsPerSetOnImport);
 }
 

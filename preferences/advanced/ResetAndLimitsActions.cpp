@@ -44,20 +44,20 @@ void ResetAndLimitsActions::OnResetSettingsClicked()
     if (!showConfirmAlert(m_services.alert, QStringLiteral("Reset Settings"), kResetQuestion,
                           QStringLiteral("Reset"), QStringLiteral("Cancel")))
         return;
-    UserDefaults& defaults = m_services.defaults;
-    const bool saveClips = defaults.boolForKey(DefaultsKey::SaveClips);
+    Settings& settings = m_services.settings;
+    const bool saveClips = settings.boolForKey(DefaultsKey::SaveClips);
     // Kept as stored, whatever their form: the reset isn't the place to
     // judge them.
-    const QVariant excluded = defaults.object(DefaultsKey::ExcludedAppsList);
-    const QVariant scripts = defaults.object(DefaultsKey::scripts);
+    const QVariant excluded = settings.object(DefaultsKey::ExcludedAppsList);
+    const QVariant scripts = settings.object(DefaultsKey::scripts);
     m_services.resetSettings();
     if (saveClips)
-        defaults.setBool(DefaultsKey::SaveClips, true);
+        settings.setBool(DefaultsKey::SaveClips, true);
     if (excluded.isValid())
-        defaults.setObject(DefaultsKey::ExcludedAppsList, excluded);
+        settings.setObject(DefaultsKey::ExcludedAppsList, excluded);
     if (scripts.isValid())
-        defaults.setObject(DefaultsKey::scripts, scripts);
-    defaults.synchronize();
+        settings.setObject(DefaultsKey::scripts, scripts);
+    settings.synchronize();
     m_services.notifications.post(NotificationName::maxClipsDidChange);
     m_services.alert.run(AlertRequest{QString(), kSettingsReset, {QStringLiteral("OK")}});
 }
@@ -67,8 +67,8 @@ void ResetAndLimitsActions::OnResetScriptsClicked()
     if (!showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::ReplaceAllScripts,
                           QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
-    m_services.defaults.setArray(DefaultsKey::scripts, {});
-    m_services.defaults.synchronize();
+    m_services.settings.setArray(DefaultsKey::scripts, {});
+    m_services.settings.synchronize();
 }
 
 void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
@@ -106,7 +106,7 @@ void ResetAndLimitsActions::OnClearAllClipsetsClicked()
 
 void ResetAndLimitsActions::OnShowPreferencesClicked()
 {
-    revealFileInFileManager(m_services.defaults.filePath(), m_services.workspace);
+    revealFileInFileManager(m_services.settings.filePath(), m_services.workspace);
 }
 
 void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)
@@ -114,8 +114,8 @@ void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)
     const int limit = selectedLimit(popUp);
     if (limit < 1)
         return;
-    m_services.defaults.setInteger(DefaultsKey::ClipSetLimit, limit);
-    m_services.defaults.synchronize();
+    m_services.settings.setInteger(DefaultsKey::ClipSetLimit, limit);
+    m_services.settings.synchronize();
     postLimitChanged();
 }
 
@@ -131,8 +131,8 @@ int ResetAndLimitsActions::clipsAboveLimit(int limit) const
 
 void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
 {
-    UserDefaults& defaults = m_services.defaults;
-    const qint64 old = defaults.integerForKey(DefaultsKey::ClipsLimit);
+    Settings& settings = m_services.settings;
+    const qint64 old = settings.integerForKey(DefaultsKey::ClipsLimit);
     const int limit = selectedLimit(popUp);
     if (limit < 1)
         return;
@@ -152,8 +152,8 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
             m_services.notifications.post(NotificationName::UpdateStatsGUI);
         }
     }
-    defaults.setInteger(DefaultsKey::ClipsLimit, limit);
-    defaults.synchronize();
+    settings.setInteger(DefaultsKey::ClipsLimit, limit);
+    settings.synchronize();
     postLimitChanged();
 }
 

@@ -97,7 +97,7 @@ void ExcludePane::appList()
                     return;
                 m_progressView->hide();
                 showRows(
-                    excludedAppRows(watcher->result(), storedExcludedApps(m_services.defaults)));
+                    excludedAppRows(watcher->result(), storedExcludedApps(m_services.settings)));
             });
     watcher->setFuture(
         QtConcurrent::run([workspace] { return workspace->installedApplications(); }));
@@ -153,10 +153,10 @@ void ExcludePane::checkBoxClicked(QStandardItem* item)
     if (row.excluded == excluded)
         return;
     row.excluded = excluded;
-    const QStringList names = excludedAppsToStore(m_rows, storedExcludedApps(m_services.defaults));
+    const QStringList names = excludedAppsToStore(m_rows, storedExcludedApps(m_services.settings));
     QVariantList list;
     for (const QString& name : names)
         list.append(name);
-    m_services.defaults.setArray(DefaultsKey::ExcludedAppsList, list);
-    m_services.defaults.synchronize();
+    m_services.settings.setArray(DefaultsKey::ExcludedAppsList, list);
+    m_services.settings.synchronize();
 }

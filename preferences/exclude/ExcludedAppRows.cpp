@@ -33,9 +33,9 @@ QList<ExcludedAppRow> excludedAppRows(const QList<ApplicationInfo>& installed,
     return rows;
 }
 
-QStringList storedExcludedApps(const UserDefaults& defaults)
+QStringList storedExcludedApps(const Settings& settings)
 {
-    const QVariant value = defaults.object(DefaultsKey::ExcludedAppsList);
+    const QVariant value = settings.object(DefaultsKey::ExcludedAppsList);
     if (!value.isValid())
         return {};
     if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList) {
@@ -43,7 +43,7 @@ QStringList storedExcludedApps(const UserDefaults& defaults)
             "The excluded applications setting is not a list; no application is excluded.");
         return {};
     }
-    return defaults.stringArrayForKey(DefaultsKey::ExcludedAppsList);
+    return settings.stringArrayForKey(DefaultsKey::ExcludedAppsList);
 }
 
 QStringList excludedAppsToStore(const QList<ExcludedAppRow>& rows, const QStringList& stored)

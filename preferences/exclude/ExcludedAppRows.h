@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-class UserDefaults;
+class Settings;
 
 // One row of the Exclude pane: an installed application and whether it is
 // excluded. `name` is what the frontmost-application test compares (the
@@ -26,7 +26,7 @@ QList<ExcludedAppRow> excludedAppRows(const QList<ApplicationInfo>& installed,
 // The stored "ExcludedAppsList": the strings of its array. A value of
 // another form counts as no list (one console line); non-strings in the
 // array are skipped.
-QStringList storedExcludedApps(const UserDefaults& defaults);
+QStringList storedExcludedApps(const Settings& settings);
 
 // The list to store: the ticked rows' names in row order, then the stored
 // names no row shows (an application not installed now stays excluded).

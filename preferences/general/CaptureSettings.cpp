@@ -65,7 +65,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     QCheckBox* triggers = addBox(tabs.triggers, QStringLiteral("Expand typed triggers"),
                                  TriggerClip, &m_captureBoxes);
     tabs.triggers->addWidget(new QLabel(QStringLiteral("A trigger is expanded by:")));
-    m_endKeys = new TriggerEndKeys(services.defaults, tabs.triggers, this);
+    m_endKeys = new TriggerEndKeys(services.settings, tabs.triggers, this);
 
     addBox(clips, QString(SettingTitle::ClipCommandToggle), ClipCommandToggle, &m_toggleAndSync);
     QCheckBox* sync = addBox(clips, QStringLiteral("Sync clips through the Cloud"), iCloudStatus,
@@ -116,7 +116,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
             [this] { menuPreviewClicked(DefaultsKey::ShowClipTriggerPreview); });
     connect(sync, &QCheckBox::clicked, this, &CaptureSettings::cloudSyncClicked);
     connect(m_deleteImgBtn, &QCheckBox::clicked, this, [this] {
-        storeState(m_services.defaults, DefaultsKey::DeleteImage, m_deleteImgBtn);
+        storeState(m_services.settings, DefaultsKey::DeleteImage, m_deleteImgBtn);
         deleteImageClicked();
     });
     connect(m_imageSizeTxt, &QLineEdit::editingFinished, this, &CaptureSettings::imageSizeEdited);
@@ -133,7 +133,7 @@ QCheckBox* CaptureSettings::addBox(QLayout* into, const QString& title, const QS
     list->push_back(Box{key, box});
     // Every box stores its state first; some do more (connected after).
     connect(box, &QCheckBox::clicked, this,
-            [this, key, box] { storeState(m_services.defaults, key, box); });
+            [this, key, box] { storeState(m_services.settings, key, box); });
     return box;
 }
 
@@ -151,7 +151,7 @@ void CaptureSettings::addClipKind(QGridLayout* grid, int row, const char* title,
         grid->addWidget(box, row, key == keepKey ? 1 : 2, Qt::AlignHCenter);
         list->push_back(Box{key, box});
         connect(box, &QCheckBox::clicked, this,
-                [this, key, box] { storeState(m_services.defaults, key, box); });
+                [this, key, box] { storeState(m_services.settings, key, box); });
     }
 }
 
@@ -171,7 +171,7 @@ QCheckBox* CaptureSettings::checkBox(const QString& key) const
 void CaptureSettings::moveLastPastedToZeroClicked()
 {
     const bool on = checkBox(DefaultsKey::MoveLastPastedToZero)->isChecked();
-    m_services.defaults.setBool(DefaultsKey::PasteClipImmediately, !on);
+    m_services.settings.setBool(DefaultsKey::PasteClipImmediately, !on);
 }
 
 void CaptureSettings::clipAppendClicked()
@@ -194,7 +194,7 @@ void CaptureSettings::cloudSyncClicked()
 {
     QCheckBox* sync = checkBox(DefaultsKey::iCloudStatus);
     const bool shown = confirmCloudSyncSwitch(sync->isChecked(), m_services.alert,
-                                              m_services.defaults, m_services.cloudSync);
+                                              m_services.settings, m_services.cloudSync);
     showState(sync, shown);
 }
 
@@ -227,7 +227,7 @@ void CaptureSettings::imageSizeEdited()
         });
         return;
     }
-    m_services.defaults.setInteger(DefaultsKey::ImageSizeLimit, megabytes);
+    m_services.settings.setInteger(DefaultsKey::ImageSizeLimit, megabytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -236,7 +236,7 @@ void CaptureSettings::imageSizeEdited()
 void CaptureSettings::refreshCaptureBoxes()
 {
     for (const Box& entry : m_captureBoxes)
-        showBool(entry.box, m_services.defaults, entry.key);
+        showBool(entry.box, m_services.settings, entry.key);
 }
 
 void CaptureSettings::refreshEndKeys()
@@ -247,26 +247,26 @@ void CaptureSettings::refreshEndKeys()
 void CaptureSettings::refreshToggleAndSync()
 {
     for (const Box& entry : m_toggleAndSync)
-        showBool(entry.box, m_services.defaults, entry.key);
+        showBool(entry.box, m_services.settings, entry.key);
 }
 
 void CaptureSettings::refreshClipKinds()
 {
     for (const Box& entry : m_clipKinds)
-        showBool(entry.box, m_services.defaults, entry.key);
+        showBool(entry.box, m_services.settings, entry.key);
 }
 
 void CaptureSettings::refreshMarkedClipKinds()
 {
     for (const Box& entry : m_markedClipKinds)
-        showBool(entry.box, m_services.defaults, entry.key);
+        showBool(entry.box, m_services.settings, entry.key);
 }
 
 void CaptureSettings::refreshImageLimit()
 {
-    const bool limited = m_services.defaults.boolForKey(DefaultsKey::DeleteImage);
+    const bool limited = m_services.settings.boolForKey(DefaultsKey::DeleteImage);
     showState(m_deleteImgBtn, limited);
     showImageLimitEnabled(limited);
     m_imageSizeTxt->setText(
-        QString::number(m_services.defaults.integerForKey(DefaultsKey::ImageSizeLimit)));
+        QString::number(m_services.settings.integerForKey(DefaultsKey::ImageSizeLimit)));
 }

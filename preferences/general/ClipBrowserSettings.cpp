@@ -190,7 +190,7 @@ QCheckBox* ClipBrowserSettings::addBox(QLayout* into, const QString& title, cons
     into->addWidget(box);
     m_boxes.push_back(Box{key, box});
     connect(box, &QCheckBox::clicked, this, [this, key, box, posts] {
-        storeState(m_services.defaults, key, box);
+        storeState(m_services.settings, key, box);
         if (!posts.isEmpty())
             postLayoutChange(posts);
     });
@@ -215,10 +215,10 @@ void ClipBrowserSettings::postLayoutChange(QLatin1StringView what)
 
 void ClipBrowserSettings::layoutClicked(int chosen)
 {
-    m_services.defaults.setBool(kLayoutChoices[size_t(chosen)].key, true);
+    m_services.settings.setBool(kLayoutChoices[size_t(chosen)].key, true);
     for (int index = 0; index < kLayouts; ++index)
         if (index != chosen)
-            m_services.defaults.setBool(kLayoutChoices[size_t(index)].key, false);
+            m_services.settings.setBool(kLayoutChoices[size_t(index)].key, false);
     for (int index = 0; index < kLayouts; ++index)
         showState(m_layouts[size_t(index)], index == chosen);
     postLayoutChange(BrowserLayoutChange::Layout);
@@ -227,7 +227,7 @@ void ClipBrowserSettings::layoutClicked(int chosen)
 void ClipBrowserSettings::zoomClicked(int chosen)
 {
     for (int index = 0; index < kZoomSteps; ++index)
-        m_services.defaults.setBool(kZoomChoices[size_t(index)].key, index == chosen);
+        m_services.settings.setBool(kZoomChoices[size_t(index)].key, index == chosen);
     for (int index = 0; index < kZoomSteps; ++index)
         showState(m_zooms[size_t(index)], index == chosen);
     postLayoutChange(BrowserLayoutChange::ZoomScale);
@@ -246,12 +246,12 @@ void ClipBrowserSettings::sizeMoved(bool width)
 
     const int size = moved->value();
     movedLabel->setText(QStringLiteral("%1 = %2").arg(movedName).arg(size));
-    if (m_services.defaults.boolForKey(DefaultsKey::CBPairSquare)) {
+    if (m_services.settings.boolForKey(DefaultsKey::CBPairSquare)) {
         otherLabel->setText(QStringLiteral("%1 = %2").arg(otherName).arg(size));
         showValue(other, size);
-        m_services.defaults.setInteger(otherKey, size);
+        m_services.settings.setInteger(otherKey, size);
     }
-    m_services.defaults.setInteger(movedKey, size);
+    m_services.settings.setInteger(movedKey, size);
     postLayoutChange(width ? BrowserLayoutChange::Width : BrowserLayoutChange::Height);
 }
 
@@ -259,14 +259,14 @@ void ClipBrowserSettings::gapMoved()
 {
     const int gap = m_gapSlider->value();
     m_gapLabel->setText(QStringLiteral("Gap = %1").arg(gap));
-    m_services.defaults.setInteger(DefaultsKey::CBBoxGap, gap);
+    m_services.settings.setInteger(DefaultsKey::CBBoxGap, gap);
     postLayoutChange(BrowserLayoutChange::Gap);
 }
 
 void ClipBrowserSettings::positionChosen(int which)
 {
     QComboBox* chosen = m_positions[size_t(which)];
-    storeSelectedTitle(m_services.defaults, DefaultsKey::CursorAgainstSide, chosen);
+    storeSelectedTitle(m_services.settings, DefaultsKey::CursorAgainstSide, chosen);
     postLayoutChange(BrowserLayoutChange::Position);
     const QString title = selectedTitle(chosen);
     selectTitle(m_positions[size_t(1 - which)],
@@ -283,7 +283,7 @@ void ClipBrowserSettings::showFrontmostClicked()
 void ClipBrowserSettings::recordViewDidChange(const KeyCombo& combo)
 {
     if (!m_services.hotKeys) {
-        m_services.defaults.setData(HotKeyID::ClipBrowser, combo.archived());
+        m_services.settings.setData(HotKeyID::ClipBrowser, combo.archived());
         return;
     }
     const HotKeyCenter::Result result =
@@ -299,7 +299,7 @@ void ClipBrowserSettings::recordViewDidClear()
     if (m_services.hotKeys)
         m_services.hotKeys->clearRecordedHotKey(ShellHotKeys::Recorded::clipBrowser);
     else
-        m_services.defaults.setData(HotKeyID::ClipBrowser, QByteArray(""));
+        m_services.settings.setData(HotKeyID::ClipBrowser, QByteArray(""));
 }
 
 // ---------------------------------------------------------------------------
@@ -308,28 +308,28 @@ void ClipBrowserSettings::recordViewDidClear()
 void ClipBrowserSettings::refresh()
 {
     using namespace DefaultsKey;
-    const UserDefaults& defaults = m_services.defaults;
+    const Settings& settings = m_services.settings;
 
     int layout = kLineLayout;
-    if (defaults.boolForKey(CircularLayout))
+    if (settings.boolForKey(CircularLayout))
         layout = 0;
-    else if (defaults.boolForKey(SpreadSheetLayout))
+    else if (settings.boolForKey(SpreadSheetLayout))
         layout = 1;
-    else if (defaults.boolForKey(SineWaveLayout))
+    else if (settings.boolForKey(SineWaveLayout))
         layout = 3;
     for (int index = 0; index < kLayouts; ++index)
         showState(m_layouts[size_t(index)], index == layout);
 
-    const QVariant side = defaults.object(CursorAgainstSide);
+    const QVariant side = settings.object(CursorAgainstSide);
     const QString title =
-        side.isValid() ? defaults.stringForKey(CursorAgainstSide) : QString(CursorSide::Right);
+        side.isValid() ? settings.stringForKey(CursorAgainstSide) : QString(CursorSide::Right);
     for (QComboBox* popUp : m_positions)
         selectTitle(popUp, title);
-    showBool(checkBox(CursorTouchSide), defaults, CursorTouchSide);
+    showBool(checkBox(CursorTouchSide), settings, CursorTouchSide);
 
     int zoom = 0;
     for (int index : {4, 3, 2, 1}) {
-        if (defaults.boolForKey(kZoomChoices[size_t(index)].key)) {
+        if (settings.boolForKey(kZoomChoices[size_t(index)].key)) {
             zoom = index;
             break;
         }
@@ -339,9 +339,9 @@ void ClipBrowserSettings::refresh()
 
     for (bool width : {true, false}) {
         const QString key = width ? QString(CBBoxWidth) : QString(CBBoxHeight);
-        const qint64 size = defaults.integerForKey(key);
+        const qint64 size = settings.integerForKey(key);
         if (size <= 0) {
-            m_services.defaults.setInteger(key, kFirstBoxSize);
+            m_services.settings.setInteger(key, kFirstBoxSize);
             continue;
         }
         showValue(width ? m_widthSlider : m_heightSlider, int(qMin<qint64>(size, kLargestBox)));
@@ -350,7 +350,7 @@ void ClipBrowserSettings::refresh()
                           .arg(width ? QStringLiteral("Width") : QStringLiteral("Height"))
                           .arg(size));
     }
-    const qint64 gap = defaults.integerForKey(CBBoxGap);
+    const qint64 gap = settings.integerForKey(CBBoxGap);
     if (gap >= 0) {
         showValue(m_gapSlider, int(qMin<qint64>(gap, kLargestGap)));
         m_gapLabel->setText(QStringLiteral("Gap = %1").arg(gap));
@@ -358,9 +358,9 @@ void ClipBrowserSettings::refresh()
 
     for (QLatin1StringView key : {CBPairSquare, CBAppTrigger, CBAppTitle, CBAppIcon,
                                   CBShowBackground, CBShowFrontmost, CBCloseBrowser, CBNoOfChars})
-        showBool(checkBox(key), defaults, key);
+        showBool(checkBox(key), settings, key);
 
-    if (m_services.hotKeys && defaults.contains(QString(HotKeyID::ClipBrowser)))
+    if (m_services.hotKeys && settings.contains(QString(HotKeyID::ClipBrowser)))
         m_recorder->setKeyCombo(
             m_services.hotKeys->combination(ShellHotKeys::Recorded::clipBrowser));
 }

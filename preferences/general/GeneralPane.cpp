@@ -106,7 +106,7 @@ void GeneralPane::refreshControls()
     m_menuAndEmoji->refreshMenuBoxes();
     m_sounds->refreshSoundBoxes();
     m_capture->refreshImageLimit();
-    m_clipNoTxt->setText(QString::number(m_services.defaults.integerForKey(DefaultsKey::ClipNo)));
+    m_clipNoTxt->setText(QString::number(m_services.settings.integerForKey(DefaultsKey::ClipNo)));
     m_menuAndEmoji->refreshEmojiChoice();
     m_capture->refreshMarkedClipKinds();
     m_clipBrowser->refresh();
@@ -118,7 +118,7 @@ void GeneralPane::clipNumberEdited()
     bool isNumber = false;
     const qint64 number = m_clipNoTxt->text().toLongLong(&isNumber);
     if (isNumber)
-        m_services.defaults.setInteger(DefaultsKey::ClipNo, number);
+        m_services.settings.setInteger(DefaultsKey::ClipNo, number);
     else
-        m_services.defaults.removeObject(DefaultsKey::ClipNo);
+        m_services.settings.removeObject(DefaultsKey::ClipNo);
 }

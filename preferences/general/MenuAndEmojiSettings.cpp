@@ -71,10 +71,10 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     connect(m_maxWidthTxt, &QLineEdit::editingFinished, this,
             &MenuAndEmojiSettings::clipsWidthEdited);
     connect(m_menuAppearButton, &QCheckBox::clicked, this, [this] {
-        storeState(m_services.defaults, DefaultsKey::MenuLocation, m_menuAppearButton);
+        storeState(m_services.settings, DefaultsKey::MenuLocation, m_menuAppearButton);
     });
     connect(m_clipsetColorizeBtn, &QCheckBox::clicked, this, [this] {
-        storeState(m_services.defaults, DefaultsKey::ClipsetColorize, m_clipsetColorizeBtn);
+        storeState(m_services.settings, DefaultsKey::ClipsetColorize, m_clipsetColorizeBtn);
         m_services.notifications.post(NotificationName::RefreshClipListColumn,
                                       RefreshClipListColumnMessage::UpdateGUI);
     });
@@ -111,7 +111,7 @@ void MenuAndEmojiSettings::changeClipsWidthClicked()
 {
     const int width = m_clipsWidthSlider->value();
     m_maxWidthTxt->setText(QString::number(width));
-    m_services.defaults.setInteger(DefaultsKey::ClipsMaxWidth, width);
+    m_services.settings.setInteger(DefaultsKey::ClipsMaxWidth, width);
     showPreview(float(width));
     if (m_services.applyClipsMaxWidth)
         m_services.applyClipsMaxWidth();
@@ -133,7 +133,7 @@ void MenuAndEmojiSettings::clipsWidthEdited()
         return;
     }
     showValue(m_clipsWidthSlider, width);
-    m_services.defaults.setInteger(DefaultsKey::ClipsMaxWidth, width);
+    m_services.settings.setInteger(DefaultsKey::ClipsMaxWidth, width);
     showPreview(float(width));
 }
 
@@ -147,21 +147,21 @@ void MenuAndEmojiSettings::emojiTextEdited()
         askFocusAgain(m_emojiTxt);
         return;
     }
-    m_services.defaults.setString(DefaultsKey::EmojiTrigger, m_emojiTxt->text());
+    m_services.settings.setString(DefaultsKey::EmojiTrigger, m_emojiTxt->text());
 }
 
 void MenuAndEmojiSettings::emojiPasteZeroBtnTapped()
 {
     showState(m_emojiPasteRadioBtn, false);
-    storeState(m_services.defaults, DefaultsKey::EmojiClipZero, m_emojiZeroRadioBtn);
-    m_services.defaults.setBool(DefaultsKey::EmojiClipImmediately, false);
+    storeState(m_services.settings, DefaultsKey::EmojiClipZero, m_emojiZeroRadioBtn);
+    m_services.settings.setBool(DefaultsKey::EmojiClipImmediately, false);
 }
 
 void MenuAndEmojiSettings::emojiPasteImmediatelyBtnTapped()
 {
     showState(m_emojiZeroRadioBtn, false);
-    m_services.defaults.setBool(DefaultsKey::EmojiClipZero, false);
-    storeState(m_services.defaults, DefaultsKey::EmojiClipImmediately, m_emojiPasteRadioBtn);
+    m_services.settings.setBool(DefaultsKey::EmojiClipZero, false);
+    storeState(m_services.settings, DefaultsKey::EmojiClipImmediately, m_emojiPasteRadioBtn);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,25 +169,25 @@ void MenuAndEmojiSettings::emojiPasteImmediatelyBtnTapped()
 
 void MenuAndEmojiSettings::refreshWidthAndEmojiText()
 {
-    const qint64 width = m_services.defaults.integerForKey(DefaultsKey::ClipsMaxWidth);
+    const qint64 width = m_services.settings.integerForKey(DefaultsKey::ClipsMaxWidth);
     if (width >= 0) {
         m_maxWidthTxt->setText(QString::number(width));
         showValue(m_clipsWidthSlider, int(qBound(qint64(kNarrowest), width, qint64(kWidest))));
     }
-    const QVariant emoji = m_services.defaults.object(DefaultsKey::EmojiTrigger);
+    const QVariant emoji = m_services.settings.object(DefaultsKey::EmojiTrigger);
     if (emoji.typeId() == QMetaType::QString)
         m_emojiTxt->setText(emoji.toString());
 }
 
 void MenuAndEmojiSettings::refreshMenuBoxes()
 {
-    showBool(m_menuAppearButton, m_services.defaults, DefaultsKey::MenuLocation);
-    showBool(m_clipsetColorizeBtn, m_services.defaults, DefaultsKey::ClipsetColorize);
+    showBool(m_menuAppearButton, m_services.settings, DefaultsKey::MenuLocation);
+    showBool(m_clipsetColorizeBtn, m_services.settings, DefaultsKey::ClipsetColorize);
 }
 
 void MenuAndEmojiSettings::refreshEmojiChoice()
 {
-    const bool zero = m_services.defaults.boolForKey(DefaultsKey::EmojiClipZero);
+    const bool zero = m_services.settings.boolForKey(DefaultsKey::EmojiClipZero);
     showState(m_emojiZeroRadioBtn, zero);
     showState(m_emojiPasteRadioBtn, !zero);
 }

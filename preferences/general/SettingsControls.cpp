@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-void storeState(UserDefaults& defaults, const QString& key, const QAbstractButton* button)
+void storeState(Settings& settings, const QString& key, const QAbstractButton* button)
 {
-    defaults.setInteger(key, button->isChecked() ? 1 : 0);
+    settings.setInteger(key, button->isChecked() ? 1 : 0);
 }
 
 void showState(QAbstractButton* button, bool on)
@@ -20,9 +20,9 @@ void showState(QAbstractButton* button, bool on)
     button->setChecked(on);
 }
 
-void showBool(QAbstractButton* button, const UserDefaults& defaults, const QString& key)
+void showBool(QAbstractButton* button, const Settings& settings, const QString& key)
 {
-    showState(button, defaults.boolForKey(key));
+    showState(button, settings.boolForKey(key));
 }
 
 void showValue(QAbstractSlider* slider, int value)
@@ -42,13 +42,13 @@ void selectTitle(QComboBox* popUp, const QString& title)
     popUp->setCurrentIndex(title.isNull() ? -1 : popUp->findText(title, Qt::MatchExactly));
 }
 
-void storeSelectedTitle(UserDefaults& defaults, const QString& key, const QComboBox* popUp)
+void storeSelectedTitle(Settings& settings, const QString& key, const QComboBox* popUp)
 {
     const QString title = selectedTitle(popUp);
     if (title.isNull())
-        defaults.removeObject(key);
+        settings.removeObject(key);
     else
-        defaults.setString(key, title);
+        settings.setString(key, title);
 }
 
 void showEnabledLabel(QLabel* label, bool enabled)

@@ -6,7 +6,7 @@ class QAbstractButton;
 class QAbstractSlider;
 class QComboBox;
 class QLabel;
-class UserDefaults;
+class Settings;
 
 // How the General pane's controls store and show their settings. A check box
 // stores its state as the number 1 or 0; keys set as a consequence of
@@ -14,9 +14,9 @@ class UserDefaults;
 // pop-up stores the title of its selected item, and removes the key when
 // none is selected. Showing a value never runs a control's action.
 
-void storeState(UserDefaults& defaults, const QString& key, const QAbstractButton* button);
+void storeState(Settings& settings, const QString& key, const QAbstractButton* button);
 void showState(QAbstractButton* button, bool on);
-void showBool(QAbstractButton* button, const UserDefaults& defaults, const QString& key);
+void showBool(QAbstractButton* button, const Settings& settings, const QString& key);
 
 // Sets a slider without running its action.
 void showValue(QAbstractSlider* slider, int value);
@@ -25,7 +25,7 @@ void showValue(QAbstractSlider* slider, int value);
 QString selectedTitle(const QComboBox* popUp);
 // Selects the item with that title; nothing is selected when none has it.
 void selectTitle(QComboBox* popUp, const QString& title);
-void storeSelectedTitle(UserDefaults& defaults, const QString& key, const QComboBox* popUp);
+void storeSelectedTitle(Settings& settings, const QString& key, const QComboBox* popUp);
 
 // A label's text colour: the normal one, or the greyed placeholder colour.
 void showEnabledLabel(QLabel* label, bool enabled);

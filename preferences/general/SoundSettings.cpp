@@ -99,7 +99,7 @@ QCheckBox* SoundSettings::addSoundBox(const QString& title, const QString& key,
     box->setObjectName(key);
     m_soundColumn->addWidget(box);
     connect(box, &QCheckBox::clicked, this, [this, box, key, sound] {
-        storeState(m_services.defaults, key, box);
+        storeState(m_services.settings, key, box);
         if (box->isChecked() && !sound.isEmpty())
             play(sound, 1.0f);
     });
@@ -127,7 +127,7 @@ void SoundSettings::play(const QString& name, double volume)
 void SoundSettings::soundVolumeClicked()
 {
     const double level = levelOf(m_soundVolSlider);
-    m_services.defaults.setDouble(DefaultsKey::SoundVolume, level);
+    m_services.settings.setDouble(DefaultsKey::SoundVolume, level);
     if (m_services.outputVolume)
         m_services.outputVolume->setSystemOutputVolume(true, float(level));
     play(QStringLiteral("Morse"), level);
@@ -135,7 +135,7 @@ void SoundSettings::soundVolumeClicked()
 
 void SoundSettings::soundNameClicked()
 {
-    storeSelectedTitle(m_services.defaults, DefaultsKey::TessarineSound, m_tessarineSoundNameBtn);
+    storeSelectedTitle(m_services.settings, DefaultsKey::TessarineSound, m_tessarineSoundNameBtn);
     const QString title = selectedTitle(m_tessarineSoundNameBtn);
     play(title.isNull() ? kNoSound : title, levelOf(m_soundVolSlider));
 }
@@ -143,7 +143,7 @@ void SoundSettings::soundNameClicked()
 void SoundSettings::triggerSoundChosen(int which)
 {
     QComboBox* popUp = m_triggerPopUps[size_t(which)];
-    storeSelectedTitle(m_services.defaults, DefaultsKey::TrigrSoundName, popUp);
+    storeSelectedTitle(m_services.settings, DefaultsKey::TrigrSoundName, popUp);
     const QString title = selectedTitle(popUp);
     play(title.isNull() ? kNoSound : title, levelOf(m_triggerSliders[size_t(which)]));
     selectTitle(m_triggerPopUps[size_t(1 - which)], title.isNull() ? kDefaultSound : title);
@@ -153,7 +153,7 @@ void SoundSettings::triggerVolumeMoved(int which)
 {
     QSlider* slider = m_triggerSliders[size_t(which)];
     const double level = levelOf(slider);
-    m_services.defaults.setDouble(DefaultsKey::TrigrSoundVolume, level);
+    m_services.settings.setDouble(DefaultsKey::TrigrSoundVolume, level);
     const QString title = selectedTitle(m_triggerPopUps[size_t(which)]);
     play(title.isNull() ? kNoSound : title, level);
     showValue(m_triggerSliders[size_t(1 - which)], slider->value());
@@ -164,7 +164,7 @@ void SoundSettings::triggerVolumeMoved(int which)
 
 void SoundSettings::refreshTriggerVolume()
 {
-    const double level = m_services.defaults.doubleForKey(DefaultsKey::TrigrSoundVolume);
+    const double level = m_services.settings.doubleForKey(DefaultsKey::TrigrSoundVolume);
     if (level < 0)
         return;
     for (QSlider* slider : m_triggerSliders)
@@ -174,8 +174,8 @@ void SoundSettings::refreshTriggerVolume()
 void SoundSettings::refreshSoundBoxes()
 {
     for (QCheckBox* box : m_boxes)
-        showBool(box, m_services.defaults, box->objectName());
-    const double level = m_services.defaults.doubleForKey(DefaultsKey::SoundVolume);
+        showBool(box, m_services.settings, box->objectName());
+    const double level = m_services.settings.doubleForKey(DefaultsKey::SoundVolume);
     showValue(m_soundVolSlider, stepOf(level >= 0 ? level : double(kUnsetVolume)));
 }
 
@@ -188,7 +188,7 @@ void SoundSettings::refreshPopUps()
         popUp->addItems(titles);
     }
     const auto stored = [this](const QString& key) {
-        return m_services.defaults.object(key).isValid() ? m_services.defaults.stringForKey(key)
+        return m_services.settings.object(key).isValid() ? m_services.settings.stringForKey(key)
                                                          : kDefaultSound;
     };
     for (QComboBox* popUp : m_triggerPopUps)

@@ -23,8 +23,8 @@ constexpr std::array<EndKeyRow, 4> kEndKeys{{
 
 } // namespace
 
-TriggerEndKeys::TriggerEndKeys(UserDefaults& defaults, QLayout* into, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+TriggerEndKeys::TriggerEndKeys(Settings& settings, QLayout* into, QObject* parent)
+    : QObject(parent), m_settings(settings)
 {
     for (size_t i = 0; i < kEndKeys.size(); ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(kEndKeys[i].title));
@@ -47,13 +47,13 @@ TriggerEndKeys::TriggerEndKeys(UserDefaults& defaults, QLayout* into, QObject* p
 
 bool TriggerEndKeys::storedEndKey(EndKey key) const
 {
-    return m_defaults.boolForKey(kEndKeys[size_t(key)].key);
+    return m_settings.boolForKey(kEndKeys[size_t(key)].key);
 }
 
 void TriggerEndKeys::storeEndKeysOff()
 {
     for (const EndKeyRow& row : kEndKeys)
-        m_defaults.setBool(row.key, false);
+        m_settings.setBool(row.key, false);
 }
 
 void TriggerEndKeys::spaceWhenNoneIsOn()
@@ -61,10 +61,10 @@ void TriggerEndKeys::spaceWhenNoneIsOn()
     for (EndKey key : {Space, Tab, Return, Enter})
         if (storedEndKey(key))
             return;
-    if (m_defaults.boolForKey(DefaultsKey::InstantTrigger))
+    if (m_settings.boolForKey(DefaultsKey::InstantTrigger))
         return;
     showState(endKeyBox(Space), true);
-    m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+    m_settings.setBool(DefaultsKey::TrigrSpaceKey, true);
 }
 
 void TriggerEndKeys::spaceClicked()
@@ -72,27 +72,27 @@ void TriggerEndKeys::spaceClicked()
     QCheckBox* space = endKeyBox(Space);
     if (space->isChecked()) {
         showState(m_instant, false);
-        m_defaults.setBool(DefaultsKey::InstantTrigger, false);
-        storeState(m_defaults, DefaultsKey::TrigrSpaceKey, space);
+        m_settings.setBool(DefaultsKey::InstantTrigger, false);
+        storeState(m_settings, DefaultsKey::TrigrSpaceKey, space);
         return;
     }
     const bool othersOff = !storedEndKey(Tab) && !storedEndKey(Return) && !storedEndKey(Enter) &&
-                           !m_defaults.boolForKey(DefaultsKey::InstantTrigger);
+                           !m_settings.boolForKey(DefaultsKey::InstantTrigger);
     if (othersOff) {
         showState(space, true);
-        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+        m_settings.setBool(DefaultsKey::TrigrSpaceKey, true);
     } else {
-        storeState(m_defaults, DefaultsKey::TrigrSpaceKey, space);
+        storeState(m_settings, DefaultsKey::TrigrSpaceKey, space);
     }
 }
 
 void TriggerEndKeys::endKeyClicked(EndKey key)
 {
     QCheckBox* box = endKeyBox(key);
-    storeState(m_defaults, kEndKeys[size_t(key)].key, box);
+    storeState(m_settings, kEndKeys[size_t(key)].key, box);
     if (box->isChecked()) {
         showState(m_instant, false);
-        m_defaults.setBool(DefaultsKey::InstantTrigger, false);
+        m_settings.setBool(DefaultsKey::InstantTrigger, false);
         return;
     }
     spaceWhenNoneIsOn();
@@ -100,7 +100,7 @@ void TriggerEndKeys::endKeyClicked(EndKey key)
 
 void TriggerEndKeys::instantClicked()
 {
-    storeState(m_defaults, DefaultsKey::InstantTrigger, m_instant);
+    storeState(m_settings, DefaultsKey::InstantTrigger, m_instant);
     if (m_instant->isChecked()) {
         for (QCheckBox* box : m_endKeys)
             showState(box, false);
@@ -112,7 +112,7 @@ void TriggerEndKeys::instantClicked()
 
 void TriggerEndKeys::refresh()
 {
-    const bool instant = m_defaults.boolForKey(DefaultsKey::InstantTrigger);
+    const bool instant = m_settings.boolForKey(DefaultsKey::InstantTrigger);
     bool anyEndKey = false;
     for (EndKey key : {Space, Tab, Return, Enter})
         anyEndKey = anyEndKey || storedEndKey(key);
@@ -121,7 +121,7 @@ void TriggerEndKeys::refresh()
         for (QCheckBox* box : m_endKeys)
             showState(box, false);
     } else if (!anyEndKey) {
-        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+        m_settings.setBool(DefaultsKey::TrigrSpaceKey, true);
         for (EndKey key : {Space, Tab, Return, Enter})
             showState(endKeyBox(key), key == Space);
     } else {

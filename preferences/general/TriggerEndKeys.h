@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QLayout;
-class UserDefaults;
+class Settings;
 
 // The keys that end a typed trigger (Space, Tab, Return, the keypad's
 // Enter) and the instant trigger, which needs none. The rule every click and
@@ -17,7 +17,7 @@ class TriggerEndKeys : public QObject {
 public:
     enum EndKey { Space, Tab, Return, Enter };
 
-    TriggerEndKeys(UserDefaults& defaults, QLayout* into, QObject* parent = nullptr);
+    TriggerEndKeys(Settings& settings, QLayout* into, QObject* parent = nullptr);
 
     // Shows the stored keys, repairing a stored combination that breaks the
     // rule (the repair is stored).
@@ -36,7 +36,7 @@ private:
     bool storedEndKey(EndKey key) const;
     void storeEndKeysOff();
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     std::array<QCheckBox*, 4> m_endKeys{};
     QCheckBox* m_instant = nullptr;
 };

@@ -60,9 +60,9 @@ int groupIndex(MenuGroup group)
 
 // The stored combination as the recorders show it without the shell: none
 // when absent, cleared or damaged (damaged with one console line).
-std::optional<KeyCombo> storedCombination(const UserDefaults& defaults, const QString& key)
+std::optional<KeyCombo> storedCombination(const Settings& settings, const QString& key)
 {
-    const QVariant value = defaults.object(key);
+    const QVariant value = settings.object(key);
     if (!value.isValid())
         return std::nullopt;
     const QByteArray data =
@@ -209,9 +209,9 @@ QWidget* HotKeysPane::buildBrowserAndKeys()
     form->addRow(QString(), m_append);
 
     connect(m_touchSide, &QCheckBox::clicked, this,
-            [this] { storeState(m_services.defaults, DefaultsKey::CursorTouchSide, m_touchSide); });
+            [this] { storeState(m_services.settings, DefaultsKey::CursorTouchSide, m_touchSide); });
     connect(m_commandToggle, &QCheckBox::clicked, this, [this] {
-        storeState(m_services.defaults, DefaultsKey::ClipCommandToggle, m_commandToggle);
+        storeState(m_services.settings, DefaultsKey::ClipCommandToggle, m_commandToggle);
     });
     connect(m_append, &QCheckBox::clicked, this, &HotKeysPane::appendTapped);
     return box;
@@ -237,7 +237,7 @@ void HotKeysPane::recordViewDidChange(Recorded which, const KeyCombo& combo)
 {
     KeyComboRecorder* recorder = m_recorders[size_t(which)];
     if (!m_hotKeys) {
-        m_services.defaults.setData(ShellHotKeys::identifier(which), combo.archived());
+        m_services.settings.setData(ShellHotKeys::identifier(which), combo.archived());
         return;
     }
     const HotKeyCenter::Result result = m_hotKeys->recordHotKey(which, combo);
@@ -252,16 +252,16 @@ void HotKeysPane::recordViewDidClear(Recorded which)
     if (m_hotKeys)
         m_hotKeys->clearRecordedHotKey(which);
     else
-        m_services.defaults.setData(ShellHotKeys::identifier(which), QByteArray(""));
+        m_services.settings.setData(ShellHotKeys::identifier(which), QByteArray(""));
 }
 
 void HotKeysPane::showRecorders()
 {
     for (const RecorderRow& row : kRecorderRows) {
         const QString key = ShellHotKeys::identifier(row.which);
-        if (!m_services.defaults.contains(key))
+        if (!m_services.settings.contains(key))
             continue;
-        std::optional<KeyCombo> shown = storedCombination(m_services.defaults, key);
+        std::optional<KeyCombo> shown = storedCombination(m_services.settings, key);
         // The combination in force, when the stored one is readable.
         if (shown && m_hotKeys)
             shown = m_hotKeys->combination(row.which);
@@ -274,7 +274,7 @@ void HotKeysPane::showRecorders()
 
 void HotKeysPane::choiceTapped(MenuGroup group, int row)
 {
-    storeMenuChoice(m_services.defaults, group, row);
+    storeMenuChoice(m_services.settings, group, row);
     for (int other = 0; other < kMenuChoiceRows; ++other)
         showState(choiceButton(group, other), other == row);
     if (!m_hotKeys)
@@ -286,8 +286,8 @@ void HotKeysPane::choiceTapped(MenuGroup group, int row)
 void HotKeysPane::showChoices(MenuGroup group)
 {
     const int shown = m_hotKeys ? armedMenuChoice(*m_hotKeys, group)
-                                : storedMenuChoice(m_services.defaults, group);
-    repairMenuChoice(m_services.defaults, group, shown);
+                                : storedMenuChoice(m_services.settings, group);
+    repairMenuChoice(m_services.settings, group, shown);
     for (int row = 0; row < kMenuChoiceRows; ++row)
         showState(choiceButton(group, row), row == shown);
     showChoiceProblem(group);
@@ -318,7 +318,7 @@ void HotKeysPane::showChoiceProblem(MenuGroup group)
 void HotKeysPane::sideChosen(int which)
 {
     QComboBox* chosen = m_sides[size_t(which)];
-    storeSelectedTitle(m_services.defaults, DefaultsKey::CursorAgainstSide, chosen);
+    storeSelectedTitle(m_services.settings, DefaultsKey::CursorAgainstSide, chosen);
     m_services.notifications.post(NotificationName::browserLayoutDidChange,
                                   BrowserLayoutChange::Position);
     const QString title = selectedTitle(chosen);
@@ -327,7 +327,7 @@ void HotKeysPane::sideChosen(int which)
 
 void HotKeysPane::appendTapped()
 {
-    storeState(m_services.defaults, DefaultsKey::ClipAppend, m_append);
+    storeState(m_services.settings, DefaultsKey::ClipAppend, m_append);
     if (m_hotKeys)
         m_hotKeys->setClipAppendArmed(m_append->isChecked());
 }
@@ -335,15 +335,15 @@ void HotKeysPane::appendTapped()
 void HotKeysPane::prepareToShow()
 {
     using namespace DefaultsKey;
-    UserDefaults& defaults = m_services.defaults;
-    showBool(m_touchSide, defaults, CursorTouchSide);
-    const QString side = defaults.object(CursorAgainstSide).isValid()
-                             ? defaults.stringForKey(CursorAgainstSide)
+    Settings& settings = m_services.settings;
+    showBool(m_touchSide, settings, CursorTouchSide);
+    const QString side = settings.object(CursorAgainstSide).isValid()
+                             ? settings.stringForKey(CursorAgainstSide)
                              : QString(CursorSide::Right);
     for (QComboBox* popUp : m_sides)
         selectTitle(popUp, side);
-    showBool(m_commandToggle, defaults, ClipCommandToggle);
-    showBool(m_append, defaults, ClipAppend);
+    showBool(m_commandToggle, settings, ClipCommandToggle);
+    showBool(m_append, settings, ClipAppend);
     showRecorders();
     showChoices(MenuGroup::copy);
     showChoices(MenuGroup::paste);

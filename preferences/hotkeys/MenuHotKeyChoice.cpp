@@ -49,31 +49,31 @@ int armedMenuChoice(const ShellHotKeys& hotKeys, ShellHotKeys::MenuGroup group)
     return kDefaultMenuChoice;
 }
 
-int storedMenuChoice(const UserDefaults& defaults, ShellHotKeys::MenuGroup group)
+int storedMenuChoice(const Settings& settings, ShellHotKeys::MenuGroup group)
 {
     const MenuChoiceRows& rows = menuChoiceRows(group);
     const auto& order = group == ShellHotKeys::MenuGroup::copy ? kCopyOrder : kPasteOrder;
     for (int row : order)
-        if (defaults.boolForKey(rows[size_t(row)].setting))
+        if (settings.boolForKey(rows[size_t(row)].setting))
             return row;
     return kDefaultMenuChoice;
 }
 
-void storeMenuChoice(UserDefaults& defaults, ShellHotKeys::MenuGroup group, int chosen)
+void storeMenuChoice(Settings& settings, ShellHotKeys::MenuGroup group, int chosen)
 {
     const MenuChoiceRows& rows = menuChoiceRows(group);
     for (int row = 0; row < kMenuChoiceRows; ++row)
-        defaults.setBool(rows[size_t(row)].setting, row == chosen);
+        settings.setBool(rows[size_t(row)].setting, row == chosen);
 }
 
-void repairMenuChoice(UserDefaults& defaults, ShellHotKeys::MenuGroup group, int shown)
+void repairMenuChoice(Settings& settings, ShellHotKeys::MenuGroup group, int shown)
 {
     const MenuChoiceRows& rows = menuChoiceRows(group);
     for (int row = 0; row < kMenuChoiceRows; ++row) {
         if (row == shown)
             continue;
-        if (defaults.boolForKey(rows[size_t(row)].setting) ||
-            !defaults.contains(rows[size_t(row)].setting))
-            defaults.setBool(rows[size_t(row)].setting, false);
+        if (settings.boolForKey(rows[size_t(row)].setting) ||
+            !settings.contains(rows[size_t(row)].setting))
+            settings.setBool(rows[size_t(row)].setting, false);
     }
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-class UserDefaults;
+class Settings;
 
 // The rows of the copy-menu and paste-menu choice groups: each has a Boolean
 // setting of its own and, but for the row without a hot key, the identifier
@@ -27,13 +27,13 @@ const MenuChoiceRows& menuChoiceRows(ShellHotKeys::MenuGroup group);
 int armedMenuChoice(const ShellHotKeys& hotKeys, ShellHotKeys::MenuGroup group);
 // The same reading without the shell: the first of the non-default rows
 // whose setting is on, in the shell's order; else the Ctrl+Shift row.
-int storedMenuChoice(const UserDefaults& defaults, ShellHotKeys::MenuGroup group);
+int storedMenuChoice(const Settings& settings, ShellHotKeys::MenuGroup group);
 
 // A choice: the row's setting true, the other four false.
-void storeMenuChoice(UserDefaults& defaults, ShellHotKeys::MenuGroup group, int row);
+void storeMenuChoice(Settings& settings, ShellHotKeys::MenuGroup group, int row);
 // What the pane writes when it shows `row`: the other settings false; the
 // Ctrl+Shift row's own setting is left as it is when that row is shown.
-void repairMenuChoice(UserDefaults& defaults, ShellHotKeys::MenuGroup group, int row);
+void repairMenuChoice(Settings& settings, ShellHotKeys::MenuGroup group, int row);
 
 // The Ctrl+Shift row of either group (the default one).
 inline constexpr int kDefaultMenuChoice = 1;

@@ -87,9 +87,9 @@ quint64 eventFlagsFromQt(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-PasteHotKeyRecordView::PasteHotKeyRecordView(const HotKeyCenter* keys, UserDefaults* defaults,
+PasteHotKeyRecordView::PasteHotKeyRecordView(const HotKeyCenter* keys, Settings* settings,
                                              QWidget* parent)
-    : QWidget(parent), m_keys(keys), m_defaults(defaults),
+    : QWidget(parent), m_keys(keys), m_settings(settings),
       m_tint(QApplication::palette().color(QPalette::Highlight)),
       m_disabledText(QApplication::palette().color(QPalette::Disabled, QPalette::WindowText))
 {
@@ -266,9 +266,9 @@ void PasteHotKeyRecordView::modifiersChanged(quint64 held)
         const std::optional<KeyCombo> combo = KeyCombo::doubleTap(single);
         if (combo && mayRecord(*combo)) {
             record(*combo);
-            if (m_defaults) {
-                m_defaults->setInteger(settingsKey(), modifierCode(single));
-                m_defaults->synchronize();
+            if (m_settings) {
+                m_settings->setInteger(settingsKey(), modifierCode(single));
+                m_settings->synchronize();
             }
         }
     }

@@ -11,7 +11,7 @@
 class HotKeyCenter;
 class PasteHotKeyRecordView;
 class QToolButton;
-class UserDefaults;
+class Settings;
 
 // Told by a PasteHotKeyRecordView what happens; every answer defaults to yes.
 class PasteHotKeyRecordViewDelegate {
@@ -47,7 +47,7 @@ class PasteHotKeyRecordView : public QWidget {
 public:
     // keys reads key presses as combinations; defaults takes the modifier
     // codes. Either may be null.
-    PasteHotKeyRecordView(const HotKeyCenter* keys, UserDefaults* defaults,
+    PasteHotKeyRecordView(const HotKeyCenter* keys, Settings* settings,
                           QWidget* parent = nullptr);
     ~PasteHotKeyRecordView() override;
 
@@ -104,7 +104,7 @@ private:
     void placeClearButton();
 
     const HotKeyCenter* m_keys;
-    UserDefaults* m_defaults;
+    Settings* m_settings;
     QColor m_background = Qt::white;
     QColor m_tint;
     QColor m_border = Qt::white;

@@ -5,11 +5,11 @@
 
 #include <QDebug>
 
-ScriptStore::ScriptStore(UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults)
+ScriptStore::ScriptStore(Settings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings)
 {
     load();
-    connect(&m_defaults, &UserDefaults::changed, this, &ScriptStore::settingChanged);
+    connect(&m_settings, &Settings::changed, this, &ScriptStore::settingChanged);
 }
 
 ScriptStore::~ScriptStore() = default;
@@ -18,7 +18,7 @@ void ScriptStore::load()
 {
     m_folders.clear();
     m_unreadable.clear();
-    const QVariantList entries = m_defaults.arrayForKey(DefaultsKey::scripts);
+    const QVariantList entries = m_settings.arrayForKey(DefaultsKey::scripts);
     for (int index = 0; index < entries.size(); ++index) {
         const QVariant& entry = entries.at(index);
         QString error;
@@ -48,7 +48,7 @@ void ScriptStore::save()
     for (const auto& [index, entry] : m_unreadable)
         entries.insert(qBound(0, index, int(entries.size())), entry);
     m_saving = true;
-    m_defaults.setArray(DefaultsKey::scripts, entries);
+    m_settings.setArray(DefaultsKey::scripts, entries);
     m_saving = false;
 }
 

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QVariant>
 
-class UserDefaults;
+class Settings;
 
 // The user's script folders, kept under "scripts" as an array holding one
 // keyed archive per folder and written on every change. An entry that can't
@@ -17,7 +17,7 @@ class UserDefaults;
 class ScriptStore : public QObject {
     Q_OBJECT
 public:
-    explicit ScriptStore(UserDefaults& defaults, QObject* parent = nullptr);
+    explicit ScriptStore(Settings& settings, QObject* parent = nullptr);
     ~ScriptStore() override;
 
     QList<ScriptFolderPtr>& folders() { return m_folders; }
@@ -34,7 +34,7 @@ Q_SIGNALS:
 private:
     void settingChanged(const QString& key);
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     QList<ScriptFolderPtr> m_folders;
     // Unreadable entries with their place in the stored array.
     QList<std::pair<int, QVariant>> m_unreadable;

@@ -52,7 +52,7 @@ ScriptToolsPane::ScriptToolsPane(const PreferencesServices& services, TemporaryF
     : PreferencesPane(parent), m_services(services)
 {
     setObjectName(QStringLiteral("ScriptToolsPane"));
-    m_store = new ScriptStore(m_services.defaults, this);
+    m_store = new ScriptStore(m_services.settings, this);
     m_runner = new ScriptRunner(files, this);
     m_model = new ScriptTreeModel(m_store->folders(), this);
     m_model->rename = [this](const QModelIndex& index, const QString& name) {

@@ -134,7 +134,7 @@ qint64 StatsPane::counter(QLatin1StringView key) const
 {
     // Only whole numbers count; anything else stored there (a string, a
     // fraction) shows as 0.
-    const QVariant value = m_services.defaults.object(key);
+    const QVariant value = m_services.settings.object(key);
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -168,7 +168,7 @@ void StatsPane::refreshStats()
 void StatsPane::resetStats()
 {
     for (QLatin1StringView key : kResetCounters)
-        m_services.defaults.setInteger(key, 0);
-    m_services.defaults.synchronize();
+        m_services.settings.setInteger(key, 0);
+    m_services.settings.synchronize();
     refreshStats();
 }

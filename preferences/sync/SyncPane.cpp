@@ -88,9 +88,9 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         m_services.secrets,
         [this] {
             const PostgresAddress address = PostgresAddress::parse(
-                m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
+                m_services.settings.stringForKey(DefaultsKey::SyncServerAddress));
             if (!address.isValid() ||
-                m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress)
+                m_services.settings.stringForKey(DefaultsKey::SyncServerAddress)
                     .trimmed()
                     .isEmpty())
                 return SecretKey{QStringLiteral("sync"), QString(), QString()};
@@ -117,13 +117,13 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     m_shareUser = new QLineEdit;
     m_shareUser->setObjectName(QStringLiteral("shareUserField"));
     const auto shareAddress = [this] {
-        return m_services.defaults.stringForKey(DefaultsKey::ShareServerAddress);
+        return m_services.settings.stringForKey(DefaultsKey::ShareServerAddress);
     };
     m_sharePassword = new KeyringSecretField(
         m_services.secrets,
         [this, shareAddress] {
             return ShareServerSecrets::passwordKey(
-                shareAddress(), m_services.defaults.stringForKey(DefaultsKey::ShareServerUser));
+                shareAddress(), m_services.settings.stringForKey(DefaultsKey::ShareServerUser));
         },
         QString::fromLatin1(ShareServerSecrets::kPasswordLabel));
     m_sharePassword->setObjectName(QStringLiteral("sharePassword"));
@@ -170,13 +170,13 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     });
     connect(m_shareUser, &QLineEdit::editingFinished, this, [this] {
         const QString user = m_shareUser->text().trimmed();
-        if (user == m_services.defaults.stringForKey(DefaultsKey::ShareServerUser))
+        if (user == m_services.settings.stringForKey(DefaultsKey::ShareServerUser))
             return;
         if (user.isEmpty())
-            m_services.defaults.removeObject(DefaultsKey::ShareServerUser);
+            m_services.settings.removeObject(DefaultsKey::ShareServerUser);
         else
-            m_services.defaults.setString(DefaultsKey::ShareServerUser, user);
-        m_services.defaults.synchronize();
+            m_services.settings.setString(DefaultsKey::ShareServerUser, user);
+        m_services.settings.synchronize();
         m_sharePassword->refresh();
     });
 
@@ -198,15 +198,15 @@ QLineEdit* SyncPane::addressField(const char* name, const QString& placeholder)
 void SyncPane::prepareToShow()
 {
     m_header->setVersionTitle();
-    m_syncSwitch->setChecked(m_services.defaults.boolForKey(DefaultsKey::iCloudStatus));
+    m_syncSwitch->setChecked(m_services.settings.boolForKey(DefaultsKey::iCloudStatus));
     showSyncState();
-    const QVariant days = m_services.defaults.object(DefaultsKey::ShareLinkLimit);
+    const QVariant days = m_services.settings.object(DefaultsKey::ShareLinkLimit);
     m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
-    m_syncServer->setText(m_services.defaults.stringForKey(DefaultsKey::SyncServerAddress));
-    m_syncFolder->setText(m_services.defaults.stringForKey(DefaultsKey::SyncLocalFolder));
-    m_shareServer->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerAddress));
-    m_sharePublic->setText(m_services.defaults.stringForKey(DefaultsKey::SharePublicAddress));
-    m_shareUser->setText(m_services.defaults.stringForKey(DefaultsKey::ShareServerUser));
+    m_syncServer->setText(m_services.settings.stringForKey(DefaultsKey::SyncServerAddress));
+    m_syncFolder->setText(m_services.settings.stringForKey(DefaultsKey::SyncLocalFolder));
+    m_shareServer->setText(m_services.settings.stringForKey(DefaultsKey::ShareServerAddress));
+    m_sharePublic->setText(m_services.settings.stringForKey(DefaultsKey::SharePublicAddress));
+    m_shareUser->setText(m_services.settings.stringForKey(DefaultsKey::ShareServerUser));
     m_addressProblem->hide();
     m_syncPassword->refresh();
     m_sharePassword->refresh();
@@ -253,8 +253,8 @@ void SyncPane::showSyncState()
 void SyncPane::syncSwitchTapped()
 {
     const bool shown = confirmCloudSyncSwitch(m_syncSwitch->isChecked(), m_services.alert,
-                                              m_services.defaults, m_services.cloudSync);
-    m_services.defaults.synchronize();
+                                              m_services.settings, m_services.cloudSync);
+    m_services.settings.synchronize();
     m_syncSwitch->setChecked(shown);
     showSyncState();
 }
@@ -266,10 +266,10 @@ void SyncPane::storeDays(QLineEdit* field, int tag)
     // The field's validator keeps the number within its range; any other
     // field of the tag is read by the same rule.
     if (const std::optional<qint64> days = WholeNumberValidator::wholeNumber(field->text()))
-        m_services.defaults.setInteger(DefaultsKey::ShareLinkLimit, *days);
+        m_services.settings.setInteger(DefaultsKey::ShareLinkLimit, *days);
     else
-        m_services.defaults.removeObject(DefaultsKey::ShareLinkLimit);
-    m_services.defaults.synchronize();
+        m_services.settings.removeObject(DefaultsKey::ShareLinkLimit);
+    m_services.settings.synchronize();
 }
 
 void SyncPane::controlTextDidChange(QLineEdit* field)
@@ -296,13 +296,13 @@ void SyncPane::storeAddress(QLineEdit* field, QLatin1StringView key,
         return;
     }
     m_addressProblem->hide();
-    if (address == m_services.defaults.stringForKey(key))
+    if (address == m_services.settings.stringForKey(key))
         return;
     if (address.isEmpty())
-        m_services.defaults.removeObject(key);
+        m_services.settings.removeObject(key);
     else
-        m_services.defaults.setString(key, address);
-    m_services.defaults.synchronize();
+        m_services.settings.setString(key, address);
+    m_services.settings.synchronize();
 }
 
 QString SyncPane::syncServerProblem(const QString& address)
@@ -337,13 +337,13 @@ void SyncPane::storeSyncFolder()
     if (!folder.isEmpty())
         folder = QDir::cleanPath(folder);
     m_syncFolder->setText(folder);
-    if (folder == m_services.defaults.stringForKey(DefaultsKey::SyncLocalFolder))
+    if (folder == m_services.settings.stringForKey(DefaultsKey::SyncLocalFolder))
         return;
     if (folder.isEmpty())
-        m_services.defaults.removeObject(DefaultsKey::SyncLocalFolder);
+        m_services.settings.removeObject(DefaultsKey::SyncLocalFolder);
     else
-        m_services.defaults.setString(DefaultsKey::SyncLocalFolder, folder);
-    m_services.defaults.synchronize();
+        m_services.settings.setString(DefaultsKey::SyncLocalFolder, folder);
+    m_services.settings.synchronize();
 }
 
 QString SyncPane::shareServerProblem(const QString& address)

@@ -61,7 +61,7 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     updateRows->addLayout(intervalRow);
     column->addWidget(updates);
 
-    m_webServices = new WebServiceAddressFields(m_services.defaults);
+    m_webServices = new WebServiceAddressFields(m_services.settings);
     column->addWidget(m_webServices);
 
     auto* sharing = new QGroupBox(QStringLiteral("File sharing"));
@@ -147,16 +147,16 @@ void SystemPane::loadUpdateControls()
 
 void SystemPane::prepareToShow()
 {
-    m_loginLaunchBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::OpenAtLogin) >= 1);
-    m_showInDockBtn->setChecked(m_services.defaults.integerForKey(DefaultsKey::ShowInDock) >= 1);
+    m_loginLaunchBtn->setChecked(m_services.settings.integerForKey(DefaultsKey::OpenAtLogin) >= 1);
+    m_showInDockBtn->setChecked(m_services.settings.integerForKey(DefaultsKey::ShowInDock) >= 1);
     m_webServices->load();
 }
 
 void SystemPane::OnLaunchAtLoginClicked()
 {
     const bool on = m_loginLaunchBtn->isChecked();
-    m_services.defaults.setInteger(DefaultsKey::OpenAtLogin, on ? 1 : 0);
-    m_services.defaults.synchronize();
+    m_services.settings.setInteger(DefaultsKey::OpenAtLogin, on ? 1 : 0);
+    m_services.settings.synchronize();
     if (!m_services.loginItem)
         return;
     if (on)
@@ -168,8 +168,8 @@ void SystemPane::OnLaunchAtLoginClicked()
 void SystemPane::OnShowIconMenuInDockClicked()
 {
     const bool on = m_showInDockBtn->isChecked();
-    m_services.defaults.setInteger(DefaultsKey::ShowInDock, on ? 1 : 0);
-    m_services.defaults.synchronize();
+    m_services.settings.setInteger(DefaultsKey::ShowInDock, on ? 1 : 0);
+    m_services.settings.synchronize();
     if (m_services.showInTaskbar)
         m_services.showInTaskbar(on);
 }

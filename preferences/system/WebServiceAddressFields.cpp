@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-WebServiceAddressFields::WebServiceAddressFields(UserDefaults& defaults, QWidget* parent)
-    : QGroupBox(QStringLiteral("Web services"), parent), m_defaults(defaults),
+WebServiceAddressFields::WebServiceAddressFields(Settings& settings, QWidget* parent)
+    : QGroupBox(QStringLiteral("Web services"), parent), m_settings(settings),
       m_translation(new QLineEdit), m_chatPage(new QLineEdit), m_problem(new QLabel)
 {
     setObjectName(QStringLiteral("webServicesGroup"));
@@ -39,8 +39,8 @@ WebServiceAddressFields::~WebServiceAddressFields() = default;
 
 void WebServiceAddressFields::load()
 {
-    m_translation->setText(m_defaults.stringForKey(DefaultsKey::TranslationServiceAddress));
-    m_chatPage->setText(m_defaults.stringForKey(DefaultsKey::AIChatPageAddress));
+    m_translation->setText(m_settings.stringForKey(DefaultsKey::TranslationServiceAddress));
+    m_chatPage->setText(m_settings.stringForKey(DefaultsKey::AIChatPageAddress));
     m_problem->hide();
 }
 
@@ -71,11 +71,11 @@ void WebServiceAddressFields::store(QLineEdit* field, QLatin1StringView key,
         return;
     }
     m_problem->hide();
-    if (address == m_defaults.stringForKey(key))
+    if (address == m_settings.stringForKey(key))
         return;
     if (address.isEmpty())
-        m_defaults.removeObject(key);
+        m_settings.removeObject(key);
     else
-        m_defaults.setString(key, address);
-    m_defaults.synchronize();
+        m_settings.setString(key, address);
+    m_settings.synchronize();
 }

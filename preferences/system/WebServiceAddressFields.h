@@ -6,7 +6,7 @@
 
 class QLabel;
 class QLineEdit;
-class UserDefaults;
+class Settings;
 
 // The System pane's group of web addresses: the translation service
 // ("TranslationServiceAddress", https://host[:port]) and the AI chat page
@@ -18,7 +18,7 @@ class UserDefaults;
 class WebServiceAddressFields : public QGroupBox {
     Q_OBJECT
 public:
-    explicit WebServiceAddressFields(UserDefaults& defaults, QWidget* parent = nullptr);
+    explicit WebServiceAddressFields(Settings& settings, QWidget* parent = nullptr);
     ~WebServiceAddressFields() override;
 
     // The fields show the settings; no problem is shown.
@@ -35,7 +35,7 @@ public:
 private:
     void store(QLineEdit* field, QLatin1StringView key, QString (*problem)(const QString&));
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     QLineEdit* m_translation = nullptr;
     QLineEdit* m_chatPage = nullptr;
     QLabel* m_problem = nullptr;

@@ -112,9 +112,9 @@ void PaneHeader::helpButtonClicked()
 
 void PaneHeader::onCopyClicked()
 {
-    PasteboardContent content;
-    content.setString(PasteboardType::String, versionForCopy());
-    m_services.pasteboard.writeContent(content);
+    ClipboardContent content;
+    content.setString(ClipboardType::String, versionForCopy());
+    m_services.systemClipboard.writeContent(content);
     showAlert(m_services.alert, QStringLiteral("Tessarine"), AlertText::VersionNumberCopied, this);
 }
 

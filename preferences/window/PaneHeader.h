@@ -8,7 +8,7 @@
 #include <functional>
 
 class Alert;
-class Pasteboard;
+class SystemClipboard;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -16,7 +16,7 @@ class Workspace;
 
 struct PaneHeaderServices {
     Workspace& workspace;
-    Pasteboard& pasteboard;
+    SystemClipboard& systemClipboard;
     Alert& alert;
 };
 

@@ -5,21 +5,21 @@
 class Alert;
 class NotificationCenter;
 class OutputVolume;
-class Pasteboard;
+class SystemClipboard;
 class Sound;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // The desktop services the preferences panes work with; none is owned.
 // Sound and output volume may be null (no sound server).
 struct PreferencesServices {
-    UserDefaults& defaults;
+    Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
     Workspace& workspace;
-    Pasteboard& pasteboard;
+    SystemClipboard& systemClipboard;
     Sound* sound = nullptr;
     OutputVolume* outputVolume = nullptr;
 
-    PaneHeaderServices header() const { return PaneHeaderServices{workspace, pasteboard, alert}; }
+    PaneHeaderServices header() const { return PaneHeaderServices{workspace, systemClipboard, alert}; }
 };

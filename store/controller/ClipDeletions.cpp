@@ -69,7 +69,7 @@ void ClipStore::deleteClip(qint64 clipId, bool refreshMenu)
     const std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     removeClip(change, *clip, Removal::singleClip);
     if (!change.commit()) {
         qWarning() << "Error in deleting clip";
@@ -124,7 +124,7 @@ void ClipStore::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
     const std::optional<Clip> clip = clipWithHash(hashKey, clipsetName, &failed);
     if (!clip)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     removeClip(change, *clip, Removal::singleClip);
     if (!change.commit())
         qWarning() << "Error in deleting clip";
@@ -143,7 +143,7 @@ void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
         qWarning() << "did not find clip";
         return;
     }
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     removeClip(change, *clip, Removal::singleClip);
     if (!change.commit()) {
         qWarning() << "Error in deleting clip";
@@ -170,7 +170,7 @@ void ClipStore::removeAllClipsOf(QLatin1StringView clipsetName, const char* fail
     }
     if (!clipset)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     for (const Clip& clip : cliplist(*clipset))
         removeClip(change, clip, Removal::purge);
     if (!change.commit()) {
@@ -202,7 +202,7 @@ void ClipStore::removeClipsExceedingLimit(int limit)
     limit = std::max(limit, 0);
     // One change for every set: the pages the sets share are written once,
     // and a failure leaves every set as it was.
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     for (const ClipSet& clipset : *clipsets) {
         // Only the clips in the file count; the one kept in memory stays.
         std::vector<Clip> clips = cliplist(clipset, ClipOrder::newestFirst);
@@ -220,7 +220,7 @@ void ClipStore::removeAllData()
     StoreConnection* connection = db("removeAllData");
     if (!connection)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     if (change.isOpen() &&
         !connection->execute("DELETE FROM clips; DELETE FROM clipsets;", nullptr))
         change.fail(connection->lastError());

@@ -23,7 +23,7 @@ bool ClipStore::writeClip(const Clip& clip, const QByteArray* archive,
     StoreConnection* connection = db("write clip");
     if (!connection)
         return false;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error;
     if (change.isOpen()) {
         if (!ClipRows::updateClip(*connection, clip, &error) ||
@@ -210,7 +210,7 @@ void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
     ClipRows::setIdentity(*clip, clip->id(), target->id(), target->name);
     if (clip->isVolatile()) {
         // The user chose to keep this copy: it is stored in the target set.
-        StoreChange change(*connection, m_defaults);
+        StoreChange change(*connection, m_settings);
         const qint64 id = change.isOpen() ? ClipRows::insertClip(*connection, *clip, target->id(),
                                                                  clip->dataDictionary(), &error)
                                           : 0;
@@ -290,7 +290,7 @@ void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dic
     StoreConnection* connection = db("addNewClip");
     if (!connection)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     const QByteArray archive = ClipArchive::archive(dictionary);
     const qint64 id = change.isOpen()
                           ? ClipRows::insertClip(*connection, clip, target->id(), archive, &error)

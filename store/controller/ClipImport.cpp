@@ -161,20 +161,20 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
     const int count = clipsCount(*target) -
                       (m_volatileClip && m_volatileClip->clipsetId() == target->id() ? 1 : 0);
     // A limit of 0 means no limit; an import never turns it into one.
-    const qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipsLimit);
+    const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
     const bool limited = limit > 0;
     if (count >= kMaxClipsPerSetOnImport) {
         if (limited && limit < kMaxClipsPerSetOnImport) {
-            m_defaults.setInteger(DefaultsKey::ClipsLimit, kMaxClipsPerSetOnImport);
-            m_defaults.synchronize();
+            m_settings.setInteger(DefaultsKey::ClipsLimit, kMaxClipsPerSetOnImport);
+            m_settings.synchronize();
         }
         return refuse(
             QStringLiteral("its clip set already holds %1 clips").arg(kMaxClipsPerSetOnImport));
     }
 
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     int countAfter = count;
-    if (m_defaults.boolForKey(DefaultsKey::DeleteDuplicateClips) && count > 0) {
+    if (m_settings.boolForKey(DefaultsKey::DeleteDuplicateClips) && count > 0) {
         if (const std::optional<Clip> duplicate = oldestClipWithHash(*target, hash, &change)) {
             if (removeClip(change, *duplicate, Removal::capture))
                 --countAfter;
@@ -222,9 +222,9 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
         return refuse(QStringLiteral("the store could not save it (%1)").arg(change.error()));
     }
     if (limited && countAfter + 1 >= limit) {
-        m_defaults.setInteger(DefaultsKey::ClipsLimit,
+        m_settings.setInteger(DefaultsKey::ClipsLimit,
                               std::min<qint64>(limit + 50, kMaxClipsPerSetOnImport));
-        m_defaults.synchronize();
+        m_settings.synchronize();
     }
     ClipRows::setInserted(clip, id, *target, archive);
     post(NotificationName::refreshMainMenu);

@@ -26,10 +26,10 @@ bool sameNameIgnoringCase(const QString& a, const QString& b)
 
 } // namespace
 
-ClipStore::ClipStore(StoreDatabase& stack, UserDefaults& defaults,
+ClipStore::ClipStore(StoreDatabase& stack, Settings& settings,
                                      NotificationCenter& notifications, Alert& alert,
                                      Workspace& workspace)
-    : m_stack(stack), m_defaults(defaults), m_notifications(notifications), m_alert(alert),
+    : m_stack(stack), m_settings(settings), m_notifications(notifications), m_alert(alert),
       m_workspace(workspace), m_ownerThread(QThread::currentThread())
 {
     fetchHistoryClipset();

@@ -30,7 +30,7 @@ class StoreConnection;
 class StoreStatement;
 class StoreSync;
 class ClipsetSyncCache;
-class UserDefaults;
+class Settings;
 class Workspace;
 
 // One clip file's dictionary with its data checked: the archive decodes to
@@ -85,7 +85,7 @@ public:
     static constexpr int kMaxClipsets = 250;
     static constexpr int kMaxClipsPerSetOnImport = 500;
 
-    ClipStore(StoreDatabase& stack, UserDefaults& defaults,
+    ClipStore(StoreDatabase& stack, Settings& settings,
                       NotificationCenter& notifications, Alert& alert, Workspace& workspace);
     ~ClipStore();
     ClipStore(const ClipStore&) = delete;
@@ -373,7 +373,7 @@ private:
     void announceNewClip(const QString& clipsetName, qint64 hash);
 
     StoreDatabase& m_stack;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     NotificationCenter& m_notifications;
     Alert& m_alert;
     Workspace& m_workspace;

@@ -50,7 +50,7 @@ bool ClipStore::insertClipset(const ClipSet& clipset, const QString& failureLine
     StoreConnection* connection = db("insert clip set");
     if (!connection)
         return false;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error = change.error();
     qint64 id = 0;
     if (change.isOpen())
@@ -137,11 +137,11 @@ int ClipStore::importClipset(const QVariantMap& dictionary)
     if (!clipsets)
         return 0;
     const qint64 count = qint64(clipsets->size());
-    const qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipSetLimit);
+    const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipSetLimit);
     if (count >= kMaxClipsets) {
         if (limit < kMaxClipsets) {
-            m_defaults.setInteger(DefaultsKey::ClipSetLimit, kMaxClipsets);
-            m_defaults.synchronize();
+            m_settings.setInteger(DefaultsKey::ClipSetLimit, kMaxClipsets);
+            m_settings.synchronize();
         }
         return 2;
     }
@@ -162,8 +162,8 @@ int ClipStore::importClipset(const QVariantMap& dictionary)
         return 0;
     post(NotificationName::refreshMainMenu);
     if (limit < count + 1) {
-        m_defaults.setInteger(DefaultsKey::ClipSetLimit, limit + 50);
-        m_defaults.synchronize();
+        m_settings.setInteger(DefaultsKey::ClipSetLimit, limit + 50);
+        m_settings.synchronize();
     }
     return 1;
 }
@@ -174,7 +174,7 @@ bool ClipStore::addClipset(const QString& name)
     if (!clipsets)
         return false;
     const qint64 count = qint64(clipsets->size());
-    const qint64 limit = m_defaults.integerForKey(DefaultsKey::ClipSetLimit);
+    const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipSetLimit);
     if (limit > 0 && count >= limit) {
         if (count >= kMaxClipsets)
             showMessageAlert(m_alert, AlertText::ClipSetCreateLimitReached);
@@ -214,7 +214,7 @@ void ClipStore::renameClipset(const QString& oldName, const QString& newName)
         clipset.name = newName;
         clipset.syncStatus = false;
         clipset.updatedDate = QDateTime::currentDateTimeUtc();
-        StoreChange change(*connection, m_defaults);
+        StoreChange change(*connection, m_settings);
         QString error;
         if (!change.isOpen() || !ClipRows::updateClipset(*connection, clipset, &error))
             change.fail(error);
@@ -266,7 +266,7 @@ bool ClipStore::deleteClipset(const QString& name)
     StoreConnection* connection = db("deleteClipset");
     if (!connection)
         return false;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error;
     if (change.isOpen() && !ClipRows::deleteClipset(*connection, target->id(), &error))
         change.fail(error);
@@ -290,7 +290,7 @@ void ClipStore::removeAllClipsets()
     StoreConnection* connection = db("removeAllClipsets");
     if (!connection)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     if (!change.isOpen()) {
         qWarning() << "Error Removing all clipsets";
         return;

@@ -30,7 +30,7 @@ bool ClipStore::mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
     StoreConnection* connection = db("syncDataFromAppToServer");
     if (!connection)
         return false;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error = change.error();
     for (const ClipSet& duplicate : duplicates) {
         const ClipSet survivor = survivorByName.value(duplicate.name);
@@ -104,7 +104,7 @@ QString ClipStore::retireDuplicateClipset(const QString& recordName,
         if (!connection)
             return {};
         m_remoteClipsets.reset();
-        StoreChange change(*connection, m_defaults);
+        StoreChange change(*connection, m_settings);
         detachClipset(change, row->id());
         if (!change.commit()) {
             qWarning().noquote() << QStringLiteral("Error in deleting clip ") + change.error();
@@ -141,7 +141,7 @@ bool ClipStore::keepClipOfRetiredDuplicate(const QString& recordName,
     }
     if (kept.empty())
         return false;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     for (qint64 id : kept) {
         StoreStatement unsent =
             connection->prepare("UPDATE clips SET sync_status = 0 WHERE id = ?1");

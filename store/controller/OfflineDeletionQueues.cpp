@@ -14,9 +14,9 @@ QMutex& queueMutex()
     return mutex;
 }
 
-QStringList readQueue(UserDefaults& defaults, const QString& key)
+QStringList readQueue(Settings& settings, const QString& key)
 {
-    const QVariant value = defaults.object(key);
+    const QVariant value = settings.object(key);
     if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
         return {};
     QStringList names;
@@ -28,76 +28,76 @@ QStringList readQueue(UserDefaults& defaults, const QString& key)
     return names;
 }
 
-void writeQueue(UserDefaults& defaults, const QString& key, const QStringList& names)
+void writeQueue(Settings& settings, const QString& key, const QStringList& names)
 {
     QVariantList list;
     for (const QString& name : names)
         list.append(name);
-    defaults.setArray(key, list);
-    defaults.synchronize();
+    settings.setArray(key, list);
+    settings.synchronize();
 }
 
-void removeFrom(UserDefaults& defaults, const QString& key, const QString& recordName)
+void removeFrom(Settings& settings, const QString& key, const QString& recordName)
 {
     QMutexLocker lock(&queueMutex());
-    QStringList names = readQueue(defaults, key);
+    QStringList names = readQueue(settings, key);
     const qsizetype index = names.indexOf(recordName);
     if (index < 0)
         return;
     names.removeAt(index);
-    writeQueue(defaults, key, names);
+    writeQueue(settings, key, names);
 }
 
-void appendTo(UserDefaults& defaults, const QString& key, const QStringList& recordNames)
+void appendTo(Settings& settings, const QString& key, const QStringList& recordNames)
 {
     if (recordNames.isEmpty())
         return;
     QMutexLocker lock(&queueMutex());
-    QStringList names = readQueue(defaults, key);
+    QStringList names = readQueue(settings, key);
     names.append(recordNames);
-    writeQueue(defaults, key, names);
+    writeQueue(settings, key, names);
 }
 
 } // namespace
 
-QStringList getOfflineDeletedClipsets(UserDefaults& defaults)
+QStringList getOfflineDeletedClipsets(Settings& settings)
 {
     QMutexLocker lock(&queueMutex());
-    return readQueue(defaults, MiscKey::OfflineDeletedClipsets);
+    return readQueue(settings, MiscKey::OfflineDeletedClipsets);
 }
 
-QStringList getOfflineDeletedClips(UserDefaults& defaults)
+QStringList getOfflineDeletedClips(Settings& settings)
 {
     QMutexLocker lock(&queueMutex());
-    return readQueue(defaults, MiscKey::OfflineDeletedClips);
+    return readQueue(settings, MiscKey::OfflineDeletedClips);
 }
 
-void removeOfflineDeletedClipsets(UserDefaults& defaults, const QString& recordName)
+void removeOfflineDeletedClipsets(Settings& settings, const QString& recordName)
 {
-    removeFrom(defaults, MiscKey::OfflineDeletedClipsets, recordName);
+    removeFrom(settings, MiscKey::OfflineDeletedClipsets, recordName);
 }
 
-void removeOfflineDeletedClips(UserDefaults& defaults, const QString& recordName)
+void removeOfflineDeletedClips(Settings& settings, const QString& recordName)
 {
-    removeFrom(defaults, MiscKey::OfflineDeletedClips, recordName);
+    removeFrom(settings, MiscKey::OfflineDeletedClips, recordName);
 }
 
-void addOfflineDeletedClipset(UserDefaults& defaults, const QString& recordName)
+void addOfflineDeletedClipset(Settings& settings, const QString& recordName)
 {
-    appendTo(defaults, MiscKey::OfflineDeletedClipsets, {recordName});
+    appendTo(settings, MiscKey::OfflineDeletedClipsets, {recordName});
 }
 
-void addOfflineDeletedClip(UserDefaults& defaults, const QString& recordName)
+void addOfflineDeletedClip(Settings& settings, const QString& recordName)
 {
-    appendTo(defaults, MiscKey::OfflineDeletedClips, {recordName});
+    appendTo(settings, MiscKey::OfflineDeletedClips, {recordName});
 }
 
-void addOfflineDeletedClipsets(UserDefaults& defaults, const QStringList& recordNames)
+void addOfflineDeletedClipsets(Settings& settings, const QStringList& recordNames)
 {
-    appendTo(defaults, MiscKey::OfflineDeletedClipsets, recordNames);
+    appendTo(settings, MiscKey::OfflineDeletedClipsets, recordNames);
 }
 
-void addOfflineDeletedClips(UserDefaults& defaults, const QStringList& recordNames)
+void addOfflineDeletedClips(Settings& settings, const QStringList& recordNames)
 {
-    appendTo(defaults, MiscKey::OfflineDeletedClips, recordNames);
+    appendTo(settings, MiscKey::OfflineDeletedClips, recordNames);
 }

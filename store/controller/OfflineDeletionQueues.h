@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class UserDefaults;
+class Settings;
 
 // The record names of synchronised clip sets and clips deleted while the
 // cloud could not be used, kept in the settings ("OfflineDeletedClipsets",
@@ -13,16 +13,16 @@ class UserDefaults;
 // serialised, so appends on the GUI thread and removals from sync
 // completions never lose a name; every change is written through at once.
 
-QStringList getOfflineDeletedClipsets(UserDefaults& defaults);
-QStringList getOfflineDeletedClips(UserDefaults& defaults);
+QStringList getOfflineDeletedClipsets(Settings& settings);
+QStringList getOfflineDeletedClips(Settings& settings);
 
 // Removes the first occurrence of the name; writes nothing when it is absent.
-void removeOfflineDeletedClipsets(UserDefaults& defaults, const QString& recordName);
-void removeOfflineDeletedClips(UserDefaults& defaults, const QString& recordName);
+void removeOfflineDeletedClipsets(Settings& settings, const QString& recordName);
+void removeOfflineDeletedClips(Settings& settings, const QString& recordName);
 
 // Appends the name (no test for one already listed).
-void addOfflineDeletedClipset(UserDefaults& defaults, const QString& recordName);
-void addOfflineDeletedClip(UserDefaults& defaults, const QString& recordName);
+void addOfflineDeletedClipset(Settings& settings, const QString& recordName);
+void addOfflineDeletedClip(Settings& settings, const QString& recordName);
 // Several names at once, with one write.
-void addOfflineDeletedClipsets(UserDefaults& defaults, const QStringList& recordNames);
-void addOfflineDeletedClips(UserDefaults& defaults, const QStringList& recordNames);
+void addOfflineDeletedClipsets(Settings& settings, const QStringList& recordNames);
+void addOfflineDeletedClips(Settings& settings, const QStringList& recordNames);

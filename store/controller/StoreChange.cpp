@@ -3,8 +3,8 @@
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/persistence/StoreConnection.h"
 
-StoreChange::StoreChange(StoreConnection& connection, UserDefaults& defaults)
-    : m_connection(connection), m_defaults(defaults)
+StoreChange::StoreChange(StoreConnection& connection, Settings& settings)
+    : m_connection(connection), m_settings(settings)
 {
     m_open = m_connection.execute("BEGIN IMMEDIATE", &m_error);
 }
@@ -55,8 +55,8 @@ bool StoreChange::commit()
         return false;
     }
     m_open = false;
-    addOfflineDeletedClipsets(m_defaults, m_offlineClipsets);
-    addOfflineDeletedClips(m_defaults, m_offlineClips);
+    addOfflineDeletedClipsets(m_settings, m_offlineClipsets);
+    addOfflineDeletedClips(m_settings, m_offlineClips);
     for (const auto& effect : m_effects)
         effect();
     return true;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class StoreConnection;
-class UserDefaults;
+class Settings;
 
 // One operation's write: a transaction, and what may only happen once it is
 // committed (record names queued for deletion on the server, hand-overs to
@@ -15,7 +15,7 @@ class UserDefaults;
 // no trace, neither in the store nor in the queues.
 class StoreChange {
 public:
-    StoreChange(StoreConnection& connection, UserDefaults& defaults);
+    StoreChange(StoreConnection& connection, Settings& settings);
     ~StoreChange();
     StoreChange(const StoreChange&) = delete;
     StoreChange& operator=(const StoreChange&) = delete;
@@ -38,7 +38,7 @@ public:
 
 private:
     StoreConnection& m_connection;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     bool m_open = false;
     QString m_error;
     QStringList m_offlineClips;

@@ -62,20 +62,20 @@ void ClipStore::syncDataFromAppToServer()
     // Queued set deletions are asked for after the clips' saves, so that a
     // clip moved out of a merged set is mostly under its new set before the
     // old one goes (and when not, the fetch of that deletion keeps it).
-    for (const QString& name : getOfflineDeletedClipsets(m_defaults)) {
+    for (const QString& name : getOfflineDeletedClipsets(m_settings)) {
         ClipsetSyncCache* cache = syncCache();
         if (!cache)
             break;
-        UserDefaults* defaults = &m_defaults;
+        Settings* settings = &m_settings;
         cache->deleteQueuedRecord(
-            name, [defaults, name] { removeOfflineDeletedClipsets(*defaults, name); });
+            name, [settings, name] { removeOfflineDeletedClipsets(*settings, name); });
     }
-    for (const QString& name : getOfflineDeletedClips(m_defaults)) {
+    for (const QString& name : getOfflineDeletedClips(m_settings)) {
         ClipsetSyncCache* cache = syncCache();
         if (!cache)
             break;
-        UserDefaults* defaults = &m_defaults;
+        Settings* settings = &m_settings;
         cache->deleteQueuedRecord(name,
-                                  [defaults, name] { removeOfflineDeletedClips(*defaults, name); });
+                                  [settings, name] { removeOfflineDeletedClips(*settings, name); });
     }
 }

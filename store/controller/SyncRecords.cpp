@@ -65,7 +65,7 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
     }
     // The batch's reading of the sets is read again after this change.
     m_remoteClipsets.reset();
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error = change.error();
     if (match) {
         ClipSet updated = *match;
@@ -137,7 +137,7 @@ bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentR
         return false;
     }
 
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     error = change.error();
     Clip clip;
     const bool update = !found->empty();
@@ -203,7 +203,7 @@ void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
     if (!connection)
         return;
     m_remoteClipsets.reset();
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     QString error = change.error();
     // The set's clips go with it (the relation cascades).
     if (change.isOpen() && !ClipRows::deleteClipset(*connection, target->id(), &error))
@@ -241,7 +241,7 @@ void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate,
     StoreConnection* connection = db("deleteClipWithCreatedDate");
     if (!connection)
         return;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     error = change.error();
     for (const Clip& clip : *found) {
         if (change.isOpen() && !ClipRows::deleteClip(*connection, clip.id(), &error))
@@ -291,7 +291,7 @@ void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
         }
     }
     QString error;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     error = change.error();
     int removed = 0;
     QSet<qint64> kept;
@@ -362,7 +362,7 @@ std::optional<std::pair<int, int>> ClipStore::dropSyncMarks(const QByteArray& co
     StoreConnection* connection = db("dropSyncMarks");
     if (!connection)
         return std::nullopt;
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     int counts[2] = {0, 0};
     const char* tables[2] = {"clips", "clipsets"};
     for (int t = 0; t < 2 && change.isOpen(); ++t) {
@@ -442,7 +442,7 @@ void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
                                      .arg(dropped->second);
         return;
     }
-    StoreChange change(*connection, m_defaults);
+    StoreChange change(*connection, m_settings);
     for (const char* table : {"clips", "clipsets"}) {
         const QByteArray sql = QByteArray("UPDATE ") + table +
                                " SET sync_store = ?1 WHERE sync_store IS NULL AND " + kMarked;

@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-AutomaticBackup::AutomaticBackup(StoreDatabase& stack, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_stack(stack), m_defaults(defaults), m_work(new BackgroundFileWork(this))
+AutomaticBackup::AutomaticBackup(StoreDatabase& stack, Settings& settings, QObject* parent)
+    : QObject(parent), m_stack(stack), m_settings(settings), m_work(new BackgroundFileWork(this))
 {}
 
 AutomaticBackup::~AutomaticBackup()
@@ -64,9 +64,9 @@ bool AutomaticBackup::runAutomaticBackup(const QString& backupFolder)
                        .arg(report.clipsRefused);
         if (report.completed) {
             gui.call([this, started] {
-                m_defaults.setDouble(DefaultsKey::LastBackupDate,
+                m_settings.setDouble(DefaultsKey::LastBackupDate,
                                      double(started.toMSecsSinceEpoch()) / 1000.0);
-                m_defaults.synchronize();
+                m_settings.synchronize();
             });
             pruneAutomaticBackups(parent, runFolder);
         }

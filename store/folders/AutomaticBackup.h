@@ -8,7 +8,7 @@
 
 class BackgroundFileWork;
 class StoreDatabase;
-class UserDefaults;
+class Settings;
 
 // The daily automatic backup: every clip set into
 // <backup folder>/TessarineBackup/TessarineBackup_<yyyy-MM-dd_HH.mm.ss>,
@@ -22,7 +22,7 @@ class UserDefaults;
 class AutomaticBackup : public QObject {
     Q_OBJECT
 public:
-    AutomaticBackup(StoreDatabase& stack, UserDefaults& defaults, QObject* parent = nullptr);
+    AutomaticBackup(StoreDatabase& stack, Settings& settings, QObject* parent = nullptr);
     ~AutomaticBackup() override;
 
     // Starts one backup into that folder and returns at once. False (one
@@ -45,6 +45,6 @@ Q_SIGNALS:
 
 private:
     StoreDatabase& m_stack;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     BackgroundFileWork* m_work;
 };

@@ -51,13 +51,13 @@ QString importedLine(const FolderImportReport& report)
 
 } // namespace
 
-BackupCommandsController::BackupCommandsController(ClipStore& store, UserDefaults& defaults,
+BackupCommandsController::BackupCommandsController(ClipStore& store, Settings& settings,
                                                    NotificationCenter& notifications, Alert& alert,
                                                    FolderChooser& folderChooser,
                                                    BackupBusyDisplay& busyDisplay,
                                                    AutomaticBackup& automaticBackup,
                                                    QObject* parent)
-    : QObject(parent), m_store(store), m_defaults(defaults), m_notifications(notifications),
+    : QObject(parent), m_store(store), m_settings(settings), m_notifications(notifications),
       m_alert(alert), m_folderChooser(folderChooser), m_busy(busyDisplay),
       m_automaticBackup(automaticBackup), m_work(new BackgroundFileWork(this))
 {
@@ -146,7 +146,7 @@ void BackupCommandsController::startImportAllData()
     FolderPanelOptions options;
     options.prompt = BackupText::ImportPrompt;
     options.canCreateFolders = false;
-    const QUrl backupUrl(m_defaults.stringForKey(DefaultsKey::BackupDirPath));
+    const QUrl backupUrl(m_settings.stringForKey(DefaultsKey::BackupDirPath));
     if (backupUrl.isLocalFile())
         options.startFolder = backupUrl.toLocalFile();
     const QString chosen = m_folderChooser.chooseFolder(options);
@@ -304,18 +304,18 @@ void BackupCommandsController::showOldImportResult(bool history, int ending, int
 
 QString BackupCommandsController::backupFolderText() const
 {
-    if (m_defaults.contains(DefaultsKey::BackupDirPath))
-        return m_defaults.stringForKey(DefaultsKey::BackupDirPath);
+    if (m_settings.contains(DefaultsKey::BackupDirPath))
+        return m_settings.stringForKey(DefaultsKey::BackupDirPath);
     return folderUrlString(documentsFolder());
 }
 
 BackupModeState BackupCommandsController::backupModeState() const
 {
     BackupModeState state;
-    state.automatic = m_defaults.boolForKey(DefaultsKey::BackupAuto);
+    state.automatic = m_settings.boolForKey(DefaultsKey::BackupAuto);
     state.backupFolderText = backupFolderText();
     // Nothing is named before the first backup, as in the status menu.
-    if (const std::optional<QDateTime> last = lastBackupMoment(m_defaults)) {
+    if (const std::optional<QDateTime> last = lastBackupMoment(m_settings)) {
         const DateFormatter formatter{QString(DateFormat::LastBackup)};
         state.lastBackupText = QString(BackupText::LastBackup).arg(formatter.format(*last));
     }
@@ -324,17 +324,17 @@ BackupModeState BackupCommandsController::backupModeState() const
 
 void BackupCommandsController::selectManualBackup()
 {
-    m_defaults.setBool(DefaultsKey::BackupAuto, false);
-    m_defaults.setBool(DefaultsKey::BackupManual, true);
-    m_defaults.synchronize();
+    m_settings.setBool(DefaultsKey::BackupAuto, false);
+    m_settings.setBool(DefaultsKey::BackupManual, true);
+    m_settings.synchronize();
     Q_EMIT backupModeChanged(backupModeState());
 }
 
 void BackupCommandsController::selectAutomaticBackup()
 {
-    m_defaults.setBool(DefaultsKey::BackupAuto, true);
-    m_defaults.setBool(DefaultsKey::BackupManual, false);
-    m_defaults.synchronize();
+    m_settings.setBool(DefaultsKey::BackupAuto, true);
+    m_settings.setBool(DefaultsKey::BackupManual, false);
+    m_settings.synchronize();
     const BackupModeState state = backupModeState();
     Q_EMIT backupModeChanged(state);
     // Choosing automatic backups backs up at once; the backup itself records
@@ -359,7 +359,7 @@ void BackupCommandsController::chooseBackupFolder()
     const QString chosen = m_folderChooser.chooseFolder(options);
     if (chosen.isEmpty())
         return;
-    m_defaults.setString(DefaultsKey::BackupDirPath, folderUrlString(chosen));
-    m_defaults.synchronize();
+    m_settings.setString(DefaultsKey::BackupDirPath, folderUrlString(chosen));
+    m_settings.synchronize();
     Q_EMIT backupModeChanged(backupModeState());
 }

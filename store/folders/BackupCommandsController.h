@@ -12,7 +12,7 @@ class ClipStore;
 class FolderChooser;
 class GuiThreadHandOff;
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 struct ClipSetFolderWriteReport;
 struct FolderImportReport;
 
@@ -38,7 +38,7 @@ struct BackupModeState {
 class BackupCommandsController : public QObject {
     Q_OBJECT
 public:
-    BackupCommandsController(ClipStore& store, UserDefaults& defaults,
+    BackupCommandsController(ClipStore& store, Settings& settings,
                              NotificationCenter& notifications, Alert& alert,
                              FolderChooser& folderChooser, BackupBusyDisplay& busyDisplay,
                              AutomaticBackup& automaticBackup, QObject* parent = nullptr);
@@ -84,7 +84,7 @@ private:
                              const QStringList& problems, const QString& error);
 
     ClipStore& m_store;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     NotificationCenter& m_notifications;
     Alert& m_alert;
     FolderChooser& m_folderChooser;

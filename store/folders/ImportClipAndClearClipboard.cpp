@@ -3,11 +3,11 @@
 #include "platform/clipboard/InProcessClipboard.h"
 #include "store/controller/ClipStore.h"
 
-bool importClipAndClearPasteboard(ClipStore& store, const QVariantMap& clip,
-                                  Pasteboard* scratch)
+bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
+                                  SystemClipboard* scratch)
 {
     const bool imported = store.importClip(clip);
-    if (auto* privatePasteboard = qobject_cast<InProcessPasteboard*>(scratch))
-        privatePasteboard->clearContents();
+    if (auto* privateClipboard = qobject_cast<InProcessClipboard*>(scratch))
+        privateClipboard->clearContents();
     return imported;
 }

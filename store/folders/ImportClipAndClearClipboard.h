@@ -3,12 +3,12 @@
 #include <QVariantMap>
 
 class ClipStore;
-class Pasteboard;
+class SystemClipboard;
 
 // Stores one converted clip of the previous generation in the clip set
 // chosen for the import (GUI thread), then empties the scratch pasteboard
 // the conversion used, if any. Only a private pasteboard of this process is
 // ever emptied: the user's clipboard is never cleared. True when the store
 // took the clip.
-bool importClipAndClearPasteboard(ClipStore& store, const QVariantMap& clip,
-                                  Pasteboard* scratch = nullptr);
+bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
+                                  SystemClipboard* scratch = nullptr);

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-class UserDefaults;
+class Settings;
 
 // The moment of the last backup that "LastBackupDate" records (seconds since
 // 1970). None while it is 0 or missing: no backup has been made, and nothing
 // should name one.
-std::optional<QDateTime> lastBackupMoment(const UserDefaults& defaults);
+std::optional<QDateTime> lastBackupMoment(const Settings& settings);

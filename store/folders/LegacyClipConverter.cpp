@@ -18,33 +18,33 @@ namespace {
 // Older pasteboard type names (the constants' names and the strings they
 // stood for) and the identifiers that replaced them.
 constexpr std::pair<const char*, QLatin1StringView> kLegacyNames[] = {
-    {"NSStringPboardType", PasteboardType::String},
-    {"NeXT plain ascii pasteboard type", PasteboardType::String},
-    {"NSRTFPboardType", PasteboardType::RTF},
-    {"NeXT Rich Text Format v1.0 pasteboard type", PasteboardType::RTF},
-    {"NSRTFDPboardType", PasteboardType::RTFD},
-    {"NeXT RTFD pasteboard type", PasteboardType::RTFD},
-    {"NSHTMLPboardType", PasteboardType::HTML},
-    {"Apple HTML pasteboard type", PasteboardType::HTML},
-    {"NSPDFPboardType", PasteboardType::PDF},
-    {"Apple PDF pasteboard type", PasteboardType::PDF},
-    {"NSTIFFPboardType", PasteboardType::TIFF},
-    {"NeXT TIFF v4.0 pasteboard type", PasteboardType::TIFF},
-    {"Apple PNG pasteboard type", PasteboardType::PNG},
-    {"NSURLPboardType", PasteboardType::URL},
-    {"Apple URL pasteboard type", PasteboardType::URL},
-    {"NSColorPboardType", PasteboardType::Color},
-    {"NSColor pasteboard type", PasteboardType::Color},
-    {"NSFontPboardType", PasteboardType::Font},
-    {"NeXT font pasteboard type", PasteboardType::Font},
-    {"NSRulerPboardType", PasteboardType::Ruler},
-    {"NeXT ruler pasteboard type", PasteboardType::Ruler},
-    {"NSSoundPboardType", PasteboardType::Sound},
-    {"NXSoundPboardType", PasteboardType::Sound},
-    {"NSTabularTextPboardType", PasteboardType::TabularText},
-    {"NeXT tabular text pasteboard type", PasteboardType::TabularText},
-    {"NSMultipleTextSelectionPboardType", PasteboardType::MultipleTextSelection},
-    {"NSFindPanelSearchOptionsPboardType", PasteboardType::TextFinderOptions},
+    {"NSStringPboardType", ClipboardType::String},
+    {"NeXT plain ascii pasteboard type", ClipboardType::String},
+    {"NSRTFPboardType", ClipboardType::RTF},
+    {"NeXT Rich Text Format v1.0 pasteboard type", ClipboardType::RTF},
+    {"NSRTFDPboardType", ClipboardType::RTFD},
+    {"NeXT RTFD pasteboard type", ClipboardType::RTFD},
+    {"NSHTMLPboardType", ClipboardType::HTML},
+    {"Apple HTML pasteboard type", ClipboardType::HTML},
+    {"NSPDFPboardType", ClipboardType::PDF},
+    {"Apple PDF pasteboard type", ClipboardType::PDF},
+    {"NSTIFFPboardType", ClipboardType::TIFF},
+    {"NeXT TIFF v4.0 pasteboard type", ClipboardType::TIFF},
+    {"Apple PNG pasteboard type", ClipboardType::PNG},
+    {"NSURLPboardType", ClipboardType::URL},
+    {"Apple URL pasteboard type", ClipboardType::URL},
+    {"NSColorPboardType", ClipboardType::Color},
+    {"NSColor pasteboard type", ClipboardType::Color},
+    {"NSFontPboardType", ClipboardType::Font},
+    {"NeXT font pasteboard type", ClipboardType::Font},
+    {"NSRulerPboardType", ClipboardType::Ruler},
+    {"NeXT ruler pasteboard type", ClipboardType::Ruler},
+    {"NSSoundPboardType", ClipboardType::Sound},
+    {"NXSoundPboardType", ClipboardType::Sound},
+    {"NSTabularTextPboardType", ClipboardType::TabularText},
+    {"NeXT tabular text pasteboard type", ClipboardType::TabularText},
+    {"NSMultipleTextSelectionPboardType", ClipboardType::MultipleTextSelection},
+    {"NSFindPanelSearchOptionsPboardType", ClipboardType::TextFinderOptions},
     {"NXFileContentsPboardType", QLatin1StringView("NSFileContentsPboardType")},
 };
 
@@ -69,23 +69,23 @@ namespace LegacyClipConverter {
 const QStringList& keptTypes()
 {
     static const QStringList types = {
-        PasteboardType::URL,
-        PasteboardType::Color,
+        ClipboardType::URL,
+        ClipboardType::Color,
         QStringLiteral("NSFileContentsPboardType"),
-        PasteboardType::FileURL,
-        PasteboardType::TextFinderOptions,
-        PasteboardType::Font,
-        PasteboardType::HTML,
-        PasteboardType::MultipleTextSelection,
-        PasteboardType::PDF,
-        PasteboardType::PNG,
-        PasteboardType::RTF,
-        PasteboardType::RTFD,
-        PasteboardType::Ruler,
-        PasteboardType::Sound,
-        PasteboardType::String,
-        PasteboardType::TabularText,
-        PasteboardType::TIFF,
+        ClipboardType::FileURL,
+        ClipboardType::TextFinderOptions,
+        ClipboardType::Font,
+        ClipboardType::HTML,
+        ClipboardType::MultipleTextSelection,
+        ClipboardType::PDF,
+        ClipboardType::PNG,
+        ClipboardType::RTF,
+        ClipboardType::RTFD,
+        ClipboardType::Ruler,
+        ClipboardType::Sound,
+        ClipboardType::String,
+        ClipboardType::TabularText,
+        ClipboardType::TIFF,
     };
     return types;
 }
@@ -136,16 +136,16 @@ std::optional<QVariantMap> convertLegacyClip(const QVariantMap& record, const QD
 
     QString kind;
     QString text;
-    if (data.contains(PasteboardType::PNG) || data.contains(PasteboardType::TIFF)) {
+    if (data.contains(ClipboardType::PNG) || data.contains(ClipboardType::TIFF)) {
         kind = ClipKind::Image;
-    } else if (data.contains(PasteboardType::String)) {
-        const std::optional<QString> string = utf8Text(data.value(PasteboardType::String));
+    } else if (data.contains(ClipboardType::String)) {
+        const std::optional<QString> string = utf8Text(data.value(ClipboardType::String));
         if (!string)
             return drop(QStringLiteral("its text is not UTF-8"));
         text = leadingCharacters(*string, kMaxClipTextCharacters);
         kind = firstDetectedURL(text) ? ClipKind::URL : ClipKind::Text;
-    } else if (data.contains(PasteboardType::URL)) {
-        text = utf8Text(data.value(PasteboardType::URL)).value_or(QString());
+    } else if (data.contains(ClipboardType::URL)) {
+        text = utf8Text(data.value(ClipboardType::URL)).value_or(QString());
         kind = ClipKind::URL;
     } else {
         return drop(QStringLiteral("it holds no image, text or link"));

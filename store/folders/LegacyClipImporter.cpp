@@ -157,7 +157,7 @@ void LegacyClipImporter::importRecords(const QString& folder, const QStringList&
         const bool queued = m_gui.post(
             [store, target, counts, where, clip = *clip] {
                 store->importedClipset = target;
-                if (importClipAndClearPasteboard(*store, clip))
+                if (importClipAndClearClipboard(*store, clip))
                     ++counts->imported;
                 else
                     counts->refused.append(where);

@@ -62,29 +62,29 @@ ClipDictionary Clip::clipDictionary() const
     return decoded.dictionary.value_or(ClipDictionary());
 }
 
-QStringList Clip::filePasteboardTypes()
+QStringList Clip::fileClipboardTypes()
 {
-    return typeList({PasteboardType::FileURL});
+    return typeList({ClipboardType::FileURL});
 }
 
-QStringList Clip::textPasteboardTypes()
+QStringList Clip::textClipboardTypes()
 {
-    return typeList({PasteboardType::String});
+    return typeList({ClipboardType::String});
 }
 
-QStringList Clip::rtfPasteboardTypes()
+QStringList Clip::rtfClipboardTypes()
 {
-    return typeList({PasteboardType::RTF});
+    return typeList({ClipboardType::RTF});
 }
 
-QStringList Clip::htmlPasteboardTypes()
+QStringList Clip::htmlClipboardTypes()
 {
-    return typeList({PasteboardType::HTML});
+    return typeList({ClipboardType::HTML});
 }
 
-QStringList Clip::imagePasteboardTypes()
+QStringList Clip::imageClipboardTypes()
 {
-    return typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg});
+    return typeList({ClipboardType::TIFF, ClipboardType::PNG, kJpeg});
 }
 
 std::optional<QByteArray> Clip::data(const QStringList& types) const
@@ -101,7 +101,7 @@ std::optional<QByteArray> Clip::data(const ClipDictionary& dictionary, const QSt
     return std::nullopt;
 }
 
-QList<QPair<QString, QByteArray>> Clip::pasteboardItems() const
+QList<QPair<QString, QByteArray>> Clip::clipboardItems() const
 {
     QList<QPair<QString, QByteArray>> items;
     const ClipDictionary dictionary = clipDictionary();
@@ -117,10 +117,10 @@ bool Clip::isFromRemoteClipboard() const
 
 bool Clip::isFromRemoteClipboard(const ClipDictionary& dictionary)
 {
-    if (!data(dictionary, typeList({PasteboardType::RemoteClipboard})))
+    if (!data(dictionary, typeList({ClipboardType::RemoteClipboard})))
         return false;
-    const QStringList contentTypes = htmlPasteboardTypes() + imagePasteboardTypes() +
-                                     rtfPasteboardTypes() + textPasteboardTypes();
+    const QStringList contentTypes = htmlClipboardTypes() + imageClipboardTypes() +
+                                     rtfClipboardTypes() + textClipboardTypes();
     return data(dictionary, contentTypes).has_value();
 }
 
@@ -134,7 +134,7 @@ QList<QUrl> Clip::fileURLs(const ClipDictionary& dictionary)
     QList<QUrl> urls;
     if (isFromRemoteClipboard(dictionary))
         return urls;
-    const QStringList fileTypes = filePasteboardTypes();
+    const QStringList fileTypes = fileClipboardTypes();
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         if (!fileTypes.contains(it.key()))
             continue;
@@ -162,7 +162,7 @@ QImage Clip::image() const
 QImage Clip::image(const ClipDictionary& dictionary)
 {
     const std::optional<QByteArray> bytes =
-        data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
+        data(dictionary, typeList({ClipboardType::TIFF, ClipboardType::PNG, kJpeg, kHeic}));
     if (!bytes)
         return {};
     return QImage::fromData(*bytes);
@@ -172,7 +172,7 @@ bool Clip::hasImage(const ClipDictionary& dictionary)
 {
     // Reading the header is enough to know.
     const std::optional<QByteArray> bytes =
-        data(dictionary, typeList({PasteboardType::TIFF, PasteboardType::PNG, kJpeg, kHeic}));
+        data(dictionary, typeList({ClipboardType::TIFF, ClipboardType::PNG, kJpeg, kHeic}));
     return bytes && readsAsImage(*bytes);
 }
 
@@ -209,17 +209,17 @@ QString Clip::displayText(const ClipDictionary& dictionary)
     const QString fileText = fileListText(fileURLs(dictionary));
 
     QString text;
-    const std::optional<QByteArray> plain = data(dictionary, textPasteboardTypes());
+    const std::optional<QByteArray> plain = data(dictionary, textClipboardTypes());
     if (const std::optional<QString> decodedPlain = utf8Text(plain)) {
         text = *decodedPlain;
     } else if (!fileText.isEmpty()) {
         text = fileText;
     } else {
         std::optional<QString> rich;
-        if (const std::optional<QByteArray> rtf = data(dictionary, rtfPasteboardTypes()))
+        if (const std::optional<QByteArray> rtf = data(dictionary, rtfClipboardTypes()))
             rich = Rtf::plainText(*rtf);
         if (!rich) {
-            if (const std::optional<QByteArray> html = data(dictionary, htmlPasteboardTypes()))
+            if (const std::optional<QByteArray> html = data(dictionary, htmlClipboardTypes()))
                 rich = Clip::plainTextOfHtml(*html);
         }
         text = rich.value_or(QString());

@@ -70,16 +70,16 @@ public:
     ClipDictionary clipDictionary() const;
 
     // The fixed pasteboard-type lists of every clip.
-    static QStringList filePasteboardTypes();
-    static QStringList textPasteboardTypes();
-    static QStringList rtfPasteboardTypes();
-    static QStringList htmlPasteboardTypes();
-    static QStringList imagePasteboardTypes();
+    static QStringList fileClipboardTypes();
+    static QStringList textClipboardTypes();
+    static QStringList rtfClipboardTypes();
+    static QStringList htmlClipboardTypes();
+    static QStringList imageClipboardTypes();
 
     // The bytes stored under the first key of the dictionary that is one
     // of the given types; nothing when none is present.
     std::optional<QByteArray> data(const QStringList& types) const;
-    QList<QPair<QString, QByteArray>> pasteboardItems() const;
+    QList<QPair<QString, QByteArray>> clipboardItems() const;
     bool isFromRemoteClipboard() const;
     QList<QUrl> fileURLs() const;
     QImage image() const;

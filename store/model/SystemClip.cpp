@@ -8,7 +8,7 @@
 ClipData newHistoryTextClip(const QString& text, const QString& kind)
 {
     ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
     record.date = QDateTime::currentDateTime();
     record.os = 1;
     record.type = QString(ClipSetName::History);

@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-SyncCloudSettings::SyncCloudSettings(UserDefaults& defaults, CloudService& service, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_service(service)
+SyncCloudSettings::SyncCloudSettings(Settings& settings, CloudService& service, QObject* parent)
+    : QObject(parent), m_settings(settings), m_service(service)
 {
-    m_service.setConfiguration(configuration(m_defaults));
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+    m_service.setConfiguration(configuration(m_settings));
+    connect(&m_settings, &Settings::changed, this, [this](const QString& key) {
         if (key == DefaultsKey::SyncServerAddress || key == DefaultsKey::SyncLocalFolder)
-            m_service.setConfiguration(configuration(m_defaults));
+            m_service.setConfiguration(configuration(m_settings));
     });
 }
 
@@ -23,11 +23,11 @@ QString SyncCloudSettings::defaultLocalFolder()
         .filePath(QStringLiteral("Tessarine/Cloud"));
 }
 
-CloudConfiguration SyncCloudSettings::configuration(const UserDefaults& defaults)
+CloudConfiguration SyncCloudSettings::configuration(const Settings& settings)
 {
     CloudConfiguration configuration;
-    configuration.serverAddress = defaults.stringForKey(DefaultsKey::SyncServerAddress).trimmed();
-    configuration.localFolder = defaults.stringForKey(DefaultsKey::SyncLocalFolder).trimmed();
+    configuration.serverAddress = settings.stringForKey(DefaultsKey::SyncServerAddress).trimmed();
+    configuration.localFolder = settings.stringForKey(DefaultsKey::SyncLocalFolder).trimmed();
     if (configuration.localFolder.isEmpty())
         configuration.localFolder = defaultLocalFolder();
     return configuration;

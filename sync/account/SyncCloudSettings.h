@@ -5,7 +5,7 @@
 #include <QObject>
 
 class CloudService;
-class UserDefaults;
+class Settings;
 
 // Keeps the cloud account in step with the settings "SyncServerAddress" and
 // "SyncLocalFolder": a change of either points the service at the new place
@@ -13,14 +13,14 @@ class UserDefaults;
 class SyncCloudSettings : public QObject {
     Q_OBJECT
 public:
-    SyncCloudSettings(UserDefaults& defaults, CloudService& service, QObject* parent = nullptr);
+    SyncCloudSettings(Settings& settings, CloudService& service, QObject* parent = nullptr);
 
     // The place the settings name now.
-    static CloudConfiguration configuration(const UserDefaults& defaults);
+    static CloudConfiguration configuration(const Settings& settings);
     // $XDG_DATA_HOME/Tessarine/Cloud
     static QString defaultLocalFolder();
 
 private:
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     CloudService& m_service;
 };

@@ -196,9 +196,9 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             apply->started = true;
             // Records this machine deleted while offline stay deleted: the
             // push after this fetch deletes them on the server.
-            for (const QString& name : getOfflineDeletedClips(self->m_defaults))
+            for (const QString& name : getOfflineDeletedClips(self->m_settings))
                 apply->locallyDeleted.insert(name);
-            for (const QString& name : getOfflineDeletedClipsets(self->m_defaults))
+            for (const QString& name : getOfflineDeletedClipsets(self->m_settings))
                 apply->locallyDeleted.insert(name);
         }
         QElapsedTimer slice;

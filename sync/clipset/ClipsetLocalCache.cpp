@@ -36,10 +36,10 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                      CloudRecordZone zone, ClipStore& store,
-                                     UserDefaults& defaults, NotificationCenter& notifications)
+                                     Settings& settings, NotificationCenter& notifications)
     : BaseLocalCache(notifications), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
-      m_defaults(defaults)
+      m_settings(settings)
 {
     m_nextFetchTimer.setSingleShot(true);
     QObject::connect(&m_nextFetchTimer, &QTimer::timeout, [this] { fetchChanges(); });
@@ -50,12 +50,12 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          ClipStore& store, UserDefaults& defaults,
+                          ClipStore& store, Settings& settings,
                           NotificationCenter& notifications)
 {
     std::shared_ptr<ClipsetLocalCache> cache(
         new ClipsetLocalCache(std::move(container), std::move(cloudDatabase), std::move(zone),
-                              store, defaults, notifications));
+                              store, settings, notifications));
     cache->fetchChanges();
     return cache;
 }
@@ -377,7 +377,7 @@ void ClipsetLocalCache::deleteClipset(const ClipSet& clipset)
         });
     if (!id || m_stopped) {
         if (id)
-            addOfflineDeletedClipset(m_defaults, id->recordName());
+            addOfflineDeletedClipset(m_settings, id->recordName());
         m_store.removeSyncedClipset(clipset.id());
         return;
     }
@@ -388,7 +388,7 @@ void ClipsetLocalCache::deleteClipset(const ClipSet& clipset)
         // The set leaves this machine either way; a refused deletion waits
         // in the queue for the next push.
         if (!confirmed)
-            addOfflineDeletedClipset(self->m_defaults, recordName);
+            addOfflineDeletedClipset(self->m_settings, recordName);
         self->m_store.removeSyncedClipset(rowId);
     });
 }
@@ -541,7 +541,7 @@ void ClipsetLocalCache::deleteClip(const Clip& clip)
         });
     if (!id || m_stopped) {
         if (id)
-            addOfflineDeletedClip(m_defaults, id->recordName());
+            addOfflineDeletedClip(m_settings, id->recordName());
         m_store.removeSyncedClip(clip.id());
         return;
     }
@@ -550,7 +550,7 @@ void ClipsetLocalCache::deleteClip(const Clip& clip)
     const QString recordName = id->recordName();
     sendDelete(*id, [self, rowId, recordName](bool confirmed) {
         if (!confirmed)
-            addOfflineDeletedClip(self->m_defaults, recordName);
+            addOfflineDeletedClip(self->m_settings, recordName);
         self->m_store.removeSyncedClip(rowId);
     });
 }

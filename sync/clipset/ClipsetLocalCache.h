@@ -19,7 +19,7 @@
 class ClipStore;
 class CloudContainer;
 class CloudDatabase;
-class UserDefaults;
+class Settings;
 
 // The second cache of sync: the "Clipset" and "Clip" records of the app
 // zone, each set with its clips. It fetches the zone's changes and applies
@@ -53,7 +53,7 @@ public:
     static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
                                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                                      CloudRecordZone zone, ClipStore& store,
-                                                     UserDefaults& defaults,
+                                                     Settings& settings,
                                                      NotificationCenter& notifications);
     ~ClipsetLocalCache() override;
 
@@ -106,7 +106,7 @@ public:
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      ClipStore& store, UserDefaults& defaults,
+                      ClipStore& store, Settings& settings,
                       NotificationCenter& notifications);
 
     struct Found {
@@ -159,7 +159,7 @@ private:
     std::shared_ptr<CloudDatabase> m_cloudDatabase;
     CloudRecordZone m_zone;
     ClipStore& m_store;
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     CloudServerChangeToken m_serverChangeToken;
     std::vector<CachedClipset> m_clipsets;
 

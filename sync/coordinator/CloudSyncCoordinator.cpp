@@ -256,7 +256,7 @@ void CloudSyncCoordinator::makeClipsetCache()
         return;
     m_clipsetCache =
         ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone, m_services.store,
-                                  m_services.defaults, m_services.notifications);
+                                  m_services.settings, m_services.notifications);
     QPointer<CloudSyncCoordinator> self(this);
     m_clipsetCache->troubleChanged = [self] {
         if (self)

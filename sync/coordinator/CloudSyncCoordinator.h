@@ -15,7 +15,7 @@ class ClipStore;
 class ClipsetLocalCache;
 class CloudContainer;
 class NotificationCenter;
-class UserDefaults;
+class Settings;
 class ZoneLocalCache;
 struct Notification;
 struct SyncProblem;
@@ -45,7 +45,7 @@ public:
 
     struct Services {
         ClipStore& store;
-        UserDefaults& defaults;
+        Settings& settings;
         NotificationCenter& notifications;
         Alert& alert;
     };

@@ -19,8 +19,8 @@ void assign(T& field, const T& value, StatusProvider* provider, void (StatusProv
 
 } // namespace
 
-StatusProvider::StatusProvider(UserDefaults& defaults, SystemLog* log, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_log(log)
+StatusProvider::StatusProvider(Settings& settings, SystemLog* log, QObject* parent)
+    : QObject(parent), m_settings(settings), m_log(log)
 {
     // The developer checker first, so its feed is fetched first.
     StatusChecker* developer = developerChecker();
@@ -55,10 +55,10 @@ QUrl StatusProvider::defaultConsumerFeed()
     return QUrl(kFeedHost + QStringLiteral("/support/systemstatus/data/system_status_en_US.js"));
 }
 
-QUrl StatusProvider::feedAddress(const UserDefaults& defaults, QLatin1StringView key,
+QUrl StatusProvider::feedAddress(const Settings& settings, QLatin1StringView key,
                                  const QUrl& fallback)
 {
-    const QString text = defaults.stringForKey(key).trimmed();
+    const QString text = settings.stringForKey(key).trimmed();
     const QUrl address(text, QUrl::StrictMode);
     if (text.isEmpty() || !address.isValid() || address.scheme().isEmpty())
         return fallback;
@@ -67,7 +67,7 @@ QUrl StatusProvider::feedAddress(const UserDefaults& defaults, QLatin1StringView
 
 StatusChecker* StatusProvider::makeChecker(QLatin1StringView key, const QUrl& fallback)
 {
-    return new StatusChecker(feedAddress(m_defaults, key, fallback), kAutoCheckInterval, m_log,
+    return new StatusChecker(feedAddress(m_settings, key, fallback), kAutoCheckInterval, m_log,
                              this);
 }
 

@@ -8,7 +8,7 @@
 
 class StatusChecker;
 class SystemLog;
-class UserDefaults;
+class Settings;
 
 // Watches the developer and the consumer system-status feeds through two
 // checkers (made on first use, refetching every 300 s) and keeps lists made
@@ -25,7 +25,7 @@ public:
 
     // Makes both checkers (the developer feed's first), which fetch at once.
     // log may be null.
-    StatusProvider(UserDefaults& defaults, SystemLog* log, QObject* parent = nullptr);
+    StatusProvider(Settings& settings, SystemLog* log, QObject* parent = nullptr);
     ~StatusProvider() override;
 
     const QList<Service>& developerServices() const { return m_developerServices; }
@@ -44,7 +44,7 @@ public:
     // default.
     static QUrl defaultDeveloperFeed();
     static QUrl defaultConsumerFeed();
-    static QUrl feedAddress(const UserDefaults& defaults, QLatin1StringView key,
+    static QUrl feedAddress(const Settings& settings, QLatin1StringView key,
                             const QUrl& fallback);
 
     // The issue of a service: an event still going on (the last such in
@@ -70,7 +70,7 @@ private:
     void updateInitialLoad();
     void updateActiveIssues();
 
-    UserDefaults& m_defaults;
+    Settings& m_settings;
     SystemLog* m_log;
     QList<Service> m_developerServices;
     QList<Service> m_consumerServices;

@@ -49,7 +49,7 @@ ClipData pictureClip(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Image");

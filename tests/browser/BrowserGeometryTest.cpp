@@ -47,18 +47,18 @@ TEST(BrowserGeometryTest, StripSizesFollowBoxZoomAndRows)
 TEST(BrowserGeometryTest, ZoomTakesTheLargestKeyThatIsOn)
 {
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("s.plist")));
-    EXPECT_EQ(zoomExtra(defaults), 0);
-    defaults.setBool(QString(DefaultsKey::OneXSize), true);
-    EXPECT_EQ(zoomExtra(defaults), 20);
-    defaults.setBool(QString(DefaultsKey::TwoXSize), true);
-    EXPECT_EQ(zoomExtra(defaults), 40);
-    defaults.setBool(QString(DefaultsKey::EightXSize), true);
-    EXPECT_EQ(zoomExtra(defaults), 160);
+    Settings settings(folder.filePath(QStringLiteral("s.plist")));
+    EXPECT_EQ(zoomExtra(settings), 0);
+    settings.setBool(QString(DefaultsKey::OneXSize), true);
+    EXPECT_EQ(zoomExtra(settings), 20);
+    settings.setBool(QString(DefaultsKey::TwoXSize), true);
+    EXPECT_EQ(zoomExtra(settings), 40);
+    settings.setBool(QString(DefaultsKey::EightXSize), true);
+    EXPECT_EQ(zoomExtra(settings), 160);
     // Box sides below 1 count as 100 wherever they are read.
-    defaults.setInteger(QString(DefaultsKey::CBBoxWidth), 0);
-    defaults.setInteger(QString(DefaultsKey::CBBoxHeight), -3);
-    const Sizes sizes = Sizes::read(defaults);
+    settings.setInteger(QString(DefaultsKey::CBBoxWidth), 0);
+    settings.setInteger(QString(DefaultsKey::CBBoxHeight), -3);
+    const Sizes sizes = Sizes::read(settings);
     EXPECT_EQ(sizes.boxWidth, 100);
     EXPECT_EQ(sizes.boxHeight, 100);
 }

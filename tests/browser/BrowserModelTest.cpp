@@ -29,7 +29,7 @@ TEST_F(BrowserModelTest, HistoryAndFavoritesComeFirstThenTheOthersOldestFirst)
     ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("history")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
-    BrowserModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *settings);
     model.loadClipsets();
     EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B", "history", "A"}));
     ASSERT_EQ(model.clipsetList.size(), model.clipsetStrArr.size());
@@ -41,11 +41,11 @@ TEST_F(BrowserModelTest, TheSetLimitKeepsTheOldestSets)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
     ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
-    defaults->setInteger(QString(DefaultsKey::ClipSetLimit), 3);
-    BrowserModel model(store.get(), *defaults);
+    settings->setInteger(QString(DefaultsKey::ClipSetLimit), 3);
+    BrowserModel model(store.get(), *settings);
     model.loadClipsets();
     EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B"}));
-    defaults->setInteger(QString(DefaultsKey::ClipSetLimit), 0);
+    settings->setInteger(QString(DefaultsKey::ClipSetLimit), 0);
     model.loadClipsets();
     EXPECT_EQ(model.clipsetStrArr.size(), 4);
 }
@@ -56,8 +56,8 @@ TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
     addTexts(QStringLiteral("W"), 8);
     for (const qint64 limit : {5, 0}) {
         SCOPED_TRACE(limit);
-        defaults->setInteger(QString(DefaultsKey::ClipsLimit), limit);
-        BrowserModel model(store.get(), *defaults);
+        settings->setInteger(QString(DefaultsKey::ClipsLimit), limit);
+        BrowserModel model(store.get(), *settings);
         model.loadClipsets();
         const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
         ASSERT_GE(at, 0);
@@ -75,12 +75,12 @@ TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
 
 TEST_F(BrowserModelTest, EmptyStoreAndEmptySets)
 {
-    BrowserModel none(nullptr, *defaults);
+    BrowserModel none(nullptr, *settings);
     none.loadClipsets();
     EXPECT_TRUE(none.clipsetList.isEmpty());
     EXPECT_TRUE(none.clipsetStrArr.isEmpty());
 
-    BrowserModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *settings);
     model.loadClipsets();
     ASSERT_EQ(model.clipsetStrArr.size(), 2);
     EXPECT_TRUE(model.clipsetList.at(1).clipList.isEmpty());
@@ -97,7 +97,7 @@ TEST_F(BrowserModelTest, RecordsTakeTheStoredFieldsWithTheirDefaults)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 1);
-    BrowserModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *settings);
     model.loadClipsets();
     const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
     model.loadContent(at);
@@ -113,7 +113,7 @@ TEST_F(BrowserModelTest, RecordsTakeTheStoredFieldsWithTheirDefaults)
 TEST_F(BrowserModelTest, ConcealedClipsShowTheirTextWhileShowPasswordClipIsOn)
 {
     ClipDictionary dictionary = textDictionary(QStringLiteral("hunter2"));
-    dictionary.insert(QString(PasteboardType::Concealed), QByteArray());
+    dictionary.insert(QString(ClipboardType::Concealed), QByteArray());
     for (const bool show : {false, true}) {
         SCOPED_TRACE(show);
         BrowserClip clip;
@@ -127,7 +127,7 @@ TEST_F(BrowserModelTest, ContentIsReadOnlyForTheSetsShown)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 2);
-    BrowserModel model(store.get(), *defaults);
+    BrowserModel model(store.get(), *settings);
     model.loadClipsets();
     const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
     EXPECT_FALSE(model.clipsetList.at(at).clipList.first().clipDict.has_value());

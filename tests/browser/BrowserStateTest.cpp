@@ -33,14 +33,14 @@ class BrowserStateTest : public ::testing::Test {
 protected:
     BrowserStateTest()
     {
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
-        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
-        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
-        defaults->setInteger(QString(DefaultsKey::CBBoxGap), 10);
-        defaults->setBool(QString(DefaultsKey::OneXSize), true);
-        defaults->setBool(QString(DefaultsKey::CBAppTrigger), true);
-        model = std::make_unique<BrowserModel>(nullptr, *defaults);
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
+        settings->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
+        settings->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
+        settings->setInteger(QString(DefaultsKey::CBBoxGap), 10);
+        settings->setBool(QString(DefaultsKey::OneXSize), true);
+        settings->setBool(QString(DefaultsKey::CBAppTrigger), true);
+        model = std::make_unique<BrowserModel>(nullptr, *settings);
     }
 
     void setSets(const QList<BrowserClipset>& sets)
@@ -59,7 +59,7 @@ protected:
         hooks.placeWindow = [this](const QString& side, const QString& set) {
             placements << side + QLatin1Char(' ') + set;
         };
-        return std::make_unique<ClipBrowserState>(*model, *defaults, notifications,
+        return std::make_unique<ClipBrowserState>(*model, *settings, notifications,
                                                   std::move(hooks));
     }
 
@@ -81,7 +81,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
     std::unique_ptr<BrowserModel> model;
     QRect available{0, 25, 1440, 875};
@@ -182,7 +182,7 @@ TEST_F(BrowserStateTest, ArrowKeys)
     // unless "ClipSound" is on.
     EXPECT_FALSE(state->handleKeyDown(Qt::Key_Right));
     EXPECT_EQ(highlighted(*state), QList<qint64>{1});
-    defaults->setBool(QString(DefaultsKey::ClipSound), true);
+    settings->setBool(QString(DefaultsKey::ClipSound), true);
     EXPECT_TRUE(state->handleKeyDown(Qt::Key_Left));
     EXPECT_EQ(highlighted(*state), QList<qint64>{0});
     struct Step {
@@ -211,36 +211,36 @@ TEST_F(BrowserStateTest, LayoutMessages)
     state->loadSettings();
     placements.clear();
 
-    defaults->setBool(QString(DefaultsKey::CBPairSquare), true);
-    defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 150);
+    settings->setBool(QString(DefaultsKey::CBPairSquare), true);
+    settings->setInteger(QString(DefaultsKey::CBBoxWidth), 150);
     state->handleLayoutChange(QStringLiteral("Width"));
     EXPECT_EQ(state->clipBoxWidth, 150);
     EXPECT_EQ(state->clipBoxHeight, 150);
-    defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 80);
+    settings->setInteger(QString(DefaultsKey::CBBoxHeight), 80);
     state->handleLayoutChange(QStringLiteral("Height"));
     EXPECT_EQ(state->clipBoxWidth, 80);
     EXPECT_EQ(state->clipBoxHeight, 80);
     EXPECT_EQ(placements.size(), 2);
 
-    defaults->setInteger(QString(DefaultsKey::CBBoxGap), 3);
+    settings->setInteger(QString(DefaultsKey::CBBoxGap), 3);
     state->handleLayoutChange(QStringLiteral("Gap"));
     EXPECT_EQ(state->clipBoxSpace, 3);
     EXPECT_EQ(placements.size(), 2); // no new placement for the gap
 
-    defaults->setBool(QString(DefaultsKey::EightXSize), true);
+    settings->setBool(QString(DefaultsKey::EightXSize), true);
     state->handleLayoutChange(QStringLiteral("ZoomScale"));
     EXPECT_EQ(state->selectedScale, 160);
-    defaults->setBool(QString(DefaultsKey::CBAppIcon), true);
+    settings->setBool(QString(DefaultsKey::CBAppIcon), true);
     state->handleLayoutChange(QStringLiteral("AppIcon"));
     EXPECT_TRUE(state->showAppIcon);
-    defaults->setBool(QString(DefaultsKey::CBAppTitle), true);
+    settings->setBool(QString(DefaultsKey::CBAppTitle), true);
     state->handleLayoutChange(QStringLiteral("TrigTitle"));
     EXPECT_TRUE(state->showTitle);
-    defaults->setBool(QString(DefaultsKey::CBAppTrigger), false);
+    settings->setBool(QString(DefaultsKey::CBAppTrigger), false);
     state->handleLayoutChange(QStringLiteral("Trigger"));
     EXPECT_FALSE(state->showTrigger);
 
-    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+    settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
     state->handleLayoutChange(QStringLiteral("Position"));
     EXPECT_EQ(state->displayPosition, QStringLiteral("Right"));
     EXPECT_TRUE(state->isVertical());
@@ -261,21 +261,21 @@ TEST_F(BrowserStateTest, LayoutMessages)
 TEST_F(BrowserStateTest, BoxSizesBelowOneAreStoredAsOneHundred)
 {
     for (const qint64 bad : {0, -20}) {
-        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), bad);
-        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), bad);
+        settings->setInteger(QString(DefaultsKey::CBBoxWidth), bad);
+        settings->setInteger(QString(DefaultsKey::CBBoxHeight), bad);
         auto state = makeState();
         state->loadSettings();
         EXPECT_EQ(state->clipBoxWidth, 100);
         EXPECT_EQ(state->clipBoxHeight, 100);
-        EXPECT_EQ(defaults->integerForKey(QString(DefaultsKey::CBBoxWidth)), 100);
-        EXPECT_EQ(defaults->integerForKey(QString(DefaultsKey::CBBoxHeight)), 100);
+        EXPECT_EQ(settings->integerForKey(QString(DefaultsKey::CBBoxWidth)), 100);
+        EXPECT_EQ(settings->integerForKey(QString(DefaultsKey::CBBoxHeight)), 100);
     }
 }
 
 TEST_F(BrowserStateTest, BadInputStillShowsTheStrip)
 {
-    defaults->setInteger(QString(DefaultsKey::CBBoxGap), -110);
-    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Nowhere\n"));
+    settings->setInteger(QString(DefaultsKey::CBBoxGap), -110);
+    settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Nowhere\n"));
     setSets({makeSet(QStringLiteral("Line\nbreak"), 4), makeSet(QStringLiteral("Empty"), 0)});
     auto state = makeState();
     state->loadSettings();

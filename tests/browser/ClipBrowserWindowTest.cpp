@@ -40,18 +40,18 @@ protected:
     void SetUp() override
     {
         StoreTestFixture::SetUp();
-        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
-        defaults->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
-        defaults->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
-        defaults->setInteger(QString(DefaultsKey::CBBoxGap), 10);
-        defaults->setBool(QString(DefaultsKey::OneXSize), true);
-        defaults->setBool(QString(DefaultsKey::CBAppTrigger), true);
-        defaults->setBool(QString(DefaultsKey::CBShowFrontmost), true);
+        settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+        settings->setInteger(QString(DefaultsKey::CBBoxWidth), 100);
+        settings->setInteger(QString(DefaultsKey::CBBoxHeight), 100);
+        settings->setInteger(QString(DefaultsKey::CBBoxGap), 10);
+        settings->setBool(QString(DefaultsKey::OneXSize), true);
+        settings->setBool(QString(DefaultsKey::CBAppTrigger), true);
+        settings->setBool(QString(DefaultsKey::CBShowFrontmost), true);
         workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
         folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
         files = std::make_unique<TemporaryFiles>(*folders);
 
-        ClipBrowserServices services{*defaults, notifications, workspace};
+        ClipBrowserServices services{*settings, notifications, workspace};
         services.store = store.get();
         services.temporaryFiles = files.get();
         services.pasteClip = [this](const ClipDictionary& data, const QString& kind) {
@@ -88,7 +88,7 @@ protected:
 
     static QString ClipDictionaryText(const ClipDictionary& data)
     {
-        return QString::fromUtf8(data.value(QString(PasteboardType::String)));
+        return QString::fromUtf8(data.value(QString(ClipboardType::String)));
     }
 
     void addTexts(const QString& set, const QStringList& texts)
@@ -145,14 +145,14 @@ TEST_F(ClipBrowserWindowTest, OpensWithTheFirstSetAlongTheSide)
     EXPECT_TRUE(box(0)->showPreview());
     EXPECT_EQ(browser->view()->picker()->currentText(), QStringLiteral("History"));
 
-    defaults->setBool(QString(DefaultsKey::CBShowFrontmost), false);
+    settings->setBool(QString(DefaultsKey::CBShowFrontmost), false);
     browser->applyShowFrontmost();
     EXPECT_FALSE(browser->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(ClipBrowserWindowTest, TheTopStripsHintsStayOnOneLine)
 {
-    defaults->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
+    settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
     addTexts(QStringLiteral("History"), {"one", "two"});
     browser->open(QStringLiteral("Top/Center"));
     ASSERT_TRUE(browser->isOpen());
@@ -182,7 +182,7 @@ TEST_F(ClipBrowserWindowTest, TheStripKeepsItsInsetFromTheWindowsEdges)
     addTexts(QStringLiteral("History"), {"one", "two", "three"});
     for (const char* side : {"Bottom", "Top/Center", "Left", "Right"}) {
         SCOPED_TRACE(side);
-        defaults->setString(QString(DefaultsKey::CursorAgainstSide), QString::fromLatin1(side));
+        settings->setString(QString(DefaultsKey::CursorAgainstSide), QString::fromLatin1(side));
         browser->open(QString::fromLatin1(side));
         ASSERT_TRUE(browser->isOpen());
         ClipBrowserWindow* window = browser->window();
@@ -217,7 +217,7 @@ TEST_F(ClipBrowserWindowTest, TheStripKeepsItsInsetFromTheWindowsEdges)
 TEST_F(ClipBrowserWindowTest, EveryWayOfClosingLetsTheHotKeyOpenItAgain)
 {
     addTexts(QStringLiteral("History"), {"one", "two"});
-    defaults->setBool(QString(DefaultsKey::CBCloseBrowser), true);
+    settings->setBool(QString(DefaultsKey::CBCloseBrowser), true);
     const std::vector<std::pair<const char*, std::function<void()>>> closers{
         {"click on a box", [this] { click(box(1)); }},
         {"close()", [this] { browser->close(); }},
@@ -316,7 +316,7 @@ TEST_F(ClipBrowserWindowTest, BoxesAreReadAndWorkedThroughTheAccessibilityInterf
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Image");
@@ -350,7 +350,7 @@ TEST_F(ClipBrowserWindowTest, TriggerRowsOpenTheClipInTheClipManager)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), {"w"});
-    defaults->setBool(QString(DefaultsKey::CBAppTitle), true);
+    settings->setBool(QString(DefaultsKey::CBAppTitle), true);
     browser->open(QStringLiteral("Right"));
     // Down twice: Favorites, then W.
     for (int i = 0; i < 2; ++i)
@@ -506,8 +506,8 @@ TEST(ClipBoxTest, PictureClipsWithoutAPictureShowTheShot)
         ClipDictionary dictionary;
     };
     const Case cases[] = {
-        {"no picture", {{QString(PasteboardType::String), "x"}}},
-        {"undecodable", {{QString(PasteboardType::PNG), corrupt}}},
+        {"no picture", {{QString(ClipboardType::String), "x"}}},
+        {"undecodable", {{QString(ClipboardType::PNG), corrupt}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -593,9 +593,9 @@ QByteArray png(int width, int height)
 
 TEST_F(BoxDragTest, OneRepresentationByKind)
 {
-    const QString rtf = QString(PasteboardType::RTF);
-    const QString text = QString(PasteboardType::String);
-    const QString url = QString(PasteboardType::URL);
+    const QString rtf = QString(ClipboardType::RTF);
+    const QString text = QString(ClipboardType::String);
+    const QString url = QString(ClipboardType::URL);
     struct Case {
         const char* what;
         QString kind;
@@ -619,7 +619,7 @@ TEST_F(BoxDragTest, OneRepresentationByKind)
         {"another kind", QStringLiteral("File"), {{text, "x"}}, {"text/plain"}, ""},
         {"undecodable picture",
          QStringLiteral("Image"),
-         {{QString(PasteboardType::PNG), "not a png"}},
+         {{QString(ClipboardType::PNG), "not a png"}},
          {"text/plain"},
          ""},
     };
@@ -643,7 +643,7 @@ TEST_F(BoxDragTest, OneRepresentationByKind)
 TEST_F(BoxDragTest, PicturesDragAsNewPngFiles)
 {
     const BrowserClip clip =
-        clipOf(QStringLiteral("Image"), {{QString(PasteboardType::PNG), png(37, 21)}});
+        clipOf(QStringLiteral("Image"), {{QString(ClipboardType::PNG), png(37, 21)}});
     std::unique_ptr<QMimeData> first(ClipBox::dragData(clip, files.get()));
     std::unique_ptr<QMimeData> second(ClipBox::dragData(clip, files.get()));
     ASSERT_EQ(first->urls().size(), 1);

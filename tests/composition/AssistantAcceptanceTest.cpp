@@ -125,7 +125,7 @@ QString newestHistoryString()
         if (set.name != ClipSetName::History)
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
-            text = QString::fromUtf8(clip.clipDictionary().value(QString(PasteboardType::String)));
+            text = QString::fromUtf8(clip.clipDictionary().value(QString(ClipboardType::String)));
             return false;
         });
     }
@@ -150,7 +150,7 @@ protected:
         launch(app);
         ASSERT_TRUE(waitFor(
             [] {
-                return UserDefaults(UserDefaults::standardFilePath())
+                return Settings(Settings::standardFilePath())
                     .boolForKey(MiscKey::IsDefaultKeysSet);
             },
             10000));
@@ -274,7 +274,7 @@ TEST_F(AssistantAcceptance, ATranslationIsPastedIntoTheEntryThatWasInFront)
     const QString clip = QStringLiteral("Hello world & more");
     changeProgramStore([&](ClipStore& store) {
         ClipData record;
-        record.clipDict = ClipDictionary{{QString(PasteboardType::String), clip.toUtf8()}};
+        record.clipDict = ClipDictionary{{QString(ClipboardType::String), clip.toUtf8()}};
         record.date = QDateTime::currentDateTime();
         record.type = ClipSetName::History;
         record.category = ClipKind::Text;

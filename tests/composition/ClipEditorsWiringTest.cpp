@@ -31,7 +31,7 @@ protected:
     QString storedText(const QString& setName)
     {
         return QString::fromUtf8(
-            clipsOf(setName).front().clipDictionary().value(QString(PasteboardType::String)));
+            clipsOf(setName).front().clipDictionary().value(QString(ClipboardType::String)));
     }
 };
 

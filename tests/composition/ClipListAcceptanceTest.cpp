@@ -26,7 +26,7 @@ namespace {
 // The settings file's "SortMenu", read afresh; empty while it is missing.
 QString storedSortOrder()
 {
-    UserDefaults written(UserDefaults::standardFilePath());
+    Settings written(Settings::standardFilePath());
     const QString key(DefaultsKey::SortMenu);
     return written.contains(key) ? written.stringForKey(key) : QString();
 }

@@ -65,7 +65,7 @@ void dragWithMouse(QPoint from, QPoint to)
 ClipData textCopy(const QString& text, const QString& setName)
 {
     ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = setName;
     record.category = QStringLiteral("Text");

@@ -232,7 +232,7 @@ TEST_F(ClipWindowsAcceptance, PinStaysInFrontAndResizeWritesThePicture)
     picture.save(&buffer, "PNG");
     changeProgramStore([&](ClipStore& store) {
         ClipData record;
-        record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+        record.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
         record.date = QDateTime::currentDateTime();
         record.type = ClipSetName::History;
         record.category = ClipKind::Image;
@@ -287,7 +287,7 @@ TEST_F(ClipWindowsAcceptance, TheTrayMenuOpensWhileANoteAndAPinnedClipAreOpen)
     changeProgramStore([](ClipStore& store) {
         for (const char* text : {"first words", "second words", "third words"}) {
             ClipData record;
-            record.clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray(text)}};
+            record.clipDict = ClipDictionary{{QString(ClipboardType::String), QByteArray(text)}};
             record.date = QDateTime::currentDateTime();
             record.type = ClipSetName::History;
             record.category = ClipKind::Text;

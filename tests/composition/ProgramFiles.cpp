@@ -8,10 +8,10 @@
 
 void writeSettings(const QVariantMap& values)
 {
-    UserDefaults defaults(UserDefaults::standardFilePath());
+    Settings settings(Settings::standardFilePath());
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        defaults.setObject(it.key(), it.value());
-    defaults.synchronize();
+        settings.setObject(it.key(), it.value());
+    settings.synchronize();
 }
 
 namespace {
@@ -90,7 +90,7 @@ QList<HistoryClip> historyClips()
 void changeProgramStore(const std::function<void(ClipStore& store)>& change)
 {
     StoreServices program;
-    program.openSettings(UserDefaults::standardFilePath());
+    program.openSettings(Settings::standardFilePath());
     program.storeFolder = StoreDatabase::defaultStoreFolder();
     program.openStore();
     change(*program.store);

@@ -80,12 +80,12 @@ bool typeText(const QString& text)
 
 QString setting(QLatin1StringView name)
 {
-    return UserDefaults(UserDefaults::standardFilePath()).stringForKey(name);
+    return Settings(Settings::standardFilePath()).stringForKey(name);
 }
 
 QVariantList sharedLinks()
 {
-    return UserDefaults(UserDefaults::standardFilePath()).arrayForKey(DefaultsKey::QzSharedLink);
+    return Settings(Settings::standardFilePath()).arrayForKey(DefaultsKey::QzSharedLink);
 }
 
 QString clipboardText()

@@ -61,11 +61,11 @@ TEST_F(ShellAcceptanceTest, TheFirstRunWritesTheDefaultsAndOpensTheManual)
     launch(app);
     ASSERT_TRUE(waitFor(
         [] {
-            return UserDefaults(UserDefaults::standardFilePath())
+            return Settings(Settings::standardFilePath())
                 .boolForKey(MiscKey::IsDefaultKeysSet);
         },
         10000));
-    UserDefaults written(UserDefaults::standardFilePath());
+    Settings written(Settings::standardFilePath());
     EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsLimit), 50);
     EXPECT_TRUE(written.contains(QStringLiteral("TessarineOpenMenuLocKey")));
     EXPECT_TRUE(waitFor(
@@ -104,7 +104,7 @@ TEST_F(ShellAcceptanceTest, TheFirstRunKeepsTheValuesOfAPreparedSettingsFile)
     launch(app);
     ASSERT_TRUE(waitFor(
         [] {
-            return UserDefaults(UserDefaults::standardFilePath())
+            return Settings(Settings::standardFilePath())
                 .boolForKey(MiscKey::IsDefaultKeysSet);
         },
         10000));
@@ -119,7 +119,7 @@ TEST_F(ShellAcceptanceTest, TheFirstRunKeepsTheValuesOfAPreparedSettingsFile)
         5000));
     EXPECT_TRUE(app.terminate());
 
-    const UserDefaults written(UserDefaults::standardFilePath());
+    const Settings written(Settings::standardFilePath());
     EXPECT_TRUE(written.boolForKey(DefaultsKey::SaveClips));
     EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsLimit), 500);
     EXPECT_FALSE(written.boolForKey(DefaultsKey::CopySound));
@@ -243,9 +243,9 @@ TEST_F(ShellAcceptanceTest, TextCopiedOnlyAsRichTextBecomesATextClip)
     };
     const Copy copies[] = {
         {QStringLiteral("text/rtf"), contents(data + QStringLiteral(".rtf")),
-         QString(PasteboardType::RTF), exported},
+         QString(ClipboardType::RTF), exported},
         {QStringLiteral("text/html"), "<p>Only <b>HTML</b> &amp; nothing else</p>",
-         QString(PasteboardType::HTML), QStringLiteral("Only HTML & nothing else")},
+         QString(ClipboardType::HTML), QStringLiteral("Only HTML & nothing else")},
     };
     for (const Copy& copy : copies) {
         SCOPED_TRACE(copy.target.toStdString());
@@ -389,7 +389,7 @@ TEST_F(ShellAcceptanceTest, ATypedTriggerExpandsInATextEntry)
     changeProgramStore([](ClipStore& store) {
         ClipData record;
         record.clipDict =
-            ClipDictionary{{QString(PasteboardType::String), QByteArray("Kind regards")}};
+            ClipDictionary{{QString(ClipboardType::String), QByteArray("Kind regards")}};
         record.date = QDateTime::currentDateTime();
         record.type = ClipSetName::History;
         record.category = ClipKind::Text;

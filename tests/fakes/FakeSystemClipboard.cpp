@@ -4,35 +4,35 @@
 
 #include <QTimer>
 
-FakePasteboard::FakePasteboard(QObject* parent) : Pasteboard(parent)
+FakeSystemClipboard::FakeSystemClipboard(QObject* parent) : SystemClipboard(parent)
 {
     m_ready.changeCount = 0;
 }
 
-FakePasteboard::~FakePasteboard() = default;
+FakeSystemClipboard::~FakeSystemClipboard() = default;
 
-void FakePasteboard::readContents(QObject* context, SnapshotHandler handler)
+void FakeSystemClipboard::readContents(QObject* context, SnapshotHandler handler)
 {
     m_pendingReads.append({context, std::move(handler)});
     if (m_ready.changeCount == m_changeCount)
         QTimer::singleShot(0, this, [this] { deliverReads(); });
 }
 
-qint64 FakePasteboard::clearContents()
+qint64 FakeSystemClipboard::clearContents()
 {
     const qint64 count = change({}, true);
     m_writes.append({count, {}, true});
     return count;
 }
 
-qint64 FakePasteboard::writeContent(const PasteboardContent& content)
+qint64 FakeSystemClipboard::writeContent(const ClipboardContent& content)
 {
     const qint64 count = change(content, true);
     m_writes.append({count, content, false});
     return count;
 }
 
-void FakePasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
+void FakeSystemClipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                                        FetchHandler handler)
 {
     const int id = ++m_nextFetchId;
@@ -53,24 +53,24 @@ void FakePasteboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObjec
     });
 }
 
-qint64 FakePasteboard::simulateCopy(const PasteboardContent& content)
+qint64 FakeSystemClipboard::simulateCopy(const ClipboardContent& content)
 {
     return change(content, false);
 }
 
-qint64 FakePasteboard::simulateCopyText(const QString& text)
+qint64 FakeSystemClipboard::simulateCopyText(const QString& text)
 {
-    PasteboardContent content;
-    content.setString(QString::fromLatin1(PasteboardTypeIds::String), text);
+    ClipboardContent content;
+    content.setString(QString::fromLatin1(ClipboardTypeIds::String), text);
     return simulateCopy(content);
 }
 
-qint64 FakePasteboard::simulateClear()
+qint64 FakeSystemClipboard::simulateClear()
 {
     return change({}, false);
 }
 
-void FakePasteboard::finishReading()
+void FakeSystemClipboard::finishReading()
 {
     if (m_ready.changeCount == m_changeCount)
         return;
@@ -81,25 +81,25 @@ void FakePasteboard::finishReading()
     deliverReads();
 }
 
-void FakePasteboard::simulateFetch()
+void FakeSystemClipboard::simulateFetch()
 {
     finishFetches(true, false);
 }
 
-qint64 FakePasteboard::change(const PasteboardContent& content, bool own)
+qint64 FakeSystemClipboard::change(const ClipboardContent& content, bool own)
 {
     ++m_changeCount;
     finishFetches(false, true);
-    PasteboardSnapshot snapshot;
+    ClipboardSnapshot snapshot;
     snapshot.changeCount = m_changeCount;
     snapshot.ownContent = own;
-    const QString concealed = QString::fromLatin1(PasteboardTypeIds::Concealed);
+    const QString concealed = QString::fromLatin1(ClipboardTypeIds::Concealed);
     snapshot.concealed = content.hasType(concealed);
     snapshot.content = content;
     if (!own && snapshot.concealed && !m_concealedDataFetched) {
-        PasteboardContent markers;
-        for (const PasteboardContent::Entry& entry : content.entries()) {
-            if (isPasteboardMarkerType(entry.first))
+        ClipboardContent markers;
+        for (const ClipboardContent::Entry& entry : content.entries()) {
+            if (isClipboardMarkerType(entry.first))
                 markers.setData(entry.first, entry.second);
         }
         snapshot.content = markers;
@@ -117,7 +117,7 @@ qint64 FakePasteboard::change(const PasteboardContent& content, bool own)
     return m_changeCount;
 }
 
-void FakePasteboard::deliverReads()
+void FakeSystemClipboard::deliverReads()
 {
     if (m_ready.changeCount != m_changeCount)
         return;
@@ -128,7 +128,7 @@ void FakePasteboard::deliverReads()
     }
 }
 
-void FakePasteboard::finishFetches(bool fetched, bool onlyOthers)
+void FakeSystemClipboard::finishFetches(bool fetched, bool onlyOthers)
 {
     QList<PendingFetch> done;
     for (qsizetype i = m_pendingFetches.size() - 1; i >= 0; --i) {

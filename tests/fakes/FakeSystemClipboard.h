@@ -8,20 +8,20 @@
 // A general pasteboard for unit tests of the layers above the platform: the
 // test plays the other programs (copies, clears, a paste target fetching the
 // content) and sees every write.
-class FakePasteboard : public Pasteboard {
+class FakeSystemClipboard : public SystemClipboard {
     Q_OBJECT
 public:
-    explicit FakePasteboard(QObject* parent = nullptr);
-    ~FakePasteboard() override;
+    explicit FakeSystemClipboard(QObject* parent = nullptr);
+    ~FakeSystemClipboard() override;
 
     QString name() const override { return QStringLiteral("general"); }
     qint64 changeCount() const override { return m_changeCount; }
-    PasteboardSnapshot currentSnapshot() const override { return m_ready; }
+    ClipboardSnapshot currentSnapshot() const override { return m_ready; }
     void readContents(QObject* context, SnapshotHandler handler) override;
     void setConcealedDataFetched(bool fetched) override { m_concealedDataFetched = fetched; }
     bool isConcealedDataFetched() const override { return m_concealedDataFetched; }
     qint64 clearContents() override;
-    qint64 writeContent(const PasteboardContent& content) override;
+    qint64 writeContent(const ClipboardContent& content) override;
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
 
@@ -29,7 +29,7 @@ public:
 
     // Another program copies this content. A concealed copy is reduced to its
     // marker types unless concealed data is fetched.
-    qint64 simulateCopy(const PasteboardContent& content);
+    qint64 simulateCopy(const ClipboardContent& content);
     qint64 simulateCopyText(const QString& text);
     // Another program empties the clipboard.
     qint64 simulateClear();
@@ -45,7 +45,7 @@ public:
 
     struct Write {
         qint64 changeCount = 0;
-        PasteboardContent content; // empty for a clear
+        ClipboardContent content; // empty for a clear
         bool clear = false;
     };
     const QList<Write>& writes() const { return m_writes; }
@@ -64,13 +64,13 @@ private:
         int id = 0;
     };
 
-    qint64 change(const PasteboardContent& content, bool own);
+    qint64 change(const ClipboardContent& content, bool own);
     void deliverReads();
     void finishFetches(bool fetched, bool onlyOthers);
 
     qint64 m_changeCount = 0;
-    PasteboardSnapshot m_ready;
-    PasteboardSnapshot m_reading;
+    ClipboardSnapshot m_ready;
+    ClipboardSnapshot m_reading;
     bool m_readsDeferred = false;
     bool m_nextIncomplete = false;
     bool m_concealedDataFetched = false;

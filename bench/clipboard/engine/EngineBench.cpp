@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-// Another X11Pasteboard of this process has a connection of its own, so its
+// Another X11Clipboard of this process has a connection of its own, so its
 // writes reach the engine's clipboard as another program's copies.
 
 namespace {
@@ -48,10 +48,10 @@ struct Engine {
 
 // From another program's copy (its ownership reaching the X server) to the
 // clip committed in the store.
-void copyToCommit(benchmark::State& state, const std::function<PasteboardContent(int)>& copyOf)
+void copyToCommit(benchmark::State& state, const std::function<ClipboardContent(int)>& copyOf)
 {
     Engine engine;
-    X11Pasteboard other;
+    X11Clipboard other;
     if (!engine.engine->isValid() || !other.isValid()) {
         state.SkipWithError("no X11 display (run with --x11)");
         return;
@@ -59,7 +59,7 @@ void copyToCommit(benchmark::State& state, const std::function<PasteboardContent
     engine.engine->clipboard->startWatching();
     int serial = 0;
     for (auto _ : state) {
-        const PasteboardContent content = copyOf(++serial);
+        const ClipboardContent content = copyOf(++serial);
         const int before = engine.commits;
         other.writeContent(content);
         QElapsedTimer clock;
@@ -110,15 +110,15 @@ static void BM_IdleTick(benchmark::State& state)
     }
     Clipboard& clipboard = *engine.engine->clipboard;
     for (auto _ : state)
-        clipboard.checkForChangesInPasteboard();
+        clipboard.checkForChangesInClipboard();
 }
 BENCHMARK(BM_IdleTick);
 
 static void BM_CopyToCommit_Text1KB(benchmark::State& state)
 {
     copyToCommit(state, [](int serial) {
-        PasteboardContent content;
-        content.setString(PasteboardType::String,
+        ClipboardContent content;
+        content.setString(ClipboardType::String,
                           QStringLiteral("%1 ").arg(serial) + QString(1024, u'x'));
         return content;
     });
@@ -135,12 +135,12 @@ static void BM_CopyToCommit_Png5MB(benchmark::State& state)
     const QByteArray png = noisePng(1295, 1295);
     state.counters["png_bytes"] = double(png.size());
     copyToCommit(state, [&png](int serial) {
-        PasteboardContent content;
+        ClipboardContent content;
         QByteArray data = png;
         // A distinct image each time (the last bytes are the end chunk's
         // checksum, which nobody checks before the store).
         data[data.size() - 1] = char(serial);
-        content.setData(PasteboardType::PNG, data);
+        content.setData(ClipboardType::PNG, data);
         return content;
     });
 }

@@ -74,12 +74,12 @@ struct FullStore : StoreServices {
             return;
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                      QStringLiteral("/Tessarine/bench-clipmanager-detail.plist"));
-        defaults->setBool(DefaultsKey::SaveClips, true);
-        defaults->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
+        settings->setBool(DefaultsKey::SaveClips, true);
+        settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
         storeFolder = folder;
         openStore();
         services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*defaults, notifications, *store, *alert});
+            new ClipManagerServices{*settings, notifications, *store, *alert});
         ok = true;
     }
     std::unique_ptr<ClipManagerServices> services;
@@ -179,7 +179,7 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
         state.SkipWithError("no full store");
         return;
     }
-    fullStore().defaults->setString(QString(DefaultsKey::SortMenu),
+    fullStore().settings->setString(QString(DefaultsKey::SortMenu),
                                     QString(SortMenuValue::SortByPosition));
     Window window;
     ClipManagerState& model = window.view->state();
@@ -204,7 +204,7 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
         down = !down;
     }
     state.counters["clips"] = double(last + 1);
-    fullStore().defaults->removeObject(QString(DefaultsKey::SortMenu));
+    fullStore().settings->removeObject(QString(DefaultsKey::SortMenu));
 }
 BENCHMARK(BM_PositionMoveInAFiveHundredClipSet)->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -230,7 +230,7 @@ void BM_DuplicateTriggerCheckAmongTenThousand(benchmark::State& state)
             clip.trigger = QStringLiteral("Tr%1").arg(i);
             clip.triggerStatus = true;
             const ClipDictionary dictionary{
-                {QString(PasteboardType::String), QByteArray::number(i)}};
+                {QString(ClipboardType::String), QByteArray::number(i)}};
             clip.hashKey = ClipHash::clipboardHash(dictionary);
             QString error;
             ClipRows::insertClip(connection, clip, setId, ClipArchive::archive(dictionary), &error);
@@ -265,20 +265,20 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
             picture.setPixel(x, y, random.generate());
     const QByteArray png = pngData(picture);
     ClipData record;
-    record.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
+    record.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Image");
-    services.defaults->setBool(DefaultsKey::SaveClips, true);
+    services.settings->setBool(DefaultsKey::SaveClips, true);
     services.store->addClip(record);
     ClipData text;
-    text.clipDict = ClipDictionary{{QString(PasteboardType::String), "text"}};
+    text.clipDict = ClipDictionary{{QString(ClipboardType::String), "text"}};
     text.date = QDateTime::currentDateTimeUtc().addSecs(1);
     text.type = QStringLiteral("History");
     text.category = QStringLiteral("Text");
     text.clipText = QStringLiteral("text");
     services.store->addClip(text);
-    ClipManagerServices clipManager{*services.defaults, services.notifications, *services.store,
+    ClipManagerServices clipManager{*services.settings, services.notifications, *services.store,
                                     *services.alert};
     {
         ClipManagerView view(clipManager, false);

@@ -21,7 +21,7 @@ void BM_PngDecodedWithThumbnail(benchmark::State& state)
 {
     std::mt19937_64 random(7);
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::PNG), noisePng(random, 1150));
+    dictionary.insert(QString(ClipboardType::PNG), noisePng(random, 1150));
     state.counters["png_bytes"] = double(dictionary.first().size());
     for (auto _ : state) {
         ClipView view([] { return false; });
@@ -39,7 +39,7 @@ void BM_RtfClipIntoEditor(benchmark::State& state)
     services.openSettings(folder.filePath(QStringLiteral("settings.plist")));
     services.openStore();
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::RTF), largeRtf(1024 * 1024));
+    dictionary.insert(QString(ClipboardType::RTF), largeRtf(1024 * 1024));
     state.counters["rtf_bytes"] = double(dictionary.first().size());
     for (auto _ : state) {
         ClipEditor editor(*services.store);

@@ -17,7 +17,7 @@ namespace {
 void BM_LoopbackTranslation(benchmark::State& state)
 {
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
+    Settings settings(folder.filePath(QStringLiteral("settings.plist")));
     LoopbackHttpServer server;
     server.serve(QStringLiteral("/translate_a/single"),
                  {200,
@@ -29,8 +29,8 @@ void BM_LoopbackTranslation(benchmark::State& state)
                   false});
     QUrl base = server.url(QString());
     base.setPath(QString());
-    defaults.setString(DefaultsKey::TranslationServiceAddress, base.toString());
-    TranslationClient client(defaults);
+    settings.setString(DefaultsKey::TranslationServiceAddress, base.toString());
+    TranslationClient client(settings);
     const QString text = QStringLiteral("Hello world, this is a paragraph of a clip to translate.");
     for (auto _ : state) {
         bool done = false;

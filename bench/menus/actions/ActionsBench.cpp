@@ -44,7 +44,7 @@ struct World : StoreServices {
     std::unique_ptr<TemporaryFiles> files;
     std::unique_ptr<ClipMenuActionServices> actions;
     std::unique_ptr<ClipMenuServices> rows;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     QString sample;
 
     World()
@@ -62,8 +62,8 @@ struct World : StoreServices {
         runTool(QStringLiteral("update-desktop-database"), {applications});
 
         openSettings(folder.filePath(QStringLiteral("s.plist")));
-        defaults->setBool(DefaultsKey::ShowTextClip, true);
-        defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+        settings->setBool(DefaultsKey::ShowTextClip, true);
+        settings->setInteger(DefaultsKey::ClipsLimit, 1000);
         storeFolder = folder.filePath(QStringLiteral("Store"));
         openStore();
         for (int set = 0; set < kMoveTargets; ++set)
@@ -75,7 +75,7 @@ struct World : StoreServices {
                 ClipData record;
                 const QString text =
                     QStringLiteral("Clip %1 of %2: some words to show").arg(i).arg(name);
-                record.clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+                record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
                 record.date = QDateTime::currentDateTime();
                 record.type = name;
                 record.category = QStringLiteral("Text");
@@ -90,12 +90,12 @@ struct World : StoreServices {
         files = std::make_unique<TemporaryFiles>(*folders);
         sample = files->writeTempTextFile(QStringLiteral("sample"));
         actions = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*defaults, notifications, *alert, desktop});
+            ClipMenuActionServices{*settings, notifications, *alert, desktop});
         actions->store = store.get();
         actions->temporaryFiles = files.get();
         actions->openWithTextPath = [this] { return sample; };
         rows = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*defaults, notifications, desktop, *alert});
+            new ClipMenuServices{*settings, notifications, desktop, *alert});
         rows->store = store.get();
     }
 
@@ -121,7 +121,7 @@ void BM_BuildActionMenuOfATextClip(benchmark::State& state)
         QMenu menu;
         auto* actions = new ClipMenuActions(*w.actions, &menu);
         actions->clipCategory = QStringLiteral("Text");
-        actions->clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray("abc")}};
+        actions->clipDict = ClipDictionary{{QString(ClipboardType::String), QByteArray("abc")}};
         actions->clipsetName = QStringLiteral("History");
         actions->buildActionMenu(&menu);
         benchmark::DoNotOptimize(menu.actions().size());
@@ -148,7 +148,7 @@ void BM_OpenWithMenuFilledOnOpening(benchmark::State& state)
     for (auto _ : state) {
         QMenu menu;
         auto* actions = new ClipMenuActions(*w.actions, &menu);
-        actions->clipDict = ClipDictionary{{QString(PasteboardType::String), QByteArray("abc")}};
+        actions->clipDict = ClipDictionary{{QString(ClipboardType::String), QByteArray("abc")}};
         actions->buildActionMenu(&menu);
         actions->loadOpenWithMenu(&menu, QStringLiteral("Text"));
         benchmark::DoNotOptimize(menu.actions().size());
@@ -159,7 +159,7 @@ BENCHMARK(BM_OpenWithMenuFilledOnOpening)->Unit(benchmark::kMillisecond);
 void BM_PastePopupMenuWithRealRows(benchmark::State& state)
 {
     World& w = world();
-    ClipSetPopupMenuServices services{*w.defaults, *w.store, w.desktop, w.pasteboard};
+    ClipSetPopupMenuServices services{*w.settings, *w.store, w.desktop, w.systemClipboard};
     services.makeClipRow = [&w](const Clip& clip, int index, int setNumber,
                                 QObject* parent) -> QAction* {
         auto* row = new PopupClipRow(clip, index, setNumber, *w.rows, parent);

@@ -52,24 +52,24 @@ double allocatedMb()
 struct BenchStore : StoreServices {
     QTemporaryDir folder;
     std::unique_ptr<ClipMenuServices> services;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     qint64 pictureBytes = 0;
 
     BenchStore()
     {
         openSettings(folder.filePath(QStringLiteral("s.plist")));
-        defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
+        settings->setInteger(DefaultsKey::ClipsMaxWidth, 290);
         // A History of 500 clips keeps them under a limit of 500.
-        defaults->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
+        settings->setInteger(DefaultsKey::ClipsLimit, kHistoryClips);
         for (QLatin1StringView key :
              {DefaultsKey::ShowTextClip, DefaultsKey::ShowImageClip,
               DefaultsKey::ShowTextClipPreview, DefaultsKey::ShowImageClipPreview})
-            defaults->setBool(key, true);
+            settings->setBool(key, true);
         storeFolder = folder.filePath(QStringLiteral("Store"));
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, workspace, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }
@@ -93,12 +93,12 @@ struct BenchStore : StoreServices {
             if (c % kPictureEvery == 0) {
                 const QByteArray png = noisePng(random, 1150);
                 pictureBytes = png.size();
-                dictionary.insert(QString(PasteboardType::PNG), png);
+                dictionary.insert(QString(ClipboardType::PNG), png);
                 clip.category = QStringLiteral("Image");
             } else {
                 const QString text =
                     QStringLiteral("Clip %1: ").arg(c) + words.repeated(1 + int(random() % 4));
-                dictionary.insert(QString(PasteboardType::String), text.toUtf8());
+                dictionary.insert(QString(ClipboardType::String), text.toUtf8());
                 clip.category = QStringLiteral("Text");
                 clip.clipText = text;
             }
@@ -140,8 +140,8 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
             while (!done)
                 spinEvents(10);
         }
-        ClipSetPopupMenuServices services{*bench.defaults, *bench.store, bench.workspace,
-                                    bench.pasteboard};
+        ClipSetPopupMenuServices services{*bench.settings, *bench.store, bench.workspace,
+                                    bench.systemClipboard};
         services.makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
         };

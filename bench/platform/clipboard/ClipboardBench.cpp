@@ -22,9 +22,9 @@ bool spinUntil(const std::function<bool()>& predicate)
     return false;
 }
 
-void readForeign(benchmark::State& state, const PasteboardContent& content)
+void readForeign(benchmark::State& state, const ClipboardContent& content)
 {
-    X11Pasteboard owner;
+    X11Clipboard owner;
     if (!owner.isValid()) {
         state.SkipWithError("no X11 display (run with --x11)");
         return;
@@ -35,7 +35,7 @@ void readForeign(benchmark::State& state, const PasteboardContent& content)
     spinUntil([&] { return !reader.read(limits).isEmpty(); });
     qint64 bytes = 0;
     for (auto _ : state) {
-        const PasteboardSnapshot snapshot = reader.read(limits);
+        const ClipboardSnapshot snapshot = reader.read(limits);
         if (snapshot.content != content) {
             state.SkipWithError("the content read differs");
             return;
@@ -50,28 +50,28 @@ void readForeign(benchmark::State& state, const PasteboardContent& content)
 // The engine polls this ten times a second for the life of the program.
 static void BM_ChangeCountPoll(benchmark::State& state)
 {
-    X11Pasteboard x11;
-    Pasteboard* pasteboard = &x11;
+    X11Clipboard x11;
+    SystemClipboard* systemClipboard = &x11;
     for (auto _ : state) {
         // Through the interface, as the engine calls it.
-        benchmark::DoNotOptimize(pasteboard);
-        benchmark::DoNotOptimize(pasteboard->changeCount());
+        benchmark::DoNotOptimize(systemClipboard);
+        benchmark::DoNotOptimize(systemClipboard->changeCount());
     }
 }
 BENCHMARK(BM_ChangeCountPoll);
 
 static void BM_ReadForeignText1KB(benchmark::State& state)
 {
-    PasteboardContent content;
-    content.setData(PasteboardTypeIds::String, QByteArray(1024, 'x'));
+    ClipboardContent content;
+    content.setData(ClipboardTypeIds::String, QByteArray(1024, 'x'));
     readForeign(state, content);
 }
 BENCHMARK(BM_ReadForeignText1KB)->Unit(benchmark::kMicrosecond);
 
 static void BM_ReadForeignPng5MB(benchmark::State& state)
 {
-    PasteboardContent content;
-    content.setData(PasteboardTypeIds::Png, noisePng(1500, 1100));
+    ClipboardContent content;
+    content.setData(ClipboardTypeIds::Png, noisePng(1500, 1100));
     state.counters["png_bytes"] = double(content.byteCount());
     readForeign(state, content);
 }
@@ -82,19 +82,19 @@ BENCHMARK(BM_ReadForeignPng5MB)->Unit(benchmark::kMillisecond);
 // notice, the list of formats and the data, and the hand-over.
 static void BM_NotificationToDataReady(benchmark::State& state)
 {
-    X11Pasteboard owner;
-    X11Pasteboard watcher;
+    X11Clipboard owner;
+    X11Clipboard watcher;
     if (!owner.isValid() || !watcher.isValid()) {
         state.SkipWithError("no X11 display (run with --x11)");
         return;
     }
     qint64 readyCount = -1;
-    QObject::connect(&watcher, &Pasteboard::contentReady,
+    QObject::connect(&watcher, &SystemClipboard::contentReady,
                      [&](qint64 count) { readyCount = count; });
     int serial = 0;
     for (auto _ : state) {
-        PasteboardContent content;
-        content.setData(PasteboardTypeIds::String,
+        ClipboardContent content;
+        content.setData(ClipboardTypeIds::String,
                         QByteArray(1024, 'y') + QByteArray::number(++serial));
         const qint64 before = watcher.changeCount();
         owner.writeContent(content);

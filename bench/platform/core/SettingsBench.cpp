@@ -7,71 +7,71 @@
 namespace {
 
 // A store the size of the application's (about 130 keys of mixed types).
-void fill(UserDefaults& defaults)
+void fill(Settings& settings)
 {
     for (int i = 0; i < 40; ++i)
-        defaults.setBool(QStringLiteral("Show%1Clip").arg(i), i % 2 == 0);
+        settings.setBool(QStringLiteral("Show%1Clip").arg(i), i % 2 == 0);
     for (int i = 0; i < 40; ++i)
-        defaults.setInteger(QStringLiteral("Limit%1").arg(i), i * 10);
+        settings.setInteger(QStringLiteral("Limit%1").arg(i), i * 10);
     for (int i = 0; i < 30; ++i)
-        defaults.setString(QStringLiteral("Name%1").arg(i), QStringLiteral("value %1").arg(i));
+        settings.setString(QStringLiteral("Name%1").arg(i), QStringLiteral("value %1").arg(i));
     for (int i = 0; i < 20; ++i)
-        defaults.setData(QStringLiteral("Tessarine%1HotKey").arg(i), QByteArray(300, char(i)));
-    defaults.setInteger(QStringLiteral("ClipsLimit"), 50);
-    defaults.setBool(QStringLiteral("PastePlainText"), true);
+        settings.setData(QStringLiteral("Tessarine%1HotKey").arg(i), QByteArray(300, char(i)));
+    settings.setInteger(QStringLiteral("ClipsLimit"), 50);
+    settings.setBool(QStringLiteral("PastePlainText"), true);
 }
 
 // Settings in a file of their own, filled as a user's are.
 struct FilledDefaults {
-    FilledDefaults() { fill(defaults); }
+    FilledDefaults() { fill(settings); }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+    Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
 };
 
 // The pasteboard timer reads settings on every 0.1-second tick.
-void BM_UserDefaultsReadOneKey(benchmark::State& state)
+void BM_SettingsReadOneKey(benchmark::State& state)
 {
     FilledDefaults filled;
-    UserDefaults& defaults = filled.defaults;
+    Settings& settings = filled.settings;
     const QString key = QStringLiteral("ClipsLimit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(defaults.integerForKey(key));
+        benchmark::DoNotOptimize(settings.integerForKey(key));
 }
-BENCHMARK(BM_UserDefaultsReadOneKey);
+BENCHMARK(BM_SettingsReadOneKey);
 
-void BM_UserDefaultsReadOneBool(benchmark::State& state)
+void BM_SettingsReadOneBool(benchmark::State& state)
 {
     FilledDefaults filled;
-    UserDefaults& defaults = filled.defaults;
+    Settings& settings = filled.settings;
     const QString key = QStringLiteral("PastePlainText");
     for (auto _ : state)
-        benchmark::DoNotOptimize(defaults.boolForKey(key));
+        benchmark::DoNotOptimize(settings.boolForKey(key));
 }
-BENCHMARK(BM_UserDefaultsReadOneBool);
+BENCHMARK(BM_SettingsReadOneBool);
 
-void BM_UserDefaultsReadRegisteredFallback(benchmark::State& state)
+void BM_SettingsReadRegisteredFallback(benchmark::State& state)
 {
     FilledDefaults filled;
-    UserDefaults& defaults = filled.defaults;
-    defaults.registerDefaults({{QStringLiteral("FrequentEmojiLimit"), 30}});
+    Settings& settings = filled.settings;
+    settings.registerDefaults({{QStringLiteral("FrequentEmojiLimit"), 30}});
     const QString key = QStringLiteral("FrequentEmojiLimit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(defaults.integerForKey(key));
+        benchmark::DoNotOptimize(settings.integerForKey(key));
 }
-BENCHMARK(BM_UserDefaultsReadRegisteredFallback);
+BENCHMARK(BM_SettingsReadRegisteredFallback);
 
 // A counter raised and written to disk at once (what every copy does).
-void BM_UserDefaultsSetAndSynchronize(benchmark::State& state)
+void BM_SettingsSetAndSynchronize(benchmark::State& state)
 {
     FilledDefaults filled;
-    UserDefaults& defaults = filled.defaults;
+    Settings& settings = filled.settings;
     qint64 counter = 0;
     for (auto _ : state) {
-        defaults.setInteger(QStringLiteral("ClipCopiesCount"), ++counter);
-        defaults.synchronize();
+        settings.setInteger(QStringLiteral("ClipCopiesCount"), ++counter);
+        settings.synchronize();
     }
 }
-BENCHMARK(BM_UserDefaultsSetAndSynchronize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsSetAndSynchronize)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -105,10 +105,10 @@ int main(int argc, char* argv[])
 
     SyncMachine machine(arguments.at(1), account);
     // Every copy of the team stays: no limit cuts History down.
-    UserDefaults& defaults = *machine.services.defaults;
-    defaults.setBool(DefaultsKey::ShowTextClip, true);
-    defaults.setBool(DefaultsKey::DeleteDuplicateClips, false);
-    defaults.setInteger(DefaultsKey::ClipsLimit, 100000);
+    Settings& settings = *machine.services.settings;
+    settings.setBool(DefaultsKey::ShowTextClip, true);
+    settings.setBool(DefaultsKey::DeleteDuplicateClips, false);
+    settings.setInteger(DefaultsKey::ClipsLimit, 100000);
     machine.startSync();
 
     bool ready = false;

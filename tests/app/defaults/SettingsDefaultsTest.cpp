@@ -22,35 +22,35 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
 };
 
 TEST_F(SettingsDefaultsTest, AFreshStoreGetsEveryFirstValue)
 {
-    writeSettingsDefaults(m_defaults, context());
+    writeSettingsDefaults(m_settings, context());
     // 102 keys, less the list of excluded applications, which is removed.
-    EXPECT_EQ(m_defaults.keys().size(), 101 - 7); // the hot keys are written by their own step
-    EXPECT_FALSE(m_defaults.contains(DefaultsKey::ExcludedAppsList));
-    EXPECT_TRUE(m_defaults.boolForKey(MiscKey::IsDefaultKeysSet));
-    EXPECT_EQ(m_defaults.integerForKey(DefaultsKey::ClipsLimit), 50);
-    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::CursorAgainstSide), "Right");
-    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::TrigrSoundVolume), 0.5);
-    EXPECT_EQ(m_defaults.integerForKey(DefaultsKey::UpdateCheckInterval), 604800);
-    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::EmojiTrigger), ";e");
-    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::SortMenu), "SortAlphabetically");
-    EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::ShowCTRLShiftCMenu));
-    EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::ShowCTRLShiftVMenu));
+    EXPECT_EQ(m_settings.keys().size(), 101 - 7); // the hot keys are written by their own step
+    EXPECT_FALSE(m_settings.contains(DefaultsKey::ExcludedAppsList));
+    EXPECT_TRUE(m_settings.boolForKey(MiscKey::IsDefaultKeysSet));
+    EXPECT_EQ(m_settings.integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_EQ(m_settings.stringForKey(DefaultsKey::CursorAgainstSide), "Right");
+    EXPECT_DOUBLE_EQ(m_settings.doubleForKey(DefaultsKey::TrigrSoundVolume), 0.5);
+    EXPECT_EQ(m_settings.integerForKey(DefaultsKey::UpdateCheckInterval), 604800);
+    EXPECT_EQ(m_settings.stringForKey(DefaultsKey::EmojiTrigger), ";e");
+    EXPECT_EQ(m_settings.stringForKey(DefaultsKey::SortMenu), "SortAlphabetically");
+    EXPECT_TRUE(m_settings.boolForKey(DefaultsKey::ShowCTRLShiftCMenu));
+    EXPECT_TRUE(m_settings.boolForKey(DefaultsKey::ShowCTRLShiftVMenu));
     for (const auto key :
          {DefaultsKey::ShowCopyOffAllKey, DefaultsKey::ShowCTRLOptionCMenu,
           DefaultsKey::ShowCMDControlCMenu, DefaultsKey::ShowCMDCCMenu, DefaultsKey::ShowCMDVVMenu,
           DefaultsKey::SaveClips, DefaultsKey::OpenAtLogin, DefaultsKey::iCloudStatus})
-        EXPECT_FALSE(m_defaults.boolForKey(key)) << QString(key).toStdString();
-    EXPECT_TRUE(m_defaults.contains(QStringLiteral("Tessarine-2.0")));
-    EXPECT_FALSE(m_defaults.boolForKey(QStringLiteral("Tessarine-2.0")));
+        EXPECT_FALSE(m_settings.boolForKey(key)) << QString(key).toStdString();
+    EXPECT_TRUE(m_settings.contains(QStringLiteral("Tessarine-2.0")));
+    EXPECT_FALSE(m_settings.boolForKey(QStringLiteral("Tessarine-2.0")));
     // No backup has been made yet.
-    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::LastBackupDate), 0);
-    EXPECT_TRUE(m_defaults.arrayForKey(DefaultsKey::scripts).isEmpty());
-    EXPECT_TRUE(m_defaults.contains(DefaultsKey::scripts));
+    EXPECT_DOUBLE_EQ(m_settings.doubleForKey(DefaultsKey::LastBackupDate), 0);
+    EXPECT_TRUE(m_settings.arrayForKey(DefaultsKey::scripts).isEmpty());
+    EXPECT_TRUE(m_settings.contains(DefaultsKey::scripts));
 }
 
 // Every plain first value, in writing order, with its type. The backup folder,
@@ -154,14 +154,14 @@ TEST_F(SettingsDefaultsTest, EveryKeyOfTheTableGetsItsFirstValueAndType)
         {"BackupManual", true},
         {"SortMenu", QStringLiteral("SortAlphabetically")},
     };
-    writeSettingsDefaults(m_defaults, context());
-    const UserDefaults reread(m_defaults.filePath());
+    writeSettingsDefaults(m_settings, context());
+    const Settings reread(m_settings.filePath());
     QStringList expectedKeys{QStringLiteral("BackupDirPath"), QStringLiteral("LastBackupDate"),
                              QStringLiteral("scripts")};
     for (const auto& row : table) {
         const QString key = QString::fromLatin1(row.key);
         expectedKeys << key;
-        for (const UserDefaults* store : {static_cast<const UserDefaults*>(&m_defaults), &reread}) {
+        for (const Settings* store : {static_cast<const Settings*>(&m_settings), &reread}) {
             const QVariant stored = store->object(key);
             ASSERT_TRUE(stored.isValid()) << row.key;
             switch (row.value.typeId()) {
@@ -182,53 +182,53 @@ TEST_F(SettingsDefaultsTest, EveryKeyOfTheTableGetsItsFirstValueAndType)
             EXPECT_EQ(stored, row.value) << row.key;
         }
     }
-    QStringList written = m_defaults.keys();
+    QStringList written = m_settings.keys();
     written.sort();
     expectedKeys.sort();
     EXPECT_EQ(written, expectedKeys);
-    EXPECT_EQ(m_defaults.object(QStringLiteral("LastBackupDate")).typeId(), QMetaType::Double);
-    EXPECT_EQ(m_defaults.object(QStringLiteral("scripts")).typeId(), QMetaType::QVariantList);
+    EXPECT_EQ(m_settings.object(QStringLiteral("LastBackupDate")).typeId(), QMetaType::Double);
+    EXPECT_EQ(m_settings.object(QStringLiteral("scripts")).typeId(), QMetaType::QVariantList);
 }
 
 // A reset writes the first values again but doesn't forget a backup made.
 TEST_F(SettingsDefaultsTest, AResetKeepsTheDateOfTheLastBackup)
 {
-    m_defaults.setDouble(DefaultsKey::LastBackupDate, 1700000000.5);
-    writeSettingsDefaults(m_defaults, context());
-    EXPECT_DOUBLE_EQ(m_defaults.doubleForKey(DefaultsKey::LastBackupDate), 1700000000.5);
+    m_settings.setDouble(DefaultsKey::LastBackupDate, 1700000000.5);
+    writeSettingsDefaults(m_settings, context());
+    EXPECT_DOUBLE_EQ(m_settings.doubleForKey(DefaultsKey::LastBackupDate), 1700000000.5);
 }
 
 TEST_F(SettingsDefaultsTest, TheBackupFolderIsAFileUrlEndingInASlash)
 {
-    writeSettingsDefaults(m_defaults, context());
-    const QString value = m_defaults.stringForKey(DefaultsKey::BackupDirPath);
+    writeSettingsDefaults(m_settings, context());
+    const QString value = m_settings.stringForKey(DefaultsKey::BackupDirPath);
     EXPECT_TRUE(value.startsWith(QStringLiteral("file:///"))) << value.toStdString();
     EXPECT_TRUE(value.endsWith(QStringLiteral("/Documents/"))) << value.toStdString();
 }
 
 TEST_F(SettingsDefaultsTest, KeysOutsideTheTableAndEarlierVersionsAreLeftAlone)
 {
-    m_defaults.setBool(DefaultsKey::SCHistoryFTOnly, true);
-    m_defaults.setBool(QStringLiteral("Tessarine-1.9"), true);
-    m_defaults.setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("org.gnome.Terminal")});
-    m_defaults.setBool(DefaultsKey::iCloudStatus, true);
-    writeSettingsDefaults(m_defaults, context());
-    EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::SCHistoryFTOnly));
-    EXPECT_TRUE(m_defaults.boolForKey(QStringLiteral("Tessarine-1.9")));
-    EXPECT_FALSE(m_defaults.contains(DefaultsKey::ExcludedAppsList));
-    EXPECT_FALSE(m_defaults.boolForKey(DefaultsKey::iCloudStatus));
+    m_settings.setBool(DefaultsKey::SCHistoryFTOnly, true);
+    m_settings.setBool(QStringLiteral("Tessarine-1.9"), true);
+    m_settings.setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("org.gnome.Terminal")});
+    m_settings.setBool(DefaultsKey::iCloudStatus, true);
+    writeSettingsDefaults(m_settings, context());
+    EXPECT_TRUE(m_settings.boolForKey(DefaultsKey::SCHistoryFTOnly));
+    EXPECT_TRUE(m_settings.boolForKey(QStringLiteral("Tessarine-1.9")));
+    EXPECT_FALSE(m_settings.contains(DefaultsKey::ExcludedAppsList));
+    EXPECT_FALSE(m_settings.boolForKey(DefaultsKey::iCloudStatus));
 }
 
 TEST_F(SettingsDefaultsTest, TheFirstRunLeavesTheSyncSwitchAlone)
 {
     SettingsDefaultsContext first = context();
     first.firstRun = true;
-    writeSettingsDefaults(m_defaults, first);
-    EXPECT_FALSE(m_defaults.contains(DefaultsKey::iCloudStatus));
-    EXPECT_FALSE(UserDefaults(m_defaults.filePath()).contains(DefaultsKey::iCloudStatus));
-    m_defaults.setBool(DefaultsKey::iCloudStatus, true);
-    writeSettingsDefaults(m_defaults, first);
-    EXPECT_TRUE(m_defaults.boolForKey(DefaultsKey::iCloudStatus));
+    writeSettingsDefaults(m_settings, first);
+    EXPECT_FALSE(m_settings.contains(DefaultsKey::iCloudStatus));
+    EXPECT_FALSE(Settings(m_settings.filePath()).contains(DefaultsKey::iCloudStatus));
+    m_settings.setBool(DefaultsKey::iCloudStatus, true);
+    writeSettingsDefaults(m_settings, first);
+    EXPECT_TRUE(m_settings.boolForKey(DefaultsKey::iCloudStatus));
 }
 
 // A settings file prepared before the first start (by an administrator, a
@@ -255,16 +255,16 @@ TEST_F(SettingsDefaultsTest, TheFirstRunWritesOnlyWhereAPreparedProfileHasNoValu
         {MiscKey::IsDefaultKeysSet, false},
     };
     for (const auto& row : prepared)
-        m_defaults.setObject(row.key, row.prepared);
+        m_settings.setObject(row.key, row.prepared);
     SettingsDefaultsContext first = context();
     first.firstRun = true;
-    writeSettingsDefaults(m_defaults, first);
+    writeSettingsDefaults(m_settings, first);
 
-    const UserDefaults reread(m_defaults.filePath());
+    const Settings reread(m_settings.filePath());
     for (const auto& row : prepared) {
         if (row.key == MiscKey::IsDefaultKeysSet)
             continue;
-        EXPECT_EQ(m_defaults.object(row.key), row.prepared) << QString(row.key).toStdString();
+        EXPECT_EQ(m_settings.object(row.key), row.prepared) << QString(row.key).toStdString();
         EXPECT_EQ(reread.object(row.key), row.prepared) << QString(row.key).toStdString();
     }
     // The first run is done, whatever the file said.
@@ -275,13 +275,13 @@ TEST_F(SettingsDefaultsTest, TheFirstRunWritesOnlyWhereAPreparedProfileHasNoValu
     EXPECT_EQ(reread.stringForKey(DefaultsKey::CursorAgainstSide), "Right");
 
     // The Advanced pane's reset writes every first value again.
-    writeSettingsDefaults(m_defaults, context());
-    EXPECT_FALSE(m_defaults.boolForKey(DefaultsKey::SaveClips));
-    EXPECT_EQ(m_defaults.integerForKey(DefaultsKey::ClipsLimit), 50);
-    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::EmojiTrigger), ";e");
-    EXPECT_FALSE(m_defaults.contains(DefaultsKey::ExcludedAppsList));
-    EXPECT_EQ(m_defaults.stringForKey(DefaultsKey::SortMenu), "SortAlphabetically");
-    EXPECT_TRUE(m_defaults.arrayForKey(DefaultsKey::scripts).isEmpty());
+    writeSettingsDefaults(m_settings, context());
+    EXPECT_FALSE(m_settings.boolForKey(DefaultsKey::SaveClips));
+    EXPECT_EQ(m_settings.integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_EQ(m_settings.stringForKey(DefaultsKey::EmojiTrigger), ";e");
+    EXPECT_FALSE(m_settings.contains(DefaultsKey::ExcludedAppsList));
+    EXPECT_EQ(m_settings.stringForKey(DefaultsKey::SortMenu), "SortAlphabetically");
+    EXPECT_TRUE(m_settings.arrayForKey(DefaultsKey::scripts).isEmpty());
 }
 
 // A fresh profile gets on its first run exactly what a reset writes, less the
@@ -290,18 +290,18 @@ TEST_F(SettingsDefaultsTest, AFreshProfileGetsEveryFirstValueOnItsFirstRun)
 {
     SettingsDefaultsContext first = context();
     first.firstRun = true;
-    writeSettingsDefaults(m_defaults, first);
+    writeSettingsDefaults(m_settings, first);
     QTemporaryDir other;
-    UserDefaults reset(other.filePath(QStringLiteral("settings.plist")));
+    Settings reset(other.filePath(QStringLiteral("settings.plist")));
     writeSettingsDefaults(reset, context());
     QStringList keys = reset.keys();
     keys.removeAll(QString(DefaultsKey::iCloudStatus));
     keys.sort();
-    QStringList firstKeys = m_defaults.keys();
+    QStringList firstKeys = m_settings.keys();
     firstKeys.sort();
     EXPECT_EQ(firstKeys, keys);
     for (const QString& key : std::as_const(keys))
-        EXPECT_EQ(m_defaults.object(key), reset.object(key)) << key.toStdString();
+        EXPECT_EQ(m_settings.object(key), reset.object(key)) << key.toStdString();
 }
 
 TEST_F(SettingsDefaultsTest, TheStepsRunAtTheirPlaceInTheOrder)
@@ -310,24 +310,24 @@ TEST_F(SettingsDefaultsTest, TheStepsRunAtTheirPlaceInTheOrder)
     SettingsDefaultsSteps steps;
     steps.afterOpenAtLogin = [&] {
         seen << QStringLiteral("login:%1,%2")
-                    .arg(m_defaults.contains(DefaultsKey::OpenAtLogin))
-                    .arg(m_defaults.contains(DefaultsKey::ShowInDock));
+                    .arg(m_settings.contains(DefaultsKey::OpenAtLogin))
+                    .arg(m_settings.contains(DefaultsKey::ShowInDock));
     };
     steps.hotKeys = [&] {
         seen << QStringLiteral("hotkeys:%1,%2")
-                    .arg(m_defaults.contains(DefaultsKey::EmojiClipImmediately))
-                    .arg(m_defaults.contains(DefaultsKey::iCloudStatus));
+                    .arg(m_settings.contains(DefaultsKey::EmojiClipImmediately))
+                    .arg(m_settings.contains(DefaultsKey::iCloudStatus));
     };
-    writeSettingsDefaults(m_defaults, context(), steps);
+    writeSettingsDefaults(m_settings, context(), steps);
     EXPECT_EQ(seen, QStringList({"login:1,0", "hotkeys:1,0"}));
 }
 
 TEST_F(SettingsDefaultsTest, TheValuesReachTheFile)
 {
-    writeSettingsDefaults(m_defaults, context());
-    UserDefaults reread(m_defaults.filePath());
+    writeSettingsDefaults(m_settings, context());
+    Settings reread(m_settings.filePath());
     EXPECT_EQ(reread.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
-    EXPECT_EQ(reread.keys().size(), m_defaults.keys().size());
+    EXPECT_EQ(reread.keys().size(), m_settings.keys().size());
 }
 
 } // namespace

@@ -38,13 +38,13 @@ protected:
     ShellHotKeys& hotKeys()
     {
         if (!m_hotKeys)
-            m_hotKeys = std::make_unique<ShellHotKeys>(m_center, m_defaults, m_actions);
+            m_hotKeys = std::make_unique<ShellHotKeys>(m_center, m_settings, m_actions);
         return *m_hotKeys;
     }
 
     void store(const QString& id, int keyCode, quint32 modifiers)
     {
-        m_defaults.setData(id, KeyCombo::make(keyCode, modifiers)->archived());
+        m_settings.setData(id, KeyCombo::make(keyCode, modifiers)->archived());
     }
     void storeRecordedRowsOneToFive()
     {
@@ -56,7 +56,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
     FakeHotKeyCenter m_center;
     ShellHotKeyActions m_actions;
     std::unique_ptr<ShellHotKeys> m_hotKeys;
@@ -75,7 +75,7 @@ TEST_F(ShellHotKeysTest, AnOlderStoreGetsTheAiAndBrowserKeysStoredAndArmed)
 
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineAIHotKey")), combo(0, CarbonControlKey));
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipBrowser")), combo(11, CarbonControlKey));
-    EXPECT_EQ(KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("ClipBrowser"))).combo,
+    EXPECT_EQ(KeyCombo::unarchive(m_settings.dataForKey(QStringLiteral("ClipBrowser"))).combo,
               combo(11, CarbonControlKey));
     EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::ai), combo(0, CarbonControlKey));
     for (const char* id :
@@ -100,16 +100,16 @@ TEST_F(ShellHotKeysTest, AnOlderStoreGetsTheAiAndBrowserKeysStoredAndArmed)
 TEST_F(ShellHotKeysTest, AMissingRecordedKeyOfTheFirstFiveStaysUnarmed)
 {
     storeRecordedRowsOneToFive();
-    m_defaults.removeObject(QStringLiteral("TessarineOCRHotKey"));
+    m_settings.removeObject(QStringLiteral("TessarineOCRHotKey"));
     hotKeys().setDefaultHotKeys();
     EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineOCRHotKey")));
-    EXPECT_FALSE(m_defaults.contains(QStringLiteral("TessarineOCRHotKey")));
+    EXPECT_FALSE(m_settings.contains(QStringLiteral("TessarineOCRHotKey")));
 }
 
 TEST_F(ShellHotKeysTest, ADamagedCombinationSkipsOnlyThatHotKey)
 {
     storeRecordedRowsOneToFive();
-    m_defaults.setData(QStringLiteral("TessarineClearHotKey"), QByteArray("not an archive"));
+    m_settings.setData(QStringLiteral("TessarineClearHotKey"), QByteArray("not an archive"));
     hotKeys().setDefaultHotKeys();
 
     EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineClearHotKey")));
@@ -118,7 +118,7 @@ TEST_F(ShellHotKeysTest, ADamagedCombinationSkipsOnlyThatHotKey)
           "Clipset9ForCopy", "CtrlShiftCHotKey", "CtrlShiftVHotKey"})
         EXPECT_TRUE(m_center.isRegistered(QString::fromLatin1(id))) << id;
     // The damaged value is left for the user to record again.
-    EXPECT_EQ(m_defaults.dataForKey(QStringLiteral("TessarineClearHotKey")), "not an archive");
+    EXPECT_EQ(m_settings.dataForKey(QStringLiteral("TessarineClearHotKey")), "not an archive");
 }
 
 TEST_F(ShellHotKeysTest, AClearedHotKeyStaysClearedAtTheNextStart)
@@ -130,7 +130,7 @@ TEST_F(ShellHotKeysTest, AClearedHotKeyStaysClearedAtTheNextStart)
 
     // The next start.
     FakeHotKeyCenter nextCenter;
-    ShellHotKeys next(nextCenter, m_defaults, m_actions);
+    ShellHotKeys next(nextCenter, m_settings, m_actions);
     next.setDefaultHotKeys();
     EXPECT_FALSE(nextCenter.isRegistered(QStringLiteral("ClipBrowser")));
     EXPECT_TRUE(nextCenter.isRegistered(QStringLiteral("TessarineAIHotKey")));
@@ -165,11 +165,11 @@ TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        UserDefaults defaults(dir.filePath(QStringLiteral("s.plist")));
+        Settings settings(dir.filePath(QStringLiteral("s.plist")));
         for (const QString& key : c.trueSettings)
-            defaults.setBool(key, true);
+            settings.setBool(key, true);
         FakeHotKeyCenter center;
-        ShellHotKeys keys(center, defaults, m_actions);
+        ShellHotKeys keys(center, settings, m_actions);
         keys.setDefaultHotKeys();
         QStringList copyKeys;
         for (const char* id :
@@ -183,7 +183,7 @@ TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)
 
 TEST_F(ShellHotKeysTest, TheAppendKeyFollowsItsSetting)
 {
-    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    m_settings.setBool(DefaultsKey::ClipAppend, true);
     hotKeys().setDefaultHotKeys();
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipAppend")),
               combo(8, CarbonCommandKey | CarbonOptionKey));
@@ -207,14 +207,14 @@ TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
 {
     // A user who recorded Super+J for the history menu and chose double Ctrl+V.
     store(QStringLiteral("TessarineOpenMenuLocKey"), 38, CarbonControlKey);
-    m_defaults.setBool(DefaultsKey::ShowCMDVVMenu, true);
-    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    m_settings.setBool(DefaultsKey::ShowCMDVVMenu, true);
+    m_settings.setBool(DefaultsKey::ClipAppend, true);
     hotKeys().setDefaultHotKeys();
     ASSERT_TRUE(m_center.isRegistered(QStringLiteral("TessarinePasteHotKey")));
 
     // The reset writes the first values, then arms the defaults.
-    m_defaults.setBool(DefaultsKey::ShowCMDVVMenu, false);
-    m_defaults.setBool(DefaultsKey::ClipAppend, false);
+    m_settings.setBool(DefaultsKey::ShowCMDVVMenu, false);
+    m_settings.setBool(DefaultsKey::ClipAppend, false);
     hotKeys().registerDefaultHotKeys();
     hotKeys().registerClipsetHotKeys();
 
@@ -233,8 +233,8 @@ TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
 TEST_F(ShellHotKeysTest, TheFirstRunKeepsWhatAPreparedProfileHolds)
 {
     store(QStringLiteral("TessarineOpenMenuLocKey"), 38, CarbonControlKey);
-    m_defaults.setData(QStringLiteral("TessarineOCRHotKey"), QByteArray(""));
-    m_defaults.setBool(DefaultsKey::ClipAppend, true);
+    m_settings.setData(QStringLiteral("TessarineOCRHotKey"), QByteArray(""));
+    m_settings.setBool(DefaultsKey::ClipAppend, true);
     hotKeys().registerDefaultHotKeys(ShellHotKeys::KeepStored::yes);
 
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
@@ -242,21 +242,21 @@ TEST_F(ShellHotKeysTest, TheFirstRunKeepsWhatAPreparedProfileHolds)
     EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::openHistoryMenu),
               combo(38, CarbonControlKey));
     EXPECT_EQ(
-        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineOpenMenuLocKey"))).combo,
+        KeyCombo::unarchive(m_settings.dataForKey(QStringLiteral("TessarineOpenMenuLocKey"))).combo,
         combo(38, CarbonControlKey));
     EXPECT_FALSE(m_center.isRegistered(QStringLiteral("TessarineOCRHotKey")));
-    EXPECT_EQ(m_defaults.object(QStringLiteral("TessarineOCRHotKey")), QVariant(QByteArray("")));
+    EXPECT_EQ(m_settings.object(QStringLiteral("TessarineOCRHotKey")), QVariant(QByteArray("")));
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("ClipAppend")));
     // Absent ones get their default, stored and armed.
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineEmojiHotKey")),
               combo(14, CarbonControlKey));
     EXPECT_EQ(
-        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
+        KeyCombo::unarchive(m_settings.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
         combo(14, CarbonControlKey));
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
 
     // The reset replaces all of them.
-    m_defaults.setBool(DefaultsKey::ClipAppend, false);
+    m_settings.setBool(DefaultsKey::ClipAppend, false);
     hotKeys().registerDefaultHotKeys();
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
               combo(4, CarbonControlKey));
@@ -273,7 +273,7 @@ TEST_F(ShellHotKeysTest, RecordingAKeyReplacesItsRegistration)
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineEmojiHotKey")),
               combo(14, CarbonCommandKey | CarbonShiftKey));
     EXPECT_EQ(
-        KeyCombo::unarchive(m_defaults.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
+        KeyCombo::unarchive(m_settings.dataForKey(QStringLiteral("TessarineEmojiHotKey"))).combo,
         combo(14, CarbonCommandKey | CarbonShiftKey));
 }
 
@@ -293,7 +293,7 @@ TEST_F(ShellHotKeysTest, ARefusedRecordingKeepsTheOldCombinationArmedAndStored)
     for (const Case& c : cases) {
         m_center.markTakenByAnotherProgram(heldElsewhere);
         hotKeys().registerDefaultHotKeys();
-        const QByteArray stored = m_defaults.dataForKey(QStringLiteral("ClipBrowser"));
+        const QByteArray stored = m_settings.dataForKey(QStringLiteral("ClipBrowser"));
         EXPECT_EQ(hotKeys().recordHotKey(ShellHotKeys::Recorded::clipBrowser, c.wanted), c.refusal)
             << c.what;
         EXPECT_EQ(m_center.keyCombo(QStringLiteral("ClipBrowser")), combo(11, CarbonControlKey))
@@ -301,7 +301,7 @@ TEST_F(ShellHotKeysTest, ARefusedRecordingKeepsTheOldCombinationArmedAndStored)
         EXPECT_EQ(hotKeys().combination(ShellHotKeys::Recorded::clipBrowser),
                   combo(11, CarbonControlKey))
             << c.what;
-        EXPECT_EQ(m_defaults.dataForKey(QStringLiteral("ClipBrowser")), stored) << c.what;
+        EXPECT_EQ(m_settings.dataForKey(QStringLiteral("ClipBrowser")), stored) << c.what;
         m_fired.clear();
         EXPECT_TRUE(m_center.press(combo(11, CarbonControlKey))) << c.what;
         EXPECT_EQ(m_fired, QStringList{QStringLiteral("browser")}) << c.what;
@@ -333,7 +333,7 @@ TEST_F(ShellHotKeysTest, DisarmingAndArmingAGroupFollowsTheActiveRow)
     hotKeys().armMenuGroup(ShellHotKeys::MenuGroup::paste);
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
 
-    m_defaults.setBool(DefaultsKey::ShowCMDShiftVMenu, true);
+    m_settings.setBool(DefaultsKey::ShowCMDShiftVMenu, true);
     hotKeys().rearmMenuGroup(ShellHotKeys::MenuGroup::paste);
     EXPECT_FALSE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("CMDShiftVHotKey")),
@@ -400,7 +400,7 @@ TEST_F(ShellHotKeysTest, EveryIdentifierHasItsCombinationAndAction)
         if (QByteArrayView(row.identifier) == "ClipAppend")
             break;
         EXPECT_EQ(
-            KeyCombo::unarchive(m_defaults.dataForKey(QString::fromLatin1(row.identifier))).combo,
+            KeyCombo::unarchive(m_settings.dataForKey(QString::fromLatin1(row.identifier))).combo,
             combo(row.keyCode, row.modifiers))
             << row.identifier;
     }
@@ -422,10 +422,10 @@ TEST_F(ShellHotKeysTest, EveryIdentifierHasItsCombinationAndAction)
     };
     for (const GroupRow& group : groups) {
         QTemporaryDir dir;
-        UserDefaults defaults(dir.filePath(QStringLiteral("s.plist")));
-        defaults.setBool(QString::fromLatin1(group.setting), true);
+        Settings settings(dir.filePath(QStringLiteral("s.plist")));
+        settings.setBool(QString::fromLatin1(group.setting), true);
         FakeHotKeyCenter center;
-        ShellHotKeys keys(center, defaults, m_actions);
+        ShellHotKeys keys(center, settings, m_actions);
         keys.setDefaultHotKeys();
         const QString id = QString::fromLatin1(group.row.identifier);
         EXPECT_EQ(center.keyCombo(id), combo(group.row.keyCode, group.row.modifiers))

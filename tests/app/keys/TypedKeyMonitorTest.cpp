@@ -88,9 +88,9 @@ protected:
         target.toggleClipBoard = [this] { m_calls << QStringLiteral("toggle"); };
         target.setControlDown = [this](bool down) { m_controlDown = down; };
         target.deleteHighlightedClip = [this] { m_calls << QStringLiteral("delete"); };
-        m_tap = std::make_unique<EventTap>(m_monitor, m_defaults, target);
-        m_defaults.setBool(DefaultsKey::TriggerClip, true);
-        m_defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+        m_tap = std::make_unique<EventTap>(m_monitor, m_settings, target);
+        m_settings.setBool(DefaultsKey::TriggerClip, true);
+        m_settings.setBool(DefaultsKey::TrigrSpaceKey, true);
     }
 
     void type(const QString& text)
@@ -109,7 +109,7 @@ protected:
     void digit(int code) { key(code, QString(), EventModifierControl); }
 
     QTemporaryDir m_dir;
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
     FakeGlobalEventMonitor m_monitor;
     std::unique_ptr<EventTap> m_tap;
     QStringList m_calls;
@@ -140,7 +140,7 @@ TEST_F(EventTapTest, TabWithItsSettingOffExpandsNothingButEndsTheRun)
     key(kTab, QStringLiteral("\t"));
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
-    m_defaults.setBool(DefaultsKey::TrigrTabKey, true);
+    m_settings.setBool(DefaultsKey::TrigrTabKey, true);
     type(QStringLiteral("sig"));
     key(kTab, QStringLiteral("\t"));
     EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
@@ -161,7 +161,7 @@ TEST_F(EventTapTest, DeleteRemovesTheLastCharacterOfTheRun)
 
 TEST_F(EventTapTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
 {
-    m_defaults.setBool(DefaultsKey::TriggerClip, false);
+    m_settings.setBool(DefaultsKey::TriggerClip, false);
     type(QStringLiteral("ab"));
     key(kTab, QStringLiteral("\t"));
     EXPECT_EQ(m_tap->typedTrigger(), "ab\t");
@@ -172,7 +172,7 @@ TEST_F(EventTapTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
 
 TEST_F(EventTapTest, InstantTriggersAskAfterEachCharacter)
 {
-    m_defaults.setBool(DefaultsKey::InstantTrigger, true);
+    m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers << QStringLiteral("abcd");
     type(QStringLiteral("abcd"));
     EXPECT_EQ(m_calls,
@@ -182,7 +182,7 @@ TEST_F(EventTapTest, InstantTriggersAskAfterEachCharacter)
 
 TEST_F(EventTapTest, AnInstantTriggerEndingInVIsNotExpandedByTheV)
 {
-    m_defaults.setBool(DefaultsKey::InstantTrigger, true);
+    m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers << QStringLiteral("dev");
     type(QStringLiteral("de"));
     m_calls.clear();
@@ -280,7 +280,7 @@ TEST_F(EventTapTest, CommandOptionVTogglesOnlyWhenAllowed)
 {
     key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
     EXPECT_TRUE(m_calls.isEmpty());
-    m_defaults.setBool(DefaultsKey::ClipCommandToggle, true);
+    m_settings.setBool(DefaultsKey::ClipCommandToggle, true);
     key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
     EXPECT_EQ(m_calls, QStringList({"toggle"}));
     key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption | EventModifierShift);

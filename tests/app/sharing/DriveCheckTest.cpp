@@ -75,9 +75,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(started) << qPrintable(startError);
-        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("settings.plist")));
-        alert = std::make_unique<Alert>(&alerts, defaults.get());
-        drive = std::make_unique<ConfiguredDrive>(*defaults, &keyring,
+        settings = std::make_unique<Settings>(dir.filePath(QStringLiteral("settings.plist")));
+        alert = std::make_unique<Alert>(&alerts, settings.get());
+        drive = std::make_unique<ConfiguredDrive>(*settings, &keyring,
                                                   dir.filePath(QStringLiteral("Drive/Documents")));
         check = std::make_unique<DriveCheck>(*drive, *alert, [this] { ++syncPaneOpened; });
         keyring.remove(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")));
@@ -97,10 +97,10 @@ protected:
 
     void setServer()
     {
-        defaults->setObject(DefaultsKey::ShareServerAddress, kServer);
-        defaults->setObject(DefaultsKey::SharePublicAddress,
+        settings->setObject(DefaultsKey::ShareServerAddress, kServer);
+        settings->setObject(DefaultsKey::SharePublicAddress,
                             QStringLiteral("https://files.example/s/"));
-        defaults->setObject(DefaultsKey::ShareServerUser, QStringLiteral("ann"));
+        settings->setObject(DefaultsKey::ShareServerUser, QStringLiteral("ann"));
     }
 
     static inline KeyringDaemon* daemon = nullptr;
@@ -111,7 +111,7 @@ protected:
     QTemporaryDir dir;
     ModuleSecretStore keyring;
     FakeAlertPresenter alerts;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<ConfiguredDrive> drive;
     std::unique_ptr<DriveCheck> check;
@@ -186,7 +186,7 @@ TEST_F(DriveCheckTest, ServerLackingItsSecretsFailsWithTheAlertThatOpensTheSyncP
 TEST_F(DriveCheckTest, PlainHttpServerElsewhereIsRefused)
 {
     setServer();
-    defaults->setObject(DefaultsKey::ShareServerAddress,
+    settings->setObject(DefaultsKey::ShareServerAddress,
                         QStringLiteral("http://files.example/dav/"));
     const QString server = QStringLiteral("http://files.example/dav/");
     keyring.store(ShareServerSecrets::passwordKey(server, QStringLiteral("ann")), QString(),
@@ -203,7 +203,7 @@ TEST_F(DriveCheckTest, TheKeyringIsReadOnAWorkerAndTheAnswerComesBackToTheGuiThr
     gated.store(ShareServerSecrets::passwordKey(kServer, QStringLiteral("ann")), QString(),
                 QStringLiteral("pw"));
     gated.store(ShareServerSecrets::linkSecretKey(kServer), QString(), QStringLiteral("sec"));
-    ConfiguredDrive gatedDrive(*defaults, &gated, dir.filePath(QStringLiteral("Drive")));
+    ConfiguredDrive gatedDrive(*settings, &gated, dir.filePath(QStringLiteral("Drive")));
     DriveCheck gatedCheck(gatedDrive, *alert, {});
 
     QThread* proceededOn = nullptr;
@@ -225,7 +225,7 @@ TEST_F(DriveCheckTest, ACheckThatGoesWhileTheKeyringWaitsNeitherProceedsNorAlert
 {
     setServer();
     GatedSecretStore gated;
-    ConfiguredDrive gatedDrive(*defaults, &gated, dir.filePath(QStringLiteral("Drive")));
+    ConfiguredDrive gatedDrive(*settings, &gated, dir.filePath(QStringLiteral("Drive")));
     int proceeded = 0;
     std::thread opener;
     {
@@ -248,7 +248,7 @@ TEST_F(DriveCheckTest, WhetherTheServerHoldsAFileIsToldWithoutTheKeyring)
 {
     setServer();
     FakeSecretStore counted;
-    ConfiguredDrive countedDrive(*defaults, &counted, dir.filePath(QStringLiteral("Drive")));
+    ConfiguredDrive countedDrive(*settings, &counted, dir.filePath(QStringLiteral("Drive")));
     EXPECT_TRUE(countedDrive.holdsStoredFile(QUrl(kServer + QStringLiteral("f/a.zip"))));
     EXPECT_FALSE(countedDrive.holdsStoredFile(
         QUrl(QStringLiteral("https://elsewhere.example/dav/f/a.zip"))));

@@ -68,7 +68,7 @@ protected:
         openStore();
         driveFolder = dir.filePath(QStringLiteral("Drive/Documents"));
         local = std::make_unique<LocalFolderDrive>(driveFolder);
-        expiry = std::make_unique<SharedLinkExpiry>(*defaults, driveFolder);
+        expiry = std::make_unique<SharedLinkExpiry>(*settings, driveFolder);
         useDrive(*local);
         QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     }
@@ -82,7 +82,7 @@ protected:
     FileSharingWindow* newWindow()
     {
         auto* window =
-            new FileSharingWindow(FileSharingServices{*defaults,
+            new FileSharingWindow(FileSharingServices{*settings,
                                                       *store,
                                                       *stepped,
                                                       expiry.get(),
@@ -123,7 +123,7 @@ protected:
         return path;
     }
 
-    QVariantList entries() const { return defaults->arrayForKey(DefaultsKey::QzSharedLink); }
+    QVariantList entries() const { return settings->arrayForKey(DefaultsKey::QzSharedLink); }
 
     QStringList driveFiles() const
     {
@@ -215,13 +215,13 @@ TEST_F(FileSharingWindowTest, SecondShareOfOneNameKeepsTheFirstCopy)
 TEST_F(FileSharingWindowTest, ShareLinkLimitIsTheLinksLifeInDays)
 {
     for (const auto& [days, expected] : {std::pair{7, 7}, {1, 1}, {0, 3}}) {
-        defaults->setObject(DefaultsKey::ShareLinkLimit, days);
-        EXPECT_EQ(FileSharingWindow::linkLifetimeSeconds(*defaults), expected * 86400LL);
+        settings->setObject(DefaultsKey::ShareLinkLimit, days);
+        EXPECT_EQ(FileSharingWindow::linkLifetimeSeconds(*settings), expected * 86400LL);
     }
-    defaults->removeObject(DefaultsKey::ShareLinkLimit);
-    EXPECT_EQ(FileSharingWindow::linkLifetimeSeconds(*defaults), 3 * 86400LL);
+    settings->removeObject(DefaultsKey::ShareLinkLimit);
+    EXPECT_EQ(FileSharingWindow::linkLifetimeSeconds(*settings), 3 * 86400LL);
 
-    defaults->setObject(DefaultsKey::ShareLinkLimit, 10);
+    settings->setObject(DefaultsKey::ShareLinkLimit, 10);
     ASSERT_EQ(share(makeFolder(QStringLiteral("Ten"), 1)), State::done);
     const QDateTime expires =
         entries().first().toMap().value(QStringLiteral("ExpirationDate")).toDateTime();
@@ -344,11 +344,11 @@ TEST_F(FileSharingServerTest, ServerFaultsShowTheirTextAndLeaveNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         FixedAnswerServer stub(c.status);
-        WebDavDrive::Settings settings{QUrl(stub.address()), QUrl(stub.address()),
+        WebDavDrive::Settings server{QUrl(stub.address()), QUrl(stub.address()),
                                        QStringLiteral("u"), QStringLiteral("pw"),
                                        QStringLiteral("sec")};
-        settings.stallSeconds = 1;
-        WebDavDrive failing(settings);
+        server.stallSeconds = 1;
+        WebDavDrive failing(server);
         useDrive(failing);
         FileSharingWindow* window = nullptr;
         ASSERT_EQ(share(item, &window), State::failed);

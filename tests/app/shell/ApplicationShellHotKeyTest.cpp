@@ -77,7 +77,7 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
 TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
 {
     setsFavoritesAB();
-    defaults->setInteger(DefaultsKey::ClipsLimit, 2);
+    settings->setInteger(DefaultsKey::ClipsLimit, 2);
     addTextClip(QStringLiteral("A"), QStringLiteral("one"));
     addTextClip(QStringLiteral("A"), QStringLiteral("two"));
     createShell();
@@ -88,7 +88,7 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
               "Increasing clips limit required more Memory for app to work smoothly.");
     EXPECT_TRUE(keys.sent().isEmpty());
     EXPECT_EQ(clipboard->copiedCliset, "History");
-    defaults->setInteger(DefaultsKey::ClipsLimit, 0);
+    settings->setInteger(DefaultsKey::ClipsLimit, 0);
     shell->copytoClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
 }
@@ -142,7 +142,7 @@ TEST_F(ApplicationShellHotKeyTest, ClearingHistoryAsksFirst)
     alerts.queueAnswer(1, true); // Cancel, with "Don't show again"
     shell->clearAllHistoryClips();
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 1);
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::SCHistoryFTOnly));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::SCHistoryFTOnly));
     EXPECT_EQ(alerts.requests.last().buttons, QStringList({"OK", "Cancel"}));
     EXPECT_EQ(alerts.requests.last().suppressionKey, "SCHistoryFTOnly");
     EXPECT_EQ(alerts.requests.last().messageText, "Warning");
@@ -166,9 +166,9 @@ TEST_F(ApplicationShellHotKeyTest, ClearingHistoryAsksFirst)
 TEST_F(ApplicationShellHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
 {
     addTextClip(ClipSetName::History, QStringLiteral("one"));
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
     launch();
-    defaults->setBool(DefaultsKey::MenuLocation, true);
+    settings->setBool(DefaultsKey::MenuLocation, true);
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
     EXPECT_EQ(shell->openedMenuType, 1);
     EXPECT_FALSE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
@@ -196,8 +196,8 @@ TEST_F(ApplicationShellHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
 
 TEST_F(ApplicationShellHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)
 {
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::ShowCMDVVMenu, true);
     launch();
     ASSERT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarinePasteHotKey")));
     keys.clear();
@@ -227,9 +227,9 @@ TEST_F(ApplicationShellHotKeyTest, DoublePressesOfTheCopyAndPasteKeys)
         const char* menu;
     } groups[] = {{"ShowCMDCCMenu", "CopyHOTKEY", "copy", "copy menu"},
                   {"ShowCMDVVMenu", "TessarinePasteHotKey", "paste", "paste menu"}};
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
     for (const auto& group : groups)
-        defaults->setBool(QString::fromLatin1(group.setting), true);
+        settings->setBool(QString::fromLatin1(group.setting), true);
     launch();
     ASSERT_TRUE(copy(QStringLiteral("selected words")));
     for (const auto& group : groups) {

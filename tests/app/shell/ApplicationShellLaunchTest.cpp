@@ -27,8 +27,8 @@ protected:
 TEST_F(ApplicationShellLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAndArmsTheHotKeys)
 {
     launch();
-    EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_TRUE(settings->boolForKey(MiscKey::IsDefaultKeysSet));
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
     EXPECT_TRUE(workspace.requests().contains(
         QStringLiteral("url https://www.corvalstone.com/tessarine-for-mac-manual/")));
     for (const char* id :
@@ -64,21 +64,21 @@ TEST_F(ApplicationShellLaunchTest, TheFirstRunLeavesTheSyncSwitchAsItFindsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before ? (*c.before ? "on" : "off") : "absent");
         made = 0;
-        defaults->removeObject(MiscKey::IsDefaultKeysSet);
-        defaults->removeObject(DefaultsKey::iCloudStatus);
+        settings->removeObject(MiscKey::IsDefaultKeysSet);
+        settings->removeObject(DefaultsKey::iCloudStatus);
         if (c.before)
-            defaults->setBool(DefaultsKey::iCloudStatus, *c.before);
-        defaults->synchronize();
+            settings->setBool(DefaultsKey::iCloudStatus, *c.before);
+        settings->synchronize();
         launch();
-        EXPECT_TRUE(defaults->boolForKey(MiscKey::IsDefaultKeysSet));
-        EXPECT_EQ(defaults->contains(DefaultsKey::iCloudStatus), c.before.has_value());
-        EXPECT_EQ(UserDefaults(defaults->filePath()).contains(DefaultsKey::iCloudStatus),
+        EXPECT_TRUE(settings->boolForKey(MiscKey::IsDefaultKeysSet));
+        EXPECT_EQ(settings->contains(DefaultsKey::iCloudStatus), c.before.has_value());
+        EXPECT_EQ(Settings(settings->filePath()).contains(DefaultsKey::iCloudStatus),
                   c.before.has_value());
-        EXPECT_EQ(defaults->boolForKey(DefaultsKey::iCloudStatus), c.before.value_or(false));
+        EXPECT_EQ(settings->boolForKey(DefaultsKey::iCloudStatus), c.before.value_or(false));
         EXPECT_EQ(made > 0, c.syncs);
         shell->resetAllSettings();
-        EXPECT_TRUE(defaults->contains(DefaultsKey::iCloudStatus));
-        EXPECT_FALSE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+        EXPECT_TRUE(settings->contains(DefaultsKey::iCloudStatus));
+        EXPECT_FALSE(settings->boolForKey(DefaultsKey::iCloudStatus));
         shell.reset();
         clipboard.reset();
         clearHotKeys();
@@ -118,13 +118,13 @@ TEST_F(ApplicationShellLaunchTest, TheMenuWidthIsRaisedTo290)
         {0, false, 290}, {150, true, 290}, {289, true, 290}, {290, true, 290}, {400, true, 400}};
     for (const auto& c : cases) {
         if (c.present)
-            defaults->setInteger(DefaultsKey::ClipsMaxWidth, c.stored);
+            settings->setInteger(DefaultsKey::ClipsMaxWidth, c.stored);
         else
-            defaults->removeObject(DefaultsKey::ClipsMaxWidth);
-        defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+            settings->removeObject(DefaultsKey::ClipsMaxWidth);
+        settings->setBool(MiscKey::IsDefaultKeysSet, true);
         createShell();
         shell->applicationDidFinishLaunching();
-        EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsMaxWidth), c.expected) << c.stored;
+        EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsMaxWidth), c.expected) << c.stored;
         ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 3000));
         shell.reset();
         clipboard.reset();
@@ -136,8 +136,8 @@ TEST_F(ApplicationShellLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
 {
     addClipset(QStringLiteral("Work"));
     addTextClip(ClipSetName::History, QStringLiteral("from last time"));
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::SaveClips, false);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::SaveClips, false);
     launch();
     EXPECT_TRUE(textsOf(ClipSetName::History).isEmpty());
     EXPECT_EQ(store->clipsetsCount(), 2);
@@ -146,9 +146,9 @@ TEST_F(ApplicationShellLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
 TEST_F(ApplicationShellLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)
 {
     addTextClip(ClipSetName::History, QStringLiteral("from last time"));
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::SaveClips, true);
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::SaveClips, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
     launch();
     EXPECT_EQ(textsOf(ClipSetName::History), QStringList({"from last time"}));
 }
@@ -171,10 +171,10 @@ TEST_F(ApplicationShellLaunchTest, TheLoginItemFollowsTheSetting)
     launch();
     // The first run writes "OpenAtLogin" off and leaves no entry behind.
     EXPECT_FALSE(QFile::exists(autostartEntry()));
-    defaults->setBool(DefaultsKey::OpenAtLogin, true);
+    settings->setBool(DefaultsKey::OpenAtLogin, true);
     EXPECT_TRUE(QFile::exists(autostartEntry()));
     EXPECT_EQ(loginItem->launchState(), LoginItem::LaunchState::Show);
-    defaults->setBool(DefaultsKey::OpenAtLogin, false);
+    settings->setBool(DefaultsKey::OpenAtLogin, false);
     EXPECT_FALSE(QFile::exists(autostartEntry()));
     // A hidden entry goes too while the setting is off.
     loginItem->enable(true);
@@ -184,27 +184,27 @@ TEST_F(ApplicationShellLaunchTest, TheLoginItemFollowsTheSetting)
 
 TEST_F(ApplicationShellLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
 {
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
     createShell();
     shell->automaticBackup();
     EXPECT_TRUE(backups.isEmpty());
 
-    defaults->setBool(DefaultsKey::BackupAuto, true);
-    defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+    settings->setBool(DefaultsKey::BackupAuto, true);
+    settings->setDouble(DefaultsKey::LastBackupDate, 0);
     shell->automaticBackup();
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(backups.first(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     // Only a finished backup records its date; starting one does not.
-    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+    EXPECT_EQ(settings->doubleForKey(DefaultsKey::LastBackupDate), 0);
 
     const QString chosen = folder.filePath(QStringLiteral("backups"));
-    defaults->setString(DefaultsKey::BackupDirPath, QUrl::fromLocalFile(chosen + '/').toString());
-    defaults->setDouble(
+    settings->setString(DefaultsKey::BackupDirPath, QUrl::fromLocalFile(chosen + '/').toString());
+    settings->setDouble(
         DefaultsKey::LastBackupDate,
         double(QDateTime::currentDateTime().addSecs(-23 * 3600).toSecsSinceEpoch()));
     shell->calendarDayDidChange();
     EXPECT_EQ(backups.size(), 1);
-    defaults->setDouble(DefaultsKey::LastBackupDate,
+    settings->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch()));
     shell->calendarDayDidChange();
     ASSERT_EQ(backups.size(), 2);

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverSwitchesSyncOff)
 {
-    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    settings->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
     EXPECT_FALSE(shell->internetStatus);
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
@@ -62,14 +62,14 @@ TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverS
     ASSERT_TRUE(waitFor([&] { return !shell->internetStatus; }, 2000));
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
     ASSERT_TRUE(waitFor([&] { return shell->internetStatus; }, 2000));
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::iCloudStatus));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::iCloudStatus));
 }
 
 TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
 {
     createShell();
     EXPECT_FALSE(shell->startCloudSync());
-    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    settings->setBool(DefaultsKey::iCloudStatus, true);
     EXPECT_FALSE(shell->startCloudSync());
     shell->pathUpdateHandler(true);
     EXPECT_TRUE(shell->startCloudSync());
@@ -103,7 +103,7 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
 // it stops and a new one starts; with sync off, none starts.
 TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorAtOnce)
 {
-    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    settings->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
     shell->pathUpdateHandler(true);
     ASSERT_TRUE(shell->startCloudSync());
@@ -116,7 +116,7 @@ TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorA
     EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
 
-    defaults->setBool(DefaultsKey::iCloudStatus, false);
+    settings->setBool(DefaultsKey::iCloudStatus, false);
     shell->syncStatusDidChange();
     EXPECT_EQ(coordinators[1]->resets, 1);
     EXPECT_EQ(coordinators.size(), 2u);
@@ -127,8 +127,8 @@ TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorA
 TEST_F(ApplicationShellServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
 {
     addTextClip(QStringLiteral("History"), QStringLiteral("old"));
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::iCloudStatus, true);
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
     int clipsWhenSyncStarted = -1;
     sync.makeSync = [&] {
@@ -144,8 +144,8 @@ TEST_F(ApplicationShellServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)
 // when clips aren't kept); the launch starts it, once.
 TEST_F(ApplicationShellServicesTest, SyncStartsOnceAndOnlyWithTheLaunch)
 {
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::iCloudStatus, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::iCloudStatus, true);
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
     int made = 0;
     sync.makeSync = [&] {
@@ -348,7 +348,7 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 2);
     shell->trayController()->closeAllClipManagers();
-    defaults->setBool(DefaultsKey::DontShowSpeech, true);
+    settings->setBool(DefaultsKey::DontShowSpeech, true);
     shell->trayController()->openClipManager();
     window = shell->trayController()->clipManagerWindows().clipManagers().first();
     window->dictationAction()->trigger();
@@ -402,7 +402,7 @@ TEST_F(ApplicationShellServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtS
             {QStringLiteral("URL"), url.toString()},
             {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
     };
-    defaults->setArray(DefaultsKey::QzSharedLink,
+    settings->setArray(DefaultsKey::QzSharedLink,
                        {entry(expired, -10), entry(later, 3600), entry(missing, 3600),
                         entry(missing, 7200), QStringLiteral("not an entry")});
     createShell();
@@ -410,7 +410,7 @@ TEST_F(ApplicationShellServicesTest, ExpiredAndMissingSharedFilesAreForgottenAtS
     EXPECT_FALSE(QFile::exists(expired.toLocalFile()));
     EXPECT_TRUE(QFile::exists(later.toLocalFile()));
     QStringList urls;
-    for (const QVariant& value : defaults->arrayForKey(DefaultsKey::QzSharedLink))
+    for (const QVariant& value : settings->arrayForKey(DefaultsKey::QzSharedLink))
         urls << value.toMap().value(QStringLiteral("URL")).toString();
     EXPECT_EQ(urls, QStringList({later.toString(), QString()}));
     EXPECT_EQ(sharedLinks->scheduledActivities(), QStringList({"later.txt"}));
@@ -443,16 +443,16 @@ TEST_F(ApplicationShellServicesTest, ExpiredCopiesOnTheShareServerAreRemovedAtSt
             {QStringLiteral("URL"), url.toString(QUrl::FullyEncoded)},
             {QStringLiteral("ExpirationDate"), QDateTime::currentDateTime().addSecs(seconds)}};
     };
-    defaults->setArray(DefaultsKey::QzSharedLink,
+    settings->setArray(DefaultsKey::QzSharedLink,
                        {entry(expired.fileUrl, -10), entry(later.fileUrl, 3600)});
     createShell();
     sharedLinks->setDrive(&drive);
     shell->pruneSharedLinks();
     // Removed on a worker: the server answers there.
     ASSERT_TRUE(waitFor(
-        [&] { return defaults->arrayForKey(DefaultsKey::QzSharedLink).size() == 1; }, 10000));
+        [&] { return settings->arrayForKey(DefaultsKey::QzSharedLink).size() == 1; }, 10000));
     EXPECT_EQ(server.storedEntries(), QStringList({"two", "two/a.zip"}));
-    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::QzSharedLink)
+    EXPECT_EQ(settings->arrayForKey(DefaultsKey::QzSharedLink)
                   .first()
                   .toMap()
                   .value(QStringLiteral("URL"))

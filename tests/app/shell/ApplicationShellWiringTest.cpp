@@ -30,11 +30,11 @@ protected:
 
 TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
 {
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
     addTextClip(ClipSetName::History, QStringLiteral("clip one"));
     addTextClip(ClipSetName::History, QStringLiteral("clip zero"));
-    defaults->setBool(DefaultsKey::SaveClips, true);
+    settings->setBool(DefaultsKey::SaveClips, true);
     launch();
     monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
     EXPECT_TRUE(clipboard->keyIsDown());
@@ -48,10 +48,10 @@ TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonit
 TEST_F(ApplicationShellWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesIt)
 {
     createShell();
-    defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Left"));
+    settings->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Left"));
     shell->openClipBrowser();
     shell->openClipBrowser();
-    defaults->removeObject(DefaultsKey::CursorAgainstSide);
+    settings->removeObject(DefaultsKey::CursorAgainstSide);
     shell->openClipBrowser();
     monitor.inject(FakeGlobalEventMonitor::leftMouseDown(QPoint(5, 5)));
     monitor.inject(FakeGlobalEventMonitor::leftMouseDown(QPoint(5, 5)));
@@ -64,13 +64,13 @@ TEST_F(ApplicationShellWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesI
 
 TEST_F(ApplicationShellWiringTest, ACopyFlashesTheIconAndSoundsWhenAsked)
 {
-    defaults->setBool(MiscKey::IsDefaultKeysSet, true);
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
-    defaults->setBool(DefaultsKey::CopySound, true);
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(DefaultsKey::CopySound, true);
     launch();
     ASSERT_TRUE(copy(QStringLiteral("heard")));
     EXPECT_TRUE(waitFor([&] { return sound.names().contains(QStringLiteral("Tink")); }, 2000));
-    defaults->setBool(DefaultsKey::CopySound, false);
+    settings->setBool(DefaultsKey::CopySound, false);
     const int before = int(sound.names().size());
     ASSERT_TRUE(copy(QStringLiteral("silent")));
     spin(50);

@@ -36,7 +36,7 @@ void ShellFixture::SetUp()
     roots.driveContainer = folder.filePath(QStringLiteral("drive"));
     folders = std::make_unique<AppFolders>(roots);
     temporaryFiles = std::make_unique<TemporaryFiles>(*folders);
-    sharedLinks = std::make_unique<SharedLinkExpiry>(*defaults, folders->driveDocumentsFolder());
+    sharedLinks = std::make_unique<SharedLinkExpiry>(*settings, folders->driveDocumentsFolder());
 
     windows.openNoteWindow = [this] { windowCalls << QStringLiteral("note"); };
     windows.toggleAIWindow = [this] { windowCalls << QStringLiteral("ai"); };
@@ -52,10 +52,10 @@ void ShellFixture::TearDown()
 
 void ShellFixture::createShell()
 {
-    const ClipboardServices engineServices{pasteboard, *defaults, notifications, keys,
+    const ClipboardServices engineServices{systemClipboard, *settings, notifications, keys,
                                            &hotKeys,   *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
-    ShellServices services{*defaults, notifications, *alert,     workspace, hotKeys,
+    ShellServices services{*settings, notifications, *alert,     workspace, hotKeys,
                            monitor,   keys,          *clipboard, *store};
     services.database = stack.get();
     services.sound = &sound;
@@ -97,7 +97,7 @@ qint64 ShellFixture::addClip(const QString& setName, const StoredClip& wanted)
     clip.isSystemClip = wanted.isSystemClip;
     clip.hashKey = qHash(wanted.text) + nextDate.toSecsSinceEpoch();
     ClipDictionary dictionary;
-    dictionary.insert(QString(PasteboardType::String), wanted.text.toUtf8());
+    dictionary.insert(QString(ClipboardType::String), wanted.text.toUtf8());
     QString error;
     const qint64 id = ClipRows::insertClip(
         *stack->persistentContainer(), clip, store->clipset(setName).id(),
@@ -115,7 +115,7 @@ bool ShellFixture::copy(const QString& text)
 {
     const int before = int(store->cliplist(store->clipset(ClipSetName::History)).size());
     const QString newest = textsOf(ClipSetName::History).value(0);
-    pasteboard.simulateCopyText(text);
+    systemClipboard.simulateCopyText(text);
     return waitFor(
         [&] {
             const QStringList texts = textsOf(ClipSetName::History);
@@ -135,12 +135,12 @@ void ShellFixture::spin(int milliseconds)
 QStringList ShellFixture::writtenTexts() const
 {
     QStringList texts;
-    for (const FakePasteboard::Write& write : pasteboard.writes()) {
+    for (const FakeSystemClipboard::Write& write : systemClipboard.writes()) {
         if (write.clear) {
             texts << QStringLiteral("<clear>");
             continue;
         }
-        const auto data = write.content.data(QString(PasteboardType::String));
+        const auto data = write.content.data(QString(ClipboardType::String));
         texts << (data ? QString::fromUtf8(*data) : QString());
     }
     return texts;

@@ -69,7 +69,7 @@ protected:
     static QStringList titles(const QMenu* menu);
 
     QTemporaryDir folder;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     FakeKeySender keys;
     FakeHotKeyCenter hotKeys;
     FakeGlobalEventMonitor monitor;

@@ -16,7 +16,7 @@ protected:
         for (const auto key :
              {DefaultsKey::ShowTextClip, DefaultsKey::ShowImageClip, DefaultsKey::ShowURLClip,
               DefaultsKey::ShowPDFClip, DefaultsKey::ShowCSVClip})
-            defaults->setBool(key, true);
+            settings->setBool(key, true);
     }
     void ready()
     {
@@ -37,7 +37,7 @@ protected:
     {
         QStringList texts;
         for (const ClipDictionary& entry : clipboard->arrMuliplePaste)
-            texts << QString::fromUtf8(entry.value(QString(PasteboardType::String)));
+            texts << QString::fromUtf8(entry.value(QString(ClipboardType::String)));
         return texts;
     }
     // History: clip 0 (the system clip) "h0" ... newest first.
@@ -55,7 +55,7 @@ TEST_F(NumberedPasteTest, ASingleNumberCountsOnlyTheShownKinds)
              {QStringLiteral("picture"), QStringLiteral("Image")},
              {QStringLiteral("h1")},
              {QStringLiteral("h0"), QStringLiteral("Text"), true, true}});
-    defaults->setBool(DefaultsKey::ShowImageClip, false);
+    settings->setBool(DefaultsKey::ShowImageClip, false);
     ready();
     controller()->pasteClipByNumber(QStringLiteral("2"));
     EXPECT_EQ(pasted(), "h2");
@@ -65,7 +65,7 @@ TEST_F(NumberedPasteTest, ZeroIsTheSystemClipWhateverItsKind)
 {
     history({{QStringLiteral("h1")},
              {QStringLiteral("system picture"), QStringLiteral("Image"), true, true}});
-    defaults->setBool(DefaultsKey::ShowImageClip, false);
+    settings->setBool(DefaultsKey::ShowImageClip, false);
     ready();
     controller()->pasteClipByNumber(QStringLiteral("0"));
     EXPECT_EQ(pasted(), "system picture");
@@ -81,15 +81,15 @@ TEST_F(NumberedPasteTest, ASetNumberCountsTheSetsAfterHistory)
     controller()->pasteClipByNumber(QStringLiteral("1.0"));
     EXPECT_EQ(pasted(), "fav new");
     keys.clear();
-    pasteboard.clearWrites();
+    systemClipboard.clearWrites();
     controller()->pasteClipByNumber(QStringLiteral("1.1"));
     EXPECT_EQ(pasted(), "fav old");
     keys.clear();
-    pasteboard.clearWrites();
+    systemClipboard.clearWrites();
     controller()->pasteClipByNumber(QStringLiteral("2.0"));
     EXPECT_EQ(pasted(), "work 0");
     keys.clear();
-    pasteboard.clearWrites();
+    systemClipboard.clearWrites();
     controller()->pasteClipByNumber(QStringLiteral("3.0"));
     EXPECT_EQ(pasted(), QString());
 }
@@ -102,7 +102,7 @@ TEST_F(NumberedPasteTest, ARangeQueuesEveryClipOfItsPositions)
              {QStringLiteral("h2")},
              {QStringLiteral("h1")},
              {QStringLiteral("h0"), QStringLiteral("Text"), true, true}});
-    defaults->setBool(DefaultsKey::ShowImageClip, false);
+    settings->setBool(DefaultsKey::ShowImageClip, false);
     ready();
     controller()->pasteClipByNumber(QStringLiteral("2-4"));
     EXPECT_EQ(queued(), QStringList({"h2", "picture 3", "h4"}));
@@ -123,7 +123,7 @@ TEST_F(NumberedPasteTest, ABadRangeEmptiesTheQueueAndPastesNothing)
     history({{QStringLiteral("h1")}, {QStringLiteral("h0")}});
     ready();
     for (const char* text : {"3-1", "5-", "-5", "1.2.3", ".5", "2.", "2.-5", ".1-5"}) {
-        clipboard->arrMuliplePaste = {ClipDictionary{{QString(PasteboardType::String), "left"}}};
+        clipboard->arrMuliplePaste = {ClipDictionary{{QString(ClipboardType::String), "left"}}};
         controller()->pasteClipByNumber(QString::fromLatin1(text));
         if (QString::fromLatin1(text).contains(QLatin1Char('-')))
             EXPECT_TRUE(clipboard->arrMuliplePaste.isEmpty()) << text;
@@ -147,7 +147,7 @@ TEST_F(NumberedPasteTest, ClipsWithoutDataHaveNoNumberAndStayInTheStore)
 TEST_F(NumberedPasteTest, NothingIsPastedIntoAnExcludedApplication)
 {
     history({{QStringLiteral("h1")}, {QStringLiteral("h0")}});
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
     workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     ready();
     controller()->pasteClipByNumber(QStringLiteral("1"));

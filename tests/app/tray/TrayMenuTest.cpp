@@ -95,8 +95,8 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        defaults->setBool(DefaultsKey::ShowTextClip, true);
-        defaults->setBool(DefaultsKey::ShowImageClip, true);
+        settings->setBool(DefaultsKey::ShowTextClip, true);
+        settings->setBool(DefaultsKey::ShowImageClip, true);
     }
 
     // Builds the shell with recording rows and waits for a first build.
@@ -148,7 +148,7 @@ TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
 TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
 {
     // 5 March 2024, 14:00 here.
-    defaults->setDouble(DefaultsKey::LastBackupDate,
+    settings->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime(QDate(2024, 3, 5), QTime(14, 0)).toSecsSinceEpoch()));
     build();
     QMenu* main = controller()->trayClipMenu;
@@ -163,7 +163,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
                                "Tessarine AI", "-", "Check For Updates...", "Send Feedback...", "-",
                                "Preferences...", "-", "Quit..."}));
     }
-    defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+    settings->setDouble(DefaultsKey::LastBackupDate, 0);
     rebuild();
     EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
 }
@@ -171,7 +171,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
 // A new user has made no backup: the first run's values give no backup date.
 TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
 {
-    ASSERT_FALSE(defaults->contains(DefaultsKey::LastBackupDate));
+    ASSERT_FALSE(settings->contains(DefaultsKey::LastBackupDate));
     launch();
     EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
     EXPECT_EQ(controller()->favMenu->actions().first()->text(), "Tessarine");
@@ -213,7 +213,7 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     addClipset(QStringLiteral("Home"));
     for (const char* text : {"w1", "w2", "w3"})
         addTextClip(QStringLiteral("Work"), QString::fromLatin1(text));
-    defaults->setString(DefaultsKey::SortMenu, SortMenuValue::SortByDate);
+    settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortByDate);
     appearance.setDarkMode(false);
     build();
     EXPECT_EQ(titles(controller()->clipsetSubMenu),
@@ -360,7 +360,7 @@ TEST_F(StatusMenuTest, TheSortSettingOrdersEverySetButHistory)
         addTextClip(ClipSetName::History, QString::fromLatin1(text));
         addTextClip(ClipSetName::Favorites, QString::fromLatin1(text));
     }
-    defaults->setString(DefaultsKey::SortMenu, SortMenuValue::SortAlphabetically);
+    settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortAlphabetically);
     build();
     EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"cherry", "apple", "Banana"}));
     EXPECT_EQ(rowTitles(openedSetMenu(QStringLiteral("1. Favorites"))),
@@ -393,7 +393,7 @@ TEST_F(StatusMenuTest, TheRowLabelledNIsTheClipSuperNPastes)
           StoredClip{QStringLiteral("hidden picture"), "Image"}, StoredClip{QStringLiteral("h2")},
           StoredClip{QStringLiteral("h1")}, StoredClip{QStringLiteral("h0"), "Text", true, true}})
         addClip(ClipSetName::History, clip);
-    defaults->setBool(DefaultsKey::ShowImageClip, false);
+    settings->setBool(DefaultsKey::ShowImageClip, false);
     build();
     const QStringList shown{"h0", "h1", "h2", "h3", "h4"};
     const QStringList numbers{"0", "1", "2", "3", "4"};
@@ -405,7 +405,7 @@ TEST_F(StatusMenuTest, TheRowLabelledNIsTheClipSuperNPastes)
     }
     for (int i = 0; i < shown.size(); ++i) {
         keys.clear();
-        pasteboard.clearWrites();
+        systemClipboard.clearWrites();
         controller()->pasteClipByNumber(numbers[i]);
         ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 3000))
             << "Super+" << i;
@@ -462,13 +462,13 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     createShell();
     Clip clip;
     clip.category = ClipKind::Text;
-    ClipDictionary dictionary{{QString(PasteboardType::String), QByteArray("hunter2")},
-                              {QString(PasteboardType::Concealed), QByteArray()}};
+    ClipDictionary dictionary{{QString(ClipboardType::String), QByteArray("hunter2")},
+                              {QString(ClipboardType::Concealed), QByteArray()}};
     // A stored concealed clip (kept while the setting was on).
     addTextClip(ClipSetName::History, QStringLiteral("visible"));
-    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    settings->setBool(DefaultsKey::ShowPasswordClip, true);
     store->addNewClip(ClipSetName::History, dictionary, QStringLiteral("hunter2"));
-    defaults->setBool(DefaultsKey::ShowPasswordClip, false);
+    settings->setBool(DefaultsKey::ShowPasswordClip, false);
     rebuild();
     QStringList texts;
     for (const QAction* item : controller()->trayClipMenu->actions())
@@ -478,7 +478,7 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("** Concealed type **")));
     EXPECT_FALSE(texts.join(QString()).contains(QStringLiteral("hunter2")));
     EXPECT_TRUE(texts[1].endsWith(QStringLiteral("visible")));
-    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    settings->setBool(DefaultsKey::ShowPasswordClip, true);
     rebuild();
     EXPECT_TRUE(controller()->trayClipMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
 }
@@ -518,7 +518,7 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
 
     // Such a menu runs the queued paste itself: closing it pastes nothing here.
     clipboard->shouldPaste = true;
-    clipboard->queClipDict = ClipDictionary{{QString(PasteboardType::String), "x"}};
+    clipboard->queClipDict = ClipDictionary{{QString(ClipboardType::String), "x"}};
     main->popup(QPoint(10, 10));
     main->hide();
     spin(400);
@@ -536,7 +536,7 @@ TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
 
     bool capturedInMenu = false;
     QTimer::singleShot(50, [&] {
-        pasteboard.simulateCopyText(QStringLiteral("copied under a menu"));
+        systemClipboard.simulateCopyText(QStringLiteral("copied under a menu"));
         waitFor([&] { return textsOf(ClipSetName::History).value(0) == "copied under a menu"; },
                 3000);
         capturedInMenu = textsOf(ClipSetName::History).value(0) == "copied under a menu";
@@ -547,7 +547,7 @@ TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
 
     bool capturedInAlert = false;
     QTimer::singleShot(50, [&] {
-        pasteboard.simulateCopyText(QStringLiteral("copied under an alert"));
+        systemClipboard.simulateCopyText(QStringLiteral("copied under an alert"));
         waitFor([&] { return textsOf(ClipSetName::History).value(0) == "copied under an alert"; },
                 3000);
         capturedInAlert = textsOf(ClipSetName::History).value(0) == "copied under an alert";

@@ -22,7 +22,7 @@ protected:
     void copyAndWait(const QString& text)
     {
         const int before = clipCount(QStringLiteral("History"));
-        pasteboard.simulateCopyText(text);
+        systemClipboard.simulateCopyText(text);
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == before + 1; }));
     }
 };
@@ -30,16 +30,16 @@ protected:
 TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
 {
     copyAndWait(QStringLiteral("abc"));
-    const qint64 copiedChars = defaults->integerForKey(StatsKey::ClipCopiedCharsCount);
-    pasteboard.clearWrites();
+    const qint64 copiedChars = settings->integerForKey(StatsKey::ClipCopiedCharsCount);
+    systemClipboard.clearWrites();
     clipboard->clipAppend = true;
-    pasteboard.simulateCopyText(QStringLiteral("def"));
+    systemClipboard.simulateCopyText(QStringLiteral("def"));
     ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("abc\rdef")});
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), copiedChars + 7);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), copiedChars + 7);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("feedback")});
     // The merged clip goes back on the clipboard, and is not captured.
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 1; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 1; }, 1000));
     EXPECT_EQ(writtenTexts().first(), QStringLiteral("abc\rdef"));
     spin(200);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
@@ -48,7 +48,7 @@ TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
 TEST_F(AppendMode, WithNothingToJoinTheCopyBecomesANewClip)
 {
     clipboard->clipAppend = true;
-    pasteboard.simulateCopyText(QStringLiteral("first ever"));
+    systemClipboard.simulateCopyText(QStringLiteral("first ever"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     EXPECT_FALSE(clipboard->clipAppend);
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first ever")});
@@ -58,11 +58,11 @@ TEST_F(AppendMode, CopiedFilesBecomeTheirPathsAsANewClip)
 {
     copyAndWait(QStringLiteral("abc"));
     clipboard->clipAppend = true;
-    PasteboardContent files;
+    ClipboardContent files;
     files.setData(
-        PasteboardType::FileURL,
-        pasteboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
-    pasteboard.simulateCopy(files);
+        ClipboardType::FileURL,
+        clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
+    systemClipboard.simulateCopy(files);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")),
               (QStringList{QStringLiteral("/tmp/a b.txt"), QStringLiteral("abc")}));
@@ -70,22 +70,22 @@ TEST_F(AppendMode, CopiedFilesBecomeTheirPathsAsANewClip)
 
 TEST_F(AppendMode, RichTextIsJoinedAndWebFormsDropped)
 {
-    PasteboardContent first;
-    first.setString(PasteboardType::String, QStringLiteral("one"));
-    first.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("one")));
-    first.setData(PasteboardType::HTML, "<p>one</p>");
-    pasteboard.simulateCopy(first);
+    ClipboardContent first;
+    first.setString(ClipboardType::String, QStringLiteral("one"));
+    first.setData(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("one")));
+    first.setData(ClipboardType::HTML, "<p>one</p>");
+    systemClipboard.simulateCopy(first);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     clipboard->clipAppend = true;
-    PasteboardContent second;
-    second.setString(PasteboardType::String, QStringLiteral("two"));
-    second.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("two")));
-    pasteboard.simulateCopy(second);
+    ClipboardContent second;
+    second.setString(ClipboardType::String, QStringLiteral("two"));
+    second.setData(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("two")));
+    systemClipboard.simulateCopy(second);
     ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
     const ClipDictionary merged = newestClip().clipDictionary();
-    EXPECT_EQ(merged.value(PasteboardType::String), "one\rtwo");
-    EXPECT_EQ(Rtf::plainText(merged.value(PasteboardType::RTF)), QStringLiteral("one\ntwo"));
-    EXPECT_FALSE(merged.contains(PasteboardType::HTML));
+    EXPECT_EQ(merged.value(ClipboardType::String), "one\rtwo");
+    EXPECT_EQ(Rtf::plainText(merged.value(ClipboardType::RTF)), QStringLiteral("one\ntwo"));
+    EXPECT_FALSE(merged.contains(ClipboardType::HTML));
 }
 
 class EdgeTrigger : public EngineTestFixture {
@@ -93,8 +93,8 @@ protected:
     void SetUp() override
     {
         EngineTestFixture::SetUp();
-        defaults->setBool(DefaultsKey::CursorTouchSide, true);
-        defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Right"));
+        settings->setBool(DefaultsKey::CursorTouchSide, true);
+        settings->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Right"));
         // Two monitors side by side; the second is taller and starts at x 1440.
         environment.screens = {QRect(0, 0, 1440, 900), QRect(1440, -200, 1920, 1200)};
         createEngine();
@@ -104,7 +104,7 @@ protected:
     void moveTo(int x, int y)
     {
         environment.mouse = QPoint(x, y);
-        clipboard->checkForChangesInPasteboard();
+        clipboard->checkForChangesInClipboard();
     }
 };
 
@@ -126,13 +126,13 @@ TEST_F(EdgeTrigger, OpensOnceClosesOnReturnAndOpensAgain)
 
 TEST_F(EdgeTrigger, WorksOnEveryMonitorInItsOwnCoordinates)
 {
-    defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
+    settings->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Top/Center"));
     // The middle of the second monitor's top edge (its top is at y -200).
     moveTo(1440 + 960, -195);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("open Top/Center")});
     shell.browserOpen = false;
     moveTo(1440 + 960, 400);
-    defaults->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Bottom"));
+    settings->setString(DefaultsKey::CursorAgainstSide, QStringLiteral("Bottom"));
     moveTo(1500, 995);
     EXPECT_EQ(shell.calls.last(), QStringLiteral("open Bottom"));
 }
@@ -141,13 +141,13 @@ TEST_F(EdgeTrigger, ControlUpOrSettingOffChangesNothing)
 {
     clipboard->setKeyIsDown(false);
     moveTo(1439, 300);
-    defaults->setBool(DefaultsKey::CursorTouchSide, false);
+    settings->setBool(DefaultsKey::CursorTouchSide, false);
     clipboard->setKeyIsDown(true);
     moveTo(1439, 300);
     EXPECT_TRUE(shell.calls.isEmpty());
 
     // Releasing Control at the edge and pressing it again does not fire twice.
-    defaults->setBool(DefaultsKey::CursorTouchSide, true);
+    settings->setBool(DefaultsKey::CursorTouchSide, true);
     moveTo(1439, 300);
     clipboard->setKeyIsDown(false);
     moveTo(600, 300);
@@ -180,7 +180,7 @@ TEST_F(EdgeTrigger, TheMouseIsWatchedOnlyWhileControlIsHeld)
     EXPECT_EQ(runningTimers(), 0);
 
     // With the edge switched off, holding Control watches nothing.
-    defaults->setBool(DefaultsKey::CursorTouchSide, false);
+    settings->setBool(DefaultsKey::CursorTouchSide, false);
     clipboard->setKeyIsDown(true);
     EXPECT_EQ(runningTimers(), 0);
 }

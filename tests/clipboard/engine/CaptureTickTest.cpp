@@ -12,16 +12,16 @@ using CaptureTick = EngineTestFixture;
 
 TEST_F(CaptureTick, WhatIsOnTheClipboardAtStartIsNotCaptured)
 {
-    pasteboard.simulateCopyText(QStringLiteral("before"));
+    systemClipboard.simulateCopyText(QStringLiteral("before"));
     createEngine();
     clipboard->startWatching();
     spin(250);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 
-    pasteboard.simulateCopyText(QStringLiteral("after"));
+    systemClipboard.simulateCopyText(QStringLiteral("after"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("after")});
-    EXPECT_EQ(clipboard->changeCount, pasteboard.changeCount());
+    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
 }
 
 TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
@@ -30,7 +30,7 @@ TEST_F(CaptureTick, EveryCopyBecomesExactlyOneClipWithinMilliseconds)
     clipboard->startWatching();
     // Copies far closer together than a user makes them.
     for (int i = 0; i < 10; ++i) {
-        pasteboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
+        systemClipboard.simulateCopyText(QStringLiteral("copy %1").arg(i));
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == i + 1; }, 40))
             << "copy " << i;
     }
@@ -49,15 +49,15 @@ TEST_F(CaptureTick, NothingRunsWhileNobodyCopiesAndACopyIsTakenAtOnce)
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(clipboard.get()).isEmpty());
     for (const QTimer* timer : clipboard->findChildren<QTimer*>())
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
-    pasteboard.simulateCopyText(QStringLiteral("noticed"));
+    systemClipboard.simulateCopyText(QStringLiteral("noticed"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-    EXPECT_EQ(clipboard->changeCount, pasteboard.changeCount());
+    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
 }
 
 TEST_F(CaptureTick, ACopyMadeBeforeTheWatchStartsIsTakenWhenItStarts)
 {
     createEngine();
-    pasteboard.simulateCopyText(QStringLiteral("early"));
+    systemClipboard.simulateCopyText(QStringLiteral("early"));
     spin(50);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
     clipboard->startWatching();
@@ -75,8 +75,8 @@ TEST_F(CaptureTick, ClipIsCommittedBeforeTheHooksRun)
         EXPECT_EQ(record.category, ClipKind::Text);
         EXPECT_TRUE(record.isSystemClip);
     });
-    pasteboard.simulateCopyText(QStringLiteral("hooked"));
-    clipboard->checkForChangesInPasteboard();
+    systemClipboard.simulateCopyText(QStringLiteral("hooked"));
+    clipboard->checkForChangesInClipboard();
     ASSERT_TRUE(waitFor([&] { return !seenInStore.isEmpty(); }));
     EXPECT_EQ(seenInStore, QStringList{QStringLiteral("hooked")});
 }
@@ -85,12 +85,12 @@ TEST_F(CaptureTick, EmptiedClipboardAndVanishedOwnerGiveNoClip)
 {
     createEngine();
     clipboard->startWatching();
-    pasteboard.simulateClear();
-    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == pasteboard.changeCount(); }));
+    systemClipboard.simulateClear();
+    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == systemClipboard.changeCount(); }));
 
-    pasteboard.setNextReadIncomplete(true);
-    pasteboard.simulateCopyText(QStringLiteral("owner died while we read"));
-    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == pasteboard.changeCount(); }));
+    systemClipboard.setNextReadIncomplete(true);
+    systemClipboard.simulateCopyText(QStringLiteral("owner died while we read"));
+    ASSERT_TRUE(waitFor([&] { return clipboard->changeCount == systemClipboard.changeCount(); }));
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 }
@@ -98,12 +98,12 @@ TEST_F(CaptureTick, EmptiedClipboardAndVanishedOwnerGiveNoClip)
 TEST_F(CaptureTick, NothingIsReadUntilTheCountMoves)
 {
     createEngine();
-    pasteboard.simulateCopyText(QStringLiteral("x"));
-    clipboard->checkForChangesInPasteboard();
+    systemClipboard.simulateCopyText(QStringLiteral("x"));
+    clipboard->checkForChangesInClipboard();
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
     for (int i = 0; i < 5; ++i)
-        clipboard->checkForChangesInPasteboard();
-    EXPECT_EQ(pasteboard.pendingReadCount(), 0);
+        clipboard->checkForChangesInClipboard();
+    EXPECT_EQ(systemClipboard.pendingReadCount(), 0);
     spin(50);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
@@ -111,14 +111,14 @@ TEST_F(CaptureTick, NothingIsReadUntilTheCountMoves)
 TEST_F(CaptureTick, OwnWriteDuringASlowReadIsNotCaptured)
 {
     createEngine();
-    pasteboard.setReadsDeferred(true);
-    pasteboard.simulateCopyText(QStringLiteral("slow owner"));
-    clipboard->checkForChangesInPasteboard();
+    systemClipboard.setReadsDeferred(true);
+    systemClipboard.simulateCopyText(QStringLiteral("slow owner"));
+    clipboard->checkForChangesInClipboard();
     // A paste writes and adopts its count while the read is under way.
     ClipDictionary clip;
-    clip.insert(PasteboardType::String, "pasted");
+    clip.insert(ClipboardType::String, "pasted");
     clipboard->pasteClip(clip, ClipKind::Text);
-    pasteboard.finishReading();
+    systemClipboard.finishReading();
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 }
@@ -130,11 +130,11 @@ TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
     clipboard->copiedCliset = QStringLiteral("Work");
     QList<ClipData> records;
     clipboard->onNewCopyHooks.append([&](const ClipData& record) { records << record; });
-    PasteboardContent copy;
-    copy.setString(PasteboardType::String, QStringLiteral("https://example.org/x"));
+    ClipboardContent copy;
+    copy.setString(ClipboardType::String, QStringLiteral("https://example.org/x"));
     copy.setData(QStringLiteral("text/x-moz-url-priv"), "private");
-    pasteboard.simulateCopy(copy);
-    clipboard->checkForChangesInPasteboard();
+    systemClipboard.simulateCopy(copy);
+    clipboard->checkForChangesInClipboard();
     ASSERT_TRUE(waitFor([&] { return records.size() == 1; }));
     EXPECT_EQ(records.first().type, QStringLiteral("Work"));
     EXPECT_EQ(records.first().category, ClipKind::URL);
@@ -160,12 +160,12 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
         clipsWhileAsking = clipCount(QStringLiteral("Work"));
         // The alert is modal: ticks still come under it.
         for (int i = 0; i < 3; ++i) {
-            clipboard->checkForChangesInPasteboard();
+            clipboard->checkForChangesInClipboard();
             spin(100);
         }
         return AlertAnswer{0, false};
     };
-    pasteboard.simulateCopyText(QStringLiteral("sixth"));
+    systemClipboard.simulateCopyText(QStringLiteral("sixth"));
     ASSERT_TRUE(waitFor([&] { return alerts.requests.size() == 1; }));
     spin(250);
     // The copy was stored once, before the question, and the ticks under
@@ -175,7 +175,7 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
     // "Yes": the next copies go to History.
     EXPECT_EQ(clipboard->copiedCliset, QStringLiteral("History"));
     EXPECT_EQ(clipboard->copyCounter, 0);
-    pasteboard.simulateCopyText(QStringLiteral("seventh"));
+    systemClipboard.simulateCopyText(QStringLiteral("seventh"));
     ASSERT_TRUE(waitFor([&] { return textsOf(QStringLiteral("History")).first() == "seventh"; }));
     EXPECT_EQ(textsOf(QStringLiteral("Work")), QStringList{QStringLiteral("sixth")});
 }
@@ -188,7 +188,7 @@ TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
     alerts.defaultAnswer = AlertAnswer{1, false};
     clipboard->startWatching();
     for (int i = 0; i < 12; ++i) {
-        pasteboard.simulateCopyText(QStringLiteral("c%1").arg(i));
+        systemClipboard.simulateCopyText(QStringLiteral("c%1").arg(i));
         ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == i + 1; }));
     }
     EXPECT_EQ(alerts.requests.size(), 2);
@@ -200,8 +200,8 @@ TEST_F(CaptureTick, PasteCountersCountWhatWasPasted)
     createEngine();
     clipboard->countPaste(3);
     clipboard->countPaste(5);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 2);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 8);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 2);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastedCharsCount), 8);
 }
 
 TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
@@ -213,13 +213,13 @@ TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
     clipboard->copyCounter = 5;
     alerts.responder = [&](const AlertRequest&) {
         // Two more copies while the question is up.
-        pasteboard.simulateCopyText(QStringLiteral("second"));
+        systemClipboard.simulateCopyText(QStringLiteral("second"));
         spin(20);
-        pasteboard.simulateCopyText(QStringLiteral("third"));
+        systemClipboard.simulateCopyText(QStringLiteral("third"));
         spin(150);
         return AlertAnswer{1, false};
     };
-    pasteboard.simulateCopyText(QStringLiteral("first"));
+    systemClipboard.simulateCopyText(QStringLiteral("first"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("Work")) == 3; }));
     spin(150);
     EXPECT_EQ(
@@ -233,7 +233,7 @@ TEST_F(CaptureTick, CopiesReadBeforeTheEngineGetsToThemAreNotLost)
     clipboard->startWatching();
     // Three copies read while this thread does something else.
     for (const char* text : {"one", "two", "three"})
-        pasteboard.simulateCopyText(QString::fromLatin1(text));
+        systemClipboard.simulateCopyText(QString::fromLatin1(text));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 3; }));
     spin(150);
     EXPECT_EQ(textsOf(QStringLiteral("History")),

@@ -15,10 +15,10 @@
 
 namespace {
 
-PasteboardContent textCopy(const QString& text)
+ClipboardContent textCopy(const QString& text)
 {
-    PasteboardContent content;
-    content.setString(PasteboardType::String, text);
+    ClipboardContent content;
+    content.setString(ClipboardType::String, text);
     return content;
 }
 
@@ -27,7 +27,7 @@ QByteArray fileUrls(const QStringList& paths)
     QList<QUrl> urls;
     for (const QString& path : paths)
         urls.append(QUrl::fromLocalFile(path));
-    return pasteboardDataFromFileUrls(urls);
+    return clipboardDataFromFileUrls(urls);
 }
 
 struct KindCase {
@@ -47,7 +47,7 @@ TEST_P(CopyReaderKind, TextDecidesKindAndTitle)
     const CapturedCopy copy = readCopy(textCopy(c.text));
     EXPECT_EQ(copy.kind, c.kind);
     EXPECT_EQ(copy.title, c.titled ? c.text : QString());
-    EXPECT_EQ(copy.dictionary.value(PasteboardType::String), c.text.toUtf8());
+    EXPECT_EQ(copy.dictionary.value(ClipboardType::String), c.text.toUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +72,7 @@ TEST(CopyReader, LongTextKeepsAllDataAndTitlesWith2001Characters)
     const CapturedCopy copy = readCopy(textCopy(text));
     EXPECT_EQ(copy.kind, ClipConstant::Text);
     EXPECT_EQ(copy.title.size(), 2001);
-    EXPECT_EQ(copy.dictionary.value(PasteboardType::String).size(), 5000);
+    EXPECT_EQ(copy.dictionary.value(ClipboardType::String).size(), 5000);
 }
 
 TEST(CopyReader, TitleCountsCharactersNotCodeUnits)
@@ -95,18 +95,18 @@ TEST(CopyReader, BlankTextWithoutRichTextStoresNothing)
 
 TEST(CopyReader, BlankTextWithRichTextIsKept)
 {
-    PasteboardContent content = textCopy(QStringLiteral(" "));
-    content.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("bold words")));
+    ClipboardContent content = textCopy(QStringLiteral(" "));
+    content.setData(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("bold words")));
     const CapturedCopy copy = readCopy(content);
     EXPECT_EQ(copy.dictionary.size(), 2);
     EXPECT_EQ(copy.kind, ClipConstant::Text);
 
-    PasteboardContent html = textCopy(QString());
-    html.setData(PasteboardType::HTML, "<p>an <b>image</b> caption</p>");
+    ClipboardContent html = textCopy(QString());
+    html.setData(ClipboardType::HTML, "<p>an <b>image</b> caption</p>");
     EXPECT_EQ(readCopy(html).dictionary.size(), 2);
 
-    PasteboardContent emptyHtml = textCopy(QString());
-    emptyHtml.setData(PasteboardType::HTML, "<p></p>");
+    ClipboardContent emptyHtml = textCopy(QString());
+    emptyHtml.setData(ClipboardType::HTML, "<p></p>");
     EXPECT_TRUE(readCopy(emptyHtml).dictionary.isEmpty());
 }
 
@@ -118,8 +118,8 @@ TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
         ClipConstant kind;
         QString title;
     };
-    const QString rtf = PasteboardType::RTF;
-    const QString html = PasteboardType::HTML;
+    const QString rtf = ClipboardType::RTF;
+    const QString html = ClipboardType::HTML;
     const Case cases[] = {
         {"RTF",
          {{rtf, "{\\rtf1\\ansi Caf\\'e9 {\\b bold} \\u1055?\\u1088?}"}},
@@ -143,7 +143,7 @@ TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
          QString()},
     };
     for (const Case& c : cases) {
-        PasteboardContent content;
+        ClipboardContent content;
         for (const auto& [type, data] : c.types)
             content.setData(type, data);
         const CapturedCopy copy = readCopy(content);
@@ -153,23 +153,23 @@ TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
     }
 
     // A long text titles with its first 2001 characters.
-    PasteboardContent longRtf;
+    ClipboardContent longRtf;
     longRtf.setData(rtf, Rtf::fromPlainText(QString(5000, u'r')));
     EXPECT_EQ(readCopy(longRtf).title, QString(2001, u'r'));
 }
 
 TEST(CopyReader, TextThatIsNotUtf8StoresNothing)
 {
-    PasteboardContent content;
-    content.setData(PasteboardType::String, QByteArray("\xff\xfe\x41", 3));
-    content.setData(PasteboardType::HTML, "<b>x</b>");
+    ClipboardContent content;
+    content.setData(ClipboardType::String, QByteArray("\xff\xfe\x41", 3));
+    content.setData(ClipboardType::HTML, "<b>x</b>");
     EXPECT_TRUE(readCopy(content).dictionary.isEmpty());
 }
 
 TEST(CopyReader, ImageWithoutTextIsAnImageClip)
 {
-    for (QLatin1StringView type : {PasteboardType::PNG, PasteboardType::TIFF}) {
-        PasteboardContent content;
+    for (QLatin1StringView type : {ClipboardType::PNG, ClipboardType::TIFF}) {
+        ClipboardContent content;
         content.setData(type, QByteArray(64, '\x01'));
         const CapturedCopy copy = readCopy(content);
         EXPECT_EQ(copy.kind, ClipConstant::Image);
@@ -180,30 +180,30 @@ TEST(CopyReader, ImageWithoutTextIsAnImageClip)
 
 TEST(CopyReader, EveryRepresentationIsKeptUnderItsType)
 {
-    PasteboardContent content = textCopy(QStringLiteral("caption"));
-    content.setData(PasteboardType::PNG, "png");
+    ClipboardContent content = textCopy(QStringLiteral("caption"));
+    content.setData(ClipboardType::PNG, "png");
     content.setData(QStringLiteral("chromium/x-web-custom-data"), "private");
-    content.setData(PasteboardType::Transient, {});
+    content.setData(ClipboardType::Transient, {});
     const CapturedCopy copy = readCopy(content);
     // A text beside the image decides the kind.
     EXPECT_EQ(copy.kind, ClipConstant::Text);
     EXPECT_EQ(copy.title, QStringLiteral("caption"));
     EXPECT_EQ(copy.dictionary.size(), 4);
     EXPECT_EQ(copy.dictionary.value(QStringLiteral("chromium/x-web-custom-data")), "private");
-    EXPECT_TRUE(copy.dictionary.contains(PasteboardType::Transient));
+    EXPECT_TRUE(copy.dictionary.contains(ClipboardType::Transient));
 }
 
 TEST(CopyReader, MultiFileCopyKeepsEveryFile)
 {
-    PasteboardContent content;
-    content.setData(PasteboardType::FileURL,
+    ClipboardContent content;
+    content.setData(ClipboardType::FileURL,
                     fileUrls({QStringLiteral("/tmp/a one.txt"), QStringLiteral("/tmp/b.txt"),
                               QStringLiteral("/tmp/c.txt")}));
-    content.setString(PasteboardType::String,
+    content.setString(ClipboardType::String,
                       QStringLiteral("/tmp/a one.txt\n/tmp/b.txt\n/tmp/c.txt"));
     const CapturedCopy copy = readCopy(content);
     EXPECT_EQ(copy.kind, ClipConstant::Text);
-    EXPECT_EQ(fileUrlsFromPasteboardData(copy.dictionary.value(PasteboardType::FileURL)).size(), 3);
+    EXPECT_EQ(fileUrlsFromClipboardData(copy.dictionary.value(ClipboardType::FileURL)).size(), 3);
     EXPECT_EQ(copy.title, QStringLiteral("/tmp/a one.txt\n/tmp/b.txt\n/tmp/c.txt"));
 }
 
@@ -217,22 +217,22 @@ TEST(CopyReader, FileNamesDecideTheKind)
     file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     file.close();
 
-    PasteboardContent pdf;
-    pdf.setData(PasteboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("x.pdf"))}));
-    pdf.setString(PasteboardType::String, dir.filePath(QStringLiteral("x.pdf")));
+    ClipboardContent pdf;
+    pdf.setData(ClipboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("x.pdf"))}));
+    pdf.setString(ClipboardType::String, dir.filePath(QStringLiteral("x.pdf")));
     EXPECT_EQ(readCopy(pdf).kind, ClipConstant::Pdf);
     EXPECT_TRUE(readCopy(pdf).title.isEmpty());
 
-    PasteboardContent svgFile;
-    svgFile.setData(PasteboardType::FileURL, fileUrls({svg}));
-    svgFile.setString(PasteboardType::String, QStringLiteral("drawing"));
+    ClipboardContent svgFile;
+    svgFile.setData(ClipboardType::FileURL, fileUrls({svg}));
+    svgFile.setString(ClipboardType::String, QStringLiteral("drawing"));
     const CapturedCopy copy = readCopy(svgFile);
     EXPECT_EQ(copy.kind, ClipConstant::SVG);
     EXPECT_EQ(copy.title, QStringLiteral("drawing"));
 
-    PasteboardContent missing;
-    missing.setData(PasteboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("gone.svg"))}));
-    missing.setString(PasteboardType::String, QStringLiteral("gone"));
+    ClipboardContent missing;
+    missing.setData(ClipboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("gone.svg"))}));
+    missing.setString(ClipboardType::String, QStringLiteral("gone"));
     EXPECT_EQ(readCopy(missing).kind, ClipConstant::Text);
 }
 
@@ -242,29 +242,29 @@ TEST(CopyReader, CopiedPipeNamedSvgIsNeverOpened)
     ASSERT_TRUE(dir.isValid());
     const QString fifo = dir.filePath(QStringLiteral("trap.svg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    PasteboardContent content;
-    content.setData(PasteboardType::FileURL, fileUrls({fifo}));
-    content.setString(PasteboardType::String, QStringLiteral("trap"));
+    ClipboardContent content;
+    content.setData(ClipboardType::FileURL, fileUrls({fifo}));
+    content.setString(ClipboardType::String, QStringLiteral("trap"));
     // Opening the pipe would block the capture for good.
     EXPECT_EQ(readCopy(content).kind, ClipConstant::Text);
 }
 
 TEST(CopyReader, LinkTypeGivesTitleAndSvgKind)
 {
-    PasteboardContent content;
-    content.setString(PasteboardType::URL, QStringLiteral("https://example.org/logo.SVG"));
+    ClipboardContent content;
+    content.setString(ClipboardType::URL, QStringLiteral("https://example.org/logo.SVG"));
     const CapturedCopy copy = readCopy(content);
     EXPECT_EQ(copy.kind, ClipConstant::SVG);
     EXPECT_EQ(copy.title, QStringLiteral("https://example.org/logo.SVG"));
 
-    PasteboardContent page;
-    page.setString(PasteboardType::URL, QStringLiteral("https://example.org/"));
+    ClipboardContent page;
+    page.setString(ClipboardType::URL, QStringLiteral("https://example.org/"));
     EXPECT_EQ(readCopy(page).kind, ClipConstant::URL);
 }
 
 TEST(CopyReader, UnknownContentIsUnknownKind)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(QStringLiteral("application/x-private"), "data");
     const CapturedCopy copy = readCopy(content);
     EXPECT_EQ(copy.kind, ClipConstant::Unknown);

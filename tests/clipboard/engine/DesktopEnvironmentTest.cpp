@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
         AppFolders::Roots roots;
         roots.dataHome = folder.filePath(QStringLiteral("data"));
         roots.runtimeDir = folder.filePath(QStringLiteral("runtime"));
@@ -30,11 +30,11 @@ protected:
         folders = std::make_unique<AppFolders>(roots);
         files = std::make_unique<TemporaryFiles>(*folders);
         environment =
-            std::make_unique<DesktopClipboardEnvironment>(workspace, *defaults, sound, *files);
+            std::make_unique<DesktopClipboardEnvironment>(workspace, *settings, sound, *files);
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeWorkspace workspace;
     FakeSound sound;
     std::unique_ptr<AppFolders> folders;
@@ -65,11 +65,11 @@ TEST_F(DesktopEnvironment, GatesAndSoundsFollowTheSettings)
     EXPECT_TRUE(environment->passesAccessibilityGate());
     workspace.setFrontmostApplicationNamed(QStringLiteral("org.keepassxc.KeePassXC"));
     EXPECT_FALSE(environment->isFrontmostAppExcluded());
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("org.keepassxc.KeePassXC")});
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("org.keepassxc.KeePassXC")});
     EXPECT_TRUE(environment->isFrontmostAppExcluded());
 
-    defaults->setBool(DefaultsKey::PasteSound, true);
-    defaults->setBool(DefaultsKey::MultiplePasteSound, false);
+    settings->setBool(DefaultsKey::PasteSound, true);
+    settings->setBool(DefaultsKey::MultiplePasteSound, false);
     environment->playPasteSound();
     environment->playMultiplePasteSound();
     environment->playSound(QStringLiteral("Glass"), 0.5f);
@@ -78,7 +78,7 @@ TEST_F(DesktopEnvironment, GatesAndSoundsFollowTheSettings)
     EXPECT_EQ(sound.played.at(1), qMakePair(QStringLiteral("Glass"), 0.5f));
 
     bool asked = false;
-    DesktopClipboardEnvironment gated(workspace, *defaults, sound, *files,
+    DesktopClipboardEnvironment gated(workspace, *settings, sound, *files,
                                       {[&] {
                                            asked = true;
                                            return false;

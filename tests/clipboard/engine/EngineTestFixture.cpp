@@ -39,12 +39,12 @@ void EngineTestFixture::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
     openSettings(folder.filePath(QStringLiteral("settings.plist")));
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
-    defaults->setBool(DefaultsKey::ShowImageClip, true);
-    defaults->setBool(DefaultsKey::ShowURLClip, true);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 200);
-    defaults->setInteger(DefaultsKey::ImageSizeLimit, 50);
-    defaults->setBool(DefaultsKey::PasteSound, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(DefaultsKey::ShowImageClip, true);
+    settings->setBool(DefaultsKey::ShowURLClip, true);
+    settings->setInteger(DefaultsKey::ClipsLimit, 200);
+    settings->setInteger(DefaultsKey::ImageSizeLimit, 50);
+    settings->setBool(DefaultsKey::PasteSound, true);
     storeFolder = folder.filePath(QStringLiteral("Store"));
     onUnrecoverable = [] { FAIL(); };
     openStore();
@@ -58,7 +58,7 @@ void EngineTestFixture::TearDown()
 
 void EngineTestFixture::createEngine()
 {
-    const ClipboardServices services{pasteboard, *defaults, notifications, keys,
+    const ClipboardServices services{systemClipboard, *settings, notifications, keys,
                                      &hotKeys,   *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(services);
     clipboard->setShell(&shell);
@@ -68,15 +68,15 @@ void EngineTestFixture::startWithSystemClip()
 {
     createEngine();
     clipboard->startWatching();
-    pasteboard.simulateCopyText(QStringLiteral("system clip"));
+    systemClipboard.simulateCopyText(QStringLiteral("system clip"));
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }));
-    pasteboard.clearWrites();
+    systemClipboard.clearWrites();
 }
 
 ClipDictionary EngineTestFixture::textClip(const QString& text)
 {
     ClipDictionary clip;
-    clip.insert(PasteboardType::String, text.toUtf8());
+    clip.insert(ClipboardType::String, text.toUtf8());
     return clip;
 }
 
@@ -98,12 +98,12 @@ void EngineTestFixture::spin(int milliseconds)
 QStringList EngineTestFixture::writtenTexts() const
 {
     QStringList texts;
-    for (const FakePasteboard::Write& write : pasteboard.writes()) {
+    for (const FakeSystemClipboard::Write& write : systemClipboard.writes()) {
         if (write.clear)
             texts << QStringLiteral("<clear>");
         else
             texts
-                << write.content.string(PasteboardType::String).value_or(QStringLiteral("<none>"));
+                << write.content.string(ClipboardType::String).value_or(QStringLiteral("<none>"));
     }
     return texts;
 }

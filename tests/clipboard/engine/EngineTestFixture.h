@@ -99,7 +99,7 @@ protected:
     QStringList writtenTexts() const;
 
     QTemporaryDir folder;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     FakeKeySender keys;
     FakeHotKeyCenter hotKeys;
     FakeClipboardEnvironment environment;

@@ -8,16 +8,16 @@ RealEngine::RealEngine(const QString& storeFolder, const QString& settingsFile)
     : keyboard(std::make_shared<X11Keyboard>())
 {
     openSettings(settingsFile);
-    defaults->setBool(DefaultsKey::ShowTextClip, true);
-    defaults->setBool(DefaultsKey::ShowImageClip, true);
-    defaults->setBool(DefaultsKey::ShowURLClip, true);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 200);
-    defaults->setInteger(DefaultsKey::ImageSizeLimit, 50);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    settings->setBool(DefaultsKey::ShowImageClip, true);
+    settings->setBool(DefaultsKey::ShowURLClip, true);
+    settings->setInteger(DefaultsKey::ClipsLimit, 200);
+    settings->setInteger(DefaultsKey::ImageSizeLimit, 50);
     this->storeFolder = storeFolder;
     onUnrecoverable = [] { std::fprintf(stderr, "the store could not be opened\n"); };
     openStore();
     keys = std::make_unique<XTestKeySender>(keyboard);
-    const ClipboardServices services{pasteboard, *defaults, notifications, *keys,
+    const ClipboardServices services{systemClipboard, *settings, notifications, *keys,
                                      nullptr,    *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(services);
 }

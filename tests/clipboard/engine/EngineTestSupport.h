@@ -15,9 +15,9 @@ public:
     RealEngine(const QString& storeFolder, const QString& settingsFile);
     ~RealEngine();
 
-    bool isValid() const { return pasteboard.isValid() && keyboard->isValid(); }
+    bool isValid() const { return systemClipboard.isValid() && keyboard->isValid(); }
 
-    X11Pasteboard pasteboard;
+    X11Clipboard systemClipboard;
     std::shared_ptr<X11Keyboard> keyboard;
     std::unique_ptr<XTestKeySender> keys;
     FakeClipboardEnvironment environment;

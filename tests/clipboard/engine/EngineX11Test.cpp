@@ -61,7 +61,7 @@ TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer since;
         since.start();
-        const qint64 before = engine->pasteboard.changeCount();
+        const qint64 before = engine->systemClipboard.changeCount();
         copyWithXclip(QStringLiteral("copy %1").arg(i, 2, 10, QLatin1Char('0')));
         // The next copy follows 50 ms after this one took the clipboard, and
         // not before this one was read: once the next copy has replaced it,
@@ -69,8 +69,8 @@ TEST_F(EngineX11, FiftyCopiesFiftyMillisecondsApartGiveFiftyClips)
         // than 50 ms.
         ASSERT_TRUE(waitFor(
             [&] {
-                const qint64 now = engine->pasteboard.changeCount();
-                return now > before && engine->pasteboard.currentSnapshot().changeCount == now;
+                const qint64 now = engine->systemClipboard.changeCount();
+                return now > before && engine->systemClipboard.currentSnapshot().changeCount == now;
             },
             10000))
             << "copy " << i;
@@ -90,9 +90,9 @@ TEST_F(EngineX11, ACopyReachesTheStoreFromTheClipboardsEventWithNoTimerRunning)
     // the owner change that the X server announces is what starts a tick.
     auto timersAtRest = [&] {
         int timers = 0;
-        QList<QObject*> objects{engine->clipboard.get(), &engine->pasteboard};
+        QList<QObject*> objects{engine->clipboard.get(), &engine->systemClipboard};
         objects += engine->clipboard->findChildren<QObject*>();
-        objects += engine->pasteboard.findChildren<QObject*>();
+        objects += engine->systemClipboard.findChildren<QObject*>();
         for (QObject* object : objects)
             timers += int(QAbstractEventDispatcher::instance()->registeredTimers(object).size());
         return timers;
@@ -108,7 +108,7 @@ TEST_F(EngineX11, ACopyReachesTheStoreFromTheClipboardsEventWithNoTimerRunning)
     ASSERT_TRUE(waitFor([&] { return historyTexts().size() == 2; }, 10000));
     EXPECT_EQ(historyTexts(),
               (QStringList{QStringLiteral("second by event"), QStringLiteral("first by event")}));
-    EXPECT_EQ(engine->clipboard->changeCount, engine->pasteboard.changeCount());
+    EXPECT_EQ(engine->clipboard->changeCount, engine->systemClipboard.changeCount());
 }
 
 TEST_F(EngineX11, ABurstOfCopiesTenMillisecondsApartGivesEachCopyReadOnceInOrder)
@@ -151,7 +151,7 @@ TEST_F(EngineX11, APasswordCopyStaysInMemoryAndGoesWithTheNextCopy)
          QStringLiteral("--text"), QStringLiteral("x-kde-passwordManagerHint=secret")});
     ASSERT_TRUE(waitFor([&] { return engine->store->getSystemClip().isVolatile(); }, 10000));
     const Clip password = engine->store->getSystemClip();
-    EXPECT_EQ(password.clipDictionary().value(PasteboardType::String),
+    EXPECT_EQ(password.clipDictionary().value(ClipboardType::String),
               QByteArray("hunter2-secret"));
     EXPECT_TRUE(
         password.clipDictionary().contains(QStringLiteral("org.nspasteboard.ConcealedType")));
@@ -228,7 +228,7 @@ TEST_F(EngineX11, CopyInAGtkEntryBecomesExactlyOneClip)
     EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("copied in GTK")});
     const Clip clip = engine->store->getSystemClip();
     EXPECT_EQ(clip.category, ClipKind::Text);
-    EXPECT_EQ(clip.clipDictionary().value(PasteboardType::String), QByteArray("copied in GTK"));
+    EXPECT_EQ(clip.clipDictionary().value(ClipboardType::String), QByteArray("copied in GTK"));
 }
 
 TEST_F(EngineX11, TriggerExpansionLandsInARealEntry)
@@ -236,7 +236,7 @@ TEST_F(EngineX11, TriggerExpansionLandsInARealEntry)
     GtkEntry entry(QStringLiteral("tessarine-trigger-entry"), QStringLiteral("Regards ;sig "));
     ASSERT_TRUE(entry.waitUntilReady());
     ClipDictionary clip;
-    clip.insert(PasteboardType::String, "Best regards %yyyy");
+    clip.insert(ClipboardType::String, "Best regards %yyyy");
     // ";sig" and the space that ended it.
     engine->clipboard->pasteTrigger(clip, ClipKind::Text, 5, false, true);
     const QString expected =
@@ -251,7 +251,7 @@ TEST_F(EngineX11, MultiplePasteTypesEveryQueuedClipIntoARealEntry)
     ASSERT_TRUE(entry.waitUntilReady());
     for (const char* text : {"one ", "two ", "three"}) {
         ClipDictionary clip;
-        clip.insert(PasteboardType::String, text);
+        clip.insert(ClipboardType::String, text);
         engine->clipboard->arrMuliplePaste.append(clip);
     }
     engine->clipboard->pasteMultiple();
@@ -266,9 +266,9 @@ TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
     ASSERT_TRUE(entry.waitUntilReady());
     const QByteArray png = noisePng(64, 48);
     ClipDictionary clip;
-    clip.insert(PasteboardType::String, "héllo");
-    clip.insert(PasteboardType::HTML, "<b>héllo</b>");
-    clip.insert(PasteboardType::PNG, png);
+    clip.insert(ClipboardType::String, "héllo");
+    clip.insert(ClipboardType::HTML, "<b>héllo</b>");
+    clip.insert(ClipboardType::PNG, png);
     clip.insert(QStringLiteral("application/x-tessarine-test"), QByteArray("\x00\x01private", 9));
     // "History" is empty: nothing is put back afterwards.
     engine->clipboard->pasteClip(clip, ClipKind::Text);

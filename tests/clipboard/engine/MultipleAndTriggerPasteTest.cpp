@@ -13,7 +13,7 @@ namespace {
 ClipDictionary imageClip()
 {
     ClipDictionary clip;
-    clip.insert(PasteboardType::PNG, "png");
+    clip.insert(ClipboardType::PNG, "png");
     return clip;
 }
 
@@ -29,7 +29,7 @@ protected:
         keys.setObserver([&](const QString& key) {
             if (key == QLatin1String("paste"))
                 QMetaObject::invokeMethod(
-                    &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+                    &systemClipboard, [&] { systemClipboard.simulateFetch(); }, Qt::QueuedConnection);
         });
     }
 };
@@ -44,10 +44,10 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
     keys.setObserver([&](const QString&) {
         times << clock.elapsed();
         QMetaObject::invokeMethod(
-            &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+            &systemClipboard, [&] { systemClipboard.simulateFetch(); }, Qt::QueuedConnection);
     });
     clipboard->pasteMultiple();
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 4; }, 4000));
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 4; }, 4000));
     EXPECT_EQ(writtenTexts(),
               (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
                            QStringLiteral("system clip")}));
@@ -56,7 +56,7 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
     EXPECT_GE(times[2] - times[1], 450);
     EXPECT_EQ(environment.sounds, (QStringList{QStringLiteral("Purr"), QStringLiteral("Purr"),
                                                QStringLiteral("Purr")}));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 3);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 3);
     EXPECT_TRUE(clipboard->arrMuliplePaste.isEmpty());
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
@@ -64,11 +64,11 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 
 TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 {
-    defaults->setBool(DefaultsKey::PastePlainText, true);
+    settings->setBool(DefaultsKey::PastePlainText, true);
     clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), imageClip(),
                                   textClip(QStringLiteral("two"))};
     clipboard->pasteMultiple();
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 3; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 3; }, 3000));
     EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
                                            QStringLiteral("system clip")}));
     EXPECT_EQ(keys.sent().size(), 2);
@@ -104,13 +104,13 @@ TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
 {
     QStringList order;
     keys.setObserver([&](const QString& key) {
-        order << key + QLatin1Char('@') + QString::number(pasteboard.writes().size());
+        order << key + QLatin1Char('@') + QString::number(systemClipboard.writes().size());
         if (key == QLatin1String("paste"))
             QMetaObject::invokeMethod(
-                &pasteboard, [&] { pasteboard.simulateFetch(); }, Qt::QueuedConnection);
+                &systemClipboard, [&] { systemClipboard.simulateFetch(); }, Qt::QueuedConnection);
     });
-    defaults->setString(DefaultsKey::TrigrSoundName, QStringLiteral("Glass"));
-    defaults->setDouble(DefaultsKey::TrigrSoundVolume, 0.5);
+    settings->setString(DefaultsKey::TrigrSoundName, QStringLiteral("Glass"));
+    settings->setDouble(DefaultsKey::TrigrSoundVolume, 0.5);
     clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 5, false,
                             true);
     // Backspaces and Ctrl+V before the call returns, around the write.
@@ -119,11 +119,11 @@ TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
     EXPECT_EQ(environment.sounds, QStringList{QStringLiteral("Glass@0.5")});
     ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 1000));
     EXPECT_EQ(order.last(), QStringLiteral("shift+space@1"));
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 1500));
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 1500));
     EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 12);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggersCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggerCharCount), 12);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 1);
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
@@ -132,29 +132,29 @@ TEST_F(PasteRun, TriggerWithNothingToPasteStaysInTheDocument)
 {
     clipboard->pasteTrigger(imageClip(), ClipKind::Text, 4, false, false);
     ClipDictionary badText;
-    badText.insert(PasteboardType::String, QByteArray("\xc3", 1));
+    badText.insert(ClipboardType::String, QByteArray("\xc3", 1));
     clipboard->pasteTrigger(badText, ClipKind::Text, 4, false, false);
     clipboard->pasteTrigger(ClipDictionary(), ClipKind::Text, 4, true, false);
     spin(50);
     EXPECT_TRUE(keys.sent().isEmpty());
-    EXPECT_TRUE(pasteboard.writes().isEmpty());
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 0);
+    EXPECT_TRUE(systemClipboard.writes().isEmpty());
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggersCount), 0);
 }
 
 TEST_F(PasteRun, FormattedAndImageTriggersPasteEveryRepresentation)
 {
     ClipDictionary clip = textClip(QStringLiteral("%yyyy stays"));
-    clip.insert(PasteboardType::HTML, "<i>%yyyy stays</i>");
+    clip.insert(ClipboardType::HTML, "<i>%yyyy stays</i>");
     clipboard->pasteTrigger(clip, ClipKind::Text, 2, true, false);
-    EXPECT_EQ(pasteboard.writes().last().content.size(), 2);
+    EXPECT_EQ(systemClipboard.writes().last().content.size(), 2);
     EXPECT_EQ(writtenTexts().last(), QStringLiteral("%yyyy stays"));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 11);
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggerCharCount), 11);
 
     ClipDictionary image = imageClip();
     clipboard->pasteTrigger(image, ClipKind::Image, 2, false, false);
-    EXPECT_EQ(pasteboard.writes().last().content.types(), QStringList{PasteboardType::PNG});
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggersCount), 2);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::TriggerCharCount), 11);
+    EXPECT_EQ(systemClipboard.writes().last().content.types(), QStringList{ClipboardType::PNG});
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggersCount), 2);
+    EXPECT_EQ(settings->integerForKey(StatsKey::TriggerCharCount), 11);
 }
 
 TEST_F(PasteRun, PlainTriggerFillsDatePlaceholdersAndReadsRichText)
@@ -165,7 +165,7 @@ TEST_F(PasteRun, PlainTriggerFillsDatePlaceholdersAndReadsRichText)
               QStringLiteral("Year ") + QString::number(QDate::currentDate().year()));
 
     ClipDictionary rich;
-    rich.insert(PasteboardType::RTF, "{\\rtf1\\ansi {\\b Signed} %yy}");
+    rich.insert(ClipboardType::RTF, "{\\rtf1\\ansi {\\b Signed} %yy}");
     clipboard->pasteTrigger(rich, ClipKind::Text, 1, false, false);
     EXPECT_EQ(writtenTexts().last(),
               QStringLiteral("Signed ") +

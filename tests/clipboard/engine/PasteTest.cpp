@@ -22,16 +22,16 @@ protected:
 TEST_F(Paste, ClipIsWrittenWholePastedAndTheSystemClipComesBackOnceFetched)
 {
     ClipDictionary clip = textClip(QStringLiteral("pasted"));
-    clip.insert(PasteboardType::HTML, "<b>pasted</b>");
+    clip.insert(ClipboardType::HTML, "<b>pasted</b>");
     QStringList order;
     keys.setObserver([&](const QString& key) {
-        order << key + QLatin1Char(' ') + QString::number(pasteboard.writes().size());
+        order << key + QLatin1Char(' ') + QString::number(systemClipboard.writes().size());
     });
     clipboard->pasteClip(clip, ClipKind::Text);
     // Written at once; the key on a later turn, after the sound.
-    ASSERT_EQ(pasteboard.writes().size(), 1);
-    EXPECT_EQ(pasteboard.writes().first().content.types(),
-              (QStringList{PasteboardType::String, PasteboardType::HTML}));
+    ASSERT_EQ(systemClipboard.writes().size(), 1);
+    EXPECT_EQ(systemClipboard.writes().first().content.types(),
+              (QStringList{ClipboardType::String, ClipboardType::HTML}));
     EXPECT_TRUE(keys.sent().isEmpty());
     EXPECT_EQ(environment.sounds, QStringList{QStringLiteral("Morse")});
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
@@ -39,31 +39,31 @@ TEST_F(Paste, ClipIsWrittenWholePastedAndTheSystemClipComesBackOnceFetched)
 
     // Not back before the target fetched it (and not before half a second).
     spin(700);
-    EXPECT_EQ(pasteboard.writes().size(), 1);
-    pasteboard.simulateFetch();
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }));
+    EXPECT_EQ(systemClipboard.writes().size(), 1);
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }));
     EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
     spin(250);
     // Neither write became a clip.
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 6);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastedCharsCount), 6);
 }
 
 TEST_F(Paste, RestoreWaitsAtLeastHalfASecondAfterAQuickFetch)
 {
     clipboard->pasteClip(textClip(QStringLiteral("quick")), ClipKind::Text);
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    pasteboard.simulateFetch();
+    systemClipboard.simulateFetch();
     spin(300);
-    EXPECT_EQ(pasteboard.writes().size(), 1);
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 1000));
+    EXPECT_EQ(systemClipboard.writes().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 1000));
 }
 
 TEST_F(Paste, NothingFetchesItTheRestoreStillComes)
 {
     clipboard->pasteClip(textClip(QStringLiteral("ignored")), ClipKind::Text);
-    ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == 2; }, 4000));
+    ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 2; }, 4000));
     EXPECT_EQ(writtenTexts().last(), QStringLiteral("system clip"));
 }
 
@@ -71,37 +71,37 @@ TEST_F(Paste, ACopyMadeBeforeTheRestoreStays)
 {
     clipboard->pasteClip(textClip(QStringLiteral("pasted")), ClipKind::Text);
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    pasteboard.simulateCopyText(QStringLiteral("the user's new copy"));
-    pasteboard.simulateFetch();
+    systemClipboard.simulateCopyText(QStringLiteral("the user's new copy"));
+    systemClipboard.simulateFetch();
     spin(900);
-    EXPECT_EQ(pasteboard.writes().size(), 1);
+    EXPECT_EQ(systemClipboard.writes().size(), 1);
     EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("the user's new copy"));
 }
 
 TEST_F(Paste, PlainTextModePastesTheCharactersOfRichText)
 {
-    defaults->setBool(DefaultsKey::PastePlainText, true);
+    settings->setBool(DefaultsKey::PastePlainText, true);
     ClipDictionary rich;
-    rich.insert(PasteboardType::RTF, "{\\rtf1\\ansi {\\b bold} text}");
+    rich.insert(ClipboardType::RTF, "{\\rtf1\\ansi {\\b bold} text}");
     clipboard->pasteClip(rich, ClipKind::Text);
-    ASSERT_EQ(pasteboard.writes().size(), 1);
-    EXPECT_EQ(pasteboard.writes().first().content.types(), QStringList{PasteboardType::String});
+    ASSERT_EQ(systemClipboard.writes().size(), 1);
+    EXPECT_EQ(systemClipboard.writes().first().content.types(), QStringList{ClipboardType::String});
     EXPECT_EQ(writtenTexts().first(), QStringLiteral("bold text"));
 
     // An image is always pasted whole.
     ClipDictionary image;
-    image.insert(PasteboardType::PNG, "png");
-    image.insert(PasteboardType::String, "caption");
+    image.insert(ClipboardType::PNG, "png");
+    image.insert(ClipboardType::String, "caption");
     clipboard->pasteClip(image, ClipKind::Image);
-    EXPECT_EQ(pasteboard.writes().last().content.size(), 2);
+    EXPECT_EQ(systemClipboard.writes().last().content.size(), 2);
 
     // No text: nothing at all.
-    pasteboard.clearWrites();
+    systemClipboard.clearWrites();
     ClipDictionary picture;
-    picture.insert(PasteboardType::PNG, "png");
+    picture.insert(ClipboardType::PNG, "png");
     clipboard->pasteClip(picture, ClipKind::Text);
     spin(50);
-    EXPECT_TRUE(pasteboard.writes().isEmpty());
+    EXPECT_TRUE(systemClipboard.writes().isEmpty());
     EXPECT_EQ(keys.sent().size(), 2);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
         for (std::size_t i = 0; i < pastes.size(); ++i) {
             pastes[i]();
             spin(30);
-            EXPECT_TRUE(pasteboard.writes().isEmpty()) << "paste " << i << " excluded " << excluded;
+            EXPECT_TRUE(systemClipboard.writes().isEmpty()) << "paste " << i << " excluded " << excluded;
             EXPECT_TRUE(keys.sent().isEmpty()) << "paste " << i << " excluded " << excluded;
         }
     }
@@ -141,12 +141,12 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
 
 TEST_F(Paste, OwnWriteRuleFollowsMoveLastPastedToZero)
 {
-    defaults->setBool(DefaultsKey::MoveLastPastedToZero, true);
+    settings->setBool(DefaultsKey::MoveLastPastedToZero, true);
     clipboard->pasteClip(textClip(QStringLiteral("again")), ClipKind::Text);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")).first(), QStringLiteral("again"));
 
-    defaults->setBool(DefaultsKey::MoveLastPastedToZero, false);
+    settings->setBool(DefaultsKey::MoveLastPastedToZero, false);
     clipboard->pastePlainText(QStringLiteral("not again"));
     clipboard->toggleClipBoard();
     spin(250);
@@ -185,7 +185,7 @@ TEST_F(Paste, MenuPasteWaitsForTheMenuAndGivesUpWhenTheClipboardMoved)
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }, 1000));
 
     clipboard->pasteClipFromMenu(textClip(QStringLiteral("too late")), ClipKind::Text);
-    pasteboard.simulateCopyText(QStringLiteral("copied meanwhile"));
+    systemClipboard.simulateCopyText(QStringLiteral("copied meanwhile"));
     spin(600);
     EXPECT_EQ(keys.sent().size(), 1);
 }
@@ -193,7 +193,7 @@ TEST_F(Paste, MenuPasteWaitsForTheMenuAndGivesUpWhenTheClipboardMoved)
 TEST_F(Paste, ToggleClipBoardPastesTheNewestClipAsPlainText)
 {
     clipboard->toggleClipBoard();
-    ASSERT_EQ(pasteboard.writes().size(), 1);
+    ASSERT_EQ(systemClipboard.writes().size(), 1);
     EXPECT_EQ(writtenTexts().first(), QStringLiteral("system clip"));
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
 }
@@ -205,16 +205,16 @@ TEST_F(Paste, EmojiIsPastedOrOnlyPutOnTheClipboard)
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     spin(100);
     EXPECT_TRUE(keys.sent().isEmpty());
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 0);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 0);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 0);
+    EXPECT_EQ(settings->integerForKey(StatsKey::EmojisPastedCount), 0);
 
-    defaults->setBool(DefaultsKey::EmojiClipImmediately, true);
+    settings->setBool(DefaultsKey::EmojiClipImmediately, true);
     EXPECT_EQ(clipboard->pasteEmoji(QString::fromUtf8("\xF0\x9F\x98\x80")),
               Clipboard::EmojiPaste::Pasted);
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::EmojisPastedCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastedCharsCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::EmojisPastedCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastedCharsCount), 1);
     spin(200);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
 
@@ -227,7 +227,7 @@ TEST_F(Paste, EmojiIsPastedOrOnlyPutOnTheClipboard)
 
 TEST_F(Paste, PasteHotKeyStepsAsideForTheSyntheticKey)
 {
-    defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
+    settings->setBool(DefaultsKey::ShowCMDVVMenu, true);
     ASSERT_EQ(hotKeys.registerHotKey(HotKeyID::TessarinePasteHotKey,
                                      *KeyCombo::make(9, CarbonCommandKey), [] {}),
               HotKeyCenter::Result::Registered);
@@ -248,7 +248,7 @@ TEST_F(Paste, PasteHotKeyStepsAsideForTheSyntheticKey)
     EXPECT_EQ(shell.calls.last(), QStringLiteral("paste hot key"));
 
     // With the setting off, no hot key is touched.
-    defaults->setBool(DefaultsKey::ShowCMDVVMenu, false);
+    settings->setBool(DefaultsKey::ShowCMDVVMenu, false);
     hotKeys.clearLog();
     clipboard->sendPasteKeystroke();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 2; }));
@@ -258,7 +258,7 @@ TEST_F(Paste, PasteHotKeyStepsAsideForTheSyntheticKey)
 
 TEST_F(Paste, CopyKeystrokeStepsTheCopyHotKeyAside)
 {
-    defaults->setBool(DefaultsKey::ShowCMDCCMenu, true);
+    settings->setBool(DefaultsKey::ShowCMDCCMenu, true);
     hotKeys.registerHotKey(HotKeyID::CopyHOTKEY, *KeyCombo::make(8, CarbonCommandKey), [] {});
     hotKeys.clearLog();
     clipboard->sendCopyKeystroke();
@@ -267,7 +267,7 @@ TEST_F(Paste, CopyKeystrokeStepsTheCopyHotKeyAside)
     ASSERT_TRUE(waitFor([&] { return hotKeys.isRegistered(HotKeyID::CopyHOTKEY); }, 1000));
     EXPECT_EQ(hotKeys.log(), (QStringList{QStringLiteral("unregister CopyHOTKEY"),
                                           QStringLiteral("register CopyHOTKEY")}));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipPastesCount), 0);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 0);
 }
 
 TEST_F(Paste, WritesThatBecomeClipsAndWritesThatDoNot)
@@ -295,7 +295,7 @@ TEST_F(Paste, WritesThatBecomeClipsAndWritesThatDoNot)
 
 TEST_F(Paste, StartUpPutsTheNewestClipBackWithoutCapturingIt)
 {
-    clipboard->setPasteboardToSystemClip(true);
+    clipboard->setClipboardToSystemClip(true);
     EXPECT_EQ(writtenTexts(), QStringList{QStringLiteral("system clip")});
     spin(200);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
@@ -310,5 +310,5 @@ TEST_F(Paste, OpenInTextEditUsesAPrivateFileAndTheDefaultEditor)
     QFile file(environment.opened.at(1));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "and me");
-    EXPECT_TRUE(pasteboard.writes().isEmpty());
+    EXPECT_TRUE(systemClipboard.writes().isEmpty());
 }

@@ -23,64 +23,64 @@ protected:
 
 TEST_F(Services, SelectedTextBecomesAHistoryClip)
 {
-    PasteboardContent selection;
-    selection.setString(PasteboardType::String, QStringLiteral("read https://example.org later"));
+    ClipboardContent selection;
+    selection.setString(ClipboardType::String, QStringLiteral("read https://example.org later"));
     selection.setData(QStringLiteral("dyn.ah62d4rv4gu8y"), "dynamic");
     selection.setData(QStringLiteral("CorePasteboardFlavorType 0x4C4B5344"), "flavour");
     EXPECT_TRUE(provider->service(selection).isEmpty());
     const Clip clip = newestClip();
     EXPECT_EQ(clip.category, ClipKind::URL);
     EXPECT_EQ(clip.clipText, QStringLiteral("read https://example.org later"));
-    EXPECT_EQ(clip.clipDictionary().keys(), QStringList{PasteboardType::String});
-    EXPECT_TRUE(pasteboard.writes().isEmpty());
+    EXPECT_EQ(clip.clipDictionary().keys(), QStringList{ClipboardType::String});
+    EXPECT_TRUE(systemClipboard.writes().isEmpty());
 }
 
 TEST_F(Services, ImageSelectionKeepsNoWebForms)
 {
-    PasteboardContent selection;
-    selection.setString(PasteboardType::String, QStringLiteral("caption"));
-    selection.setData(PasteboardType::PNG, "png");
-    selection.setData(PasteboardType::HTML, "<img>");
-    selection.setData(PasteboardType::WebArchive, "archive");
+    ClipboardContent selection;
+    selection.setString(ClipboardType::String, QStringLiteral("caption"));
+    selection.setData(ClipboardType::PNG, "png");
+    selection.setData(ClipboardType::HTML, "<img>");
+    selection.setData(ClipboardType::WebArchive, "archive");
     EXPECT_TRUE(provider->service(selection).isEmpty());
     const Clip clip = newestClip();
     EXPECT_EQ(clip.category, ClipKind::Image);
     EXPECT_TRUE(clip.clipText.isEmpty());
     EXPECT_EQ(clip.clipDictionary().keys(),
-              (QStringList{PasteboardType::PNG, PasteboardType::String}));
+              (QStringList{ClipboardType::PNG, ClipboardType::String}));
 }
 
 TEST_F(Services, SelectionWithoutTextIsRefused)
 {
-    PasteboardContent selection;
-    selection.setData(PasteboardType::PNG, "png");
+    ClipboardContent selection;
+    selection.setData(ClipboardType::PNG, "png");
     EXPECT_EQ(provider->service(selection), QStringLiteral("Could not find the text for parsing."));
     EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
 }
 
 TEST_F(Services, LongTextKeeps2001Characters)
 {
-    PasteboardContent selection;
-    selection.setString(PasteboardType::String, QString(2000, u'a'));
+    ClipboardContent selection;
+    selection.setString(ClipboardType::String, QString(2000, u'a'));
     provider->service(selection);
     EXPECT_EQ(newestClip().clipText.size(), 2000);
-    selection.setString(PasteboardType::String, QString(3000, u'b'));
+    selection.setString(ClipboardType::String, QString(3000, u'b'));
     provider->service(selection);
     EXPECT_EQ(newestClip().clipText.size(), 2001);
 }
 
 TEST_F(Services, ReducedTypesKeepOnlyKnownRepresentations)
 {
-    defaults->setBool(DefaultsKey::ReduceDataTypes, true);
-    PasteboardContent selection;
-    selection.setString(PasteboardType::String, QStringLiteral("secret"));
-    selection.setData(PasteboardType::Concealed, {});
+    settings->setBool(DefaultsKey::ReduceDataTypes, true);
+    ClipboardContent selection;
+    selection.setString(ClipboardType::String, QStringLiteral("secret"));
+    selection.setData(ClipboardType::Concealed, {});
     selection.setData(QStringLiteral("application/x-private"), "p");
-    selection.setData(PasteboardType::SVG, "<svg/>");
+    selection.setData(ClipboardType::SVG, "<svg/>");
     provider->service(selection);
     // A concealed copy is kept in memory as clip 0 only; it is still clip 0.
     EXPECT_EQ(newestClip().clipDictionary().keys(),
-              (QStringList{PasteboardType::Concealed, PasteboardType::String}));
+              (QStringList{ClipboardType::Concealed, ClipboardType::String}));
 }
 
 TEST_F(Services, FileSharingNeedsAnExistingLocalFile)

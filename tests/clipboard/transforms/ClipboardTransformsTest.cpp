@@ -31,10 +31,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults =
-            std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
-        alert = std::make_unique<Alert>(&presenter, defaults.get());
-        transforms = std::make_unique<ClipboardTransforms>(host, *defaults, alert.get());
+        settings =
+            std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.plist")));
+        alert = std::make_unique<Alert>(&presenter, settings.get());
+        transforms = std::make_unique<ClipboardTransforms>(host, *settings, alert.get());
         host.board.simulateCopyText(QStringLiteral("before"));
         host.board.clearWrites();
     }
@@ -44,16 +44,16 @@ protected:
     {
         if (host.board.writes().size() != 1)
             return QStringLiteral("<%1 writes>").arg(host.board.writes().size());
-        const PasteboardContent& content = host.board.writes().front().content;
-        if (content.types() != QStringList{QString(PasteboardType::String)})
+        const ClipboardContent& content = host.board.writes().front().content;
+        if (content.types() != QStringList{QString(ClipboardType::String)})
             return QStringLiteral("<types %1>").arg(content.types().join(u','));
-        return content.string(PasteboardType::String).value_or(QStringLiteral("<not UTF-8>"));
+        return content.string(ClipboardType::String).value_or(QStringLiteral("<not UTF-8>"));
     }
 
     QTemporaryDir folder;
     FakeTransformHost host;
     FakeAlertPresenter presenter;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<ClipboardTransforms> transforms;
 };
@@ -152,13 +152,13 @@ TEST_F(ClipboardTransformsTest, NutCaseKeepsTheLetters)
 
 TEST_F(ClipboardTransformsTest, CleanAndUnwrapReplacesTheClipUnlessPastesBecomeNewest)
 {
-    defaults->setBool(DefaultsKey::MoveLastPastedToZero, false);
+    settings->setBool(DefaultsKey::MoveLastPastedToZero, false);
     transforms->cleanAndUnwrapText(QStringLiteral("a\nb"));
     EXPECT_EQ(host.adoptedChangeCount, host.board.changeCount());
     EXPECT_EQ(host.sounds, 1);
 
     host.adoptedChangeCount = -1;
-    defaults->setBool(DefaultsKey::MoveLastPastedToZero, true);
+    settings->setBool(DefaultsKey::MoveLastPastedToZero, true);
     transforms->cleanAndUnwrapText(QStringLiteral("a\nb"));
     EXPECT_EQ(host.adoptedChangeCount, -1);
 }
@@ -191,13 +191,13 @@ TEST_F(ClipboardTransformsTest, QrCodeIsOfferedAsTiffAndPngAndDecodes)
 {
     transforms->urlToQRCode(QString::fromUtf8("caf\xC3\xA9"));
     ASSERT_EQ(host.board.writes().size(), 1);
-    const PasteboardContent& content = host.board.writes().front().content;
+    const ClipboardContent& content = host.board.writes().front().content;
     EXPECT_EQ(content.types(),
-              (QStringList{QString(PasteboardType::TIFF), QString(PasteboardType::PNG)}));
+              (QStringList{QString(ClipboardType::TIFF), QString(ClipboardType::PNG)}));
     QImage tiff;
     QImage png;
-    ASSERT_TRUE(tiff.loadFromData(content.data(PasteboardType::TIFF).value_or(QByteArray())));
-    ASSERT_TRUE(png.loadFromData(content.data(PasteboardType::PNG).value_or(QByteArray())));
+    ASSERT_TRUE(tiff.loadFromData(content.data(ClipboardType::TIFF).value_or(QByteArray())));
+    ASSERT_TRUE(png.loadFromData(content.data(ClipboardType::PNG).value_or(QByteArray())));
     EXPECT_EQ(tiff.size(), png.size());
     const QString path = folder.filePath(QStringLiteral("qr.png"));
     ASSERT_TRUE(png.scaled(png.size() * 6).save(path));
@@ -221,8 +221,8 @@ TEST_F(ClipboardTransformsTest, ResizeGivesTheRequestedSizeAndRestoresTheSystemC
     source.fill(Qt::green);
     EXPECT_TRUE(transforms->resizeImage(source, QSizeF(200, 100)));
     ASSERT_TRUE(waitFor([&] { return host.board.writes().size() == 1; }, 10000));
-    const PasteboardContent& content = host.board.writes().front().content;
-    for (const QLatin1StringView type : {PasteboardType::TIFF, PasteboardType::PNG}) {
+    const ClipboardContent& content = host.board.writes().front().content;
+    for (const QLatin1StringView type : {ClipboardType::TIFF, ClipboardType::PNG}) {
         QImage written;
         ASSERT_TRUE(written.loadFromData(content.data(type).value_or(QByteArray())));
         EXPECT_EQ(written.size(), QSize(200, 100));
@@ -260,19 +260,19 @@ TEST_F(ClipboardTransformsTest, ResizeDrawsOnAWorkerAndRefusesPicturesOverTheBou
 
 TEST_F(ClipboardTransformsTest, SourceTextIsThePlainTextOrTheTextOfRtf)
 {
-    PasteboardContent clip;
-    clip.setString(PasteboardType::String, QStringLiteral("plain"));
-    clip.setData(PasteboardType::RTF, Rtf::fromPlainText(QStringLiteral("rich")));
+    ClipboardContent clip;
+    clip.setString(ClipboardType::String, QStringLiteral("plain"));
+    clip.setData(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("rich")));
     EXPECT_EQ(ClipboardTransforms::transformSourceText(clip), QStringLiteral("plain"));
 
-    PasteboardContent rtfOnly;
-    rtfOnly.setData(PasteboardType::RTF,
+    ClipboardContent rtfOnly;
+    rtfOnly.setData(ClipboardType::RTF,
                     QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0\\b Bold\\b0  "
                                       "text\\par}"));
     const QString text = ClipboardTransforms::transformSourceText(rtfOnly);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Bold text"))) << text.toStdString();
     EXPECT_FALSE(text.contains(u'\\'));
-    EXPECT_TRUE(ClipboardTransforms::transformSourceText(PasteboardContent()).isEmpty());
+    EXPECT_TRUE(ClipboardTransforms::transformSourceText(ClipboardContent()).isEmpty());
 
     // The menu's clip reaches the transform as that text; an empty one runs
     // nothing.
@@ -281,7 +281,7 @@ TEST_F(ClipboardTransformsTest, SourceTextIsThePlainTextOrTheTextOfRtf)
         << writtenText().toStdString();
     host.board.clearWrites();
     EXPECT_FALSE(
-        transforms->runTextTransform(PasteboardContent(), &ClipboardTransforms::uppercaseText));
+        transforms->runTextTransform(ClipboardContent(), &ClipboardTransforms::uppercaseText));
     EXPECT_TRUE(host.board.writes().isEmpty());
 }
 
@@ -345,7 +345,7 @@ protected:
 
 TEST_F(ShortenURLTest, WritesTheShortLinkOfASuccessfulReply)
 {
-    defaults->setString(DefaultsKey::URLShortenerAddress, server.address());
+    settings->setString(DefaultsKey::URLShortenerAddress, server.address());
     server.body = "https://sho.rt/abc\n";
     EXPECT_TRUE(shorten(QStringLiteral("https://example.org/a?b=c&d=e#frag")));
     EXPECT_EQ(writtenText(), QStringLiteral("https://sho.rt/abc"));
@@ -360,7 +360,7 @@ TEST_F(ShortenURLTest, WritesTheShortLinkOfASuccessfulReply)
 
 TEST_F(ShortenURLTest, FailuresAreShownAndWriteNothing)
 {
-    defaults->setString(DefaultsKey::URLShortenerAddress, server.address());
+    settings->setString(DefaultsKey::URLShortenerAddress, server.address());
     const struct {
         int status;
         QByteArray body;
@@ -385,7 +385,7 @@ TEST_F(ShortenURLTest, UnreachableServiceIsShown)
 {
     const QString address = server.address();
     server.server.close();
-    defaults->setString(DefaultsKey::URLShortenerAddress, address);
+    settings->setString(DefaultsKey::URLShortenerAddress, address);
     EXPECT_FALSE(shorten(QStringLiteral("https://example.org")));
     EXPECT_TRUE(host.board.writes().isEmpty());
     EXPECT_EQ(presenter.requests.size(), 1);
@@ -393,7 +393,7 @@ TEST_F(ShortenURLTest, UnreachableServiceIsShown)
 
 TEST_F(ShortenURLTest, TextThatIsNoUrlIsNotSent)
 {
-    defaults->setString(DefaultsKey::URLShortenerAddress, server.address());
+    settings->setString(DefaultsKey::URLShortenerAddress, server.address());
     transforms->shortenURL(QStringLiteral("two words"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requestLines.isEmpty());
@@ -403,7 +403,7 @@ TEST_F(ShortenURLTest, TextThatIsNoUrlIsNotSent)
 
 TEST_F(ShortenURLTest, ABadServiceAddressIsShown)
 {
-    defaults->setString(DefaultsKey::URLShortenerAddress, QStringLiteral("not a web address"));
+    settings->setString(DefaultsKey::URLShortenerAddress, QStringLiteral("not a web address"));
     EXPECT_FALSE(shorten(QStringLiteral("https://example.org")));
     EXPECT_EQ(presenter.requests.size(), 1);
 }

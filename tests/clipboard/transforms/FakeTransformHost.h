@@ -16,7 +16,7 @@ public:
         return trusted;
     }
     bool isFrontmostAppExcluded() override { return excluded; }
-    Pasteboard& pasteboard() override { return board; }
+    SystemClipboard& systemClipboard() override { return board; }
     void adoptChangeCount() override { adoptedChangeCount = board.changeCount(); }
     void playPasteSound() override { ++sounds; }
     void restoreSystemClipAfter(int milliseconds) override { restores.append(milliseconds); }
@@ -28,5 +28,5 @@ public:
     qint64 adoptedChangeCount = -1;
     int sounds = 0;
     QList<int> restores;
-    FakePasteboard board;
+    FakeSystemClipboard board;
 };

@@ -62,7 +62,7 @@ TEST_F(ClipManagerActionsTest, TheBadgeSwitchIsKeptInToggleStatus)
     const auto first = openContent();
     first->actions->toggleClipInfo();
     EXPECT_TRUE(first->state->toggle);
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::ToggleStatus));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::ToggleStatus));
     const auto second = openContent();
     EXPECT_TRUE(second->state->toggle);
 }
@@ -82,7 +82,7 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     EXPECT_FALSE(content->state->showSelecClip);
 
     // Its set gone: no set; the badge switch is still restored.
-    defaults->setBool(DefaultsKey::ToggleStatus, true);
+    settings->setBool(DefaultsKey::ToggleStatus, true);
     auto orphan = makeContent();
     orphan->state->selecClipFlag = true;
     orphan->state->showClipsetName = QStringLiteral("Gone");
@@ -159,7 +159,7 @@ TEST_F(ClipManagerActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightM
         {"History", false, true, QColor(Qt::transparent)},
     };
     for (const Case& c : cases) {
-        defaults->setBool(DefaultsKey::ClipsetColorize, c.colourize);
+        settings->setBool(DefaultsKey::ClipsetColorize, c.colourize);
         appearance.setDarkMode(c.dark);
         content->actions->changeSelectedClipset(
             setNamedInWindow(*content, QString::fromUtf8(c.set)));

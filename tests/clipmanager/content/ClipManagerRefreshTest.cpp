@@ -81,7 +81,7 @@ TEST_F(ClipManagerRefreshTest, ACaptureIntoASortedUserSetStillGoesOnTop)
     addSet(QStringLiteral("Work"), 0);
     addText(QStringLiteral("Work"), QStringLiteral("aaa"), 1);
     addText(QStringLiteral("Work"), QStringLiteral("bbb"), 2);
-    defaults->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
+    settings->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
     store->addClipToClipset(copyOf(QStringLiteral("zzz"), QStringLiteral("Work")));

@@ -212,10 +212,10 @@ TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNot
 TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTexts)
 {
     const ClipDictionary captured{
-        {QString(PasteboardType::String), QByteArray("old text")},
-        {QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi old text}")},
-        {QString(PasteboardType::HTML), QByteArray("<b>old text</b>")},
-        {QString(PasteboardType::WebArchive), QByteArray("archive")},
+        {QString(ClipboardType::String), QByteArray("old text")},
+        {QString(ClipboardType::RTF), QByteArray("{\\rtf1\\ansi old text}")},
+        {QString(ClipboardType::HTML), QByteArray("<b>old text</b>")},
+        {QString(ClipboardType::WebArchive), QByteArray("archive")},
         {QStringLiteral("com.example.private"), QByteArray("kept")}};
     const Clip clip = addClip(QStringLiteral("History"), captured, 1);
     Window window = open();
@@ -223,13 +223,13 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
     ASSERT_TRUE(window.detail->saveClipText());
 
     const ClipDictionary stored = store->clip(clip.id())->clipDictionary();
-    EXPECT_EQ(stored.value(QString(PasteboardType::String)), QByteArray("new text"));
+    EXPECT_EQ(stored.value(QString(ClipboardType::String)), QByteArray("new text"));
     const std::optional<AttributedText> rtf =
-        AttributedText::fromRtf(stored.value(QString(PasteboardType::RTF)));
+        AttributedText::fromRtf(stored.value(QString(ClipboardType::RTF)));
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string().trimmed(), QStringLiteral("new text"));
-    EXPECT_FALSE(stored.contains(QString(PasteboardType::HTML)));
-    EXPECT_FALSE(stored.contains(QString(PasteboardType::WebArchive)));
+    EXPECT_FALSE(stored.contains(QString(ClipboardType::HTML)));
+    EXPECT_FALSE(stored.contains(QString(ClipboardType::WebArchive)));
     EXPECT_EQ(stored.value(QStringLiteral("com.example.private")), QByteArray("kept"));
     EXPECT_EQ(store->clip(clip.id())->clipText, QStringLiteral("new text"));
 }
@@ -237,13 +237,13 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
 TEST_F(ClipDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
 {
     const Clip clip = addClip(QStringLiteral("History"),
-                                 ClipDictionary{{QString(PasteboardType::HTML), "<p>old</p>"}}, 1);
+                                 ClipDictionary{{QString(ClipboardType::HTML), "<p>old</p>"}}, 1);
     Window window = open();
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("fresh")), true};
     ASSERT_TRUE(window.detail->saveClipText());
     const ClipDictionary stored = store->clip(clip.id())->clipDictionary();
-    EXPECT_EQ(stored.keys(), QStringList{QString(PasteboardType::String)});
-    EXPECT_EQ(stored.value(QString(PasteboardType::String)), QByteArray("fresh"));
+    EXPECT_EQ(stored.keys(), QStringList{QString(ClipboardType::String)});
+    EXPECT_EQ(stored.value(QString(ClipboardType::String)), QByteArray("fresh"));
 }
 
 TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
@@ -252,12 +252,12 @@ TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
         ClipDictionary dictionary;
         const char* kind;
     } clips[] = {
-        {{{QString(PasteboardType::PNG), QByteArray("\x89PNG not really")}}, "Image"},
-        {{{QString(PasteboardType::String), QByteArray("/tmp/a.pdf")},
-          {QString(PasteboardType::FileURL), QByteArray("file:///tmp/a.pdf")}},
+        {{{QString(ClipboardType::PNG), QByteArray("\x89PNG not really")}}, "Image"},
+        {{{QString(ClipboardType::String), QByteArray("/tmp/a.pdf")},
+          {QString(ClipboardType::FileURL), QByteArray("file:///tmp/a.pdf")}},
          "Pdf"},
-        {{{QString(PasteboardType::String), QByteArray("/tmp/notes")},
-          {QString(PasteboardType::FileURL), QByteArray("file:///tmp/notes")}},
+        {{{QString(ClipboardType::String), QByteArray("/tmp/notes")},
+          {QString(ClipboardType::FileURL), QByteArray("file:///tmp/notes")}},
          "Text"},
     };
     int minute = 1;
@@ -298,7 +298,7 @@ protected:
     // fixed instant), listed by position.
     Window openSet(const QList<qint64>& orderMs, const QString& setName = QStringLiteral("Work"))
     {
-        defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+        settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
         m_set = setName;
         addSet(setName, int(m_minute++));
         clipIds.clear();
@@ -395,14 +395,14 @@ TEST_F(PositionTest, AfterASortChangeTheMoveStartsFromTheSelectedClipsNewPlace)
 {
     // Position order a, b (a's order date is the later); date order b, a.
     Window window = openSet({50000, 40000});
-    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
+    settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
     notifications.post(QString(NotificationName::UpdateGUI),
                        QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(shown(window), (QStringList{"b", "a"}));
     selectTitle(window, QStringLiteral("b"));
     ASSERT_EQ(window.state().clipId, QStringLiteral("0"));
 
-    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+    settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
     notifications.post(QString(NotificationName::UpdateGUI),
                        QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(shown(window), (QStringList{"a", "b"}));
@@ -477,7 +477,7 @@ TEST_F(ClipDetailActionsTest, AnImageClipTakesNoVariable)
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
     addClip(QStringLiteral("History"),
-            ClipDictionary{{QString(PasteboardType::PNG), pngData(picture)}}, 1,
+            ClipDictionary{{QString(ClipboardType::PNG), pngData(picture)}}, 1,
             QStringLiteral("Image"));
     Window window = open();
     EXPECT_FALSE(window.detail->sendVariable(QStringLiteral("Month")));

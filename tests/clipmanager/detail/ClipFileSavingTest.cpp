@@ -29,8 +29,8 @@ protected:
         ManagerClip clip = ManagerClip::sampleClip();
         clip.category = QStringLiteral("Text");
         clip.clipDict =
-            ClipDictionary{{QString(PasteboardType::String), QByteArray("plain words")},
-                           {QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi rich words}")}};
+            ClipDictionary{{QString(ClipboardType::String), QByteArray("plain words")},
+                           {QString(ClipboardType::RTF), QByteArray("{\\rtf1\\ansi rich words}")}};
         clip.clipAttr = AttributedText::plain(QStringLiteral("plain words"));
         return clip;
     }
@@ -41,8 +41,8 @@ protected:
         const QByteArray png = pngData(picture);
         ManagerClip clip = ManagerClip::sampleClip();
         clip.category = QStringLiteral("Image");
-        clip.clipDict = ClipDictionary{{QString(PasteboardType::PNG), png}};
-        clip.mainImage = ClipPicture::read(png, QString(PasteboardType::PNG));
+        clip.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
+        clip.mainImage = ClipPicture::read(png, QString(ClipboardType::PNG));
         return clip;
     }
     QString path(const QString& name) const { return folder.filePath(name); }
@@ -61,12 +61,12 @@ TEST_F(ClipFileSavingTest, EachExtensionWritesWhatItNames)
     const PropertyList::ReadResult plist = PropertyList::readDictionaryFile(path("a.plist"));
     ASSERT_TRUE(plist.ok()) << plist.error.toStdString();
     const QVariantMap map = plist.value.toMap();
-    EXPECT_EQ(map.value(QString(PasteboardType::String)).toByteArray(), "plain words");
-    EXPECT_EQ(map.value(QString(PasteboardType::RTF)).toByteArray(), "{\\rtf1\\ansi rich words}");
+    EXPECT_EQ(map.value(QString(ClipboardType::String)).toByteArray(), "plain words");
+    EXPECT_EQ(map.value(QString(ClipboardType::RTF)).toByteArray(), "{\\rtf1\\ansi rich words}");
 
     // A text clip without RTF gets its text as RTF.
     ManagerClip plain = clip;
-    plain.clipDict->remove(QString(PasteboardType::RTF));
+    plain.clipDict->remove(QString(ClipboardType::RTF));
     ASSERT_EQ(ClipFileSaving::writeClipFile(plain, path("b.rtf")), QString());
     const std::optional<AttributedText> read = AttributedText::fromRtf(readAll(path("b.rtf")));
     ASSERT_TRUE(read);

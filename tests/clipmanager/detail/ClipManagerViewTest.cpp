@@ -71,7 +71,7 @@ TEST_F(ClipManagerViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSele
 
 TEST_F(ClipManagerViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
 {
-    addClip(QStringLiteral("History"), ClipDictionary{{QString(PasteboardType::PNG), png(30, 20)}},
+    addClip(QStringLiteral("History"), ClipDictionary{{QString(ClipboardType::PNG), png(30, 20)}},
             1, QStringLiteral("Image"));
     addText(QStringLiteral("History"), QStringLiteral("text"), 2);
     const auto view = openView();
@@ -83,7 +83,7 @@ TEST_F(ClipManagerViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
     toggle->click();
     EXPECT_TRUE(badge->isVisible());
     EXPECT_EQ(toggle->property("imageName").toString(), QStringLiteral("bottom_sidebar_open"));
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::ToggleStatus));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::ToggleStatus));
     EXPECT_FALSE(badge->isImageVariant());
     EXPECT_EQ(badge->lines().size(), 1);
 

@@ -72,9 +72,9 @@ void addTextClip(ClipStore& store, const QString& text, int age,
                  const QByteArray& rtf = QByteArray())
 {
     ClipData record;
-    ClipDictionary dictionary{{QString(PasteboardType::String), text.toUtf8()}};
+    ClipDictionary dictionary{{QString(ClipboardType::String), text.toUtf8()}};
     if (!rtf.isEmpty())
-        dictionary.insert(QString(PasteboardType::RTF), rtf);
+        dictionary.insert(QString(ClipboardType::RTF), rtf);
     record.clipDict = dictionary;
     record.date = QDateTime::currentDateTime().addSecs(-age);
     record.type = ClipSetName::History;
@@ -226,7 +226,7 @@ TEST_F(DetailPaneAcceptance, AnEditedGtkCopyIsPastedWithItsNewTextAndKeepsItAfte
             },
             10000));
     }
-    ASSERT_TRUE(historyClips().first().types.contains(QString(PasteboardType::HTML)))
+    ASSERT_TRUE(historyClips().first().types.contains(QString(ClipboardType::HTML)))
         << historyClips().first().types.join(u' ').toStdString();
 
     ASSERT_NO_FATAL_FAILURE(openClipManager());
@@ -239,7 +239,7 @@ TEST_F(DetailPaneAcceptance, AnEditedGtkCopyIsPastedWithItsNewTextAndKeepsItAfte
     ASSERT_TRUE(waitFor([&] { return historyClips().first().clipText == edited; }, 10000))
         << historyClips().first().clipText.toStdString();
     // The HTML with the old text is gone.
-    EXPECT_FALSE(historyClips().first().types.contains(QString(PasteboardType::HTML)));
+    EXPECT_FALSE(historyClips().first().types.contains(QString(ClipboardType::HTML)));
     closeClipManager();
 
     EXPECT_EQ(pasteFromTrayMenu(QStringLiteral("my edit"), edited), edited);

@@ -78,11 +78,11 @@ TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
 {
     addSet(QStringLiteral("Work"), 0);
     const Clip picture =
-        addClip(QStringLiteral("Work"), ClipDictionary{{QString(PasteboardType::PNG), png()}}, 1,
+        addClip(QStringLiteral("Work"), ClipDictionary{{QString(ClipboardType::PNG), png()}}, 1,
                 QStringLiteral("Image"));
     const Clip text = addText(QStringLiteral("Work"), QStringLiteral("words"), 2);
     addText(QStringLiteral("History"), QStringLiteral("history"), 3);
-    defaults->setBool(QString(DefaultsKey::TriggerClip), false);
+    settings->setBool(QString(DefaultsKey::TriggerClip), false);
     const auto view = openView();
     ClipDetailForm* form = view->detailColumn()->form();
 
@@ -109,8 +109,8 @@ TEST_F(DetailPaneTest, RowsFollowTheSetTheKindAndTheSettings)
     EXPECT_FALSE(form->variablesRow()->isVisible());
     EXPECT_EQ(view->detailColumn()->currentViewer(), view->detailColumn()->preview());
 
-    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
-    defaults->setBool(QString(DefaultsKey::TriggerClip), true);
+    settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+    settings->setBool(QString(DefaultsKey::TriggerClip), true);
     view->actions().loadTriggerState();
     view->state().notify();
     EXPECT_TRUE(form->positionRow()->isVisible());
@@ -135,12 +135,12 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
     // In position order the older clip is on top.
     store->updateDragSortOrder(older.id(), at(10));
     store->updateDragSortOrder(newer.id(), at(5));
-    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
+    settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
     const auto view = openView();
     selectSet(*view, QStringLiteral("Pair"));
     ASSERT_EQ(view->state().selectedClip->storeId, newer.id());
 
-    defaults->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
+    settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
     notifications.post(QString(NotificationName::UpdateGUI),
                        QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"older", "newer"}));
@@ -171,7 +171,7 @@ TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
         {"URL", textDictionary("https://example.org"), "ClipTextEditor"},
         {"Pdf", textDictionary("no file"), "PdfPageView"},
         {"CSV", textDictionary("not a url"), "CSVFileNotFound"},
-        {"Image", {{QString(PasteboardType::PNG), png()}}, "ClipDetailPreview"},
+        {"Image", {{QString(ClipboardType::PNG), png()}}, "ClipDetailPreview"},
     };
     int minute = 1;
     for (const auto& entry : cases)
@@ -197,7 +197,7 @@ TEST_F(DetailPaneTest, SwitchesSaveAtEveryClickAndFieldsWhenEditingEnds)
 {
     addSet(QStringLiteral("Work"), 0);
     const Clip clip = addText(QStringLiteral("Work"), QStringLiteral("body"), 1);
-    defaults->setBool(QString(DefaultsKey::TriggerClip), true);
+    settings->setBool(QString(DefaultsKey::TriggerClip), true);
     const auto view = openView();
     selectSet(*view, QStringLiteral("Work"));
     view->actions().loadTriggerState();
@@ -354,7 +354,7 @@ TEST_F(DetailPaneTest, SaveAsFileWritesTheTextAsEdited)
 TEST_F(DetailPaneTest, AnImageClipWithoutItsPictureShowsTheShotPlaceholder)
 {
     addClip(QStringLiteral("History"),
-            ClipDictionary{{QString(PasteboardType::PNG), QByteArray("not a picture")}}, 1,
+            ClipDictionary{{QString(ClipboardType::PNG), QByteArray("not a picture")}}, 1,
             QStringLiteral("Image"));
     const auto view = openView();
     ASSERT_TRUE(view->state().selectedClip);

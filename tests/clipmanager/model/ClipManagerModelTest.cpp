@@ -22,7 +22,7 @@ protected:
     std::unique_ptr<ClipManagerModel> makeContainer()
     {
         return std::make_unique<ClipManagerModel>(
-            ClipManagerModel::Services{*store, *defaults, notifications, {}});
+            ClipManagerModel::Services{*store, *settings, notifications, {}});
     }
 
     static QStringList numbers(int from, int to)
@@ -220,9 +220,9 @@ TEST_F(ClipManagerModelTest, ClipsFollowSortMenuHistoryStaysNewestFirst)
     };
     for (const Case& c : cases) {
         if (c.sortMenu)
-            defaults->setString(DefaultsKey::SortMenu, *c.sortMenu);
+            settings->setString(DefaultsKey::SortMenu, *c.sortMenu);
         else
-            defaults->removeObject(DefaultsKey::SortMenu);
+            settings->removeObject(DefaultsKey::SortMenu);
         const auto container = makeContainer();
         const int work = container->indexOfName(QStringLiteral("Work"));
         ASSERT_TRUE(container->ensureLoaded(work));
@@ -241,7 +241,7 @@ TEST_F(ClipManagerModelTest, OnlyTheNewPageIsSortedWhenOneIsAdded)
     for (int n = 0; n < 150; ++n)
         addText(QStringLiteral("Work"), QStringLiteral("t%1").arg(149 - n, 3, 10, QLatin1Char('0')),
                 n);
-    defaults->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
+    settings->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
     const auto container = makeContainer();
     const int work = container->indexOfName(QStringLiteral("Work"));
     container->ensureLoaded(work);
@@ -274,10 +274,10 @@ TEST_F(ClipManagerModelTest, AnArchiveThatDoesNotDecodeIsPassedOverWithOneLine)
 TEST_F(ClipManagerModelTest, ConcealedClipsShowTheirContentWhileShowPasswordClipIsOn)
 {
     ClipDictionary concealed = textDictionary(QStringLiteral("hunter2"));
-    concealed.insert(QString(PasteboardType::Concealed), QByteArray());
+    concealed.insert(QString(ClipboardType::Concealed), QByteArray());
     addClip(QStringLiteral("History"), concealed, 1);
     for (bool show : {false, true}) {
-        defaults->setBool(DefaultsKey::ShowPasswordClip, show);
+        settings->setBool(DefaultsKey::ShowPasswordClip, show);
         const auto container = makeContainer();
         const ManagerClip& clip = container->at(0).clipList.first();
         const QString expected =
@@ -321,7 +321,7 @@ TEST_F(ClipManagerModelTest, ThumbnailsArriveAfterTheRecords)
     QImage image(80, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
     const QByteArray png = pngData(image);
-    addClip(QStringLiteral("History"), ClipDictionary{{QString(PasteboardType::PNG), png}}, 1,
+    addClip(QStringLiteral("History"), ClipDictionary{{QString(ClipboardType::PNG), png}}, 1,
             QStringLiteral("Image"));
     const auto container = makeContainer();
     const ManagerClip& clip = container->at(0).clipList.first();

@@ -15,10 +15,10 @@
 
 namespace {
 
-const QString kPNG(PasteboardType::PNG);
-const QString kURL(PasteboardType::URL);
-const QString kString(PasteboardType::String);
-const QString kFileURL(PasteboardType::FileURL);
+const QString kPNG(ClipboardType::PNG);
+const QString kURL(ClipboardType::URL);
+const QString kString(ClipboardType::String);
+const QString kFileURL(ClipboardType::FileURL);
 
 QByteArray png(int width, int height)
 {

@@ -99,7 +99,7 @@ TEST_F(ClipDropMoveTest, OnlyTheWindowsOwnDragOfAClipOfTheSelectedSetIsTaken)
 
 TEST_F(ClipDropMoveTest, AFullTargetLosesItsOwnOldestStoredClip)
 {
-    defaults->setInteger(QString(DefaultsKey::ClipsLimit), 2);
+    settings->setInteger(QString(DefaultsKey::ClipsLimit), 2);
     addSet(QStringLiteral("Work"), 1);
     addText(QStringLiteral("History"), QStringLiteral("old"), 1); // same content elsewhere
     addText(QStringLiteral("Work"), QStringLiteral("old"), 2);

@@ -27,9 +27,9 @@ TEST_F(ClipListCommandsTest, ANewClipHoldsItsTitleAsRtfAndTextOnTopOfTheSelected
         ClipArchive::unarchive(stored.dataDictionary()).dictionary;
     ASSERT_TRUE(data);
     EXPECT_EQ(data->keys().size(), 2);
-    EXPECT_EQ(data->value(QString(PasteboardType::String)), QByteArray("New Clip"));
+    EXPECT_EQ(data->value(QString(ClipboardType::String)), QByteArray("New Clip"));
     const std::optional<AttributedText> rtf =
-        AttributedText::fromRtf(data->value(QString(PasteboardType::RTF)));
+        AttributedText::fromRtf(data->value(QString(ClipboardType::RTF)));
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string(), QStringLiteral("New Clip"));
     // "Clip0": the window selects the set's first clip, the new one.
@@ -54,7 +54,7 @@ TEST_F(ClipListCommandsTest, WithoutASetOrATitleNothingIsStoredAndTheUserIsTold)
 
 TEST_F(ClipListCommandsTest, AFullSetMakesRoomByItsOwnOldestStoredClip)
 {
-    defaults->setInteger(QString(DefaultsKey::ClipsLimit), 3);
+    settings->setInteger(QString(DefaultsKey::ClipsLimit), 3);
     addSet(QStringLiteral("Work"), 1);
     // The same content in History must stay.
     addText(QStringLiteral("History"), QStringLiteral("oldest"), 1);
@@ -155,11 +155,11 @@ TEST_F(ClipListCommandsTest, SelectClipTakesOnlyAPlaceAmongTheLoadedClips)
 
 TEST_F(ClipListCommandsTest, AMissingSortOrderIsWrittenAsAlphabetical)
 {
-    defaults->removeObject(QString(DefaultsKey::SortMenu));
-    EXPECT_EQ(ClipListCommands::currentSortOrder(*defaults), QStringLiteral("SortAlphabetically"));
-    EXPECT_TRUE(defaults->contains(QString(DefaultsKey::SortMenu)));
-    defaults->setString(QString(DefaultsKey::SortMenu), QStringLiteral("SortByPosition"));
-    EXPECT_EQ(ClipListCommands::currentSortOrder(*defaults), QStringLiteral("SortByPosition"));
+    settings->removeObject(QString(DefaultsKey::SortMenu));
+    EXPECT_EQ(ClipListCommands::currentSortOrder(*settings), QStringLiteral("SortAlphabetically"));
+    EXPECT_TRUE(settings->contains(QString(DefaultsKey::SortMenu)));
+    settings->setString(QString(DefaultsKey::SortMenu), QStringLiteral("SortByPosition"));
+    EXPECT_EQ(ClipListCommands::currentSortOrder(*settings), QStringLiteral("SortByPosition"));
 }
 
 } // namespace

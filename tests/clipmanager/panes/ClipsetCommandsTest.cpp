@@ -40,7 +40,7 @@ TEST_F(ClipsetCommandsTest, ANewSetIsListedLastSelectedAndInEditWithItsDefaultNa
 
 TEST_F(ClipsetCommandsTest, ACreationTheStoreRefusesChangesNothing)
 {
-    defaults->setInteger(QString(DefaultsKey::ClipSetLimit), 2);
+    settings->setInteger(QString(DefaultsKey::ClipSetLimit), 2);
     open();
     int stats = 0;
     notifications.addObserver(QString(NotificationName::UpdateStatsGUI), &watcher,
@@ -170,7 +170,7 @@ TEST_F(ClipsetCommandsTest, TickingTheBoxWithNoDeletesNothingButAsksNoMore)
     alerts.queueAnswer(1, true);
     sets->deleteClipset();
     EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Work")));
-    EXPECT_TRUE(defaults->boolForKey(QString(DefaultsKey::DelClipSet)));
+    EXPECT_TRUE(settings->boolForKey(QString(DefaultsKey::DelClipSet)));
     sets->deleteClipset();
     EXPECT_EQ(alerts.requests.size(), 1);
     EXPECT_FALSE(storedSetNames().contains(QStringLiteral("Work")));
@@ -195,7 +195,7 @@ TEST_F(ClipsetCommandsTest, AfterADeleteTheSetAboveIsSelected)
         SCOPED_TRACE(c.deleted);
         for (const QString& name : c.userSets)
             addSet(name, minute++);
-        defaults->setBool(QString(DefaultsKey::DelClipSet), true);
+        settings->setBool(QString(DefaultsKey::DelClipSet), true);
         open();
         int stats = 0;
         notifications.addObserver(QString(NotificationName::UpdateStatsGUI), &watcher,
@@ -217,7 +217,7 @@ TEST_F(ClipsetCommandsTest, HistoryAndFavoritesAreEmptiedNotRemoved)
 {
     addText(QStringLiteral("History"), QStringLiteral("h"), 1);
     addText(QStringLiteral("Favorites"), QStringLiteral("f"), 2);
-    defaults->setBool(QString(DefaultsKey::DelClipSet), true);
+    settings->setBool(QString(DefaultsKey::DelClipSet), true);
     open();
     for (const char* name : {"History", "Favorites"}) {
         select(QString::fromUtf8(name));
@@ -232,7 +232,7 @@ TEST_F(ClipsetCommandsTest, DeletingARowDeletesThatRowsSetNotTheSelectedOne)
 {
     addSet(QStringLiteral("Work"), 1);
     addSet(QStringLiteral("Play"), 2);
-    defaults->setBool(QString(DefaultsKey::DelClipSet), true);
+    settings->setBool(QString(DefaultsKey::DelClipSet), true);
     open();
     select(QStringLiteral("Work"));
     sets->deleteClipsetAt(indexOf(QStringLiteral("Play")));
@@ -245,7 +245,7 @@ TEST_F(ClipsetCommandsTest, DeletingARowDeletesThatRowsSetNotTheSelectedOne)
 TEST_F(ClipsetCommandsTest, TheFourWordsRunTheirCommandsAndOthersAreIgnored)
 {
     addSet(QStringLiteral("Work"), 1);
-    defaults->setBool(QString(DefaultsKey::DelClipSet), true);
+    settings->setBool(QString(DefaultsKey::DelClipSet), true);
     open();
     int exports = 0;
     sets->exportSelected = [&exports] { ++exports; };

@@ -169,7 +169,7 @@ TEST_F(PanesWidgetsTest, TheSearchFieldsHideRowsLiterally)
 TEST_F(PanesWidgetsTest, TheSortButtonIsNotForHistoryAndItsMenuShowsTheOrder)
 {
     addSet(QStringLiteral("Work"), 1);
-    defaults->removeObject(QString(DefaultsKey::SortMenu));
+    settings->removeObject(QString(DefaultsKey::SortMenu));
     const auto view = openView();
     EXPECT_FALSE(view->clipColumn()->sortButton()->isVisible());
     view->actions().changeSelectedClipset(
@@ -178,12 +178,12 @@ TEST_F(PanesWidgetsTest, TheSortButtonIsNotForHistoryAndItsMenuShowsTheOrder)
     std::unique_ptr<QMenu> menu(view->clipColumn()->makeSortMenu(nullptr));
     EXPECT_EQ(menuTexts(menu.get()), (QStringList{"Sort Clips Within Clip Set",
                                                   "Alphabetical (default)", "Date", "Position"}));
-    EXPECT_EQ(defaults->stringForKey(QString(DefaultsKey::SortMenu)),
+    EXPECT_EQ(settings->stringForKey(QString(DefaultsKey::SortMenu)),
               QStringLiteral("SortAlphabetically"));
     EXPECT_TRUE(menu->actions().at(2)->isChecked());
     EXPECT_FALSE(menu->actions().at(3)->isChecked());
     menu->actions().at(4)->trigger();
-    EXPECT_EQ(defaults->stringForKey(QString(DefaultsKey::SortMenu)),
+    EXPECT_EQ(settings->stringForKey(QString(DefaultsKey::SortMenu)),
               QStringLiteral("SortByPosition"));
 }
 

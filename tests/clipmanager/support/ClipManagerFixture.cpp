@@ -27,7 +27,7 @@ HeadlessContent::HeadlessContent(const ClipManagerServices& services,
     : notifications(notifications)
 {
     state = std::make_unique<ClipManagerState>(new ClipManagerModel(ClipManagerModel::Services{
-        services.store, services.defaults, services.notifications, services.isWebBrowser}));
+        services.store, services.settings, services.notifications, services.isWebBrowser}));
     actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
     notifications.addObserver(QString(NotificationName::UpdateGUI), state.get(),
@@ -59,7 +59,7 @@ void ClipManagerFixture::SetUp()
     storeFolder = folder.filePath(QStringLiteral("Store"));
     openStore();
     services = std::unique_ptr<ClipManagerServices>(
-        new ClipManagerServices{*defaults, notifications, *store, *alert});
+        new ClipManagerServices{*settings, notifications, *store, *alert});
     services->appearance = &appearance;
     services->workspace = &workspace;
     services->copyTextAfterDelay = [this](const QString& text) { calls << "copy " + text; };
@@ -132,7 +132,7 @@ Clip ClipManagerFixture::addClip(const QString& setName,
     clip.appName = QStringLiteral("org.gnome.TextEditor");
     if (dictionary) {
         clip.hashKey = ClipHash::clipboardHash(*dictionary);
-        clip.clipText = QString::fromUtf8(dictionary->value(QString(PasteboardType::String)));
+        clip.clipText = QString::fromUtf8(dictionary->value(QString(ClipboardType::String)));
     }
     QString error;
     const QByteArray archive = dictionary ? ClipArchive::archive(*dictionary) : QByteArray();

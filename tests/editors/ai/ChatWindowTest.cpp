@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
         server.serve(QStringLiteral("/chat"), {200, "text/html", kChatPage, {}, 0, false, false});
     }
 
@@ -60,14 +60,14 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     LoopbackHttpServer server;
 };
 
 TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 {
-    defaults->setString(DefaultsKey::AIChatPageAddress, server.url("/chat").toString());
-    AiChatWindow window(*defaults, folder.filePath(QStringLiteral("profile")));
+    settings->setString(DefaultsKey::AIChatPageAddress, server.url("/chat").toString());
+    AiChatWindow window(*settings, folder.filePath(QStringLiteral("profile")));
     bool loaded = false;
     QObject::connect(window.webview(), &QWebEngineView::loadFinished, &window,
                      [&](bool ok) { loaded = ok; });
@@ -113,7 +113,7 @@ TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
 
 TEST_F(ChatWindowTest, TheEditingChordsAndNoOthersAreTaken)
 {
-    AiChatWindow window(*defaults, QString());
+    AiChatWindow window(*settings, QString());
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -138,8 +138,8 @@ TEST_F(ChatWindowTest, WithoutAWebAddressTheWindowOpensWithoutAPage)
 {
     for (const QString& address : {QString(), QStringLiteral("ftp://example.org/chat"),
                                    QStringLiteral("file:///etc/passwd")}) {
-        defaults->setString(DefaultsKey::AIChatPageAddress, address);
-        AiChatWindow window(*defaults, QString());
+        settings->setString(DefaultsKey::AIChatPageAddress, address);
+        AiChatWindow window(*settings, QString());
         QString problem;
         EXPECT_TRUE(window.pageAddress(&problem).isEmpty()) << address.toStdString();
         window.showWindow();
@@ -157,7 +157,7 @@ TEST_F(ChatWindowTest, WithoutAWebAddressTheWindowOpensWithoutAPage)
 // before, instead of in the middle of the screen.
 TEST_F(ChatWindowTest, APlacedWindowShowsWhereItWasPlaced)
 {
-    AiChatWindow window(*defaults, QString());
+    AiChatWindow window(*settings, QString());
     const QRect frame(40, 50, 620, 430);
     window.placeAt(frame);
     window.showWindow();

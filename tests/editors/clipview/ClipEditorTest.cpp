@@ -18,11 +18,11 @@
 
 namespace {
 
-const QString kRtf = QString(PasteboardType::RTF);
-const QString kString = QString(PasteboardType::String);
-const QString kHtml = QString(PasteboardType::HTML);
-const QString kRtfd = QString(PasteboardType::RTFD);
-const QString kPng = QString(PasteboardType::PNG);
+const QString kRtf = QString(ClipboardType::RTF);
+const QString kString = QString(ClipboardType::String);
+const QString kHtml = QString(ClipboardType::HTML);
+const QString kRtfd = QString(ClipboardType::RTFD);
+const QString kPng = QString(ClipboardType::PNG);
 // Bold red first word, plain after it.
 const QByteArray kBoldRtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}"
                             "{\\colortbl;\\red200\\green0\\blue0;}"
@@ -56,7 +56,7 @@ TEST(ClipTextWriteBack, ReplacesEveryFormOfTheTextAndKeepsTheRest)
     dictionary.insert(kRtfd, "rtfd of the old words");
     dictionary.insert(QStringLiteral("NSStringPboardType"), "Old words");
     dictionary.insert(QStringLiteral("public.utf16-plain-text"), QByteArray("O\0l\0d\0", 6));
-    dictionary.insert(QString(PasteboardType::LegacyHTML), "<i>Old</i>");
+    dictionary.insert(QString(ClipboardType::LegacyHTML), "<i>Old</i>");
     dictionary.insert(kPng, "png bytes");
     dictionary.insert(QStringLiteral("com.example.private"), "kept");
 
@@ -75,7 +75,7 @@ TEST(ClipTextWriteBack, ReplacesEveryFormOfTheTextAndKeepsTheRest)
     // The other forms of the old text are gone; pictures and the rest stay.
     EXPECT_FALSE(edited->contains(kHtml));
     EXPECT_FALSE(edited->contains(kRtfd));
-    EXPECT_FALSE(edited->contains(QString(PasteboardType::LegacyHTML)));
+    EXPECT_FALSE(edited->contains(QString(ClipboardType::LegacyHTML)));
     EXPECT_EQ(edited->value(kPng), QByteArray("png bytes"));
     EXPECT_EQ(edited->value(QStringLiteral("com.example.private")), QByteArray("kept"));
     // All of the new text takes the first old character's formatting.

@@ -41,8 +41,8 @@ QByteArray pdfBytes()
     return bytes;
 }
 
-const QString kRtf = QString(PasteboardType::RTF);
-const QString kString = QString(PasteboardType::String);
+const QString kRtf = QString(ClipboardType::RTF);
+const QString kString = QString(ClipboardType::String);
 
 ClipDictionary entries(std::initializer_list<std::pair<QLatin1StringView, QByteArray>> list)
 {
@@ -94,80 +94,80 @@ TEST(ClipView, DecodesTheFirstTypeInItsOrder)
     const QByteArray png = encoded(picture(40, 30), "PNG");
     const std::vector<DecodeCase> cases = {
         {"RTF before plain text",
-         entries({{PasteboardType::RTF, "{\\rtf1\\ansi rich}"}, {PasteboardType::String, "plain"}}),
+         entries({{ClipboardType::RTF, "{\\rtf1\\ansi rich}"}, {ClipboardType::String, "plain"}}),
          ClipView::Text,
          QStringLiteral("rich"),
          true,
          {}},
         {"RTFD before plain text",
-         entries({{PasteboardType::RTFD, "not rtfd"}, {PasteboardType::String, "plain"}}),
+         entries({{ClipboardType::RTFD, "not rtfd"}, {ClipboardType::String, "plain"}}),
          ClipView::Image,
          QString(),
          false,
          {}},
         {"501 characters stay whole",
-         entries({{PasteboardType::String, repeated(QStringLiteral("b"), 501).toUtf8()}}),
+         entries({{ClipboardType::String, repeated(QStringLiteral("b"), 501).toUtf8()}}),
          ClipView::Text,
          repeated(QStringLiteral("b"), 501),
          true,
          {}},
         {"502 keep 501",
-         entries({{PasteboardType::String, repeated(QStringLiteral("b"), 502).toUtf8()}}),
+         entries({{ClipboardType::String, repeated(QStringLiteral("b"), 502).toUtf8()}}),
          ClipView::Text,
          repeated(QStringLiteral("b"), 501),
          true,
          {}},
         {"characters are what the user sees",
-         entries({{PasteboardType::String, repeated(accented, 502).toUtf8()}}),
+         entries({{ClipboardType::String, repeated(accented, 502).toUtf8()}}),
          ClipView::Text,
          repeated(accented, 501),
          true,
          {}},
         {"a link early keeps the whole text",
-         entries({{PasteboardType::String, early.toUtf8()}}),
+         entries({{ClipboardType::String, early.toUtf8()}}),
          ClipView::Link,
          early,
          false,
          {}},
         {"a link late is text",
-         entries({{PasteboardType::String, late.toUtf8()}}),
+         entries({{ClipboardType::String, late.toUtf8()}}),
          ClipView::Text,
          late.left(501),
          true,
          {}},
         {"not UTF-8",
-         entries({{PasteboardType::String, QByteArray("ab\xff\xfe", 4)}}),
+         entries({{ClipboardType::String, QByteArray("ab\xff\xfe", 4)}}),
          ClipView::Text,
          QStringLiteral("Invalid Clip"),
          true,
          {}},
         {"RTF that does not read",
-         entries({{PasteboardType::RTF, "plain words"}, {PasteboardType::String, "x"}}),
+         entries({{ClipboardType::RTF, "plain words"}, {ClipboardType::String, "x"}}),
          ClipView::Text,
          QStringLiteral("Invalid Clip"),
          true,
          {}},
-        {"PDF", entries({{PasteboardType::PDF, pdfBytes()}}), ClipView::Image, QString(), false,
+        {"PDF", entries({{ClipboardType::PDF, pdfBytes()}}), ClipView::Image, QString(), false,
          QSize(-2, -2)},
-        {"PNG", entries({{PasteboardType::PNG, png}}), ClipView::Image, QString(), false,
+        {"PNG", entries({{ClipboardType::PNG, png}}), ClipView::Image, QString(), false,
          QSize(40, 30)},
-        {"TIFF", entries({{PasteboardType::TIFF, encoded(picture(7, 9), "TIFF")}}), ClipView::Image,
+        {"TIFF", entries({{ClipboardType::TIFF, encoded(picture(7, 9), "TIFF")}}), ClipView::Image,
          QString(), false, QSize(7, 9)},
         {"a PNG that does not decode",
-         entries({{PasteboardType::PNG, "\x89PNG broken"}}),
+         entries({{ClipboardType::PNG, "\x89PNG broken"}}),
          ClipView::Image,
          QString(),
          false,
          {}},
-        {"URL", entries({{PasteboardType::URL, url.toUtf8()}}), ClipView::Link, url, false, {}},
+        {"URL", entries({{ClipboardType::URL, url.toUtf8()}}), ClipView::Link, url, false, {}},
         {"URL not UTF-8",
-         entries({{PasteboardType::URL, QByteArray("\xff", 1)}}),
+         entries({{ClipboardType::URL, QByteArray("\xff", 1)}}),
          ClipView::Link,
          std::nullopt,
          false,
          {}},
         {"none of them",
-         entries({{PasteboardType::HTML, "<b>x</b>"}}),
+         entries({{ClipboardType::HTML, "<b>x</b>"}}),
          std::nullopt,
          std::nullopt,
          false,
@@ -199,16 +199,16 @@ TEST(ClipView, DecodesTheFirstTypeInItsOrder)
 TEST(ClipView, WhatDoesNotDecodeKeepsThePreviousValues)
 {
     ClipView view([] { return false; });
-    view.loadClip(entries({{PasteboardType::PNG, encoded(picture(12, 8), "PNG")}}));
+    view.loadClip(entries({{ClipboardType::PNG, encoded(picture(12, 8), "PNG")}}));
     const QImage thumb = view.thumbImage;
     ASSERT_FALSE(thumb.isNull());
     // A broken picture loses its main picture only.
-    view.loadClip(entries({{PasteboardType::PNG, "broken"}}));
+    view.loadClip(entries({{ClipboardType::PNG, "broken"}}));
     EXPECT_TRUE(view.mainImage.isNull());
     EXPECT_EQ(view.thumbImage, thumb);
     // Nothing readable: title and kind stay.
-    view.loadClip(entries({{PasteboardType::String, "text"}}));
-    view.loadClip(entries({{PasteboardType::HTML, "<i>x</i>"}}));
+    view.loadClip(entries({{ClipboardType::String, "text"}}));
+    view.loadClip(entries({{ClipboardType::HTML, "<i>x</i>"}}));
     EXPECT_EQ(view.clipTitle, QStringLiteral("text"));
     EXPECT_EQ(view.menuType, ClipView::Text);
 }
@@ -230,7 +230,7 @@ TEST(ClipView, CarriesTheStoredClipBothWays)
 {
     ClipViewData data;
     data.clipId = 7;
-    data.clipDict = entries({{PasteboardType::String, "hello"}});
+    data.clipDict = entries({{ClipboardType::String, "hello"}});
     data.clipsetName = QStringLiteral("Work");
     data.createdDate = QDateTime::fromMSecsSinceEpoch(1234);
     data.category = QStringLiteral("Text");
@@ -259,7 +259,7 @@ TEST(ClipView, ABigTextDecodesQuickly)
     ClipView view([] { return false; });
     QElapsedTimer timer;
     timer.start();
-    view.loadClip(entries({{PasteboardType::String, big}}));
+    view.loadClip(entries({{ClipboardType::String, big}}));
     EXPECT_EQ(view.clipTitle->size(), 501);
     EXPECT_LT(timer.elapsed(), 5000);
 }

@@ -33,9 +33,9 @@ TEST(DictationAudio, WordsSaidIntoTheMicrophoneReachTheDictationText)
     ASSERT_FALSE(expected.isEmpty());
 
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("s.plist")));
+    Settings settings(folder.filePath(QStringLiteral("s.plist")));
     FakeAlertPresenter alerts;
-    Alert alert(&alerts, &defaults);
+    Alert alert(&alerts, &settings);
     NotificationCenter notifications;
     int announced = 0;
     QObject owner;
@@ -45,7 +45,7 @@ TEST(DictationAudio, WordsSaidIntoTheMicrophoneReachTheDictationText)
                                       ++announced;
                               });
     MicrophoneSpeechRecognizer recognizer;
-    DictationController dictation({defaults, notifications, alert, recognizer, nullptr});
+    DictationController dictation({settings, notifications, alert, recognizer, nullptr});
     ASSERT_TRUE(dictation.setDictation(true))
         << alerts.requests.value(0).informativeText.toStdString();
 

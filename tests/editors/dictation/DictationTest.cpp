@@ -32,14 +32,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        alert = std::make_unique<Alert>(&alerts, defaults.get());
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        alert = std::make_unique<Alert>(&alerts, settings.get());
         notifications.addObserver(QString(NotificationName::UpdateGUI), &owner,
                                   [this](const Notification& n) { posted << n.object; });
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     NotificationCenter notifications;
@@ -103,7 +103,7 @@ TEST_F(DictationTest, BreakOffsRestartWithGrowingPausesAndKeepTheWordsThenGiveUp
 
 TEST_F(DictationTest, ADictationThatCannotStartSaysWhyAndKeepsNothing)
 {
-    DictationController controller({*defaults, notifications, *alert, recognizer, nullptr});
+    DictationController controller({*settings, notifications, *alert, recognizer, nullptr});
     recognizer.startProblem = "No microphone was found. Connect one and try again.";
     EXPECT_FALSE(controller.setDictation(true));
     EXPECT_EQ(controller.stt(), nullptr);
@@ -124,7 +124,7 @@ TEST_F(DictationTest, GivingUpEndsTheShellsDictationAndTellsTheUser)
 {
     int ended = 0;
     DictationController controller(
-        {*defaults, notifications, *alert, recognizer, [&] { ++ended; }});
+        {*settings, notifications, *alert, recognizer, [&] { ++ended; }});
     ASSERT_TRUE(controller.setDictation(true));
     recognizer.startProblem = "the speech model can't be loaded";
     recognizer.breakOff("the speech model can't be loaded");
@@ -136,12 +136,12 @@ TEST_F(DictationTest, GivingUpEndsTheShellsDictationAndTellsTheUser)
 
 TEST_F(DictationTest, TheNoticesCheckBoxStoresItsState)
 {
-    SpeakTextAlert notice(*defaults);
+    SpeakTextAlert notice(*settings);
     notice.checkBox()->click();
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::DontShowSpeech));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::DontShowSpeech));
     notice.checkBox()->click();
-    EXPECT_TRUE(defaults->contains(DefaultsKey::DontShowSpeech));
-    EXPECT_FALSE(defaults->boolForKey(DefaultsKey::DontShowSpeech));
+    EXPECT_TRUE(settings->contains(DefaultsKey::DontShowSpeech));
+    EXPECT_FALSE(settings->boolForKey(DefaultsKey::DontShowSpeech));
 
     // OK ends the notice's wait.
     QTimer::singleShot(50, &notice, [&] { notice.okPressed(); });

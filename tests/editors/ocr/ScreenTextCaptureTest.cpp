@@ -119,7 +119,7 @@ TEST_F(ScreenTextCaptureTest, TheTextBecomesHistoryClipZeroAndGoesOnTheClipboard
     EXPECT_EQ(newest.category, "Text");
     EXPECT_TRUE(newest.isSystemClip);
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(written.first().value(QString(PasteboardType::String)), text.toUtf8());
+    EXPECT_EQ(written.first().value(QString(ClipboardType::String)), text.toUtf8());
     EXPECT_EQ(written.first().size(), 1);
     EXPECT_EQ(clipManagerShown, 1);
     // The region's own pixels reached the recogniser.
@@ -133,7 +133,7 @@ TEST_F(ScreenTextCaptureTest, ARegionWithoutTextGivesTheNoTextClip)
     ASSERT_FALSE(services.textsOf("History").isEmpty());
     EXPECT_EQ(services.textsOf("History").first(), "No text found");
     ASSERT_EQ(written.size(), 1);
-    EXPECT_EQ(written.first().value(QString(PasteboardType::String)), QByteArray("No text found"));
+    EXPECT_EQ(written.first().value(QString(ClipboardType::String)), QByteArray("No text found"));
 }
 
 TEST_F(ScreenTextCaptureTest, CancellingOrAFailedRecognitionMakesNoClip)

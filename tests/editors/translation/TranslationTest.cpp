@@ -40,12 +40,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        alert = std::make_unique<Alert>(&alerts, defaults.get());
-        client = std::make_unique<TranslationClient>(*defaults);
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        alert = std::make_unique<Alert>(&alerts, settings.get());
+        client = std::make_unique<TranslationClient>(*settings);
     }
 
-    void useServer() { defaults->setString(DefaultsKey::TranslationServiceAddress, serverBase()); }
+    void useServer() { settings->setString(DefaultsKey::TranslationServiceAddress, serverBase()); }
     QString serverBase() const
     {
         QUrl base = server.url(QString());
@@ -69,14 +69,14 @@ protected:
     }
     std::unique_ptr<TranslationWindow> makeWindow()
     {
-        TranslationServices services{*defaults, *alert, *client};
+        TranslationServices services{*settings, *alert, *client};
         services.workspace = &workspace;
         services.pasteText = [this](const QString& text) { pasted << text; };
         return std::make_unique<TranslationWindow>(std::move(services));
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<TranslationClient> client;
@@ -182,7 +182,7 @@ TEST_F(TranslationTest, FailuresGiveAMessageAndNoTranslation)
         {"not an address", "not a web address"},
     };
     for (const auto& c : addresses) {
-        defaults->setString(DefaultsKey::TranslationServiceAddress, c.address);
+        settings->setString(DefaultsKey::TranslationServiceAddress, c.address);
         const TranslationOutcome outcome = translate("Hello");
         EXPECT_FALSE(outcome.translation) << c.address.toStdString();
         EXPECT_TRUE(outcome.error.contains(c.says)) << outcome.error.toStdString();
@@ -212,7 +212,7 @@ TEST_F(TranslationTest, FailuresGiveAMessageAndNoTranslation)
     }
 
     // Nobody listening.
-    defaults->setString(DefaultsKey::TranslationServiceAddress, "http://127.0.0.1:1");
+    settings->setString(DefaultsKey::TranslationServiceAddress, "http://127.0.0.1:1");
     EXPECT_TRUE(translate("Hello").error.contains("can't be reached"));
 }
 
@@ -234,15 +234,15 @@ TEST_F(TranslationTest, ANewRequestReplacesTheOneUnderWay)
 TEST_F(TranslationTest, TheFirstWindowWritesTheFavouritesAndSelectsThePair)
 {
     auto window = makeWindow();
-    EXPECT_EQ(defaults->stringArrayForKey(DefaultsKey::favorites_source),
+    EXPECT_EQ(settings->stringArrayForKey(DefaultsKey::favorites_source),
               QStringList({"English (US)"}));
-    EXPECT_EQ(defaults->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"French"}));
+    EXPECT_EQ(settings->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"French"}));
     EXPECT_EQ(window->sourceLanguage->itemText(0), "Amharic");
     EXPECT_EQ(window->sourceLanguage->currentText(), "English (US)");
     EXPECT_EQ(window->targetLanguage->currentText(), "French");
 
     // The next window puts the favourites first.
-    defaults->setArray(DefaultsKey::favorites_source, {"German", "Italian"});
+    settings->setArray(DefaultsKey::favorites_source, {"German", "Italian"});
     auto next = makeWindow();
     EXPECT_EQ(next->sourceLanguage->itemText(0), "German");
     EXPECT_EQ(next->sourceLanguage->itemText(1), "Italian");
@@ -273,7 +273,7 @@ TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)
     const int german = window->arrLanguages_goal.indexOf("German");
     window->targetLanguage->setCurrentIndex(german);
     window->comboBoxSelectionDidChange(TranslationWindow::Side::Target, german);
-    EXPECT_EQ(defaults->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"German"}));
+    EXPECT_EQ(settings->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"German"}));
     ASSERT_TRUE(waitFor([&] { return server.requests.size() == 2; }, 5000));
     EXPECT_EQ(decoded(queryOf(server.requests.last()), "tl"), "de");
     ASSERT_TRUE(waitFor([&] { return window->hasTranslation(); }, 10000));

@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        alert = std::make_unique<Alert>(&presenter, defaults.get());
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        alert = std::make_unique<Alert>(&presenter, settings.get());
     }
 
     JotletNoteWindow* open()
@@ -47,7 +47,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeAlertPresenter presenter;
     std::unique_ptr<Alert> alert;
     QStringList copied;
@@ -137,7 +137,7 @@ TEST_F(NoteWindow, SavingAsksThenCopiesThePlainText)
     presenter.queueAnswer(1, true);
     note->saveNote();
     EXPECT_EQ(copied.size(), 1);
-    EXPECT_TRUE(defaults->boolForKey(QStringLiteral("#SCHistoryJLT#NOTE")));
+    EXPECT_TRUE(settings->boolForKey(QStringLiteral("#SCHistoryJLT#NOTE")));
     note->saveNote();
     EXPECT_EQ(presenter.requests.size(), 3);
     EXPECT_EQ(copied.last(), QStringLiteral("bold note"));

@@ -37,12 +37,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        frequent = std::make_unique<FrequentEmojiDB>(*defaults);
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        frequent = std::make_unique<FrequentEmojiDB>(*settings);
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<FrequentEmojiDB> frequent;
 };
 

@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(settingsPath());
-        store = std::make_unique<FrequentEmojiDB>(*defaults);
+        settings = std::make_unique<Settings>(settingsPath());
+        store = std::make_unique<FrequentEmojiDB>(*settings);
     }
     QString settingsPath() const { return folder.filePath(QStringLiteral("s.plist")); }
 
@@ -41,7 +41,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<FrequentEmojiDB> store;
 };
 
@@ -65,8 +65,8 @@ TEST_F(FrequentEmojiDBTest, PicksGoToTheFrontOnceEachNewestFirst)
     EXPECT_EQ(store->load().size(), 3);
 
     // The list outlives the program.
-    defaults.reset();
-    UserDefaults reopened(settingsPath());
+    settings.reset();
+    Settings reopened(settingsPath());
     FrequentEmojiDB again(reopened);
     ASSERT_EQ(again.load().size(), 3);
     EXPECT_EQ(again.load().first().metadata, q("e acute composed"));
@@ -87,10 +87,10 @@ TEST_F(FrequentEmojiDBTest, TheListKeepsAtMostTheCapacity)
 
     // A capacity lowered outside the program: read as the newest entries,
     // stored in that length by the next pick.
-    defaults->setInteger(DefaultsKey::CollectionSize, 3);
+    settings->setInteger(DefaultsKey::CollectionSize, 3);
     EXPECT_EQ(stored(), (QStringList{q("newer"), q("new"), q("0")}));
     store->add(q("x"), q("x"));
-    defaults->setInteger(DefaultsKey::CollectionSize, 35);
+    settings->setInteger(DefaultsKey::CollectionSize, 35);
     EXPECT_EQ(stored(), (QStringList{q("x"), q("newer"), q("new")}));
 }
 
@@ -113,16 +113,16 @@ TEST_F(FrequentEmojiDBTest, CapacityBelowOneIsOneAndOneThatIsNoNumberIs35)
         {QVariantList{1}, 35},
     };
     for (const auto& c : cases) {
-        defaults->setObject(DefaultsKey::CollectionSize, c.value);
+        settings->setObject(DefaultsKey::CollectionSize, c.value);
         EXPECT_EQ(store->capacity(), c.capacity) << c.value.toString().toStdString();
     }
-    defaults->setInteger(DefaultsKey::CollectionSize, 0);
+    settings->setInteger(DefaultsKey::CollectionSize, 0);
     store->add(q("a"), q("a"));
     store->add(q("b"), q("b"));
     EXPECT_EQ(stored(), QStringList{q("b")});
     // The fallback is registered, never written to the settings file.
-    defaults->removeObject(DefaultsKey::CollectionSize);
-    ASSERT_TRUE(defaults->synchronize());
+    settings->removeObject(DefaultsKey::CollectionSize);
+    ASSERT_TRUE(settings->synchronize());
     QFile file(settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("CollectionSize"));
@@ -163,14 +163,14 @@ TEST_F(FrequentEmojiDBTest, DamagedListsReadAsEmptyWithOneLineAndTheNextPickRepl
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.value.toByteArray().isEmpty()) << c.what;
-        defaults->setObject(DefaultsKey::FrequentlyUsedEmoji, c.value);
+        settings->setObject(DefaultsKey::FrequentlyUsedEmoji, c.value);
         ConsoleCapture console;
         EXPECT_TRUE(store->load().isEmpty()) << c.what;
         EXPECT_TRUE(store->load().isEmpty()) << c.what;
         ASSERT_EQ(console.lines().size(), 1) << c.what;
         EXPECT_TRUE(console.lines().first().contains(q("frequently used emoji"))) << c.what;
         // Left in place until a pick stores a list of one.
-        EXPECT_EQ(defaults->object(DefaultsKey::FrequentlyUsedEmoji), c.value) << c.what;
+        EXPECT_EQ(settings->object(DefaultsKey::FrequentlyUsedEmoji), c.value) << c.what;
         store->add(q("a"), q("a"));
         EXPECT_EQ(stored(), QStringList{q("a")}) << c.what;
     }

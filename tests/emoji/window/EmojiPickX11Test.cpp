@@ -34,7 +34,7 @@ protected:
         engine = std::make_unique<RealEngine>(folder.filePath(QStringLiteral("Store")),
                                               folder.filePath(QStringLiteral("settings.plist")));
         ASSERT_TRUE(engine->isValid());
-        frequent = std::make_unique<FrequentEmojiDB>(*engine->defaults);
+        frequent = std::make_unique<FrequentEmojiDB>(*engine->settings);
     }
     void TearDown() override
     {
@@ -53,7 +53,7 @@ protected:
                 return front && front->pid == entry.processId();
             },
             10000));
-        EmojiPickerServices services{*engine->defaults, workspace, *engine->alert};
+        EmojiPickerServices services{*engine->settings, workspace, *engine->alert};
         services.pasteEmoji = [this](const QString& emoji) {
             return engine->clipboard->pasteEmoji(emoji);
         };
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(EmojiPickX11, ASkinToneClickPutsExactlyThatSequenceIntoTheEntry)
 {
-    engine->defaults->setBool(DefaultsKey::EmojiClipImmediately, true);
+    engine->settings->setBool(DefaultsKey::EmojiClipImmediately, true);
     GtkEntry entry(QStringLiteral("tessarine-emoji-entry"));
     openOver(entry);
     // Typed with the keyboard into the search field.

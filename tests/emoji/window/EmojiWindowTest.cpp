@@ -43,9 +43,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("s.plist")));
-        alert = std::make_unique<Alert>(&presenter, defaults.get());
-        frequent = std::make_unique<FrequentEmojiDB>(*defaults);
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
+        alert = std::make_unique<Alert>(&presenter, settings.get());
+        frequent = std::make_unique<FrequentEmojiDB>(*settings);
         // Another application is in front: a pick pastes at once.
         workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
     }
@@ -53,7 +53,7 @@ protected:
 
     EmojiWindow& open()
     {
-        EmojiPickerServices services{*defaults, workspace, *alert};
+        EmojiPickerServices services{*settings, workspace, *alert};
         services.pasteEmoji = [this](const QString& emoji) {
             pasted.append(emoji);
             return outcome;
@@ -101,7 +101,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeAlertPresenter presenter;
     std::unique_ptr<Alert> alert;
     FakeWorkspace workspace;
@@ -337,7 +337,7 @@ TEST_F(EmojiWindowTest, ADoubleClickPicksAndTellsOnlyWhenTheEmojiBecameClipZero)
         EXPECT_EQ(frequentStrings(), expected) << pick.name;
         EXPECT_TRUE(picker.isVisible());
     }
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::FirstTimeOnly));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::FirstTimeOnly));
     // The section comes last in this run, most recent first, no repeats.
     picker.customSearchField->clear();
     EXPECT_EQ(sectionTitles().last(), kFrequentlyUsed);
@@ -352,7 +352,7 @@ TEST_F(EmojiWindowTest, AfterARestartFrequentlyUsedIsTheFirstSection)
     open();
     frequent->add(kThumbsUp, q("thumbs up"));
     window.reset();
-    frequent = std::make_unique<FrequentEmojiDB>(*defaults);
+    frequent = std::make_unique<FrequentEmojiDB>(*settings);
     EmojiWindow& picker = open();
     EXPECT_EQ(sectionTitles().first(), kFrequentlyUsed);
     EXPECT_EQ(picker.gridModel->sections().first().emoji.first().string, kThumbsUp);
@@ -360,7 +360,7 @@ TEST_F(EmojiWindowTest, AfterARestartFrequentlyUsedIsTheFirstSection)
 
 TEST_F(EmojiWindowTest, AMissingTableGivesOneLineAndAnEmptyPicker)
 {
-    EmojiPickerServices services{*defaults, workspace, *alert};
+    EmojiPickerServices services{*settings, workspace, *alert};
     services.tablePath = folder.filePath(q("nowhere.csv"));
     ConsoleCapture console;
     EmojiWindow picker(services);

@@ -17,17 +17,17 @@ namespace {
 
 struct ExcludedFixture {
     QString path = TestSession::instance().root() + QStringLiteral("/excluded-settings.plist");
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     FakeWorkspace workspace;
 
     ExcludedFixture()
     {
         QFile::remove(path);
-        defaults = std::make_unique<UserDefaults>(path);
+        settings = std::make_unique<Settings>(path);
     }
     void list(const QVariantList& entries)
     {
-        defaults->setArray(DefaultsKey::ExcludedAppsList, entries);
+        settings->setArray(DefaultsKey::ExcludedAppsList, entries);
     }
 };
 
@@ -37,11 +37,11 @@ TEST(ExcludedAppsTest, AbsentOrEmptyListExcludesNothing)
 {
     ExcludedFixture f;
     f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
     f.list({});
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
-    f.defaults->setString(DefaultsKey::ExcludedAppsList, QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    f.settings->setString(DefaultsKey::ExcludedAppsList, QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
 }
 
 TEST(ExcludedAppsTest, NamesMatchExactlyAndCaseSensitively)
@@ -49,13 +49,13 @@ TEST(ExcludedAppsTest, NamesMatchExactlyAndCaseSensitively)
     ExcludedFixture f;
     f.list({QStringLiteral("notes"), QStringLiteral("My App"), 42});
     f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
     f.workspace.setFrontmostApplicationNamed(QStringLiteral("My App"));
-    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.settings));
     f.workspace.setFrontmostApplicationNamed(QStringLiteral("My"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
     f.workspace.setFrontmostApplication(std::nullopt);
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
 }
 
 TEST(ExcludedAppsTest, CanonicallyEquivalentNamesMatch)
@@ -64,10 +64,10 @@ TEST(ExcludedAppsTest, CanonicallyEquivalentNamesMatch)
     // "Café" written with a combining accent in the list, precomposed in front.
     f.list({QString::fromUtf8("Cafe\xCC\x81")});
     f.workspace.setFrontmostApplicationNamed(QString::fromUtf8("Caf\xC3\xA9"));
-    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.settings));
     // The list changes take effect at the next call.
     f.list({QStringLiteral("Other")});
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
 }
 
 TEST(ExcludedAppsTest, ClipImageSizeTakesTheSmallestImageRepresentation)
@@ -75,14 +75,14 @@ TEST(ExcludedAppsTest, ClipImageSizeTakesTheSmallestImageRepresentation)
     const qsizetype mib = 1024 * 1024;
     using Dictionary = QMap<QString, QByteArray>;
     EXPECT_DOUBLE_EQ(clipImageSizeMB({}), 200.0);
-    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::PNG, QByteArray()}}), 0.0);
-    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::TIFF, QByteArray(3 * mib, 'x')}}),
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{ClipboardType::PNG, QByteArray()}}), 0.0);
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{ClipboardType::TIFF, QByteArray(3 * mib, 'x')}}),
                      3.0);
-    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::TIFF, QByteArray(10 * mib, 'x')},
-                                                {PasteboardType::PNG, QByteArray(2 * mib, 'x')}}),
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{ClipboardType::TIFF, QByteArray(10 * mib, 'x')},
+                                                {ClipboardType::PNG, QByteArray(2 * mib, 'x')}}),
                      2.0);
-    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{PasteboardType::String, QByteArray(1 * mib, 'x')},
-                                                {PasteboardType::FileURL, QByteArray(16, 'x')}}),
+    EXPECT_DOUBLE_EQ(clipImageSizeMB(Dictionary{{ClipboardType::String, QByteArray(1 * mib, 'x')},
+                                                {ClipboardType::FileURL, QByteArray(16, 'x')}}),
                      200.0);
     // A picture held only as JPEG is measured by its size, not taken as huge.
     EXPECT_DOUBLE_EQ(

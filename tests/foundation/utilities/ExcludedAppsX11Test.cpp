@@ -30,13 +30,13 @@ namespace {
 class ExcludedAppsX11Test : public ::testing::Test {
 protected:
     X11Workspace workspace;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
 
     void SetUp() override
     {
         const QString path = TestSession::instance().root() + QStringLiteral("/excluded-x11.plist");
         QFile::remove(path);
-        defaults = std::make_unique<UserDefaults>(path);
+        settings = std::make_unique<Settings>(path);
     }
 
     // A Tk window of the given class in front (Tk names the class after
@@ -65,12 +65,12 @@ TEST_F(ExcludedAppsX11Test, WindowClassNamesAnApplicationWithoutDesktopEntry)
     Program probe = showInFront(QStringLiteral("Tessarineprobe"));
     ASSERT_TRUE(workspace.frontmostApplication().has_value());
     EXPECT_EQ(workspace.frontmostApplication()->application.name, QStringLiteral("Tessarineprobe"));
-    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *defaults));
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("tessarineprobe")});
-    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *defaults));
-    defaults->setArray(DefaultsKey::ExcludedAppsList,
+    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *settings));
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("tessarineprobe")});
+    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *settings));
+    settings->setArray(DefaultsKey::ExcludedAppsList,
                        {QStringLiteral("Other"), QStringLiteral("Tessarineprobe")});
-    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *defaults));
+    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *settings));
 }
 
 TEST_F(ExcludedAppsX11Test, DesktopEntryNamesTheApplicationItClaims)
@@ -89,10 +89,10 @@ TEST_F(ExcludedAppsX11Test, DesktopEntryNamesTheApplicationItClaims)
     ASSERT_TRUE(workspace.frontmostApplication().has_value());
     const QString name = workspace.frontmostApplication()->application.name;
     EXPECT_EQ(name, QStringLiteral("org.example.ExcludedProbe"));
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("Excludedprobe")});
-    EXPECT_EQ(isFrontmostAppExcluded(workspace, *defaults), name == u"Excludedprobe");
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {name});
-    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *defaults));
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("Excludedprobe")});
+    EXPECT_EQ(isFrontmostAppExcluded(workspace, *settings), name == u"Excludedprobe");
+    settings->setArray(DefaultsKey::ExcludedAppsList, {name});
+    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *settings));
 }
 
 TEST_F(ExcludedAppsX11Test, SessionWithTheExtensionsPassesTheGate)

@@ -24,24 +24,24 @@ TEST(PasteSoundsTest, EachSoundFollowsItsSetting)
 {
     const QString path = TestSession::instance().root() + QStringLiteral("/sounds.plist");
     QFile::remove(path);
-    UserDefaults defaults(path);
+    Settings settings(path);
     RecordingSound sound;
 
-    playPasteSound(defaults, sound);
-    playMultiplePasteSound(defaults, sound);
+    playPasteSound(settings, sound);
+    playMultiplePasteSound(settings, sound);
     EXPECT_TRUE(sound.played.isEmpty());
 
-    defaults.setBool(DefaultsKey::PasteSound, true);
-    playPasteSound(defaults, sound);
-    playMultiplePasteSound(defaults, sound);
+    settings.setBool(DefaultsKey::PasteSound, true);
+    playPasteSound(settings, sound);
+    playMultiplePasteSound(settings, sound);
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_EQ(sound.played[0].first, QStringLiteral("Morse"));
     EXPECT_FLOAT_EQ(sound.played[0].second, 1.0f);
 
-    defaults.setBool(DefaultsKey::MultiplePasteSound, true);
-    defaults.setBool(DefaultsKey::PasteSound, false);
-    playPasteSound(defaults, sound);
-    playMultiplePasteSound(defaults, sound);
+    settings.setBool(DefaultsKey::MultiplePasteSound, true);
+    settings.setBool(DefaultsKey::PasteSound, false);
+    playPasteSound(settings, sound);
+    playMultiplePasteSound(settings, sound);
     ASSERT_EQ(sound.played.size(), 2);
     EXPECT_EQ(sound.played[1].first, QStringLiteral("Purr"));
     EXPECT_TRUE(Sound::exists(QStringLiteral("Morse")));

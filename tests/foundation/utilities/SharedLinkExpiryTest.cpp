@@ -23,7 +23,7 @@ namespace {
 struct ExpiryFixture {
     QString root;
     QString shared;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<SharedLinkExpiry> expiry;
 
     explicit ExpiryFixture(const QString& name)
@@ -32,8 +32,8 @@ struct ExpiryFixture {
         QDir(root).removeRecursively();
         shared = root + QStringLiteral("/Drive/Documents");
         QDir().mkpath(shared + QStringLiteral("/2024-03-05_14.07.09"));
-        defaults = std::make_unique<UserDefaults>(root + QStringLiteral("/settings.plist"));
-        expiry = std::make_unique<SharedLinkExpiry>(*defaults, shared);
+        settings = std::make_unique<Settings>(root + QStringLiteral("/settings.plist"));
+        expiry = std::make_unique<SharedLinkExpiry>(*settings, shared);
     }
 
     QUrl makeFile(const QString& relative, const QString& base = QString())
@@ -53,7 +53,7 @@ struct ExpiryFixture {
             {QStringLiteral("ExpirationDate"), QDateTime::currentDateTimeUtc().addDays(3)}};
     }
 
-    QVariantList list() const { return defaults->arrayForKey(DefaultsKey::QzSharedLink); }
+    QVariantList list() const { return settings->arrayForKey(DefaultsKey::QzSharedLink); }
 
     // The "URL" values of the list, in order.
     QStringList urls() const
@@ -72,7 +72,7 @@ TEST(SharedLinkExpiryTest, DeletesTheFileAndEveryEntryOfItsUrl)
     ExpiryFixture f(QStringLiteral("basic"));
     const QUrl url = f.makeFile(QStringLiteral("2024-03-05_14.07.09/report \u00e4.txt"));
     const QUrl other = f.makeFile(QStringLiteral("other.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(url.toString(QUrl::FullyEncoded)),
                           ExpiryFixture::entry(other.toString(QUrl::FullyEncoded)),
                           ExpiryFixture::entry(url.toString(QUrl::FullyEncoded)),
@@ -94,20 +94,20 @@ TEST(SharedLinkExpiryTest, FileAlreadyGoneStillLosesItsEntry)
 {
     ExpiryFixture f(QStringLiteral("gone"));
     const QUrl url = QUrl::fromLocalFile(f.shared + QStringLiteral("/gone.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(url.toString(QUrl::FullyEncoded))});
     QString result;
     f.expiry->deleteSharedFile(url, [&](const QString& r) { result = r; });
     EXPECT_EQ(result, QStringLiteral("finished"));
     EXPECT_TRUE(f.list().isEmpty());
-    EXPECT_TRUE(f.defaults->contains(DefaultsKey::QzSharedLink));
+    EXPECT_TRUE(f.settings->contains(DefaultsKey::QzSharedLink));
 }
 
 TEST(SharedLinkExpiryTest, MissingEntryLeavesTheListAsItWas)
 {
     ExpiryFixture f(QStringLiteral("noentry"));
     const QUrl url = f.makeFile(QStringLiteral("a.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(QStringLiteral("file:///elsewhere.txt"))});
     f.expiry->deleteSharedFile(url);
     EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
@@ -119,7 +119,7 @@ TEST(SharedLinkExpiryTest, NothingOutsideTheSharedFolderIsDeleted)
     ExpiryFixture f(QStringLiteral("outside"));
     const QUrl outside = f.makeFile(QStringLiteral("private.txt"), f.root);
     const QUrl escaping = QUrl::fromLocalFile(f.shared + QStringLiteral("/../../private.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(outside.toString(QUrl::FullyEncoded))});
     bool called = false;
     for (const QUrl& url : {outside, escaping}) {
@@ -153,7 +153,7 @@ TEST(SharedLinkExpiryTest, ConcurrentDeletionsKeepEachOthersRemovals)
         entries.append(ExpiryFixture::entry(urls.back().toString(QUrl::FullyEncoded)));
     }
     entries.append(ExpiryFixture::entry(QStringLiteral("file:///stays.txt")));
-    f.defaults->setArray(DefaultsKey::QzSharedLink, entries);
+    f.settings->setArray(DefaultsKey::QzSharedLink, entries);
     std::vector<std::unique_ptr<QThread>> threads;
     for (const QUrl& url : urls)
         threads.emplace_back(QThread::create([&, url] { f.expiry->deleteSharedFile(url); }));
@@ -171,7 +171,7 @@ TEST(SharedLinkExpiryTest, ScheduledActivityDeletesTheFileWhenDue)
 {
     ExpiryFixture f(QStringLiteral("scheduled"));
     const QUrl url = f.makeFile(QStringLiteral("soon.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(url.toString(QUrl::FullyEncoded))});
     f.expiry->scheduleSharedFileExpiry(url, 1);
     EXPECT_EQ(f.expiry->scheduledActivities(), QStringList{QStringLiteral("soon.txt")});
@@ -187,7 +187,7 @@ TEST(SharedLinkExpiryTest, RecordedLinkIsListedAndDeletedWhenItExpires)
 {
     ExpiryFixture f(QStringLiteral("recorded"));
     const QUrl kept = f.makeFile(QStringLiteral("2024-03-05_14.07.09/kept.txt"));
-    f.defaults->setArray(DefaultsKey::QzSharedLink,
+    f.settings->setArray(DefaultsKey::QzSharedLink,
                          {ExpiryFixture::entry(kept.toString(QUrl::FullyEncoded))});
     const QUrl url = f.makeFile(QStringLiteral("2024-03-05_14.07.09/new file.txt"));
     const QDateTime expiry = QDateTime::currentDateTime().addSecs(1);
@@ -200,7 +200,7 @@ TEST(SharedLinkExpiryTest, RecordedLinkIsListedAndDeletedWhenItExpires)
     EXPECT_EQ(added.value(QStringLiteral("ExpirationDate")).toDateTime().toSecsSinceEpoch(),
               expiry.toSecsSinceEpoch());
     // Written to the file at once, not only kept in memory.
-    UserDefaults reread(f.defaults->filePath());
+    Settings reread(f.settings->filePath());
     EXPECT_EQ(reread.arrayForKey(DefaultsKey::QzSharedLink).size(), 2);
 
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(url.toLocalFile()); }, 5000));

@@ -33,14 +33,14 @@ QString clipText(int newest)
 void prepareUser(int needleAt)
 {
     {
-        UserDefaults defaults(UserDefaults::standardFilePath());
-        defaults.setBool(MiscKey::IsDefaultKeysSet, true);
-        defaults.setBool(DefaultsKey::SaveClips, true);
-        defaults.setBool(DefaultsKey::ShowTextClip, true);
-        defaults.setBool(DefaultsKey::CopySound, false);
-        defaults.setBool(DefaultsKey::PasteSound, false);
-        defaults.setInteger(DefaultsKey::ClipsLimit, 500);
-        defaults.synchronize();
+        Settings settings(Settings::standardFilePath());
+        settings.setBool(MiscKey::IsDefaultKeysSet, true);
+        settings.setBool(DefaultsKey::SaveClips, true);
+        settings.setBool(DefaultsKey::ShowTextClip, true);
+        settings.setBool(DefaultsKey::CopySound, false);
+        settings.setBool(DefaultsKey::PasteSound, false);
+        settings.setInteger(DefaultsKey::ClipsLimit, 500);
+        settings.synchronize();
     }
     changeProgramStore([needleAt](ClipStore& store) {
         // Oldest first, so the last one added is the newest.

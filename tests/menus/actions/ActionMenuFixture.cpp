@@ -12,16 +12,16 @@
 void ActionMenuFixture::SetUp()
 {
     StoreTestFixture::SetUp();
-    transforms = std::make_unique<ClipboardTransforms>(host, *defaults, alert.get());
+    transforms = std::make_unique<ClipboardTransforms>(host, *settings, alert.get());
     folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
     temporaryFiles = std::make_unique<TemporaryFiles>(*folders);
     sampleText = temporaryFiles->writeTempTextFile(QStringLiteral("sample"));
     sampleImage = temporaryFiles->writeTempImageFile(testImage());
     services = std::make_unique<ClipMenuActionServices>(
-        ClipMenuActionServices{*defaults, notifications, *alert, workspace});
+        ClipMenuActionServices{*settings, notifications, *alert, workspace});
     services->store = store.get();
     services->transforms = transforms.get();
-    services->pasteboard = &host.board;
+    services->systemClipboard = &host.board;
     services->temporaryFiles = temporaryFiles.get();
     services->pastePlainText = [this](const QString& text) {
         windowCalls << QStringLiteral("pastePlainText ") + text;
@@ -67,7 +67,7 @@ ClipMenuActions* ActionMenuFixture::build(const std::optional<QString>& category
     actions->clipCategory = category;
     actions->clipDict = dictionary;
     actions->clipsetName = clipset;
-    const QString text = QString::fromUtf8(dictionary.value(QString(PasteboardType::String)));
+    const QString text = QString::fromUtf8(dictionary.value(QString(ClipboardType::String)));
     if (!text.isEmpty())
         actions->clipAttr = text;
     actions->buildActionMenu(menu.get());
@@ -82,7 +82,7 @@ ClipMenuActions* ActionMenuFixture::buildText(const QString& text)
 ClipMenuActions* ActionMenuFixture::buildImage(const QImage& image)
 {
     ClipMenuActions* actions = build(QStringLiteral("Image"),
-                                     ClipDictionary{{QString(PasteboardType::PNG), pngOf(image)}});
+                                     ClipDictionary{{QString(ClipboardType::PNG), pngOf(image)}});
     actions->mainImage = image;
     return actions;
 }
@@ -136,14 +136,14 @@ QMenu* ActionMenuFixture::submenu(const QMenu* menu, const QString& title)
 
 qint64 ActionMenuFixture::actionCount() const
 {
-    return defaults->integerForKey(StatsKey::ActionUsedCount);
+    return settings->integerForKey(StatsKey::ActionUsedCount);
 }
 
 std::optional<QString> ActionMenuFixture::clipboardText() const
 {
     if (host.board.writes().isEmpty())
         return std::nullopt;
-    return host.board.writes().last().content.string(QString(PasteboardType::String));
+    return host.board.writes().last().content.string(QString(ClipboardType::String));
 }
 
 QImage testImage(int width, int height, QColor colour)

@@ -165,7 +165,7 @@ TEST_F(ClipMenuActionsTest, TransformsWorkOnTheClipTextAndCount)
 
     // Rich text alone: its characters, never its source.
     build(QStringLiteral("Text"),
-          ClipDictionary{{QString(PasteboardType::RTF),
+          ClipDictionary{{QString(ClipboardType::RTF),
                           QByteArray("{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 hello rich}")}});
     item(menu.get(), QStringLiteral("UPPERCASE"))->trigger();
     EXPECT_EQ(clipboardText(), QStringLiteral("HELLO RICH"));
@@ -175,8 +175,8 @@ TEST_F(ClipMenuActionsTest, TransformsWorkOnTheClipTextAndCount)
     buildImage(testImage());
     const qsizetype writes = host.board.writes().size();
     build(QStringLiteral("Image"),
-          ClipDictionary{{QString(PasteboardType::PNG), pngOf(testImage())}});
-    build(std::nullopt, ClipDictionary{{QString(PasteboardType::PNG), pngOf(testImage())}});
+          ClipDictionary{{QString(ClipboardType::PNG), pngOf(testImage())}});
+    build(std::nullopt, ClipDictionary{{QString(ClipboardType::PNG), pngOf(testImage())}});
     item(menu.get(), QStringLiteral("Date"))->trigger();
     item(menu.get(), QStringLiteral("Paste as Plain Text"))->trigger();
     EXPECT_EQ(host.board.writes().size(), writes);
@@ -185,7 +185,7 @@ TEST_F(ClipMenuActionsTest, TransformsWorkOnTheClipTextAndCount)
 
     // Text that isn't UTF-8 is no text.
     build(QStringLiteral("Text"),
-          ClipDictionary{{QString(PasteboardType::String), QByteArray("\xff\xfe")}});
+          ClipDictionary{{QString(ClipboardType::String), QByteArray("\xff\xfe")}});
     item(menu.get(), QStringLiteral("lowercase"))->trigger();
     EXPECT_EQ(actionCount(), 2);
 
@@ -202,7 +202,7 @@ TEST_F(ClipMenuActionsTest, QuoteSwapWritesPlainTextAndCountsEvenWhenExcluded)
     EXPECT_EQ(clipboardText(), QStringLiteral("it\"s \"so\""));
     ASSERT_FALSE(host.board.writes().isEmpty());
     EXPECT_EQ(host.board.writes().last().content.types(),
-              QStringList{QString(PasteboardType::String)});
+              QStringList{QString(ClipboardType::String)});
     EXPECT_EQ(host.sounds, 1);
     item(menu.get(), QStringLiteral("Double > Single"))->trigger();
     EXPECT_EQ(clipboardText(), QStringLiteral("it's 'so'"));
@@ -306,14 +306,14 @@ TEST_F(ClipMenuActionsTest, ClipManagerCommandsArePosted)
 TEST_F(ClipMenuActionsTest, FirstUseOfTheCounterStoresOne)
 {
     ClipMenuActions* actions = buildText(QStringLiteral("x"));
-    defaults->removeObject(StatsKey::ActionUsedCount);
+    settings->removeObject(StatsKey::ActionUsedCount);
     actions->incrementActionUsedCount();
-    EXPECT_EQ(defaults->object(StatsKey::ActionUsedCount).toLongLong(), 1);
-    defaults->setString(StatsKey::ActionUsedCount, QStringLiteral("many"));
+    EXPECT_EQ(settings->object(StatsKey::ActionUsedCount).toLongLong(), 1);
+    settings->setString(StatsKey::ActionUsedCount, QStringLiteral("many"));
     actions->incrementActionUsedCount();
-    EXPECT_EQ(defaults->object(StatsKey::ActionUsedCount).toLongLong(), 1);
+    EXPECT_EQ(settings->object(StatsKey::ActionUsedCount).toLongLong(), 1);
     actions->incrementActionUsedCount();
-    EXPECT_EQ(UserDefaults(defaults->filePath()).integerForKey(StatsKey::ActionUsedCount), 2);
+    EXPECT_EQ(Settings(settings->filePath()).integerForKey(StatsKey::ActionUsedCount), 2);
 }
 
 TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
@@ -321,7 +321,7 @@ TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
     menu = std::make_unique<QMenu>();
     auto* actions = new ClipMenuActions(*services, menu.get());
     ClipActionTarget picture;
-    picture.clipDict = ClipDictionary{{QString(PasteboardType::PNG), pngOf(testImage(5, 5))}};
+    picture.clipDict = ClipDictionary{{QString(ClipboardType::PNG), pngOf(testImage(5, 5))}};
     picture.clipCategory = QStringLiteral("Image");
     picture.mainImage = testImage(5, 5);
     picture.clipsetName = QStringLiteral("Favorites");

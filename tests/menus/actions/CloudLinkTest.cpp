@@ -25,7 +25,7 @@ protected:
         ActionMenuFixture::SetUp();
         driveFolder = folder.filePath(QStringLiteral("Drive/Documents"));
         drive = std::make_unique<FakeDriveShare>(driveFolder);
-        expiry = std::make_unique<SharedLinkExpiry>(*defaults, driveFolder);
+        expiry = std::make_unique<SharedLinkExpiry>(*settings, driveFolder);
         makeLinks(drive.get());
     }
 
@@ -38,7 +38,7 @@ protected:
     void makeLinks(DriveShare* withDrive)
     {
         links = std::make_unique<ClipCloudLink>(ClipCloudLinkServices{
-            *defaults, *alert, *store, *temporaryFiles, withDrive, expiry.get()});
+            *settings, *alert, *store, *temporaryFiles, withDrive, expiry.get()});
         links->setRetryDelay(0.05);
         services->cloudLink = links.get();
     }
@@ -105,13 +105,13 @@ TEST_F(CloudLinkTest, TheLinkOfATextClipBecomesTheNewestHistoryClip)
     const QString link = FakeDriveShare::linkFor(QUrl::fromLocalFile(stored)).toString();
     EXPECT_EQ(history.front().clipText, link);
     EXPECT_EQ(history.front().category, QStringLiteral("URL"));
-    EXPECT_EQ(history.front().clipDictionary().value(QString(PasteboardType::String)),
+    EXPECT_EQ(history.front().clipDictionary().value(QString(ClipboardType::String)),
               link.toUtf8());
     EXPECT_EQ(host.board.writes().size(), writes);
     EXPECT_EQ(actionCount(), 1);
 
     // Recorded with its expiry a day ahead, so the file goes when the link does.
-    const QVariantList shared = defaults->arrayForKey(DefaultsKey::QzSharedLink);
+    const QVariantList shared = settings->arrayForKey(DefaultsKey::QzSharedLink);
     ASSERT_EQ(shared.size(), 1);
     const QVariantMap entry = shared.first().toMap();
     EXPECT_EQ(entry.value(QStringLiteral("URL")).toString(),
@@ -162,7 +162,7 @@ TEST_F(CloudLinkTest, FailingLinksAreAskedForABoundedNumberOfTimesThenReported)
     EXPECT_TRUE(
         alerts.requests.first().informativeText.contains(QStringLiteral("server unreachable")));
     EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), before.size());
-    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::QzSharedLink).size(), 1);
+    EXPECT_EQ(settings->arrayForKey(DefaultsKey::QzSharedLink).size(), 1);
     // The copy reached the drive, so the action was used.
     EXPECT_EQ(actionCount(), 2);
 }
@@ -175,7 +175,7 @@ TEST_F(CloudLinkTest, ACopyThatFailsIsReportedAndNotCounted)
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("disk full")));
     EXPECT_EQ(actionCount(), 0);
-    EXPECT_TRUE(defaults->arrayForKey(DefaultsKey::QzSharedLink).isEmpty());
+    EXPECT_TRUE(settings->arrayForKey(DefaultsKey::QzSharedLink).isEmpty());
 }
 
 TEST_F(CloudLinkTest, WithoutADriveTheItemSaysSharingIsNotSetUp)
@@ -215,5 +215,5 @@ TEST_F(CloudLinkTest, TwoRunsAtOnceKeepTheirOwnFiles)
         contents << QString::fromUtf8(contentOf(driveFolder + QLatin1Char('/') + file));
     contents.sort();
     EXPECT_EQ(contents, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::QzSharedLink).size(), 2);
+    EXPECT_EQ(settings->arrayForKey(DefaultsKey::QzSharedLink).size(), 2);
 }

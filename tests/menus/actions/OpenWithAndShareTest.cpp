@@ -252,9 +252,9 @@ TEST_F(OpenWithAndShareTest, ShareToOffersMailAndSaveToFile)
     EXPECT_EQ(QImage(request.section(QLatin1Char(' '), 2), "PNG").size(), QSize(9, 9));
 
     // The paste service is offered once it has a key.
-    defaults->setString(DefaultsKey::PastebinDeveloperKey,
+    settings->setString(DefaultsKey::PastebinDeveloperKey,
                         QStringLiteral("0123456789abcdef0123456789abcdef"));
-    PasteServiceClient client(*defaults);
+    PasteServiceClient client(*settings);
     services->pasteService = &client;
     buildText(QStringLiteral("share me"));
     open(menu.get());
@@ -275,8 +275,8 @@ TEST_F(OpenWithAndShareTest, SaveToFileWritesTheChosenFormat)
     QDir().mkpath(folder);
 
     ClipDictionary rich = textDictionary(QStringLiteral("plain words"));
-    rich.insert(QString(PasteboardType::RTF), QByteArray("{\\rtf1 rich words}"));
-    rich.insert(QString(PasteboardType::HTML), QByteArray("<b>html words</b>"));
+    rich.insert(QString(ClipboardType::RTF), QByteArray("{\\rtf1 rich words}"));
+    rich.insert(QString(ClipboardType::HTML), QByteArray("<b>html words</b>"));
     build(QStringLiteral("Text"), rich);
     open(menu.get());
     QAction* save =

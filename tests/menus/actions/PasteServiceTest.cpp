@@ -104,9 +104,9 @@ protected:
     void SetUp() override
     {
         ActionMenuFixture::SetUp();
-        defaults->setString(DefaultsKey::PastebinAPIAddress, server.url());
-        defaults->setString(DefaultsKey::PastebinDeveloperKey, QString::fromLatin1(kKey));
-        client = std::make_unique<PasteServiceClient>(*defaults);
+        settings->setString(DefaultsKey::PastebinAPIAddress, server.url());
+        settings->setString(DefaultsKey::PastebinDeveloperKey, QString::fromLatin1(kKey));
+        client = std::make_unique<PasteServiceClient>(*settings);
         services->pasteService = client.get();
     }
 
@@ -167,8 +167,8 @@ TEST_F(PasteServiceTest, FormBodyHoldsTheFieldsInOrder)
                          "&api_paste_name=Created%20with%20Tessarine&api_paste_expire_date=N"
                          "&api_paste_format=text&api_dev_key=") +
                   kKey + "&api_paste_code=abc");
-    defaults->setBool(DefaultsKey::SwitchState, true);
-    defaults->setString(DefaultsKey::quickPasteTitle, QStringLiteral("My & paste"));
+    settings->setBool(DefaultsKey::SwitchState, true);
+    settings->setString(DefaultsKey::quickPasteTitle, QStringLiteral("My & paste"));
     const QByteArray body = client->formBody(QStringLiteral("x"), QStringLiteral("cpp"), QString());
     EXPECT_TRUE(body.contains("&api_paste_private=1&"));
     EXPECT_TRUE(body.contains("&api_paste_name=My%20%26%20paste&"));
@@ -216,13 +216,13 @@ TEST_F(PasteServiceTest, NothingIsSentWithoutTextKeyOrASafeAddress)
     EXPECT_EQ(alerts.requests.first().informativeText,
               QStringLiteral("We can only post text to Pastebin"));
 
-    defaults->removeObject(DefaultsKey::PastebinDeveloperKey);
+    settings->removeObject(DefaultsKey::PastebinDeveloperKey);
     post(QStringLiteral("abc"));
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("developer key")));
 
-    defaults->setString(DefaultsKey::PastebinDeveloperKey, QString::fromLatin1(kKey));
-    defaults->setString(DefaultsKey::PastebinAPIAddress,
+    settings->setString(DefaultsKey::PastebinDeveloperKey, QString::fromLatin1(kKey));
+    settings->setString(DefaultsKey::PastebinAPIAddress,
                         QStringLiteral("http://paste.example/api"));
     post(QStringLiteral("abc"));
     ASSERT_EQ(alerts.requests.size(), 1);
@@ -231,7 +231,7 @@ TEST_F(PasteServiceTest, NothingIsSentWithoutTextKeyOrASafeAddress)
     EXPECT_EQ(actionCount(), 0);
 
     // The service's own address is the default.
-    defaults->removeObject(DefaultsKey::PastebinAPIAddress);
+    settings->removeObject(DefaultsKey::PastebinAPIAddress);
     EXPECT_EQ(client->postAddress().toString(),
               QString::fromLatin1(PasteServiceClient::kDefaultAddress));
 }

@@ -10,7 +10,7 @@
 TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
 {
     QTemporaryDir folder;
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
+    Settings settings(folder.filePath(QStringLiteral("settings.plist")));
     NotificationCenter notifications;
     QStringList posted;
     QObject owner;
@@ -18,10 +18,10 @@ TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
         notifications.addObserver(QString::fromLatin1(channel), &owner, [&](const Notification& n) {
             // Observers read the new value already.
             posted << n.name + QLatin1Char(':') + n.object + QLatin1Char(':') +
-                          defaults.stringForKey(DefaultsKey::SortMenu);
+                          settings.stringForKey(DefaultsKey::SortMenu);
         });
     }
-    SortMenuActions actions(defaults, notifications);
+    SortMenuActions actions(settings, notifications);
     actions.sortAlphabeticaly();
     actions.sortByDate();
     actions.sortByPosition();
@@ -36,6 +36,6 @@ TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
                           QStringLiteral("UpdateGUI:UpdateSortMenu:SortByPosition"),
                           QStringLiteral("refreshMainMenu::SortByPosition"),
                       }));
-    EXPECT_EQ(UserDefaults(defaults.filePath()).stringForKey(DefaultsKey::SortMenu),
+    EXPECT_EQ(Settings(settings.filePath()).stringForKey(DefaultsKey::SortMenu),
               QStringLiteral("SortByPosition"));
 }

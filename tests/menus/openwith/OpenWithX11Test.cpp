@@ -109,7 +109,7 @@ protected:
         sampleText =
             files->writeTempTextFile(QStringLiteral("This is tessarine app from Corvalstone."));
         services = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*defaults, notifications, *alert, desktop});
+            ClipMenuActionServices{*settings, notifications, *alert, desktop});
         services->temporaryFiles = files.get();
         services->openWithTextPath = [this] { return sampleText; };
         services->openWithImagePath = [] { return QString(); };
@@ -126,7 +126,7 @@ protected:
     {
         auto* actions = new ClipMenuActions(*services, &menu);
         actions->clipCategory = QStringLiteral("Text");
-        actions->clipDict = ClipDictionary{{QString(PasteboardType::String), text.toUtf8()}};
+        actions->clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
         actions->buildActionMenu(&menu);
         Q_EMIT menu.aboutToShow();
         QCoreApplication::processEvents();
@@ -196,7 +196,7 @@ TEST_F(OpenWithX11Test, ListsWhatGioListsForTextAndOpensTheClipInTheChosenApplic
     ASSERT_TRUE(reader);
     reader->trigger();
     EXPECT_EQ(received(), QStringLiteral("Ünïcode & lines\nsecond line\n").toUtf8());
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ActionUsedCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ActionUsedCount), 1);
 }
 
 TEST_F(OpenWithX11Test, AlwaysOpenWithMakesTheChosenApplicationTheRealDefault)

@@ -43,7 +43,7 @@ TEST(LinkCardOnX11, RestingOnALinkRowWithShiftShowsThePagesOpenGraphCard)
     kit.services->linkPreviews = &fetcher;
 
     const QString link = server.url(QStringLiteral("/story")).toString();
-    Clip clip = makeClip({{QString(PasteboardType::URL), link.toUtf8()}});
+    Clip clip = makeClip({{QString(ClipboardType::URL), link.toUtf8()}});
     clip.category = QStringLiteral("URL");
     QMenu menu;
     auto* other = new PopupClipRow(makeClip(textDictionary(QStringLiteral("plain"))), 0, 0,

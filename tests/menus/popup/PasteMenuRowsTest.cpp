@@ -39,9 +39,9 @@ protected:
     void SetUp() override
     {
         StoreTestFixture::SetUp();
-        defaults->setBool(DefaultsKey::ShowImageClipPreview, true);
+        settings->setBool(DefaultsKey::ShowImageClipPreview, true);
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*defaults, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, workspace, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
         services->hooks.pasteClipFromMenu = [this](const ClipDictionary& dictionary,
@@ -58,7 +58,7 @@ protected:
     Clip largePicture()
     {
         ClipData copy;
-        copy.clipDict = ClipDictionary{{QString(PasteboardType::PNG), noisePng(400)}};
+        copy.clipDict = ClipDictionary{{QString(ClipboardType::PNG), noisePng(400)}};
         copy.type = QStringLiteral("History");
         copy.category = QStringLiteral("Image");
         copy.isSystemClip = true;
@@ -117,7 +117,7 @@ TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)
     EXPECT_FALSE(picture->clipDict.has_value());
     const auto text = row(clipsOf(QStringLiteral("History")).front());
     ASSERT_TRUE(text->clipDict.has_value());
-    EXPECT_EQ(text->clipDict->value(QString(PasteboardType::String)), QByteArray("words"));
+    EXPECT_EQ(text->clipDict->value(QString(ClipboardType::String)), QByteArray("words"));
 }
 
 TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
@@ -125,7 +125,7 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
     // Long texts: more of them than the read-ahead holds.
     const qint64 textBytes = 100 * 1024;
     const int texts = int(PopupClipRowPrefetcher::kReadAheadBytes / (2 * textBytes)) + 6;
-    defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+    settings->setInteger(DefaultsKey::ClipsLimit, 1000);
     for (int i = 0; i < texts; ++i)
         store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
     bool done = false;

@@ -11,11 +11,11 @@
 
 namespace {
 
-const QString kString(PasteboardType::String);
-const QString kHtml(PasteboardType::HTML);
-const QString kRtf(PasteboardType::RTF);
-const QString kUrl(PasteboardType::URL);
-const QString kWeb(PasteboardType::WebCustomData);
+const QString kString(ClipboardType::String);
+const QString kHtml(ClipboardType::HTML);
+const QString kRtf(ClipboardType::RTF);
+const QString kUrl(ClipboardType::URL);
+const QString kWeb(ClipboardType::WebCustomData);
 
 class PasteMenuRow : public ::testing::Test {
 protected:
@@ -69,8 +69,8 @@ TEST_F(PasteMenuRow, RowKindsFollowTheClipsData)
          true,
          QStringLiteral("URL"),
          QStringLiteral("https://example.org")},
-        {{{QString(PasteboardType::PNG), "not an image"}}, QString(), false, QString(), QString()},
-        {{{QString(PasteboardType::PNG), pngBytes(80, 40)}},
+        {{{QString(ClipboardType::PNG), "not an image"}}, QString(), false, QString(), QString()},
+        {{{QString(ClipboardType::PNG), pngBytes(80, 40)}},
          QString(),
          true,
          QStringLiteral("Image"),
@@ -81,7 +81,7 @@ TEST_F(PasteMenuRow, RowKindsFollowTheClipsData)
          QStringLiteral("Text"),
          QStringLiteral("hi")},
         {{{QStringLiteral("com.example.other"), "x"}}, QString(), false, QString(), QString()},
-        {{{QString(PasteboardType::FileURL), "file:///tmp/a%20b.txt"}},
+        {{{QString(ClipboardType::FileURL), "file:///tmp/a%20b.txt"}},
          QString(),
          true,
          QStringLiteral("Text"),
@@ -121,12 +121,12 @@ TEST_F(PasteMenuRow, WebDocumentRowsWithAPicture)
 TEST_F(PasteMenuRow, PasswordIsMaskedOnEveryRowWhileTheSettingIsOff)
 {
     ClipDictionary secret = textDictionary(QStringLiteral("hunter2"));
-    secret.insert(QString(PasteboardType::Concealed), QByteArray());
+    secret.insert(QString(ClipboardType::Concealed), QByteArray());
     for (int index : {0, 1}) {
         const auto row = item(secret, index);
         EXPECT_EQ(row->menuItemView()->titleText(), QStringLiteral("** Concealed type **"));
     }
-    kit.defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    kit.settings->setBool(DefaultsKey::ShowPasswordClip, true);
     EXPECT_EQ(item(secret, 0)->menuItemView()->titleText(), QStringLiteral("hunter2"));
 }
 
@@ -154,7 +154,7 @@ TEST_F(PasteMenuRow, RowsAreAsWideAsTheSettingPlus120)
 {
     EXPECT_EQ(item(textDictionary(QStringLiteral("a")))->menuItemView()->sizeHint(),
               QSize(410, 23));
-    const auto picture = item({{QString(PasteboardType::TIFF), pngBytes(10, 10)}});
+    const auto picture = item({{QString(ClipboardType::TIFF), pngBytes(10, 10)}});
     EXPECT_EQ(picture->menuItemView()->sizeHint(), QSize(410, 40));
     EXPECT_TRUE(waitFor(
         [&] { return picture->menuItemView()->thumbnail().size() == QSize(36, 36); }, 5000));
@@ -164,7 +164,7 @@ TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
 {
     // A picture larger than any preview: the row keeps neither it nor a
     // copy of its size, only the thumbnail and a preview fitted into 400.
-    const auto picture = item({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
+    const auto picture = item({{QString(ClipboardType::PNG), pngBytes(1600, 1200)}});
     ASSERT_TRUE(picture->isValidClip);
     EXPECT_EQ(picture->itemType, QStringLiteral("Image"));
     EXPECT_TRUE(picture->menuItemView()->thumbnail().isNull());
@@ -173,7 +173,7 @@ TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
     EXPECT_EQ(picture->actImage.size(), QSize(400, 300));
 
     // Read ahead, the row shows both at once.
-    Clip clip = makeClip({{QString(PasteboardType::PNG), pngBytes(1600, 1200)}});
+    Clip clip = makeClip({{QString(ClipboardType::PNG), pngBytes(1600, 1200)}});
     const PopupClipRow::Content content = PopupClipRowPrefetcher::readComplete(clip, false);
     PopupClipRow ready(clip, 0, 0, *kit.services, content);
     EXPECT_EQ(ready.menuItemView()->thumbnail().size(), QSize(36, 36));
@@ -183,7 +183,7 @@ TEST_F(PasteMenuRow, APictureIsDecodedAwayFromTheGuiThreadAtTheSizesItIsShown)
     EXPECT_FALSE(ready.clipDictionary().isEmpty());
 
     // Data that does not read as a picture gives no row.
-    EXPECT_FALSE(item({{QString(PasteboardType::PNG), QByteArray("not a picture")}})->isValidClip);
+    EXPECT_FALSE(item({{QString(ClipboardType::PNG), QByteArray("not a picture")}})->isValidClip);
 }
 
 } // namespace

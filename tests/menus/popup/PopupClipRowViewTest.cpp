@@ -67,21 +67,21 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
         QStringLiteral("https://example.org/") + QString(600, QLatin1Char('p'));
     const QList<Case> cases{
         {"link",
-         {{QString(PasteboardType::URL), longLink.toUtf8()}},
+         {{QString(ClipboardType::URL), longLink.toUtf8()}},
          longLink,
          QStringLiteral("URL")},
         // A copy from a web document with a picture: titled by what it holds,
         // its text is still pasted.
         {"web document",
-         {{QString(PasteboardType::WebCustomData), QByteArrayLiteral("x")},
-          {QString(PasteboardType::HTML), QByteArrayLiteral("<p>Words <img src=\"a.png\"></p>")},
-          {QString(PasteboardType::String), QByteArrayLiteral("Words of the document")}},
+         {{QString(ClipboardType::WebCustomData), QByteArrayLiteral("x")},
+          {QString(ClipboardType::HTML), QByteArrayLiteral("<p>Words <img src=\"a.png\"></p>")},
+          {QString(ClipboardType::String), QByteArrayLiteral("Words of the document")}},
          QStringLiteral("Words of the document")},
         {"rtf",
-         {{QString(PasteboardType::RTF), QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words}")}},
+         {{QString(ClipboardType::RTF), QByteArrayLiteral("{\\rtf1\\ansi {\\b Bold} words}")}},
          QStringLiteral("Bold words")},
         {"html",
-         {{QString(PasteboardType::HTML),
+         {{QString(ClipboardType::HTML),
            QByteArrayLiteral("<html><body><p>Some <b>bold</b> &amp; more</p></body></html>")}},
          QStringLiteral("Some bold & more")},
     };
@@ -99,12 +99,12 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
 
 TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 {
-    PopupClipRow* web = add({{QString(PasteboardType::URL), "https://example.org/x"}},
+    PopupClipRow* web = add({{QString(ClipboardType::URL), "https://example.org/x"}},
                             QStringLiteral("URL"), QString());
     web->menuItemView()->mouseDown(Qt::ShiftModifier);
     EXPECT_EQ(kit.workspace.requests(), QStringList{QStringLiteral("url https://example.org/x")});
     kit.workspace.clearRequests();
-    PopupClipRow* local = add({{QString(PasteboardType::URL), "file:///etc/passwd"}},
+    PopupClipRow* local = add({{QString(ClipboardType::URL), "file:///etc/passwd"}},
                               QStringLiteral("URL"), QString());
     local->menuItemView()->mouseDown(Qt::ShiftModifier);
     EXPECT_TRUE(kit.workspace.requests().isEmpty());
@@ -114,7 +114,7 @@ TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 TEST_F(PasteMenuRowView, PreviewShowsOnlyWhileThePointerRestsOnTheRow)
 {
     PopupClipRow* item =
-        add({{QString(PasteboardType::PNG), pngBytes(50, 50)}}, QStringLiteral("Image"), QString());
+        add({{QString(ClipboardType::PNG), pngBytes(50, 50)}}, QStringLiteral("Image"), QString());
     PopupClipRowView* view = item->menuItemView();
     view->show();
     // The picture is decoded on a worker; its preview is ready after that.

@@ -66,7 +66,7 @@ TEST(PreviewInformation, RowsComeFromTheClip)
 
 TEST(PreviewPicture, ShowsItsResolutionInPoints)
 {
-    const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1024, 768)}};
+    const ClipDictionary dictionary{{QString(ClipboardType::PNG), pngBytes(1024, 768)}};
     const PreviewContent content = contentOf(clipOf(dictionary, QStringLiteral("Image")));
     EXPECT_EQ(content.charCaption, QStringLiteral("Resolution:"));
     EXPECT_EQ(content.charValue, QStringLiteral("1024.0 x 768.0 Pixels"));
@@ -76,8 +76,8 @@ TEST(PreviewPicture, ShowsItsResolutionInPoints)
 
 TEST(PreviewHtml, EmptyHtmlShowsThePlainTextInHistoryOnly)
 {
-    const ClipDictionary dictionary{{QString(PasteboardType::HTML), "<p></p>"},
-                                    {QString(PasteboardType::String), "abc"}};
+    const ClipDictionary dictionary{{QString(ClipboardType::HTML), "<p></p>"},
+                                    {QString(ClipboardType::String), "abc"}};
     const PreviewContent history = contentOf(makeClip(dictionary), true);
     EXPECT_EQ(history.text, QStringLiteral("abc"));
     EXPECT_EQ(history.charValue, QStringLiteral("3"));
@@ -110,7 +110,7 @@ TEST(PreviewSvg, FileIsDrawnFromItsRewrittenDocument)
                "<rect width='10' height='10' fill='red'/></svg>");
     file.close();
     const ClipDictionary dictionary{
-        {QString(PasteboardType::FileURL), QUrl::fromLocalFile(path).toEncoded()}};
+        {QString(ClipboardType::FileURL), QUrl::fromLocalFile(path).toEncoded()}};
     const PreviewContent content = contentOf(clipOf(dictionary, QStringLiteral("SVG")));
     EXPECT_TRUE(content.svgShown);
     ASSERT_EQ(content.svgImage.size(), QSize(500, 500));
@@ -128,7 +128,7 @@ TEST(PreviewFiles, PdfShowsItsFirstPageOrTheMissingFileMessage)
         painter.drawText(100, 100, QStringLiteral("page one"));
     }
     const ClipDictionary dictionary{
-        {QString(PasteboardType::FileURL), QUrl::fromLocalFile(path).toEncoded()}};
+        {QString(ClipboardType::FileURL), QUrl::fromLocalFile(path).toEncoded()}};
     const PreviewContent page = contentOf(clipOf(dictionary, QStringLiteral("Pdf")));
     EXPECT_FALSE(page.image.isNull());
     EXPECT_TRUE(page.textRemoved);
@@ -148,7 +148,7 @@ TEST(PreviewFiles, CsvShowsItsRowsAndOtherFilesTheirList)
     file.write("a,b\r\n1,2\n");
     file.close();
     const ClipDictionary table{
-        {QString(PasteboardType::FileURL), QUrl::fromLocalFile(csv).toEncoded()}};
+        {QString(ClipboardType::FileURL), QUrl::fromLocalFile(csv).toEncoded()}};
     const PreviewContent content = contentOf(clipOf(table, QStringLiteral("Text")));
     EXPECT_EQ(content.csvRows, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")},
                                                    {QStringLiteral("1"), QStringLiteral("2")}}));
@@ -156,7 +156,7 @@ TEST(PreviewFiles, CsvShowsItsRowsAndOtherFilesTheirList)
     EXPECT_EQ(content.charValue, QStringLiteral("CSV Document"));
 
     const ClipDictionary list{
-        {QString(PasteboardType::FileURL), "file:///tmp/one%20file.txt\nfile:///tmp/two.txt"}};
+        {QString(ClipboardType::FileURL), "file:///tmp/one%20file.txt\nfile:///tmp/two.txt"}};
     const PreviewContent files = contentOf(clipOf(list, QStringLiteral("Text")));
     EXPECT_EQ(files.text, QStringLiteral("file:///tmp/one file.txt\nfile:///tmp/two.txt"));
     EXPECT_TRUE(files.imageRemoved);
@@ -169,7 +169,7 @@ TEST(PreviewFiles, CsvShowsItsRowsAndOtherFilesTheirList)
 TEST(PreviewPassword, ConcealedClipShowsOnlyItsMaskWhileTheSettingIsOff)
 {
     ClipDictionary dictionary = textDictionary(QStringLiteral("hunter2"));
-    dictionary.insert(QString(PasteboardType::Concealed), QByteArray());
+    dictionary.insert(QString(ClipboardType::Concealed), QByteArray());
     const PreviewContent masked = contentOf(makeClip(dictionary));
     EXPECT_EQ(masked.text, QStringLiteral("** Concealed type **"));
     EXPECT_FALSE(masked.charValue.has_value());

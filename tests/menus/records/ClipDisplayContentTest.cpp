@@ -13,16 +13,16 @@ namespace {
 
 using Source = ClipDisplayContent::Source;
 
-const QString kString(PasteboardType::String);
-const QString kRTF(PasteboardType::RTF);
-const QString kRTFD(PasteboardType::RTFD);
-const QString kPDF(PasteboardType::PDF);
-const QString kPNG(PasteboardType::PNG);
-const QString kTIFF(PasteboardType::TIFF);
-const QString kURL(PasteboardType::URL);
-const QString kHTML(PasteboardType::HTML);
-const QString kFileURL(PasteboardType::FileURL);
-const QString kConcealed(PasteboardType::Concealed);
+const QString kString(ClipboardType::String);
+const QString kRTF(ClipboardType::RTF);
+const QString kRTFD(ClipboardType::RTFD);
+const QString kPDF(ClipboardType::PDF);
+const QString kPNG(ClipboardType::PNG);
+const QString kTIFF(ClipboardType::TIFF);
+const QString kURL(ClipboardType::URL);
+const QString kHTML(ClipboardType::HTML);
+const QString kFileURL(ClipboardType::FileURL);
+const QString kConcealed(ClipboardType::Concealed);
 
 const char* sourceName(Source source)
 {

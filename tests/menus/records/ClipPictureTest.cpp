@@ -18,10 +18,10 @@
 
 namespace {
 
-const QString kPNG(PasteboardType::PNG);
-const QString kTIFF(PasteboardType::TIFF);
-const QString kPDF(PasteboardType::PDF);
-const QString kRTFD(PasteboardType::RTFD);
+const QString kPNG(ClipboardType::PNG);
+const QString kTIFF(ClipboardType::TIFF);
+const QString kPDF(ClipboardType::PDF);
+const QString kRTFD(ClipboardType::RTFD);
 
 QByteArray encoded(const QImage& image, const char* format)
 {
@@ -155,7 +155,7 @@ TEST(ClipPicture, TheWholeDictionaryRendersFromItsFirstReadablePicture)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(8, 6));
     EXPECT_EQ(picture->image().size(), QSize(8, 6));
-    EXPECT_FALSE(ClipPicture::render({{QString(PasteboardType::String), "text"}}));
+    EXPECT_FALSE(ClipPicture::render({{QString(ClipboardType::String), "text"}}));
 }
 
 TEST(ClipPicture, FittingKeepsTheShapeAndNeverEnlarges)

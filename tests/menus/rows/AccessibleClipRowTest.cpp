@@ -38,7 +38,7 @@ QString nameOf(QAction* row)
 
 ClipDictionary pictureDictionary(int width, int height)
 {
-    return {{QString(PasteboardType::PNG), pngBytes(width, height)}};
+    return {{QString(ClipboardType::PNG), pngBytes(width, height)}};
 }
 
 bool pressKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -74,7 +74,7 @@ protected:
                            const QString& set = QStringLiteral("History"), int setNumber = 0)
     {
         Clip clip = makeClip(dictionary, set);
-        clip.clipText = QString::fromUtf8(dictionary.value(QString(PasteboardType::String)));
+        clip.clipText = QString::fromUtf8(dictionary.value(QString(ClipboardType::String)));
         auto* row = new PopupClipRow(clip, index, setNumber, *kit.services, &menu);
         menu.addAction(row);
         return row;

@@ -7,8 +7,8 @@
 
 namespace {
 
-const QString kString(PasteboardType::String);
-const QString kConcealed(PasteboardType::Concealed);
+const QString kString(ClipboardType::String);
+const QString kConcealed(ClipboardType::Concealed);
 
 TEST(StatusRowContent, KindFollowsTheClipsData)
 {
@@ -20,16 +20,16 @@ TEST(StatusRowContent, KindFollowsTheClipsData)
     const QList<Case> cases{
         {textDictionary(QStringLiteral("  hello\r\nworld  ")), TrayClipRowContent::Kind::Text,
          QStringLiteral("hello\nworld")},
-        {{{QString(PasteboardType::FileURL), "file:///tmp/a%20b.txt"}},
+        {{{QString(ClipboardType::FileURL), "file:///tmp/a%20b.txt"}},
          TrayClipRowContent::Kind::Files,
          QStringLiteral("file:///tmp/a b.txt")},
-        {{{QString(PasteboardType::RTF), "{\\rtf1\\ansi rich words}"}},
+        {{{QString(ClipboardType::RTF), "{\\rtf1\\ansi rich words}"}},
          TrayClipRowContent::Kind::RichText,
          QStringLiteral("rich words")},
-        {{{QString(PasteboardType::HTML), "<p>some <b>html</b></p>"}},
+        {{{QString(ClipboardType::HTML), "<p>some <b>html</b></p>"}},
          TrayClipRowContent::Kind::Html,
          QStringLiteral("some html")},
-        {{{QString(PasteboardType::PNG), pngBytes(4, 3)}},
+        {{{QString(ClipboardType::PNG), pngBytes(4, 3)}},
          TrayClipRowContent::Kind::Picture,
          QString()},
         {{{QStringLiteral("com.example.private"), "x"}}, TrayClipRowContent::Kind::Other, QString()},
@@ -79,7 +79,7 @@ TEST(StatusRowContent, PicturesFitIn340By50KeepingTheirShape)
 
 TEST(StatusRowContent, PictureIsDecodedOnlyWhenAskedTo)
 {
-    const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1000, 200)}};
+    const ClipDictionary dictionary{{QString(ClipboardType::PNG), pngBytes(1000, 200)}};
     TrayClipRowContent content = TrayClipRowContent::read(makeClip(dictionary), 1, false, false);
     EXPECT_TRUE(content.isPicture());
     EXPECT_FALSE(content.pictureDecoded);

@@ -45,7 +45,7 @@ TEST_F(StatusRow, TextRowShowsItsNumberAndText)
 
 TEST_F(StatusRow, PictureRowGetsItsPictureFromAWorker)
 {
-    const ClipDictionary dictionary{{QString(PasteboardType::PNG), pngBytes(1000, 200)}};
+    const ClipDictionary dictionary{{QString(ClipboardType::PNG), pngBytes(1000, 200)}};
     TrayClipRow* item = row(makeClip(dictionary), 1);
     EXPECT_TRUE(item->isImgFlag);
     EXPECT_TRUE(item->isShowImgPreview);
@@ -54,14 +54,14 @@ TEST_F(StatusRow, PictureRowGetsItsPictureFromAWorker)
     ASSERT_TRUE(waitFor([&] { return !item->view()->picture().isNull(); }, 5000));
     EXPECT_EQ(item->view()->picture().size(), QSize(250, 50));
 
-    kit.defaults->setBool(DefaultsKey::ShowImageClipPreview, false);
+    kit.settings->setBool(DefaultsKey::ShowImageClipPreview, false);
     EXPECT_FALSE(row(makeClip(dictionary), 2)->isShowImgPreview);
 }
 
 TEST_F(StatusRow, TriggerTextsLeadTheRow)
 {
-    kit.defaults->setBool(DefaultsKey::ShowClipTitlePreview, true);
-    kit.defaults->setBool(DefaultsKey::ShowClipTriggerPreview, true);
+    kit.settings->setBool(DefaultsKey::ShowClipTitlePreview, true);
+    kit.settings->setBool(DefaultsKey::ShowClipTriggerPreview, true);
     Clip clip = makeClip(textDictionary(QStringLiteral("body")));
     clip.triggerTitle = QStringLiteral("abc");
     clip.trigger = QStringLiteral("xyz");
@@ -81,7 +81,7 @@ TEST_F(StatusRow, FittedTitleStopsAtTheFirstLineOrTheWidth)
     EXPECT_LT(fitted.size(), 150);
     const QFontMetrics metrics(QApplication::font());
     EXPECT_LE(metrics.horizontalAdvance(fitted), 290);
-    const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes(4, 4)}};
+    const ClipDictionary picture{{QString(ClipboardType::PNG), pngBytes(4, 4)}};
     EXPECT_TRUE(row(makeClip(picture))->fittedTitle().isEmpty());
 }
 

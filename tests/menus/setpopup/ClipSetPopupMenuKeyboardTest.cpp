@@ -22,11 +22,11 @@ protected:
     {
         StoreTestFixture::SetUp();
         services = std::make_unique<ClipSetPopupMenuServices>(
-            ClipSetPopupMenuServices{*defaults, *store, workspace, pasteboard});
+            ClipSetPopupMenuServices{*settings, *store, workspace, systemClipboard});
         services->makeClipRow = [](const Clip& clip, int, int, QObject* parent) {
             return new QAction(clip.clipText, parent);
         };
-        pasteboard.simulateCopyText(QStringLiteral("selected"));
+        systemClipboard.simulateCopyText(QStringLiteral("selected"));
     }
 
     // Another program's grab of the whole keyboard.
@@ -42,7 +42,7 @@ protected:
         return grabbed;
     }
 
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     std::unique_ptr<ClipSetPopupMenuServices> services;
 };
 

@@ -39,7 +39,7 @@ protected:
     {
         StoreTestFixture::SetUp();
         services = std::make_unique<ClipSetPopupMenuServices>(
-            ClipSetPopupMenuServices{*defaults, *store, workspace, pasteboard});
+            ClipSetPopupMenuServices{*settings, *store, workspace, systemClipboard});
         services->makeClipRow = [this](const Clip& clip, int index, int setNumber,
                                        QObject* parent) -> QAction* {
             if (clip.clipText.startsWith(QLatin1String("norow")))
@@ -50,7 +50,7 @@ protected:
         };
         services->copyTextAction = [this](const QString& name) { calls << "copy " + name; };
         services->openClipManagerForNewClipSet = [this] { calls << QStringLiteral("new set"); };
-        pasteboard.simulateCopyText(QStringLiteral("selected"));
+        systemClipboard.simulateCopyText(QStringLiteral("selected"));
     }
 
     std::unique_ptr<ClipSetPopupMenu> open(bool copyMenu)
@@ -77,7 +77,7 @@ protected:
         return QKeyEvent(QEvent::KeyPress, k, modifiers);
     }
 
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     std::unique_ptr<ClipSetPopupMenuServices> services;
     QStringList calls;
     int ended = 0;
@@ -128,7 +128,7 @@ TEST_F(ClipSetPopupMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
 
 TEST_F(ClipSetPopupMenuTest, CopyMenuWithoutTextEndsAtOnce)
 {
-    pasteboard.simulateClear();
+    systemClipboard.simulateClear();
     auto menu = open(true);
     EXPECT_FALSE(menu->isOpen());
     EXPECT_TRUE(waitFor([&] { return ended == 1; }, 2000));
@@ -138,7 +138,7 @@ TEST_F(ClipSetPopupMenuTest, CopyMenuWithoutTextEndsAtOnce)
 
 TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanShowInTheStore)
 {
-    defaults->setInteger(DefaultsKey::ClipsLimit, 100);
+    settings->setInteger(DefaultsKey::ClipsLimit, 100);
     for (int i = 0; i < 30; ++i) {
         store->addClip(textCopy(QStringLiteral("clip %1").arg(i)));
         // A clip whose data gives no row, among the newest.
@@ -146,7 +146,7 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
             store->addClip(textCopy(QStringLiteral("norow 1")));
     }
     // The menu shows at most this many rows of a set.
-    defaults->setInteger(DefaultsKey::ClipsLimit, 10);
+    settings->setInteger(DefaultsKey::ClipsLimit, 10);
     ASSERT_TRUE(store->addClipset(QStringLiteral("Empty")));
     // Two of the oldest clips (past the limit) are unusable, and so is one
     // of the newest.
@@ -217,7 +217,7 @@ TEST_F(ClipSetPopupMenuTest, TheGroupsHotKeyClosesTheMenu)
         QStringLiteral("ShowCopyOffAllKey"),   QStringLiteral("ShowCMDCCMenu")};
     for (const Case& c : cases) {
         for (const QString& groupKey : groupKeys)
-            defaults->setBool(groupKey, groupKey == QLatin1String(c.setting ? c.setting : ""));
+            settings->setBool(groupKey, groupKey == QLatin1String(c.setting ? c.setting : ""));
         ended = 0;
         auto menu = open(c.copyMenu);
         ASSERT_TRUE(menu->isOpen());
@@ -234,7 +234,7 @@ TEST_F(ClipSetPopupMenuTest, TheGroupsHotKeyClosesTheMenu)
 
 TEST_F(ClipSetPopupMenuTest, DoublePressClosesOnlyWithinHalfASecond)
 {
-    defaults->setBool(DefaultsKey::ShowCMDVVMenu, true);
+    settings->setBool(DefaultsKey::ShowCMDVVMenu, true);
     auto menu = open(false);
     QKeyEvent press = key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_FALSE(menu->handleKeyDown(&press));
@@ -284,7 +284,7 @@ TEST_F(ClipSetPopupMenuTest, EveryWayOfClosingEndsTheMenuOnce)
     EXPECT_EQ(closed, (QStringList{QStringLiteral("paste"), QStringLiteral("copy")}));
     EXPECT_FALSE(host.clipSetPopupMenu());
 
-    pasteboard.simulateClear();
+    systemClipboard.simulateClear();
     host.openClipsetMenu(true, [&] { closed << QStringLiteral("nothing"); });
     EXPECT_TRUE(waitFor([&] { return closed.size() == 3; }, 2000));
 }

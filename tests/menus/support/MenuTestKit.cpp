@@ -9,10 +9,10 @@
 
 MenuTestKit::MenuTestKit()
 {
-    defaults = std::make_unique<UserDefaults>(folder.filePath(QStringLiteral("settings.plist")));
-    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.plist")));
+    alert = std::make_unique<Alert>(&alerts, settings.get());
     services = std::unique_ptr<ClipMenuServices>(
-        new ClipMenuServices{*defaults, notifications, workspace, *alert});
+        new ClipMenuServices{*settings, notifications, workspace, *alert});
     ClipMenuHooks& hooks = services->hooks;
     hooks.queuePaste = [this](const ClipDictionary& dictionary, const QString& category) {
         calls << QStringLiteral("queuePaste %1 %2").arg(category, dictionary.keys().join(','));
@@ -47,13 +47,13 @@ MenuTestKit::~MenuTestKit() = default;
 
 void MenuTestKit::writeMenuSettings()
 {
-    defaults->setInteger(DefaultsKey::ClipsMaxWidth, 290);
-    defaults->setBool(DefaultsKey::ShowPasswordClip, false);
-    defaults->setBool(DefaultsKey::ShowImageClipPreview, true);
-    defaults->setBool(DefaultsKey::ShowTextClipPreview, true);
-    defaults->setBool(DefaultsKey::ShowURLClipPreview, true);
-    defaults->setBool(DefaultsKey::ShowClipTitlePreview, false);
-    defaults->setBool(DefaultsKey::ShowClipTriggerPreview, false);
+    settings->setInteger(DefaultsKey::ClipsMaxWidth, 290);
+    settings->setBool(DefaultsKey::ShowPasswordClip, false);
+    settings->setBool(DefaultsKey::ShowImageClipPreview, true);
+    settings->setBool(DefaultsKey::ShowTextClipPreview, true);
+    settings->setBool(DefaultsKey::ShowURLClipPreview, true);
+    settings->setBool(DefaultsKey::ShowClipTitlePreview, false);
+    settings->setBool(DefaultsKey::ShowClipTriggerPreview, false);
 }
 
 Clip makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 id)
@@ -68,7 +68,7 @@ Clip makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 i
 
 ClipDictionary textDictionary(const QString& text)
 {
-    return {{QString(PasteboardType::String), text.toUtf8()}};
+    return {{QString(ClipboardType::String), text.toUtf8()}};
 }
 
 QByteArray pngBytes(int width, int height, QColor colour)

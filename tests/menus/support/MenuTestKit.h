@@ -23,7 +23,7 @@ public:
     ~MenuTestKit();
 
     QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
     FakeWorkspace workspace;
     FakeAlertPresenter alerts;

@@ -56,20 +56,20 @@ ReadBack xclipRead(const QByteArray& target)
     return {result.finished && result.exitCode == 0, result.out};
 }
 
-std::optional<PasteboardSnapshot> readNow(Pasteboard& pasteboard, int timeoutMs)
+std::optional<ClipboardSnapshot> readNow(SystemClipboard& systemClipboard, int timeoutMs)
 {
     QObject context;
-    std::optional<PasteboardSnapshot> snapshot;
-    pasteboard.readContents(&context, [&](const PasteboardSnapshot& s) { snapshot = s; });
+    std::optional<ClipboardSnapshot> snapshot;
+    systemClipboard.readContents(&context, [&](const ClipboardSnapshot& s) { snapshot = s; });
     waitFor([&] { return snapshot.has_value(); }, timeoutMs);
     return snapshot;
 }
 
-bool waitForContent(Pasteboard& pasteboard,
-                    const std::function<bool(const PasteboardSnapshot&)>& predicate, int timeoutMs)
+bool waitForContent(SystemClipboard& systemClipboard,
+                    const std::function<bool(const ClipboardSnapshot&)>& predicate, int timeoutMs)
 {
     return waitFor(
-        [&] { return pasteboard.isContentReady() && predicate(pasteboard.currentSnapshot()); },
+        [&] { return systemClipboard.isContentReady() && predicate(systemClipboard.currentSnapshot()); },
         timeoutMs);
 }
 

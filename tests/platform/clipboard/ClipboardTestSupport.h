@@ -43,10 +43,10 @@ struct ReadBack {
 ReadBack xclipRead(const QByteArray& target);
 
 // The current content once ready, read through readContents().
-std::optional<PasteboardSnapshot> readNow(Pasteboard& pasteboard, int timeoutMs = 5000);
+std::optional<ClipboardSnapshot> readNow(SystemClipboard& systemClipboard, int timeoutMs = 5000);
 // Waits until the pasteboard's ready content satisfies the predicate.
-bool waitForContent(Pasteboard& pasteboard,
-                    const std::function<bool(const PasteboardSnapshot&)>& predicate,
+bool waitForContent(SystemClipboard& systemClipboard,
+                    const std::function<bool(const ClipboardSnapshot&)>& predicate,
                     int timeoutMs = 10000);
 
 // A PNG of that many pixels of noise (so it doesn't compress away).

@@ -5,48 +5,48 @@
 
 #include <gtest/gtest.h>
 
-TEST(NamedPasteboards, OneNameIsOnePasteboard)
+TEST(NamedClipboards, OneNameIsOneClipboard)
 {
-    NamedPasteboards pasteboards;
-    Pasteboard* first = pasteboards.pasteboard(QStringLiteral("Tessarine"));
-    EXPECT_EQ(first, pasteboards.pasteboard(QStringLiteral("Tessarine")));
-    EXPECT_NE(first, pasteboards.pasteboard(QStringLiteral("Other")));
+    NamedClipboards clipboards;
+    SystemClipboard* first = clipboards.systemClipboard(QStringLiteral("Tessarine"));
+    EXPECT_EQ(first, clipboards.systemClipboard(QStringLiteral("Tessarine")));
+    EXPECT_NE(first, clipboards.systemClipboard(QStringLiteral("Other")));
     EXPECT_EQ(first->name(), QStringLiteral("Tessarine"));
 }
 
-TEST(InProcessPasteboard, WritesAreReadableAtOnceAndCountChanges)
+TEST(InProcessClipboard, WritesAreReadableAtOnceAndCountChanges)
 {
-    InProcessPasteboard pasteboard(QStringLiteral("Tessarine"));
+    InProcessClipboard systemClipboard(QStringLiteral("Tessarine"));
     int changed = 0;
-    QObject::connect(&pasteboard, &Pasteboard::changed, [&] { ++changed; });
-    const qint64 start = pasteboard.changeCount();
+    QObject::connect(&systemClipboard, &SystemClipboard::changed, [&] { ++changed; });
+    const qint64 start = systemClipboard.changeCount();
 
-    PasteboardContent content;
-    content.setData(PasteboardTypeIds::Png, "png bytes");
-    content.setString(PasteboardTypeIds::String, QStringLiteral("text"));
-    const qint64 written = pasteboard.writeContent(content);
+    ClipboardContent content;
+    content.setData(ClipboardTypeIds::Png, "png bytes");
+    content.setString(ClipboardTypeIds::String, QStringLiteral("text"));
+    const qint64 written = systemClipboard.writeContent(content);
     EXPECT_EQ(written, start + 1);
-    EXPECT_EQ(pasteboard.changeCount(), written);
-    EXPECT_TRUE(pasteboard.isContentReady());
-    EXPECT_EQ(pasteboard.types(), content.types());
-    EXPECT_EQ(pasteboard.string(PasteboardTypeIds::String), QStringLiteral("text"));
+    EXPECT_EQ(systemClipboard.changeCount(), written);
+    EXPECT_TRUE(systemClipboard.isContentReady());
+    EXPECT_EQ(systemClipboard.types(), content.types());
+    EXPECT_EQ(systemClipboard.string(ClipboardTypeIds::String), QStringLiteral("text"));
 
-    EXPECT_EQ(pasteboard.clearContents(), written + 1);
-    EXPECT_TRUE(pasteboard.types().isEmpty());
+    EXPECT_EQ(systemClipboard.clearContents(), written + 1);
+    EXPECT_TRUE(systemClipboard.types().isEmpty());
     EXPECT_EQ(changed, 2);
 }
 
-TEST(InProcessPasteboard, ReadContentsIsNeverSynchronous)
+TEST(InProcessClipboard, ReadContentsIsNeverSynchronous)
 {
-    InProcessPasteboard pasteboard(QStringLiteral("p"));
-    PasteboardContent content;
-    content.setData(PasteboardTypeIds::Rtf, "{\\rtf1 x}");
-    pasteboard.writeContent(content);
+    InProcessClipboard systemClipboard(QStringLiteral("p"));
+    ClipboardContent content;
+    content.setData(ClipboardTypeIds::Rtf, "{\\rtf1 x}");
+    systemClipboard.writeContent(content);
     QObject context;
-    std::optional<PasteboardSnapshot> received;
-    pasteboard.readContents(&context, [&](const PasteboardSnapshot& s) { received = s; });
+    std::optional<ClipboardSnapshot> received;
+    systemClipboard.readContents(&context, [&](const ClipboardSnapshot& s) { received = s; });
     EXPECT_FALSE(received.has_value());
     ASSERT_TRUE(waitFor([&] { return received.has_value(); }));
     EXPECT_EQ(received->content, content);
-    EXPECT_EQ(received->changeCount, pasteboard.changeCount());
+    EXPECT_EQ(received->changeCount, systemClipboard.changeCount());
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Ids = PasteboardTypeIds;
+using Ids = ClipboardTypeIds;
 
 struct ExitCase {
     const char* name;
@@ -22,18 +22,18 @@ class ContentAfterOwnerExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ContentAfterOwnerExit, IsKeptUnlessClearedConcealedOrTransient)
 {
     const ExitCase& exit = GetParam();
-    X11Pasteboard pasteboard;
-    const qint64 before = pasteboard.changeCount();
+    X11Clipboard systemClipboard;
+    const qint64 before = systemClipboard.changeCount();
     OwnerProcess owner = startTestOwner(exit.ownerArguments);
     ASSERT_TRUE(waitForContent(
-        pasteboard, [&](const PasteboardSnapshot& s) { return s.changeCount > before; }));
-    const qint64 copied = pasteboard.changeCount();
+        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
+    const qint64 copied = systemClipboard.changeCount();
     if (exit.ownerArguments.contains(QStringLiteral("--clear-after-ms"))) {
         // The owner empties the clipboard itself before it goes.
         ASSERT_TRUE(waitFor(
             [&] {
                 return owner.process()->readAllStandardOutput().contains("cleared") ||
-                       pasteboard.changeCount() > copied;
+                       systemClipboard.changeCount() > copied;
             },
             10000));
     }
@@ -44,15 +44,15 @@ TEST_P(ContentAfterOwnerExit, IsKeptUnlessClearedConcealedOrTransient)
         ASSERT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").ok; }, 10000));
         EXPECT_EQ(xclipRead("UTF8_STRING").data, QByteArray("survives"));
         EXPECT_EQ(xclipRead("text/html").data, QByteArray("<b>survives</b>"));
-        EXPECT_EQ(pasteboard.changeCount(), copied);
-        EXPECT_EQ(pasteboard.string(Ids::String), QStringLiteral("survives"));
+        EXPECT_EQ(systemClipboard.changeCount(), copied);
+        EXPECT_EQ(systemClipboard.string(Ids::String), QStringLiteral("survives"));
     } else {
-        ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+        ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
             return s.changeCount > copied && s.isEmpty();
         }));
         waitFor([] { return false; }, 100);
         EXPECT_FALSE(xclipRead("TARGETS").ok);
-        EXPECT_TRUE(pasteboard.currentSnapshot().isEmpty());
+        EXPECT_TRUE(systemClipboard.currentSnapshot().isEmpty());
     }
 }
 
@@ -82,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContentAfterXclipExit, XclipCopyIsKept)
 {
-    X11Pasteboard pasteboard;
-    const qint64 before = pasteboard.changeCount();
+    X11Clipboard systemClipboard;
+    const qint64 before = systemClipboard.changeCount();
     OwnerProcess xclip = startXclip("UTF8_STRING", "copied and gone");
-    ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+    ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
         return s.changeCount > before && s.content.hasType(Ids::String);
     }));
     xclip.stop();

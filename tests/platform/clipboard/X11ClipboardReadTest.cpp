@@ -15,7 +15,7 @@
 
 namespace {
 
-using Ids = PasteboardTypeIds;
+using Ids = ClipboardTypeIds;
 
 struct ForeignCopy {
     const char* name;
@@ -47,31 +47,31 @@ QList<ForeignCopy> foreignCopies()
     };
 }
 
-class X11PasteboardRead : public ::testing::Test {
+class X11ClipboardRead : public ::testing::Test {
 protected:
-    X11Pasteboard pasteboard;
+    X11Clipboard systemClipboard;
 };
 
 } // namespace
 
-TEST_F(X11PasteboardRead, ReadsEveryMappedFormatThatXclipCopies)
+TEST_F(X11ClipboardRead, ReadsEveryMappedFormatThatXclipCopies)
 {
-    ASSERT_TRUE(pasteboard.isValid());
+    ASSERT_TRUE(systemClipboard.isValid());
     const QList<ForeignCopy> copies = foreignCopies();
     ASSERT_GT(copies.at(5).data.size(), 4 * 1024 * 1024);
     for (const ForeignCopy& copy : copies) {
         SCOPED_TRACE(copy.name);
-        const qint64 before = pasteboard.changeCount();
+        const qint64 before = systemClipboard.changeCount();
         int changes = 0;
         QMetaObject::Connection connection =
-            QObject::connect(&pasteboard, &Pasteboard::changed, [&] { ++changes; });
+            QObject::connect(&systemClipboard, &SystemClipboard::changed, [&] { ++changes; });
         OwnerProcess owner = startXclip(copy.target, copy.data);
-        ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+        ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
             return s.changeCount > before && s.content.hasType(copy.type);
         }));
         EXPECT_TRUE(waitFor([&] { return changes >= 1; }));
         QObject::disconnect(connection);
-        const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard);
+        const std::optional<ClipboardSnapshot> snapshot = readNow(systemClipboard);
         ASSERT_TRUE(snapshot);
         EXPECT_TRUE(snapshot->complete);
         EXPECT_FALSE(snapshot->ownContent);
@@ -81,45 +81,45 @@ TEST_F(X11PasteboardRead, ReadsEveryMappedFormatThatXclipCopies)
     }
 }
 
-TEST_F(X11PasteboardRead, ReadsWhatXselCopies)
+TEST_F(X11ClipboardRead, ReadsWhatXselCopies)
 {
-    const qint64 before = pasteboard.changeCount();
+    const qint64 before = systemClipboard.changeCount();
     std::unique_ptr<QProcess> xsel(startTool(
         QStringLiteral("xsel"),
         {QStringLiteral("--nodetach"), QStringLiteral("--clipboard"), QStringLiteral("--input")},
         "copied with xsel \xe2\x9c\x93"));
-    ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+    ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
         return s.changeCount > before && s.content.hasType(Ids::String);
     }));
-    EXPECT_EQ(pasteboard.string(Ids::String), QStringLiteral(u"copied with xsel ✓"));
+    EXPECT_EQ(systemClipboard.string(Ids::String), QStringLiteral(u"copied with xsel ✓"));
     xsel->kill();
     xsel->waitForFinished();
 }
 
-TEST_F(X11PasteboardRead, OwnerWithSeveralFormatsGivesOneRepresentationEach)
+TEST_F(X11ClipboardRead, OwnerWithSeveralFormatsGivesOneRepresentationEach)
 {
-    const qint64 before = pasteboard.changeCount();
+    const qint64 before = systemClipboard.changeCount();
     OwnerProcess owner = startTestOwner({"--text", "UTF8_STRING=plain", "--text", "STRING=plain",
                                          "--text", "text/html=<i>plain</i>", "--text",
                                          "image/png=PNG", "--text", "image/jpeg=JPEG", "--text",
                                          "image/bmp=BMP", "--text", "application/x-custom=custom",
                                          "--text", "org.nspasteboard.TransientType="});
-    ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+    ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
         return s.changeCount > before && !s.isEmpty();
     }));
-    const PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+    const ClipboardSnapshot snapshot = systemClipboard.currentSnapshot();
     // The synthesised image conversions are not fetched.
     EXPECT_EQ(snapshot.content.types(), (QStringList{Ids::Transient, Ids::String, Ids::Html,
                                                      Ids::Png, "application/x-custom"}));
     EXPECT_EQ(snapshot.content.data("application/x-custom"), QByteArray("custom"));
 }
 
-TEST_F(X11PasteboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
+TEST_F(X11ClipboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
 {
     for (const char* stalled : {"UTF8_STRING", "*"}) {
         SCOPED_TRACE(stalled);
-        pasteboard.setReadTimeout(1500);
-        const qint64 before = pasteboard.changeCount();
+        systemClipboard.setReadTimeout(1500);
+        const qint64 before = systemClipboard.changeCount();
         OwnerProcess owner = startTestOwner({"--text", "text/html=<b>answered</b>", "--text",
                                              "UTF8_STRING=never", "--stall", stalled});
         // The GUI thread keeps running its timers while the owner is read.
@@ -132,8 +132,8 @@ TEST_F(X11PasteboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
         ticker.start(5);
         QElapsedTimer elapsed;
         elapsed.start();
-        ASSERT_TRUE(waitFor([&] { return pasteboard.changeCount() > before; }, 5000));
-        const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard, 5000);
+        ASSERT_TRUE(waitFor([&] { return systemClipboard.changeCount() > before; }, 5000));
+        const std::optional<ClipboardSnapshot> snapshot = readNow(systemClipboard, 5000);
         ticker.stop();
         ASSERT_TRUE(snapshot);
         EXPECT_FALSE(snapshot->complete);
@@ -147,16 +147,16 @@ TEST_F(X11PasteboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
     }
 }
 
-TEST_F(X11PasteboardRead, SecretHintIsHonouredWithoutFetchingTheText)
+TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
 {
     const QString log = writeTestFile(QStringLiteral("owner-log"), {});
-    const qint64 before = pasteboard.changeCount();
+    const qint64 before = systemClipboard.changeCount();
     OwnerProcess owner = startTestOwner({"--text", "UTF8_STRING=hunter2", "--text",
                                          "x-kde-passwordManagerHint=secret", "--text",
                                          "text/html=<b>hunter2</b>", "--log", log});
     ASSERT_TRUE(waitForContent(
-        pasteboard, [&](const PasteboardSnapshot& s) { return s.changeCount > before; }));
-    PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
+    ClipboardSnapshot snapshot = systemClipboard.currentSnapshot();
     EXPECT_TRUE(snapshot.concealed);
     EXPECT_TRUE(snapshot.concealedDataWithheld);
     EXPECT_EQ(snapshot.content.types(), QStringList{Ids::Concealed});
@@ -165,36 +165,36 @@ TEST_F(X11PasteboardRead, SecretHintIsHonouredWithoutFetchingTheText)
     EXPECT_EQ(file.readAll(), QByteArray("TARGETS\nx-kde-passwordManagerHint\n"));
 
     // Asked for, the data of a concealed copy is read, marker included.
-    pasteboard.setConcealedDataFetched(true);
+    systemClipboard.setConcealedDataFetched(true);
     ASSERT_TRUE(waitForContent(
-        pasteboard, [&](const PasteboardSnapshot& s) { return s.content.hasType(Ids::String); }));
-    snapshot = pasteboard.currentSnapshot();
+        systemClipboard, [&](const ClipboardSnapshot& s) { return s.content.hasType(Ids::String); }));
+    snapshot = systemClipboard.currentSnapshot();
     EXPECT_TRUE(snapshot.concealed);
     EXPECT_FALSE(snapshot.concealedDataWithheld);
     EXPECT_EQ(snapshot.content.string(Ids::String), QStringLiteral("hunter2"));
     EXPECT_TRUE(snapshot.content.hasType(Ids::Concealed));
 }
 
-TEST_F(X11PasteboardRead, FormatsOverTheSizeLimitAreLeftOut)
+TEST_F(X11ClipboardRead, FormatsOverTheSizeLimitAreLeftOut)
 {
-    pasteboard.setMaximumTypeSize(100 * 1024);
+    systemClipboard.setMaximumTypeSize(100 * 1024);
     const QString small = writeTestFile(QStringLiteral("small"), QByteArray(50 * 1024, 's'));
     const QString big = writeTestFile(QStringLiteral("big"), QByteArray(120 * 1024, 'b'));
     const QString huge = writeTestFile(QStringLiteral("huge"), QByteArray(300 * 1024, 'h'));
     // Sizes below the part size are sent whole, larger ones in parts (INCR).
     for (const QString& oversized : {big, huge}) {
-        const qint64 before = pasteboard.changeCount();
+        const qint64 before = systemClipboard.changeCount();
         ConsoleCapture console;
         OwnerProcess owner =
             startTestOwner({"--data", "UTF8_STRING=" + oversized, "--data", "text/html=" + small});
-        ASSERT_TRUE(waitForContent(pasteboard, [&](const PasteboardSnapshot& s) {
+        ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
             return s.changeCount > before && !s.isEmpty();
         }));
         // One console line names the format left out.
         const QStringList skipped = console.lines().filter(QStringLiteral("skipped"));
         ASSERT_EQ(skipped.size(), 1) << qPrintable(console.lines().join(QLatin1Char('\n')));
         EXPECT_TRUE(skipped.first().contains(QStringLiteral("UTF8_STRING")));
-        const PasteboardSnapshot snapshot = pasteboard.currentSnapshot();
+        const ClipboardSnapshot snapshot = systemClipboard.currentSnapshot();
         EXPECT_TRUE(snapshot.complete);
         EXPECT_EQ(snapshot.skippedTypes, QStringList{Ids::String});
         EXPECT_EQ(snapshot.content.types(), QStringList{Ids::Html});
@@ -202,21 +202,21 @@ TEST_F(X11PasteboardRead, FormatsOverTheSizeLimitAreLeftOut)
     }
 }
 
-TEST_F(X11PasteboardRead, OwnerVanishingMidTransferOrEmptyClipboardYieldsNothing)
+TEST_F(X11ClipboardRead, OwnerVanishingMidTransferOrEmptyClipboardYieldsNothing)
 {
-    QList<PasteboardSnapshot> ready;
-    QObject::connect(&pasteboard, &Pasteboard::contentReady,
-                     [&] { ready.append(pasteboard.currentSnapshot()); });
+    QList<ClipboardSnapshot> ready;
+    QObject::connect(&systemClipboard, &SystemClipboard::contentReady,
+                     [&] { ready.append(systemClipboard.currentSnapshot()); });
     const QString big = writeTestFile(QStringLiteral("big"), noisePng(400, 400));
-    const qint64 before = pasteboard.changeCount();
+    const qint64 before = systemClipboard.changeCount();
     OwnerProcess owner = startTestOwner({"--data", "image/png=" + big, "--exit-mid-transfer"});
     ASSERT_TRUE(waitFor([&] { return owner.process()->state() == QProcess::NotRunning; }, 10000));
     ASSERT_TRUE(waitForContent(
-        pasteboard, [&](const PasteboardSnapshot& s) { return s.changeCount > before + 1; }));
-    const std::optional<PasteboardSnapshot> snapshot = readNow(pasteboard);
+        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before + 1; }));
+    const std::optional<ClipboardSnapshot> snapshot = readNow(systemClipboard);
     ASSERT_TRUE(snapshot);
     EXPECT_TRUE(snapshot->isEmpty());
-    for (const PasteboardSnapshot& seen : ready)
+    for (const ClipboardSnapshot& seen : ready)
         EXPECT_FALSE(seen.content.hasType(Ids::Png)) << "a partial image was delivered";
     // Nothing was kept: the clipboard has no owner.
     EXPECT_FALSE(xclipRead("TARGETS").ok);
@@ -244,10 +244,10 @@ TEST(X11SelectionRead, ACopyAlreadyReplacedByAnotherProgramsGivesNothing)
     // Read for the first copy's window: that copy is gone, and the second
     // one's content is not handed out in its place.
     X11SelectionReader reader;
-    const PasteboardSnapshot gone = reader.read({}, {}, firstOwner);
+    const ClipboardSnapshot gone = reader.read({}, {}, firstOwner);
     EXPECT_FALSE(gone.complete);
     EXPECT_TRUE(gone.content.isEmpty());
-    const PasteboardSnapshot current = reader.read({}, {}, owner());
+    const ClipboardSnapshot current = reader.read({}, {}, owner());
     EXPECT_TRUE(current.complete);
     EXPECT_EQ(current.content.string(Ids::String), QStringLiteral("second"));
 }

@@ -9,40 +9,40 @@
 
 // Unit tests run without a display: the general pasteboard then holds only
 // what this process writes, and nothing waits for an X server.
-TEST(X11PasteboardWithoutDisplay, HoldsWhatIsWrittenAndNeverWaits)
+TEST(X11ClipboardWithoutDisplay, HoldsWhatIsWrittenAndNeverWaits)
 {
-    X11Pasteboard pasteboard;
-    EXPECT_FALSE(pasteboard.isValid());
+    X11Clipboard systemClipboard;
+    EXPECT_FALSE(systemClipboard.isValid());
     QObject context;
-    std::optional<PasteboardSnapshot> snapshot;
-    pasteboard.readContents(&context, [&](const PasteboardSnapshot& s) { snapshot = s; });
+    std::optional<ClipboardSnapshot> snapshot;
+    systemClipboard.readContents(&context, [&](const ClipboardSnapshot& s) { snapshot = s; });
     ASSERT_TRUE(waitFor([&] { return snapshot.has_value(); }, 2000));
     EXPECT_TRUE(snapshot->isEmpty());
 
-    PasteboardContent content;
-    content.setData(PasteboardTypeIds::String, "kept in memory");
-    const qint64 count = pasteboard.writeContent(content);
-    EXPECT_EQ(pasteboard.data(PasteboardTypeIds::String), QByteArray("kept in memory"));
+    ClipboardContent content;
+    content.setData(ClipboardTypeIds::String, "kept in memory");
+    const qint64 count = systemClipboard.writeContent(content);
+    EXPECT_EQ(systemClipboard.data(ClipboardTypeIds::String), QByteArray("kept in memory"));
     snapshot.reset();
-    pasteboard.readContents(&context, [&](const PasteboardSnapshot& s) { snapshot = s; });
+    systemClipboard.readContents(&context, [&](const ClipboardSnapshot& s) { snapshot = s; });
     ASSERT_TRUE(waitFor([&] { return snapshot.has_value(); }, 2000));
     EXPECT_EQ(snapshot->changeCount, count);
     EXPECT_EQ(snapshot->content, content);
 }
 
-TEST(X11PasteboardWithoutDisplay, SizeLimitFollowsItsSetting)
+TEST(X11ClipboardWithoutDisplay, SizeLimitFollowsItsSetting)
 {
     constexpr qint64 MB = 1024 * 1024;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.plist")));
-    const QString key = QString::fromLatin1(X11Pasteboard::kSizeLimitSetting);
+    Settings settings(folder.filePath(QStringLiteral("settings.plist")));
+    const QString key = QString::fromLatin1(X11Clipboard::kSizeLimitSetting);
     EXPECT_EQ(key, QStringLiteral("ClipboardFormatSizeLimit"));
 
-    X11Pasteboard pasteboard;
-    pasteboard.setMaximumTypeSize(1);
-    pasteboard.followSizeLimitSetting(defaults);
-    EXPECT_EQ(pasteboard.maximumTypeSize(), 100 * MB) << "unset";
+    X11Clipboard systemClipboard;
+    systemClipboard.setMaximumTypeSize(1);
+    systemClipboard.followSizeLimitSetting(settings);
+    EXPECT_EQ(systemClipboard.maximumTypeSize(), 100 * MB) << "unset";
 
     struct Case {
         QVariant value;
@@ -55,9 +55,9 @@ TEST(X11PasteboardWithoutDisplay, SizeLimitFollowsItsSetting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
-        defaults.setObject(key, c.value);
-        EXPECT_EQ(pasteboard.maximumTypeSize(), c.bytes);
+        settings.setObject(key, c.value);
+        EXPECT_EQ(systemClipboard.maximumTypeSize(), c.bytes);
     }
-    defaults.removeObject(key);
-    EXPECT_EQ(pasteboard.maximumTypeSize(), 100 * MB);
+    settings.removeObject(key);
+    EXPECT_EQ(systemClipboard.maximumTypeSize(), 100 * MB);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Ids = PasteboardTypeIds;
+using Ids = ClipboardTypeIds;
 
 QList<QByteArray> targetList()
 {
@@ -46,9 +46,9 @@ struct OtherClient {
     xcb_window_t window;
 };
 
-class X11PasteboardWrite : public ::testing::Test {
+class X11ClipboardWrite : public ::testing::Test {
 protected:
-    X11Pasteboard pasteboard;
+    X11Clipboard systemClipboard;
 
     // Waits until a reader sees our content (ownership is taken on the
     // owner's thread).
@@ -60,12 +60,12 @@ protected:
 
 } // namespace
 
-TEST_F(X11PasteboardWrite, ServesEveryMappedFormatToXclip)
+TEST_F(X11ClipboardWrite, ServesEveryMappedFormatToXclip)
 {
     const QByteArray largePng = noisePng(1500, 1100);
     const QByteArray pdf = "%PDF-1.4\n%%EOF\n";
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "gr\xc3\xbc\xc3\x9f");
     content.setData(Ids::Html, "<b>gr\xc3\xbc\xc3\x9f</b>");
     content.setData(Ids::Rtf, "{\\rtf1 x}");
@@ -74,10 +74,10 @@ TEST_F(X11PasteboardWrite, ServesEveryMappedFormatToXclip)
     content.setData(Ids::FileUrl, "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt");
     content.setData(Ids::Svg, svg);
     content.setData("com.apple.webarchive", "archive");
-    const qint64 count = pasteboard.writeContent(content);
-    EXPECT_EQ(pasteboard.changeCount(), count);
-    EXPECT_TRUE(pasteboard.isContentReady());
-    EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
+    const qint64 count = systemClipboard.writeContent(content);
+    EXPECT_EQ(systemClipboard.changeCount(), count);
+    EXPECT_TRUE(systemClipboard.isContentReady());
+    EXPECT_TRUE(systemClipboard.currentSnapshot().ownContent);
     waitUntilServed();
 
     const QList<QByteArray> targets = targetList();
@@ -113,34 +113,34 @@ TEST_F(X11PasteboardWrite, ServesEveryMappedFormatToXclip)
     EXPECT_EQ(xsel.out, QByteArray("gr\xc3\xbc\xc3\x9f"));
 }
 
-TEST_F(X11PasteboardWrite, TiffOnlyImageIsAlsoServedAsPng)
+TEST_F(X11ClipboardWrite, TiffOnlyImageIsAlsoServedAsPng)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::Tiff, tiffImage(30, 20));
-    pasteboard.writeContent(content);
+    systemClipboard.writeContent(content);
     waitUntilServed();
     const ReadBack png = xclipRead("image/png");
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(QImage::fromData(png.data, "PNG").size(), QSize(30, 20));
 }
 
-TEST_F(X11PasteboardWrite, ClearLeavesNothingToRead)
+TEST_F(X11ClipboardWrite, ClearLeavesNothingToRead)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "before");
-    pasteboard.writeContent(content);
-    const qint64 count = pasteboard.clearContents();
-    EXPECT_TRUE(pasteboard.types().isEmpty());
+    systemClipboard.writeContent(content);
+    const qint64 count = systemClipboard.clearContents();
+    EXPECT_TRUE(systemClipboard.types().isEmpty());
     EXPECT_TRUE(waitFor([] { return !xclipRead("UTF8_STRING").ok; }, 10000));
-    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(systemClipboard.changeCount(), count);
 }
 
-TEST_F(X11PasteboardWrite, AnswersMultipleAndTimestamp)
+TEST_F(X11ClipboardWrite, AnswersMultipleAndTimestamp)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "one");
     content.setData(Ids::Html, "<i>two</i>");
-    pasteboard.writeContent(content);
+    systemClipboard.writeContent(content);
     waitUntilServed();
 
     OtherClient other;
@@ -178,18 +178,18 @@ TEST_F(X11PasteboardWrite, AnswersMultipleAndTimestamp)
     EXPECT_NE(*reinterpret_cast<const quint32*>(time.constData()), 0u);
 }
 
-TEST_F(X11PasteboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
+TEST_F(X11ClipboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
 {
     QObject context;
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "pasted");
     content.setData(Ids::Png, noisePng(600, 600)); // sent in parts
 
     for (const QByteArray target : {QByteArray("UTF8_STRING"), QByteArray("image/png")}) {
         SCOPED_TRACE(target.constData());
-        const qint64 count = pasteboard.writeContent(content);
+        const qint64 count = systemClipboard.writeContent(content);
         std::optional<bool> fetched;
-        pasteboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+        systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
         waitUntilServed(); // asking for the list of formats is no fetch
         waitFor([] { return false; }, 50);
         EXPECT_FALSE(fetched.has_value());
@@ -200,41 +200,41 @@ TEST_F(X11PasteboardWrite, PasteRestoreWaitsUntilTheTargetFetched)
 
     // Nobody fetches: the time is up.
     std::optional<bool> fetched;
-    qint64 count = pasteboard.writeContent(content);
-    pasteboard.notifyWhenFetched(count, 100, &context, [&](bool f) { fetched = f; });
+    qint64 count = systemClipboard.writeContent(content);
+    systemClipboard.notifyWhenFetched(count, 100, &context, [&](bool f) { fetched = f; });
     ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(*fetched);
 
     // Replaced before anyone fetched it.
     fetched.reset();
-    count = pasteboard.writeContent(content);
-    pasteboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
-    pasteboard.clearContents();
+    count = systemClipboard.writeContent(content);
+    systemClipboard.notifyWhenFetched(count, 10000, &context, [&](bool f) { fetched = f; });
+    systemClipboard.clearContents();
     ASSERT_TRUE(waitFor([&] { return fetched.has_value(); }));
     EXPECT_FALSE(*fetched);
 }
 
-TEST_F(X11PasteboardWrite, AnotherPasteboardInThisProcessReadsItAsAForeignCopy)
+TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)
 {
-    X11Pasteboard other;
+    X11Clipboard other;
     const qint64 before = other.changeCount();
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "between two connections");
     content.setData(Ids::Url, "https://example.org/page");
-    pasteboard.writeContent(content);
-    ASSERT_TRUE(waitForContent(other, [&](const PasteboardSnapshot& s) {
+    systemClipboard.writeContent(content);
+    ASSERT_TRUE(waitForContent(other, [&](const ClipboardSnapshot& s) {
         return s.changeCount > before && !s.isEmpty();
     }));
-    const PasteboardSnapshot snapshot = other.currentSnapshot();
+    const ClipboardSnapshot snapshot = other.currentSnapshot();
     EXPECT_FALSE(snapshot.ownContent);
     EXPECT_EQ(snapshot.content, content);
 }
 
-TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
+TEST_F(X11ClipboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
 {
-    PasteboardContent first;
+    ClipboardContent first;
     first.setData(Ids::String, "first");
-    pasteboard.writeContent(first);
+    systemClipboard.writeContent(first);
     waitUntilServed();
 
     // Another client takes the clipboard while the server works for it alone;
@@ -256,9 +256,9 @@ TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
         xcb_ungrab_server(other.c);
         other.sync();
     });
-    PasteboardContent second;
+    ClipboardContent second;
     second.setData(Ids::String, "second");
-    const qint64 count = pasteboard.writeContent(second);
+    const qint64 count = systemClipboard.writeContent(second);
     foreign.join();
 
     // The server made us the owner last: we serve the second content, and the
@@ -266,15 +266,15 @@ TEST_F(X11PasteboardWrite, ACopyOvertakenByOurWriteLeavesOurContentServed)
     EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
         << xclipRead("UTF8_STRING").data.constData();
     waitFor([] { return false; }, 200);
-    EXPECT_EQ(pasteboard.changeCount(), count);
-    EXPECT_EQ(pasteboard.currentSnapshot().content, second);
+    EXPECT_EQ(systemClipboard.changeCount(), count);
+    EXPECT_EQ(systemClipboard.currentSnapshot().content, second);
 }
 
-TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
+TEST_F(X11ClipboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
 {
-    PasteboardContent first;
+    ClipboardContent first;
     first.setData(Ids::String, "first");
-    pasteboard.writeContent(first);
+    systemClipboard.writeContent(first);
     waitUntilServed();
 
     OtherClient other;
@@ -298,20 +298,20 @@ TEST_F(X11PasteboardWrite, ACopyReportedWhileOurWriteWaitsIsNotCountedAfterIt)
         xcb_ungrab_server(c);
         other.sync();
     });
-    PasteboardContent second;
+    ClipboardContent second;
     second.setData(Ids::String, "second");
-    std::vector<PasteboardSnapshot> read;
+    std::vector<ClipboardSnapshot> read;
     QObject context;
-    QObject::connect(&pasteboard, &Pasteboard::contentRead, &context,
-                     [&](const PasteboardSnapshot& snapshot) { read.push_back(snapshot); });
-    const qint64 count = pasteboard.writeContent(second);
+    QObject::connect(&systemClipboard, &SystemClipboard::contentRead, &context,
+                     [&](const ClipboardSnapshot& snapshot) { read.push_back(snapshot); });
+    const qint64 count = systemClipboard.writeContent(second);
     foreign.join();
 
     // Our write came last at the server: the other change was overtaken.
     EXPECT_TRUE(waitFor([] { return xclipRead("UTF8_STRING").data == "second"; }, 5000))
         << xclipRead("UTF8_STRING").data.constData();
     waitFor([] { return false; }, 200);
-    EXPECT_EQ(pasteboard.changeCount(), count);
-    EXPECT_TRUE(pasteboard.currentSnapshot().ownContent);
+    EXPECT_EQ(systemClipboard.changeCount(), count);
+    EXPECT_TRUE(systemClipboard.currentSnapshot().ownContent);
     EXPECT_TRUE(read.empty()) << "our own content came back as a copy";
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Ids = PasteboardTypeIds;
+using Ids = ClipboardTypeIds;
 
 // "target=type" for every read target; fallbacks are marked with "?".
 QStringList describe(const QList<X11ReadTarget>& plan)
@@ -30,7 +30,7 @@ QList<QByteArray> targets(std::initializer_list<const char*> names)
     return list;
 }
 
-QStringList offeredTargets(const PasteboardContent& content)
+QStringList offeredTargets(const ClipboardContent& content)
 {
     QStringList names;
     for (const X11Offer& offer : X11TargetMap::offers(content))
@@ -167,7 +167,7 @@ TEST(X11TargetMapDecode, SecretHint)
 
 TEST(X11TargetMapOffers, EveryTargetOfEachIdentifierInContentOrder)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::Html, "<b>x</b>");
     content.setData(Ids::String, "x");
     content.setData(Ids::FileUrl, "file:///tmp/a\r\nfile:///tmp/b");
@@ -189,7 +189,7 @@ TEST(X11TargetMapOffers, TiffOnlyImageIsAlsoOfferedAsPng)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "TIFF"));
 
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::Tiff, tiff);
     const QList<X11Offer> offers = X11TargetMap::offers(content);
     ASSERT_EQ(offeredTargets(content), (QStringList{"image/tiff", "image/png"}));
@@ -206,7 +206,7 @@ TEST(X11TargetMapOffers, TiffOnlyImageIsAlsoOfferedAsPng)
 
 TEST(X11TargetMapOffers, EncodingsOfTheDesktopFormats)
 {
-    PasteboardContent content;
+    ClipboardContent content;
     content.setData(Ids::String, "caf\xc3\xa9");
     content.setData(Ids::Url, "https://example.org/");
     content.setData(Ids::FileUrl, "file:///tmp/a%20b");
@@ -224,7 +224,7 @@ TEST(X11TargetMapOffers, EncodingsOfTheDesktopFormats)
     EXPECT_EQ(replies.value("text/x-moz-url"),
               QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2));
 
-    PasteboardContent greek;
+    ClipboardContent greek;
     greek.setString(Ids::String, QStringLiteral(u"αβγ"));
     const X11Offer string = X11TargetMap::offers(greek).at(3);
     ASSERT_EQ(string.target, QByteArray("STRING"));

@@ -26,9 +26,9 @@ namespace {
 class AlertTest : public ::testing::Test {
 protected:
     QTemporaryDir m_dir;
-    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
+    Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
     FakeAlertPresenter m_presenter;
-    Alert m_alert{&m_presenter, &m_defaults};
+    Alert m_alert{&m_presenter, &m_settings};
 };
 
 TEST_F(AlertTest, ReturnsTheIndexOfTheButtonPressed)
@@ -53,14 +53,14 @@ TEST_F(AlertTest, DontShowAgainIsStoredAndLaterAlertsAreSkipped)
                                QStringLiteral("Tessarine-1.2")};
     m_presenter.queueAnswer(0, false);
     EXPECT_EQ(m_alert.run(request), 0);
-    EXPECT_FALSE(m_defaults.boolForKey(QStringLiteral("Tessarine-1.2")));
+    EXPECT_FALSE(m_settings.boolForKey(QStringLiteral("Tessarine-1.2")));
     m_presenter.queueAnswer(0, true);
     EXPECT_EQ(m_alert.run(request), 0);
-    EXPECT_TRUE(m_defaults.boolForKey(QStringLiteral("Tessarine-1.2")));
+    EXPECT_TRUE(m_settings.boolForKey(QStringLiteral("Tessarine-1.2")));
     EXPECT_EQ(m_alert.run(request), Alert::kSuppressed);
     EXPECT_EQ(m_presenter.requests.size(), 2);
     // Stored for good, not only in memory.
-    EXPECT_TRUE(UserDefaults(m_defaults.filePath()).boolForKey(QStringLiteral("Tessarine-1.2")));
+    EXPECT_TRUE(Settings(m_settings.filePath()).boolForKey(QStringLiteral("Tessarine-1.2")));
 }
 
 TEST_F(AlertTest, AWorkerWaitsForTheAnswerGivenOnTheGuiThread)

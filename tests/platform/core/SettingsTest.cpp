@@ -25,7 +25,7 @@
 
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test {
 protected:
     QString path() const { return m_dir.filePath(QStringLiteral("Tessarine/settings.plist")); }
     QTemporaryDir m_dir;
@@ -40,26 +40,26 @@ QByteArray runPython(const QString& script, const QByteArray& input = {})
     return result.out;
 }
 
-TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart)
+TEST_F(SettingsTest, EveryTypeSurvivesARestart)
 {
     const QDateTime date = QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15), QTimeZone::utc());
     const QVariantMap nested{{QStringLiteral("URL"), QStringLiteral("file:///tmp/a%20b")},
                              {QStringLiteral("ExpirationDate"), date}};
     {
-        UserDefaults defaults(path());
-        defaults.setBool(QStringLiteral("SaveClips"), true);
-        defaults.setInteger(QStringLiteral("ClipsLimit"), 50);
-        defaults.setInteger(QStringLiteral("Negative"), -763950724980358078LL);
-        defaults.setDouble(QStringLiteral("TrigrSoundVolume"), 0.1);
-        defaults.setString(QStringLiteral("CursorAgainstSide"), QStringLiteral("Top/Center"));
-        defaults.setString(QStringLiteral("Empty"), QString(""));
-        defaults.setData(QStringLiteral("TessarineClearHotKey"), QByteArray("\x00\x01\xff", 3));
-        defaults.setDate(QStringLiteral("When"), date);
-        defaults.setArray(QStringLiteral("QzSharedLink"), QVariantList{nested, nested});
-        defaults.setDictionary(QStringLiteral("Dict"), nested);
-        defaults.setArray(QStringLiteral("EmptyList"), {});
+        Settings settings(path());
+        settings.setBool(QStringLiteral("SaveClips"), true);
+        settings.setInteger(QStringLiteral("ClipsLimit"), 50);
+        settings.setInteger(QStringLiteral("Negative"), -763950724980358078LL);
+        settings.setDouble(QStringLiteral("TrigrSoundVolume"), 0.1);
+        settings.setString(QStringLiteral("CursorAgainstSide"), QStringLiteral("Top/Center"));
+        settings.setString(QStringLiteral("Empty"), QString(""));
+        settings.setData(QStringLiteral("TessarineClearHotKey"), QByteArray("\x00\x01\xff", 3));
+        settings.setDate(QStringLiteral("When"), date);
+        settings.setArray(QStringLiteral("QzSharedLink"), QVariantList{nested, nested});
+        settings.setDictionary(QStringLiteral("Dict"), nested);
+        settings.setArray(QStringLiteral("EmptyList"), {});
     }
-    UserDefaults reread(path());
+    Settings reread(path());
     EXPECT_TRUE(reread.boolForKey(QStringLiteral("SaveClips")));
     EXPECT_EQ(reread.integerForKey(QStringLiteral("ClipsLimit")), 50);
     EXPECT_EQ(reread.integerForKey(QStringLiteral("Negative")), -763950724980358078LL);
@@ -76,18 +76,18 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart)
     EXPECT_TRUE(reread.arrayForKey(QStringLiteral("EmptyList")).isEmpty());
 }
 
-TEST_F(UserDefaultsTest, TheFileIsAnXmlPropertyListThatAnotherProgramReads)
+TEST_F(SettingsTest, TheFileIsAnXmlPropertyListThatAnotherProgramReads)
 {
     {
-        UserDefaults defaults(path());
-        defaults.setBool(QStringLiteral("b"), true);
-        defaults.setInteger(QStringLiteral("i"), -5);
-        defaults.setDouble(QStringLiteral("d"), 2.5);
-        defaults.setString(QStringLiteral("s"), QStringLiteral("é<&>"));
-        defaults.setData(QStringLiteral("x"), QByteArray("abc"));
-        defaults.setDate(QStringLiteral("t"),
+        Settings settings(path());
+        settings.setBool(QStringLiteral("b"), true);
+        settings.setInteger(QStringLiteral("i"), -5);
+        settings.setDouble(QStringLiteral("d"), 2.5);
+        settings.setString(QStringLiteral("s"), QStringLiteral("é<&>"));
+        settings.setData(QStringLiteral("x"), QByteArray("abc"));
+        settings.setDate(QStringLiteral("t"),
                          QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10), QTimeZone::utc()));
-        defaults.setArray(QStringLiteral("a"), {1, QStringLiteral("two")});
+        settings.setArray(QStringLiteral("a"), {1, QStringLiteral("two")});
     }
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -112,7 +112,7 @@ TEST_F(UserDefaultsTest, TheFileIsAnXmlPropertyListThatAnotherProgramReads)
     EXPECT_EQ(seen.value("a").toList(), (QVariantList{1, QStringLiteral("two")}));
 }
 
-TEST_F(UserDefaultsTest, ReadsAFileWrittenByAnotherProgram)
+TEST_F(SettingsTest, ReadsAFileWrittenByAnotherProgram)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     runPython(
@@ -123,30 +123,30 @@ TEST_F(UserDefaultsTest, ReadsAFileWrittenByAnotherProgram)
                        "'Big':-9223372036854775808}\n"
                        "plistlib.dump(d,open('%1','wb'),fmt=plistlib.FMT_BINARY)\n")
             .arg(path()));
-    UserDefaults defaults(path());
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("ClipsLimit")), 75);
-    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("ShowInDock")));
-    EXPECT_EQ(defaults.doubleForKey(QStringLiteral("Volume")), 0.25);
-    EXPECT_EQ(defaults.stringForKey(QStringLiteral("Side")), "Left");
-    EXPECT_EQ(defaults.dataForKey(QStringLiteral("Blob")), QByteArray("\x00\x02", 2));
-    EXPECT_EQ(defaults.dateForKey(QStringLiteral("When")),
+    Settings settings(path());
+    EXPECT_EQ(settings.integerForKey(QStringLiteral("ClipsLimit")), 75);
+    EXPECT_TRUE(settings.boolForKey(QStringLiteral("ShowInDock")));
+    EXPECT_EQ(settings.doubleForKey(QStringLiteral("Volume")), 0.25);
+    EXPECT_EQ(settings.stringForKey(QStringLiteral("Side")), "Left");
+    EXPECT_EQ(settings.dataForKey(QStringLiteral("Blob")), QByteArray("\x00\x02", 2));
+    EXPECT_EQ(settings.dateForKey(QStringLiteral("When")),
               QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9), QTimeZone::utc()));
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("Big")), std::numeric_limits<qint64>::min());
-    const QVariantList list = defaults.arrayForKey(QStringLiteral("List"));
+    EXPECT_EQ(settings.integerForKey(QStringLiteral("Big")), std::numeric_limits<qint64>::min());
+    const QVariantList list = settings.arrayForKey(QStringLiteral("List"));
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.first().toMap().value("URL").toString(), "file:///x");
 }
 
-TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsThatTypesZero)
+TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsThatTypesZero)
 {
-    UserDefaults defaults(path());
-    defaults.setString(QStringLiteral("text"), QStringLiteral("5"));
-    defaults.setBool(QStringLiteral("yes"), true);
-    defaults.setDouble(QStringLiteral("real"), 2.7);
-    defaults.setDouble(QStringLiteral("negativeReal"), -2.7);
-    defaults.setInteger(QStringLiteral("number"), 3);
-    defaults.setData(QStringLiteral("bytes"), QByteArray("1"));
-    defaults.setArray(QStringLiteral("list"), {1});
+    Settings settings(path());
+    settings.setString(QStringLiteral("text"), QStringLiteral("5"));
+    settings.setBool(QStringLiteral("yes"), true);
+    settings.setDouble(QStringLiteral("real"), 2.7);
+    settings.setDouble(QStringLiteral("negativeReal"), -2.7);
+    settings.setInteger(QStringLiteral("number"), 3);
+    settings.setData(QStringLiteral("bytes"), QByteArray("1"));
+    settings.setArray(QStringLiteral("list"), {1});
 
     struct Row {
         const char* key;
@@ -161,33 +161,33 @@ TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsThatTypesZero)
     };
     for (const Row& row : rows) {
         const QString key = QString::fromLatin1(row.key);
-        EXPECT_EQ(defaults.boolForKey(key), row.asBool) << row.key;
-        EXPECT_EQ(defaults.integerForKey(key), row.asInteger) << row.key;
-        EXPECT_DOUBLE_EQ(defaults.doubleForKey(key), row.asDouble) << row.key;
+        EXPECT_EQ(settings.boolForKey(key), row.asBool) << row.key;
+        EXPECT_EQ(settings.integerForKey(key), row.asInteger) << row.key;
+        EXPECT_DOUBLE_EQ(settings.doubleForKey(key), row.asDouble) << row.key;
     }
-    EXPECT_TRUE(defaults.stringForKey(QStringLiteral("number")).isNull());
-    EXPECT_TRUE(defaults.stringForKey(QStringLiteral("absent")).isNull());
-    EXPECT_TRUE(defaults.dataForKey(QStringLiteral("text")).isNull());
-    EXPECT_FALSE(defaults.dateForKey(QStringLiteral("number")).isValid());
-    EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("text")).isEmpty());
-    EXPECT_TRUE(defaults.dictionaryForKey(QStringLiteral("list")).isEmpty());
-    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("list")), QStringList());
+    EXPECT_TRUE(settings.stringForKey(QStringLiteral("number")).isNull());
+    EXPECT_TRUE(settings.stringForKey(QStringLiteral("absent")).isNull());
+    EXPECT_TRUE(settings.dataForKey(QStringLiteral("text")).isNull());
+    EXPECT_FALSE(settings.dateForKey(QStringLiteral("number")).isValid());
+    EXPECT_TRUE(settings.arrayForKey(QStringLiteral("text")).isEmpty());
+    EXPECT_TRUE(settings.dictionaryForKey(QStringLiteral("list")).isEmpty());
+    EXPECT_EQ(settings.stringArrayForKey(QStringLiteral("list")), QStringList());
 }
 
-TEST_F(UserDefaultsTest, RegisteredDefaultsAreFallbacksAndNeverWritten)
+TEST_F(SettingsTest, RegisteredDefaultsAreFallbacksAndNeverWritten)
 {
     {
-        UserDefaults defaults(path());
-        defaults.registerDefaults({{QStringLiteral("ClipsLimit"), 50},
+        Settings settings(path());
+        settings.registerDefaults({{QStringLiteral("ClipsLimit"), 50},
                                    {QStringLiteral("SortMenu"), QStringLiteral("SortByDate")}});
-        EXPECT_EQ(defaults.integerForKey(QStringLiteral("ClipsLimit")), 50);
-        defaults.setInteger(QStringLiteral("ClipsLimit"), 20);
-        EXPECT_EQ(defaults.integerForKey(QStringLiteral("ClipsLimit")), 20);
-        defaults.removeObject(QStringLiteral("ClipsLimit"));
-        EXPECT_EQ(defaults.integerForKey(QStringLiteral("ClipsLimit")), 50);
-        defaults.setBool(QStringLiteral("Other"), true);
-        EXPECT_TRUE(defaults.synchronize());
-        EXPECT_EQ(defaults.keys(), QStringList{QStringLiteral("Other")});
+        EXPECT_EQ(settings.integerForKey(QStringLiteral("ClipsLimit")), 50);
+        settings.setInteger(QStringLiteral("ClipsLimit"), 20);
+        EXPECT_EQ(settings.integerForKey(QStringLiteral("ClipsLimit")), 20);
+        settings.removeObject(QStringLiteral("ClipsLimit"));
+        EXPECT_EQ(settings.integerForKey(QStringLiteral("ClipsLimit")), 50);
+        settings.setBool(QStringLiteral("Other"), true);
+        EXPECT_TRUE(settings.synchronize());
+        EXPECT_EQ(settings.keys(), QStringList{QStringLiteral("Other")});
     }
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -197,26 +197,26 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAreFallbacksAndNeverWritten)
     EXPECT_FALSE(xml.contains("SortMenu"));
 }
 
-TEST_F(UserDefaultsTest, ChangedIsEmittedOncePerEffectiveChange)
+TEST_F(SettingsTest, ChangedIsEmittedOncePerEffectiveChange)
 {
-    UserDefaults defaults(path());
+    Settings settings(path());
     QStringList spy;
-    QObject::connect(&defaults, &UserDefaults::changed, [&](const QString& key) { spy << key; });
-    defaults.setInteger(QStringLiteral("ClipsLimit"), 50);
-    defaults.setInteger(QStringLiteral("ClipsLimit"), 50);  // same value: no signal
-    defaults.setDouble(QStringLiteral("ClipsLimit"), 50.0); // another type is a change
-    defaults.removeObject(QStringLiteral("ClipsLimit"));
-    defaults.removeObject(QStringLiteral("ClipsLimit")); // already gone
-    defaults.registerDefaults({{QStringLiteral("Registered"), true}});
+    QObject::connect(&settings, &Settings::changed, [&](const QString& key) { spy << key; });
+    settings.setInteger(QStringLiteral("ClipsLimit"), 50);
+    settings.setInteger(QStringLiteral("ClipsLimit"), 50);  // same value: no signal
+    settings.setDouble(QStringLiteral("ClipsLimit"), 50.0); // another type is a change
+    settings.removeObject(QStringLiteral("ClipsLimit"));
+    settings.removeObject(QStringLiteral("ClipsLimit")); // already gone
+    settings.registerDefaults({{QStringLiteral("Registered"), true}});
     ASSERT_EQ(spy.size(), 4);
     EXPECT_EQ(spy.at(0), "ClipsLimit");
     EXPECT_EQ(spy.at(3), "Registered");
 }
 
-TEST_F(UserDefaultsTest, ChangesReachTheFileWithinAFractionOfASecond)
+TEST_F(SettingsTest, ChangesReachTheFileWithinAFractionOfASecond)
 {
-    UserDefaults defaults(path());
-    defaults.setInteger(QStringLiteral("ClipCopiesCount"), 7);
+    Settings settings(path());
+    settings.setInteger(QStringLiteral("ClipCopiesCount"), 7);
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(waitFor(
@@ -227,19 +227,19 @@ TEST_F(UserDefaultsTest, ChangesReachTheFileWithinAFractionOfASecond)
         2000));
     EXPECT_LT(timer.elapsed(), 1000);
     // Another store on the same file (another process, in effect) sees it.
-    UserDefaults other(path());
+    Settings other(path());
     EXPECT_EQ(other.integerForKey(QStringLiteral("ClipCopiesCount")), 7);
 }
 
-TEST_F(UserDefaultsTest, AChangeMadeOnAWorkerIsWrittenPromptlyToo)
+TEST_F(SettingsTest, AChangeMadeOnAWorkerIsWrittenPromptlyToo)
 {
-    UserDefaults defaults(path());
+    Settings settings(path());
     QStringList changedOn;
     QObject receiver;
-    QObject::connect(&defaults, &UserDefaults::changed, &receiver, [&](const QString& key) {
+    QObject::connect(&settings, &Settings::changed, &receiver, [&](const QString& key) {
         changedOn << key + (QThread::currentThread() == qApp->thread() ? ":gui" : ":worker");
     });
-    std::thread worker([&] { defaults.setString(QStringLiteral("LastBackupDir"), "x"); });
+    std::thread worker([&] { settings.setString(QStringLiteral("LastBackupDir"), "x"); });
     worker.join();
     ASSERT_TRUE(waitFor(
         [&] {
@@ -251,39 +251,39 @@ TEST_F(UserDefaultsTest, AChangeMadeOnAWorkerIsWrittenPromptlyToo)
     EXPECT_EQ(changedOn, QStringList{"LastBackupDir:gui"});
 }
 
-TEST_F(UserDefaultsTest, ValuesWithoutAPropertyListFormAreRefused)
+TEST_F(SettingsTest, ValuesWithoutAPropertyListFormAreRefused)
 {
-    UserDefaults defaults(path());
-    EXPECT_FALSE(defaults.setObject(QStringLiteral("url"), QUrl(QStringLiteral("file:///x"))));
-    EXPECT_FALSE(defaults.setObject(QStringLiteral("list"),
+    Settings settings(path());
+    EXPECT_FALSE(settings.setObject(QStringLiteral("url"), QUrl(QStringLiteral("file:///x"))));
+    EXPECT_FALSE(settings.setObject(QStringLiteral("list"),
                                     QVariantList{1, QVariant::fromValue(QSize(1, 2))}));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("url")));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("list")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("url")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("list")));
     // An invalid value removes the key.
-    defaults.setInteger(QStringLiteral("n"), 1);
-    EXPECT_TRUE(defaults.setObject(QStringLiteral("n"), QVariant()));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("n")));
+    settings.setInteger(QStringLiteral("n"), 1);
+    EXPECT_TRUE(settings.setObject(QStringLiteral("n"), QVariant()));
+    EXPECT_FALSE(settings.contains(QStringLiteral("n")));
 }
 
-TEST_F(UserDefaultsTest, AValueTheFileCannotHoldNeverStopsTheOthersBeingSaved)
+TEST_F(SettingsTest, AValueTheFileCannotHoldNeverStopsTheOthersBeingSaved)
 {
     // The file keeps dates as 32-bit seconds around 2001: a date beyond that
     // is refused when it is set, not at every later write of the file.
     {
-        UserDefaults defaults(path());
+        Settings settings(path());
         for (const QDateTime& far : {QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()),
                                      QDateTime(QDate(1800, 1, 1), QTime(0, 0), QTimeZone::utc())}) {
-            EXPECT_FALSE(defaults.setObject(QStringLiteral("far"), far));
-            EXPECT_FALSE(defaults.setObject(QStringLiteral("farList"), QVariantList{1, far}));
+            EXPECT_FALSE(settings.setObject(QStringLiteral("far"), far));
+            EXPECT_FALSE(settings.setObject(QStringLiteral("farList"), QVariantList{1, far}));
         }
-        EXPECT_FALSE(defaults.contains(QStringLiteral("far")));
-        EXPECT_FALSE(defaults.contains(QStringLiteral("farList")));
-        defaults.setDouble(QStringLiteral("inf"), std::numeric_limits<double>::infinity());
-        defaults.setDouble(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
-        defaults.setInteger(QStringLiteral("kept"), 7);
-        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_FALSE(settings.contains(QStringLiteral("far")));
+        EXPECT_FALSE(settings.contains(QStringLiteral("farList")));
+        settings.setDouble(QStringLiteral("inf"), std::numeric_limits<double>::infinity());
+        settings.setDouble(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
+        settings.setInteger(QStringLiteral("kept"), 7);
+        EXPECT_TRUE(settings.synchronize());
     }
-    UserDefaults reread(path());
+    Settings reread(path());
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".damaged")));
     EXPECT_EQ(reread.integerForKey(QStringLiteral("kept")), 7);
     EXPECT_EQ(reread.doubleForKey(QStringLiteral("inf")), std::numeric_limits<double>::infinity());
@@ -292,51 +292,51 @@ TEST_F(UserDefaultsTest, AValueTheFileCannotHoldNeverStopsTheOthersBeingSaved)
     EXPECT_EQ(reread.integerForKey(QStringLiteral("nan")), 0);
 }
 
-TEST_F(UserDefaultsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty)
+TEST_F(SettingsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty)
 {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\"?><plist><dict><key>a</key>");
     file.close();
-    UserDefaults defaults(path());
-    EXPECT_TRUE(defaults.keys().isEmpty());
+    Settings settings(path());
+    EXPECT_TRUE(settings.keys().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path() + QStringLiteral(".damaged")));
-    defaults.setBool(QStringLiteral("fresh"), true);
-    EXPECT_TRUE(defaults.synchronize());
-    EXPECT_TRUE(UserDefaults(path()).boolForKey(QStringLiteral("fresh")));
+    settings.setBool(QStringLiteral("fresh"), true);
+    EXPECT_TRUE(settings.synchronize());
+    EXPECT_TRUE(Settings(path()).boolForKey(QStringLiteral("fresh")));
 }
 
-TEST_F(UserDefaultsTest, ManyThreadsReadAndWriteSafely)
+TEST_F(SettingsTest, ManyThreadsReadAndWriteSafely)
 {
-    UserDefaults defaults(path());
+    Settings settings(path());
     std::atomic<bool> badRead{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             const QString key = QStringLiteral("counter%1").arg(t);
             for (int i = 1; i <= 300; ++i) {
-                defaults.setInteger(key, i);
-                if (defaults.integerForKey(key) != i)
+                settings.setInteger(key, i);
+                if (settings.integerForKey(key) != i)
                     badRead = true;
-                defaults.integerForKey(QStringLiteral("counter0"));
+                settings.integerForKey(QStringLiteral("counter0"));
                 if (i % 100 == 0)
-                    defaults.synchronize();
+                    settings.synchronize();
             }
         });
     }
     for (auto& thread : threads)
         thread.join();
     EXPECT_FALSE(badRead);
-    EXPECT_TRUE(defaults.synchronize());
-    UserDefaults reread(path());
+    EXPECT_TRUE(settings.synchronize());
+    Settings reread(path());
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ(reread.integerForKey(QStringLiteral("counter%1").arg(t)), 300);
 }
 
-TEST_F(UserDefaultsTest, TheStandardFileLivesInTheConfigFolder)
+TEST_F(SettingsTest, TheStandardFileLivesInTheConfigFolder)
 {
-    EXPECT_EQ(UserDefaults::standardFilePath(),
+    EXPECT_EQ(Settings::standardFilePath(),
               TestSession::instance().configHome() + QStringLiteral("/Tessarine/settings.plist"));
 }
 

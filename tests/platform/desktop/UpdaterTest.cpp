@@ -82,13 +82,13 @@ protected:
     {
         const QString name =
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_defaults = std::make_unique<UserDefaults>(TestSession::instance().root() +
+        m_settings = std::make_unique<Settings>(TestSession::instance().root() +
                                                     QStringLiteral("/updater-") + name + ".plist");
     }
 
     std::unique_ptr<FeedUpdater> makeUpdater(const QString& version)
     {
-        return std::make_unique<FeedUpdater>(m_defaults.get(), &m_alerts, &m_workspace, version);
+        return std::make_unique<FeedUpdater>(m_settings.get(), &m_alerts, &m_workspace, version);
     }
 
     // Runs a check and returns its result.
@@ -105,7 +105,7 @@ protected:
         return result;
     }
 
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_settings;
     FakeAlertPresenter m_alerts;
     FakeWorkspace m_workspace;
     FeedServer m_server;
@@ -130,7 +130,7 @@ TEST_F(UpdaterTest, NoFeedAddressNoCheck)
 
 TEST_F(UpdaterTest, ANewerVersionIsAnnouncedAndItsPageOpenedOnRequest)
 {
-    m_defaults->setString(QStringLiteral("SUFeedURL"), m_server.url());
+    m_settings->setString(QStringLiteral("SUFeedURL"), m_server.url());
     m_server.body = appcast({
         "<title>1.9</title><sparkle:version>190</sparkle:version>"
         "<sparkle:shortVersionString>1.9</sparkle:shortVersionString>"
@@ -157,7 +157,7 @@ TEST_F(UpdaterTest, ANewerVersionIsAnnouncedAndItsPageOpenedOnRequest)
     // Only the feed was fetched: nothing is downloaded.
     EXPECT_EQ(m_server.requests, QStringList{"GET /appcast.xml HTTP/1.1"});
     EXPECT_GE(updater->lastUpdateCheckDate(), before);
-    EXPECT_EQ(m_defaults->dateForKey(QStringLiteral("SULastCheckTime")),
+    EXPECT_EQ(m_settings->dateForKey(QStringLiteral("SULastCheckTime")),
               updater->lastUpdateCheckDate());
 
     // "Later" opens nothing.
@@ -169,7 +169,7 @@ TEST_F(UpdaterTest, ANewerVersionIsAnnouncedAndItsPageOpenedOnRequest)
 
 TEST_F(UpdaterTest, UpToDateIsToldOnlyWhenAsked)
 {
-    m_defaults->setString(QStringLiteral("SUFeedURL"), m_server.url());
+    m_settings->setString(QStringLiteral("SUFeedURL"), m_server.url());
     m_server.body = appcast({"<sparkle:version>2.0</sparkle:version>"
                              "<link>https://example.invalid/2.0</link>"});
     auto updater = makeUpdater(QStringLiteral("2.0.0"));
@@ -194,7 +194,7 @@ TEST_F(UpdaterTest, FailuresAreReportedAndNothingElseHappens)
         {"no versions", 200, appcast({"<title>x</title>"})},
         {"too large", 200, appcast({QByteArray(3 * 1024 * 1024, 'x')})},
     };
-    m_defaults->setString(QStringLiteral("SUFeedURL"), m_server.url());
+    m_settings->setString(QStringLiteral("SUFeedURL"), m_server.url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_server.status = c.status;
@@ -212,7 +212,7 @@ TEST_F(UpdaterTest, FailuresAreReportedAndNothingElseHappens)
 
     // Only web addresses are fetched.
     m_server.requests.clear();
-    m_defaults->setString(QStringLiteral("SUFeedURL"), QStringLiteral("file:///etc/passwd"));
+    m_settings->setString(QStringLiteral("SUFeedURL"), QStringLiteral("file:///etc/passwd"));
     const std::optional<Updater::Result> local = check(*updater, false);
     EXPECT_EQ(local->outcome, Updater::Outcome::Failed);
     EXPECT_TRUE(m_server.requests.isEmpty());
@@ -220,7 +220,7 @@ TEST_F(UpdaterTest, FailuresAreReportedAndNothingElseHappens)
 
 TEST_F(UpdaterTest, PagesThatAreNotWebAddressesAreNotOffered)
 {
-    m_defaults->setString(QStringLiteral("SUFeedURL"), m_server.url());
+    m_settings->setString(QStringLiteral("SUFeedURL"), m_server.url());
     // The item's link is no web address: the channel's link stands in.
     m_server.body =
         appcast({"<sparkle:version>5</sparkle:version><link>javascript:alert(1)</link>"});
@@ -248,7 +248,7 @@ TEST_F(UpdaterTest, PagesThatAreNotWebAddressesAreNotOffered)
 
 TEST_F(UpdaterTest, OneCheckAtATime)
 {
-    m_defaults->setString(QStringLiteral("SUFeedURL"), m_server.url());
+    m_settings->setString(QStringLiteral("SUFeedURL"), m_server.url());
     m_server.stalled = true;
     auto updater = makeUpdater(QStringLiteral("1.0"));
     updater->checkForUpdatesInBackground();
@@ -267,8 +267,8 @@ TEST_F(UpdaterTest, SettingsLiveInTheSettingsStore)
     EXPECT_FALSE(updater->automaticallyChecksForUpdates());
     updater->setUpdateCheckInterval(604800);
     updater->setAutomaticallyChecksForUpdates(true);
-    EXPECT_EQ(m_defaults->doubleForKey(QStringLiteral("SUScheduledCheckInterval")), 604800.0);
-    EXPECT_TRUE(m_defaults->boolForKey(QStringLiteral("SUEnableAutomaticChecks")));
+    EXPECT_EQ(m_settings->doubleForKey(QStringLiteral("SUScheduledCheckInterval")), 604800.0);
+    EXPECT_TRUE(m_settings->boolForKey(QStringLiteral("SUEnableAutomaticChecks")));
     auto again = makeUpdater(QStringLiteral("1.0"));
     EXPECT_EQ(again->updateCheckInterval(), 604800.0);
     EXPECT_TRUE(again->automaticallyChecksForUpdates());

@@ -15,7 +15,7 @@ namespace {
 
 class RecordingHandler : public ServicesRequestHandler {
 public:
-    QString storeSelection(const PasteboardContent& selection) override
+    QString storeSelection(const ClipboardContent& selection) override
     {
         selections << selection;
         return answer;
@@ -26,7 +26,7 @@ public:
         return answer;
     }
 
-    QList<PasteboardContent> selections;
+    QList<ClipboardContent> selections;
     QStringList files;
     QString answer;
 };

@@ -129,11 +129,11 @@ TEST_F(KeyComboRecorderTest, ClearingRemovesTheCombinationAndSaysSo)
 TEST_F(KeyComboRecorderTest, OurHotKeysLetGoWhileItRecordsAndComeBackAfter)
 {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
+    Settings settings(dir.filePath(QStringLiteral("settings.plist")));
     int fired = 0;
     ShellHotKeyActions actions;
     actions.openHistoryClipsMenu = [&] { ++fired; };
-    ShellHotKeys hotKeys(center, defaults, actions);
+    ShellHotKeys hotKeys(center, settings, actions);
     hotKeys.registerDefaultHotKeys();
     liftHotKeysWhileRecording(&recorder, hotKeys);
     const KeyCombo superH = *KeyCombo::make(4, CarbonControlKey);

@@ -118,9 +118,9 @@ TEST_F(GeneralBrowserTest, TheRefreshShowsTheFirstLayoutAndZoomThatIsOn)
         for (const char* key :
              {"CircularLayout", "SpreadSheetLayout", "LineLayout", "SineWaveLayout", "ZeroXSize",
               "OneXSize", "TwoXSize", "FourXSize", "EightXSize"})
-            defaults.setBool(QString::fromLatin1(key), false);
+            settings.setBool(QString::fromLatin1(key), false);
         for (const QString& key : c.on)
-            defaults.setBool(key, true);
+            settings.setBool(key, true);
         pane().prepareToShow();
         EXPECT_EQ(shownLayout(), c.layout) << c.what;
         EXPECT_EQ(shownZoom(), c.zoom) << c.what;
@@ -157,7 +157,7 @@ TEST_F(GeneralBrowserTest, ABoxSizeBelowOneIsRepairedToOneHundred)
 {
     pane();
     for (const char* key : {"CBBoxWidth", "CBBoxHeight"}) {
-        defaults.setInteger(QString::fromLatin1(key), 0);
+        settings.setInteger(QString::fromLatin1(key), 0);
         pane().prepareToShow();
         EXPECT_EQ(storedInFile(QString::fromLatin1(key)).toLongLong(), 100) << key;
     }
@@ -181,7 +181,7 @@ TEST_F(GeneralBrowserTest, TheTwoSidePopUpsShowOneSetting)
             EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Position")});
         }
     }
-    defaults.removeObject(DefaultsKey::CursorAgainstSide);
+    settings.removeObject(DefaultsKey::CursorAgainstSide);
     pane().prepareToShow();
     EXPECT_EQ(first->currentText(), QStringLiteral("Right"));
 }
@@ -255,7 +255,7 @@ TEST_F(GeneralBrowserTest, AClearedHotKeyStaysClearedAfterARestart)
 
     // The next run arms what is stored.
     hotKeys->unregisterAll();
-    ShellHotKeys nextRun(center, defaults, {});
+    ShellHotKeys nextRun(center, settings, {});
     nextRun.setDefaultHotKeys();
     EXPECT_FALSE(center.isRegistered(QStringLiteral("ClipBrowser")));
     pane().prepareToShow();

@@ -90,7 +90,7 @@ TEST_F(GeneralSoundTest, TheTriggerSoundPairsFollowEachOther)
 
 TEST_F(GeneralSoundTest, ThePopUpsOfferTheFifteenTitlesAndShowBassoWhenUnset)
 {
-    EXPECT_FALSE(defaults.contains(DefaultsKey::TessarineSound));
+    EXPECT_FALSE(settings.contains(DefaultsKey::TessarineSound));
     for (QComboBox* popUp :
          {sounds().soundPopUp(), sounds().triggerPopUp(0), sounds().triggerPopUp(1)}) {
         ASSERT_EQ(popUp->count(), 15);

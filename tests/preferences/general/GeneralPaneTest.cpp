@@ -66,7 +66,7 @@ TEST_F(GeneralPaneTest, EveryPlainCheckBoxStoresOneOrZeroAndTellsNobody)
         const QString key = QString::fromLatin1(name);
         QCheckBox* checkBox = box(key);
         ASSERT_NE(checkBox, nullptr) << name;
-        EXPECT_EQ(checkBox->isChecked(), defaults.boolForKey(key)) << name;
+        EXPECT_EQ(checkBox->isChecked(), settings.boolForKey(key)) << name;
         for (int round = 0; round < 2; ++round) {
             click(checkBox);
             const QVariant stored = storedInFile(key);
@@ -91,7 +91,7 @@ TEST_F(GeneralPaneTest, AClickReachesTheSettingsFileWithoutAnyoneAskingForAWrite
     click(box(QStringLiteral("PastePlainText")));
     EXPECT_TRUE(waitFor(
         [&] {
-            return UserDefaults(defaults.filePath())
+            return Settings(settings.filePath())
                        .object(QStringLiteral("PastePlainText"))
                        .toLongLong() == 1;
         },
@@ -119,7 +119,7 @@ TEST_F(GeneralPaneTest, BoxesThatTellOthersPostWithTheirObject)
         ASSERT_NE(checkBox, nullptr) << c.key;
         click(checkBox);
         EXPECT_EQ(posted, QStringList{QString::fromLatin1(c.posts)}) << c.key;
-        EXPECT_EQ(defaults.object(QString::fromLatin1(c.key)).toLongLong(),
+        EXPECT_EQ(settings.object(QString::fromLatin1(c.key)).toLongLong(),
                   checkBox->isChecked() ? 1 : 0)
             << c.key;
     }
@@ -191,13 +191,13 @@ protected:
     {
         const bool values[] = {keys.space, keys.tab, keys.ret, keys.enter, keys.instant};
         for (int i = 0; i < 5; ++i)
-            defaults.setBool(kEndKeyNames[i], values[i]);
+            settings.setBool(kEndKeyNames[i], values[i]);
     }
     EndKeys stored() const
     {
-        return {defaults.boolForKey(kEndKeyNames[0]), defaults.boolForKey(kEndKeyNames[1]),
-                defaults.boolForKey(kEndKeyNames[2]), defaults.boolForKey(kEndKeyNames[3]),
-                defaults.boolForKey(kEndKeyNames[4])};
+        return {settings.boolForKey(kEndKeyNames[0]), settings.boolForKey(kEndKeyNames[1]),
+                settings.boolForKey(kEndKeyNames[2]), settings.boolForKey(kEndKeyNames[3]),
+                settings.boolForKey(kEndKeyNames[4])};
     }
     QCheckBox* boxOf(int index)
     {
@@ -270,8 +270,8 @@ TEST_F(TriggerEndKeysTest, TheRefreshRepairsAStoredCombinationThatBreaksTheRule)
         store(c.before);
         pane().refreshControls();
         EXPECT_EQ(shown(), c.after) << c.what;
-        defaults.synchronize();
-        UserDefaults file(defaults.filePath());
+        settings.synchronize();
+        Settings file(settings.filePath());
         const std::array<bool, 5> expected{c.after.space, c.after.tab, c.after.ret, c.after.enter,
                                            c.after.instant};
         for (size_t i = 0; i < expected.size(); ++i)
@@ -329,7 +329,7 @@ TEST_F(GeneralPaneTest, ABoxTurnedOffElsewhereShowsOffAtTheNextAppearance)
 {
     QCheckBox* copySound = box(QStringLiteral("CopySound"));
     ASSERT_TRUE(copySound->isChecked());
-    defaults.setBool(QStringLiteral("CopySound"), false);
+    settings.setBool(QStringLiteral("CopySound"), false);
     pane().prepareToShow();
     EXPECT_FALSE(copySound->isChecked());
 }
@@ -372,7 +372,7 @@ TEST_F(GeneralPaneTest, AValueOfTheWrongKindShowsItsFallbackAndStaysInTheFile)
     pane();
     for (const Case& c : cases) {
         const QString key = QString::fromLatin1(c.key);
-        defaults.setObject(key, c.stored);
+        settings.setObject(key, c.stored);
         pane().prepareToShow();
         EXPECT_TRUE(c.showsFallback(pane())) << c.key;
         EXPECT_EQ(storedInFile(key).toString(), c.stored.toString()) << c.key;

@@ -45,7 +45,7 @@ TEST_F(GeneralTextFieldsTest, AClipsWidthIsCheckedWhenEditingEndsNotAsItIsTyped)
     // "300" passes through "3" and "30" on the way: no alert meanwhile.
     QTest::keyClicks(field, QStringLiteral("300"));
     EXPECT_TRUE(presenter.requests.isEmpty());
-    EXPECT_EQ(defaults.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
+    EXPECT_EQ(settings.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(presenter.requests.isEmpty());
     EXPECT_EQ(storedInFile(DefaultsKey::ClipsMaxWidth).toLongLong(), 300);
@@ -207,8 +207,8 @@ TEST_F(GeneralTextFieldsTest, TheVersionIsShownWithItsBuildAndCopiedAsOneText)
     pane().prepareToShow();
     EXPECT_EQ(pane().header().versionNoBtn()->text(), QStringLiteral("Tessarine 2.5.1/731"));
     pane().header().copyBtn()->click();
-    ASSERT_EQ(pasteboard.writes().size(), 1);
-    const PasteboardContent& written = pasteboard.writes().first().content;
+    ASSERT_EQ(systemClipboard.writes().size(), 1);
+    const ClipboardContent& written = systemClipboard.writes().first().content;
     EXPECT_EQ(written.types(), QStringList{QStringLiteral("public.utf8-plain-text")});
     EXPECT_EQ(written.string(QStringLiteral("public.utf8-plain-text")),
               QStringLiteral("2.5.1/731"));

@@ -69,7 +69,7 @@ protected:
     {
         QStringList on;
         for (const MenuChoiceRow& row : menuChoiceRows(group))
-            if (defaults.boolForKey(row.setting))
+            if (settings.boolForKey(row.setting))
                 on << QString(row.setting);
         return on;
     }
@@ -97,7 +97,7 @@ TEST_F(HotKeysPaneTest, EachRecorderStoresArmsAndReleasesItsOwnHotKey)
 
         record(recorder, kKeyJ);
         EXPECT_EQ(center.keyCombo(id), superAltJ);
-        EXPECT_EQ(KeyCombo::unarchive(defaults.dataForKey(id)).combo, superAltJ);
+        EXPECT_EQ(KeyCombo::unarchive(settings.dataForKey(id)).combo, superAltJ);
         EXPECT_EQ(hotKeys->combination(which), superAltJ);
         // The old combination is free; a second hot key can't take the new.
         EXPECT_FALSE(center.press(*old));
@@ -128,14 +128,14 @@ TEST_F(HotKeysPaneTest, ARefusedCombinationIsShownAndTheOldOneStaysArmedAndStore
         SCOPED_TRACE(c.name);
         c.arrange();
         KeyComboRecorder* recorder = pane().recorder(Recorded::emoji);
-        const QByteArray stored = defaults.dataForKey(HotKeyID::TessarineEmojiHotKey);
+        const QByteArray stored = settings.dataForKey(HotKeyID::TessarineEmojiHotKey);
         const std::optional<KeyCombo> old = center.keyCombo(HotKeyID::TessarineEmojiHotKey);
         record(recorder, kKeyK);
         EXPECT_EQ(recorder->keyCombo(), old);
         EXPECT_FALSE(recorder->refusalText().isEmpty());
         if (!c.reason.isEmpty())
             EXPECT_EQ(recorder->refusalText(), c.reason);
-        EXPECT_EQ(defaults.dataForKey(HotKeyID::TessarineEmojiHotKey), stored);
+        EXPECT_EQ(settings.dataForKey(HotKeyID::TessarineEmojiHotKey), stored);
         EXPECT_EQ(center.keyCombo(HotKeyID::TessarineEmojiHotKey), old);
         EXPECT_TRUE(center.press(*old));
     }
@@ -152,7 +152,7 @@ TEST_F(HotKeysPaneTest, ClearedHotKeysStayClearedWhenShownAgainAndAfterARestart)
     }
     // The next start on the same settings.
     hotKeys->unregisterAll();
-    ShellHotKeys restarted(center, defaults, {});
+    ShellHotKeys restarted(center, settings, {});
     restarted.setDefaultHotKeys();
     for (Recorded which : {Recorded::ocr, Recorded::ai, Recorded::clipBrowser})
         EXPECT_FALSE(center.isRegistered(ShellHotKeys::identifier(which)))
@@ -163,7 +163,7 @@ TEST_F(HotKeysPaneTest, ClearedHotKeysStayClearedWhenShownAgainAndAfterARestart)
 
 TEST_F(HotKeysPaneTest, ADamagedStoredCombinationShowsNone)
 {
-    defaults.setData(HotKeyID::TessarineOCRHotKey, QByteArray("bplist00 not an archive"));
+    settings.setData(HotKeyID::TessarineOCRHotKey, QByteArray("bplist00 not an archive"));
     EXPECT_FALSE(pane().recorder(Recorded::ocr)->keyCombo().has_value());
     EXPECT_TRUE(pane().recorder(Recorded::emoji)->keyCombo().has_value());
 }
@@ -198,7 +198,7 @@ TEST_F(HotKeysPaneTest, AChoiceLeavesOneSettingOnAndArmsOnlyItsHotKey)
 TEST_F(HotKeysPaneTest, TheCommandVChoiceIsStoredUnderOneKey)
 {
     pane().choiceButton(MenuGroup::paste, 4)->click();
-    EXPECT_TRUE(defaults.boolForKey(DefaultsKey::ShowCMDVVMenu));
+    EXPECT_TRUE(settings.boolForKey(DefaultsKey::ShowCMDVVMenu));
     EXPECT_TRUE(center.isRegistered(HotKeyID::TessarinePasteHotKey));
     m_pane.reset();
     EXPECT_TRUE(pane().choiceButton(MenuGroup::paste, 4)->isChecked());
@@ -224,7 +224,7 @@ TEST_F(HotKeysPaneTest, ShowingPicksTheArmedRowAndRepairsTheOthersWithoutArming)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.on.join(',').toStdString());
         for (const MenuChoiceRow& row : menuChoiceRows(c.group))
-            defaults.setBool(row.setting, c.on.contains(QString(row.setting)));
+            settings.setBool(row.setting, c.on.contains(QString(row.setting)));
         const QStringList armedBefore = armedOf(c.group);
         pane();
         EXPECT_TRUE(pane().choiceButton(c.group, c.shown)->isChecked());
@@ -245,15 +245,15 @@ TEST_F(HotKeysPaneTest, ARefusedMenuHotKeyIsShownBesideItsGroup)
 
 TEST_F(HotKeysPaneTest, TheSidePopUpsMirrorEachOtherAndAnnounceThePosition)
 {
-    defaults.removeObject(DefaultsKey::CursorAgainstSide);
+    settings.removeObject(DefaultsKey::CursorAgainstSide);
     EXPECT_EQ(pane().sidePopUp(0)->currentText(), QStringLiteral("Right"));
     EXPECT_EQ(pane().sidePopUp(1)->currentText(), QStringLiteral("Right"));
-    EXPECT_FALSE(defaults.contains(DefaultsKey::CursorAgainstSide));
+    EXPECT_FALSE(settings.contains(DefaultsKey::CursorAgainstSide));
 
     QComboBox* second = pane().sidePopUp(1);
     second->setCurrentIndex(second->findText(QStringLiteral("Top/Center")));
     Q_EMIT second->activated(second->currentIndex());
-    EXPECT_EQ(defaults.stringForKey(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
+    EXPECT_EQ(settings.stringForKey(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
     EXPECT_EQ(pane().sidePopUp(0)->currentText(), QStringLiteral("Top/Center"));
     EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Position")});
 }
@@ -269,10 +269,10 @@ TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)
                           {&HotKeysPane::appendBox, DefaultsKey::ClipAppend}};
     for (const Case& c : cases) {
         QCheckBox* box = (pane().*c.box)();
-        const bool was = defaults.boolForKey(c.key);
+        const bool was = settings.boolForKey(c.key);
         EXPECT_EQ(box->isChecked(), was) << c.key.data();
         box->click();
-        EXPECT_EQ(defaults.boolForKey(c.key), !was) << c.key.data();
+        EXPECT_EQ(settings.boolForKey(c.key), !was) << c.key.data();
     }
     EXPECT_TRUE(center.isRegistered(HotKeyID::ClipAppend));
     EXPECT_TRUE(center.press(*KeyCombo::make(8, CarbonCommandKey | CarbonOptionKey)));
@@ -293,13 +293,13 @@ TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
 {
     HotKeysPane alone(services(), nullptr);
     alone.prepareToShow();
-    const QByteArray before = defaults.dataForKey(HotKeyID::TessarineEmojiHotKey);
+    const QByteArray before = settings.dataForKey(HotKeyID::TessarineEmojiHotKey);
     alone.choiceButton(MenuGroup::copy, 0)->click();
-    EXPECT_TRUE(defaults.boolForKey(DefaultsKey::ShowCopyOffAllKey));
+    EXPECT_TRUE(settings.boolForKey(DefaultsKey::ShowCopyOffAllKey));
     EXPECT_TRUE(center.isRegistered(HotKeyID::CtrlShiftCHotKey));
     alone.recorder(Recorded::emoji)->clear();
-    EXPECT_TRUE(defaults.dataForKey(HotKeyID::TessarineEmojiHotKey).isEmpty());
-    EXPECT_NE(before, defaults.dataForKey(HotKeyID::TessarineEmojiHotKey));
+    EXPECT_TRUE(settings.dataForKey(HotKeyID::TessarineEmojiHotKey).isEmpty());
+    EXPECT_NE(before, settings.dataForKey(HotKeyID::TessarineEmojiHotKey));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
     ShellHotKeyActions actions;
     actions.openOCR = [this] { fired << QStringLiteral("ocr"); };
     actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
-    ShellHotKeys restarted(x11Keys, defaults, actions);
+    ShellHotKeys restarted(x11Keys, settings, actions);
     restarted.setDefaultHotKeys();
     EXPECT_FALSE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
     restarted.unregisterAll();
@@ -132,11 +132,11 @@ TEST_F(HotKeysPaneX11Test, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneW
     ASSERT_TRUE(other.running());
     KeyComboRecorder* recorder = pane->recorder(Recorded::ocr);
     const std::optional<KeyCombo> old = recorder->keyCombo();
-    const QByteArray stored = defaults.dataForKey(ShellHotKeys::identifier(Recorded::ocr));
+    const QByteArray stored = settings.dataForKey(ShellHotKeys::identifier(Recorded::ocr));
     ASSERT_TRUE(recordWithKeys(recorder, QStringLiteral("super+alt+k")));
     EXPECT_EQ(recorder->refusalText(), QStringLiteral("Alt+Super+K is used by another program."));
     EXPECT_EQ(recorder->keyCombo(), old);
-    EXPECT_EQ(defaults.dataForKey(ShellHotKeys::identifier(Recorded::ocr)), stored);
+    EXPECT_EQ(settings.dataForKey(ShellHotKeys::identifier(Recorded::ocr)), stored);
     EXPECT_TRUE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
 }
 

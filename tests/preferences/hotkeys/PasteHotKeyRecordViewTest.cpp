@@ -57,10 +57,10 @@ protected:
     void release(int k, Qt::KeyboardModifiers m) { key(QEvent::KeyRelease, k, m); }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+    Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
     FakeHotKeyCenter center;
     Recorder delegate;
-    PasteHotKeyRecordView view{&center, &defaults};
+    PasteHotKeyRecordView view{&center, &settings};
 };
 
 TEST_F(PasteHotKeyRecordViewTest, ALoneModifierIsTakenAsItsDoubleTapAndItsCodeStored)
@@ -89,7 +89,7 @@ TEST_F(PasteHotKeyRecordViewTest, ALoneModifierIsTakenAsItsDoubleTapAndItsCodeSt
         press(c.key, Qt::NoModifier);
         EXPECT_FALSE(view.isRecording());
         EXPECT_EQ(view.keyCombo(), KeyCombo::doubleTap(c.flag));
-        EXPECT_EQ(defaults.integerForKey(QString::fromLatin1(c.settingsKey)), c.code);
+        EXPECT_EQ(settings.integerForKey(QString::fromLatin1(c.settingsKey)), c.code);
         release(c.key, c.modifier);
         EXPECT_EQ(delegate.reports.size(), 2) << delegate.reports.join(',').toStdString();
         EXPECT_EQ(view.shownModifiers(), c.flag);
@@ -115,7 +115,7 @@ TEST_F(PasteHotKeyRecordViewTest, KeysWithModifiersAndFunctionKeysAreOrdinaryCom
     EXPECT_TRUE(view.isRecording());
     press(Qt::Key_K, Qt::ControlModifier, kKeyK, 0x4);
     EXPECT_EQ(view.keyCombo(), KeyCombo::make(40, CarbonCommandKey));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("MULTIPLEClipPastingKey")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("MULTIPLEClipPastingKey")));
 
     view.beginRecording();
     press(Qt::Key_K, Qt::NoModifier, kKeyK, 0);
@@ -133,7 +133,7 @@ TEST_F(PasteHotKeyRecordViewTest, SpaceStartsEscapeEndsAndTheClearButtonClears)
     EXPECT_FALSE(view.isRecording());
 
     view.setKeyCombo(KeyCombo::doubleTap(EventModifierOption));
-    defaults.setInteger(QStringLiteral("MULTIPLEClipPastingKey"), 3);
+    settings.setInteger(QStringLiteral("MULTIPLEClipPastingKey"), 3);
     std::optional<KeyCombo> told = KeyCombo::make(0, 0);
     view.didChange = [&](const std::optional<KeyCombo>& combo) { told = combo; };
     view.beginRecording();
@@ -142,7 +142,7 @@ TEST_F(PasteHotKeyRecordViewTest, SpaceStartsEscapeEndsAndTheClearButtonClears)
     EXPECT_FALSE(view.keyCombo().has_value());
     EXPECT_FALSE(told.has_value());
     EXPECT_EQ(delegate.reports, (QStringList{"cleared", "ended"}));
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("MULTIPLEClipPastingKey")), 3);
+    EXPECT_EQ(settings.integerForKey(QStringLiteral("MULTIPLEClipPastingKey")), 3);
 }
 
 TEST_F(PasteHotKeyRecordViewTest, ADisabledViewStopsRecordingAndStartsNone)

@@ -29,7 +29,7 @@ class AboutSharePaneTest : public ::testing::Test, protected PreferencesDesktop 
 protected:
     PreferencesServices desktop()
     {
-        return {defaults, notifications, alert, workspace, pasteboard};
+        return {settings, notifications, alert, workspace, systemClipboard};
     }
 
     // Shows the pane and waits for its first load to end; its result.

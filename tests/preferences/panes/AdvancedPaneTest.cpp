@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        automatic = std::make_unique<AutomaticBackup>(*stack, *defaults);
+        automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
         alerts.responder = [this](const AlertRequest& request) {
             asked.append(request.messageText + "|" + request.informativeText);
             return AlertAnswer{answer};
@@ -55,17 +55,17 @@ protected:
     {
         if (!m_pane) {
             AdvancedPaneServices services{
-                {*defaults, notifications, *alert, workspace, pasteboard}};
+                {*settings, notifications, *alert, workspace, systemClipboard}};
             services.store = store.get();
             services.automaticBackup = automatic.get();
             services.folderChooser = &chooser;
             services.resetSettings = [this] {
                 ++resets;
                 // What the first run writes over the user's values.
-                defaults->setBool(DefaultsKey::SaveClips, false);
-                defaults->removeObject(DefaultsKey::ExcludedAppsList);
-                defaults->setArray(DefaultsKey::scripts, {});
-                defaults->setInteger(DefaultsKey::ClipsLimit, 50);
+                settings->setBool(DefaultsKey::SaveClips, false);
+                settings->removeObject(DefaultsKey::ExcludedAppsList);
+                settings->setArray(DefaultsKey::scripts, {});
+                settings->setInteger(DefaultsKey::ClipsLimit, 50);
             };
             services.clearAllHistoryClips = [this] { ++historyClears; };
             m_pane = std::make_unique<AdvancedPane>(services);
@@ -94,7 +94,7 @@ protected:
             addTextClip(history, QString("clip %1").arg(i), start.addSecs(i));
     }
 
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     ChosenFolder chooser;
     std::unique_ptr<AutomaticBackup> automatic;
     std::unique_ptr<AdvancedPane> m_pane;
@@ -127,9 +127,9 @@ TEST_F(AdvancedPaneTest, ShowsTheBackupModeAndLimitsAsStored)
                                          std::pair{DefaultsKey::ClipSetLimit, c.clipsetLimit},
                                          std::pair{DefaultsKey::ClipsLimit, c.clipsLimit}}) {
             if (value.isValid())
-                defaults->setObject(key, value);
+                settings->setObject(key, value);
             else
-                defaults->removeObject(key);
+                settings->removeObject(key);
         }
         pane();
         EXPECT_EQ(find<QRadioButton>("backupAutoRadioBtn")->isChecked(), c.automaticLayout)
@@ -151,8 +151,8 @@ TEST_F(AdvancedPaneTest, ShowsTheBackupModeAndLimitsAsStored)
 
 TEST_F(AdvancedPaneTest, AutomaticLayoutShowsTheFolderAsAUrlAndTheLastBackupDate)
 {
-    defaults->setBool(DefaultsKey::BackupAuto, true);
-    defaults->removeObject(DefaultsKey::BackupDirPath);
+    settings->setBool(DefaultsKey::BackupAuto, true);
+    settings->removeObject(DefaultsKey::BackupDirPath);
     // Never backed up (missing or 0): no date is named, as in the status
     // menu; a recorded moment is shown as "MM/dd/yy-hh:mm a" here.
     struct Case {
@@ -168,9 +168,9 @@ TEST_F(AdvancedPaneTest, AutomaticLayoutShowsTheFolderAsAUrlAndTheLastBackupDate
     };
     for (const Case& c : cases) {
         if (c.stored.isValid())
-            defaults->setDouble(DefaultsKey::LastBackupDate, c.stored.toDouble());
+            settings->setDouble(DefaultsKey::LastBackupDate, c.stored.toDouble());
         else
-            defaults->removeObject(DefaultsKey::LastBackupDate);
+            settings->removeObject(DefaultsKey::LastBackupDate);
         pane();
         const QString date = find<QLabel>("lastBkpDateTxtField")->text();
         EXPECT_TRUE(QRegularExpression(c.shown).match(date).hasMatch())
@@ -185,7 +185,7 @@ TEST_F(AdvancedPaneTest, AutomaticLayoutShowsTheFolderAsAUrlAndTheLastBackupDate
 
     // Switching to manual and back reads the store again.
     find<QRadioButton>("backupManualRadioBtn")->click();
-    EXPECT_FALSE(defaults->boolForKey(DefaultsKey::BackupAuto));
+    EXPECT_FALSE(settings->boolForKey(DefaultsKey::BackupAuto));
     EXPECT_TRUE(find<QLineEdit>("backupPathTxtField")->isHidden());
     EXPECT_FALSE(find<QPushButton>("nowBtn")->isHidden());
 }
@@ -193,7 +193,7 @@ TEST_F(AdvancedPaneTest, AutomaticLayoutShowsTheFolderAsAUrlAndTheLastBackupDate
 TEST_F(AdvancedPaneTest, LoweringTheClipsLimitAsksHowManyGoAndKeepsTheNewest)
 {
     fillHistory(80);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 100);
+    settings->setInteger(DefaultsKey::ClipsLimit, 100);
     pane();
     posted.clear();
 
@@ -203,7 +203,7 @@ TEST_F(AdvancedPaneTest, LoweringTheClipsLimitAsksHowManyGoAndKeepsTheNewest)
     EXPECT_EQ(asked.front(), "Warning|" + lowerClipsLimitQuestion(50, 30));
     EXPECT_TRUE(asked.front().contains("deletes 30 clips")) << asked.front().toStdString();
     EXPECT_EQ(store->clipsCount(setNamed("History")), 80);
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 100);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 100);
     EXPECT_EQ(find<QComboBox>("clipsLimitPopupBtn")->currentData().toInt(), 100);
     EXPECT_TRUE(posted.isEmpty());
 
@@ -213,7 +213,7 @@ TEST_F(AdvancedPaneTest, LoweringTheClipsLimitAsksHowManyGoAndKeepsTheNewest)
     const QStringList kept = textsOf("History");
     EXPECT_EQ(kept.front(), "clip 79");
     EXPECT_EQ(kept.back(), "clip 30");
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
     EXPECT_TRUE(posted.contains("UpdateGUI:RefreshGUI"));
     EXPECT_TRUE(posted.contains("browserLayoutDidChange:RefreshGUI"));
 }
@@ -236,16 +236,16 @@ TEST_F(AdvancedPaneTest, RaisingWarnsAboutMemoryAndAFirstChoiceNeitherWarnsNorTr
     };
     for (const Case& c : cases) {
         if (c.old.isValid())
-            defaults->setObject(DefaultsKey::ClipsLimit, c.old);
+            settings->setObject(DefaultsKey::ClipsLimit, c.old);
         else
-            defaults->removeObject(DefaultsKey::ClipsLimit);
+            settings->removeObject(DefaultsKey::ClipsLimit);
         asked.clear();
         posted.clear();
         pane();
         pick("clipsLimitPopupBtn", c.chosen);
         EXPECT_EQ(asked, c.alerts) << c.what;
         EXPECT_EQ(store->clipsCount(setNamed("History")), c.left) << c.what;
-        EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), c.chosen) << c.what;
+        EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), c.chosen) << c.what;
         EXPECT_EQ(posted,
                   (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}))
             << c.what;
@@ -259,18 +259,18 @@ TEST_F(AdvancedPaneTest, TheClipSetLimitIsStoredAndDeletesNoClipSet)
     pane();
     posted.clear();
     pick("clipsetLimitPopupBtn", 10);
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipSetLimit), 10);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipSetLimit), 10);
     EXPECT_EQ(store->clipsetsCount(), 4);
     EXPECT_EQ(posted, (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}));
 }
 
 TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
 {
-    defaults->setBool(DefaultsKey::SaveClips, true);
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {"org.keepassxc.KeePassXC"});
+    settings->setBool(DefaultsKey::SaveClips, true);
+    settings->setArray(DefaultsKey::ExcludedAppsList, {"org.keepassxc.KeePassXC"});
     const QVariantList scripts{QVariantMap{{"name", "Mine"}, {"script", "print(1)"}}};
-    defaults->setArray(DefaultsKey::scripts, scripts);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 300);
+    settings->setArray(DefaultsKey::scripts, scripts);
+    settings->setInteger(DefaultsKey::ClipsLimit, 300);
     int maxClipsPosts = 0;
     notifications.addObserver("maxClipsDidChange", &observerOwner,
                               [&](const Notification&) { ++maxClipsPosts; });
@@ -278,18 +278,18 @@ TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
     answer = 1;
     find<QPushButton>("resetSettingsBtn")->click();
     EXPECT_EQ(resets, 0);
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 300);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 300);
     EXPECT_EQ(maxClipsPosts, 0);
 
     answer = 0;
     asked.clear();
     find<QPushButton>("resetSettingsBtn")->click();
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 50);
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::SaveClips));
-    EXPECT_EQ(defaults->stringArrayForKey(DefaultsKey::ExcludedAppsList),
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::SaveClips));
+    EXPECT_EQ(settings->stringArrayForKey(DefaultsKey::ExcludedAppsList),
               QStringList{"org.keepassxc.KeePassXC"});
-    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::scripts), scripts);
+    EXPECT_EQ(settings->arrayForKey(DefaultsKey::scripts), scripts);
     EXPECT_EQ(maxClipsPosts, 1);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked.back().startsWith("|Settings reset to default."))
@@ -298,11 +298,11 @@ TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
     // Only Reset Scripts empties the scripts, and only after "Ok".
     answer = 1;
     find<QPushButton>("resetScriptsBtn")->click();
-    EXPECT_EQ(defaults->arrayForKey(DefaultsKey::scripts), scripts);
+    EXPECT_EQ(settings->arrayForKey(DefaultsKey::scripts), scripts);
     answer = 0;
     find<QPushButton>("resetScriptsBtn")->click();
-    EXPECT_TRUE(defaults->arrayForKey(DefaultsKey::scripts).isEmpty());
-    EXPECT_TRUE(defaults->contains(DefaultsKey::scripts));
+    EXPECT_TRUE(settings->arrayForKey(DefaultsKey::scripts).isEmpty());
+    EXPECT_TRUE(settings->contains(DefaultsKey::scripts));
 }
 
 TEST_F(AdvancedPaneTest, DeletionsAskFirstAndHistoryGoesThroughTheShellsQuestion)
@@ -313,7 +313,7 @@ TEST_F(AdvancedPaneTest, DeletionsAskFirstAndHistoryGoesThroughTheShellsQuestion
     addSet("Work", at("2024-01-01T00:00:00Z"));
     // Even with "Don't show again" stored, the pane never deletes History
     // itself: the shell's action asks.
-    defaults->setBool(DefaultsKey::SCHistoryFTOnly, true);
+    settings->setBool(DefaultsKey::SCHistoryFTOnly, true);
     find<QPushButton>("clearHistoryBtn")->click();
     EXPECT_EQ(historyClears, 1);
     EXPECT_EQ(store->clipsCount(setNamed("History")), 3);
@@ -345,14 +345,14 @@ TEST_F(AdvancedPaneTest, HelpFollowsTheSelectedTab)
 
 TEST_F(AdvancedPaneTest, ShowSettingsFileOpensItsPlaceOnlyWhenThereIsOne)
 {
-    const QString file = defaults->filePath();
+    const QString file = settings->filePath();
     QFile::remove(file);
     find<QPushButton>("showPreferencesBtn")->click();
     QTest::qWait(50);
     EXPECT_TRUE(workspace.requests().isEmpty()) << workspace.requests().join(",").toStdString();
 
-    defaults->setBool("WrittenNow", true);
-    defaults->synchronize();
+    settings->setBool("WrittenNow", true);
+    settings->synchronize();
     ASSERT_TRUE(QFile::exists(file));
     find<QPushButton>("showPreferencesBtn")->click();
     // No file manager answers on this session: its folder opens.
@@ -366,7 +366,7 @@ TEST_F(AdvancedPaneTest, ExportFromThePaneWritesABackupAndSaysSoOnceDone)
     fillHistory(5);
     chooser.answer = scratch("Exports");
     QDir().mkpath(chooser.answer);
-    defaults->setBool(DefaultsKey::BackupAuto, false);
+    settings->setBool(DefaultsKey::BackupAuto, false);
     find<QPushButton>("nowBtn")->click();
     EXPECT_FALSE(pane().progressView()->isHidden());
     ASSERT_TRUE(settle([&] { return !pane().backupCommands().isBusy(); }));

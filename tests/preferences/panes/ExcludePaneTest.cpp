@@ -45,7 +45,7 @@ protected:
     {
         if (!m_pane)
             m_pane = std::make_unique<ExcludePane>(
-                PreferencesServices{defaults, notifications, alert, listing, pasteboard});
+                PreferencesServices{settings, notifications, alert, listing, systemClipboard});
         QSignalSpy listed(m_pane.get(), &ExcludePane::listed);
         m_pane->prepareToShow();
         EXPECT_TRUE(listed.wait(10000));
@@ -76,8 +76,8 @@ protected:
     }
     QStringList storedInFile()
     {
-        defaults.synchronize();
-        UserDefaults reader(defaults.filePath());
+        settings.synchronize();
+        Settings reader(settings.filePath());
         return reader.stringArrayForKey(DefaultsKey::ExcludedAppsList);
     }
 
@@ -97,7 +97,7 @@ TEST_F(ExcludePaneTest, ListsSortedOffTheGuiThreadSkippingBrokenEntries)
         app("firefox-esr", "Firefox again"), // the same entry twice
         app("org.keepassxc.KeePassXC", "KeePassXC"),
     });
-    defaults.setArray(DefaultsKey::ExcludedAppsList, {"org.keepassxc.KeePassXC", "zim"});
+    settings.setArray(DefaultsKey::ExcludedAppsList, {"org.keepassxc.KeePassXC", "zim"});
     pane();
     EXPECT_NE(listing.listedOn, nullptr);
     EXPECT_NE(listing.listedOn, QThread::currentThread());
@@ -112,7 +112,7 @@ TEST_F(ExcludePaneTest, ListsSortedOffTheGuiThreadSkippingBrokenEntries)
 TEST_F(ExcludePaneTest, EachTickIsStoredAtOnceAndUnlistedNamesAreKept)
 {
     listing.setInstalledApplications({app("gedit"), app("xterm"), app("Tk")});
-    defaults.setArray(DefaultsKey::ExcludedAppsList, {"com.example.Gone", "xterm"});
+    settings.setArray(DefaultsKey::ExcludedAppsList, {"com.example.Gone", "xterm"});
     pane();
     tick("Tk", true);
     EXPECT_EQ(storedInFile(), (QStringList{"Tk", "xterm", "com.example.Gone"}));
@@ -124,9 +124,9 @@ TEST_F(ExcludePaneTest, EachTickIsStoredAtOnceAndUnlistedNamesAreKept)
     // A ticked application in front is excluded; another isn't.
     tick("gedit", true);
     listing.setFrontmostApplicationNamed("gedit");
-    EXPECT_TRUE(isFrontmostAppExcluded(listing, defaults));
+    EXPECT_TRUE(isFrontmostAppExcluded(listing, settings));
     listing.setFrontmostApplicationNamed("xterm");
-    EXPECT_FALSE(isFrontmostAppExcluded(listing, defaults));
+    EXPECT_FALSE(isFrontmostAppExcluded(listing, settings));
 }
 
 TEST_F(ExcludePaneTest, AStoredValueThatIsNoListOfStringsTicksNothingAndIsReplacedByATick)
@@ -135,7 +135,7 @@ TEST_F(ExcludePaneTest, AStoredValueThatIsNoListOfStringsTicksNothingAndIsReplac
                                QVariant(QVariantList{QVariant(7), QVariant("gedit")})};
     listing.setInstalledApplications({app("gedit"), app("xterm")});
     for (const QVariant& value : values) {
-        defaults.setObject(DefaultsKey::ExcludedAppsList, value);
+        settings.setObject(DefaultsKey::ExcludedAppsList, value);
         pane();
         const bool listOfSomeStrings = value.typeId() == QMetaType::QVariantList;
         EXPECT_EQ(ticked(), listOfSomeStrings ? QStringList{"gedit"} : QStringList{})
@@ -169,7 +169,7 @@ TEST_F(ExcludePaneTest, ALongListIsFilledInOverSeveralTurnsAndTheLatestListingWi
         many << app(names.back());
     }
     listing.setInstalledApplications(many);
-    defaults.setArray(DefaultsKey::ExcludedAppsList, {names.back()});
+    settings.setArray(DefaultsKey::ExcludedAppsList, {names.back()});
     ExcludePane& shown = pane();
     EXPECT_FALSE(shown.isListing());
     EXPECT_EQ(shownNames(), names);

@@ -123,16 +123,16 @@ TEST_F(SettingsFileRevealTest, TheFileManagerIsAskedForTheFilesUri)
 
 TEST_F(SettingsFileRevealTest, TheAdvancedPanesButtonShowsTheSettingsFile)
 {
-    desktop.defaults.setBool("WrittenNow", true);
-    desktop.defaults.synchronize();
-    const QString settings = desktop.defaults.filePath();
-    ASSERT_TRUE(QFile::exists(settings));
+    desktop.settings.setBool("WrittenNow", true);
+    desktop.settings.synchronize();
+    const QString settingsFile = desktop.settings.filePath();
+    ASSERT_TRUE(QFile::exists(settingsFile));
     AdvancedPaneServices services{desktop.services()};
     ResetAndLimitsActions actions(services);
     actions.OnShowPreferencesClicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.calls.front().uris,
-              QStringList{QUrl::fromLocalFile(QFileInfo(settings).absoluteFilePath())
+              QStringList{QUrl::fromLocalFile(QFileInfo(settingsFile).absoluteFilePath())
                               .toString(QUrl::FullyEncoded)});
 }
 

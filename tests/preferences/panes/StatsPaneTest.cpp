@@ -35,7 +35,7 @@ protected:
     StatsPane& pane()
     {
         if (!m_pane) {
-            StatsPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+            StatsPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
             services.clipsetsCount = [this] { return clipsets; };
             services.clipsCount = [this] { return clips; };
             m_pane = std::make_unique<StatsPane>(services);
@@ -83,7 +83,7 @@ TEST_F(StatsPaneTest, ShowsWholeNumbersOnlyAndZeroForAnythingElse)
     for (const auto& c : cases) {
         for (int field = 0; field < StatsPane::FieldCount; ++field)
             if (!kCounterOf[field].isEmpty())
-                defaults.setObject(kCounterOf[field], c.stored);
+                settings.setObject(kCounterOf[field], c.stored);
         show();
         for (int field = 0; field < StatsPane::FieldCount; ++field)
             if (!kCounterOf[field].isEmpty())
@@ -95,7 +95,7 @@ TEST_F(StatsPaneTest, ShowsWholeNumbersOnlyAndZeroForAnythingElse)
 TEST_F(StatsPaneTest, FollowsCountersOnlyWhileShown)
 {
     show();
-    defaults.setInteger(StatsKey::ClipCopiesCount, 3);
+    settings.setInteger(StatsKey::ClipCopiesCount, 3);
     clips = 5;
     notifications.post(NotificationName::UpdateStatsGUI);
     EXPECT_EQ(text(Field::Copies), "3 ");
@@ -103,7 +103,7 @@ TEST_F(StatsPaneTest, FollowsCountersOnlyWhileShown)
 
     pane().hide();
     EXPECT_FALSE(pane().isObserving());
-    defaults.setInteger(StatsKey::ClipCopiesCount, 4);
+    settings.setInteger(StatsKey::ClipCopiesCount, 4);
     notifications.post(NotificationName::UpdateStatsGUI);
     EXPECT_EQ(text(Field::Copies), "3 ");
     EXPECT_EQ(notifications.observerCount(NotificationName::UpdateStatsGUI), 0);
@@ -111,7 +111,7 @@ TEST_F(StatsPaneTest, FollowsCountersOnlyWhileShown)
     // The window shown again on this pane: fresh numbers, live again.
     pane().show();
     EXPECT_EQ(text(Field::Copies), "4 ");
-    defaults.setInteger(StatsKey::ClipCopiesCount, 9);
+    settings.setInteger(StatsKey::ClipCopiesCount, 9);
     notifications.post(NotificationName::UpdateStatsGUI);
     EXPECT_EQ(text(Field::Copies), "9 ");
     EXPECT_EQ(notifications.observerCount(NotificationName::UpdateStatsGUI), 1);
@@ -121,21 +121,21 @@ TEST_F(StatsPaneTest, ResetClearsEightCountersButNotTheActionsOrTheStore)
 {
     for (int field = 0; field < StatsPane::FieldCount; ++field)
         if (!kCounterOf[field].isEmpty())
-            defaults.setInteger(kCounterOf[field], 11);
+            settings.setInteger(kCounterOf[field], 11);
     clips = 40;
     show();
     pane().findChild<QPushButton*>("resetBtn")->click();
     for (int field = 0; field < StatsPane::FieldCount; ++field) {
         if (field == Field::ActionsUsed) {
             EXPECT_EQ(text(field), "11 ");
-            EXPECT_EQ(defaults.integerForKey(StatsKey::ActionUsedCount), 11);
+            EXPECT_EQ(settings.integerForKey(StatsKey::ActionUsedCount), 11);
         } else if (field == Field::Clips) {
             EXPECT_EQ(text(field), "40 ");
         } else if (field == Field::ClipSet) {
             EXPECT_EQ(text(field), "2 ");
         } else {
             EXPECT_EQ(text(field), "0 ") << field;
-            EXPECT_EQ(defaults.object(kCounterOf[field]), QVariant(qint64(0))) << field;
+            EXPECT_EQ(settings.object(kCounterOf[field]), QVariant(qint64(0))) << field;
         }
     }
 }

@@ -38,7 +38,7 @@ protected:
     SystemPane& pane()
     {
         if (!m_pane) {
-            SystemPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+            SystemPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
             services.loginItem = &loginItem;
             services.updater = &updater;
             services.drive = withDrive ? &drive : nullptr;
@@ -96,7 +96,7 @@ protected:
 TEST_F(SystemPaneTest, LaunchAtLoginAddsAndRemovesTheAutostartEntryAtOnce)
 {
     pane().loginLaunchBtn()->click();
-    EXPECT_EQ(defaults.object(DefaultsKey::OpenAtLogin), QVariant(qint64(1)));
+    EXPECT_EQ(settings.object(DefaultsKey::OpenAtLogin), QVariant(qint64(1)));
     ASSERT_TRUE(QFile::exists(loginItem.entryPath()));
     QFile entry(loginItem.entryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -106,7 +106,7 @@ TEST_F(SystemPaneTest, LaunchAtLoginAddsAndRemovesTheAutostartEntryAtOnce)
     EXPECT_EQ(loginItem.launchState(), LoginItem::LaunchState::Show);
 
     pane().loginLaunchBtn()->click();
-    EXPECT_EQ(defaults.object(DefaultsKey::OpenAtLogin), QVariant(qint64(0)));
+    EXPECT_EQ(settings.object(DefaultsKey::OpenAtLogin), QVariant(qint64(0)));
     EXPECT_FALSE(QFile::exists(loginItem.entryPath()));
     EXPECT_EQ(loginItem.launchState(), LoginItem::LaunchState::None);
 }
@@ -116,15 +116,15 @@ TEST_F(SystemPaneTest, TheTaskbarChoiceIsStoredAndAppliedAtOnceAndTheBoxesFollow
     pane().showInDockBtn()->click();
     pane().showInDockBtn()->click();
     EXPECT_EQ(taskbar, (QList<bool>{true, false}));
-    EXPECT_EQ(defaults.object(DefaultsKey::ShowInDock), QVariant(qint64(0)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShowInDock), QVariant(qint64(0)));
 
-    defaults.setInteger(DefaultsKey::ShowInDock, 3);
-    defaults.setInteger(DefaultsKey::OpenAtLogin, 1);
+    settings.setInteger(DefaultsKey::ShowInDock, 3);
+    settings.setInteger(DefaultsKey::OpenAtLogin, 1);
     pane();
     EXPECT_TRUE(m_pane->showInDockBtn()->isChecked());
     EXPECT_TRUE(m_pane->loginLaunchBtn()->isChecked());
-    defaults.setInteger(DefaultsKey::ShowInDock, 0);
-    defaults.removeObject(DefaultsKey::OpenAtLogin);
+    settings.setInteger(DefaultsKey::ShowInDock, 0);
+    settings.removeObject(DefaultsKey::OpenAtLogin);
     pane();
     EXPECT_FALSE(m_pane->showInDockBtn()->isChecked());
     EXPECT_FALSE(m_pane->loginLaunchBtn()->isChecked());
@@ -334,8 +334,8 @@ TEST_F(SystemPaneTest, WebServiceAddressesAreStoredOnlyWhenTheirFeatureCanUseThe
         QTest::keyClicks(field, c.typed);
         QTest::keyClick(field, Qt::Key_Return);
         const std::string what = c.typed.toStdString();
-        EXPECT_EQ(UserDefaults(defaults.filePath()).stringForKey(c.key), c.stored) << what;
-        EXPECT_EQ(defaults.contains(c.key), !c.stored.isEmpty()) << what;
+        EXPECT_EQ(Settings(settings.filePath()).stringForKey(c.key), c.stored) << what;
+        EXPECT_EQ(settings.contains(c.key), !c.stored.isEmpty()) << what;
         EXPECT_EQ(group->problemLabel()->isVisibleTo(group), !c.problem.isEmpty()) << what;
         if (!c.problem.isEmpty())
             EXPECT_TRUE(group->problemLabel()->text().contains(c.problem))
@@ -343,8 +343,8 @@ TEST_F(SystemPaneTest, WebServiceAddressesAreStoredOnlyWhenTheirFeatureCanUseThe
     }
 
     // Shown again, the fields hold the settings.
-    defaults.setString(DefaultsKey::TranslationServiceAddress, QStringLiteral("https://t.example"));
-    defaults.setString(DefaultsKey::AIChatPageAddress, QStringLiteral("https://c.example/"));
+    settings.setString(DefaultsKey::TranslationServiceAddress, QStringLiteral("https://t.example"));
+    settings.setString(DefaultsKey::AIChatPageAddress, QStringLiteral("https://c.example/"));
     pane();
     EXPECT_EQ(group->translationField()->text(), QStringLiteral("https://t.example"));
     EXPECT_EQ(group->chatPageField()->text(), QStringLiteral("https://c.example/"));

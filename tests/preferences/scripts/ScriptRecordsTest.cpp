@@ -109,23 +109,23 @@ TEST(ScriptStoreTest, TheTreeSurvivesARestartAndUnreadableEntriesKeepTheirBytes)
     const QString file = dir.filePath(QStringLiteral("settings.plist"));
     const QByteArray damaged("bplist00-damaged");
     {
-        UserDefaults defaults(file);
-        defaults.setArray(DefaultsKey::scripts,
+        Settings settings(file);
+        settings.setArray(DefaultsKey::scripts,
                           {archiveScriptFolder(*sampleFolder()), damaged, qint64(7)});
-        ScriptStore store(defaults);
+        ScriptStore store(settings);
         ASSERT_EQ(store.folders().size(), 1);
         store.folders().first()->name = QStringLiteral("Renamed");
         auto second = sampleFolder();
         store.folders().append(second);
         store.save();
-        defaults.synchronize();
+        settings.synchronize();
     }
-    UserDefaults defaults(file);
-    const QVariantList stored = defaults.arrayForKey(DefaultsKey::scripts);
+    Settings settings(file);
+    const QVariantList stored = settings.arrayForKey(DefaultsKey::scripts);
     ASSERT_EQ(stored.size(), 4);
     EXPECT_EQ(stored.at(1).toByteArray(), damaged);
     EXPECT_EQ(stored.at(2).toLongLong(), 7);
-    ScriptStore store(defaults);
+    ScriptStore store(settings);
     ASSERT_EQ(store.folders().size(), 2);
     EXPECT_EQ(store.folders().at(0)->name, QStringLiteral("Renamed"));
     EXPECT_EQ(store.folders().at(1)->children.size(), 2);
@@ -134,14 +134,14 @@ TEST(ScriptStoreTest, TheTreeSurvivesARestartAndUnreadableEntriesKeepTheirBytes)
 TEST(ScriptStoreTest, AResetOfTheSettingReachesAnOpenStore)
 {
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.plist")));
-    defaults.setArray(DefaultsKey::scripts, {archiveScriptFolder(*sampleFolder())});
-    ScriptStore store(defaults);
+    Settings settings(dir.filePath(QStringLiteral("settings.plist")));
+    settings.setArray(DefaultsKey::scripts, {archiveScriptFolder(*sampleFolder())});
+    ScriptStore store(settings);
     int reloads = 0;
     QObject::connect(&store, &ScriptStore::reloaded, [&] { ++reloads; });
     store.save();
     EXPECT_EQ(reloads, 0);
-    defaults.setArray(DefaultsKey::scripts, {});
+    settings.setArray(DefaultsKey::scripts, {});
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(store.folders().isEmpty());
 }

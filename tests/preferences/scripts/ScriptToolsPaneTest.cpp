@@ -247,7 +247,7 @@ TEST_F(ScriptToolsPaneTest, AResetOfTheScriptsEmptiesTheOpenPane)
 {
     pane->addFolderButtonTapped();
     pane->addScriptButtonTapped();
-    defaults.setArray(DefaultsKey::scripts, {});
+    settings.setArray(DefaultsKey::scripts, {});
     EXPECT_EQ(pane->model().rowCount(), 0);
     EXPECT_FALSE(pane->selectedFolder());
     EXPECT_TRUE(pane->createScriptView()->isHidden());

@@ -12,7 +12,7 @@ PreferencesDesktop::PreferencesDesktop(HotKeyCenter* keys)
     actions.openEmoji = [this] { fired << QStringLiteral("emoji"); };
     actions.openOCR = [this] { fired << QStringLiteral("ocr"); };
     actions.openPasteSelectionClipsetMenu = [this] { fired << QStringLiteral("paste menu"); };
-    hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, defaults, actions);
+    hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, settings, actions);
 }
 
 PreferencesDesktop::~PreferencesDesktop()
@@ -26,12 +26,12 @@ void PreferencesDesktop::writeFirstRunSettings()
     context.shortVersion = QStringLiteral("1.0");
     SettingsDefaultsSteps steps;
     steps.hotKeys = [this] { hotKeys->registerDefaultHotKeys(); };
-    writeSettingsDefaults(defaults, context, steps);
+    writeSettingsDefaults(settings, context, steps);
 }
 
 GeneralPaneServices PreferencesDesktop::services()
 {
-    GeneralPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+    GeneralPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
     services.sound = &sound;
     services.outputVolume = &volume;
     services.hotKeys = hotKeys.get();

@@ -33,12 +33,12 @@ struct PreferencesDesktop {
     GeneralPaneServices services();
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+    Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
     NotificationCenter notifications;
     FakeAlertPresenter presenter;
-    Alert alert{&presenter, &defaults};
+    Alert alert{&presenter, &settings};
     FakeWorkspace workspace;
-    FakePasteboard pasteboard;
+    FakeSystemClipboard systemClipboard;
     FakeSound sound;
     FakeOutputVolume volume;
     FakeHotKeyCenter center;

@@ -68,6 +68,6 @@ void PreferencesFixture::typeAndFinish(QLineEdit* field, const QString& text)
 
 QVariant PreferencesFixture::storedInFile(const QString& key)
 {
-    defaults.synchronize();
-    return UserDefaults(defaults.filePath()).object(key);
+    settings.synchronize();
+    return Settings(settings.filePath()).object(key);
 }

@@ -32,7 +32,7 @@ protected:
     SyncPane& pane(bool withKeyring = true)
     {
         if (!m_pane) {
-            SyncPaneServices services{{defaults, notifications, alert, workspace, pasteboard}};
+            SyncPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
             services.secrets = withKeyring ? &keyring : nullptr;
             services.cloudSync.start = [this] { syncCalls << "start"; };
             services.cloudSync.stop = [this] { syncCalls << "stop"; };
@@ -67,7 +67,7 @@ protected:
     }
     QByteArray settingsFile()
     {
-        defaults.synchronize();
+        settings.synchronize();
         QFile file(dir.filePath(QStringLiteral("settings.plist")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
@@ -94,7 +94,7 @@ TEST_F(SyncPaneTest, TheSwitchAsksFirstAndCancelPutsItBack)
         {true, 1, true, nullptr},
     };
     for (const Case& c : cases) {
-        defaults.setInteger(DefaultsKey::iCloudStatus, c.before ? 1 : 0);
+        settings.setInteger(DefaultsKey::iCloudStatus, c.before ? 1 : 0);
         syncCalls.clear();
         presenter.requests.clear();
         presenter.queueAnswer(c.answer);
@@ -104,7 +104,7 @@ TEST_F(SyncPaneTest, TheSwitchAsksFirstAndCancelPutsItBack)
                   c.before ? QString(AlertText::TurnSyncOff) : QString(AlertText::TurnSyncOn));
         EXPECT_EQ(presenter.requests[0].buttons, (QStringList{"OK", "Cancel"}));
         EXPECT_EQ(m_pane->syncSwitch()->isChecked(), c.after);
-        EXPECT_EQ(defaults.object(DefaultsKey::iCloudStatus), QVariant(qint64(c.after ? 1 : 0)));
+        EXPECT_EQ(settings.object(DefaultsKey::iCloudStatus), QVariant(qint64(c.after ? 1 : 0)));
         EXPECT_EQ(syncCalls, c.call ? QStringList{c.call} : QStringList{});
     }
     EXPECT_TRUE(QString(AlertText::TurnSyncOn).contains("Cloud syncing ON"));
@@ -126,17 +126,17 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
 
     QLineEdit* days = pane().txtFileSharingDays();
     typeAndFinish(days, "14");
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(14)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(14)));
     // What the validator refuses never reaches the field or the setting.
     typeAndFinish(days, "301");
     EXPECT_EQ(days->text(), "30");
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(30)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(30)));
     typeAndFinish(days, "");
-    EXPECT_FALSE(defaults.object(DefaultsKey::ShareLinkLimit).isValid());
+    EXPECT_FALSE(settings.object(DefaultsKey::ShareLinkLimit).isValid());
     typeAndFinish(days, "300");
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(300)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(300)));
     // The field shows the setting again.
-    defaults.setInteger(DefaultsKey::ShareLinkLimit, 9);
+    settings.setInteger(DefaultsKey::ShareLinkLimit, 9);
     EXPECT_EQ(pane().txtFileSharingDays()->text(), "9");
 
     // A field of another tag never writes the setting.
@@ -146,12 +146,12 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
     m_pane->controlTextDidChange(&other);
     m_pane->controlTextDidEndEditing(&other);
     m_pane->controlTextDidChange(nullptr);
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
     other.setProperty("tag", SyncPane::kTagStoresOnEnd);
     m_pane->controlTextDidChange(&other);
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
     m_pane->controlTextDidEndEditing(&other);
-    EXPECT_EQ(defaults.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(5)));
+    EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(5)));
 }
 
 TEST_F(SyncPaneTest, AddressesAreStoredOnlyWhenUsable)
@@ -183,10 +183,10 @@ TEST_F(SyncPaneTest, AddressesAreStoredOnlyWhenUsable)
         {&SyncPane::sharePublicField, DefaultsKey::SharePublicAddress, "not an address", false},
     };
     for (const Case& c : cases) {
-        defaults.setString(c.key, QStringLiteral("https://before.example/"));
+        settings.setString(c.key, QStringLiteral("https://before.example/"));
         QLineEdit* field = (pane().*c.field)();
         typeAndFinish(field, QString::fromUtf8(c.text));
-        EXPECT_EQ(defaults.stringForKey(c.key),
+        EXPECT_EQ(settings.stringForKey(c.key),
                   c.stored ? QString::fromUtf8(c.text) : QStringLiteral("https://before.example/"))
             << c.text;
         EXPECT_EQ(m_pane->addressProblemLbl()->isHidden(), c.stored) << c.text;
@@ -194,16 +194,16 @@ TEST_F(SyncPaneTest, AddressesAreStoredOnlyWhenUsable)
     EXPECT_FALSE(settingsFile().contains("secret@"));
     // Emptied: back to the local default.
     typeAndFinish(pane().shareServerField(), "");
-    EXPECT_FALSE(defaults.object(DefaultsKey::ShareServerAddress).isValid());
+    EXPECT_FALSE(settings.object(DefaultsKey::ShareServerAddress).isValid());
 }
 
 TEST_F(SyncPaneTest, SecretsGoIntoTheKeyringUnderTheServersKeysAndNowhereElse)
 {
-    defaults.setString(DefaultsKey::SyncServerAddress,
+    settings.setString(DefaultsKey::SyncServerAddress,
                        QStringLiteral("postgresql://ann@db.example:5433/clips"));
-    defaults.setString(DefaultsKey::ShareServerAddress,
+    settings.setString(DefaultsKey::ShareServerAddress,
                        QStringLiteral("https://files.example/dav/"));
-    defaults.setString(DefaultsKey::ShareServerUser, QStringLiteral("bob"));
+    settings.setString(DefaultsKey::ShareServerUser, QStringLiteral("bob"));
     pane();
     EXPECT_EQ(m_pane->shareUserField()->text(), "bob");
     typeAndFinish(m_pane->syncPassword()->field(), "sync-pw-1");
@@ -228,7 +228,7 @@ TEST_F(SyncPaneTest, SecretsGoIntoTheKeyringUnderTheServersKeysAndNowhereElse)
 
     // Shown again: the placeholders say what the keyring holds for the
     // addresses set now.
-    defaults.setString(DefaultsKey::ShareServerUser, QStringLiteral("carol"));
+    settings.setString(DefaultsKey::ShareServerUser, QStringLiteral("carol"));
     pane();
     EXPECT_EQ(m_pane->sharePassword()->field()->placeholderText(), "Not set");
     EXPECT_EQ(m_pane->linkSecret()->field()->placeholderText(), "Stored in the keyring");
@@ -243,7 +243,7 @@ TEST_F(SyncPaneTest, WithoutAnAddressOrAKeyringNothingIsStoredAndThePaneSaysWhy)
     EXPECT_TRUE(m_pane->sharePassword()->statusLbl()->text().contains("address first"));
     EXPECT_TRUE(m_pane->sharePassword()->field()->text().isEmpty());
 
-    defaults.setString(DefaultsKey::ShareServerAddress,
+    settings.setString(DefaultsKey::ShareServerAddress,
                        QStringLiteral("https://files.example/dav/"));
     keyring.setAvailable(false);
     pane();
@@ -305,7 +305,7 @@ TEST_F(SyncPaneTest, TheSyncFolderFieldStoresFullPathsOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         typeAndFinish(shown.syncFolderField(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(defaults.stringForKey(DefaultsKey::SyncLocalFolder), c.stored);
+        EXPECT_EQ(settings.stringForKey(DefaultsKey::SyncLocalFolder), c.stored);
         EXPECT_EQ(shown.addressProblemLbl()->isVisibleTo(&shown), c.refused);
         if (c.refused)
             EXPECT_TRUE(shown.addressProblemLbl()->text().contains("full path"));
@@ -321,7 +321,7 @@ TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndSaysWhatIsWrong)
     pane();
     EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is off.");
     EXPECT_TRUE(m_pane->syncStateLbl()->wordWrap());
-    defaults.setInteger(DefaultsKey::iCloudStatus, 1);
+    settings.setInteger(DefaultsKey::iCloudStatus, 1);
     EXPECT_TRUE(pane().syncSwitch()->isChecked());
     // On, and no coordinator yet (no network).
     EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is waiting for the network or the server.");
@@ -336,7 +336,7 @@ TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndSaysWhatIsWrong)
     EXPECT_EQ(m_pane->syncState(), SyncPaneState::Unavailable);
     m_pane->setSyncState(SyncPaneState::Unavailable);
     EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is unavailable.");
-    defaults.setInteger(DefaultsKey::iCloudStatus, 0);
+    settings.setInteger(DefaultsKey::iCloudStatus, 0);
     pane();
     EXPECT_EQ(m_pane->syncStateLbl()->text(), "Sync is off.");
     EXPECT_TRUE(m_pane->syncSwitch()->text().contains("Cloud"));

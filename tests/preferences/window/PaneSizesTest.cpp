@@ -44,7 +44,7 @@ protected:
         writeFirstRunSettings();
         general = std::make_unique<GeneralPaneServices>(services());
         desktop = std::make_unique<PreferencesServices>(PreferencesServices{
-            defaults, notifications, alert, workspace, pasteboard, &sound, &volume});
+            settings, notifications, alert, workspace, systemClipboard, &sound, &volume});
         advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
         stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
         stats->clipsetsCount = [] { return 2; };

@@ -37,7 +37,7 @@ protected:
         window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
         window.setPaneFactory(PrefsPane::About, [this] {
             // Nobody listens there: the page fails at once.
-            about = new AboutPane({defaults, notifications, alert, workspace, pasteboard}, webPages,
+            about = new AboutPane({settings, notifications, alert, workspace, systemClipboard}, webPages,
                                   QUrl(QStringLiteral("http://127.0.0.1:9/")));
             return about;
         });

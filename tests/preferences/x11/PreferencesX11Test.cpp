@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(TestSession::instance().ensurePulseAudio());
         ASSERT_TRUE(keyboard->isValid());
         hotKeys->registerDefaultHotKeys();
-        defaults.setBool(DefaultsKey::TrigrSpaceKey, true);
+        settings.setBool(DefaultsKey::TrigrSpaceKey, true);
 
         general = std::make_unique<GeneralPaneServices>(services());
         general->outputVolume = &output;
@@ -98,7 +98,7 @@ protected:
             return false;
         return fired.contains(what);
     }
-    QVariant inFile(const QString& key) { return UserDefaults(defaults.filePath()).object(key); }
+    QVariant inFile(const QString& key) { return Settings(settings.filePath()).object(key); }
     void showTab(int index) { pane->tabView()->setCurrentIndex(index); }
 
     PulseOutputVolume output;
@@ -148,8 +148,8 @@ TEST_F(PreferencesX11Test, NoClickOnTheTriggerBoxesBreaksTheEndKeyRule)
     const int sequence[] = {0, 4, 2, 4, 1, 0, 2, 1, 3, 3, 4, 0};
     for (int index : sequence) {
         ASSERT_TRUE(clickOn(pane->findChild<QCheckBox*>(QString::fromLatin1(names[index]))));
-        defaults.synchronize();
-        UserDefaults file(defaults.filePath());
+        settings.synchronize();
+        Settings file(settings.filePath());
         bool anyEndKey = false;
         for (int key = 0; key < 4; ++key)
             anyEndKey = anyEndKey || file.boolForKey(QString::fromLatin1(names[key]));
@@ -224,14 +224,14 @@ TEST_F(PreferencesX11Test, ACombinationAnotherProgramHoldsIsReportedAndTheOldOne
     ASSERT_TRUE(other.running());
     showTab(1);
     KeyComboRecorder* recorder = pane->clipBrowser().recorder();
-    const QByteArray stored = defaults.dataForKey(QStringLiteral("ClipBrowser"));
+    const QByteArray stored = settings.dataForKey(QStringLiteral("ClipBrowser"));
     ASSERT_TRUE(clickOn(recorder->findChild<QPushButton*>(QStringLiteral("recorderField"))));
     ASSERT_TRUE(recorder->isRecording());
     ASSERT_TRUE(keys(QStringLiteral("super+alt+k")));
     ASSERT_TRUE(waitFor([&] { return !recorder->isRecording(); }, 5000));
     EXPECT_EQ(recorder->refusalText(), QStringLiteral("Alt+Super+K is used by another program."));
     EXPECT_EQ(recorder->keyCombo(), KeyCombo::make(11, CarbonControlKey));
-    EXPECT_EQ(defaults.dataForKey(QStringLiteral("ClipBrowser")), stored);
+    EXPECT_EQ(settings.dataForKey(QStringLiteral("ClipBrowser")), stored);
     // The recorder had the keyboard: the other program saw nothing.
     EXPECT_FALSE(other.pressed());
     EXPECT_TRUE(fires(QStringLiteral("super+b"), QStringLiteral("browser")));

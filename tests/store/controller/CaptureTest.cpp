@@ -58,8 +58,8 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_FALSE(clip.appURL.isEmpty());
     EXPECT_EQ(clip.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("hello"))));
     EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
     EXPECT_EQ(takePosted(),
               (QStringList{"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI",
                            "refreshMainMenu", "UpdateStatsGUI"}));
@@ -76,7 +76,7 @@ TEST_F(Capture, TheCountersMessageComesWithTheCopyStored)
     notifications.addObserver(
         QString(NotificationName::UpdateStatsGUI), &owner, [&](const Notification&) {
             seen.emplace_back(store->clipsCount(),
-                              defaults->integerForKey(StatsKey::ClipCopiesCount));
+                              settings->integerForKey(StatsKey::ClipCopiesCount));
         });
     store->addClip(textCopy(QStringLiteral("one")));
     store->addClip(textCopy(QStringLiteral("two")));
@@ -93,7 +93,7 @@ TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)
     // The announcement names the new copy, not the older one of equal content.
     EXPECT_EQ(store->getNotifiedClip().id(), clipsOf(QStringLiteral("History")).front().id());
 
-    defaults->setBool(DefaultsKey::DeleteDuplicateClips, true);
+    settings->setBool(DefaultsKey::DeleteDuplicateClips, true);
     store->addClip(textCopy(QStringLiteral("same")));
     const auto clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 2u); // the oldest copy went
@@ -102,7 +102,7 @@ TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)
 
 TEST_F(Capture, MoveLastPastedToZeroMovesTheDataToTheTop)
 {
-    defaults->setBool(DefaultsKey::MoveLastPastedToZero, true);
+    settings->setBool(DefaultsKey::MoveLastPastedToZero, true);
     store->addClip(textCopy(QStringLiteral("old")));
     store->addClip(textCopy(QStringLiteral("middle")));
     store->addClip(textCopy(QStringLiteral("old")));
@@ -111,12 +111,12 @@ TEST_F(Capture, MoveLastPastedToZeroMovesTheDataToTheTop)
 
 TEST_F(Capture, LimitTrimsOneOldestClip)
 {
-    defaults->setInteger(DefaultsKey::ClipsLimit, 3);
+    settings->setInteger(DefaultsKey::ClipsLimit, 3);
     for (const QString text :
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
         store->addClip(textCopy(text));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"4", "3", "2"}));
-    defaults->setInteger(DefaultsKey::ClipsLimit, 0);
+    settings->setInteger(DefaultsKey::ClipsLimit, 0);
     store->addClip(textCopy(QStringLiteral("5")));
     EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), 4u);
 }
@@ -125,10 +125,10 @@ TEST_F(Capture, RejectedPreviousClipIsDeletedAndItsRecordQueued)
 {
     store->addClip(textCopy(QStringLiteral("first")));
     runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
-    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    settings->setBool(DefaultsKey::ShowTextClip, false);
     store->addClip(textCopy(QStringLiteral("second")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("second")});
-    EXPECT_EQ(getOfflineDeletedClips(*defaults), QStringList{QStringLiteral("rec-first")});
+    EXPECT_EQ(getOfflineDeletedClips(*settings), QStringList{QStringLiteral("rec-first")});
 }
 
 TEST_F(Capture, KeptPreviousClipLosesItsMark)
@@ -182,7 +182,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
 {
     workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
     store->addClip(textCopy(QStringLiteral("normal")));
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
     workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     goOnline();
     goOffline();
@@ -215,7 +215,7 @@ TEST_F(Capture, ExcludedCopyDeletesAnEarlierClipOfTheSameApplication)
 {
     workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     store->addClip(textCopy(QStringLiteral("copied before it was excluded")));
-    defaults->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
+    settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
     store->addClip(textCopy(QStringLiteral("secret")));
     EXPECT_EQ(clipsInFile(), 0);
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("secret")});
@@ -237,11 +237,11 @@ TEST_F(Capture, ConcealedCopiesFollowTheirSetting)
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("plain")});
 
     // With the setting on, the user keeps such copies.
-    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    settings->setBool(DefaultsKey::ShowPasswordClip, true);
     store->addClip(concealedCopy(QStringLiteral("kept")));
     EXPECT_EQ(clipsInFile(), 2);
     // Switched off later, the stored concealed clip goes with the next copy.
-    defaults->setBool(DefaultsKey::ShowPasswordClip, false);
+    settings->setBool(DefaultsKey::ShowPasswordClip, false);
     store->addClip(textCopy(QStringLiteral("next")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"next", "plain"}));
 }
@@ -254,7 +254,7 @@ TEST_F(Capture, TransientAndAutoGeneratedMarkers)
     EXPECT_EQ(clipsInFile(), 0);
     // Only the first marker found decides: concealed (allowed) before
     // transient (not allowed) keeps the copy.
-    defaults->setBool(DefaultsKey::ShowPasswordClip, true);
+    settings->setBool(DefaultsKey::ShowPasswordClip, true);
     ClipData both = textCopy(QStringLiteral("both"));
     both.clipDict->insert(QStringLiteral("org.nspasteboard.ConcealedType"), QByteArray());
     both.clipDict->insert(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
@@ -270,8 +270,8 @@ TEST_F(Capture, ImageClipsCountAndStoreNoText)
     const auto clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_TRUE(clips[0].clipText.isNull());
-    EXPECT_EQ(defaults->integerForKey(StatsKey::PicturesClipCount), 1);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiedCharsCount), 2);
+    EXPECT_EQ(settings->integerForKey(StatsKey::PicturesClipCount), 1);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 2);
 }
 
 TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
@@ -324,7 +324,7 @@ TEST_F(Capture, KindsThatStayOrGo)
         QString category;
         bool stays;
     } cases[] = {{"SVG", true}, {"Pdf", true}, {"CSV", true}, {"Unknown", false}, {"", false}};
-    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    settings->setBool(DefaultsKey::ShowTextClip, false);
     for (const Case& c : cases) {
         store->removeAllHistoryClips();
         ClipData record = textCopy(QStringLiteral("kind"));
@@ -349,10 +349,10 @@ TEST_F(Capture, OnlineCaptureGoesToSync)
     // The answer of the server comes back through the store.
     store->setClipSyncState(second, true, QStringLiteral("rec-2"));
     EXPECT_EQ(clipsOf(QStringLiteral("History"))[0].recordName, QStringLiteral("rec-2"));
-    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    settings->setBool(DefaultsKey::ShowTextClip, false);
     store->addClip(textCopy(QStringLiteral("third")));
     EXPECT_TRUE(sync->cache.calls.contains(QStringLiteral("deleteClip %1").arg(second)));
-    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClips(*settings).isEmpty());
 }
 
 // Sync uploads the new clip as handed over: without its data the record
@@ -378,17 +378,17 @@ TEST_F(Capture, DeletionWhileSyncHasOnlyItsZoneCacheIsQueued)
     store->addClip(textCopy(QStringLiteral("first")));
     runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
     goOnline(false);
-    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    settings->setBool(DefaultsKey::ShowTextClip, false);
     store->addClip(textCopy(QStringLiteral("second")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("second")});
-    EXPECT_EQ(getOfflineDeletedClips(*defaults), QStringList{QStringLiteral("rec-first")});
+    EXPECT_EQ(getOfflineDeletedClips(*settings), QStringList{QStringLiteral("rec-first")});
 }
 
 TEST_F(Capture, FailedCaptureLeavesTheStoreAsItWas)
 {
     store->addClip(textCopy(QStringLiteral("first")));
     runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-first', sync_status = 1"));
-    defaults->setBool(DefaultsKey::ShowTextClip, false);
+    settings->setBool(DefaultsKey::ShowTextClip, false);
     takePosted();
     injectFailure(QStringLiteral("clips"), QStringLiteral("INSERT"));
     store->addClip(textCopy(QStringLiteral("second")));
@@ -398,7 +398,7 @@ TEST_F(Capture, FailedCaptureLeavesTheStoreAsItWas)
     // The previous clip was not deleted and its record not queued.
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first")});
     EXPECT_TRUE(marked().size() == 1);
-    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClips(*settings).isEmpty());
 }
 
 TEST_F(Capture, CopyWithoutDataIsRefused)
@@ -409,7 +409,7 @@ TEST_F(Capture, CopyWithoutDataIsRefused)
     empty.clipDict = ClipDictionary();
     store->addClip(empty);
     EXPECT_EQ(store->clipsCount(), 0);
-    EXPECT_EQ(defaults->integerForKey(StatsKey::ClipCopiesCount), 0);
+    EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 0);
 }
 
 TEST_F(Capture, WriteFromAWorkerThreadIsRefused)

@@ -100,12 +100,12 @@ TEST_F(ClipsetChanges, ImportClipsetLimits)
     for (const Case& c : cases) {
         runSql(QStringLiteral("DELETE FROM clipsets WHERE name LIKE 'Set %' OR name = 'Imported'"));
         addSetsDirectly(c.sets);
-        defaults->setInteger(DefaultsKey::ClipSetLimit, c.limit);
+        settings->setInteger(DefaultsKey::ClipSetLimit, c.limit);
         const QVariantMap dictionary{{"name", "Imported"},
                                      {"createdDate", QDateTime::fromSecsSinceEpoch(1000, Qt::UTC)},
                                      {"recordName", "rec-1"}};
         EXPECT_EQ(store->importClipset(dictionary), c.result) << c.sets;
-        EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipSetLimit), c.limitAfter) << c.sets;
+        EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipSetLimit), c.limitAfter) << c.sets;
     }
     const ClipSet imported = setNamed(QStringLiteral("Imported"));
     EXPECT_EQ(imported.createdDate, QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
@@ -130,13 +130,13 @@ TEST_F(ClipsetChanges, ImportClipsetByExactName)
 TEST_F(ClipsetChanges, AddClipsetLimitsAndDuplicates)
 {
     addSetsDirectly(48); // 50 sets
-    defaults->setInteger(DefaultsKey::ClipSetLimit, 50);
+    settings->setInteger(DefaultsKey::ClipSetLimit, 50);
     EXPECT_FALSE(store->addClipset(QStringLiteral("Fifty-one")));
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Tessarine"));
     EXPECT_EQ(alerts.requests[0].informativeText, QString(AlertText::ClipSetLimitReached));
 
-    defaults->setInteger(DefaultsKey::ClipSetLimit, 0);
+    settings->setInteger(DefaultsKey::ClipSetLimit, 0);
     EXPECT_TRUE(store->addClipset(QStringLiteral("Fifty-one")));
     EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
     EXPECT_FALSE(store->addClipset(QStringLiteral("Fifty-one")));
@@ -152,7 +152,7 @@ TEST_F(ClipsetChanges, AddClipsetLimitsAndDuplicates)
     EXPECT_EQ(alerts.requests.last().messageText, QString());
     EXPECT_EQ(alerts.requests.last().informativeText,
               QString(AlertText::ClipSetCreateLimitReached));
-    defaults->setInteger(DefaultsKey::ClipSetLimit, 250);
+    settings->setInteger(DefaultsKey::ClipSetLimit, 250);
     EXPECT_FALSE(store->addClipset(QStringLiteral("Too many")));
     EXPECT_EQ(alerts.requests.last().informativeText,
               QString(AlertText::ClipSetCreateLimitReached));
@@ -198,13 +198,13 @@ TEST_F(ClipsetChanges, DeleteClipsetOfflineQueuesOnlySyncedSets)
     store->addClip(textCopy(QStringLiteral("in local"), QStringLiteral("Local")));
     EXPECT_TRUE(store->deleteClipset(QStringLiteral("Local")));
     EXPECT_EQ(names(), (QStringList{"History", "Favorites"}));
-    EXPECT_TRUE(getOfflineDeletedClipsets(*defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClipsets(*settings).isEmpty());
     EXPECT_EQ(store->clipsCount(), 1); // only the History copy is left
 
     runSql(QStringLiteral("INSERT INTO clipsets (name, created_date, sync_status, record_name) "
                           "VALUES ('Synced', 1000, 1, 'rec-set')"));
     EXPECT_TRUE(store->deleteClipset(QStringLiteral("Synced")));
-    EXPECT_EQ(getOfflineDeletedClipsets(*defaults), QStringList{QStringLiteral("rec-set")});
+    EXPECT_EQ(getOfflineDeletedClipsets(*settings), QStringList{QStringLiteral("rec-set")});
     EXPECT_FALSE(store->deleteClipset(QStringLiteral("Synced")));
 
     EXPECT_TRUE(store->deleteClipset(QStringLiteral("History")));
@@ -236,9 +236,9 @@ TEST_F(ClipsetChanges, RemoveAllClipsetsOffline)
     store->removeAllClipsets();
     EXPECT_EQ(names(), (QStringList{"History", "Favorites"}));
     EXPECT_EQ(store->clipsCount(), 0);
-    EXPECT_EQ(getOfflineDeletedClipsets(*defaults), (QStringList{"rec-1", "rec-2", "rec-3"}));
+    EXPECT_EQ(getOfflineDeletedClipsets(*settings), (QStringList{"rec-1", "rec-2", "rec-3"}));
     // The History clip's record is deleted on the server too.
-    EXPECT_EQ(getOfflineDeletedClips(*defaults), QStringList{QStringLiteral("rec-clip")});
+    EXPECT_EQ(getOfflineDeletedClips(*settings), QStringList{QStringLiteral("rec-clip")});
     EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
                                          "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
     EXPECT_FALSE(store->historyClipset.has_value());

@@ -44,10 +44,10 @@ TEST_F(Deletions, OfflineDeletionQueuesEveryRecordName)
     store->deleteClip(clipsOf(QStringLiteral("History"), ClipOrder::oldestFirst)[0].id(), true);
     // A moved clip (not synchronised, but with a record) is queued too.
     store->deleteClip(clipsOf(QStringLiteral("History"), ClipOrder::oldestFirst)[0].id(), true);
-    EXPECT_EQ(getOfflineDeletedClips(*defaults), (QStringList{"rec-1", "rec-2"}));
+    EXPECT_EQ(getOfflineDeletedClips(*settings), (QStringList{"rec-1", "rec-2"}));
     addDatedClips(QStringLiteral("Favorites"), 1);
     store->deleteClip(clipsOf(QStringLiteral("Favorites"))[0].id(), true);
-    EXPECT_EQ(getOfflineDeletedClips(*defaults).size(), 2);
+    EXPECT_EQ(getOfflineDeletedClips(*settings).size(), 2);
 }
 
 TEST_F(Deletions, OnlineWithOnlyTheZoneCacheTheClipStays)
@@ -58,7 +58,7 @@ TEST_F(Deletions, OnlineWithOnlyTheZoneCacheTheClipStays)
     takePosted();
     store->deleteClip(clipsOf(QStringLiteral("History"))[0].id(), true);
     EXPECT_EQ(store->clipsCount(), 1);
-    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClips(*settings).isEmpty());
     EXPECT_EQ(takePosted().size(), 3);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Deletions, RemoveAllHistoryClipsQueuesEveryRecord)
     runSql(QStringLiteral("UPDATE clips SET record_name = 'rec-' || hash_key WHERE hash_key < 3"));
     store->removeAllHistoryClips();
     EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
-    EXPECT_EQ(getOfflineDeletedClips(*defaults).size(), 2);
+    EXPECT_EQ(getOfflineDeletedClips(*settings).size(), 2);
     EXPECT_EQ(takePosted().size(), 3);
     // Only a set named exactly "History" is emptied.
     runSql(QStringLiteral("UPDATE clipsets SET name = 'history' WHERE name = 'History'"));
@@ -143,7 +143,7 @@ TEST_F(Deletions, FailedDeletionChangesNothingAndQueuesNothing)
     store->deleteClip(clipsOf(QStringLiteral("History"))[0].id(), true);
     EXPECT_TRUE(printed(QStringLiteral("Error in deleting clip")));
     EXPECT_EQ(store->clipsCount(), 1);
-    EXPECT_TRUE(getOfflineDeletedClips(*defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClips(*settings).isEmpty());
     EXPECT_TRUE(takePosted().isEmpty());
 }
 

@@ -49,7 +49,7 @@ TEST_F(Edits, ContentUpdateRehashesAndKeepsThePlace)
     EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
                                          "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
     // The duplicate test sees the new content.
-    defaults->setBool(QStringLiteral("DeleteDuplicateClips"), true);
+    settings->setBool(QStringLiteral("DeleteDuplicateClips"), true);
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(clipsOf(QStringLiteral("History")).size(), 1u);
 }

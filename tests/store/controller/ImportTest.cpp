@@ -86,14 +86,14 @@ TEST_F(Import, DatesAndWrongTypes)
 
 TEST_F(Import, DuplicatesByTheRecomputedHash)
 {
-    defaults->setBool(DefaultsKey::DeleteDuplicateClips, true);
+    settings->setBool(DefaultsKey::DeleteDuplicateClips, true);
     for (int i = 0; i < 3; ++i) {
         QVariantMap file = clipFile(QStringLiteral("same"));
         file.insert(QStringLiteral("hashKey"), qint64(i)); // every file claims another hash
         store->importClip(file);
     }
     EXPECT_EQ(clipsOf(QStringLiteral("Imported")).size(), 1u);
-    defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
+    settings->setBool(DefaultsKey::DeleteDuplicateClips, false);
     store->importClip(clipFile(QStringLiteral("same")));
     EXPECT_EQ(clipsOf(QStringLiteral("Imported")).size(), 2u);
 }
@@ -103,16 +103,16 @@ TEST_F(Import, LimitIsTestedBeforeAnythingIsRemoved)
     fillImportedSet(499);
     store->importClip(clipFile(QStringLiteral("the 500th")));
     EXPECT_EQ(store->clipsCount(setNamed(QStringLiteral("Imported"))), 500);
-    defaults->setBool(DefaultsKey::DeleteDuplicateClips, true);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 300);
+    settings->setBool(DefaultsKey::DeleteDuplicateClips, true);
+    settings->setInteger(DefaultsKey::ClipsLimit, 300);
     store->importClip(clipFile(QStringLiteral("the 500th")));
     // Refused whole: the duplicate was not removed either.
     EXPECT_EQ(store->clipsCount(setNamed(QStringLiteral("Imported"))), 500);
     EXPECT_EQ(textsOf(QStringLiteral("Imported")).count(QStringLiteral("the 500th")), 1);
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 500);
-    defaults->setInteger(DefaultsKey::ClipsLimit, 600);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 500);
+    settings->setInteger(DefaultsKey::ClipsLimit, 600);
     store->importClip(clipFile(QStringLiteral("x")));
-    EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), 600);
+    EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 600);
 }
 
 TEST_F(Import, LimitRisesInStepsOfFifty)
@@ -131,9 +131,9 @@ TEST_F(Import, LimitRisesInStepsOfFifty)
     for (const Case& c : cases) {
         runSql(QStringLiteral("DELETE FROM clips"));
         fillImportedSet(c.clips);
-        defaults->setInteger(DefaultsKey::ClipsLimit, c.limit);
+        settings->setInteger(DefaultsKey::ClipsLimit, c.limit);
         store->importClip(clipFile(QStringLiteral("x")));
-        EXPECT_EQ(defaults->integerForKey(DefaultsKey::ClipsLimit), c.after) << c.clips;
+        EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), c.after) << c.clips;
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
     store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("mine")),
                       QStringLiteral("mine"));
     store->addOrUpdateClipset(remoteSet(QStringLiteral("OLD-H"), QStringLiteral("History"), 10));
-    addOfflineDeletedClip(*defaults, QStringLiteral("GONE"));
+    addOfflineDeletedClip(*settings, QStringLiteral("GONE"));
     goOnline();
     store->syncDataFromAppToServer();
     const std::vector<ClipSet> sets = store->fetchAllClipsets();
@@ -376,7 +376,7 @@ TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
     store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
     goOnline();
     store->syncDataFromAppToServer();
-    EXPECT_TRUE(getOfflineDeletedClipsets(*defaults).contains(QStringLiteral("MINE-H")));
+    EXPECT_TRUE(getOfflineDeletedClipsets(*settings).contains(QStringLiteral("MINE-H")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
     EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OTHER-H"));
 

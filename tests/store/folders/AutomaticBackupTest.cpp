@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        backup = std::make_unique<AutomaticBackup>(*stack, *defaults);
+        backup = std::make_unique<AutomaticBackup>(*stack, *settings);
         QObject::connect(backup.get(), &AutomaticBackup::finished,
                          [this](const ClipSetFolderWriteReport& report, const QString& run) {
                              reports.append(report);
@@ -24,7 +24,7 @@ protected:
                          });
         const ClipSet work = addSet("Work", at("2024-01-01T00:00:00Z"));
         addTextClip(work, "kept safe", at("2024-01-02T00:00:00Z"));
-        defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+        settings->setDouble(DefaultsKey::LastBackupDate, 0);
     }
     void TearDown() override
     {
@@ -64,7 +64,7 @@ TEST_F(AutomaticBackupTest, WritesEverySetIntoADatedFolderAndThenRecordsTheDate)
     EXPECT_EQ(runFolders.front(), parent + "/" + runs.front());
     EXPECT_EQ(filesIn(parent + "/" + runs.front() + "/Work"),
               (QStringList{"Clip0.qzn", "Work.qzn"}));
-    const double recorded = defaults->doubleForKey(DefaultsKey::LastBackupDate);
+    const double recorded = settings->doubleForKey(DefaultsKey::LastBackupDate);
     EXPECT_GE(recorded, started - 1);
     EXPECT_LE(recorded, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
@@ -99,7 +99,7 @@ TEST_F(AutomaticBackupTest, AFailedBackupRemovesNothingAndLeavesTheDate)
          {"TessarineBackup_2024-01-01_10.00.00", "TessarineBackup_2024-01-02_10.00.00",
           "TessarineBackup_2024-01-03_10.00.00"})
         makeFolder(parent + "/" + name);
-    defaults->setDouble(DefaultsKey::LastBackupDate, 1704000000);
+    settings->setDouble(DefaultsKey::LastBackupDate, 1704000000);
     // Whatever second the backup starts in, its "Work" folder can't be made.
     const QDateTime now = QDateTime::currentDateTime();
     for (int s = 0; s < 30; ++s) {
@@ -113,7 +113,7 @@ TEST_F(AutomaticBackupTest, AFailedBackupRemovesNothingAndLeavesTheDate)
     ASSERT_TRUE(runBackup());
     EXPECT_FALSE(reports.front().completed);
     EXPECT_TRUE(reports.front().failure.contains("Work")) << reports.front().failure.toStdString();
-    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), 1704000000);
+    EXPECT_EQ(settings->doubleForKey(DefaultsKey::LastBackupDate), 1704000000);
     for (const char* name :
          {"TessarineBackup_2024-01-01_10.00.00", "TessarineBackup_2024-01-02_10.00.00",
           "TessarineBackup_2024-01-03_10.00.00"})
@@ -134,7 +134,7 @@ TEST_F(AutomaticBackupTest, AClipTheStoreCanNoLongerReadIsLeftOutAndReported)
     EXPECT_TRUE(report.problems.front().startsWith("Damaged: a clip of 2024-01-05T00:00:00"))
         << report.problems.front().toStdString();
     EXPECT_TRUE(printed("left out 1 clips"));
-    EXPECT_GT(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+    EXPECT_GT(settings->doubleForKey(DefaultsKey::LastBackupDate), 0);
     const QString set = runFolders.front() + "/Damaged";
     EXPECT_EQ(filesIn(set), (QStringList{"Clip0.qzn", "Clip1.qzn", "Damaged.qzn"}));
     EXPECT_EQ(describe(set + "/Clip1.qzn").value("clipText").toArray().at(1), "older");

@@ -40,8 +40,8 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        automatic = std::make_unique<AutomaticBackup>(*stack, *defaults);
-        commands = std::make_unique<BackupCommandsController>(*store, *defaults, notifications,
+        automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
+        commands = std::make_unique<BackupCommandsController>(*store, *settings, notifications,
                                                               *alert, chooser, busy, *automatic);
         QObject::connect(commands.get(), &BackupCommandsController::backupModeChanged,
                          [this](const BackupModeState& state) { states.append(state); });
@@ -134,7 +134,7 @@ TEST_F(BackupCommandsControllerTest, AFailedExportSaysSo)
 
 TEST_F(BackupCommandsControllerTest, ImportAllDataReportsWhatItImportedAndRefused)
 {
-    defaults->setString(DefaultsKey::BackupDirPath,
+    settings->setString(DefaultsKey::BackupDirPath,
                         QUrl::fromLocalFile(scratch("Backups") + "/").toString());
     const QString backup = scratch("Backups/TessarineBackup_1");
     QDir().mkpath(backup + "/Notes");
@@ -202,12 +202,12 @@ TEST_F(BackupCommandsControllerTest, ImportAtTheClipSetLimit)
 
 TEST_F(BackupCommandsControllerTest, ChoosingAutomaticBackupsBacksUpAtOnce)
 {
-    defaults->setString(DefaultsKey::BackupDirPath,
+    settings->setString(DefaultsKey::BackupDirPath,
                         QUrl::fromLocalFile(scratch("Auto") + "/").toString());
-    defaults->setDouble(DefaultsKey::LastBackupDate, 0);
+    settings->setDouble(DefaultsKey::LastBackupDate, 0);
     commands->selectAutomaticBackup();
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::BackupAuto));
-    EXPECT_FALSE(defaults->boolForKey(DefaultsKey::BackupManual));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::BackupAuto));
+    EXPECT_FALSE(settings->boolForKey(DefaultsKey::BackupManual));
     ASSERT_EQ(states.size(), 1);
     EXPECT_TRUE(states.front().automatic);
     EXPECT_EQ(states.front().backupFolderText,
@@ -216,23 +216,23 @@ TEST_F(BackupCommandsControllerTest, ChoosingAutomaticBackupsBacksUpAtOnce)
     EXPECT_EQ(states.front().lastBackupText, QString());
     ASSERT_TRUE(settle([&] { return !automatic->isRunning(); }));
     EXPECT_EQ(filesIn(scratch("Auto/TessarineBackup")).size(), 1);
-    EXPECT_GT(defaults->doubleForKey(DefaultsKey::LastBackupDate), 0);
+    EXPECT_GT(settings->doubleForKey(DefaultsKey::LastBackupDate), 0);
     EXPECT_TRUE(commands->backupModeState().lastBackupText.startsWith("Last backup "));
 
-    const double last = defaults->doubleForKey(DefaultsKey::LastBackupDate);
+    const double last = settings->doubleForKey(DefaultsKey::LastBackupDate);
     commands->selectManualBackup();
-    EXPECT_FALSE(defaults->boolForKey(DefaultsKey::BackupAuto));
-    EXPECT_TRUE(defaults->boolForKey(DefaultsKey::BackupManual));
+    EXPECT_FALSE(settings->boolForKey(DefaultsKey::BackupAuto));
+    EXPECT_TRUE(settings->boolForKey(DefaultsKey::BackupManual));
     EXPECT_FALSE(states.constLast().automatic);
     EXPECT_FALSE(automatic->isRunning());
-    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), last);
+    EXPECT_EQ(settings->doubleForKey(DefaultsKey::LastBackupDate), last);
 }
 
 TEST_F(BackupCommandsControllerTest, TheLastBackupLineShowsTheRecordedMoment)
 {
     // 2024-03-05 14:07 in the local time zone.
     const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9));
-    defaults->setDouble(DefaultsKey::LastBackupDate, double(moment.toMSecsSinceEpoch()) / 1000.0);
+    settings->setDouble(DefaultsKey::LastBackupDate, double(moment.toMSecsSinceEpoch()) / 1000.0);
     const QString line = commands->backupModeState().lastBackupText;
     EXPECT_TRUE(line.startsWith("Last backup 03/05/24-02:07 ")) << line.toStdString();
 }
@@ -240,15 +240,15 @@ TEST_F(BackupCommandsControllerTest, TheLastBackupLineShowsTheRecordedMoment)
 TEST_F(BackupCommandsControllerTest, ChoosingTheBackupFolderStoresItsFileUrl)
 {
     chooser.answer = scratch("My Backups");
-    defaults->setDouble(DefaultsKey::LastBackupDate, 5);
+    settings->setDouble(DefaultsKey::LastBackupDate, 5);
     commands->chooseBackupFolder();
-    EXPECT_EQ(defaults->stringForKey(DefaultsKey::BackupDirPath),
+    EXPECT_EQ(settings->stringForKey(DefaultsKey::BackupDirPath),
               QUrl::fromLocalFile(scratch("My Backups") + "/").toString(QUrl::FullyEncoded));
-    EXPECT_TRUE(defaults->stringForKey(DefaultsKey::BackupDirPath).startsWith("file:///"));
-    EXPECT_TRUE(defaults->stringForKey(DefaultsKey::BackupDirPath).contains("My%20Backups"));
+    EXPECT_TRUE(settings->stringForKey(DefaultsKey::BackupDirPath).startsWith("file:///"));
+    EXPECT_TRUE(settings->stringForKey(DefaultsKey::BackupDirPath).contains("My%20Backups"));
     EXPECT_EQ(states.constLast().backupFolderText,
-              defaults->stringForKey(DefaultsKey::BackupDirPath));
-    EXPECT_EQ(defaults->doubleForKey(DefaultsKey::LastBackupDate), 5);
+              settings->stringForKey(DefaultsKey::BackupDirPath));
+    EXPECT_EQ(settings->doubleForKey(DefaultsKey::LastBackupDate), 5);
     EXPECT_FALSE(automatic->isRunning());
 }
 

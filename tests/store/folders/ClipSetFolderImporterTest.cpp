@@ -211,8 +211,8 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     addTextClip(work, "first", at("2024-01-01T00:00:00.100Z"));
     addTextClip(work, "same second, later", at("2024-01-01T00:00:00.900Z"));
     ClipDictionary image;
-    image.insert(QString(PasteboardType::PNG), QByteArray(200 * 1024, 'i'));
-    image.insert(QString(PasteboardType::TIFF), QByteArray(100, 't'));
+    image.insert(QString(ClipboardType::PNG), QByteArray(200 * 1024, 'i'));
+    image.insert(QString(ClipboardType::TIFF), QByteArray(100, 't'));
     Clip picture;
     picture.osType = 1;
     picture.createdDate = at("2024-01-03T00:00:00Z");
@@ -271,7 +271,7 @@ TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRo
     captured.recordName = "clip-record";
     captured.syncStatus = true;
     ClipDictionary image;
-    image.insert(QString(PasteboardType::PNG), QByteArray(1000, 'p'));
+    image.insert(QString(ClipboardType::PNG), QByteArray(1000, 'p'));
     captured.hashKey = ClipHash::clipboardHash(image);
     addClip(history, captured, image);
 

@@ -141,7 +141,7 @@ TEST_F(ClipSetFolderWriterTest, WritesTheFormatsKeysWithTheirTypesAndLeavesAbsen
     EXPECT_EQ(decoded.value("archiver"), "NSKeyedArchiver");
     EXPECT_EQ(decoded.value("version"), 100000);
     EXPECT_EQ(decoded.value("class"), "NSDictionary");
-    EXPECT_EQ(decoded.value("entries").toObject().value(QString(PasteboardType::String)),
+    EXPECT_EQ(decoded.value("entries").toObject().value(QString(ClipboardType::String)),
               QString::fromLatin1(QByteArray("hello").toBase64()));
     EXPECT_EQ(clip.size(), expected.size() + 1);
 
@@ -268,7 +268,7 @@ TEST_F(ClipSetFolderWriterTest, OurOwnReaderReadsBackWhatWasWritten)
 {
     const ClipSet set = addSet(QStringLiteral("Work"), at("2024-01-01T00:00:00Z"));
     ClipDictionary image;
-    image.insert(QString(PasteboardType::PNG), QByteArray(300 * 1024, 'p'));
+    image.insert(QString(ClipboardType::PNG), QByteArray(300 * 1024, 'p'));
     Clip clip;
     clip.createdDate = at("2024-01-05T00:00:00.123Z");
     clip.category = QStringLiteral("Image");

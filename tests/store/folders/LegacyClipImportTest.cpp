@@ -48,8 +48,8 @@ TEST(LegacyClipConverter, ConvertsARecordIntoAClipOfTheImportFormat)
     const std::optional<QVariantMap> clip = convertLegacyClip(old, kNow);
     ASSERT_TRUE(clip);
     ClipDictionary expected;
-    expected.insert(QString(PasteboardType::String), "plain words");
-    expected.insert(QString(PasteboardType::RTF), "{\\rtf1 x}");
+    expected.insert(QString(ClipboardType::String), "plain words");
+    expected.insert(QString(ClipboardType::RTF), "{\\rtf1 x}");
     EXPECT_EQ(dataOf(*clip), expected);
     EXPECT_EQ(clip->value("appName"), "TextEdit");
     EXPECT_EQ(clip->value("creationDate").toDateTime(),
@@ -110,7 +110,7 @@ TEST(LegacyClipConverter, KindTextAndDateRules)
     }
     // The data keeps the whole long text.
     const auto clip = convertLegacyClip(rows[7].record, kNow);
-    EXPECT_EQ(dataOf(*clip).value(PasteboardType::String), longText.toUtf8());
+    EXPECT_EQ(dataOf(*clip).value(ClipboardType::String), longText.toUtf8());
     EXPECT_EQ(characterCount(clip->value("clipText").toString()), 2001);
 }
 
@@ -260,22 +260,22 @@ TEST_F(LegacyClipImportTest, NoArchivesOrNoneThatCouldBeTaken)
 
 TEST_F(LegacyClipImportTest, TheUsersClipboardIsNeverTouched)
 {
-    FakePasteboard clipboard;
+    FakeSystemClipboard clipboard;
     clipboard.simulateCopyText("the user's own copy");
     const qint64 before = clipboard.changeCount();
     store->selectOldHistoryClipset();
     const QVariantMap clip =
         *convertLegacyClip(record({{"NSStringPboardType", "converted"}}), kNow);
-    EXPECT_TRUE(importClipAndClearPasteboard(*store, clip, &clipboard));
+    EXPECT_TRUE(importClipAndClearClipboard(*store, clip, &clipboard));
     EXPECT_EQ(clipboard.changeCount(), before);
-    EXPECT_EQ(clipboard.string(QString(PasteboardType::String)), "the user's own copy");
+    EXPECT_EQ(clipboard.string(QString(ClipboardType::String)), "the user's own copy");
     // A private scratch pasteboard of this process is emptied.
-    InProcessPasteboard scratchPasteboard(QStringLiteral("scratch"));
-    PasteboardContent content;
-    content.setData(QString(PasteboardType::String), QByteArray("scratch"));
-    scratchPasteboard.writeContent(content);
-    EXPECT_TRUE(importClipAndClearPasteboard(*store, clip, &scratchPasteboard));
-    EXPECT_TRUE(scratchPasteboard.types().isEmpty());
+    InProcessClipboard scratchClipboard(QStringLiteral("scratch"));
+    ClipboardContent content;
+    content.setData(QString(ClipboardType::String), QByteArray("scratch"));
+    scratchClipboard.writeContent(content);
+    EXPECT_TRUE(importClipAndClearClipboard(*store, clip, &scratchClipboard));
+    EXPECT_TRUE(scratchClipboard.types().isEmpty());
     EXPECT_EQ(textsOf(ClipSetName::LegacyHistory), (QStringList{"converted", "converted"}));
 }
 

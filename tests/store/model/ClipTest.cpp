@@ -28,24 +28,24 @@ QByteArray pngBytes()
     return bytes;
 }
 
-const QString kString = QString(PasteboardType::String);
-const QString kFileURL = QString(PasteboardType::FileURL);
+const QString kString = QString(ClipboardType::String);
+const QString kFileURL = QString(ClipboardType::FileURL);
 
 TEST(ClipModel, ClipWithoutDataHasNothing)
 {
     Clip clip;
     EXPECT_FALSE(clip.hasDataDictionary());
-    EXPECT_FALSE(clip.data(Clip::textPasteboardTypes()).has_value());
+    EXPECT_FALSE(clip.data(Clip::textClipboardTypes()).has_value());
     EXPECT_TRUE(clip.fileURLs().isEmpty());
     EXPECT_TRUE(clip.image().isNull());
     EXPECT_EQ(clip.displayText(), QString());
-    EXPECT_TRUE(clip.pasteboardItems().isEmpty());
+    EXPECT_TRUE(clip.clipboardItems().isEmpty());
 }
 
 TEST(ClipModel, ImageWinsOverText)
 {
     const Clip clip =
-        clipWith({{QString(PasteboardType::PNG), pngBytes()}, {kString, QByteArray("hello")}});
+        clipWith({{QString(ClipboardType::PNG), pngBytes()}, {kString, QByteArray("hello")}});
     EXPECT_FALSE(clip.image().isNull());
     EXPECT_EQ(clip.image().size(), QSize(4, 3));
     EXPECT_EQ(clip.displayText(), QString());
@@ -78,30 +78,30 @@ TEST(ClipModel, BrokenUtf8FallsBackToRichText)
 {
     const Clip clip =
         clipWith({{kString, QByteArray("\xff\xfe bad")},
-                  {QString(PasteboardType::HTML), QByteArray("<b>bold</b> text")}});
+                  {QString(ClipboardType::HTML), QByteArray("<b>bold</b> text")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("bold text"));
 }
 
 TEST(ClipModel, RichTextWhenThereIsNoPlainText)
 {
     const Clip rtf =
-        clipWith({{QString(PasteboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
-                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+        clipWith({{QString(ClipboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
+                  {QString(ClipboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(rtf.displayText(), QStringLiteral("Hello world"));
     const Clip brokenRtf =
-        clipWith({{QString(PasteboardType::RTF), QByteArray("not rtf")},
-                  {QString(PasteboardType::HTML), QByteArray("<p>html</p>")}});
+        clipWith({{QString(ClipboardType::RTF), QByteArray("not rtf")},
+                  {QString(ClipboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(brokenRtf.displayText(), QStringLiteral("html"));
 }
 
 TEST(ClipModel, RemoteClipboardHidesFileURLs)
 {
-    const Clip remote = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+    const Clip remote = clipWith({{QString(ClipboardType::RemoteClipboard), QByteArray()},
                                      {kString, QByteArray("x")},
                                      {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_TRUE(remote.isFromRemoteClipboard());
     EXPECT_TRUE(remote.fileURLs().isEmpty());
-    const Clip markerOnly = clipWith({{QString(PasteboardType::RemoteClipboard), QByteArray()},
+    const Clip markerOnly = clipWith({{QString(ClipboardType::RemoteClipboard), QByteArray()},
                                          {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_FALSE(markerOnly.isFromRemoteClipboard());
     EXPECT_EQ(markerOnly.fileURLs().size(), 1);
@@ -151,15 +151,15 @@ TEST(ClipModel, ArchiveRoundTripAndNullRoot)
 TEST(ClipModel, DictionaryReadsAgreeWithTheClipsOwn)
 {
     const ClipDictionary dictionary{{kFileURL, QByteArray("file:///tmp/a%20b.txt")},
-                                    {QString(PasteboardType::RTF), QByteArray("{\\rtf1 rich}")}};
+                                    {QString(ClipboardType::RTF), QByteArray("{\\rtf1 rich}")}};
     const Clip clip = clipWith(dictionary);
     EXPECT_EQ(Clip::displayText(dictionary), clip.displayText());
     EXPECT_EQ(Clip::fileURLs(dictionary), clip.fileURLs());
     EXPECT_FALSE(Clip::hasImage(dictionary));
-    const ClipDictionary picture{{QString(PasteboardType::PNG), pngBytes()}};
+    const ClipDictionary picture{{QString(ClipboardType::PNG), pngBytes()}};
     EXPECT_TRUE(Clip::hasImage(picture));
     EXPECT_EQ(Clip::image(picture).size(), QSize(4, 3));
-    EXPECT_FALSE(Clip::hasImage({{QString(PasteboardType::PNG), QByteArray("not a png")}}));
+    EXPECT_FALSE(Clip::hasImage({{QString(ClipboardType::PNG), QByteArray("not a png")}}));
 }
 
 } // namespace

@@ -24,17 +24,17 @@ TEST(StoreKillChild, WriteLoop)
     const QString folder = qEnvironmentVariable(kChildVariable);
     if (folder.isEmpty())
         GTEST_SKIP() << "runs as the child of StoreKill only";
-    UserDefaults defaults(folder + QStringLiteral("/settings.plist"));
-    defaults.setBool(DefaultsKey::ShowTextClip, true);
-    defaults.setBool(DefaultsKey::ShowImageClip, true);
-    defaults.setBool(DefaultsKey::DeleteImage, false);
-    defaults.setInteger(DefaultsKey::ClipsLimit, 0);
+    Settings settings(folder + QStringLiteral("/settings.plist"));
+    settings.setBool(DefaultsKey::ShowTextClip, true);
+    settings.setBool(DefaultsKey::ShowImageClip, true);
+    settings.setBool(DefaultsKey::DeleteImage, false);
+    settings.setInteger(DefaultsKey::ClipsLimit, 0);
     NotificationCenter notifications;
     FakeAlertPresenter presenter;
-    Alert alert(&presenter, &defaults);
+    Alert alert(&presenter, &settings);
     FakeWorkspace workspace;
     StoreDatabase stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
-    ClipStore store(stack, defaults, notifications, alert, workspace);
+    ClipStore store(stack, settings, notifications, alert, workspace);
     store.ensureDefaultClipsets();
     const qint64 start = store.clipsCount();
     for (qint64 n = start;; ++n) {

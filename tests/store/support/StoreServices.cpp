@@ -9,8 +9,8 @@ StoreServices::~StoreServices()
 
 void StoreServices::openSettings(const QString& settingsFile)
 {
-    defaults = std::make_unique<UserDefaults>(settingsFile);
-    alert = std::make_unique<Alert>(&alerts, defaults.get());
+    settings = std::make_unique<Settings>(settingsFile);
+    alert = std::make_unique<Alert>(&alerts, settings.get());
 }
 
 void StoreServices::openStore()
@@ -18,7 +18,7 @@ void StoreServices::openStore()
     stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
     store =
-        std::make_unique<ClipStore>(*stack, *defaults, notifications, *alert, workspace);
+        std::make_unique<ClipStore>(*stack, *settings, notifications, *alert, workspace);
     store->ensureDefaultClipsets();
 }
 
@@ -32,7 +32,7 @@ void StoreServices::closeAll()
 {
     closeStore();
     alert.reset();
-    defaults.reset();
+    settings.reset();
 }
 
 ClipSet StoreServices::setNamed(const QString& name)

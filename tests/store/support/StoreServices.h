@@ -42,7 +42,7 @@ public:
     QString storeFolder;
     // What a store that can't be opened at all does instead of quitting.
     std::function<void()> onUnrecoverable = [] {};
-    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;

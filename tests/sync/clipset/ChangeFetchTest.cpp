@@ -185,7 +185,7 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
             std::make_shared<FaultyBackend>(CloudTestWorld::instance().backend(account), c.fault));
         auto cache =
             ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), store,
-                                      *machine.services.defaults, machine.services.notifications);
+                                      *machine.services.settings, machine.services.notifications);
         std::optional<bool> complete;
         cache->fetchFinished = [&](bool done) { complete = done; };
         ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
@@ -236,7 +236,7 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
     auto cache =
         ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine->store(),
-                                  *machine->services.defaults, machine->services.notifications);
+                                  *machine->services.settings, machine->services.notifications);
     bool finished = false;
     cache->fetchFinished = [&](bool) { finished = true; };
     cache->stop();
@@ -269,7 +269,7 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
     auto cache =
         ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine.store(),
-                                  *machine.services.defaults, machine.services.notifications);
+                                  *machine.services.settings, machine.services.notifications);
     std::optional<bool> complete;
     cache->fetchFinished = [&](bool done) { complete = done; };
     ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
@@ -295,7 +295,7 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
     EXPECT_FALSE(machine.store().clip(toSave.id())->syncStatus);
     EXPECT_TRUE(machine.store().clip(toDelete.id()).has_value());
     EXPECT_FALSE(queuedConfirmed);
-    EXPECT_TRUE(getOfflineDeletedClips(*machine.services.defaults).isEmpty());
+    EXPECT_TRUE(getOfflineDeletedClips(*machine.services.settings).isEmpty());
     // The deletion itself reached the server.
     EXPECT_FALSE(CloudTestOps::fetchChanges(server, appZone)
                      .record(QStringLiteral("PUSH-DELETED"))

@@ -118,9 +118,9 @@ protected:
     static void keepEveryTextCopy(SyncMachine& a, SyncMachine& b)
     {
         for (SyncMachine* machine : {&a, &b}) {
-            machine->services.defaults->setBool(DefaultsKey::ShowTextClip, true);
-            machine->services.defaults->setBool(DefaultsKey::DeleteDuplicateClips, false);
-            machine->services.defaults->setInteger(DefaultsKey::ClipsLimit, 1000);
+            machine->services.settings->setBool(DefaultsKey::ShowTextClip, true);
+            machine->services.settings->setBool(DefaultsKey::DeleteDuplicateClips, false);
+            machine->services.settings->setInteger(DefaultsKey::ClipsLimit, 1000);
         }
     }
 
@@ -241,9 +241,9 @@ TEST_P(SyncBetweenMachinesTest, TwoMachinesConverge)
         EXPECT_EQ(text(b.picture()), text(scenario.expected));
         EXPECT_EQ(text(serverPicture(server())), text(scenario.expected));
         // Deletions confirmed leave nothing queued.
-        EXPECT_TRUE(getOfflineDeletedClips(*a.services.defaults).isEmpty());
-        EXPECT_TRUE(getOfflineDeletedClips(*b.services.defaults).isEmpty());
-        EXPECT_TRUE(getOfflineDeletedClipsets(*b.services.defaults).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClips(*a.services.settings).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClips(*b.services.settings).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClipsets(*b.services.settings).isEmpty());
     }
 }
 

@@ -45,7 +45,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("settings.plist"))};
+    Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
     LoopbackHttpServer server;
     FakeSystemLog log;
 };
@@ -186,11 +186,11 @@ TEST_F(StatusCheckerTest, TheProviderFollowsBothFeedsDeveloperFirst)
     server.serve(QStringLiteral("/dev.js"),
                  {404, "text/html", "<html>gone</html>", {}, 0, false, false});
     server.serve(QStringLiteral("/consumer.js"), feed(kConsumerFeed));
-    defaults.setString(DefaultsKey::SBDeveloperFeedURL,
+    settings.setString(DefaultsKey::SBDeveloperFeedURL,
                        server.url(QStringLiteral("/dev.js")).toString());
-    defaults.setString(DefaultsKey::SBConsumerFeedURL,
+    settings.setString(DefaultsKey::SBConsumerFeedURL,
                        server.url(QStringLiteral("/consumer.js")).toString());
-    StatusProvider provider(defaults, &log);
+    StatusProvider provider(settings, &log);
     EXPECT_TRUE(provider.isPerformingInitialLoad());
     EXPECT_TRUE(provider.developerServices().isEmpty());
     EXPECT_TRUE(provider.activeIssues().isEmpty());
@@ -245,8 +245,8 @@ TEST_F(StatusCheckerTest, FeedAddressesFallBackToTheDefaultsUnlessTheSettingIsAn
         {QStringLiteral("https://status.example/feed.js"), QUrl("https://status.example/feed.js")},
     };
     for (const auto& [setting, expected] : cases) {
-        defaults.setString(DefaultsKey::SBDeveloperFeedURL, setting);
-        EXPECT_EQ(StatusProvider::feedAddress(defaults, DefaultsKey::SBDeveloperFeedURL, fallback),
+        settings.setString(DefaultsKey::SBDeveloperFeedURL, setting);
+        EXPECT_EQ(StatusProvider::feedAddress(settings, DefaultsKey::SBDeveloperFeedURL, fallback),
                   expected)
             << setting.toStdString();
     }

@@ -91,7 +91,7 @@ void SyncMachine::startSync()
     stopSync();
     sync = std::make_shared<CloudSyncCoordinator>(
         m_service->defaultContainer(),
-        CloudSyncCoordinator::Services{*services.store, *services.defaults, services.notifications,
+        CloudSyncCoordinator::Services{*services.store, *services.settings, services.notifications,
                                        *services.alert});
     startPushesWhenRunning(*sync, *m_service);
     services.store->internetStatus = true;
