@@ -121,7 +121,7 @@ void AssistantWindows::translate(const QString& text)
         ApplicationShell* shell = &m_deps.shell;
         QPointer<ApplicationShell> guard(shell);
         TranslationServices services{m_deps.settings, m_deps.alert, *m_translationClient};
-        services.workspace = &m_deps.workspace;
+        services.desktopApps = &m_deps.desktopApps;
         services.pasteText = [guard](const QString& translation) {
             if (guard)
                 guard->clipboard.pasteText(translation);

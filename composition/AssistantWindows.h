@@ -21,7 +21,7 @@ class SpeechRecognizer;
 class TranslationClient;
 class TranslationWindow;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ClipActionWindows;
 struct ClipMenuActionServices;
 struct ShellWindows;
@@ -32,7 +32,7 @@ struct AssistantWindowsDeps {
     Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     ClipStore& store;
     const AppFolders& folders;
     ApplicationShell& shell;

@@ -9,7 +9,7 @@
 std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& deps,
                                                        ShellWindows& windows)
 {
-    ClipBrowserServices services{deps.settings, deps.notifications, deps.workspace};
+    ClipBrowserServices services{deps.settings, deps.notifications, deps.desktopApps};
     services.store = &deps.store;
     services.temporaryFiles = &deps.temporaryFiles;
     Clipboard& clipboard = deps.clipboard;

@@ -8,7 +8,7 @@ class ClipStore;
 class NotificationCenter;
 class TemporaryFiles;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ClipMenuServices;
 struct ShellWindows;
 
@@ -16,7 +16,7 @@ struct ShellWindows;
 struct ClipBrowserDeps {
     Settings& settings;
     NotificationCenter& notifications;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     ClipStore& store;
     TemporaryFiles& temporaryFiles;
     Clipboard& clipboard;

@@ -19,11 +19,11 @@ class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
         : QObject(owner),
-          browsers(wiring.workspace), services{wiring.settings, wiring.notifications, wiring.store,
+          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications, wiring.store,
                                                wiring.alert}
     {
         services.appearance = wiring.appearance;
-        services.workspace = &wiring.workspace;
+        services.desktopApps = &wiring.desktopApps;
         services.viewers = wiring.viewers;
         services.editors = wiring.editors;
         services.clipMenuActions = wiring.clipMenuActions;

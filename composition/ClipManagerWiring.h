@@ -12,7 +12,7 @@ class ClipStore;
 class NotificationCenter;
 class QObject;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ShellWindows;
 
 // What the clip manager's windows are made with.
@@ -21,7 +21,7 @@ struct ClipManagerWiring {
     NotificationCenter& notifications;
     ClipStore& store;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     Appearance* appearance;
     Clipboard& clipboard;
     ApplicationShell& shell;

@@ -97,7 +97,7 @@ struct CompositionRoot::Parts {
     NotificationCenter notifications;
     MessageBoxPresenter presenter;
     std::unique_ptr<Alert> alert;
-    std::unique_ptr<DistributedNotificationCenter> distributed;
+    std::unique_ptr<InstanceMessenger> distributed;
     std::unique_ptr<SingleInstance> singleInstance;
 
     // The desktop.
@@ -108,7 +108,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<XTestKeySender> keySender;
     std::unique_ptr<XRecordEventMonitor> eventMonitor;
     std::unique_ptr<X11Clipboard> systemClipboard;
-    std::unique_ptr<X11Workspace> workspace;
+    std::unique_ptr<X11DesktopApplications> desktopApps;
     std::unique_ptr<ModuleSound> sound;
     std::unique_ptr<PortalAppearance> appearance;
     std::unique_ptr<AutostartLoginItem> loginItem;
@@ -132,7 +132,7 @@ struct CompositionRoot::Parts {
     std::unique_ptr<DesktopClipboardEnvironment> environment;
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<ServiceProvider> services;
-    std::unique_ptr<ServicesEndpoint> servicesEndpoint;
+    std::unique_ptr<ShareService> shareService;
 
     // The shell, and the windows of the subsystems that plug into it.
     ShellWindows windows;
@@ -165,7 +165,7 @@ struct CompositionRoot::Parts {
         shell.reset();
         editorViewers.reset();
         webPages.reset();
-        servicesEndpoint.reset();
+        shareService.reset();
         services.reset();
         clipboard.reset();
         if (ClipStore::shared() == store.get())
@@ -190,7 +190,7 @@ int CompositionRoot::start()
     Parts& p = *d;
     p.settings = std::make_unique<Settings>(Settings::standardFilePath());
     p.alert = std::make_unique<Alert>(&p.presenter, p.settings.get());
-    p.distributed = std::make_unique<DistributedNotificationCenter>();
+    p.distributed = std::make_unique<InstanceMessenger>();
 
     // Share helpers post to the owner of the application's name as soon as
     // it has one: the name is taken once their notifications are handed on
@@ -213,11 +213,11 @@ int CompositionRoot::start()
     p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
     p.systemClipboard = std::make_unique<X11Clipboard>();
     p.systemClipboard->followSizeLimitSetting(*p.settings);
-    p.workspace = std::make_unique<X11Workspace>();
+    p.desktopApps = std::make_unique<X11DesktopApplications>();
     p.sound = std::make_unique<ModuleSound>();
     p.appearance = std::make_unique<PortalAppearance>();
     p.loginItem = std::make_unique<AutostartLoginItem>();
-    p.updater = std::make_unique<FeedUpdater>(p.settings.get(), &p.presenter, p.workspace.get());
+    p.updater = std::make_unique<FeedUpdater>(p.settings.get(), &p.presenter, p.desktopApps.get());
     // The routing table and the kernel's announcements of its changes: Qt's
     // network information backends would load plugins, GIO and a connection
     // to NetworkManager at every start for the same answer.
@@ -237,7 +237,7 @@ int CompositionRoot::start()
         std::make_unique<SharedLinkExpiry>(*p.settings, p.folders->driveDocumentsFolder());
     const FileSharingDeps sharingDeps{*p.settings,
                                       *p.alert,
-                                      *p.workspace,
+                                      *p.desktopApps,
                                       p.cloud->secrets.get(),
                                       *p.sharedLinks,
                                       p.folders->driveDocumentsFolder(),
@@ -248,7 +248,7 @@ int CompositionRoot::start()
                                               QCoreApplication::applicationVersion(),
                                               StoreDatabase::alertAndQuit(*p.alert));
     p.store = std::make_unique<ClipStore>(*p.stack, *p.settings, p.notifications, *p.alert,
-                                                  *p.workspace);
+                                                  *p.desktopApps);
     // A store that could not be opened has been moved aside and the user
     // told to launch again: the program ends here, before the tray icon and
     // the hot keys are set up, and the next launch starts on a fresh store.
@@ -266,12 +266,12 @@ int CompositionRoot::start()
     gate.trusted = [&p] { return p.accessibility.isProcessTrusted(); };
     gate.passes = [&p] { return p.accessibilityGate->ensureAccessibilityAccess(); };
     p.environment = std::make_unique<DesktopClipboardEnvironment>(
-        *p.workspace, *p.settings, *p.sound, *p.temporaryFiles, gate);
+        *p.desktopApps, *p.settings, *p.sound, *p.temporaryFiles, gate);
     p.clipboard = std::make_unique<Clipboard>(
         ClipboardServices{*p.systemClipboard, *p.settings, p.notifications, *p.keySender,
                           p.hotKeys.get(), *p.store, *p.environment, *p.alert});
 
-    ShellServices services{*p.settings,     p.notifications, *p.alert,     *p.workspace, *p.hotKeys,
+    ShellServices services{*p.settings,     p.notifications, *p.alert,     *p.desktopApps, *p.hotKeys,
                            *p.eventMonitor, *p.keySender,    *p.clipboard, *p.store};
     services.database = p.stack.get();
     services.distributed = p.distributed.get();
@@ -289,8 +289,8 @@ int CompositionRoot::start()
     };
     services.installServices = [&p] {
         p.services = std::make_unique<ServiceProvider>(*p.clipboard);
-        p.servicesEndpoint = std::make_unique<ServicesEndpoint>(*p.services);
-        p.servicesEndpoint->start();
+        p.shareService = std::make_unique<ShareService>(*p.services);
+        p.shareService->start();
     };
     p.shell = std::make_unique<ApplicationShell>(
         services, p.windows,
@@ -304,12 +304,12 @@ int CompositionRoot::start()
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(
-        new ClipMenuServices{*p.settings, p.notifications, *p.workspace, *p.alert});
+        new ClipMenuServices{*p.settings, p.notifications, *p.desktopApps, *p.alert});
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
-    ClipActionsDeps actionDeps{*p.settings, p.notifications, *p.alert,         *p.workspace,
+    ClipActionsDeps actionDeps{*p.settings, p.notifications, *p.alert,         *p.desktopApps,
                                *p.store,    *p.systemClipboard,   *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
@@ -321,9 +321,9 @@ int CompositionRoot::start()
 
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.shell, p.windows, p.clipActions->actionServices(),
-                                            *p.settings, *p.workspace, *p.alert);
+                                            *p.settings, *p.desktopApps, *p.alert);
     ClipManagerWiring clipManager{*p.settings,  p.notifications,    *p.store,     *p.alert,
-                                  *p.workspace, p.appearance.get(), *p.clipboard, *p.shell};
+                                  *p.desktopApps, p.appearance.get(), *p.clipboard, *p.shell};
     clipManager.viewers = &p.clipViewers;
     wireClipEditors(p.clipEditors, *p.store, p.appearance.get());
     clipManager.editors = &p.clipEditors;
@@ -332,7 +332,7 @@ int CompositionRoot::start()
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
-        {*p.settings, p.notifications, *p.alert, *p.workspace, *p.systemClipboard, p.sound.get()},
+        {*p.settings, p.notifications, *p.alert, *p.desktopApps, *p.systemClipboard, p.sound.get()},
         *p.shell, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.shell, *p.temporaryFiles);
     wirePreferencePanes(*p.preferences->preferences,
@@ -341,13 +341,13 @@ int CompositionRoot::start()
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(
-        AssistantWindowsDeps{*p.settings, p.notifications, *p.alert, *p.workspace, *p.store,
+        AssistantWindowsDeps{*p.settings, p.notifications, *p.alert, *p.desktopApps, *p.store,
                              *p.folders, *p.shell, *p.webPages});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
     p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.shell);
     p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());
 
-    p.clipBrowser = wireClipBrowser({*p.settings, p.notifications, *p.workspace, *p.store,
+    p.clipBrowser = wireClipBrowser({*p.settings, p.notifications, *p.desktopApps, *p.store,
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},
                                     p.windows);
     plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);

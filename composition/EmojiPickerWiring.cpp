@@ -9,8 +9,8 @@
 
 EmojiPickerWiring::EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows,
                                      ClipMenuActionServices& actions, Settings& settings,
-                                     Workspace& workspace, Alert& alert)
-    : m_shell(shell), m_settings(settings), m_workspace(workspace), m_alert(alert),
+                                     DesktopApplications& desktopApps, Alert& alert)
+    : m_shell(shell), m_settings(settings), m_desktopApps(desktopApps), m_alert(alert),
       m_frequentEmoji(std::make_unique<FrequentEmojiDB>(settings))
 {
     shell.frequentEmoji = m_frequentEmoji.get();
@@ -27,7 +27,7 @@ EmojiPickerWiring::~EmojiPickerWiring()
 EmojiWindow& EmojiPickerWiring::window()
 {
     if (!m_window) {
-        EmojiPickerServices services{m_settings, m_workspace, m_alert};
+        EmojiPickerServices services{m_settings, m_desktopApps, m_alert};
         Clipboard& clipboard = m_shell.clipboard;
         services.pasteEmoji = [&clipboard](const QString& emoji) {
             return clipboard.pasteEmoji(emoji);

@@ -9,7 +9,7 @@ class ApplicationShell;
 class EmojiWindow;
 class FrequentEmojiDB;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ClipMenuActionServices;
 struct ShellWindows;
 
@@ -20,7 +20,7 @@ struct ShellWindows;
 class EmojiPickerWiring {
 public:
     EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows, ClipMenuActionServices& actions,
-                      Settings& settings, Workspace& workspace, Alert& alert);
+                      Settings& settings, DesktopApplications& desktopApps, Alert& alert);
     ~EmojiPickerWiring();
 
     // The window, made on first use.
@@ -33,7 +33,7 @@ public:
 private:
     ApplicationShell& m_shell;
     Settings& m_settings;
-    Workspace& m_workspace;
+    DesktopApplications& m_desktopApps;
     Alert& m_alert;
     std::unique_ptr<FrequentEmojiDB> m_frequentEmoji;
     std::unique_ptr<EmojiWindow> m_window;

@@ -43,9 +43,9 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     FileSharingServices services{
         deps.settings, store, *sharing.drive, &deps.sharedLinks, deps.temporaryFolder, {}, {}};
     Clipboard* engine = &clipboard;
-    Workspace* workspace = &deps.workspace;
+    DesktopApplications* desktopApps = &deps.desktopApps;
     services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };
-    services.openUrl = [workspace](const QUrl& page) { workspace->openUrl(page); };
+    services.openUrl = [desktopApps](const QUrl& page) { desktopApps->openUrl(page); };
     windows.shareFile = [services](const QString& path) {
         qInfo().noquote() << "File to share:" << path;
         // A window of its own for each share; it goes when it is closed.

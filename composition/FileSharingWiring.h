@@ -12,7 +12,7 @@ class DriveCheck;
 class SecretStore;
 class SharedLinkExpiry;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ShellWindows;
 
 // The drive that shared files go to (the share server the settings name, or
@@ -28,7 +28,7 @@ struct FileSharing {
 struct FileSharingDeps {
     Settings& settings;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     SecretStore* secrets;
     SharedLinkExpiry& sharedLinks;
     // The local folder when no share server is set.

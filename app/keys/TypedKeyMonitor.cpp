@@ -33,23 +33,23 @@ bool isTerminator(int keyCode)
 
 } // namespace
 
-EventTap::EventTap(GlobalEventMonitor& monitor, Settings& settings, EventTapTarget target,
+TypedKeyMonitor::TypedKeyMonitor(GlobalEventMonitor& monitor, Settings& settings, TypedKeyMonitorTarget target,
                    QObject* parent)
     : QObject(parent), m_monitor(monitor), m_settings(settings), m_target(std::move(target))
 {
-    connect(&m_monitor, &GlobalEventMonitor::eventReceived, this, &EventTap::handleEvent);
+    connect(&m_monitor, &GlobalEventMonitor::eventReceived, this, &TypedKeyMonitor::handleEvent);
     // What was typed belongs to the window it was typed in.
     connect(&m_monitor, &GlobalEventMonitor::activeWindowChanged, this, [this] { clearTyped(); });
 }
 
-EventTap::~EventTap() = default;
+TypedKeyMonitor::~TypedKeyMonitor() = default;
 
-bool EventTap::start()
+bool TypedKeyMonitor::start()
 {
     return m_monitor.start();
 }
 
-void EventTap::handleEvent(const MonitoredEvent& event)
+void TypedKeyMonitor::handleEvent(const MonitoredEvent& event)
 {
     // Our own key presses (a paste, the backspaces of an expansion) are not
     // the user's typing.
@@ -68,18 +68,18 @@ void EventTap::handleEvent(const MonitoredEvent& event)
     }
 }
 
-void EventTap::clearTyped()
+void TypedKeyMonitor::clearTyped()
 {
     m_typedTrigger.clear();
     m_overflowed = false;
 }
 
-int EventTap::typedCharacterCount() const
+int TypedKeyMonitor::typedCharacterCount() const
 {
     return int(characterCount(m_typedTrigger));
 }
 
-void EventTap::appendTyped(const QString& characters)
+void TypedKeyMonitor::appendTyped(const QString& characters)
 {
     if (m_overflowed || characters.isEmpty())
         return;
@@ -92,13 +92,13 @@ void EventTap::appendTyped(const QString& characters)
     }
 }
 
-void EventTap::removeLastTypedCharacter()
+void TypedKeyMonitor::removeLastTypedCharacter()
 {
     const qsizetype count = characterCount(m_typedTrigger);
     m_typedTrigger = leadingCharacters(m_typedTrigger, count - 1);
 }
 
-void EventTap::keyDown(const MonitoredEvent& event)
+void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
 {
     const int keyCode = event.keyCode;
     const quint64 flags = event.modifierFlags;
@@ -201,14 +201,14 @@ void EventTap::keyDown(const MonitoredEvent& event)
     }
 }
 
-void EventTap::controlWentDown()
+void TypedKeyMonitor::controlWentDown()
 {
     m_isControlDown = true;
     if (m_target.setControlDown)
         m_target.setControlDown(true);
 }
 
-void EventTap::controlWentUpUnseen()
+void TypedKeyMonitor::controlWentUpUnseen()
 {
     if (m_target.setControlDown)
         m_target.setControlDown(false);
@@ -217,7 +217,7 @@ void EventTap::controlWentUpUnseen()
     m_typedNumbers.clear();
 }
 
-void EventTap::flagsChanged(const MonitoredEvent& event)
+void TypedKeyMonitor::flagsChanged(const MonitoredEvent& event)
 {
     if (has(event.modifierFlags, EventModifierControl)) {
         controlWentDown();

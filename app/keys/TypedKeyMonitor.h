@@ -10,7 +10,7 @@ class Settings;
 struct MonitoredEvent;
 
 // What the key monitor asks of the rest of the program.
-struct EventTapTarget {
+struct TypedKeyMonitorTarget {
     // Expands a typed trigger: the typed text and the number of characters
     // to erase; true when a clip with that trigger was pasted.
     std::function<bool(const QString& typedText, int eraseCount)> pasteTriggerClip;
@@ -29,16 +29,16 @@ struct EventTapTarget {
 // Our own synthetic key presses are ignored, so the keys a paste sends never
 // count as typing. What is typed is kept only in memory, bounded, and thrown
 // away when the user switches to another window; it is never logged.
-class EventTap : public QObject {
+class TypedKeyMonitor : public QObject {
     Q_OBJECT
 public:
     // Longest typed run kept; a longer run can't be a trigger.
     static constexpr int kMaximumTypedCharacters = 256;
     static constexpr int kMaximumTypedNumbers = 64;
 
-    EventTap(GlobalEventMonitor& monitor, Settings& settings, EventTapTarget target,
+    TypedKeyMonitor(GlobalEventMonitor& monitor, Settings& settings, TypedKeyMonitorTarget target,
              QObject* parent = nullptr);
-    ~EventTap() override;
+    ~TypedKeyMonitor() override;
 
     // Starts watching; false (with one console line from the monitor) when
     // the display offers no way to.
@@ -64,7 +64,7 @@ private:
 
     GlobalEventMonitor& m_monitor;
     Settings& m_settings;
-    EventTapTarget m_target;
+    TypedKeyMonitorTarget m_target;
     QString m_typedTrigger;
     // The run typed since the last reset grew past the bound.
     bool m_overflowed = false;

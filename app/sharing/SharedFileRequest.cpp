@@ -23,7 +23,7 @@ QStringList SharedFileRequest::helpersBesideApplication()
             canonical(folder + QStringLiteral("/tessarine-action"))};
 }
 
-SharedFileRequest SharedFileRequest::evaluate(const DistributedNotification& notification,
+SharedFileRequest SharedFileRequest::evaluate(const InstanceMessage& notification,
                                               const QStringList& allowedSenders)
 {
     SharedFileRequest request;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct DistributedNotification;
+struct InstanceMessage;
 
 // A file another process asks us to share ("com.corvalstone.fileShared").
 // Only our own share helpers may ask, and only for a local file or folder that
@@ -19,7 +19,7 @@ struct SharedFileRequest {
     QString path;
 
     // allowedSenders: the executables of our share helpers (canonical paths).
-    static SharedFileRequest evaluate(const DistributedNotification& notification,
+    static SharedFileRequest evaluate(const InstanceMessage& notification,
                                       const QStringList& allowedSenders);
     // The share helpers installed beside the running program
     // (tessarine-share and tessarine-action).

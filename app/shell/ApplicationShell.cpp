@@ -79,7 +79,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
 
     TrayControllerServices controllerServices{
         clipboard,          clipDb,         settings,       services.notifications,
-        services.workspace, services.alert, services.sound, services.appearance};
+        services.desktopApps, services.alert, services.sound, services.appearance};
     m_trayController = new TrayController(controllerServices, windows, this);
     m_trayController->openedMenuType = [this] { return openedMenuType; };
     m_trayController->applicationActions.checkforUpdatesAction = [this] { checkForUpdatesByUser(); };
@@ -95,7 +95,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     };
     cmWindows.collectionEmptied = [this] { showDlgFirstTime = false; };
 
-    EventTapTarget target;
+    TypedKeyMonitorTarget target;
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
         return clipDb.pasteTriggerClip(typed, erase);
     };
@@ -105,8 +105,8 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
     target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
-    m_tapEvent = new EventTap(services.eventMonitor, settings, target, this);
-    m_tapEvent->start();
+    m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, settings, target, this);
+    m_keyMonitor->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
             &ApplicationShell::outsideClick);
 
@@ -163,7 +163,7 @@ void ApplicationShell::applicationDidFinishLaunching()
     pruneSharedLinks();
     if (m_services.distributed)
         m_services.distributed->addObserver(DistributedNotificationName::FileShared, this,
-                                            [this](const DistributedNotification& notification) {
+                                            [this](const InstanceMessage& notification) {
                                                 handleFileShared(notification);
                                             });
 }
@@ -187,7 +187,7 @@ void ApplicationShell::completeLaunch()
 
     if (!settings.boolForKey(MiscKey::IsDefaultKeysSet)) {
         setDefaults(true);
-        m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
+        m_services.desktopApps.openUrl(WebLink::url(WebLink::Manual));
     } else {
         setDefaultHotKeys();
     }
@@ -515,8 +515,8 @@ void ApplicationShell::windowWillClose(ClipManagerWindow* window)
     m_services.notifications.post(NotificationName::SaveClip);
     m_trayController->forgetClipManagerTitled(window->windowTitle());
     // The application that was in front before gets the focus back.
-    if (const auto previous = m_services.workspace.lastForeignApplication())
-        m_services.workspace.activateApplication(*previous);
+    if (const auto previous = m_services.desktopApps.lastForeignApplication())
+        m_services.desktopApps.activateApplication(*previous);
 }
 
 void ApplicationShell::openCloseSidebarPane(ClipManagerWindow* window)

@@ -21,8 +21,8 @@ class Clipboard;
 class ClipStore;
 class StoreDatabase;
 class DayChangeWatcher;
-class DistributedNotificationCenter;
-class EventTap;
+class InstanceMessenger;
+class TypedKeyMonitor;
 class FrequentEmojiDB;
 class GlobalEventMonitor;
 class HotKeyCenter;
@@ -37,8 +37,8 @@ class TrayController;
 class TemporaryFiles;
 class Updater;
 class Settings;
-class Workspace;
-struct DistributedNotification;
+class DesktopApplications;
+struct InstanceMessage;
 struct MonitoredEvent;
 
 // The long-lived services the shell works with; built by the composition
@@ -48,14 +48,14 @@ struct ShellServices {
     Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     HotKeyCenter& hotKeys;
     GlobalEventMonitor& eventMonitor;
     KeySender& keySender;
     Clipboard& clipboard;
     ClipStore& clipDb;
     StoreDatabase* database = nullptr;
-    DistributedNotificationCenter* distributed = nullptr;
+    InstanceMessenger* distributed = nullptr;
     Sound* sound = nullptr;
     Appearance* appearance = nullptr;
     LoginItem* loginItem = nullptr;
@@ -96,7 +96,7 @@ public:
     ClipStore& clipDb;
     Settings& settings;
     TrayController* trayController() const { return m_trayController; }
-    EventTap* tapEvent() const { return m_tapEvent; }
+    TypedKeyMonitor* keyMonitor() const { return m_keyMonitor; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }
     // The software updater and the login item, for the System pane; may be null.
     Updater* suUpdater() const { return m_services.updater; }
@@ -191,7 +191,7 @@ public:
 
     // --- Shared files -----------------------------------------------------
     void pruneSharedLinks();
-    void handleFileShared(const DistributedNotification& notification);
+    void handleFileShared(const InstanceMessage& notification);
 
     // --- Backup and updates ----------------------------------------------
     void automaticBackup();
@@ -233,7 +233,7 @@ private:
     const ShellWindows& m_windows;
     SyncHooks m_sync;
     std::unique_ptr<ShellHotKeys> m_hotKeys;
-    EventTap* m_tapEvent = nullptr;
+    TypedKeyMonitor* m_keyMonitor = nullptr;
     TrayController* m_trayController = nullptr;
     DayChangeWatcher* m_dayChange = nullptr;
     QTimer* m_updateTimer = nullptr;

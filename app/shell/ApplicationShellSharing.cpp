@@ -62,7 +62,7 @@ void ApplicationShell::pruneSharedLinks()
     }
 }
 
-void ApplicationShell::handleFileShared(const DistributedNotification& notification)
+void ApplicationShell::handleFileShared(const InstanceMessage& notification)
 {
     const SharedFileRequest request =
         SharedFileRequest::evaluate(notification, m_services.shareHelpers);

@@ -28,7 +28,7 @@ class QMenu;
 class Sound;
 class TrayIcon;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ClipRowClick;
 struct ShellWindows;
 
@@ -38,7 +38,7 @@ struct TrayControllerServices {
     ClipStore& clipsController;
     Settings& settings;
     NotificationCenter& notifications;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     Alert& alert;
     Sound* sound = nullptr;           // may be null: silent
     Appearance* appearance = nullptr; // may be null: the palette decides

@@ -27,7 +27,7 @@
 
 void TrayController::pasteClipByNumber(const QString& text)
 {
-    if (isFrontmostAppExcluded(m_services.workspace, settings))
+    if (isFrontmostAppExcluded(m_services.desktopApps, settings))
         return;
     const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
     if (request.isRange)
@@ -177,17 +177,17 @@ void TrayController::checkforUpdatesAction()
 
 void TrayController::clipsetQMarkAction()
 {
-    m_services.workspace.openUrl(WebLink::manualSectionUrl(QLatin1StringView("#Clip-Sets")));
+    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(QLatin1StringView("#Clip-Sets")));
 }
 
 void TrayController::onlineHelpAction()
 {
-    m_services.workspace.openUrl(WebLink::url(WebLink::Manual));
+    m_services.desktopApps.openUrl(WebLink::url(WebLink::Manual));
 }
 
 void TrayController::sendFeedbackAction()
 {
-    m_services.workspace.openUrl(WebLink::url(WebLink::Support));
+    m_services.desktopApps.openUrl(WebLink::url(WebLink::Support));
 }
 
 void TrayController::shareFileAction()

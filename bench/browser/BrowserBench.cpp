@@ -57,7 +57,7 @@ struct OpenedStore : StoreServices {
         storeFolder = ::storeFolder(longHistory);
         openStore();
         browser = std::make_unique<ClipBrowserController>(
-            ClipBrowserServices{*settings, notifications, workspace, store.get()});
+            ClipBrowserServices{*settings, notifications, desktopApps, store.get()});
     }
     ~OpenedStore()
     {

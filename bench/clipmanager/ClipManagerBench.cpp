@@ -69,7 +69,7 @@ struct OpenedStore : StoreServices {
         openStore();
         services = std::unique_ptr<ClipManagerServices>(
             new ClipManagerServices{*settings, notifications, *store, *alert});
-        services->workspace = &workspace;
+        services->desktopApps = &desktopApps;
     }
     ~OpenedStore()
     {

@@ -31,7 +31,7 @@ struct PickerServices {
     Settings settings{folder.filePath(QStringLiteral("s.plist"))};
     FakeAlertPresenter presenter;
     Alert alert{&presenter, &settings};
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     FrequentEmojiDB frequent{settings};
 
     PickerServices()
@@ -42,7 +42,7 @@ struct PickerServices {
     }
     EmojiPickerServices services()
     {
-        EmojiPickerServices made{settings, workspace, alert};
+        EmojiPickerServices made{settings, desktopApps, alert};
         made.pasteEmoji = [](const QString&) { return Clipboard::EmojiPaste::Pasted; };
         made.frequentEmoji = &frequent;
         return made;

@@ -52,7 +52,7 @@ struct BenchStore : StoreServices {
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }

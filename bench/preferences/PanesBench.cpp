@@ -72,7 +72,7 @@ struct OpenedStore : StoreServices {
 
     AdvancedPaneServices advancedServices()
     {
-        AdvancedPaneServices services{{*settings, notifications, *alert, workspace, systemClipboard}};
+        AdvancedPaneServices services{{*settings, notifications, *alert, desktopApps, systemClipboard}};
         services.store = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};
@@ -111,10 +111,10 @@ void writeApplications()
 void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
 {
     writeApplications();
-    X11Workspace workspace;
+    X11DesktopApplications desktopApps;
     FakeSystemClipboard systemClipboard;
     OpenedStore opened(QDir::tempPath() + QStringLiteral("/bench-exclude-store"));
-    PreferencesServices services{*opened.settings, opened.notifications, *opened.alert, workspace,
+    PreferencesServices services{*opened.settings, opened.notifications, *opened.alert, desktopApps,
                                  systemClipboard};
     double longestStall = 0;
     qint64 longestMaking = 0;
@@ -159,7 +159,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
     }
     OpenedStore opened(fullStoreFolder());
     StatsPaneServices services{{*opened.settings, opened.notifications, *opened.alert,
-                                opened.workspace, opened.systemClipboard}};
+                                opened.desktopApps, opened.systemClipboard}};
     ClipStore* store = opened.store.get();
     services.clipsetsCount = [store] { return store->clipsetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };

@@ -64,7 +64,7 @@ void BM_FirstOpening(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto window = std::make_unique<PreferencesWindow>(&desktop.workspace);
+        auto window = std::make_unique<PreferencesWindow>(&desktop.desktopApps);
         window->setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
         window->showPane(PrefsPane::General);
         if (!QTest::qWaitForWindowExposed(window->window(), 5000)) {
@@ -83,7 +83,7 @@ void BM_PaneSwitch(benchmark::State& state)
 {
     Desktop desktop;
     const GeneralPaneServices services = desktop.services();
-    PreferencesWindow window(&desktop.workspace);
+    PreferencesWindow window(&desktop.desktopApps);
     window.setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
     window.setPaneFactory(PrefsPane::Stats, [] { return new SmallPane; });
     window.showPane(PrefsPane::Stats);
@@ -112,7 +112,7 @@ void BM_ClickToSettingsFile(benchmark::State& state)
 {
     Desktop desktop;
     const GeneralPaneServices services = desktop.services();
-    PreferencesWindow window(&desktop.workspace);
+    PreferencesWindow window(&desktop.desktopApps);
     window.setPaneFactory(PrefsPane::General, [&] { return new GeneralPane(services); });
     window.showPane(PrefsPane::General);
     QTest::qWaitForWindowExposed(window.window(), 5000);

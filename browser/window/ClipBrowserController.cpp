@@ -33,7 +33,7 @@ ClipBrowserController::ClipBrowserController(ClipBrowserServices services, QObje
         return ClipBox::dragData(clip, m_services.temporaryFiles);
     };
     m_actions.appIcon = [this](const QString& path) {
-        return m_services.workspace.iconForFile(path);
+        return m_services.desktopApps.iconForFile(path);
     };
 }
 
@@ -202,7 +202,7 @@ void ClipBrowserController::pasteClip(const BrowserClip& clip)
         return;
     // The focus goes back to the window in front before the browser opened;
     // the paste follows once it is there.
-    pasteWhenFocusIsBack(m_services.workspace, this,
+    pasteWhenFocusIsBack(m_services.desktopApps, this,
                          [this, data = *dictionary, kind] { m_services.pasteClip(data, kind); });
 }
 
@@ -255,5 +255,5 @@ void ClipBrowserController::preferencesButton()
 
 void ClipBrowserController::helpButton()
 {
-    m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::ClipBrowser));
+    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::ClipBrowser));
 }

@@ -19,14 +19,14 @@ class BrowserModel;
 class NotificationCenter;
 class TemporaryFiles;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // What the clip browser works with; none is owned. Hooks may be unset: what
 // needs them then does nothing (the preferences button says so once).
 struct ClipBrowserServices {
     Settings& settings;
     NotificationCenter& notifications;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     ClipStore* store = nullptr;
     TemporaryFiles* temporaryFiles = nullptr;
     // The clipboard engine's paste of a clip (writes the clipboard and sends

@@ -10,10 +10,10 @@
 #include <QProcess>
 #include <QScreen>
 
-DesktopClipboardEnvironment::DesktopClipboardEnvironment(const Workspace& workspace,
+DesktopClipboardEnvironment::DesktopClipboardEnvironment(const DesktopApplications& desktopApps,
                                                          const Settings& settings, Sound& sound,
                                                          TemporaryFiles& temporaryFiles, Gate gate)
-    : m_workspace(workspace), m_settings(settings), m_sound(sound),
+    : m_desktopApps(desktopApps), m_settings(settings), m_sound(sound),
       m_temporaryFiles(temporaryFiles), m_gate(std::move(gate))
 {}
 
@@ -29,7 +29,7 @@ bool DesktopClipboardEnvironment::isAccessibilityTrusted() const
 
 bool DesktopClipboardEnvironment::isFrontmostAppExcluded()
 {
-    return ::isFrontmostAppExcluded(m_workspace, m_settings);
+    return ::isFrontmostAppExcluded(m_desktopApps, m_settings);
 }
 
 void DesktopClipboardEnvironment::playPasteSound()

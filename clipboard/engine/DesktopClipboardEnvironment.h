@@ -7,7 +7,7 @@
 class Sound;
 class TemporaryFiles;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // The clipboard engine's environment on the desktop: the excluded-application
 // test against the active window's application, the named sounds, the
@@ -23,7 +23,7 @@ public:
     };
 
     // None of the references is owned; all must outlive the environment.
-    DesktopClipboardEnvironment(const Workspace& workspace, const Settings& settings,
+    DesktopClipboardEnvironment(const DesktopApplications& desktopApps, const Settings& settings,
                                 Sound& sound, TemporaryFiles& temporaryFiles, Gate gate = {});
 
     bool passesAccessibilityGate() override;
@@ -37,7 +37,7 @@ public:
     QString writeTemporaryTextFile(const QString& text) override;
 
 private:
-    const Workspace& m_workspace;
+    const DesktopApplications& m_desktopApps;
     const Settings& m_settings;
     Sound& m_sound;
     TemporaryFiles& m_temporaryFiles;

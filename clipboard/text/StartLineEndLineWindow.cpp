@@ -16,9 +16,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText, Workspace* workspace,
+StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText, DesktopApplications* desktopApps,
                                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_workspace(workspace)
+    : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_desktopApps(desktopApps)
 {
     setWindowTitle(tr("Start of Line / End of Line"));
     setObjectName(QStringLiteral("StartLineEndLineWindow"));
@@ -122,10 +122,10 @@ void StartLineEndLineWindow::okPressed()
     const QString result = startLineEndLineResult(text, start, end, mode);
     if (!m_pasteText)
         return;
-    if (m_workspace) {
+    if (m_desktopApps) {
         close();
         // No engine to paste with: the window comes back with its text.
-        pasteWhenFocusIsBack(*m_workspace, this, [this, result] {
+        pasteWhenFocusIsBack(*m_desktopApps, this, [this, result] {
             if (!m_pasteText(result))
                 show();
         });

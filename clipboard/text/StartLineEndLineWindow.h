@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class Workspace;
+class DesktopApplications;
 
 // The start-of-line/end-of-line tool: adds a text to the start and/or end of
 // every line of a clip's text, or removes it from the lines that carry it,
@@ -25,7 +25,7 @@ public:
     // again: the window has the keyboard focus while it is used, and a paste
     // key sent while the window manager is still moving the focus would reach
     // no application.
-    explicit StartLineEndLineWindow(PasteText pasteText, Workspace* workspace = nullptr,
+    explicit StartLineEndLineWindow(PasteText pasteText, DesktopApplications* desktopApps = nullptr,
                                     QWidget* parent = nullptr);
 
     // Empties the start and end fields (the mode stays as last chosen), then
@@ -53,5 +53,5 @@ private:
     // the given text is used for as long as the user has not edited it.
     QString m_clipText;
     PasteText m_pasteText;
-    Workspace* m_workspace = nullptr;
+    DesktopApplications* m_desktopApps = nullptr;
 };

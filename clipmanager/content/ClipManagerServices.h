@@ -14,7 +14,7 @@ class FolderChooser;
 class ClipStore;
 class NotificationCenter;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ManagerClip;
 
 // What a clip manager window works with; none owned. The composition root
@@ -28,7 +28,7 @@ struct ClipManagerServices {
     // Dark mode; null: the palette decides.
     Appearance* appearance = nullptr;
     // Opens the help page; null: no help.
-    Workspace* workspace = nullptr;
+    DesktopApplications* desktopApps = nullptr;
     // The SVG and CSV viewers of the editors layer; null: none.
     const ClipViewerProvider* viewers = nullptr;
     // The clip view and the clip editor window of the editors layer; null:

@@ -221,11 +221,11 @@ void ClipManagerView::copyInfo()
 
 void ClipManagerView::openHelp()
 {
-    if (!m_services.workspace)
+    if (!m_services.desktopApps)
         return;
     const QUrl url = WebLink::manualSectionUrl(WebLink::ManualSection::ClipManager);
     if (url.isValid())
-        m_services.workspace->openUrl(url);
+        m_services.desktopApps->openUrl(url);
 }
 
 void ClipManagerView::saveClipToFile()

@@ -266,8 +266,8 @@ void TranslationWindow::translatePressed()
         return;
     close();
     const auto paste = [paste = m_services.pasteText, text] { paste(text); };
-    if (m_services.workspace)
-        pasteWhenFocusIsBack(*m_services.workspace, this, paste);
+    if (m_services.desktopApps)
+        pasteWhenFocusIsBack(*m_services.desktopApps, this, paste);
     else
         paste();
 }

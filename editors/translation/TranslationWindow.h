@@ -14,7 +14,7 @@ class QPushButton;
 class QStringListModel;
 class TranslationClient;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // What the translation window works with.
 struct TranslationServices {
@@ -23,7 +23,7 @@ struct TranslationServices {
     TranslationClient& client;
     // Gives the focus back to the application that was in front before the
     // window; null: the paste goes to whatever has the focus.
-    Workspace* workspace = nullptr;
+    DesktopApplications* desktopApps = nullptr;
     // Pastes a text into the frontmost application.
     std::function<void(const QString&)> pasteText;
 };

@@ -9,13 +9,13 @@
 class Alert;
 class FrequentEmojiDB;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // What the emoji picker works with; made by the composition root, none
 // owned, all outliving the picker.
 struct EmojiPickerServices {
     Settings& settings;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     Alert& alert;
     // Hands a picked emoji to the clipboard engine (pasted into the
     // application in front, or left as clip 0). Unset: a pick does nothing.

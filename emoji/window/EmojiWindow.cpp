@@ -300,7 +300,7 @@ void EmojiWindow::pickEmoji(const Emoji& emoji, bool showNotice)
         return;
     // The picker has the focus; the emoji goes to the application before it
     // once that has the focus again.
-    pasteWhenFocusIsBack(m_services.workspace, this, [this, emoji, showNotice] {
+    pasteWhenFocusIsBack(m_services.desktopApps, this, [this, emoji, showNotice] {
         const Clipboard::EmojiPaste outcome = m_services.pasteEmoji(emoji.string);
         if (m_services.frequentEmoji)
             m_services.frequentEmoji->add(emoji.string, emoji.metadata);

@@ -77,7 +77,7 @@ QList<AlertRequest> shareFiles(const QByteArrayList& arguments, qsizetype pathsF
     char* qtArgv[] = {name.data(), nullptr};
     QCoreApplication application(qtArgc, qtArgv);
 
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     SharedFilePoster::Options options;
     options.stopAtRefusal = profile.stopAtRefusal;
     SharedFilePoster poster(center, options);

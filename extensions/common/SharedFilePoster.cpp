@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-SharedFilePoster::SharedFilePoster(DistributedNotificationCenter& center, const Options& options,
+SharedFilePoster::SharedFilePoster(InstanceMessenger& center, const Options& options,
                                    QObject* parent)
     : QObject(parent), m_center(center), m_options(options), m_answerTimer(new QTimer(this))
 {
@@ -38,7 +38,7 @@ void SharedFilePoster::start(const QByteArrayList& arguments, qsizetype pathsFro
         return;
     }
     m_center.addObserver(DistributedNotificationName::FileSharedAccepted, this,
-                         [this](const DistributedNotification& n) { answered(n); });
+                         [this](const InstanceMessage& n) { answered(n); });
     postMore();
 }
 
@@ -67,7 +67,7 @@ void SharedFilePoster::postMore()
         finish(Outcome::Status::done);
 }
 
-void SharedFilePoster::answered(const DistributedNotification& notification)
+void SharedFilePoster::answered(const InstanceMessage& notification)
 {
     // Only the running application confirms.
     if (m_finished || notification.senderBusName != m_application || !notification.hasObject())

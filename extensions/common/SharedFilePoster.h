@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-class DistributedNotificationCenter;
+class InstanceMessenger;
 class QTimer;
-struct DistributedNotification;
+struct InstanceMessage;
 
 // Hands files to the running application: one "com.corvalstone.fileShared"
 // per file, in argument order, its object the file's URL. The application
@@ -55,7 +55,7 @@ public:
         }
     };
 
-    SharedFilePoster(DistributedNotificationCenter& center, const Options& options,
+    SharedFilePoster(InstanceMessenger& center, const Options& options,
                      QObject* parent = nullptr);
     ~SharedFilePoster() override;
 
@@ -76,11 +76,11 @@ private:
     };
 
     void postMore();
-    void answered(const DistributedNotification& notification);
+    void answered(const InstanceMessage& notification);
     void answerTimedOut();
     void finish(Outcome::Status status);
 
-    DistributedNotificationCenter& m_center;
+    InstanceMessenger& m_center;
     Options m_options;
     QByteArrayList m_arguments;
     qsizetype m_pathsFrom = 0;

@@ -49,9 +49,9 @@ bool isAppNameExcluded(const QString& name, const Settings& settings)
     });
 }
 
-bool isFrontmostAppExcluded(const Workspace& workspace, const Settings& settings)
+bool isFrontmostAppExcluded(const DesktopApplications& desktopApps, const Settings& settings)
 {
-    const std::optional<RunningApplication> front = workspace.frontmostApplication();
+    const std::optional<RunningApplication> front = desktopApps.frontmostApplication();
     if (!front)
         return false;
     return isAppNameExcluded(front->application.name, settings);

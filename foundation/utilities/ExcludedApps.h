@@ -4,7 +4,7 @@
 #include <QString>
 
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // Whether the application in front is one the user excluded: its name (the
 // desktop-entry id without ".desktop", else its window class) equals an entry
@@ -12,7 +12,7 @@ class Workspace;
 // canonically equivalent Unicode strings equal. False with no frontmost
 // application, without the setting, or when the setting holds no strings.
 // Asked afresh every time.
-bool isFrontmostAppExcluded(const Workspace& workspace, const Settings& settings);
+bool isFrontmostAppExcluded(const DesktopApplications& desktopApps, const Settings& settings);
 
 // Whether the name is one of the entries (the same comparison).
 bool isAppNameExcluded(const QString& name, const Settings& settings);

@@ -12,20 +12,20 @@ constexpr int kPollIntervalMs = 20;
 
 } // namespace
 
-void pasteWhenFocusIsBack(Workspace& workspace, QObject* context, std::function<void()> paste,
+void pasteWhenFocusIsBack(DesktopApplications& desktopApps, QObject* context, std::function<void()> paste,
                           int timeoutMs)
 {
-    if (const std::optional<RunningApplication> previous = workspace.lastForeignApplication())
-        workspace.activateApplication(*previous);
+    if (const std::optional<RunningApplication> previous = desktopApps.lastForeignApplication())
+        desktopApps.activateApplication(*previous);
     const qint64 ownPid = QCoreApplication::applicationPid();
     auto* wait = new QTimer(context);
     wait->setInterval(kPollIntervalMs);
     QElapsedTimer since;
     since.start();
     QObject::connect(wait, &QTimer::timeout, wait,
-                     [wait, since, &workspace, ownPid, timeoutMs, paste = std::move(paste)] {
+                     [wait, since, &desktopApps, ownPid, timeoutMs, paste = std::move(paste)] {
                          const std::optional<RunningApplication> front =
-                             workspace.frontmostApplication();
+                             desktopApps.frontmostApplication();
                          const bool focusIsBack = front && front->pid != ownPid;
                          if (!focusIsBack && since.elapsed() < timeoutMs)
                              return;

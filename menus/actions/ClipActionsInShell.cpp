@@ -18,7 +18,7 @@
 ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationShell& shell,
                                        ClipMenuServices& clipMenus, ShellWindows& windows,
                                        QObject* parent)
-    : QObject(parent), m_shell(shell), m_workspace(deps.workspace)
+    : QObject(parent), m_shell(shell), m_desktopApps(deps.desktopApps)
 {
     Clipboard& clipboard = shell.clipboard;
     m_pasteService = std::make_unique<PasteServiceClient>(deps.settings);
@@ -26,7 +26,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
         deps.settings, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
 
     m_actionServices = std::make_unique<ClipMenuActionServices>(
-        ClipMenuActionServices{deps.settings, deps.notifications, deps.alert, deps.workspace});
+        ClipMenuActionServices{deps.settings, deps.notifications, deps.alert, deps.desktopApps});
     ClipMenuActionServices& actions = *m_actionServices;
     actions.store = &deps.store;
     actions.transforms = &clipboard.transforms();
@@ -53,7 +53,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     };
 
     // The pop-up clip-set menus, on the group hot keys.
-    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.workspace, deps.systemClipboard};
+    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.desktopApps, deps.systemClipboard};
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.
     m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);
@@ -98,7 +98,7 @@ void ClipActionsInShell::showStartLineEndLine(const QString& text)
                 clipboard.pasteText(t);
                 return true;
             },
-            &m_workspace);
+            &m_desktopApps);
     }
     m_startLineEndLine->showWindow();
     m_startLineEndLine->setClipText(text);

@@ -20,7 +20,7 @@ class SharedLinkExpiry;
 class StartLineEndLineWindow;
 class TemporaryFiles;
 class Settings;
-class Workspace;
+class DesktopApplications;
 struct ClipMenuActionServices;
 struct ClipMenuServices;
 struct ShellWindows;
@@ -31,7 +31,7 @@ struct ClipActionsDeps {
     Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     ClipStore& store;
     SystemClipboard& systemClipboard;
     TemporaryFiles& temporaryFiles;
@@ -59,7 +59,7 @@ private:
     void showStartLineEndLine(const QString& text);
 
     ApplicationShell& m_shell;
-    Workspace& m_workspace;
+    DesktopApplications& m_desktopApps;
     std::unique_ptr<PasteServiceClient> m_pasteService;
     std::unique_ptr<ClipCloudLink> m_cloudLinks;
     std::unique_ptr<ClipMenuActionServices> m_actionServices;

@@ -19,7 +19,7 @@ class SystemClipboard;
 class PasteServiceClient;
 class TemporaryFiles;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // The windows of other subsystems that per-clip actions open. A window that
 // is not there yet is left unset: its action then prints one console line
@@ -64,7 +64,7 @@ struct ClipMenuActionServices {
     Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     // "Move To Clip Set".
     ClipStore* store = nullptr;
     // The text transforms of the clipboard engine.

@@ -306,7 +306,7 @@ void ClipMenuActions::loadOpenWithMenu(QMenu* menu, const QString& kind)
 
     QMenu* list = menu->addMenu(menuText(ActionTitle::OpenWith));
     QSet<QString> shownTitles;
-    for (const OpenWithApp& app : openWithApps(m_services.workspace, path, true)) {
+    for (const OpenWithApp& app : openWithApps(m_services.desktopApps, path, true)) {
         const ApplicationInfo& application = app.application;
         QString title =
             application.displayName.isEmpty() ? application.name : application.displayName;
@@ -356,7 +356,7 @@ void ClipMenuActions::openWithClicked(QAction* item)
     if (!item)
         return;
     const QString key = item->data().toString();
-    const std::optional<ApplicationInfo> application = m_services.workspace.application(key);
+    const std::optional<ApplicationInfo> application = m_services.desktopApps.application(key);
     if (!application) {
         qWarning("Failed to open the clip: the application %s is no longer installed",
                  qPrintable(key));
@@ -384,7 +384,7 @@ void ClipMenuActions::openClipWith(const ApplicationInfo& application, bool coun
     }
     if (path.isEmpty())
         return;
-    if (m_services.workspace.openFileWithApplication(path, application) && count)
+    if (m_services.desktopApps.openFileWithApplication(path, application) && count)
         incrementActionUsedCount();
 }
 
@@ -393,7 +393,7 @@ void ClipMenuActions::otherItemClicked()
     const std::optional<OtherAppDialog::Choice> choice =
         m_services.dialogs.chooseApplication
             ? m_services.dialogs.chooseApplication()
-            : OtherAppDialog::chooseApplication(m_services.workspace);
+            : OtherAppDialog::chooseApplication(m_services.desktopApps);
     if (!choice || !choice->application.isValid())
         return;
     incrementActionUsedCount();
@@ -401,7 +401,7 @@ void ClipMenuActions::otherItemClicked()
         // The default for the type of the file the clip is handed over in.
         const QString type =
             isImageClip() ? QString(ClipboardType::PNG) : QStringLiteral("public.plain-text");
-        m_services.workspace.setDefaultApplication(choice->application, type);
+        m_services.desktopApps.setDefaultApplication(choice->application, type);
     }
     openClipWith(choice->application, false);
 }
@@ -625,7 +625,7 @@ void ClipMenuActions::resizeImage()
 
 void ClipMenuActions::symbols()
 {
-    m_services.workspace.openUrl(QUrl(QString(WebLink::SymbolCharacters)));
+    m_services.desktopApps.openUrl(QUrl(QString(WebLink::SymbolCharacters)));
     incrementActionUsedCount();
 }
 

@@ -16,7 +16,7 @@ class LinkPreviewFetcher;
 class NotificationCenter;
 class QMenu;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // The clip of a per-clip action menu, as the rows hand it over.
 struct ClipActionTarget {
@@ -74,7 +74,7 @@ struct ClipMenuHooks {
 struct ClipMenuServices {
     Settings& settings;
     NotificationCenter& notifications;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     Alert& alert;
     // Deletes clips from their rows; null: rows offer no deletion.
     ClipStore* store = nullptr;

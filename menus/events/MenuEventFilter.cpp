@@ -3,17 +3,17 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-RunLoopLocalEventMonitor::RunLoopLocalEventMonitor(QSet<QEvent::Type> mask, Callback callback,
+MenuEventFilter::MenuEventFilter(QSet<QEvent::Type> mask, Callback callback,
                                                    QObject* parent)
     : QObject(parent), m_mask(std::move(mask)), m_callback(std::move(callback))
 {}
 
-RunLoopLocalEventMonitor::~RunLoopLocalEventMonitor()
+MenuEventFilter::~MenuEventFilter()
 {
     stop();
 }
 
-void RunLoopLocalEventMonitor::start()
+void MenuEventFilter::start()
 {
     if (m_active || !QCoreApplication::instance())
         return;
@@ -21,7 +21,7 @@ void RunLoopLocalEventMonitor::start()
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-void RunLoopLocalEventMonitor::stop()
+void MenuEventFilter::stop()
 {
     if (!m_active)
         return;
@@ -31,7 +31,7 @@ void RunLoopLocalEventMonitor::stop()
     m_lastEvent = nullptr;
 }
 
-bool RunLoopLocalEventMonitor::seenBefore(QEvent* event)
+bool MenuEventFilter::seenBefore(QEvent* event)
 {
     quint64 stamp = 0;
     int key = 0;
@@ -46,7 +46,7 @@ bool RunLoopLocalEventMonitor::seenBefore(QEvent* event)
     return same;
 }
 
-bool RunLoopLocalEventMonitor::eventFilter(QObject* watched, QEvent* event)
+bool MenuEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_active || !m_mask.contains(event->type()))
         return QObject::eventFilter(watched, event);

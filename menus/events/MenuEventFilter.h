@@ -15,7 +15,7 @@
 // or puts another event in its place. Events of other types pass untouched
 // and keep their order. The owner starts and stops it; it stops itself when
 // it goes away.
-class RunLoopLocalEventMonitor : public QObject {
+class MenuEventFilter : public QObject {
     Q_OBJECT
 public:
     // What the callback does with an event.
@@ -34,8 +34,8 @@ public:
     };
     using Callback = std::function<Decision(QObject* receiver, QEvent* event)>;
 
-    RunLoopLocalEventMonitor(QSet<QEvent::Type> mask, Callback callback, QObject* parent = nullptr);
-    ~RunLoopLocalEventMonitor() override;
+    MenuEventFilter(QSet<QEvent::Type> mask, Callback callback, QObject* parent = nullptr);
+    ~MenuEventFilter() override;
 
     const QSet<QEvent::Type>& mask() const { return m_mask; }
     void start();

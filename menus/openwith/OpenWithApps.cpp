@@ -27,10 +27,10 @@ QImage substituteIcon()
     return image;
 }
 
-QImage iconOf(const Workspace& workspace, const ApplicationInfo& application)
+QImage iconOf(const DesktopApplications& desktopApps, const ApplicationInfo& application)
 {
     const QSize side(kOpenWithIconSide, kOpenWithIconSide);
-    if (std::optional<QImage> image = resized(workspace.icon(application), side))
+    if (std::optional<QImage> image = resized(desktopApps.icon(application), side))
         return *image;
     if (std::optional<QImage> image =
             resized(QIcon::fromTheme(QStringLiteral("application-x-executable")), side))
@@ -50,12 +50,12 @@ QString pngDataUrl(const QImage& image)
 
 } // namespace
 
-QList<OpenWithApp> openWithApps(const Workspace& workspace, const QString& path, bool withIcons)
+QList<OpenWithApp> openWithApps(const DesktopApplications& desktopApps, const QString& path, bool withIcons)
 {
-    const std::optional<ApplicationInfo> defaultApp = workspace.defaultApplicationForFile(path);
+    const std::optional<ApplicationInfo> defaultApp = desktopApps.defaultApplicationForFile(path);
     QList<OpenWithApp> result;
     QSet<QString> seen;
-    for (const ApplicationInfo& application : workspace.applicationsForFile(path)) {
+    for (const ApplicationInfo& application : desktopApps.applicationsForFile(path)) {
         const QString key = application.appId.isEmpty() ? application.url : application.appId;
         if (seen.contains(key))
             continue;
@@ -65,16 +65,16 @@ QList<OpenWithApp> openWithApps(const Workspace& workspace, const QString& path,
         app.isDefault = defaultApp && defaultApp->appId == application.appId &&
                         defaultApp->url == application.url;
         if (withIcons)
-            app.icon = iconOf(workspace, application);
+            app.icon = iconOf(desktopApps, application);
         result.append(app);
     }
     return result;
 }
 
-QString openWithAppsJSON(const Workspace& workspace, const QUrl& fileUrl, quint32, bool withIcons)
+QString openWithAppsJSON(const DesktopApplications& desktopApps, const QUrl& fileUrl, quint32, bool withIcons)
 {
     QJsonArray array;
-    for (const OpenWithApp& app : openWithApps(workspace, fileUrl.toLocalFile(), withIcons)) {
+    for (const OpenWithApp& app : openWithApps(desktopApps, fileUrl.toLocalFile(), withIcons)) {
         QJsonObject object{
             {QStringLiteral("url"),
              QUrl::fromLocalFile(app.application.url).toString(QUrl::FullyEncoded)},

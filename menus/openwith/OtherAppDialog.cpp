@@ -22,8 +22,8 @@ QString shownName(const ApplicationInfo& application)
 
 } // namespace
 
-OtherAppDialog::OtherAppDialog(const Workspace& workspace, QWidget* parent)
-    : QDialog(parent), m_applications(workspace.installedApplications()),
+OtherAppDialog::OtherAppDialog(const DesktopApplications& desktopApps, QWidget* parent)
+    : QDialog(parent), m_applications(desktopApps.installedApplications()),
       m_filter(new QLineEdit(this)), m_list(new QListWidget(this)),
       m_always(new QCheckBox(QStringLiteral("Always Open With"), this))
 {
@@ -39,7 +39,7 @@ OtherAppDialog::OtherAppDialog(const Workspace& workspace, QWidget* parent)
     m_filter->setClearButtonEnabled(true);
     m_list->setIconSize(QSize(24, 24));
     for (const ApplicationInfo& application : std::as_const(m_applications)) {
-        auto* item = new QListWidgetItem(workspace.icon(application), shownName(application));
+        auto* item = new QListWidgetItem(desktopApps.icon(application), shownName(application));
         item->setToolTip(application.appId.isEmpty() ? application.url : application.appId);
         m_list->addItem(item);
     }
@@ -99,9 +99,9 @@ std::optional<OtherAppDialog::Choice> OtherAppDialog::choice() const
     return Choice{m_applications.at(row), m_always->isChecked()};
 }
 
-std::optional<OtherAppDialog::Choice> OtherAppDialog::chooseApplication(const Workspace& workspace)
+std::optional<OtherAppDialog::Choice> OtherAppDialog::chooseApplication(const DesktopApplications& desktopApps)
 {
-    OtherAppDialog dialog(workspace);
+    OtherAppDialog dialog(desktopApps);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

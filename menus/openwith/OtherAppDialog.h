@@ -10,7 +10,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
-class Workspace;
+class DesktopApplications;
 
 // "Other...": picks any installed application to open a clip with, from
 // every application that shows in menus, by name (a filter field narrows the
@@ -24,7 +24,7 @@ public:
         bool alwaysOpenWith = false;
     };
 
-    OtherAppDialog(const Workspace& workspace, QWidget* parent = nullptr);
+    OtherAppDialog(const DesktopApplications& desktopApps, QWidget* parent = nullptr);
     ~OtherAppDialog() override;
 
     // The application chosen and the state of the box; none while nothing
@@ -32,7 +32,7 @@ public:
     std::optional<Choice> choice() const;
 
     // Runs the dialog; none when the user cancelled.
-    static std::optional<Choice> chooseApplication(const Workspace& workspace);
+    static std::optional<Choice> chooseApplication(const DesktopApplications& desktopApps);
 
     QLineEdit* filterField() const { return m_filter; }
     QListWidget* applicationList() const { return m_list; }

@@ -322,7 +322,7 @@ void PopupClipRowView::mouseDown(Qt::KeyboardModifiers modifiers)
         // Only the clip's own link, and only a web one.
         const QUrl url = webURLFromText(item->linkText.trimmed());
         if (url.isValid())
-            m_services->workspace.openUrl(url);
+            m_services->desktopApps.openUrl(url);
         return;
     }
     if (pressed == Qt::AltModifier && item->createdDate) {

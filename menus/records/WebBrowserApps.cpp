@@ -11,7 +11,7 @@ bool WebBrowserApps::isWebBrowser(const QString& appName)
     const auto known = m_known.constFind(appName);
     if (known != m_known.cend())
         return known.value();
-    const std::optional<ApplicationInfo> application = m_workspace.application(appName);
+    const std::optional<ApplicationInfo> application = m_desktopApps.application(appName);
     const bool browser = application && application->isWebBrowser;
     m_known.insert(appName, browser);
     return browser;

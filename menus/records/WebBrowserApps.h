@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-class Workspace;
+class DesktopApplications;
 
 // Whether the application a clip came from is a web browser: any desktop
 // entry that says so (its categories or the links it opens), and "Safari",
@@ -11,11 +11,11 @@ class Workspace;
 // so a list of clips asks the desktop once per application. GUI thread.
 class WebBrowserApps {
 public:
-    explicit WebBrowserApps(const Workspace& workspace) : m_workspace(workspace) {}
+    explicit WebBrowserApps(const DesktopApplications& desktopApps) : m_desktopApps(desktopApps) {}
 
     bool isWebBrowser(const QString& appName);
 
 private:
-    const Workspace& m_workspace;
+    const DesktopApplications& m_desktopApps;
     QHash<QString, bool> m_known;
 };

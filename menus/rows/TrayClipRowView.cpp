@@ -245,7 +245,7 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
         if (clipdb->category == ClipKind::URL || isWebURL(text)) {
             const QUrl url = webURLFromText(text);
             if (url.isValid())
-                m_services->workspace.openUrl(url);
+                m_services->desktopApps.openUrl(url);
         }
     } else {
         const ClipDictionary dictionary =

@@ -55,8 +55,8 @@ bool isLaterThan(const QDateTime& a, const QDateTime& b)
 ClipSetPopupMenu::ClipSetPopupMenu(const ClipSetPopupMenuServices& services, QObject* parent)
     : QObject(parent), m_services(services)
 {
-    using Decision = RunLoopLocalEventMonitor::Decision;
-    m_eventMonitor = new RunLoopLocalEventMonitor(
+    using Decision = MenuEventFilter::Decision;
+    m_eventMonitor = new MenuEventFilter(
         {QEvent::KeyPress},
         [this](QObject* receiver, QEvent* event) {
             if (!isOurMenu(receiver))
@@ -275,12 +275,12 @@ void ClipSetPopupMenu::addChildWindow()
 
 void ClipSetPopupMenu::copyTextHeaderAction()
 {
-    m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarineCopy));
+    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarineCopy));
 }
 
 void ClipSetPopupMenu::pasteTextHeaderAction()
 {
-    m_services.workspace.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarinePaste));
+    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarinePaste));
 }
 
 void ClipSetPopupMenu::dismissMenu()

@@ -18,17 +18,17 @@ class HotKeyCenter;
 class SystemClipboard;
 class QAction;
 class QKeyEvent;
-class RunLoopLocalEventMonitor;
+class MenuEventFilter;
 class QMenu;
 class QTimer;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // What the pop-up clip-set menus work with; none is owned.
 struct ClipSetPopupMenuServices {
     Settings& settings;
     ClipStore& store;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     // The desktop's clipboard: the copy menu opens only over a plain text.
     SystemClipboard& systemClipboard;
     // Tells which combination a key press in the open menu stands for (by
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     QPointer<QWidget> m_icon;
     // The key filter while the menu is open.
-    RunLoopLocalEventMonitor* m_eventMonitor = nullptr;
+    MenuEventFilter* m_eventMonitor = nullptr;
     QTimer* m_doublePress = nullptr;
     bool m_ended = false;
 };

@@ -1,5 +1,5 @@
 #include "platform/applications/DesktopApplications.h"
 
-Workspace::Workspace(QObject* parent) : QObject(parent) {}
+DesktopApplications::DesktopApplications(QObject* parent) : QObject(parent) {}
 
-Workspace::~Workspace() = default;
+DesktopApplications::~DesktopApplications() = default;

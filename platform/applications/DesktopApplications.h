@@ -12,11 +12,11 @@ class QIcon;
 
 // The desktop around the program: which application is in front, which run,
 // opening links and files, and the applications that can open a file.
-class Workspace : public QObject {
+class DesktopApplications : public QObject {
     Q_OBJECT
 public:
-    explicit Workspace(QObject* parent = nullptr);
-    ~Workspace() override;
+    explicit DesktopApplications(QObject* parent = nullptr);
+    ~DesktopApplications() override;
 
     // The application of the active window; none when no window is active.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;

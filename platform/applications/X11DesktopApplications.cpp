@@ -27,7 +27,7 @@ QString executableOf(qint64 pid)
 
 } // namespace
 
-struct X11Workspace::Private {
+struct X11DesktopApplications::Private {
     XcbConnection x;
     std::unique_ptr<QSocketNotifier> notifier;
     xcb_atom_t activeWindowAtom = XCB_ATOM_NONE;
@@ -125,7 +125,7 @@ struct X11Workspace::Private {
     }
 };
 
-X11Workspace::X11Workspace(QObject* parent) : Workspace(parent), d(std::make_unique<Private>())
+X11DesktopApplications::X11DesktopApplications(QObject* parent) : DesktopApplications(parent), d(std::make_unique<Private>())
 {
     if (!d->x.isValid())
         return;
@@ -136,34 +136,34 @@ X11Workspace::X11Workspace(QObject* parent) : Workspace(parent), d(std::make_uni
     xcb_change_window_attributes(d->x.get(), d->x.root(), XCB_CW_EVENT_MASK, events);
     d->x.flush();
     d->notifier = std::make_unique<QSocketNotifier>(d->x.fileDescriptor(), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, &X11Workspace::readEvents);
+    connect(d->notifier.get(), &QSocketNotifier::activated, this, &X11DesktopApplications::readEvents);
     frontmostApplication();
 }
 
-X11Workspace::~X11Workspace() = default;
+X11DesktopApplications::~X11DesktopApplications() = default;
 
-void X11Workspace::readEvents()
+void X11DesktopApplications::readEvents()
 {
     if (d->takeEvents(false))
         announceActiveWindowChange();
 }
 
-void X11Workspace::announceActiveWindowChange()
+void X11DesktopApplications::announceActiveWindowChange()
 {
     frontmostApplication();
     Q_EMIT frontmostApplicationChanged();
 }
 
-void X11Workspace::takeQueuedEvents() const
+void X11DesktopApplications::takeQueuedEvents() const
 {
     // Replies to our queries may have brought events along; the socket
     // notifier won't see those.
     if (d->takeEvents(true))
-        QMetaObject::invokeMethod(const_cast<X11Workspace*>(this),
-                                  &X11Workspace::announceActiveWindowChange, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(const_cast<X11DesktopApplications*>(this),
+                                  &X11DesktopApplications::announceActiveWindowChange, Qt::QueuedConnection);
 }
 
-std::optional<RunningApplication> X11Workspace::frontmostApplication() const
+std::optional<RunningApplication> X11DesktopApplications::frontmostApplication() const
 {
     if (!d->x.isValid())
         return std::nullopt;
@@ -179,12 +179,12 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() const
     return running;
 }
 
-std::optional<RunningApplication> X11Workspace::lastForeignApplication() const
+std::optional<RunningApplication> X11DesktopApplications::lastForeignApplication() const
 {
     return d->lastForeign;
 }
 
-QList<RunningApplication> X11Workspace::runningApplications() const
+QList<RunningApplication> X11DesktopApplications::runningApplications() const
 {
     QList<RunningApplication> result;
     if (!d->x.isValid())
@@ -211,7 +211,7 @@ QList<RunningApplication> X11Workspace::runningApplications() const
     return result;
 }
 
-bool X11Workspace::activateApplication(const RunningApplication& application)
+bool X11DesktopApplications::activateApplication(const RunningApplication& application)
 {
     if (application.window != 0)
         return activateWindow(application.window);
@@ -223,7 +223,7 @@ bool X11Workspace::activateApplication(const RunningApplication& application)
     return false;
 }
 
-bool X11Workspace::activateWindow(quint32 window)
+bool X11DesktopApplications::activateWindow(quint32 window)
 {
     if (!d->x.isValid() || window == 0)
         return false;
@@ -244,7 +244,7 @@ bool X11Workspace::activateWindow(quint32 window)
     return true;
 }
 
-QIcon X11Workspace::icon(const ApplicationInfo& application) const
+QIcon X11DesktopApplications::icon(const ApplicationInfo& application) const
 {
     QIcon icon;
     if (application.iconName.startsWith(QLatin1Char('/')))
@@ -256,7 +256,7 @@ QIcon X11Workspace::icon(const ApplicationInfo& application) const
     return icon;
 }
 
-QIcon X11Workspace::iconForFile(const QString& path) const
+QIcon X11DesktopApplications::iconForFile(const QString& path) const
 {
     if (path.endsWith(QLatin1String(".desktop"))) {
         if (const std::optional<ApplicationInfo> application = DesktopEntries::byPath(path))
@@ -277,7 +277,7 @@ QIcon X11Workspace::iconForFile(const QString& path) const
     return {};
 }
 
-bool X11Workspace::openUrl(const QUrl& url)
+bool X11DesktopApplications::openUrl(const QUrl& url)
 {
     // A password in a link never reaches the console.
     if (!url.isValid() || url.scheme().isEmpty()) {
@@ -294,7 +294,7 @@ bool X11Workspace::openUrl(const QUrl& url)
     return true;
 }
 
-bool X11Workspace::openFile(const QString& path)
+bool X11DesktopApplications::openFile(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (path.isEmpty() || !QFileInfo::exists(absolute)) {
@@ -308,7 +308,7 @@ bool X11Workspace::openFile(const QString& path)
     return true;
 }
 
-bool X11Workspace::openFileWithApplication(const QString& path, const ApplicationInfo& application)
+bool X11DesktopApplications::openFileWithApplication(const QString& path, const ApplicationInfo& application)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!application.appId.isEmpty() ||
@@ -322,17 +322,17 @@ bool X11Workspace::openFileWithApplication(const QString& path, const Applicatio
     return false;
 }
 
-QList<ApplicationInfo> X11Workspace::applicationsForFile(const QString& path) const
+QList<ApplicationInfo> X11DesktopApplications::applicationsForFile(const QString& path) const
 {
     return DesktopEntries::forContentType(DesktopEntries::contentTypeOfFile(path));
 }
 
-std::optional<ApplicationInfo> X11Workspace::defaultApplicationForFile(const QString& path) const
+std::optional<ApplicationInfo> X11DesktopApplications::defaultApplicationForFile(const QString& path) const
 {
     return DesktopEntries::defaultForContentType(DesktopEntries::contentTypeOfFile(path));
 }
 
-bool X11Workspace::setDefaultApplication(const ApplicationInfo& application,
+bool X11DesktopApplications::setDefaultApplication(const ApplicationInfo& application,
                                          const QString& contentType)
 {
     const QString mimeType = mimeTypeOf(contentType);
@@ -344,12 +344,12 @@ bool X11Workspace::setDefaultApplication(const ApplicationInfo& application,
     return DesktopEntries::setDefaultForContentType(application, mimeType);
 }
 
-QList<ApplicationInfo> X11Workspace::installedApplications() const
+QList<ApplicationInfo> X11DesktopApplications::installedApplications() const
 {
     return DesktopEntries::all();
 }
 
-std::optional<ApplicationInfo> X11Workspace::application(const QString& idPathOrName) const
+std::optional<ApplicationInfo> X11DesktopApplications::application(const QString& idPathOrName) const
 {
     if (idPathOrName.startsWith(QLatin1Char('/')))
         return DesktopEntries::byPath(idPathOrName);
@@ -362,7 +362,7 @@ std::optional<ApplicationInfo> X11Workspace::application(const QString& idPathOr
     return std::nullopt;
 }
 
-QString X11Workspace::mimeTypeOf(const QString& contentType)
+QString X11DesktopApplications::mimeTypeOf(const QString& contentType)
 {
     if (contentType.contains(QLatin1Char('/')))
         return contentType;

@@ -8,11 +8,11 @@
 // active window and the running programs, desktop entries through GIO for what
 // an application is called and what opens a file, xdg-open for links and
 // files.
-class X11Workspace : public Workspace {
+class X11DesktopApplications : public DesktopApplications {
     Q_OBJECT
 public:
-    explicit X11Workspace(QObject* parent = nullptr);
-    ~X11Workspace() override;
+    explicit X11DesktopApplications(QObject* parent = nullptr);
+    ~X11DesktopApplications() override;
 
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> lastForeignApplication() const override;

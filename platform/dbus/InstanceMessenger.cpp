@@ -60,8 +60,8 @@ private:
     std::function<void(const QDBusMessage&)> m_handler;
 };
 
-struct DistributedNotificationCenter::Private {
-    DistributedNotificationCenter* q = nullptr;
+struct InstanceMessenger::Private {
+    InstanceMessenger* q = nullptr;
     QDBusConnection connection{QString()};
     QString privateConnectionName;
     DistributedSignalReceiver* receiver = nullptr;
@@ -75,7 +75,7 @@ struct DistributedNotificationCenter::Private {
     QList<std::shared_ptr<Observer>> observers;
 
     struct Pending {
-        DistributedNotification notification;
+        InstanceMessage notification;
         bool ready = false;
     };
     QList<std::shared_ptr<Pending>> queue;
@@ -84,15 +84,15 @@ struct DistributedNotificationCenter::Private {
     void handleMessage(const QDBusMessage& message);
     void lookUpSender(const std::shared_ptr<Pending>& pending);
     void flush();
-    void deliver(const DistributedNotification& notification);
+    void deliver(const InstanceMessage& notification);
 };
 
-void DistributedNotificationCenter::Private::handleMessage(const QDBusMessage& message)
+void InstanceMessenger::Private::handleMessage(const QDBusMessage& message)
 {
     if (message.path() != QLatin1String(kObjectPath))
         return;
     auto pending = std::make_shared<Pending>();
-    DistributedNotification& notification = pending->notification;
+    InstanceMessage& notification = pending->notification;
     notification.name = message.interface() + QLatin1Char('.') + message.member();
     notification.senderBusName = message.service();
     const QList<QVariant> arguments = message.arguments();
@@ -119,7 +119,7 @@ void DistributedNotificationCenter::Private::handleMessage(const QDBusMessage& m
     lookUpSender(pending);
 }
 
-void DistributedNotificationCenter::Private::lookUpSender(const std::shared_ptr<Pending>& pending)
+void InstanceMessenger::Private::lookUpSender(const std::shared_ptr<Pending>& pending)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -155,17 +155,17 @@ void DistributedNotificationCenter::Private::lookUpSender(const std::shared_ptr<
         });
 }
 
-void DistributedNotificationCenter::Private::flush()
+void InstanceMessenger::Private::flush()
 {
     // Notifications are handed on in the order they arrived, each once the
     // bus has answered about its sender.
     while (!queue.isEmpty() && queue.first()->ready) {
-        const DistributedNotification notification = queue.takeFirst()->notification;
+        const InstanceMessage notification = queue.takeFirst()->notification;
         deliver(notification);
     }
 }
 
-void DistributedNotificationCenter::Private::deliver(const DistributedNotification& notification)
+void InstanceMessenger::Private::deliver(const InstanceMessage& notification)
 {
     QList<std::shared_ptr<Observer>> targets;
     for (const auto& observer : observers) {
@@ -178,7 +178,7 @@ void DistributedNotificationCenter::Private::deliver(const DistributedNotificati
     }
 }
 
-DistributedNotificationCenter::DistributedNotificationCenter(QObject* parent)
+InstanceMessenger::InstanceMessenger(QObject* parent)
     : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
@@ -190,7 +190,7 @@ DistributedNotificationCenter::DistributedNotificationCenter(QObject* parent)
                  qPrintable(d->connection.lastError().message()));
 }
 
-DistributedNotificationCenter::DistributedNotificationCenter(const QString& busAddress,
+InstanceMessenger::InstanceMessenger(const QString& busAddress,
                                                              QObject* parent)
     : QObject(parent), d(std::make_unique<Private>())
 {
@@ -206,7 +206,7 @@ DistributedNotificationCenter::DistributedNotificationCenter(const QString& busA
                  qPrintable(d->connection.lastError().message()));
 }
 
-DistributedNotificationCenter::~DistributedNotificationCenter()
+InstanceMessenger::~InstanceMessenger()
 {
     if (d->connection.isConnected()) {
         for (const QString& name : std::as_const(d->subscribed)) {
@@ -225,17 +225,17 @@ DistributedNotificationCenter::~DistributedNotificationCenter()
         QDBusConnection::disconnectFromBus(d->privateConnectionName);
 }
 
-bool DistributedNotificationCenter::isConnected() const
+bool InstanceMessenger::isConnected() const
 {
     return d->connection.isConnected();
 }
 
-QString DistributedNotificationCenter::uniqueName() const
+QString InstanceMessenger::uniqueName() const
 {
     return d->connection.isConnected() ? d->connection.baseService() : QString();
 }
 
-bool DistributedNotificationCenter::splitChannel(const QString& name, QString* interfaceName,
+bool InstanceMessenger::splitChannel(const QString& name, QString* interfaceName,
                                                  QString* member)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -259,12 +259,12 @@ bool DistributedNotificationCenter::splitChannel(const QString& name, QString* i
     return true;
 }
 
-bool DistributedNotificationCenter::post(const QString& name, const QString& object)
+bool InstanceMessenger::post(const QString& name, const QString& object)
 {
     return postTo(QString(), name, object);
 }
 
-bool DistributedNotificationCenter::postTo(const QString& destination, const QString& name,
+bool InstanceMessenger::postTo(const QString& destination, const QString& name,
                                            const QString& object)
 {
     QString interfaceName;
@@ -293,7 +293,7 @@ bool DistributedNotificationCenter::postTo(const QString& destination, const QSt
     return true;
 }
 
-QString DistributedNotificationCenter::nameOwner(const QString& wellKnownName, int timeoutMs) const
+QString InstanceMessenger::nameOwner(const QString& wellKnownName, int timeoutMs) const
 {
     if (!d->connection.isConnected())
         return {};
@@ -308,7 +308,7 @@ QString DistributedNotificationCenter::nameOwner(const QString& wellKnownName, i
     return reply.arguments().first().toString();
 }
 
-bool DistributedNotificationCenter::flush(int timeoutMs)
+bool InstanceMessenger::flush(int timeoutMs)
 {
     if (!d->connection.isConnected())
         return false;
@@ -326,7 +326,7 @@ bool DistributedNotificationCenter::flush(int timeoutMs)
     return true;
 }
 
-bool DistributedNotificationCenter::waitUntilDelivering(int timeoutMs)
+bool InstanceMessenger::waitUntilDelivering(int timeoutMs)
 {
     // A notification to this connection only; it comes back through the bus.
     static const QString probe = QStringLiteral("com.corvalstone.Tessarine.deliveryCheck");
@@ -334,7 +334,7 @@ bool DistributedNotificationCenter::waitUntilDelivering(int timeoutMs)
     QEventLoop loop;
     bool delivered = false;
     if (!addObserver(probe, &owner,
-                     [&](const DistributedNotification& notification) {
+                     [&](const InstanceMessage& notification) {
                          if (notification.senderBusName == uniqueName()) {
                              delivered = true;
                              loop.quit();
@@ -350,7 +350,7 @@ bool DistributedNotificationCenter::waitUntilDelivering(int timeoutMs)
     return delivered;
 }
 
-bool DistributedNotificationCenter::addObserver(const QString& name, QObject* owner,
+bool InstanceMessenger::addObserver(const QString& name, QObject* owner,
                                                 Handler handler)
 {
     QString interfaceName;
@@ -385,7 +385,7 @@ bool DistributedNotificationCenter::addObserver(const QString& name, QObject* ow
     return true;
 }
 
-void DistributedNotificationCenter::removeObservers(QObject* owner)
+void InstanceMessenger::removeObservers(QObject* owner)
 {
     d->observers.removeIf([owner](const auto& entry) {
         return entry->owner.isNull() || entry->owner.data() == owner;

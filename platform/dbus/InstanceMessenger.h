@@ -10,7 +10,7 @@
 // what the bus knows of its sender. The pid, uid and executable are looked up
 // when the notification arrives; they stay unknown (-1, empty) when the
 // sender had already left the bus by then.
-struct DistributedNotification {
+struct InstanceMessage {
     QString name;
     QString object;        // null when the signal carried no string
     QString senderBusName; // the sender's unique bus name, e.g. ":1.42"
@@ -27,18 +27,18 @@ struct DistributedNotification {
 // object (a notification without object has no argument). The session bus
 // admits only the user's own processes; receivers that act on a notification
 // can further check the sender's executable.
-class DistributedNotificationCenter : public QObject {
+class InstanceMessenger : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const DistributedNotification&)>;
+    using Handler = std::function<void(const InstanceMessage&)>;
 
     static constexpr const char* kObjectPath = "/com/corvalstone/Tessarine";
 
     // Uses the session bus of the environment.
-    explicit DistributedNotificationCenter(QObject* parent = nullptr);
+    explicit InstanceMessenger(QObject* parent = nullptr);
     // Uses the bus at `address` (tests run several "processes" in one).
-    DistributedNotificationCenter(const QString& busAddress, QObject* parent);
-    ~DistributedNotificationCenter() override;
+    InstanceMessenger(const QString& busAddress, QObject* parent);
+    ~InstanceMessenger() override;
 
     bool isConnected() const;
     // This process's unique name on the bus ("" when not connected).

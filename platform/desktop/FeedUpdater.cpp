@@ -28,9 +28,9 @@ QString applicationVersion()
 
 } // namespace
 
-FeedUpdater::FeedUpdater(Settings* settings, AlertPresenter* alerts, Workspace* workspace,
+FeedUpdater::FeedUpdater(Settings* settings, AlertPresenter* alerts, DesktopApplications* desktopApps,
                          const QString& currentVersion, QObject* parent)
-    : Updater(parent), m_settings(settings), m_alerts(alerts), m_workspace(workspace),
+    : Updater(parent), m_settings(settings), m_alerts(alerts), m_desktopApps(desktopApps),
       m_currentVersion(currentVersion.isEmpty() ? applicationVersion() : currentVersion)
 {}
 
@@ -175,8 +175,8 @@ void FeedUpdater::finished()
         result.error = reply->error() == QNetworkReply::OperationCanceledError
                            ? QStringLiteral("the feed is larger than %1 bytes").arg(maxFeedBytes)
                            : reply->errorString();
-    } else if (const std::optional<AppcastFeed> feed =
-                   AppcastFeed::newest(reply->read(maxFeedBytes))) {
+    } else if (const std::optional<UpdateFeed> feed =
+                   UpdateFeed::newest(reply->read(maxFeedBytes))) {
         result.version = feed->version;
         result.page = feed->page;
         result.outcome = compareVersions(feed->version, m_currentVersion) > 0
@@ -229,6 +229,6 @@ void FeedUpdater::present(const Result& result, bool byUser)
     }
     const AlertAnswer answer = m_alerts->present(request);
     if (result.outcome == Outcome::UpdateAvailable && !result.page.isEmpty() &&
-        answer.button == 0 && m_workspace)
-        m_workspace->openUrl(result.page);
+        answer.button == 0 && m_desktopApps)
+        m_desktopApps->openUrl(result.page);
 }

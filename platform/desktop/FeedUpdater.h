@@ -6,7 +6,7 @@ class AlertPresenter;
 class QNetworkAccessManager;
 class QNetworkReply;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // The updater on an appcast feed (RSS items with sparkle:version /
 // sparkle:shortVersionString, on the item or its enclosure, and a link).
@@ -23,7 +23,7 @@ public:
 
     // None of the pointers is owned. currentVersion defaults to the
     // application's version.
-    FeedUpdater(Settings* settings, AlertPresenter* alerts, Workspace* workspace,
+    FeedUpdater(Settings* settings, AlertPresenter* alerts, DesktopApplications* desktopApps,
                 const QString& currentVersion = QString(), QObject* parent = nullptr);
     ~FeedUpdater() override;
 
@@ -50,7 +50,7 @@ private:
 
     Settings* m_settings;
     AlertPresenter* m_alerts;
-    Workspace* m_workspace;
+    DesktopApplications* m_desktopApps;
     QString m_currentVersion;
     // Made for the first request: a network access manager loads plugins.
     QNetworkAccessManager* network();

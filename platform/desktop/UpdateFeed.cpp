@@ -26,7 +26,7 @@ QUrl webAddress(const QString& text)
 
 } // namespace
 
-std::optional<AppcastFeed> AppcastFeed::newest(const QByteArray& xml)
+std::optional<UpdateFeed> UpdateFeed::newest(const QByteArray& xml)
 {
     QXmlStreamReader reader(xml);
     std::optional<Item> best;
@@ -71,7 +71,7 @@ std::optional<AppcastFeed> AppcastFeed::newest(const QByteArray& xml)
     }
     if (reader.hasError() || !best)
         return std::nullopt;
-    AppcastFeed feed;
+    UpdateFeed feed;
     feed.version = best->bestVersion();
     feed.page = !best->link.isEmpty()           ? best->link
                 : !best->releaseNotes.isEmpty() ? best->releaseNotes

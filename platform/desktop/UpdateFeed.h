@@ -8,10 +8,10 @@
 
 // The newest version an appcast feed (RSS 2.0 with Sparkle's version
 // elements) offers.
-struct AppcastFeed {
+struct UpdateFeed {
     QString version; // the short (marketing) version when given, else the build version
     QUrl page;       // the item's link, else its release notes, else the channel's link
 
     // Nothing when the data is no feed with at least one versioned item.
-    static std::optional<AppcastFeed> newest(const QByteArray& xml);
+    static std::optional<UpdateFeed> newest(const QByteArray& xml);
 };

@@ -62,27 +62,27 @@ private:
             return;
         message.setDelayedReply(true);
         m_connection.send(
-            message.createErrorReply(QString::fromLatin1(ServicesEndpoint::kFailedError), error));
+            message.createErrorReply(QString::fromLatin1(ShareService::kFailedError), error));
     }
 
     ServicesRequestHandler& m_handler;
     QDBusConnection m_connection;
 };
 
-struct ServicesEndpoint::Private {
+struct ShareService::Private {
     ServicesRequestHandler& handler;
     std::unique_ptr<ServicesBusObject> object;
     QString connectionName;
     bool started = false;
 };
 
-ServicesEndpoint::ServicesEndpoint(ServicesRequestHandler& handler, QObject* parent)
+ShareService::ShareService(ServicesRequestHandler& handler, QObject* parent)
     : QObject(parent), d(new Private{handler, nullptr, QString(), false})
 {
     qDBusRegisterMetaType<QMap<QString, QByteArray>>();
 }
 
-ServicesEndpoint::~ServicesEndpoint()
+ShareService::~ShareService()
 {
     if (d->started) {
         QDBusConnection connection = d->connectionName.isEmpty()
@@ -94,7 +94,7 @@ ServicesEndpoint::~ServicesEndpoint()
         QDBusConnection::disconnectFromBus(d->connectionName);
 }
 
-bool ServicesEndpoint::start(const QString& busAddress)
+bool ShareService::start(const QString& busAddress)
 {
     if (d->started)
         return true;
@@ -118,7 +118,7 @@ bool ServicesEndpoint::start(const QString& busAddress)
     return true;
 }
 
-bool ServicesEndpoint::isStarted() const
+bool ShareService::isStarted() const
 {
     return d->started;
 }

@@ -29,7 +29,7 @@ public:
 //
 // A request fails with the error com.corvalstone.Tessarine.Services.Failed
 // and the handler's message. Only processes of the same user are served.
-class ServicesEndpoint : public QObject {
+class ShareService : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kObjectPath = "/com/corvalstone/Tessarine/Services";
@@ -37,8 +37,8 @@ public:
     static constexpr const char* kFailedError = "com.corvalstone.Tessarine.Services.Failed";
 
     // The handler is not owned and must outlive the endpoint.
-    explicit ServicesEndpoint(ServicesRequestHandler& handler, QObject* parent = nullptr);
-    ~ServicesEndpoint() override;
+    explicit ShareService(ServicesRequestHandler& handler, QObject* parent = nullptr);
+    ~ShareService() override;
 
     // Offers the methods on the session bus (or on the bus at that address).
     // False, with one console line, when there is no bus or the path is

@@ -53,9 +53,9 @@ AboutPane::AboutPane(const PreferencesServices& services, WebHelperClient& webPa
     buttons->addWidget(licence);
     m_column->addLayout(buttons);
     connect(privacy, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Licence)); });
 
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);

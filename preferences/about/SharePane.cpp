@@ -51,7 +51,7 @@ SharePane::SharePane(const PreferencesServices& services, const SharePages& page
         const bool available = page.isValid() && !page.isEmpty();
         button->setEnabled(available);
         connect(button, &QPushButton::clicked, this,
-                [this, page] { m_services.workspace.openUrl(page); });
+                [this, page] { m_services.desktopApps.openUrl(page); });
         grid->addWidget(button, line, 0);
         QString text = QString::fromUtf8(row.caption);
         if (!available) {

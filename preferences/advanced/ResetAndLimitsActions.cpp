@@ -106,7 +106,7 @@ void ResetAndLimitsActions::OnClearAllClipsetsClicked()
 
 void ResetAndLimitsActions::OnShowPreferencesClicked()
 {
-    revealFileInFileManager(m_services.settings.filePath(), m_services.workspace);
+    revealFileInFileManager(m_services.settings.filePath(), m_services.desktopApps);
 }
 
 void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)

@@ -9,14 +9,14 @@
 
 namespace {
 
-void openFolder(const QString& path, Workspace& workspace)
+void openFolder(const QString& path, DesktopApplications& desktopApps)
 {
-    workspace.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    desktopApps.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
 
-void revealFileInFileManager(const QString& path, Workspace& workspace)
+void revealFileInFileManager(const QString& path, DesktopApplications& desktopApps)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         qInfo().noquote() << QStringLiteral("No settings file to show at ") + path;
@@ -24,7 +24,7 @@ void revealFileInFileManager(const QString& path, Workspace& workspace)
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolder(path, workspace);
+        openFolder(path, desktopApps);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -35,11 +35,11 @@ void revealFileInFileManager(const QString& path, Workspace& workspace)
     call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
                             .toString(QUrl::FullyEncoded)}
          << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), &workspace);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &workspace,
-                     [path, watcher, &workspace] {
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), &desktopApps);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &desktopApps,
+                     [path, watcher, &desktopApps] {
                          watcher->deleteLater();
                          if (watcher->isError())
-                             openFolder(path, workspace);
+                             openFolder(path, desktopApps);
                      });
 }

@@ -87,7 +87,7 @@ void ExcludePane::appList()
     m_progressBar->setRange(0, 0);
     // The workspace lives as long as the program; the pane may not, so the
     // answer comes back through a watcher the pane owns.
-    Workspace* workspace = &m_services.workspace;
+    DesktopApplications* desktopApps = &m_services.desktopApps;
     auto* watcher = new QFutureWatcher<QList<ApplicationInfo>>(this);
     connect(watcher, &QFutureWatcher<QList<ApplicationInfo>>::finished, this,
             [this, watcher, generation] {
@@ -100,7 +100,7 @@ void ExcludePane::appList()
                     excludedAppRows(watcher->result(), storedExcludedApps(m_services.settings)));
             });
     watcher->setFuture(
-        QtConcurrent::run([workspace] { return workspace->installedApplications(); }));
+        QtConcurrent::run([desktopApps] { return desktopApps->installedApplications(); }));
 }
 
 void ExcludePane::showRows(QList<ExcludedAppRow> rows)
@@ -125,7 +125,7 @@ void ExcludePane::fillRows(int first, quint64 generation)
     m_filling = true;
     for (int index = first; index < end; ++index) {
         const ExcludedAppRow& row = m_rows[index];
-        auto* app = new QStandardItem(m_services.workspace.icon(row.application),
+        auto* app = new QStandardItem(m_services.desktopApps.icon(row.application),
                                       row.application.displayName);
         app->setCheckable(true);
         app->setCheckState(row.excluded ? Qt::Checked : Qt::Unchecked);

@@ -177,7 +177,7 @@ QWidget* HotKeysPane::buildChoiceGroup(MenuGroup group, const QString& title)
     palette.setColor(QPalette::ButtonText, kLinkColour);
     link->setPalette(palette);
     connect(link, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(manualFrontPage()); });
+            [this] { m_services.desktopApps.openUrl(manualFrontPage()); });
     layout->addWidget(link, 0, Qt::AlignLeft);
     return box;
 }

@@ -38,7 +38,7 @@ PreferencesInShell::PreferencesInShell(const PreferencesServices& services, Appl
                                        ShellWindows& windows, QObject* parent)
     : QObject(parent), m_windows(windows),
       m_general(makeGeneralServices(services, shell, windows)),
-      m_window(std::make_unique<PreferencesWindow>(&services.workspace))
+      m_window(std::make_unique<PreferencesWindow>(&services.desktopApps))
 {
     m_window->setPaneFactory(PrefsPane::General, [this] { return new GeneralPane(m_general); });
 

@@ -83,9 +83,9 @@ StatsPane::StatsPane(const StatsPaneServices& services, QWidget* parent)
     column->addStretch(1);
     connect(reset, &QPushButton::clicked, this, &StatsPane::resetStats);
     connect(privacy, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Licence)); });
 }
 
 StatsPane::~StatsPane() = default;

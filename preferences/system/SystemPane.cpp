@@ -111,9 +111,9 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     connect(m_checkUpdateNowBtn, &QPushButton::clicked, this, &SystemPane::OnCheckUpdatesClicked);
     connect(testBtn, &QPushButton::clicked, this, &SystemPane::onTestDriveClicked);
     connect(privacy, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Legal)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Legal)); });
     connect(licence, &QPushButton::clicked, this,
-            [this] { m_services.workspace.openUrl(WebLink::url(WebLink::Licence)); });
+            [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Licence)); });
     connect(&m_upload, &DriveTestUpload::updated, this, &SystemPane::showUpload);
 
     m_header->setVersionTitle();

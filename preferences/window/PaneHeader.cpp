@@ -100,14 +100,14 @@ void PaneHeader::OnVersionNoClicked()
 {
     const QUrl page = WebLink::url(WebLink::ChangeLog);
     if (page.isValid())
-        m_services.workspace.openUrl(page);
+        m_services.desktopApps.openUrl(page);
 }
 
 void PaneHeader::helpButtonClicked()
 {
     const QUrl page = m_helpPage ? m_helpPage() : manualFrontPage();
     if (page.isValid())
-        m_services.workspace.openUrl(page);
+        m_services.desktopApps.openUrl(page);
 }
 
 void PaneHeader::onCopyClicked()

@@ -12,10 +12,10 @@ class SystemClipboard;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class Workspace;
+class DesktopApplications;
 
 struct PaneHeaderServices {
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     SystemClipboard& systemClipboard;
     Alert& alert;
 };

@@ -8,7 +8,7 @@ class OutputVolume;
 class SystemClipboard;
 class Sound;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // The desktop services the preferences panes work with; none is owned.
 // Sound and output volume may be null (no sound server).
@@ -16,10 +16,10 @@ struct PreferencesServices {
     Settings& settings;
     NotificationCenter& notifications;
     Alert& alert;
-    Workspace& workspace;
+    DesktopApplications& desktopApps;
     SystemClipboard& systemClipboard;
     Sound* sound = nullptr;
     OutputVolume* outputVolume = nullptr;
 
-    PaneHeaderServices header() const { return PaneHeaderServices{workspace, systemClipboard, alert}; }
+    PaneHeaderServices header() const { return PaneHeaderServices{desktopApps, systemClipboard, alert}; }
 };

@@ -21,8 +21,8 @@ const QColor kBackground = QColor::fromRgbF(0.99f, 0.99f, 0.99f);
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(Workspace* workspace, QObject* parent)
-    : QObject(parent), m_workspace(workspace)
+PreferencesWindow::PreferencesWindow(DesktopApplications* desktopApps, QObject* parent)
+    : QObject(parent), m_desktopApps(desktopApps)
 {}
 
 PreferencesWindow::~PreferencesWindow()
@@ -185,8 +185,8 @@ void PreferencesWindow::windowWillClose()
     // The field being edited gives up the focus, which commits its text.
     if (QWidget* editing = m_window->focusWidget())
         editing->clearFocus();
-    if (!m_workspace)
+    if (!m_desktopApps)
         return;
-    if (const auto previous = m_workspace->lastForeignApplication())
-        m_workspace->activateApplication(*previous);
+    if (const auto previous = m_desktopApps->lastForeignApplication())
+        m_desktopApps->activateApplication(*previous);
 }

@@ -10,7 +10,7 @@ class PreferencesPane;
 class PreferencesToolBar;
 class QVBoxLayout;
 class QWidget;
-class Workspace;
+class DesktopApplications;
 
 // The preferences window: a strip of ten pane buttons along the top and the
 // selected pane below it. Each pane comes from a factory that the composition
@@ -29,7 +29,7 @@ public:
     using PaneFactory = std::function<PreferencesPane*()>;
 
     // workspace may be null (no focus to give back).
-    explicit PreferencesWindow(Workspace* workspace, QObject* parent = nullptr);
+    explicit PreferencesWindow(DesktopApplications* desktopApps, QObject* parent = nullptr);
     ~PreferencesWindow() override;
 
     void setPaneFactory(int index, PaneFactory factory);
@@ -63,7 +63,7 @@ private:
     void buildWindow();
     void windowWillClose();
 
-    Workspace* m_workspace;
+    DesktopApplications* m_desktopApps;
     std::array<PaneFactory, 10> m_factories;
     std::array<QPointer<PreferencesPane>, 10> m_panes;
     QWidget* m_window = nullptr;

@@ -135,7 +135,7 @@ ClipStore::CaptureFacts ClipStore::captureFacts(const ClipData& record) const
     // The frontmost application is asked once per copy: every question costs
     // the display server round trips.
     CaptureFacts facts;
-    if (const std::optional<RunningApplication> front = m_workspace.frontmostApplication()) {
+    if (const std::optional<RunningApplication> front = m_desktopApps.frontmostApplication()) {
         facts.appExcluded = isAppNameExcluded(front->application.name, m_settings);
         if (front->application.isValid()) {
             facts.appName = front->application.name;

@@ -28,9 +28,9 @@ bool sameNameIgnoringCase(const QString& a, const QString& b)
 
 ClipStore::ClipStore(StoreDatabase& stack, Settings& settings,
                                      NotificationCenter& notifications, Alert& alert,
-                                     Workspace& workspace)
+                                     DesktopApplications& desktopApps)
     : m_stack(stack), m_settings(settings), m_notifications(notifications), m_alert(alert),
-      m_workspace(workspace), m_ownerThread(QThread::currentThread())
+      m_desktopApps(desktopApps), m_ownerThread(QThread::currentThread())
 {
     fetchHistoryClipset();
 }

@@ -31,7 +31,7 @@ class StoreStatement;
 class StoreSync;
 class ClipsetSyncCache;
 class Settings;
-class Workspace;
+class DesktopApplications;
 
 // One clip file's dictionary with its data checked: the archive decodes to
 // a dictionary holding data, and hash is the clip hash of that data. The
@@ -86,7 +86,7 @@ public:
     static constexpr int kMaxClipsPerSetOnImport = 500;
 
     ClipStore(StoreDatabase& stack, Settings& settings,
-                      NotificationCenter& notifications, Alert& alert, Workspace& workspace);
+                      NotificationCenter& notifications, Alert& alert, DesktopApplications& desktopApps);
     ~ClipStore();
     ClipStore(const ClipStore&) = delete;
     ClipStore& operator=(const ClipStore&) = delete;
@@ -376,7 +376,7 @@ private:
     Settings& m_settings;
     NotificationCenter& m_notifications;
     Alert& m_alert;
-    Workspace& m_workspace;
+    DesktopApplications& m_desktopApps;
     QThread* m_ownerThread;
     TriggerPaster m_triggerPaster;
     // The newest clip of "History" when it is kept in memory only.

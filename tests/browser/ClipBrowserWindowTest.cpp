@@ -47,11 +47,11 @@ protected:
         settings->setBool(QString(DefaultsKey::OneXSize), true);
         settings->setBool(QString(DefaultsKey::CBAppTrigger), true);
         settings->setBool(QString(DefaultsKey::CBShowFrontmost), true);
-        workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
+        desktopApps.setFrontmostApplicationNamed(QStringLiteral("gedit"));
         folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
         files = std::make_unique<TemporaryFiles>(*folders);
 
-        ClipBrowserServices services{*settings, notifications, workspace};
+        ClipBrowserServices services{*settings, notifications, desktopApps};
         services.store = store.get();
         services.temporaryFiles = files.get();
         services.pasteClip = [this](const ClipDictionary& data, const QString& kind) {
@@ -448,7 +448,7 @@ TEST_F(ClipBrowserWindowTest, ThePreferencesButtonClosesOnlyVisiblePreferences)
     gear->click();
     EXPECT_EQ(calls, (QStringList{"show preferences", "show preferences", "close preferences"}));
     browser->view()->helpButton()->click();
-    EXPECT_TRUE(workspace.requests().last().endsWith(QStringLiteral("#Clip-Browser")));
+    EXPECT_TRUE(desktopApps.requests().last().endsWith(QStringLiteral("#Clip-Browser")));
 }
 
 TEST_F(ClipBrowserWindowTest, ClosingEmptiesTheModel)

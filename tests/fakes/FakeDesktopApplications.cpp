@@ -4,58 +4,58 @@
 #include <QFileInfo>
 #include <QIcon>
 
-FakeWorkspace::FakeWorkspace(QObject* parent) : Workspace(parent) {}
+FakeDesktopApplications::FakeDesktopApplications(QObject* parent) : DesktopApplications(parent) {}
 
-FakeWorkspace::~FakeWorkspace() = default;
+FakeDesktopApplications::~FakeDesktopApplications() = default;
 
-bool FakeWorkspace::activateApplication(const RunningApplication& application)
+bool FakeDesktopApplications::activateApplication(const RunningApplication& application)
 {
     m_requests.append(QStringLiteral("activate ") + application.application.name);
     return application.window != 0;
 }
 
-bool FakeWorkspace::activateWindow(quint32 window)
+bool FakeDesktopApplications::activateWindow(quint32 window)
 {
     m_requests.append(QStringLiteral("activate-window ") + QString::number(window));
     return window != 0;
 }
 
-QIcon FakeWorkspace::icon(const ApplicationInfo& application) const
+QIcon FakeDesktopApplications::icon(const ApplicationInfo& application) const
 {
     Q_UNUSED(application);
     return {};
 }
 
-QIcon FakeWorkspace::iconForFile(const QString& path) const
+QIcon FakeDesktopApplications::iconForFile(const QString& path) const
 {
     Q_UNUSED(path);
     return {};
 }
 
-bool FakeWorkspace::openUrl(const QUrl& url)
+bool FakeDesktopApplications::openUrl(const QUrl& url)
 {
     m_requests.append(QStringLiteral("url ") + url.toString());
     return m_openSucceeds;
 }
 
-bool FakeWorkspace::openFile(const QString& path)
+bool FakeDesktopApplications::openFile(const QString& path)
 {
     m_requests.append(QStringLiteral("file ") + path);
     return m_openSucceeds;
 }
 
-bool FakeWorkspace::openFileWithApplication(const QString& path, const ApplicationInfo& application)
+bool FakeDesktopApplications::openFileWithApplication(const QString& path, const ApplicationInfo& application)
 {
     m_requests.append(QStringLiteral("open-with ") + application.appId + QLatin1Char(' ') + path);
     return m_openSucceeds;
 }
 
-QList<ApplicationInfo> FakeWorkspace::applicationsForFile(const QString& path) const
+QList<ApplicationInfo> FakeDesktopApplications::applicationsForFile(const QString& path) const
 {
     return m_appsForSuffix.value(QFileInfo(path).suffix());
 }
 
-std::optional<ApplicationInfo> FakeWorkspace::defaultApplicationForFile(const QString& path) const
+std::optional<ApplicationInfo> FakeDesktopApplications::defaultApplicationForFile(const QString& path) const
 {
     const auto found = m_defaultForSuffix.constFind(QFileInfo(path).suffix());
     if (found == m_defaultForSuffix.constEnd())
@@ -63,7 +63,7 @@ std::optional<ApplicationInfo> FakeWorkspace::defaultApplicationForFile(const QS
     return *found;
 }
 
-bool FakeWorkspace::setDefaultApplication(const ApplicationInfo& application,
+bool FakeDesktopApplications::setDefaultApplication(const ApplicationInfo& application,
                                           const QString& contentType)
 {
     m_requests.append(QStringLiteral("default ") + application.appId + QLatin1Char(' ') +
@@ -71,7 +71,7 @@ bool FakeWorkspace::setDefaultApplication(const ApplicationInfo& application,
     return true;
 }
 
-std::optional<ApplicationInfo> FakeWorkspace::application(const QString& idPathOrName) const
+std::optional<ApplicationInfo> FakeDesktopApplications::application(const QString& idPathOrName) const
 {
     for (const ApplicationInfo& app : m_installed) {
         if (app.appId == idPathOrName || app.url == idPathOrName || app.name == idPathOrName)
@@ -80,7 +80,7 @@ std::optional<ApplicationInfo> FakeWorkspace::application(const QString& idPathO
     return std::nullopt;
 }
 
-RunningApplication FakeWorkspace::makeApplication(const QString& name, qint64 pid)
+RunningApplication FakeDesktopApplications::makeApplication(const QString& name, qint64 pid)
 {
     RunningApplication running;
     running.application.name = name;
@@ -95,7 +95,7 @@ RunningApplication FakeWorkspace::makeApplication(const QString& name, qint64 pi
     return running;
 }
 
-void FakeWorkspace::setFrontmostApplication(const std::optional<RunningApplication>& application)
+void FakeDesktopApplications::setFrontmostApplication(const std::optional<RunningApplication>& application)
 {
     m_frontmost = application;
     if (application && application->pid != QCoreApplication::applicationPid())
@@ -103,12 +103,12 @@ void FakeWorkspace::setFrontmostApplication(const std::optional<RunningApplicati
     Q_EMIT frontmostApplicationChanged();
 }
 
-void FakeWorkspace::setFrontmostApplicationNamed(const QString& name)
+void FakeDesktopApplications::setFrontmostApplicationNamed(const QString& name)
 {
     setFrontmostApplication(makeApplication(name));
 }
 
-void FakeWorkspace::setApplicationsForSuffix(const QString& suffix,
+void FakeDesktopApplications::setApplicationsForSuffix(const QString& suffix,
                                              const QList<ApplicationInfo>& apps,
                                              const std::optional<ApplicationInfo>& defaultApp)
 {

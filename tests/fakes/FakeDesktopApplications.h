@@ -8,11 +8,11 @@
 // A desktop for unit tests of the layers above the platform: the test sets
 // which application is in front and what is installed, and sees what the code
 // asked to open or activate.
-class FakeWorkspace : public Workspace {
+class FakeDesktopApplications : public DesktopApplications {
     Q_OBJECT
 public:
-    explicit FakeWorkspace(QObject* parent = nullptr);
-    ~FakeWorkspace() override;
+    explicit FakeDesktopApplications(QObject* parent = nullptr);
+    ~FakeDesktopApplications() override;
 
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
     std::optional<RunningApplication> lastForeignApplication() const override

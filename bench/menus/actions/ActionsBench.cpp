@@ -39,7 +39,7 @@ constexpr int kDesktopEntries = 60;
 // A store opened the way the tests open one; the menus on the real desktop.
 struct World : StoreServices {
     QTemporaryDir folder;
-    X11Workspace desktop;
+    X11DesktopApplications desktop;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
     std::unique_ptr<ClipMenuActionServices> actions;

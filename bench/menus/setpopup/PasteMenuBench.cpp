@@ -69,7 +69,7 @@ struct BenchStore : StoreServices {
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }
@@ -140,7 +140,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
             while (!done)
                 spinEvents(10);
         }
-        ClipSetPopupMenuServices services{*bench.settings, *bench.store, bench.workspace,
+        ClipSetPopupMenuServices services{*bench.settings, *bench.store, bench.desktopApps,
                                     bench.systemClipboard};
         services.makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);

@@ -75,11 +75,11 @@ int letterCode(QChar c)
     return 50;
 }
 
-class EventTapTest : public ::testing::Test {
+class TypedKeyMonitorTest : public ::testing::Test {
 protected:
-    EventTapTest()
+    TypedKeyMonitorTest()
     {
-        EventTapTarget target;
+        TypedKeyMonitorTarget target;
         target.pasteTriggerClip = [this](const QString& text, int erase) {
             m_calls << QStringLiteral("trigger:%1:%2").arg(text).arg(erase);
             return m_triggers.contains(text);
@@ -88,7 +88,7 @@ protected:
         target.toggleClipBoard = [this] { m_calls << QStringLiteral("toggle"); };
         target.setControlDown = [this](bool down) { m_controlDown = down; };
         target.deleteHighlightedClip = [this] { m_calls << QStringLiteral("delete"); };
-        m_tap = std::make_unique<EventTap>(m_monitor, m_settings, target);
+        m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);
         m_settings.setBool(DefaultsKey::TriggerClip, true);
         m_settings.setBool(DefaultsKey::TrigrSpaceKey, true);
     }
@@ -111,13 +111,13 @@ protected:
     QTemporaryDir m_dir;
     Settings m_settings{m_dir.filePath(QStringLiteral("settings.plist"))};
     FakeGlobalEventMonitor m_monitor;
-    std::unique_ptr<EventTap> m_tap;
+    std::unique_ptr<TypedKeyMonitor> m_tap;
     QStringList m_calls;
     QStringList m_triggers;
     bool m_controlDown = false;
 };
 
-TEST_F(EventTapTest, ATriggerFollowedBySpaceIsExpandedWithItsLengthPlusOne)
+TEST_F(TypedKeyMonitorTest, ATriggerFollowedBySpaceIsExpandedWithItsLengthPlusOne)
 {
     m_triggers << QStringLiteral("sig");
     type(QStringLiteral("sig"));
@@ -126,7 +126,7 @@ TEST_F(EventTapTest, ATriggerFollowedBySpaceIsExpandedWithItsLengthPlusOne)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
-TEST_F(EventTapTest, TheWholeRunIsTheCandidate)
+TEST_F(TypedKeyMonitorTest, TheWholeRunIsTheCandidate)
 {
     type(QStringLiteral("xsig"));
     key(kSpace, QStringLiteral(" "));
@@ -134,7 +134,7 @@ TEST_F(EventTapTest, TheWholeRunIsTheCandidate)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
-TEST_F(EventTapTest, TabWithItsSettingOffExpandsNothingButEndsTheRun)
+TEST_F(TypedKeyMonitorTest, TabWithItsSettingOffExpandsNothingButEndsTheRun)
 {
     type(QStringLiteral("sig"));
     key(kTab, QStringLiteral("\t"));
@@ -146,7 +146,7 @@ TEST_F(EventTapTest, TabWithItsSettingOffExpandsNothingButEndsTheRun)
     EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
 }
 
-TEST_F(EventTapTest, DeleteRemovesTheLastCharacterOfTheRun)
+TEST_F(TypedKeyMonitorTest, DeleteRemovesTheLastCharacterOfTheRun)
 {
     type(QStringLiteral("sih"));
     key(kDelete);
@@ -159,7 +159,7 @@ TEST_F(EventTapTest, DeleteRemovesTheLastCharacterOfTheRun)
     EXPECT_EQ(m_tap->typedTrigger(), "a");
 }
 
-TEST_F(EventTapTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
+TEST_F(TypedKeyMonitorTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
 {
     m_settings.setBool(DefaultsKey::TriggerClip, false);
     type(QStringLiteral("ab"));
@@ -170,7 +170,7 @@ TEST_F(EventTapTest, WithTriggersOffSpaceAndReturnResetAndTabIsCollected)
     EXPECT_TRUE(m_calls.isEmpty());
 }
 
-TEST_F(EventTapTest, InstantTriggersAskAfterEachCharacter)
+TEST_F(TypedKeyMonitorTest, InstantTriggersAskAfterEachCharacter)
 {
     m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers << QStringLiteral("abcd");
@@ -180,7 +180,7 @@ TEST_F(EventTapTest, InstantTriggersAskAfterEachCharacter)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
-TEST_F(EventTapTest, AnInstantTriggerEndingInVIsNotExpandedByTheV)
+TEST_F(TypedKeyMonitorTest, AnInstantTriggerEndingInVIsNotExpandedByTheV)
 {
     m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers << QStringLiteral("dev");
@@ -191,7 +191,7 @@ TEST_F(EventTapTest, AnInstantTriggerEndingInVIsNotExpandedByTheV)
     EXPECT_EQ(m_tap->typedTrigger(), "dev");
 }
 
-TEST_F(EventTapTest, DigitsTypedWithControlPasteByNumberOnRelease)
+TEST_F(TypedKeyMonitorTest, DigitsTypedWithControlPasteByNumberOnRelease)
 {
     struct Case {
         QList<int> keys;
@@ -219,7 +219,7 @@ TEST_F(EventTapTest, DigitsTypedWithControlPasteByNumberOnRelease)
 // Control went down before the monitor started, or the server made nothing
 // of a second press of it: no modifier change said so, but the digits' own
 // flags do. They count, and the release pastes them.
-TEST_F(EventTapTest, DigitsWhoseFlagsHoldControlCountWithoutASeenControlPress)
+TEST_F(TypedKeyMonitorTest, DigitsWhoseFlagsHoldControlCountWithoutASeenControlPress)
 {
     for (const int code : {18, kMinus, kPeriod}) {
         m_calls.clear();
@@ -247,7 +247,7 @@ TEST_F(EventTapTest, DigitsWhoseFlagsHoldControlCountWithoutASeenControlPress)
 // the screen edge opened): the monitor never saw it go up. A key whose flags
 // lack Control says so: a digit typed afterwards is typing, not a number, and
 // the next modifier change pastes nothing.
-TEST_F(EventTapTest, AKeyWithoutControlInItsFlagsEndsAControlHoldThatWentUpUnseen)
+TEST_F(TypedKeyMonitorTest, AKeyWithoutControlInItsFlagsEndsAControlHoldThatWentUpUnseen)
 {
     control(true);
     digit(18);
@@ -265,7 +265,7 @@ TEST_F(EventTapTest, AKeyWithoutControlInItsFlagsEndsAControlHoldThatWentUpUnsee
     EXPECT_EQ(m_calls, QStringList{"number:2"});
 }
 
-TEST_F(EventTapTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
+TEST_F(TypedKeyMonitorTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
 {
     control(true);
     digit(18);
@@ -276,7 +276,7 @@ TEST_F(EventTapTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
     EXPECT_EQ(m_tap->typedTrigger(), "a");
 }
 
-TEST_F(EventTapTest, CommandOptionVTogglesOnlyWhenAllowed)
+TEST_F(TypedKeyMonitorTest, CommandOptionVTogglesOnlyWhenAllowed)
 {
     key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
     EXPECT_TRUE(m_calls.isEmpty());
@@ -288,7 +288,7 @@ TEST_F(EventTapTest, CommandOptionVTogglesOnlyWhenAllowed)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
-TEST_F(EventTapTest, CommandVIsNotCollectedButCommandCIs)
+TEST_F(TypedKeyMonitorTest, CommandVIsNotCollectedButCommandCIs)
 {
     key(kV, QStringLiteral("v"), EventModifierCommand);
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
@@ -296,7 +296,7 @@ TEST_F(EventTapTest, CommandVIsNotCollectedButCommandCIs)
     EXPECT_EQ(m_tap->typedTrigger(), "c");
 }
 
-TEST_F(EventTapTest, ControlDeleteAsksForTheHighlightedRowAndKeepsTheRun)
+TEST_F(TypedKeyMonitorTest, ControlDeleteAsksForTheHighlightedRowAndKeepsTheRun)
 {
     type(QStringLiteral("ab"));
     key(kDelete, QString(), EventModifierControl);
@@ -304,7 +304,7 @@ TEST_F(EventTapTest, ControlDeleteAsksForTheHighlightedRowAndKeepsTheRun)
     EXPECT_EQ(m_tap->typedTrigger(), "ab");
 }
 
-TEST_F(EventTapTest, OurOwnSyntheticKeysAreNotTyping)
+TEST_F(TypedKeyMonitorTest, OurOwnSyntheticKeysAreNotTyping)
 {
     m_triggers << QStringLiteral("sig");
     type(QStringLiteral("sig"));
@@ -325,7 +325,7 @@ TEST_F(EventTapTest, OurOwnSyntheticKeysAreNotTyping)
     EXPECT_EQ(m_calls, QStringList({"number:1"}));
 }
 
-TEST_F(EventTapTest, SwitchingWindowsForgetsTheRun)
+TEST_F(TypedKeyMonitorTest, SwitchingWindowsForgetsTheRun)
 {
     type(QStringLiteral("si"));
     m_monitor.injectActiveWindowChange();
@@ -334,9 +334,9 @@ TEST_F(EventTapTest, SwitchingWindowsForgetsTheRun)
     EXPECT_EQ(m_calls, QStringList({"trigger:g:2"}));
 }
 
-TEST_F(EventTapTest, AVeryLongRunIsNotKeptAndMatchesNothing)
+TEST_F(TypedKeyMonitorTest, AVeryLongRunIsNotKeptAndMatchesNothing)
 {
-    type(QString(EventTap::kMaximumTypedCharacters + 10, QLatin1Char('a')));
+    type(QString(TypedKeyMonitor::kMaximumTypedCharacters + 10, QLatin1Char('a')));
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
     key(kSpace, QStringLiteral(" "));
     EXPECT_TRUE(m_calls.isEmpty());

@@ -24,9 +24,9 @@ protected:
         m_helper = helper.fileName();
     }
 
-    DistributedNotification fromHelper(const QString& object)
+    InstanceMessage fromHelper(const QString& object)
     {
-        DistributedNotification n;
+        InstanceMessage n;
         n.name = QStringLiteral("com.corvalstone.fileShared");
         n.object = object;
         n.senderPid = 4242;
@@ -69,11 +69,11 @@ TEST_F(SharedFileRequestTest, AnythingElseIsRefused)
 
 TEST_F(SharedFileRequestTest, OnlyOurHelperIsHeard)
 {
-    DistributedNotification other = fromHelper(QUrl::fromLocalFile(m_file).toString());
+    InstanceMessage other = fromHelper(QUrl::fromLocalFile(m_file).toString());
     other.senderExecutable = QStringLiteral("/usr/bin/python3");
     EXPECT_EQ(SharedFileRequest::evaluate(other, {m_helper}).verdict,
               SharedFileRequest::Verdict::foreignSender);
-    DistributedNotification unknown = fromHelper(QUrl::fromLocalFile(m_file).toString());
+    InstanceMessage unknown = fromHelper(QUrl::fromLocalFile(m_file).toString());
     unknown.senderPid = -1;
     unknown.senderExecutable.clear();
     EXPECT_EQ(SharedFileRequest::evaluate(unknown, {m_helper}).verdict,

@@ -29,7 +29,7 @@ TEST_F(ApplicationShellLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAnd
     launch();
     EXPECT_TRUE(settings->boolForKey(MiscKey::IsDefaultKeysSet));
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
-    EXPECT_TRUE(workspace.requests().contains(
+    EXPECT_TRUE(desktopApps.requests().contains(
         QStringLiteral("url https://www.corvalstone.com/tessarine-for-mac-manual/")));
     for (const char* id :
          {"TessarineClearHotKey", "TessarineOpenMenuLocKey", "TessarineOpenArchMenuLocKey",
@@ -91,9 +91,9 @@ TEST_F(ApplicationShellLaunchTest, ALaterRunArmsTheStoredKeysAndOpensNoPage)
     shell.reset();
     clipboard.reset();
     clearHotKeys();
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     launch();
-    EXPECT_TRUE(workspace.requests().filter(QStringLiteral("url ")).isEmpty());
+    EXPECT_TRUE(desktopApps.requests().filter(QStringLiteral("url ")).isEmpty());
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
 }
 

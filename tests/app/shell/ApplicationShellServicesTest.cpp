@@ -171,7 +171,7 @@ TEST_F(ApplicationShellServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharing
     shareHelpers = {helper};
     createShell();
 
-    DistributedNotification notification;
+    InstanceMessage notification;
     notification.name = QStringLiteral("com.corvalstone.fileShared");
     notification.object = QUrl::fromLocalFile(shared.fileName()).toString();
     notification.senderPid = 99;
@@ -182,14 +182,14 @@ TEST_F(ApplicationShellServicesTest, FilesComeOnlyFromOurHelperAndOpenTheSharing
 
     // Another program may not ask.
     windowCalls.clear();
-    DistributedNotification foreign = notification;
+    InstanceMessage foreign = notification;
     foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
     shell->handleFileShared(foreign);
     EXPECT_TRUE(windowCalls.isEmpty());
     EXPECT_TRUE(alerts.requests.isEmpty());
 
     // Our helper with something that is no file: the user is told.
-    DistributedNotification bad = notification;
+    InstanceMessage bad = notification;
     bad.object = QStringLiteral("https://example.com/x");
     shell->handleFileShared(bad);
     EXPECT_TRUE(windowCalls.isEmpty());
@@ -227,13 +227,13 @@ TEST_F(ApplicationShellServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckL
 TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
 {
     ASSERT_TRUE(TestSession::instance().ensureSessionBus());
-    DistributedNotificationCenter applicationBus;
-    DistributedNotificationCenter helperBus(
+    InstanceMessenger applicationBus;
+    InstanceMessenger helperBus(
         QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
     QObject owner;
     QStringList answers;
     helperBus.addObserver(DistributedNotificationName::FileSharedAccepted, &owner,
-                          [&](const DistributedNotification& n) {
+                          [&](const InstanceMessage& n) {
                               if (n.senderBusName == applicationBus.uniqueName())
                                   answers << n.object;
                           });
@@ -246,18 +246,18 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
     distributed = &applicationBus;
     createShell();
 
-    DistributedNotification notification;
+    InstanceMessage notification;
     notification.name = QString(DistributedNotificationName::FileShared);
     notification.object = QUrl::fromLocalFile(shared.fileName()).toString(QUrl::FullyEncoded);
     notification.senderBusName = helperBus.uniqueName();
     notification.senderPid = 99;
     notification.senderExecutable = helper;
     // Neither a stranger nor a file that isn't there gets an answer.
-    DistributedNotification foreign = notification;
+    InstanceMessage foreign = notification;
     foreign.senderExecutable = QStringLiteral("/usr/bin/python3");
-    DistributedNotification missing = notification;
+    InstanceMessage missing = notification;
     missing.object = QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone"))).toString();
-    for (const DistributedNotification& n : {foreign, missing, notification})
+    for (const InstanceMessage& n : {foreign, missing, notification})
         shell->handleFileShared(n);
     ASSERT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
     waitFor([] { return false; }, 200);
@@ -267,7 +267,7 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
 
 TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
 {
-    workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
+    desktopApps.setLastForeignApplication(FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
     createShell();
     QStringList saves;
     QObject owner;
@@ -277,7 +277,7 @@ TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFo
     shell->trayController()->openClipManager();
     shell->trayController()->clipManagerWindows().clipManagers().first()->close();
     EXPECT_EQ(saves.size(), 1);
-    EXPECT_TRUE(workspace.requests().contains(QStringLiteral("activate gedit")));
+    EXPECT_TRUE(desktopApps.requests().contains(QStringLiteral("activate gedit")));
     EXPECT_FALSE(shell->showDlgFirstTime);
     EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
 }

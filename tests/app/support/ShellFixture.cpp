@@ -55,7 +55,7 @@ void ShellFixture::createShell()
     const ClipboardServices engineServices{systemClipboard, *settings, notifications, keys,
                                            &hotKeys,   *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
-    ShellServices services{*settings, notifications, *alert,     workspace, hotKeys,
+    ShellServices services{*settings, notifications, *alert,     desktopApps, hotKeys,
                            monitor,   keys,          *clipboard, *store};
     services.database = stack.get();
     services.sound = &sound;

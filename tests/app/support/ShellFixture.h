@@ -90,7 +90,7 @@ protected:
     QString accessibilityProblem;
     QStringList shareHelpers;
     // The bus for notifications between processes (none unless a test sets one).
-    DistributedNotificationCenter* distributed = nullptr;
+    InstanceMessenger* distributed = nullptr;
     std::unique_ptr<ApplicationShell> shell;
     QDateTime nextDate = QDateTime::currentDateTime().addDays(-1);
 };

@@ -148,7 +148,7 @@ TEST_F(NumberedPasteTest, NothingIsPastedIntoAnExcludedApplication)
 {
     history({{QStringLiteral("h1")}, {QStringLiteral("h0")}});
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
-    workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     ready();
     controller()->pasteClipByNumber(QStringLiteral("1"));
     controller()->pasteClipByNumber(QStringLiteral("0-1"));

@@ -196,12 +196,12 @@ TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
                                    "SelectClipSet:Rename", "SelectClipSet:Export",
                                    "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
 
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     controller()->clipsetQMarkAction();
     controller()->onlineHelpAction();
     controller()->sendFeedbackAction();
     EXPECT_EQ(
-        workspace.requests(),
+        desktopApps.requests(),
         QStringList({"url https://www.corvalstone.com/tessarine-for-mac-manual-page/#Clip-Sets",
                      "url https://www.corvalstone.com/tessarine-for-mac-manual/",
                      "url https://www.corvalstone.com/contact-tech-support/"}));

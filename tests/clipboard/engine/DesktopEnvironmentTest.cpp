@@ -30,12 +30,12 @@ protected:
         folders = std::make_unique<AppFolders>(roots);
         files = std::make_unique<TemporaryFiles>(*folders);
         environment =
-            std::make_unique<DesktopClipboardEnvironment>(workspace, *settings, sound, *files);
+            std::make_unique<DesktopClipboardEnvironment>(desktopApps, *settings, sound, *files);
     }
 
     QTemporaryDir folder;
     std::unique_ptr<Settings> settings;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     FakeSound sound;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
@@ -63,7 +63,7 @@ TEST_F(DesktopEnvironment, TextForTheEditorGoesToAPrivateFileOpenedWithXdgOpen)
 TEST_F(DesktopEnvironment, GatesAndSoundsFollowTheSettings)
 {
     EXPECT_TRUE(environment->passesAccessibilityGate());
-    workspace.setFrontmostApplicationNamed(QStringLiteral("org.keepassxc.KeePassXC"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.keepassxc.KeePassXC"));
     EXPECT_FALSE(environment->isFrontmostAppExcluded());
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("org.keepassxc.KeePassXC")});
     EXPECT_TRUE(environment->isFrontmostAppExcluded());
@@ -78,7 +78,7 @@ TEST_F(DesktopEnvironment, GatesAndSoundsFollowTheSettings)
     EXPECT_EQ(sound.played.at(1), qMakePair(QStringLiteral("Glass"), 0.5f));
 
     bool asked = false;
-    DesktopClipboardEnvironment gated(workspace, *settings, sound, *files,
+    DesktopClipboardEnvironment gated(desktopApps, *settings, sound, *files,
                                       {[&] {
                                            asked = true;
                                            return false;

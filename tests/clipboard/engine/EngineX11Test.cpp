@@ -294,7 +294,7 @@ TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)
 
 TEST_F(EngineX11, LineToolPastesIntoTheApplicationThatWasInFront)
 {
-    X11Workspace workspace;
+    X11DesktopApplications desktopApps;
     GtkEntry entry(QStringLiteral("tessarine-linetool-entry"));
     ASSERT_TRUE(entry.waitUntilReady());
     StartLineEndLineWindow tool(
@@ -302,14 +302,14 @@ TEST_F(EngineX11, LineToolPastesIntoTheApplicationThatWasInFront)
             engine->clipboard->pasteText(text);
             return true;
         },
-        &workspace);
+        &desktopApps);
     tool.showWindow();
     tool.setClipText(QStringLiteral("abc"));
     // The tool has the focus while it is used, in Qt and for the window
     // manager (which is what tells the tool where to give it back).
     ASSERT_TRUE(waitFor(
         [&] {
-            const std::optional<RunningApplication> front = workspace.frontmostApplication();
+            const std::optional<RunningApplication> front = desktopApps.frontmostApplication();
             return QGuiApplication::focusWindow() != nullptr && front &&
                    front->pid == QCoreApplication::applicationPid();
         },

@@ -104,9 +104,9 @@ TEST_F(ClipManagerViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
     addText(QStringLiteral("History"), QStringLiteral("keep me"), 1);
     const auto view = openView();
     view->detailColumn()->toolbar()->helpButton()->click();
-    ASSERT_FALSE(workspace.requests().isEmpty());
-    EXPECT_TRUE(workspace.requests().last().endsWith(QStringLiteral("#Clip-Manager")))
-        << workspace.requests().last().toStdString();
+    ASSERT_FALSE(desktopApps.requests().isEmpty());
+    EXPECT_TRUE(desktopApps.requests().last().endsWith(QStringLiteral("#Clip-Manager")))
+        << desktopApps.requests().last().toStdString();
     view->detailColumn()->toolbar()->saveButton()->click();
     EXPECT_TRUE(calls.contains(QStringLiteral("saveToFile keep me")));
 }

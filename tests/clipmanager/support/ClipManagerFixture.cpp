@@ -61,7 +61,7 @@ void ClipManagerFixture::SetUp()
     services = std::unique_ptr<ClipManagerServices>(
         new ClipManagerServices{*settings, notifications, *store, *alert});
     services->appearance = &appearance;
-    services->workspace = &workspace;
+    services->desktopApps = &desktopApps;
     services->copyTextAfterDelay = [this](const QString& text) { calls << "copy " + text; };
     services->dictationTranscript = [this]() -> std::optional<QString> {
         if (!dictationEngine)

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<TranslationWindow> makeWindow()
     {
         TranslationServices services{*settings, *alert, *client};
-        services.workspace = &workspace;
+        services.desktopApps = &desktopApps;
         services.pasteText = [this](const QString& text) { pasted << text; };
         return std::make_unique<TranslationWindow>(std::move(services));
     }
@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<Alert> alert;
     std::unique_ptr<TranslationClient> client;
     LoopbackHttpServer server;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     QStringList pasted;
 };
 

@@ -49,11 +49,11 @@ protected:
         ASSERT_TRUE(entry.waitUntilReady());
         ASSERT_TRUE(waitFor(
             [&] {
-                const auto front = workspace.frontmostApplication();
+                const auto front = desktopApps.frontmostApplication();
                 return front && front->pid == entry.processId();
             },
             10000));
-        EmojiPickerServices services{*engine->settings, workspace, *engine->alert};
+        EmojiPickerServices services{*engine->settings, desktopApps, *engine->alert};
         services.pasteEmoji = [this](const QString& emoji) {
             return engine->clipboard->pasteEmoji(emoji);
         };
@@ -90,7 +90,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<RealEngine> engine;
-    X11Workspace workspace;
+    X11DesktopApplications desktopApps;
     std::unique_ptr<FrequentEmojiDB> frequent;
     std::unique_ptr<EmojiWindow> picker;
 };

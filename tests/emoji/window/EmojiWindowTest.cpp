@@ -47,13 +47,13 @@ protected:
         alert = std::make_unique<Alert>(&presenter, settings.get());
         frequent = std::make_unique<FrequentEmojiDB>(*settings);
         // Another application is in front: a pick pastes at once.
-        workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
+        desktopApps.setFrontmostApplicationNamed(QStringLiteral("gedit"));
     }
     void TearDown() override { window.reset(); }
 
     EmojiWindow& open()
     {
-        EmojiPickerServices services{*settings, workspace, *alert};
+        EmojiPickerServices services{*settings, desktopApps, *alert};
         services.pasteEmoji = [this](const QString& emoji) {
             pasted.append(emoji);
             return outcome;
@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<Settings> settings;
     FakeAlertPresenter presenter;
     std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     std::unique_ptr<FrequentEmojiDB> frequent;
     std::unique_ptr<EmojiWindow> window;
     QStringList pasted;
@@ -292,7 +292,7 @@ TEST_F(EmojiWindowTest, AVariantPickPastesItRecordsItAndLeavesTheWindowOpen)
     // clip 0.
     EXPECT_TRUE(presenter.requests.isEmpty());
     // Asked the window manager to give the focus back first.
-    EXPECT_TRUE(workspace.requests().contains(q("activate gedit")));
+    EXPECT_TRUE(desktopApps.requests().contains(q("activate gedit")));
 }
 
 TEST_F(EmojiWindowTest, ADoubleClickPicksAndTellsOnlyWhenTheEmojiBecameClipZero)
@@ -360,7 +360,7 @@ TEST_F(EmojiWindowTest, AfterARestartFrequentlyUsedIsTheFirstSection)
 
 TEST_F(EmojiWindowTest, AMissingTableGivesOneLineAndAnEmptyPicker)
 {
-    EmojiPickerServices services{*settings, workspace, *alert};
+    EmojiPickerServices services{*settings, desktopApps, *alert};
     services.tablePath = folder.filePath(q("nowhere.csv"));
     ConsoleCapture console;
     EmojiWindow picker(services);

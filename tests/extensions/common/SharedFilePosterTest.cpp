@@ -64,7 +64,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    DistributedNotificationCenter helperBus;
+    InstanceMessenger helperBus;
     QStringList refusals;
     QList<SharedFilePoster::Outcome> outcomes;
 };
@@ -85,11 +85,11 @@ TEST_F(SharedFilePosterTest, EveryFileIsPostedInOrderAndConfirmed)
 TEST_F(SharedFilePosterTest, WithoutTheApplicationNothingIsPosted)
 {
     // Something listens, but nobody owns the application's name.
-    DistributedNotificationCenter listener;
+    InstanceMessenger listener;
     QObject owner;
     QStringList heard;
     listener.addObserver(DistributedNotificationName::FileShared, &owner,
-                         [&](const DistributedNotification& n) { heard << n.object; });
+                         [&](const InstanceMessage& n) { heard << n.object; });
     const SharedFilePoster::Outcome outcome = run({file(QStringLiteral("a.txt"))});
     EXPECT_EQ(outcome.status, SharedFilePoster::Outcome::Status::notRunning);
     EXPECT_FALSE(outcome.succeeded());
@@ -126,11 +126,11 @@ TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
 {
     StandInApplication application;
     // Another process answers in the application's place: not believed.
-    DistributedNotificationCenter impostor(
+    InstanceMessenger impostor(
         QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
     QObject owner;
     impostor.addObserver(
-        DistributedNotificationName::FileShared, &owner, [&](const DistributedNotification& n) {
+        DistributedNotificationName::FileShared, &owner, [&](const InstanceMessage& n) {
             impostor.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted,
                             n.object);
         });
@@ -176,7 +176,7 @@ TEST_F(SharedFilePosterTest, AFileThatVanishesBeforeItsTurnIsRefusedNotPosted)
     const QByteArray b = file(QStringLiteral("b.txt"));
     const QByteArray c = file(QStringLiteral("c.txt"));
     // b goes while a is on its way.
-    application.onFile = [&](const DistributedNotification& n) {
+    application.onFile = [&](const InstanceMessage& n) {
         if (n.object == urlOf(a))
             QFile::remove(QFile::decodeName(b));
     };

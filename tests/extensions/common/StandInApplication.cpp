@@ -17,7 +17,7 @@ StandInApplication::StandInApplication()
     QDBusConnection::sessionBus().interface()->registerService(
         QString::fromLatin1(SingleInstance::kBusName));
     m_center.addObserver(DistributedNotificationName::FileShared, this,
-                         [this](const DistributedNotification& n) {
+                         [this](const InstanceMessage& n) {
                              received << n.object;
                              if (onFile)
                                  onFile(n);
@@ -35,7 +35,7 @@ StandInApplication::~StandInApplication()
         QString::fromLatin1(SingleInstance::kBusName));
 }
 
-void StandInApplication::answer(const DistributedNotification& n)
+void StandInApplication::answer(const InstanceMessage& n)
 {
     m_center.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted, n.object);
 }
@@ -43,7 +43,7 @@ void StandInApplication::answer(const DistributedNotification& n)
 void StandInApplication::answerHeld()
 {
     holding = false;
-    const QList<DistributedNotification> waiting = std::exchange(held, {});
-    for (const DistributedNotification& n : waiting)
+    const QList<InstanceMessage> waiting = std::exchange(held, {});
+    for (const InstanceMessage& n : waiting)
         answer(n);
 }

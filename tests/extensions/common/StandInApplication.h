@@ -16,15 +16,15 @@ public:
     StandInApplication();
     ~StandInApplication() override;
 
-    void answer(const DistributedNotification& n);
+    void answer(const InstanceMessage& n);
     void answerHeld();
 
     QStringList received;
     QStringList dropped;
     bool holding = false;
-    QList<DistributedNotification> held;
-    std::function<void(const DistributedNotification&)> onFile;
+    QList<InstanceMessage> held;
+    std::function<void(const InstanceMessage&)> onFile;
 
 private:
-    DistributedNotificationCenter m_center;
+    InstanceMessenger m_center;
 };

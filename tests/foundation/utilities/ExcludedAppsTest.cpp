@@ -18,7 +18,7 @@ namespace {
 struct ExcludedFixture {
     QString path = TestSession::instance().root() + QStringLiteral("/excluded-settings.plist");
     std::unique_ptr<Settings> settings;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
 
     ExcludedFixture()
     {
@@ -36,26 +36,26 @@ struct ExcludedFixture {
 TEST(ExcludedAppsTest, AbsentOrEmptyListExcludesNothing)
 {
     ExcludedFixture f;
-    f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    f.desktopApps.setFrontmostApplicationNamed(QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
     f.list({});
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
     f.settings->setString(DefaultsKey::ExcludedAppsList, QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
 }
 
 TEST(ExcludedAppsTest, NamesMatchExactlyAndCaseSensitively)
 {
     ExcludedFixture f;
     f.list({QStringLiteral("notes"), QStringLiteral("My App"), 42});
-    f.workspace.setFrontmostApplicationNamed(QStringLiteral("Notes"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
-    f.workspace.setFrontmostApplicationNamed(QStringLiteral("My App"));
-    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.settings));
-    f.workspace.setFrontmostApplicationNamed(QStringLiteral("My"));
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
-    f.workspace.setFrontmostApplication(std::nullopt);
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    f.desktopApps.setFrontmostApplicationNamed(QStringLiteral("Notes"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
+    f.desktopApps.setFrontmostApplicationNamed(QStringLiteral("My App"));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
+    f.desktopApps.setFrontmostApplicationNamed(QStringLiteral("My"));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
+    f.desktopApps.setFrontmostApplication(std::nullopt);
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
 }
 
 TEST(ExcludedAppsTest, CanonicallyEquivalentNamesMatch)
@@ -63,11 +63,11 @@ TEST(ExcludedAppsTest, CanonicallyEquivalentNamesMatch)
     ExcludedFixture f;
     // "Café" written with a combining accent in the list, precomposed in front.
     f.list({QString::fromUtf8("Cafe\xCC\x81")});
-    f.workspace.setFrontmostApplicationNamed(QString::fromUtf8("Caf\xC3\xA9"));
-    EXPECT_TRUE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    f.desktopApps.setFrontmostApplicationNamed(QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_TRUE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
     // The list changes take effect at the next call.
     f.list({QStringLiteral("Other")});
-    EXPECT_FALSE(isFrontmostAppExcluded(f.workspace, *f.settings));
+    EXPECT_FALSE(isFrontmostAppExcluded(f.desktopApps, *f.settings));
 }
 
 TEST(ExcludedAppsTest, ClipImageSizeTakesTheSmallestImageRepresentation)

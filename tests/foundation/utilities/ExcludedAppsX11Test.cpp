@@ -29,7 +29,7 @@ namespace {
 
 class ExcludedAppsX11Test : public ::testing::Test {
 protected:
-    X11Workspace workspace;
+    X11DesktopApplications desktopApps;
     std::unique_ptr<Settings> settings;
 
     void SetUp() override
@@ -51,7 +51,7 @@ protected:
                 .arg(windowClass);
         Program program(
             startTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script}));
-        EXPECT_TRUE(bringToFront(workspace, [&](const RunningApplication& running) {
+        EXPECT_TRUE(bringToFront(desktopApps, [&](const RunningApplication& running) {
             return running.wmClass == windowClass;
         }));
         return program;
@@ -63,14 +63,14 @@ protected:
 TEST_F(ExcludedAppsX11Test, WindowClassNamesAnApplicationWithoutDesktopEntry)
 {
     Program probe = showInFront(QStringLiteral("Tessarineprobe"));
-    ASSERT_TRUE(workspace.frontmostApplication().has_value());
-    EXPECT_EQ(workspace.frontmostApplication()->application.name, QStringLiteral("Tessarineprobe"));
-    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *settings));
+    ASSERT_TRUE(desktopApps.frontmostApplication().has_value());
+    EXPECT_EQ(desktopApps.frontmostApplication()->application.name, QStringLiteral("Tessarineprobe"));
+    EXPECT_FALSE(isFrontmostAppExcluded(desktopApps, *settings));
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("tessarineprobe")});
-    EXPECT_FALSE(isFrontmostAppExcluded(workspace, *settings));
+    EXPECT_FALSE(isFrontmostAppExcluded(desktopApps, *settings));
     settings->setArray(DefaultsKey::ExcludedAppsList,
                        {QStringLiteral("Other"), QStringLiteral("Tessarineprobe")});
-    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *settings));
+    EXPECT_TRUE(isFrontmostAppExcluded(desktopApps, *settings));
 }
 
 TEST_F(ExcludedAppsX11Test, DesktopEntryNamesTheApplicationItClaims)
@@ -86,13 +86,13 @@ TEST_F(ExcludedAppsX11Test, DesktopEntryNamesTheApplicationItClaims)
     runTool(QStringLiteral("update-desktop-database"), {applications});
 
     Program probe = showInFront(QStringLiteral("Excludedprobe"));
-    ASSERT_TRUE(workspace.frontmostApplication().has_value());
-    const QString name = workspace.frontmostApplication()->application.name;
+    ASSERT_TRUE(desktopApps.frontmostApplication().has_value());
+    const QString name = desktopApps.frontmostApplication()->application.name;
     EXPECT_EQ(name, QStringLiteral("org.example.ExcludedProbe"));
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("Excludedprobe")});
-    EXPECT_EQ(isFrontmostAppExcluded(workspace, *settings), name == u"Excludedprobe");
+    EXPECT_EQ(isFrontmostAppExcluded(desktopApps, *settings), name == u"Excludedprobe");
     settings->setArray(DefaultsKey::ExcludedAppsList, {name});
-    EXPECT_TRUE(isFrontmostAppExcluded(workspace, *settings));
+    EXPECT_TRUE(isFrontmostAppExcluded(desktopApps, *settings));
 }
 
 TEST_F(ExcludedAppsX11Test, SessionWithTheExtensionsPassesTheGate)

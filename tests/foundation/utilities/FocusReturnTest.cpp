@@ -12,7 +12,7 @@ namespace {
 
 RunningApplication ownProcess()
 {
-    return FakeWorkspace::makeApplication(QStringLiteral("tessarine"),
+    return FakeDesktopApplications::makeApplication(QStringLiteral("tessarine"),
                                           QCoreApplication::applicationPid());
 }
 
@@ -20,19 +20,19 @@ RunningApplication ownProcess()
 
 TEST(FocusReturnTest, PastesOnlyOnceTheApplicationBeforeIsInFrontAgain)
 {
-    FakeWorkspace workspace;
-    const RunningApplication editor = FakeWorkspace::makeApplication(QStringLiteral("gedit"));
-    workspace.setLastForeignApplication(editor);
-    workspace.setFrontmostApplication(ownProcess());
+    FakeDesktopApplications desktopApps;
+    const RunningApplication editor = FakeDesktopApplications::makeApplication(QStringLiteral("gedit"));
+    desktopApps.setLastForeignApplication(editor);
+    desktopApps.setFrontmostApplication(ownProcess());
     QObject context;
     int pastes = 0;
     pasteWhenFocusIsBack(
-        workspace, &context, [&] { ++pastes; }, 5000);
-    EXPECT_EQ(workspace.requests(), QStringList{QStringLiteral("activate gedit")});
+        desktopApps, &context, [&] { ++pastes; }, 5000);
+    EXPECT_EQ(desktopApps.requests(), QStringList{QStringLiteral("activate gedit")});
     // Our window still has the focus: no paste yet.
     waitFor([] { return false; }, 150);
     EXPECT_EQ(pastes, 0);
-    workspace.setFrontmostApplication(editor);
+    desktopApps.setFrontmostApplication(editor);
     EXPECT_TRUE(waitFor([&] { return pastes == 1; }, 2000));
     waitFor([] { return false; }, 100);
     EXPECT_EQ(pastes, 1);
@@ -40,31 +40,31 @@ TEST(FocusReturnTest, PastesOnlyOnceTheApplicationBeforeIsInFrontAgain)
 
 TEST(FocusReturnTest, PastesAfterTheTimeoutWhenTheWindowManagerRefuses)
 {
-    FakeWorkspace workspace;
-    workspace.setFrontmostApplication(ownProcess());
+    FakeDesktopApplications desktopApps;
+    desktopApps.setFrontmostApplication(ownProcess());
     QObject context;
     QElapsedTimer clock;
     clock.start();
     qint64 pastedAfter = -1;
     pasteWhenFocusIsBack(
-        workspace, &context, [&] { pastedAfter = clock.elapsed(); }, 200);
+        desktopApps, &context, [&] { pastedAfter = clock.elapsed(); }, 200);
     // Nothing to give the focus back to: nothing asked of the window manager.
-    EXPECT_TRUE(workspace.requests().isEmpty());
+    EXPECT_TRUE(desktopApps.requests().isEmpty());
     ASSERT_TRUE(waitFor([&] { return pastedAfter >= 0; }, 3000));
     EXPECT_GE(pastedAfter, 190);
 }
 
 TEST(FocusReturnTest, NothingRunsOnceTheContextIsGone)
 {
-    FakeWorkspace workspace;
-    workspace.setFrontmostApplication(ownProcess());
+    FakeDesktopApplications desktopApps;
+    desktopApps.setFrontmostApplication(ownProcess());
     int pastes = 0;
     {
         QObject context;
         pasteWhenFocusIsBack(
-            workspace, &context, [&] { ++pastes; }, 5000);
+            desktopApps, &context, [&] { ++pastes; }, 5000);
     }
-    workspace.setFrontmostApplicationNamed(QStringLiteral("gedit"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("gedit"));
     waitFor([] { return false; }, 150);
     EXPECT_EQ(pastes, 0);
 }

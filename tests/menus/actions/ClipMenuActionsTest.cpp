@@ -286,7 +286,7 @@ TEST_F(ClipMenuActionsTest, SymbolsOpenTheSymbolsPageAndCount)
 {
     buildImage(testImage());
     item(menu.get(), QString(ActionTitle::Symbols))->trigger();
-    EXPECT_EQ(workspace.requests(), QStringList{QStringLiteral("url https://unicode.org/charts/")});
+    EXPECT_EQ(desktopApps.requests(), QStringList{QStringLiteral("url https://unicode.org/charts/")});
     EXPECT_EQ(actionCount(), 1);
 }
 

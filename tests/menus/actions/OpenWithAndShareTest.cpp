@@ -28,7 +28,7 @@ namespace {
 
 ApplicationInfo app(const QString& name, const QString& shown)
 {
-    ApplicationInfo info = FakeWorkspace::makeApplication(name).application;
+    ApplicationInfo info = FakeDesktopApplications::makeApplication(name).application;
     info.displayName = shown;
     return info;
 }
@@ -41,9 +41,9 @@ protected:
         editor = app(QStringLiteral("org.example.Editor"), QStringLiteral("Text & Code"));
         viewer = app(QStringLiteral("org.example.Viewer"), QStringLiteral("Viewer"));
         paint = app(QStringLiteral("org.example.Paint"), QStringLiteral("Paint"));
-        workspace.setApplicationsForSuffix(QStringLiteral("txt"), {editor, viewer}, editor);
-        workspace.setApplicationsForSuffix(QStringLiteral("png"), {paint});
-        workspace.setInstalledApplications({editor, viewer, paint});
+        desktopApps.setApplicationsForSuffix(QStringLiteral("txt"), {editor, viewer}, editor);
+        desktopApps.setApplicationsForSuffix(QStringLiteral("png"), {paint});
+        desktopApps.setInstalledApplications({editor, viewer, paint});
     }
 
     // The file an "open-with" request handed over.
@@ -104,8 +104,8 @@ TEST_F(OpenWithAndShareTest, ChoosingAnApplicationHandsItAPrivateFileOfTheClip)
     buildText(QStringLiteral("Grüße & more\nline"));
     open(menu.get());
     item(submenu(menu.get(), QString(ActionTitle::OpenWith)), QStringLiteral("Viewer"))->trigger();
-    ASSERT_EQ(workspace.requests().size(), 1);
-    const QString request = workspace.requests().first();
+    ASSERT_EQ(desktopApps.requests().size(), 1);
+    const QString request = desktopApps.requests().first();
     EXPECT_TRUE(request.startsWith(QStringLiteral("open-with org.example.Viewer.desktop ")));
     const QString file = handedFile(request);
     EXPECT_EQ(readAll(file), QStringLiteral("Grüße & more\nline").toUtf8());
@@ -115,8 +115,8 @@ TEST_F(OpenWithAndShareTest, ChoosingAnApplicationHandsItAPrivateFileOfTheClip)
 
     // Each opening gets a file of its own, never the previous one.
     item(submenu(menu.get(), QString(ActionTitle::OpenWith)), QStringLiteral("Viewer"))->trigger();
-    ASSERT_EQ(workspace.requests().size(), 2);
-    EXPECT_NE(handedFile(workspace.requests().at(1)), file);
+    ASSERT_EQ(desktopApps.requests().size(), 2);
+    EXPECT_NE(handedFile(desktopApps.requests().at(1)), file);
     EXPECT_EQ(readAll(file), QStringLiteral("Grüße & more\nline").toUtf8());
 
     // The files go when the program ends.
@@ -129,14 +129,14 @@ TEST_F(OpenWithAndShareTest, ImageClipsAreHandedOverAsPng)
     ClipMenuActions* actions = buildImage(testImage(12, 7, Qt::green));
     open(menu.get());
     item(submenu(menu.get(), QString(ActionTitle::OpenWith)), QStringLiteral("Paint"))->trigger();
-    ASSERT_EQ(workspace.requests().size(), 1);
-    const QImage handed(handedFile(workspace.requests().first()), "PNG");
+    ASSERT_EQ(desktopApps.requests().size(), 1);
+    const QImage handed(handedFile(desktopApps.requests().first()), "PNG");
     EXPECT_EQ(handed.size(), QSize(12, 7));
     EXPECT_EQ(handed.pixelColor(3, 3), QColor(Qt::green));
     // An image clip without its picture opens nothing and counts nothing.
     actions->mainImage.reset();
     item(submenu(menu.get(), QString(ActionTitle::OpenWith)), QStringLiteral("Paint"))->trigger();
-    EXPECT_EQ(workspace.requests().size(), 1);
+    EXPECT_EQ(desktopApps.requests().size(), 1);
     EXPECT_EQ(actionCount(), 1);
 }
 
@@ -156,38 +156,38 @@ TEST_F(OpenWithAndShareTest, OtherApplicationOpensAndMayBecomeTheDefault)
     // Cancelled: nothing at all.
     other->trigger();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(workspace.requests().isEmpty());
+    EXPECT_TRUE(desktopApps.requests().isEmpty());
     EXPECT_EQ(actionCount(), 0);
 
     answer = OtherAppDialog::Choice{viewer, false};
     other->trigger();
-    ASSERT_EQ(workspace.requests().size(), 1);
-    EXPECT_TRUE(workspace.requests().first().startsWith(
+    ASSERT_EQ(desktopApps.requests().size(), 1);
+    EXPECT_TRUE(desktopApps.requests().first().startsWith(
         QStringLiteral("open-with org.example.Viewer.desktop ")));
     EXPECT_EQ(actionCount(), 1);
 
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     answer = OtherAppDialog::Choice{viewer, true};
     other->trigger();
-    ASSERT_EQ(workspace.requests().size(), 2);
-    EXPECT_EQ(workspace.requests().first(),
+    ASSERT_EQ(desktopApps.requests().size(), 2);
+    EXPECT_EQ(desktopApps.requests().first(),
               QStringLiteral("default org.example.Viewer.desktop public.plain-text"));
     EXPECT_EQ(actionCount(), 2);
 
     // A picture's application becomes the default for pictures, not texts.
     buildImage(testImage());
     open(menu.get());
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     answer = OtherAppDialog::Choice{paint, true};
     item(submenu(menu.get(), QString(ActionTitle::OpenWith)), QString(MenuTitle::Other))->trigger();
-    ASSERT_FALSE(workspace.requests().isEmpty());
-    EXPECT_EQ(workspace.requests().first(),
+    ASSERT_FALSE(desktopApps.requests().isEmpty());
+    EXPECT_EQ(desktopApps.requests().first(),
               QStringLiteral("default org.example.Paint.desktop public.png"));
 }
 
 TEST_F(OpenWithAndShareTest, OtherAppDialogFiltersAndReportsTheBox)
 {
-    OtherAppDialog dialog(workspace);
+    OtherAppDialog dialog(desktopApps);
     EXPECT_FALSE(dialog.choice());
     dialog.filterField()->setText(QStringLiteral("pai"));
     ASSERT_TRUE(dialog.choice());
@@ -203,7 +203,7 @@ TEST_F(OpenWithAndShareTest, OpenWithAppsJsonHasUrlDefaultAndIcon)
 {
     const QUrl file = QUrl::fromLocalFile(sampleText);
     const QJsonArray plain =
-        QJsonDocument::fromJson(openWithAppsJSON(workspace, file, 6, false).toUtf8()).array();
+        QJsonDocument::fromJson(openWithAppsJSON(desktopApps, file, 6, false).toUtf8()).array();
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[0].toObject().keys(),
               (QStringList{QStringLiteral("isDefault"), QStringLiteral("url")}));
@@ -213,7 +213,7 @@ TEST_F(OpenWithAndShareTest, OpenWithAppsJsonHasUrlDefaultAndIcon)
     EXPECT_FALSE(plain[1].toObject().value(QStringLiteral("isDefault")).toBool());
 
     const QJsonArray withIcons =
-        QJsonDocument::fromJson(openWithAppsJSON(workspace, file, 6, true).toUtf8()).array();
+        QJsonDocument::fromJson(openWithAppsJSON(desktopApps, file, 6, true).toUtf8()).array();
     for (const QJsonValue& value : withIcons) {
         const QString icon = value.toObject().value(QStringLiteral("icon")).toString();
         ASSERT_TRUE(icon.startsWith(QLatin1String(kPngDataUrlPrefix)));
@@ -222,7 +222,7 @@ TEST_F(OpenWithAndShareTest, OpenWithAppsJsonHasUrlDefaultAndIcon)
         EXPECT_EQ(decoded.size(), QSize(kOpenWithIconSide, kOpenWithIconSide));
     }
     const QString none =
-        openWithAppsJSON(workspace, QUrl::fromLocalFile(QStringLiteral("/tmp/a.unknown")), 6, true);
+        openWithAppsJSON(desktopApps, QUrl::fromLocalFile(QStringLiteral("/tmp/a.unknown")), 6, true);
     EXPECT_TRUE(QJsonDocument::fromJson(none.toUtf8()).array().isEmpty());
     EXPECT_TRUE(none.startsWith(QLatin1Char('[')));
 }

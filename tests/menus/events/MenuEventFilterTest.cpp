@@ -36,15 +36,15 @@ TEST(MenuEventMonitor, DropsReplacesAndKeepsKeysAndLeavesOtherEventsAlone)
 {
     Receiver receiver;
     QStringList asked;
-    RunLoopLocalEventMonitor monitor({QEvent::KeyPress}, [&](QObject*, QEvent* event) {
+    MenuEventFilter monitor({QEvent::KeyPress}, [&](QObject*, QEvent* event) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         asked << text;
         if (text == QLatin1String("d"))
-            return RunLoopLocalEventMonitor::Decision::drop();
+            return MenuEventFilter::Decision::drop();
         if (text == QLatin1String("r"))
-            return RunLoopLocalEventMonitor::Decision::replace(std::make_unique<QKeyEvent>(
+            return MenuEventFilter::Decision::replace(std::make_unique<QKeyEvent>(
                 QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
-        return RunLoopLocalEventMonitor::Decision::keep();
+        return MenuEventFilter::Decision::keep();
     });
     // Not started: nothing is asked.
     postKey(&receiver, QStringLiteral("k"));
@@ -73,9 +73,9 @@ TEST(MenuEventMonitor, StopsWhenItGoesAway)
     Receiver receiver;
     int asked = 0;
     {
-        RunLoopLocalEventMonitor monitor({QEvent::KeyPress}, [&](QObject*, QEvent*) {
+        MenuEventFilter monitor({QEvent::KeyPress}, [&](QObject*, QEvent*) {
             ++asked;
-            return RunLoopLocalEventMonitor::Decision::drop();
+            return MenuEventFilter::Decision::drop();
         });
         monitor.start();
     }

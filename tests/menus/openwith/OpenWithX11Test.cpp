@@ -158,7 +158,7 @@ protected:
     }
 
     QTemporaryDir settingsFolder;
-    X11Workspace desktop;
+    X11DesktopApplications desktop;
     std::unique_ptr<AppFolders> folders;
     std::unique_ptr<TemporaryFiles> files;
     std::unique_ptr<ClipMenuActionServices> services;

@@ -41,7 +41,7 @@ protected:
         StoreTestFixture::SetUp();
         settings->setBool(DefaultsKey::ShowImageClipPreview, true);
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, workspace, *alert});
+            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
         services->hooks.pasteClipFromMenu = [this](const ClipDictionary& dictionary,

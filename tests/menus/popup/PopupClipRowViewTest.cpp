@@ -102,12 +102,12 @@ TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
     PopupClipRow* web = add({{QString(ClipboardType::URL), "https://example.org/x"}},
                             QStringLiteral("URL"), QString());
     web->menuItemView()->mouseDown(Qt::ShiftModifier);
-    EXPECT_EQ(kit.workspace.requests(), QStringList{QStringLiteral("url https://example.org/x")});
-    kit.workspace.clearRequests();
+    EXPECT_EQ(kit.desktopApps.requests(), QStringList{QStringLiteral("url https://example.org/x")});
+    kit.desktopApps.clearRequests();
     PopupClipRow* local = add({{QString(ClipboardType::URL), "file:///etc/passwd"}},
                               QStringLiteral("URL"), QString());
     local->menuItemView()->mouseDown(Qt::ShiftModifier);
-    EXPECT_TRUE(kit.workspace.requests().isEmpty());
+    EXPECT_TRUE(kit.desktopApps.requests().isEmpty());
     EXPECT_TRUE(kit.calls.isEmpty());
 }
 

@@ -19,11 +19,11 @@ ApplicationInfo application(const QString& name, bool browser)
 
 TEST(WebBrowserApps, AnyDesktopEntryThatIsABrowserAndTheOtherGenerationsName)
 {
-    FakeWorkspace workspace;
-    workspace.setInstalledApplications(
+    FakeDesktopApplications desktopApps;
+    desktopApps.setInstalledApplications(
         {application(QStringLiteral("firefox-esr"), true),
          application(QStringLiteral("org.gnome.TextEditor"), false)});
-    WebBrowserApps browsers(workspace);
+    WebBrowserApps browsers(desktopApps);
     EXPECT_TRUE(browsers.isWebBrowser(QStringLiteral("firefox-esr")));
     EXPECT_FALSE(browsers.isWebBrowser(QStringLiteral("org.gnome.TextEditor")));
     EXPECT_FALSE(browsers.isWebBrowser(QStringLiteral("unknown")));

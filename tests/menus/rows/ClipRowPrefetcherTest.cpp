@@ -126,7 +126,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
     EXPECT_TRUE(content->dictionaryDropped);
     EXPECT_TRUE(content->dictionary.isEmpty());
 
-    ClipMenuServices services{*settings, notifications, workspace, *alert};
+    ClipMenuServices services{*settings, notifications, desktopApps, *alert};
     services.store = store.get();
     QMenu menu;
     TrayClipRow row(clip, 0, QColor(Qt::transparent), content, services, &menu);
@@ -146,7 +146,7 @@ TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
 {
     store->addClip(textCopy(QStringLiteral("keep")));
     store->addClip(textCopy(QStringLiteral("remove")));
-    ClipMenuServices services{*settings, notifications, workspace, *alert};
+    ClipMenuServices services{*settings, notifications, desktopApps, *alert};
     services.store = store.get();
     TrayClipMenu menu(services);
     int tag = 0;

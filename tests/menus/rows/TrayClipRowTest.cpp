@@ -145,11 +145,11 @@ TEST_F(StatusRow, ShiftClickOpensOnlyTheClipsOwnWebLink)
         {QStringLiteral("HTTP://example.org"), QStringLiteral("Text"), false},
         {QStringLiteral("javascript:alert(1)"), QStringLiteral("URL"), false}};
     for (const Case& c : cases) {
-        kit.workspace.clearRequests();
+        kit.desktopApps.clearRequests();
         Clip clip = makeClip(textDictionary(c.text));
         clip.category = c.category;
         row(clip)->view()->handleClick(Qt::LeftButton, Qt::ShiftModifier);
-        EXPECT_EQ(kit.workspace.requests().size(), c.opens ? 1 : 0) << c.text.toStdString();
+        EXPECT_EQ(kit.desktopApps.requests().size(), c.opens ? 1 : 0) << c.text.toStdString();
         EXPECT_TRUE(kit.calls.isEmpty());
     }
 }

@@ -22,7 +22,7 @@ protected:
     {
         StoreTestFixture::SetUp();
         services = std::make_unique<ClipSetPopupMenuServices>(
-            ClipSetPopupMenuServices{*settings, *store, workspace, systemClipboard});
+            ClipSetPopupMenuServices{*settings, *store, desktopApps, systemClipboard});
         services->makeClipRow = [](const Clip& clip, int, int, QObject* parent) {
             return new QAction(clip.clipText, parent);
         };

@@ -39,7 +39,7 @@ protected:
     {
         StoreTestFixture::SetUp();
         services = std::make_unique<ClipSetPopupMenuServices>(
-            ClipSetPopupMenuServices{*settings, *store, workspace, systemClipboard});
+            ClipSetPopupMenuServices{*settings, *store, desktopApps, systemClipboard});
         services->makeClipRow = [this](const Clip& clip, int index, int setNumber,
                                        QObject* parent) -> QAction* {
             if (clip.clipText.startsWith(QLatin1String("norow")))
@@ -121,7 +121,7 @@ TEST_F(ClipSetPopupMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
     EXPECT_EQ(calls, (QStringList{QStringLiteral("copy Work & Play"), QStringLiteral("new set")}));
 
     shown->actions().at(0)->trigger();
-    EXPECT_EQ(workspace.requests().value(0),
+    EXPECT_EQ(desktopApps.requests().value(0),
               QStringLiteral("url https://www.corvalstone.com/tessarine-for-mac-manual-page/"
                              "#Tessarine-Copy"));
 }

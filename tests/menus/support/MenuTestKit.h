@@ -25,7 +25,7 @@ public:
     QTemporaryDir folder;
     std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<ClipMenuServices> services;

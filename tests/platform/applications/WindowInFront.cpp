@@ -12,13 +12,13 @@ void ProgramEnder::operator()(QProcess* process) const
     delete process;
 }
 
-bool bringToFront(Workspace& workspace,
+bool bringToFront(DesktopApplications& desktopApps,
                   const std::function<bool(const RunningApplication&)>& matches)
 {
     std::optional<RunningApplication> shown;
     const bool appeared = waitFor(
         [&] {
-            for (const RunningApplication& running : workspace.runningApplications()) {
+            for (const RunningApplication& running : desktopApps.runningApplications()) {
                 if (matches(running))
                     shown = running;
             }
@@ -28,10 +28,10 @@ bool bringToFront(Workspace& workspace,
     if (!appeared)
         return false;
     const auto inFront = [&] {
-        const std::optional<RunningApplication> front = workspace.frontmostApplication();
+        const std::optional<RunningApplication> front = desktopApps.frontmostApplication();
         return front && matches(*front);
     };
     for (int attempt = 0; attempt < 5 && !waitFor(inFront, 2000); ++attempt)
-        workspace.activateApplication(*shown);
+        desktopApps.activateApplication(*shown);
     return inFront();
 }

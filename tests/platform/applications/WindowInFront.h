@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class Workspace;
+class DesktopApplications;
 struct RunningApplication;
 
 // A program a test started; it is ended when the test lets it go.
@@ -18,5 +18,5 @@ using Program = std::unique_ptr<QProcess, ProgramEnder>;
 // until it is in front. The window manager doesn't always give a new window
 // the focus (focus-stealing prevention, or a busy machine), so it is asked
 // again now and then. False when the window never came to the front.
-bool bringToFront(Workspace& workspace,
+bool bringToFront(DesktopApplications& desktopApps,
                   const std::function<bool(const RunningApplication&)>& matches);

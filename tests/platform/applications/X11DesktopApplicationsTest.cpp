@@ -48,7 +48,7 @@ quint32 activeWindowByXprop()
     return id.section(QLatin1Char(','), 0, 0).toUInt(nullptr, 16);
 }
 
-class X11WorkspaceTest : public ::testing::Test {
+class X11DesktopApplicationsTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
@@ -77,14 +77,14 @@ public:
     }
 
 protected:
-    X11Workspace workspace;
+    X11DesktopApplications desktopApps;
 
     // An xmessage window in front.
     Program startXmessage(const QString& name)
     {
         Program program(startTool(QStringLiteral("xmessage"),
                                   {QStringLiteral("-name"), name, QStringLiteral("probe")}));
-        EXPECT_TRUE(bringToFront(workspace, [&](const RunningApplication& running) {
+        EXPECT_TRUE(bringToFront(desktopApps, [&](const RunningApplication& running) {
             return running.wmInstance == name;
         }));
         return program;
@@ -93,10 +93,10 @@ protected:
 
 } // namespace
 
-TEST_F(X11WorkspaceTest, FrontmostApplicationIsNamedByItsDesktopEntry)
+TEST_F(X11DesktopApplicationsTest, FrontmostApplicationIsNamedByItsDesktopEntry)
 {
     Program xmessage = startXmessage(QStringLiteral("probe-one"));
-    const std::optional<RunningApplication> front = workspace.frontmostApplication();
+    const std::optional<RunningApplication> front = desktopApps.frontmostApplication();
     ASSERT_TRUE(front);
     EXPECT_EQ(front->application.name, QStringLiteral("xmessage-probe"));
     EXPECT_EQ(front->application.appId, QStringLiteral("xmessage-probe.desktop"));
@@ -106,10 +106,10 @@ TEST_F(X11WorkspaceTest, FrontmostApplicationIsNamedByItsDesktopEntry)
     EXPECT_EQ(front->wmClass, QStringLiteral("Xmessage"));
     // The window is the one the window manager reports as active.
     EXPECT_EQ(front->window, activeWindowByXprop());
-    EXPECT_FALSE(workspace.icon(front->application).isNull());
+    EXPECT_FALSE(desktopApps.icon(front->application).isNull());
 }
 
-TEST_F(X11WorkspaceTest, GtkApplicationIsFoundByItsApplicationId)
+TEST_F(X11DesktopApplicationsTest, GtkApplicationIsFoundByItsApplicationId)
 {
     Program gtk(
         startTool(QStringLiteral("/usr/bin/python3"),
@@ -126,7 +126,7 @@ TEST_F(X11WorkspaceTest, GtkApplicationIsFoundByItsApplicationId)
     std::optional<RunningApplication> front;
     ASSERT_TRUE(waitFor(
         [&] {
-            front = workspace.frontmostApplication();
+            front = desktopApps.frontmostApplication();
             return front && front->pid == gtk->processId();
         },
         15000));
@@ -134,11 +134,11 @@ TEST_F(X11WorkspaceTest, GtkApplicationIsFoundByItsApplicationId)
     EXPECT_EQ(front->application.displayName, QStringLiteral("Gtk Probe"));
 }
 
-TEST_F(X11WorkspaceTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
+TEST_F(X11DesktopApplicationsTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
 {
     Program xmessage = startXmessage(QStringLiteral("probe-two"));
     int changes = 0;
-    QObject::connect(&workspace, &Workspace::frontmostApplicationChanged, [&] { ++changes; });
+    QObject::connect(&desktopApps, &DesktopApplications::frontmostApplicationChanged, [&] { ++changes; });
 
     QWidget window;
     window.resize(200, 100);
@@ -146,7 +146,7 @@ TEST_F(X11WorkspaceTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
     std::optional<RunningApplication> front;
     ASSERT_TRUE(waitFor(
         [&] {
-            front = workspace.frontmostApplication();
+            front = desktopApps.frontmostApplication();
             return front && front->pid == QCoreApplication::applicationPid();
         },
         10000));
@@ -157,20 +157,20 @@ TEST_F(X11WorkspaceTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_TRUE(front->application.appId.isEmpty());
     // Our own window in front: the application before it is remembered.
-    ASSERT_TRUE(workspace.lastForeignApplication());
-    EXPECT_EQ(workspace.lastForeignApplication()->wmInstance, QStringLiteral("probe-two"));
+    ASSERT_TRUE(desktopApps.lastForeignApplication());
+    EXPECT_EQ(desktopApps.lastForeignApplication()->wmInstance, QStringLiteral("probe-two"));
     EXPECT_TRUE(waitFor([&] { return changes > 0; }));
 
     // Giving the focus back. The window manager may act on a competing
     // activation of our own window after ours, so the request is repeated.
     ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000));
-    const RunningApplication previous = *workspace.lastForeignApplication();
+    const RunningApplication previous = *desktopApps.lastForeignApplication();
     bool back = false;
     for (int attempt = 0; attempt < 3 && !back; ++attempt) {
-        ASSERT_TRUE(workspace.activateApplication(previous));
+        ASSERT_TRUE(desktopApps.activateApplication(previous));
         back = waitFor(
             [&] {
-                front = workspace.frontmostApplication();
+                front = desktopApps.frontmostApplication();
                 return front && front->wmInstance == QStringLiteral("probe-two");
             },
             3000);
@@ -179,7 +179,7 @@ TEST_F(X11WorkspaceTest, ProgramWithoutDesktopEntryAndTheLastForeignApplication)
     EXPECT_EQ(activeWindowByXprop(), front->window);
 }
 
-TEST_F(X11WorkspaceTest, RunningApplicationsHaveOneEntryEach)
+TEST_F(X11DesktopApplicationsTest, RunningApplicationsHaveOneEntryEach)
 {
     Program first = startXmessage(QStringLiteral("probe-three"));
     QWidget window;
@@ -190,7 +190,7 @@ TEST_F(X11WorkspaceTest, RunningApplicationsHaveOneEntryEach)
         [&] {
             int ours = 0;
             bool xmessage = false;
-            for (const RunningApplication& running : workspace.runningApplications()) {
+            for (const RunningApplication& running : desktopApps.runningApplications()) {
                 ours += running.pid == QCoreApplication::applicationPid();
                 xmessage = xmessage || running.wmInstance == QStringLiteral("probe-three");
             }
@@ -199,16 +199,16 @@ TEST_F(X11WorkspaceTest, RunningApplicationsHaveOneEntryEach)
         10000));
 }
 
-TEST_F(X11WorkspaceTest, OpensLinksAndFilesThroughXdgOpen)
+TEST_F(X11DesktopApplicationsTest, OpensLinksAndFilesThroughXdgOpen)
 {
     TestSession::instance().clearOpenedRequests();
     const QString file = TestSession::instance().root() + QStringLiteral("/a file.txt");
     writeFile(file, "text");
-    EXPECT_TRUE(workspace.openUrl(QUrl(QStringLiteral("https://example.org/a b?q=1"))));
-    EXPECT_TRUE(workspace.openFile(file));
-    EXPECT_FALSE(workspace.openUrl(QUrl()));
-    EXPECT_FALSE(workspace.openUrl(QUrl(QStringLiteral("no scheme"))));
-    EXPECT_FALSE(workspace.openFile(file + QStringLiteral(".missing")));
+    EXPECT_TRUE(desktopApps.openUrl(QUrl(QStringLiteral("https://example.org/a b?q=1"))));
+    EXPECT_TRUE(desktopApps.openFile(file));
+    EXPECT_FALSE(desktopApps.openUrl(QUrl()));
+    EXPECT_FALSE(desktopApps.openUrl(QUrl(QStringLiteral("no scheme"))));
+    EXPECT_FALSE(desktopApps.openFile(file + QStringLiteral(".missing")));
     ASSERT_TRUE(
         waitFor([] { return TestSession::instance().openedRequests().size() == 2; }, 10000));
     const QStringList requests = TestSession::instance().openedRequests();
@@ -217,13 +217,13 @@ TEST_F(X11WorkspaceTest, OpensLinksAndFilesThroughXdgOpen)
     EXPECT_TRUE(requests.contains(QStringLiteral("xdg-open\t") + file));
 }
 
-TEST_F(X11WorkspaceTest, ALinkThatCannotBeOpenedIsNamedWithoutItsPassword)
+TEST_F(X11DesktopApplicationsTest, ALinkThatCannotBeOpenedIsNamedWithoutItsPassword)
 {
     ConsoleCapture console;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", TestSession::instance().root().toUtf8() + "/no-programs-here");
     const bool opened =
-        workspace.openUrl(QUrl(QStringLiteral("https://someone:hunter2@example.org/inbox")));
+        desktopApps.openUrl(QUrl(QStringLiteral("https://someone:hunter2@example.org/inbox")));
     qputenv("PATH", path);
     EXPECT_FALSE(opened);
     ASSERT_EQ(console.lines().size(), 1) << console.lines().join(u'|').toStdString();
@@ -231,12 +231,12 @@ TEST_F(X11WorkspaceTest, ALinkThatCannotBeOpenedIsNamedWithoutItsPassword)
     EXPECT_FALSE(console.lines().first().contains(QLatin1String("hunter2")));
 }
 
-TEST_F(X11WorkspaceTest, ApplicationsForAFileAndTheDefaultOne)
+TEST_F(X11DesktopApplicationsTest, ApplicationsForAFileAndTheDefaultOne)
 {
     const QString file = TestSession::instance().root() + QStringLiteral("/sample.txt");
     writeFile(file, "This is a sample.\n");
     QStringList ids;
-    for (const ApplicationInfo& application : workspace.applicationsForFile(file))
+    for (const ApplicationInfo& application : desktopApps.applicationsForFile(file))
         ids.append(application.appId);
     EXPECT_TRUE(ids.contains(QStringLiteral("tessarine-test-editor.desktop")))
         << ids.join(QLatin1Char(' ')).toStdString();
@@ -244,30 +244,30 @@ TEST_F(X11WorkspaceTest, ApplicationsForAFileAndTheDefaultOne)
 
     for (const char* name : {"viewer", "editor"}) {
         const std::optional<ApplicationInfo> application =
-            workspace.application(QStringLiteral("tessarine-test-%1").arg(name));
+            desktopApps.application(QStringLiteral("tessarine-test-%1").arg(name));
         ASSERT_TRUE(application);
         ASSERT_TRUE(
-            workspace.setDefaultApplication(*application, QStringLiteral("public.plain-text")));
-        ASSERT_TRUE(workspace.defaultApplicationForFile(file));
-        EXPECT_EQ(workspace.defaultApplicationForFile(file)->appId, application->appId);
+            desktopApps.setDefaultApplication(*application, QStringLiteral("public.plain-text")));
+        ASSERT_TRUE(desktopApps.defaultApplicationForFile(file));
+        EXPECT_EQ(desktopApps.defaultApplicationForFile(file)->appId, application->appId);
         QFile mimeapps(TestSession::instance().configHome() + QStringLiteral("/mimeapps.list"));
         ASSERT_TRUE(mimeapps.open(QIODevice::ReadOnly));
         EXPECT_TRUE(
             mimeapps.readAll().contains(QByteArray("text/plain=" + application->appId.toUtf8())));
     }
-    EXPECT_FALSE(workspace.setDefaultApplication(*workspace.application("tessarine-test-editor"),
+    EXPECT_FALSE(desktopApps.setDefaultApplication(*desktopApps.application("tessarine-test-editor"),
                                                  QStringLiteral("public.unknown")));
 }
 
-TEST_F(X11WorkspaceTest, OpensAFileWithAChosenApplication)
+TEST_F(X11DesktopApplicationsTest, OpensAFileWithAChosenApplication)
 {
     QFile::remove(openLog());
     const QString file = TestSession::instance().root() + QStringLiteral("/open me.txt");
     writeFile(file, "x");
     const std::optional<ApplicationInfo> editor =
-        workspace.application(QStringLiteral("Test editor"));
+        desktopApps.application(QStringLiteral("Test editor"));
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(workspace.openFileWithApplication(file, *editor));
+    ASSERT_TRUE(desktopApps.openFileWithApplication(file, *editor));
     QByteArray log;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -279,18 +279,18 @@ TEST_F(X11WorkspaceTest, OpensAFileWithAChosenApplication)
     EXPECT_EQ(log, "record-open " + file.toUtf8() + "\n");
 }
 
-TEST_F(X11WorkspaceTest, InstalledApplicationsAndLookups)
+TEST_F(X11DesktopApplicationsTest, InstalledApplicationsAndLookups)
 {
     QStringList names;
-    for (const ApplicationInfo& application : workspace.installedApplications())
+    for (const ApplicationInfo& application : desktopApps.installedApplications())
         names.append(application.name);
     EXPECT_TRUE(names.contains(QStringLiteral("xmessage-probe")));
     EXPECT_TRUE(names.contains(QStringLiteral("tessarine-test-viewer")));
     const QString path = applicationsDir() + QStringLiteral("/tessarine-test-viewer.desktop");
-    ASSERT_TRUE(workspace.application(path));
-    EXPECT_EQ(workspace.application(path)->name, QStringLiteral("tessarine-test-viewer"));
-    EXPECT_FALSE(workspace.application(QStringLiteral("no-such-application")));
+    ASSERT_TRUE(desktopApps.application(path));
+    EXPECT_EQ(desktopApps.application(path)->name, QStringLiteral("tessarine-test-viewer"));
+    EXPECT_FALSE(desktopApps.application(QStringLiteral("no-such-application")));
     EXPECT_FALSE(
-        workspace.iconForFile(applicationsDir() + QStringLiteral("/xmessage-probe.desktop"))
+        desktopApps.iconForFile(applicationsDir() + QStringLiteral("/xmessage-probe.desktop"))
             .isNull());
 }

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3)
         return 2;
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     std::printf("%lld\n", QCoreApplication::applicationPid());
     std::fflush(stdout);
     if (!center.post(arguments.at(1), arguments.at(2)) || !center.flush())

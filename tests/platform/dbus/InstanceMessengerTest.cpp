@@ -30,15 +30,15 @@ protected:
 // order they posted it. (The first test here: the default connection is new.)
 TEST_F(DistributedNotificationTest, OnceDeliveringNotificationsComeInTheOrderPosted)
 {
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     ASSERT_TRUE(center.isConnected());
     QStringList objects;
     QObject owner;
     ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const DistributedNotification& n) { objects << n.object; }));
+                                   [&](const InstanceMessage& n) { objects << n.object; }));
     ASSERT_TRUE(center.waitUntilDelivering());
 
-    DistributedNotificationCenter sender(
+    InstanceMessenger sender(
         QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
     QStringList posted;
     for (int i = 0; i < 40; ++i) {
@@ -52,7 +52,7 @@ TEST_F(DistributedNotificationTest, OnceDeliveringNotificationsComeInTheOrderPos
               posted.join(QLatin1Char(' ')).toStdString());
 
     // Without a bus there is nothing to wait for.
-    DistributedNotificationCenter unreachable(QStringLiteral("unix:path=/nonexistent/bus"),
+    InstanceMessenger unreachable(QStringLiteral("unix:path=/nonexistent/bus"),
                                               nullptr);
     EXPECT_FALSE(unreachable.waitUntilDelivering(1000));
 }
@@ -61,21 +61,21 @@ TEST_F(DistributedNotificationTest, ChannelNamesSplitIntoInterfaceAndSignal)
 {
     QString interfaceName;
     QString member;
-    ASSERT_TRUE(DistributedNotificationCenter::splitChannel(kChannel, &interfaceName, &member));
+    ASSERT_TRUE(InstanceMessenger::splitChannel(kChannel, &interfaceName, &member));
     EXPECT_EQ(interfaceName, "com.corvalstone");
     EXPECT_EQ(member, "fileShared");
     for (const char* bad : {"AppleInterfaceThemeChangedNotification", "a.b", "com.corvalstone.",
                             ".com.x", "com..x.y", "com.9x.y", "com.x.y-z", ""})
         EXPECT_FALSE(
-            DistributedNotificationCenter::splitChannel(QString::fromLatin1(bad), nullptr, nullptr))
+            InstanceMessenger::splitChannel(QString::fromLatin1(bad), nullptr, nullptr))
             << bad;
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     EXPECT_FALSE(center.post(QStringLiteral("AppleInterfaceThemeChangedNotification")));
 }
 
 TEST_F(DistributedNotificationTest, APostIsASignalThatDbusMonitorSees)
 {
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     ASSERT_TRUE(center.isConnected());
     std::unique_ptr<QProcess> monitor(
         startTool(QStringLiteral("dbus-monitor"),
@@ -101,11 +101,11 @@ TEST_F(DistributedNotificationTest, APostIsASignalThatDbusMonitorSees)
 
 TEST_F(DistributedNotificationTest, SignalsFromGdbusAndDbusSendReachObservers)
 {
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     QObject owner;
-    QList<DistributedNotification> received;
+    QList<InstanceMessage> received;
     ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const DistributedNotification& n) { received << n; }));
+                                   [&](const InstanceMessage& n) { received << n; }));
     // Let the match rule reach the bus before anything is sent.
     QDBusConnection::sessionBus().interface();
     ToolResult emitted =
@@ -147,11 +147,11 @@ TEST_F(DistributedNotificationTest, SignalsFromGdbusAndDbusSendReachObservers)
 
 TEST_F(DistributedNotificationTest, TheReceiverLearnsWhoSentIt)
 {
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     QObject owner;
-    QList<DistributedNotification> received;
+    QList<InstanceMessage> received;
     ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const DistributedNotification& n) { received << n; }));
+                                   [&](const InstanceMessage& n) { received << n; }));
     // A sender that stays on the bus for a while after posting.
     std::unique_ptr<QProcess> sender(
         startTool(QStringLiteral("/usr/bin/python3"),
@@ -169,7 +169,7 @@ TEST_F(DistributedNotificationTest, TheReceiverLearnsWhoSentIt)
     ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }, 10000));
     sender->kill();
     sender->waitForFinished();
-    const DistributedNotification& n = received.first();
+    const InstanceMessage& n = received.first();
     EXPECT_EQ(n.object, "file:///tmp/from-python");
     EXPECT_EQ(n.senderBusName, line.at(1));
     EXPECT_EQ(n.senderPid, line.at(0).toLongLong());
@@ -181,11 +181,11 @@ TEST_F(DistributedNotificationTest, TheReceiverLearnsWhoSentIt)
 
 TEST_F(DistributedNotificationTest, AHelperThatPostsFlushesAndExitsIsNeverLost)
 {
-    DistributedNotificationCenter center;
+    InstanceMessenger center;
     QObject owner;
-    QList<DistributedNotification> received;
+    QList<InstanceMessage> received;
     ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const DistributedNotification& n) { received << n; }));
+                                   [&](const InstanceMessage& n) { received << n; }));
     QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("x.y"));
     for (int i = 0; i < 5; ++i) {
         const ToolResult posted = runTool(builtProgram(QStringLiteral("distributed_post_probe")),
@@ -214,14 +214,14 @@ TEST_F(DistributedNotificationTest, AHelperThatPostsFlushesAndExitsIsNeverLost)
 TEST_F(DistributedNotificationTest, TwoCentersTalkInOrderAndObserversDieWithTheirOwner)
 {
     const QString address = QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
-    DistributedNotificationCenter sender(address, nullptr);
-    DistributedNotificationCenter receiver(address, nullptr);
+    InstanceMessenger sender(address, nullptr);
+    InstanceMessenger receiver(address, nullptr);
     ASSERT_TRUE(sender.isConnected());
     ASSERT_NE(sender.uniqueName(), receiver.uniqueName());
     QStringList objects;
-    QList<DistributedNotification> all;
+    QList<InstanceMessage> all;
     auto owner = std::make_unique<QObject>();
-    ASSERT_TRUE(receiver.addObserver(kChannel, owner.get(), [&](const DistributedNotification& n) {
+    ASSERT_TRUE(receiver.addObserver(kChannel, owner.get(), [&](const InstanceMessage& n) {
         objects << n.object;
         all << n;
     }));

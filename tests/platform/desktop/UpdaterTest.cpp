@@ -88,7 +88,7 @@ protected:
 
     std::unique_ptr<FeedUpdater> makeUpdater(const QString& version)
     {
-        return std::make_unique<FeedUpdater>(m_settings.get(), &m_alerts, &m_workspace, version);
+        return std::make_unique<FeedUpdater>(m_settings.get(), &m_alerts, &m_desktopApps, version);
     }
 
     // Runs a check and returns its result.
@@ -107,7 +107,7 @@ protected:
 
     std::unique_ptr<Settings> m_settings;
     FakeAlertPresenter m_alerts;
-    FakeWorkspace m_workspace;
+    FakeDesktopApplications m_desktopApps;
     FeedServer m_server;
 };
 
@@ -153,7 +153,7 @@ TEST_F(UpdaterTest, ANewerVersionIsAnnouncedAndItsPageOpenedOnRequest)
               QStringLiteral("A new version of Tessarine is available!"));
     EXPECT_TRUE(m_alerts.requests.first().informativeText.contains(QLatin1String("1.10")));
     EXPECT_EQ(m_alerts.requests.first().buttons, (QStringList{"Open Web Page", "Later"}));
-    EXPECT_EQ(m_workspace.requests(), QStringList{"url https://example.invalid/1.10"});
+    EXPECT_EQ(m_desktopApps.requests(), QStringList{"url https://example.invalid/1.10"});
     // Only the feed was fetched: nothing is downloaded.
     EXPECT_EQ(m_server.requests, QStringList{"GET /appcast.xml HTTP/1.1"});
     EXPECT_GE(updater->lastUpdateCheckDate(), before);
@@ -161,10 +161,10 @@ TEST_F(UpdaterTest, ANewerVersionIsAnnouncedAndItsPageOpenedOnRequest)
               updater->lastUpdateCheckDate());
 
     // "Later" opens nothing.
-    m_workspace.clearRequests();
+    m_desktopApps.clearRequests();
     m_alerts.queueAnswer(1);
     EXPECT_EQ(check(*updater, false)->outcome, Updater::Outcome::UpdateAvailable);
-    EXPECT_TRUE(m_workspace.requests().isEmpty());
+    EXPECT_TRUE(m_desktopApps.requests().isEmpty());
 }
 
 TEST_F(UpdaterTest, UpToDateIsToldOnlyWhenAsked)
@@ -208,7 +208,7 @@ TEST_F(UpdaterTest, FailuresAreReportedAndNothingElseHappens)
         ASSERT_EQ(m_alerts.requests.size(), 1);
         EXPECT_EQ(m_alerts.requests.first().messageText, QStringLiteral("Update Error!"));
     }
-    EXPECT_TRUE(m_workspace.requests().isEmpty());
+    EXPECT_TRUE(m_desktopApps.requests().isEmpty());
 
     // Only web addresses are fetched.
     m_server.requests.clear();
@@ -228,8 +228,8 @@ TEST_F(UpdaterTest, PagesThatAreNotWebAddressesAreNotOffered)
     std::optional<Updater::Result> result = check(*updater, false);
     EXPECT_EQ(result->outcome, Updater::Outcome::UpdateAvailable);
     EXPECT_EQ(result->page, QUrl(QStringLiteral("https://channel.example/")));
-    EXPECT_EQ(m_workspace.requests(), QStringList{"url https://channel.example/"});
-    m_workspace.clearRequests();
+    EXPECT_EQ(m_desktopApps.requests(), QStringList{"url https://channel.example/"});
+    m_desktopApps.clearRequests();
 
     // Without any web address, the alert offers no page to open.
     m_server.body = "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
@@ -243,7 +243,7 @@ TEST_F(UpdaterTest, PagesThatAreNotWebAddressesAreNotOffered)
     EXPECT_TRUE(result->page.isEmpty());
     ASSERT_EQ(m_alerts.requests.size(), 1);
     EXPECT_TRUE(m_alerts.requests.first().buttons.isEmpty());
-    EXPECT_TRUE(m_workspace.requests().isEmpty());
+    EXPECT_TRUE(m_desktopApps.requests().isEmpty());
 }
 
 TEST_F(UpdaterTest, OneCheckAtATime)

@@ -53,24 +53,24 @@ CallResult call(const QString& method, const QString& argument)
         startTool(QStringLiteral("gdbus"),
                   {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                    QDBusConnection::sessionBus().baseService(), QStringLiteral("--object-path"),
-                   QString::fromLatin1(ServicesEndpoint::kObjectPath), QStringLiteral("--method"),
-                   QString::fromLatin1(ServicesEndpoint::kInterface) + u'.' + method, argument}));
+                   QString::fromLatin1(ShareService::kObjectPath), QStringLiteral("--method"),
+                   QString::fromLatin1(ShareService::kInterface) + u'.' + method, argument}));
     // The endpoint answers from this process's event loop: wait, don't block.
     EXPECT_TRUE(waitFor([&] { return process->state() == QProcess::NotRunning; }, 10000));
     return {process->exitCode(), process->readAllStandardOutput(), process->readAllStandardError()};
 }
 
-class ServicesEndpointTest : public ::testing::Test {
+class ShareServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(TestSession::instance().ensureSessionBus()); }
 };
 
 } // namespace
 
-TEST_F(ServicesEndpointTest, SelectionArrivesWithEveryRepresentation)
+TEST_F(ShareServiceTest, SelectionArrivesWithEveryRepresentation)
 {
     RecordingHandler handler;
-    ServicesEndpoint endpoint(handler);
+    ShareService endpoint(handler);
     ASSERT_TRUE(endpoint.start());
     const CallResult result =
         call(QStringLiteral("service"),
@@ -84,11 +84,11 @@ TEST_F(ServicesEndpointTest, SelectionArrivesWithEveryRepresentation)
               QByteArray("<b>hello</b>"));
 }
 
-TEST_F(ServicesEndpointTest, FailureReachesTheCallerAsAnError)
+TEST_F(ShareServiceTest, FailureReachesTheCallerAsAnError)
 {
     RecordingHandler handler;
     handler.answer = QStringLiteral("Could not find the text for parsing.");
-    ServicesEndpoint endpoint(handler);
+    ShareService endpoint(handler);
     ASSERT_TRUE(endpoint.start());
     const CallResult result =
         call(QStringLiteral("uploadFileService"), QStringLiteral("'file:///tmp/x.txt'"));
@@ -98,11 +98,11 @@ TEST_F(ServicesEndpointTest, FailureReachesTheCallerAsAnError)
     EXPECT_EQ(handler.files, QStringList{QStringLiteral("file:///tmp/x.txt")});
 }
 
-TEST_F(ServicesEndpointTest, ASecondEndpointOnTheSamePathIsRefused)
+TEST_F(ShareServiceTest, ASecondEndpointOnTheSamePathIsRefused)
 {
     RecordingHandler handler;
-    ServicesEndpoint first(handler);
+    ShareService first(handler);
     ASSERT_TRUE(first.start());
-    ServicesEndpoint second(handler);
+    ShareService second(handler);
     EXPECT_FALSE(second.start());
 }

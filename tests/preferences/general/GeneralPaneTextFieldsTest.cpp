@@ -188,16 +188,16 @@ TEST_F(GeneralTextFieldsTest, HelpOpensTheManualAtTheSelectedTabsSection)
                              "#General-Prefs"};
     for (int index = 0; index < tabs->count(); ++index) {
         tabs->setCurrentIndex(index);
-        workspace.clearRequests();
+        desktopApps.clearRequests();
         pane().header().helpBtn()->click();
-        ASSERT_EQ(workspace.requests().size(), 1);
-        EXPECT_TRUE(workspace.requests().first().endsWith(
+        ASSERT_EQ(desktopApps.requests().size(), 1);
+        EXPECT_TRUE(desktopApps.requests().first().endsWith(
             QStringLiteral("/tessarine-for-mac-manual-page/") + QLatin1String(anchors[index])))
-            << workspace.requests().first().toStdString();
+            << desktopApps.requests().first().toStdString();
     }
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     pane().header().versionNoBtn()->click();
-    EXPECT_TRUE(workspace.requests().value(0).endsWith(QStringLiteral("#changelog")));
+    EXPECT_TRUE(desktopApps.requests().value(0).endsWith(QStringLiteral("#changelog")));
 }
 
 TEST_F(GeneralTextFieldsTest, TheVersionIsShownWithItsBuildAndCopiedAsOneText)

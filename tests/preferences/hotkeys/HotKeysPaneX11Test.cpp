@@ -92,7 +92,7 @@ protected:
         return keys(combination) && waitFor([&] { return !recorder->isRecording(); }, 5000);
     }
 
-    PreferencesWindow window{&workspace};
+    PreferencesWindow window{&desktopApps};
     HotKeysPane* pane = nullptr;
 };
 

@@ -29,7 +29,7 @@ class AboutSharePaneTest : public ::testing::Test, protected PreferencesDesktop 
 protected:
     PreferencesServices desktop()
     {
-        return {settings, notifications, alert, workspace, systemClipboard};
+        return {settings, notifications, alert, desktopApps, systemClipboard};
     }
 
     // Shows the pane and waits for its first load to end; its result.
@@ -118,7 +118,7 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
 {
     SharePane standard(desktop());
     standard.emailUsBtn()->click();
-    EXPECT_EQ(workspace.requests(),
+    EXPECT_EQ(desktopApps.requests(),
               QStringList{"url " + WebLink::url(WebLink::Support).toString()});
     EXPECT_FALSE(standard.reviewBtn()->isEnabled());
     EXPECT_FALSE(standard.tweetBtn()->isEnabled());
@@ -141,7 +141,7 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
     }
     EXPECT_TRUE(standard.emailUsBtn()->toolTip().isEmpty());
 
-    workspace.clearRequests();
+    desktopApps.clearRequests();
     SharePane configured(desktop(), SharePages{QUrl("https://example.test/support"),
                                                QUrl("https://example.test/review"),
                                                QUrl("https://example.test/post")});
@@ -151,7 +151,7 @@ TEST_F(AboutSharePaneTest, ShareButtonsOpenTheirPagesAndWaitForAnAddress)
         EXPECT_TRUE(button->toolTip().isEmpty());
         button->click();
     }
-    EXPECT_EQ(workspace.requests(),
+    EXPECT_EQ(desktopApps.requests(),
               (QStringList{"url https://example.test/support", "url https://example.test/review",
                            "url https://example.test/post"}));
 }
@@ -161,11 +161,11 @@ TEST_F(AboutSharePaneTest, LegalLinksStayOnTheMakersSite)
     AboutPane about(desktop(), webPages, QUrl("http://127.0.0.1:9/"));
     StatsPane stats(StatsPaneServices{desktop()});
     for (QWidget* pane : std::initializer_list<QWidget*>{&about, &stats}) {
-        workspace.clearRequests();
+        desktopApps.clearRequests();
         pane->findChild<QPushButton*>("privacyPolicyBtn")->click();
         pane->findChild<QPushButton*>("EULABtn")->click();
-        ASSERT_EQ(workspace.requests().size(), 2);
-        for (const QString& request : workspace.requests()) {
+        ASSERT_EQ(desktopApps.requests().size(), 2);
+        for (const QString& request : desktopApps.requests()) {
             const QUrl url(request.mid(4));
             EXPECT_EQ(url.host(), QUrl(QString(WebLink::DefaultHost)).host())
                 << request.toStdString();

@@ -55,7 +55,7 @@ protected:
     {
         if (!m_pane) {
             AdvancedPaneServices services{
-                {*settings, notifications, *alert, workspace, systemClipboard}};
+                {*settings, notifications, *alert, desktopApps, systemClipboard}};
             services.store = store.get();
             services.automaticBackup = automatic.get();
             services.folderChooser = &chooser;
@@ -349,15 +349,15 @@ TEST_F(AdvancedPaneTest, ShowSettingsFileOpensItsPlaceOnlyWhenThereIsOne)
     QFile::remove(file);
     find<QPushButton>("showPreferencesBtn")->click();
     QTest::qWait(50);
-    EXPECT_TRUE(workspace.requests().isEmpty()) << workspace.requests().join(",").toStdString();
+    EXPECT_TRUE(desktopApps.requests().isEmpty()) << desktopApps.requests().join(",").toStdString();
 
     settings->setBool("WrittenNow", true);
     settings->synchronize();
     ASSERT_TRUE(QFile::exists(file));
     find<QPushButton>("showPreferencesBtn")->click();
     // No file manager answers on this session: its folder opens.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !workspace.requests().isEmpty(); }, 10000));
-    EXPECT_EQ(workspace.requests(),
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktopApps.requests().isEmpty(); }, 10000));
+    EXPECT_EQ(desktopApps.requests(),
               QStringList{"url " + QUrl::fromLocalFile(QFileInfo(file).absolutePath()).toString()});
 }
 

@@ -19,12 +19,12 @@
 namespace {
 
 // Records the thread the listing ran on.
-class ListingWorkspace : public FakeWorkspace {
+class ListingDesktopApplications : public FakeDesktopApplications {
 public:
     QList<ApplicationInfo> installedApplications() const override
     {
         listedOn = QThread::currentThread();
-        return FakeWorkspace::installedApplications();
+        return FakeDesktopApplications::installedApplications();
     }
     mutable QThread* listedOn = nullptr;
 };
@@ -81,7 +81,7 @@ protected:
         return reader.stringArrayForKey(DefaultsKey::ExcludedAppsList);
     }
 
-    ListingWorkspace listing;
+    ListingDesktopApplications listing;
     std::unique_ptr<ExcludePane> m_pane;
 };
 

@@ -104,7 +104,7 @@ TEST_F(SettingsFileRevealTest, TheFileManagerIsAskedForTheFilesUri)
     for (const Case& c : cases) {
         fileManager.calls.clear();
         const QString path = writeFile(QString::fromUtf8(c.relative));
-        revealFileInFileManager(path, desktop.workspace);
+        revealFileInFileManager(path, desktop.desktopApps);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls.isEmpty(); }, 10000))
             << c.relative;
         const QString expected = QStringLiteral("file://") +
@@ -117,8 +117,8 @@ TEST_F(SettingsFileRevealTest, TheFileManagerIsAskedForTheFilesUri)
     }
     // The file manager answered: nothing else opens.
     QTest::qWait(100);
-    EXPECT_TRUE(desktop.workspace.requests().isEmpty())
-        << desktop.workspace.requests().join(",").toStdString();
+    EXPECT_TRUE(desktop.desktopApps.requests().isEmpty())
+        << desktop.desktopApps.requests().join(",").toStdString();
 }
 
 TEST_F(SettingsFileRevealTest, TheAdvancedPanesButtonShowsTheSettingsFile)
@@ -140,10 +140,10 @@ TEST_F(SettingsFileRevealTest, ARefusingFileManagerLeavesTheFolderToOpen)
 {
     fileManager.refuse = true;
     const QString path = writeFile(QStringLiteral("Tessarine/settings.plist"));
-    revealFileInFileManager(path, desktop.workspace);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.workspace.requests().isEmpty(); }, 10000));
+    revealFileInFileManager(path, desktop.desktopApps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.desktopApps.requests().isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.calls.size(), 1);
-    EXPECT_EQ(desktop.workspace.requests(),
+    EXPECT_EQ(desktop.desktopApps.requests(),
               QStringList{"url " + QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString()});
 }
 

@@ -35,7 +35,7 @@ protected:
     StatsPane& pane()
     {
         if (!m_pane) {
-            StatsPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
+            StatsPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
             services.clipsetsCount = [this] { return clipsets; };
             services.clipsCount = [this] { return clips; };
             m_pane = std::make_unique<StatsPane>(services);

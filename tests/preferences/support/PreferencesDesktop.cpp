@@ -31,7 +31,7 @@ void PreferencesDesktop::writeFirstRunSettings()
 
 GeneralPaneServices PreferencesDesktop::services()
 {
-    GeneralPaneServices services{{settings, notifications, alert, workspace, systemClipboard}};
+    GeneralPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
     services.sound = &sound;
     services.outputVolume = &volume;
     services.hotKeys = hotKeys.get();

@@ -37,7 +37,7 @@ struct PreferencesDesktop {
     NotificationCenter notifications;
     FakeAlertPresenter presenter;
     Alert alert{&presenter, &settings};
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     FakeSystemClipboard systemClipboard;
     FakeSound sound;
     FakeOutputVolume volume;

@@ -44,7 +44,7 @@ protected:
         writeFirstRunSettings();
         general = std::make_unique<GeneralPaneServices>(services());
         desktop = std::make_unique<PreferencesServices>(PreferencesServices{
-            settings, notifications, alert, workspace, systemClipboard, &sound, &volume});
+            settings, notifications, alert, desktopApps, systemClipboard, &sound, &volume});
         advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
         stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
         stats->clipsetsCount = [] { return 2; };
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<StatsPaneServices> stats;
     std::unique_ptr<SystemPaneServices> system;
     std::unique_ptr<SyncPaneServices> sync;
-    PreferencesWindow window{&workspace};
+    PreferencesWindow window{&desktopApps};
 };
 
 } // namespace

@@ -59,8 +59,8 @@ protected:
         });
     }
 
-    FakeWorkspace workspace;
-    PreferencesWindow controller{&workspace};
+    FakeDesktopApplications desktopApps;
+    PreferencesWindow controller{&desktopApps};
     int appearances[PrefsPane::Count];
     SizedPane* made[PrefsPane::Count] = {};
 };
@@ -151,7 +151,7 @@ TEST_F(PreferencesWindowTest, OpenersSelectAPaneAndTabAndTheLastPaneStays)
 TEST_F(PreferencesWindowTest, ClosingCommitsTheEditAndGivesTheFocusBack)
 {
     addPane(PrefsPane::General, QSize(500, 300));
-    workspace.setLastForeignApplication(FakeWorkspace::makeApplication(QStringLiteral("gedit")));
+    desktopApps.setLastForeignApplication(FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
     controller.showWindow();
     QLineEdit* field = made[PrefsPane::General]->field;
     int committed = 0;
@@ -163,7 +163,7 @@ TEST_F(PreferencesWindowTest, ClosingCommitsTheEditAndGivesTheFocusBack)
     QTest::keyClicks(field, QStringLiteral("typed"));
     controller.closeWindow();
     EXPECT_EQ(committed, 1);
-    EXPECT_EQ(workspace.requests(), QStringList{QStringLiteral("activate gedit")});
+    EXPECT_EQ(desktopApps.requests(), QStringList{QStringLiteral("activate gedit")});
 }
 
 TEST_F(PreferencesWindowTest, EachTabbedPaneFindsItsManualSection)

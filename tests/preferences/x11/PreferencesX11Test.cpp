@@ -103,7 +103,7 @@ protected:
 
     PulseOutputVolume output;
     std::unique_ptr<GeneralPaneServices> general;
-    PreferencesWindow window{&workspace};
+    PreferencesWindow window{&desktopApps};
     GeneralPane* pane = nullptr;
 };
 

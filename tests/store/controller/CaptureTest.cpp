@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Capture, FirstCaptureIntoEmptyHistory)
 {
-    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
     store->addClip(textCopy(QStringLiteral("hello")));
     const auto clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 1u);
@@ -180,10 +180,10 @@ TEST_F(Capture, CopyTargetThatNoLongerExists)
 
 TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
 {
-    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
     store->addClip(textCopy(QStringLiteral("normal")));
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
-    workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     goOnline();
     goOffline();
     store->addClip(textCopy(QStringLiteral("secret one")));
@@ -197,7 +197,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     EXPECT_EQ(clipsInFile(), 1);
     EXPECT_EQ(store->clipsCount(), 1);
     // The next ordinary copy replaces it.
-    workspace.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
     store->internetStatus = true;
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"after", "normal"}));
@@ -213,7 +213,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
 
 TEST_F(Capture, ExcludedCopyDeletesAnEarlierClipOfTheSameApplication)
 {
-    workspace.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
+    desktopApps.setFrontmostApplicationNamed(QStringLiteral("keepassxc"));
     store->addClip(textCopy(QStringLiteral("copied before it was excluded")));
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("keepassxc")});
     store->addClip(textCopy(QStringLiteral("secret")));

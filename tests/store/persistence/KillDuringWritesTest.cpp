@@ -32,9 +32,9 @@ TEST(StoreKillChild, WriteLoop)
     NotificationCenter notifications;
     FakeAlertPresenter presenter;
     Alert alert(&presenter, &settings);
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     StoreDatabase stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
-    ClipStore store(stack, settings, notifications, alert, workspace);
+    ClipStore store(stack, settings, notifications, alert, desktopApps);
     store.ensureDefaultClipsets();
     const qint64 start = store.clipsCount();
     for (qint64 n = start;; ++n) {

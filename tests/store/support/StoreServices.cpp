@@ -18,7 +18,7 @@ void StoreServices::openStore()
     stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
     store =
-        std::make_unique<ClipStore>(*stack, *settings, notifications, *alert, workspace);
+        std::make_unique<ClipStore>(*stack, *settings, notifications, *alert, desktopApps);
     store->ensureDefaultClipsets();
 }
 

@@ -46,7 +46,7 @@ public:
     NotificationCenter notifications;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
-    FakeWorkspace workspace;
+    FakeDesktopApplications desktopApps;
     std::unique_ptr<StoreDatabase> stack;
     std::unique_ptr<ClipStore> store;
 };
