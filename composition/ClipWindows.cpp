@@ -50,7 +50,7 @@ void ClipWindows::openNoteWindow()
         else
             ShellWindows::unavailable("The preferences window");
     };
-    JotletNoteWindow::open(services);
+    NoteWindow::open(services);
 }
 
 void ClipWindows::resizeImage(const QImage& image)

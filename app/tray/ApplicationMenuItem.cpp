@@ -51,7 +51,7 @@ QAction* ApplicationMenuItem::make(const Settings& settings,
                                    const ApplicationMenuActions& actions, QMenu* parent)
 {
     auto* submenu = new QMenu(parent);
-    addItem(submenu, QString::fromUtf8(kNoteTitle), actions.openJotletNoteWindow);
+    addItem(submenu, QString::fromUtf8(kNoteTitle), actions.openNoteWindow);
     addItem(submenu, QString::fromUtf8(kShareFileTitle), actions.shareFile);
     submenu->addSeparator();
     addItem(submenu, QStringLiteral("Online Help..."), actions.onlineHelpAction);

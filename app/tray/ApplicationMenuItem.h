@@ -14,7 +14,7 @@ class Settings;
 // and a submenu of the program's own commands.
 struct ApplicationMenuActions {
     std::function<void()> openSyncPreferencesPane;
-    std::function<void()> openJotletNoteWindow;
+    std::function<void()> openNoteWindow;
     std::function<void()> shareFile;
     std::function<void()> onlineHelpAction;
     std::function<void()> tessarineAIAction;

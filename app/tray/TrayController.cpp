@@ -140,7 +140,7 @@ void TrayController::setUpTrayIcon()
 void TrayController::statusBarButtonClicked()
 {
     if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier) {
-        openJotletNoteWindow();
+        openNoteWindow();
         return;
     }
     if (!trayClipMenu->actions().isEmpty()) {

@@ -143,7 +143,7 @@ public:
     void deleteHighlightedClipRow();
 
     // --- Actions of the menus ------------------------------------------
-    void openJotletNoteWindow();
+    void openNoteWindow();
     void ocrAction();
     void openEmojiAction();
     void openSyncPreferencesPane();

@@ -122,7 +122,7 @@ ApplicationMenuActions TrayController::applicationMenuActions()
 {
     ApplicationMenuActions actions = applicationActions;
     actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
-    actions.openJotletNoteWindow = [this] { openJotletNoteWindow(); };
+    actions.openNoteWindow = [this] { openNoteWindow(); };
     actions.shareFile = [this] { shareFileAction(); };
     actions.onlineHelpAction = [this] { onlineHelpAction(); };
     actions.tessarineAIAction = [this] { tessarineAIAction(); };
@@ -134,7 +134,7 @@ ApplicationMenuActions TrayController::applicationMenuActions()
     return actions;
 }
 
-void TrayController::openJotletNoteWindow()
+void TrayController::openNoteWindow()
 {
     runOrSay(m_windows.openNoteWindow, "The note window");
 }

@@ -16,7 +16,7 @@ void applyBlueButtonStyle(QAbstractButton* button, const QColor& labelColour)
             .arg(normal, pressed));
 }
 
-void applyCustomButtonStyle(QAbstractButton* button)
+void applyToggleButtonStyle(QAbstractButton* button)
 {
     if (!button)
         return;

@@ -14,4 +14,4 @@ class QAbstractButton;
 void applyBlueButtonStyle(QAbstractButton* button, const QColor& labelColour = QColor());
 // Text buttons: white on blue with rounded corners (radius 5), black on
 // white while pressed.
-void applyCustomButtonStyle(QAbstractButton* button);
+void applyToggleButtonStyle(QAbstractButton* button);

@@ -24,7 +24,7 @@ std::optional<QWebEnginePage::WebAction> editingAction(const QKeyEvent* event)
 
 } // namespace
 
-bool CustomWebView::performKeyEquivalent(const QKeyEvent* event)
+bool AiChatView::performKeyEquivalent(const QKeyEvent* event)
 {
     const std::optional<QWebEnginePage::WebAction> action = editingAction(event);
     if (!action)
@@ -33,7 +33,7 @@ bool CustomWebView::performKeyEquivalent(const QKeyEvent* event)
     return true;
 }
 
-bool CustomWebView::event(QEvent* event)
+bool AiChatView::event(QEvent* event)
 {
     // The keys go to the widget the page is drawn in, a child made by the
     // engine: watch it.
@@ -44,7 +44,7 @@ bool CustomWebView::event(QEvent* event)
     return QWebEngineView::event(event);
 }
 
-bool CustomWebView::eventFilter(QObject* watched, QEvent* event)
+bool AiChatView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // Ours before any shortcut of the window.

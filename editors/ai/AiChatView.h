@@ -7,7 +7,7 @@ class QKeyEvent;
 // The AI chat page's web view. Ctrl+V, Ctrl+C and Ctrl+X always act on the
 // page (paste, copy, cut), also while a global hot key of the program uses
 // the same chord; any other key, Ctrl+Shift+V among them, is the page's own.
-class CustomWebView : public QWebEngineView {
+class AiChatView : public QWebEngineView {
     Q_OBJECT
 public:
     using QWebEngineView::QWebEngineView;

@@ -29,7 +29,7 @@ AiChatWindow::AiChatWindow(Settings& settings, const QString& storageFolder, QWi
     // Session cookies too: many services keep their login in one.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
 
-    m_webview = new CustomWebView(this);
+    m_webview = new AiChatView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->setPage(new QWebEnginePage(m_profile, m_webview));
     m_notice = new QLabel(this);

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class CustomWebView;
+class AiChatView;
 class QLabel;
 class QStackedLayout;
 class QWebEngineProfile;
@@ -35,13 +35,13 @@ public:
     // none or not an http(s) address.
     QUrl pageAddress(QString* problem = nullptr) const;
 
-    CustomWebView* webview() const { return m_webview; }
+    AiChatView* webview() const { return m_webview; }
     QWebEngineProfile* profile() const { return m_profile; }
 
 private:
     Settings& m_settings;
     QWebEngineProfile* m_profile = nullptr;
-    CustomWebView* m_webview = nullptr;
+    AiChatView* m_webview = nullptr;
     QLabel* m_notice = nullptr;
     QStackedLayout* m_stack = nullptr;
     // Centred at its first showing; later ones keep where the user put it.

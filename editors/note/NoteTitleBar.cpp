@@ -28,7 +28,7 @@ QPushButton* titleButton(const QString& title, int pixelSize, const char* name, 
 
 } // namespace
 
-JotletNoteTitleBar::JotletNoteTitleBar(const QString& title, QTextEdit* textView, QWidget* parent)
+NoteTitleBar::NoteTitleBar(const QString& title, QTextEdit* textView, QWidget* parent)
     : QWidget(parent), m_titleLabel(new QLabel(title, this)),
       m_closeButton(titleButton(QStringLiteral("\u2715"), 13, "closeButton", this)),
       m_saveButton(titleButton(QStringLiteral("\u2713"), 11, "saveButton", this)),
@@ -51,18 +51,18 @@ JotletNoteTitleBar::JotletNoteTitleBar(const QString& title, QTextEdit* textView
         button->setToolTip(name);
         button->setAccessibleName(name);
     }
-    connect(m_closeButton, &QPushButton::clicked, this, &JotletNoteTitleBar::closeWindow);
-    connect(m_saveButton, &QPushButton::clicked, this, &JotletNoteTitleBar::saveNote);
-    connect(m_settingsButton, &QPushButton::clicked, this, &JotletNoteTitleBar::openSettings);
+    connect(m_closeButton, &QPushButton::clicked, this, &NoteTitleBar::closeWindow);
+    connect(m_saveButton, &QPushButton::clicked, this, &NoteTitleBar::saveNote);
+    connect(m_settingsButton, &QPushButton::clicked, this, &NoteTitleBar::openSettings);
 }
 
-void JotletNoteTitleBar::paintEvent(QPaintEvent*)
+void NoteTitleBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(0.95, 0.8, 0.1, 1.0));
 }
 
-void JotletNoteTitleBar::resizeEvent(QResizeEvent* event)
+void NoteTitleBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
@@ -73,7 +73,7 @@ void JotletNoteTitleBar::resizeEvent(QResizeEvent* event)
     m_settingsButton->setGeometry(w - 22, (h - 14) / 2, 16, 16);
 }
 
-void JotletNoteTitleBar::mousePressEvent(QMouseEvent* event)
+void NoteTitleBar::mousePressEvent(QMouseEvent* event)
 {
     // The window has no frame of its own: the title bar moves it.
     if (event->button() == Qt::LeftButton) {

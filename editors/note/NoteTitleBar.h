@@ -12,12 +12,12 @@ class QPushButton;
 // The note window's own title bar: the note's title between a close button
 // on the left and the save and settings buttons on the right. A press on it
 // moves the window.
-class JotletNoteTitleBar : public QWidget {
+class NoteTitleBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 15;
 
-    JotletNoteTitleBar(const QString& title, QTextEdit* textView, QWidget* parent);
+    NoteTitleBar(const QString& title, QTextEdit* textView, QWidget* parent);
 
     QLabel* titleLabel() const { return m_titleLabel; }
     QPushButton* closeButton() const { return m_closeButton; }

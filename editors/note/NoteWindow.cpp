@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QTextEdit>
 
-JotletNoteWindow::JotletNoteWindow(const NoteWindowServices& services, const QDateTime& openedAt)
+NoteWindow::NoteWindow(const NoteWindowServices& services, const QDateTime& openedAt)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_services(services), m_textView(new QTextEdit(this)), m_titleBar(nullptr)
 {
@@ -35,23 +35,23 @@ JotletNoteWindow::JotletNoteWindow(const NoteWindowServices& services, const QDa
         QStringLiteral("QTextEdit { background: transparent; color: black; }"));
     m_textView->installEventFilter(this);
 
-    m_titleBar = new JotletNoteTitleBar(title, m_textView, this);
-    connect(m_titleBar, &JotletNoteTitleBar::closeWindow, this, &QWidget::close);
-    connect(m_titleBar, &JotletNoteTitleBar::saveNote, this, &JotletNoteWindow::saveNote);
-    connect(m_titleBar, &JotletNoteTitleBar::openSettings, this, &JotletNoteWindow::openSettings);
-    m_titleBar->setGeometry(0, 0, kWidth, JotletNoteTitleBar::kHeight);
-    m_textView->setGeometry(5, JotletNoteTitleBar::kHeight, kWidth - 5,
-                            kHeight - JotletNoteTitleBar::kHeight);
+    m_titleBar = new NoteTitleBar(title, m_textView, this);
+    connect(m_titleBar, &NoteTitleBar::closeWindow, this, &QWidget::close);
+    connect(m_titleBar, &NoteTitleBar::saveNote, this, &NoteWindow::saveNote);
+    connect(m_titleBar, &NoteTitleBar::openSettings, this, &NoteWindow::openSettings);
+    m_titleBar->setGeometry(0, 0, kWidth, NoteTitleBar::kHeight);
+    m_textView->setGeometry(5, NoteTitleBar::kHeight, kWidth - 5,
+                            kHeight - NoteTitleBar::kHeight);
 }
 
-QString JotletNoteWindow::titleFor(const QDateTime& instant)
+QString NoteWindow::titleFor(const QDateTime& instant)
 {
     return QString(kTitlePrefix) + DateFormatter(QString(kTitleDatePattern)).format(instant);
 }
 
-JotletNoteWindow* JotletNoteWindow::open(const NoteWindowServices& services)
+NoteWindow* NoteWindow::open(const NoteWindowServices& services)
 {
-    auto* note = new JotletNoteWindow(services);
+    auto* note = new NoteWindow(services);
     centerOnScreen(note);
     note->show();
     note->raise();
@@ -60,22 +60,22 @@ JotletNoteWindow* JotletNoteWindow::open(const NoteWindowServices& services)
     return note;
 }
 
-void JotletNoteWindow::paintEvent(QPaintEvent*)
+void NoteWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(1.0, 0.97, 0.55, 1.0));
 }
 
-void JotletNoteWindow::resizeEvent(QResizeEvent* event)
+void NoteWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The title bar keeps to the top at its height; the text takes the rest.
-    m_titleBar->setGeometry(0, 0, width(), JotletNoteTitleBar::kHeight);
-    m_textView->setGeometry(5, JotletNoteTitleBar::kHeight, qMax(0, width() - 5),
-                            qMax(0, height() - JotletNoteTitleBar::kHeight));
+    m_titleBar->setGeometry(0, 0, width(), NoteTitleBar::kHeight);
+    m_textView->setGeometry(5, NoteTitleBar::kHeight, qMax(0, width() - 5),
+                            qMax(0, height() - NoteTitleBar::kHeight));
 }
 
-bool JotletNoteWindow::eventFilter(QObject* watched, QEvent* event)
+bool NoteWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_textView &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
@@ -120,7 +120,7 @@ bool JotletNoteWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void JotletNoteWindow::saveNote()
+void NoteWindow::saveNote()
 {
     const QString text = m_textView->toPlainText();
     if (text.isEmpty()) {
@@ -152,7 +152,7 @@ void JotletNoteWindow::saveNote()
     m_services.copyText(text);
 }
 
-void JotletNoteWindow::openSettings()
+void NoteWindow::openSettings()
 {
     if (!m_services.openSettings) {
         qWarning("The preferences window is not available");

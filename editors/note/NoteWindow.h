@@ -6,7 +6,7 @@
 #include <functional>
 
 class Alert;
-class JotletNoteTitleBar;
+class NoteTitleBar;
 class QTextEdit;
 
 // What a note window works with.
@@ -25,7 +25,7 @@ struct NoteWindowServices {
 // text area. Saving puts the note's plain text on the clipboard, so it
 // becomes Clip 0 of History; the window stays open. Any number of notes may
 // be open; each deletes itself when closed.
-class JotletNoteWindow : public QWidget {
+class NoteWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 350;
@@ -38,18 +38,18 @@ public:
     static constexpr const char* kSaveQuestion =
         "Save this Jotlet Note to Clip 0 in the Tessarine History?";
 
-    explicit JotletNoteWindow(const NoteWindowServices& services,
+    explicit NoteWindow(const NoteWindowServices& services,
                               const QDateTime& openedAt = QDateTime::currentDateTime());
 
     // Builds a new note window and brings it to the front.
-    static JotletNoteWindow* open(const NoteWindowServices& services);
+    static NoteWindow* open(const NoteWindowServices& services);
     // "Jotlet Note - " and the date in the user's locale.
     static QString titleFor(const QDateTime& instant);
 
     void saveNote();
     void openSettings();
 
-    JotletNoteTitleBar* titleBar() const { return m_titleBar; }
+    NoteTitleBar* titleBar() const { return m_titleBar; }
     QTextEdit* textView() const { return m_textView; }
 
 protected:
@@ -60,5 +60,5 @@ protected:
 private:
     NoteWindowServices m_services;
     QTextEdit* m_textView;
-    JotletNoteTitleBar* m_titleBar;
+    NoteTitleBar* m_titleBar;
 };

@@ -3,13 +3,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-CustomTextFieldCell::CustomTextFieldCell(QWidget* parent) : QLabel(parent) {}
+CenteredLabel::CenteredLabel(QWidget* parent) : QLabel(parent) {}
 
-CustomTextFieldCell::CustomTextFieldCell(const QString& text, QWidget* parent)
+CenteredLabel::CenteredLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {}
 
-QRectF CustomTextFieldCell::titleRectForBounds(const QRectF& bounds) const
+QRectF CenteredLabel::titleRectForBounds(const QRectF& bounds) const
 {
     const QRectF standard =
         bounds.marginsRemoved(QMarginsF(margin(), margin(), margin(), margin()));
@@ -19,7 +19,7 @@ QRectF CustomTextFieldCell::titleRectForBounds(const QRectF& bounds) const
     return title;
 }
 
-void CustomTextFieldCell::paintEvent(QPaintEvent*)
+void CenteredLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setFont(font());

@@ -4,11 +4,11 @@
 
 // A one-line text label whose text is centred vertically in its frame, left
 // edge and width as a standard label's.
-class CustomTextFieldCell : public QLabel {
+class CenteredLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit CustomTextFieldCell(QWidget* parent = nullptr);
-    explicit CustomTextFieldCell(const QString& text, QWidget* parent = nullptr);
+    explicit CenteredLabel(QWidget* parent = nullptr);
+    explicit CenteredLabel(const QString& text, QWidget* parent = nullptr);
 
     // The rectangle the text is drawn in for the given bounds: the standard
     // title rectangle with its top moved so the text's height sits halfway

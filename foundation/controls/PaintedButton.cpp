@@ -3,18 +3,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
-CustomColorButton::CustomColorButton(QWidget* parent) : QPushButton(parent) {}
+PaintedButton::PaintedButton(QWidget* parent) : QPushButton(parent) {}
 
-CustomColorButton::CustomColorButton(const QString& title, QWidget* parent)
+PaintedButton::PaintedButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent)
 {}
 
-QColor CustomColorButton::currentBackgroundColor() const
+QColor PaintedButton::currentBackgroundColor() const
 {
     return isDown() ? m_highlightedColor : m_bgColor;
 }
 
-void CustomColorButton::paintEvent(QPaintEvent*)
+void PaintedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -6,15 +6,15 @@
 // A push button that paints its own rounded background (another colour while
 // pressed) and its title in a colour of its own. Setters only store their
 // value; the next repaint shows it.
-class CustomColorButton : public QPushButton {
+class PaintedButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QColor bgColor READ bgColor WRITE setBgColor)
     Q_PROPERTY(QColor forColor READ forColor WRITE setForColor)
     Q_PROPERTY(QColor highlightedColor READ highlightedColor WRITE setHighlightedColor)
     Q_PROPERTY(double cornorRadius READ cornorRadius WRITE setCornorRadius)
 public:
-    explicit CustomColorButton(QWidget* parent = nullptr);
-    explicit CustomColorButton(const QString& title, QWidget* parent = nullptr);
+    explicit PaintedButton(QWidget* parent = nullptr);
+    explicit PaintedButton(const QString& title, QWidget* parent = nullptr);
 
     QColor bgColor() const { return m_bgColor; }
     void setBgColor(const QColor& color) { m_bgColor = color; }

@@ -4,12 +4,12 @@
 
 #include <QKeyEvent>
 
-SecureCustomTextField::SecureCustomTextField(QWidget* parent) : QLineEdit(parent)
+PasswordLineEdit::PasswordLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     setEchoMode(QLineEdit::Password);
 }
 
-bool SecureCustomTextField::event(QEvent* event)
+bool PasswordLineEdit::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride &&
         editingShortcutFor(static_cast<QKeyEvent*>(event)) != EditingShortcut::None) {
@@ -19,7 +19,7 @@ bool SecureCustomTextField::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
-void SecureCustomTextField::keyPressEvent(QKeyEvent* event)
+void PasswordLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (performEditingShortcut(this, editingShortcutFor(event))) {
         event->accept();

@@ -4,9 +4,9 @@
 
 #include <QKeyEvent>
 
-CustomTextField::CustomTextField(QWidget* parent) : QLineEdit(parent) {}
+ShortcutLineEdit::ShortcutLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
-bool CustomTextField::event(QEvent* event)
+bool ShortcutLineEdit::event(QEvent* event)
 {
     // Claim the shortcut keys before menus and actions see them.
     if (event->type() == QEvent::ShortcutOverride &&
@@ -17,7 +17,7 @@ bool CustomTextField::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
-void CustomTextField::keyPressEvent(QKeyEvent* event)
+void ShortcutLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (performEditingShortcut(this, editingShortcutFor(event))) {
         event->accept();

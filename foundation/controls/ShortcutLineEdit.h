@@ -5,10 +5,10 @@
 // A text field that handles the standard editing shortcuts (Ctrl+X, C, V, Z,
 // A and Ctrl+Shift+Z) itself, ahead of any application shortcut of the same
 // keys.
-class CustomTextField : public QLineEdit {
+class ShortcutLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CustomTextField(QWidget* parent = nullptr);
+    explicit ShortcutLineEdit(QWidget* parent = nullptr);
 
     // The exact modifier sets that select the shortcuts (Command → Ctrl).
     const Qt::KeyboardModifiers commandKey = Qt::ControlModifier;

@@ -22,9 +22,9 @@ QColor withOpacity(QColor color, double opacity)
 
 } // namespace
 
-CustomButton::CustomButton(QWidget* parent) : CustomButton(QString(), parent) {}
+ToggleButton::ToggleButton(QWidget* parent) : ToggleButton(QString(), parent) {}
 
-CustomButton::CustomButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
+ToggleButton::ToggleButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
 {
     m_textColor = palette().color(QPalette::WindowText);
     m_activeTextColor = m_textColor;
@@ -34,9 +34,9 @@ CustomButton::CustomButton(const QString& title, QWidget* parent) : QAbstractBut
     configureLayers();
 }
 
-CustomButton::~CustomButton() = default;
+ToggleButton::~ToggleButton() = default;
 
-void CustomButton::configureLayers()
+void ToggleButton::configureLayers()
 {
     const bool on = isOn();
     m_shownCornerRadius = m_cornerRadius;
@@ -51,7 +51,7 @@ void CustomButton::configureLayers()
     update();
 }
 
-void CustomButton::setState(int state)
+void ToggleButton::setState(int state)
 {
     m_state = state;
     // Before the button is first shown the layout is still setting it up: the
@@ -62,28 +62,28 @@ void CustomButton::setState(int state)
         animateToState();
 }
 
-void CustomButton::setTitle(const QString& title)
+void ToggleButton::setTitle(const QString& title)
 {
     setText(title);
     updateGeometry();
     update();
 }
 
-void CustomButton::setTitleFont(const QFont& font)
+void ToggleButton::setTitleFont(const QFont& font)
 {
     setFont(font);
     updateGeometry();
     update();
 }
 
-void CustomButton::setTextColor(const QColor& color)
+void ToggleButton::setTextColor(const QColor& color)
 {
     m_textColor = color;
     m_shownText = color;
     update();
 }
 
-void CustomButton::setActiveTextColor(const QColor& color)
+void ToggleButton::setActiveTextColor(const QColor& color)
 {
     m_activeTextColor = color;
     if (isOn()) {
@@ -92,20 +92,20 @@ void CustomButton::setActiveTextColor(const QColor& color)
     }
 }
 
-void CustomButton::setCornerRadius(double radius)
+void ToggleButton::setCornerRadius(double radius)
 {
     m_cornerRadius = radius;
     m_shownCornerRadius = radius;
     update();
 }
 
-void CustomButton::setHasContinuousCorners(bool continuous)
+void ToggleButton::setHasContinuousCorners(bool continuous)
 {
     m_hasContinuousCorners = continuous;
     update();
 }
 
-void CustomButton::setActiveBorderColor(const QColor& color)
+void ToggleButton::setActiveBorderColor(const QColor& color)
 {
     m_activeBorderColor = color;
     if (isOn()) {
@@ -114,14 +114,14 @@ void CustomButton::setActiveBorderColor(const QColor& color)
     }
 }
 
-void CustomButton::setBackgroundColor(const QColor& color)
+void ToggleButton::setBackgroundColor(const QColor& color)
 {
     m_backgroundColor = color;
     m_shownBackground = color;
     update();
 }
 
-void CustomButton::setActiveBackgroundColor(const QColor& color)
+void ToggleButton::setActiveBackgroundColor(const QColor& color)
 {
     m_activeBackgroundColor = color;
     if (isOn()) {
@@ -130,14 +130,14 @@ void CustomButton::setActiveBackgroundColor(const QColor& color)
     }
 }
 
-void CustomButton::setShadowRadius(double radius)
+void ToggleButton::setShadowRadius(double radius)
 {
     m_shadowRadius = radius;
     m_shownShadowRadius = radius;
     applyShadow();
 }
 
-void CustomButton::setActiveShadowRadius(double radius)
+void ToggleButton::setActiveShadowRadius(double radius)
 {
     m_activeShadowRadius = radius;
     if (isOn()) {
@@ -146,14 +146,14 @@ void CustomButton::setActiveShadowRadius(double radius)
     }
 }
 
-void CustomButton::setShadowOpacity(double opacity)
+void ToggleButton::setShadowOpacity(double opacity)
 {
     m_shadowOpacity = opacity;
     m_shownShadowOpacity = opacity;
     applyShadow();
 }
 
-void CustomButton::setActiveShadowOpacity(double opacity)
+void ToggleButton::setActiveShadowOpacity(double opacity)
 {
     m_activeShadowOpacity = opacity;
     if (isOn()) {
@@ -162,14 +162,14 @@ void CustomButton::setActiveShadowOpacity(double opacity)
     }
 }
 
-void CustomButton::setShadowColor(const QColor& color)
+void ToggleButton::setShadowColor(const QColor& color)
 {
     m_shadowColor = color;
     m_shownShadow = color;
     applyShadow();
 }
 
-void CustomButton::setActiveShadowColor(const QColor& color)
+void ToggleButton::setActiveShadowColor(const QColor& color)
 {
     m_activeShadowColor = color;
     if (isOn() && color.isValid()) {
@@ -178,7 +178,7 @@ void CustomButton::setActiveShadowColor(const QColor& color)
     }
 }
 
-QRectF CustomButton::titleRect() const
+QRectF ToggleButton::titleRect() const
 {
     const QSizeF size = QFontMetricsF(font()).size(Qt::TextSingleLine, text());
     const qreal x = std::round((width() - size.width()) * 0.5);
@@ -186,12 +186,12 @@ QRectF CustomButton::titleRect() const
     return QRectF(QPointF(x, y), size);
 }
 
-bool CustomButton::isAnimating() const
+bool ToggleButton::isAnimating() const
 {
     return m_backgroundAnimation || m_textAnimation || m_shadowAnimation;
 }
 
-void CustomButton::animateToState()
+void ToggleButton::animateToState()
 {
     QColor background;
     QColor title;
@@ -212,7 +212,7 @@ void CustomButton::animateToState()
     animateColor(m_textAnimation, m_shownText, title, duration);
 }
 
-void CustomButton::animateColor(QPointer<QVariantAnimation>& animation, QColor& shown,
+void ToggleButton::animateColor(QPointer<QVariantAnimation>& animation, QColor& shown,
                                 const QColor& target, int durationMs)
 {
     // A newer animation of the same colour replaces a running one, starting
@@ -242,7 +242,7 @@ void CustomButton::animateColor(QPointer<QVariantAnimation>& animation, QColor& 
     next->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void CustomButton::applyShadow()
+void ToggleButton::applyShadow()
 {
     const bool visible = m_shownShadowOpacity > 0 && m_shownShadow.alpha() > 0;
     if (!visible) {
@@ -262,13 +262,13 @@ void CustomButton::applyShadow()
     update();
 }
 
-void CustomButton::invertState()
+void ToggleButton::invertState()
 {
     m_state = isOn() ? Off : On;
     animateToState();
 }
 
-void CustomButton::mousePressEvent(QMouseEvent* event)
+void ToggleButton::mousePressEvent(QMouseEvent* event)
 {
     if (!isEnabled() || event->button() != Qt::LeftButton) {
         event->ignore();
@@ -280,7 +280,7 @@ void CustomButton::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CustomButton::mouseReleaseEvent(QMouseEvent* event)
+void ToggleButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_isMouseDown) {
         event->ignore();
@@ -296,7 +296,7 @@ void CustomButton::mouseReleaseEvent(QMouseEvent* event)
     Q_EMIT clicked(false);
 }
 
-void CustomButton::mouseMoveEvent(QMouseEvent* event)
+void ToggleButton::mouseMoveEvent(QMouseEvent* event)
 {
     const bool inside = rect().contains(event->position().toPoint());
     if (inside != m_pointerInside) {
@@ -309,7 +309,7 @@ void CustomButton::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CustomButton::enterEvent(QEnterEvent* event)
+void ToggleButton::enterEvent(QEnterEvent* event)
 {
     if (!m_pointerInside) {
         m_pointerInside = true;
@@ -318,7 +318,7 @@ void CustomButton::enterEvent(QEnterEvent* event)
     QAbstractButton::enterEvent(event);
 }
 
-void CustomButton::leaveEvent(QEvent* event)
+void ToggleButton::leaveEvent(QEvent* event)
 {
     if (m_pointerInside) {
         m_pointerInside = false;
@@ -327,13 +327,13 @@ void CustomButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-void CustomButton::mouseEntered()
+void ToggleButton::mouseEntered()
 {
     if (m_isMouseDown)
         invertState();
 }
 
-void CustomButton::mouseExited()
+void ToggleButton::mouseExited()
 {
     if (!m_isMouseDown)
         return;
@@ -341,7 +341,7 @@ void CustomButton::mouseExited()
     m_isMouseDown = false;
 }
 
-void CustomButton::changeEvent(QEvent* event)
+void ToggleButton::changeEvent(QEvent* event)
 {
     QAbstractButton::changeEvent(event);
     if (event->type() != QEvent::EnabledChange)
@@ -352,12 +352,12 @@ void CustomButton::changeEvent(QEvent* event)
     update();
 }
 
-bool CustomButton::hitButton(const QPoint& pos) const
+bool ToggleButton::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
 }
 
-void CustomButton::paintEvent(QPaintEvent*)
+void ToggleButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -19,7 +19,7 @@ class QVariantAnimation;
 // applies its value at once, without animation; the "active" values show only
 // while the state is on (-1 shadow values and an unset active shadow colour
 // mean: use the normal value).
-class CustomButton : public QAbstractButton {
+class ToggleButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(int state READ state WRITE setState)
     Q_PROPERTY(QString title READ title WRITE setTitle)
@@ -44,9 +44,9 @@ public:
     static constexpr int kDeactivateMs = 100;
     static constexpr double kDisabledAlpha = 0.6;
 
-    explicit CustomButton(QWidget* parent = nullptr);
-    explicit CustomButton(const QString& title, QWidget* parent = nullptr);
-    ~CustomButton() override;
+    explicit ToggleButton(QWidget* parent = nullptr);
+    explicit ToggleButton(const QString& title, QWidget* parent = nullptr);
+    ~ToggleButton() override;
 
     // The on/off state (On is 1; anything else counts as off).
     int state() const { return m_state; }

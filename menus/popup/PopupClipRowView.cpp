@@ -170,7 +170,7 @@ void PopupClipRowView::setUpImagePreview(const QImage& image)
     if (!isShowImgPreview)
         return;
     if (!m_popover)
-        m_popover = std::make_unique<PopoverWindow>();
+        m_popover = std::make_unique<PopupFrame>();
     // The card itself is made when it is first shown: a menu of many rows
     // opens without making hundreds of cards.
     m_previewImage = image;
@@ -192,7 +192,7 @@ void PopupClipRowView::setUpURLPreview()
     if (!isShowURLPreview)
         return;
     if (!m_popover)
-        m_popover = std::make_unique<PopoverWindow>();
+        m_popover = std::make_unique<PopupFrame>();
     auto* card = new LinkPreviewCard(m_services ? m_services->linkPreviews : nullptr);
     card->urlStr = m_title;
     card->buildView();

@@ -12,7 +12,7 @@
 
 #include "menus/popup/PopupClipRow.h"
 class LinkPreviewCard;
-class PopoverWindow;
+class PopupFrame;
 class SubMenu;
 
 // The view of one clip row of the pop-up paste menu ("Paste From Clip Set"):
@@ -65,7 +65,7 @@ public:
     // Prepares the preview card of the link in the title (nothing unless
     // isShowURLPreview is set).
     void setUpURLPreview();
-    PopoverWindow* popover() const { return m_popover.get(); }
+    PopupFrame* popover() const { return m_popover.get(); }
 
     // What the pointer does over the row.
     void mouseEntered(Qt::KeyboardModifiers modifiers);
@@ -113,7 +113,7 @@ private:
     std::optional<TriggerTitle> m_colouredTitle;
     QImage m_thumbnail;
     QString m_hotkey;
-    std::unique_ptr<PopoverWindow> m_popover;
+    std::unique_ptr<PopupFrame> m_popover;
     QPointer<LinkPreviewCard> m_card;
     QImage m_previewImage;
 };

@@ -9,7 +9,7 @@ namespace {
 constexpr int kGap = 4;
 } // namespace
 
-PopoverWindow::PopoverWindow(QWidget* parent)
+PopupFrame::PopupFrame(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::WindowTransparentForInput)
 {
@@ -21,9 +21,9 @@ PopoverWindow::PopoverWindow(QWidget* parent)
     layout->setContentsMargins(1, 1, 1, 1);
 }
 
-PopoverWindow::~PopoverWindow() = default;
+PopupFrame::~PopupFrame() = default;
 
-void PopoverWindow::setContentWidget(QWidget* content)
+void PopupFrame::setContentWidget(QWidget* content)
 {
     if (m_content == content)
         return;
@@ -40,7 +40,7 @@ void PopoverWindow::setContentWidget(QWidget* content)
     }
 }
 
-void PopoverWindow::showRelativeTo(QWidget* view, Qt::Edge preferredEdge)
+void PopupFrame::showRelativeTo(QWidget* view, Qt::Edge preferredEdge)
 {
     if (!view || !m_content)
         return;
@@ -69,12 +69,12 @@ void PopoverWindow::showRelativeTo(QWidget* view, Qt::Edge preferredEdge)
     raise();
 }
 
-void PopoverWindow::close()
+void PopupFrame::close()
 {
     hide();
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*)
+void PopupFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));

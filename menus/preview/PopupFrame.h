@@ -6,11 +6,11 @@
 // A popover: a floating frame beside a view that shows one content view. Like
 // the preview panel it never takes the keyboard or the pointer, so it can
 // show next to an open menu.
-class PopoverWindow : public QWidget {
+class PopupFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit PopoverWindow(QWidget* parent = nullptr);
-    ~PopoverWindow() override;
+    explicit PopupFrame(QWidget* parent = nullptr);
+    ~PopupFrame() override;
 
     // The shown view; the popover owns it (the previous one goes).
     QWidget* contentWidget() const { return m_content; }

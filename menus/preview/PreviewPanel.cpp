@@ -15,9 +15,9 @@ constexpr int kBottomFixDelayMs = 100;
 
 } // namespace
 
-TooltipBackgroundView::TooltipBackgroundView(QWidget* parent) : QWidget(parent) {}
+PreviewPanelBackground::PreviewPanelBackground(QWidget* parent) : QWidget(parent) {}
 
-QPainterPath TooltipBackgroundView::outline() const
+QPainterPath PreviewPanelBackground::outline() const
 {
     const QRectF bounds = rect();
     const qreal r = cornerRadius;
@@ -46,7 +46,7 @@ QPainterPath TooltipBackgroundView::outline() const
     return path;
 }
 
-void TooltipBackgroundView::paintEvent(QPaintEvent*)
+void PreviewPanelBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -55,7 +55,7 @@ void TooltipBackgroundView::paintEvent(QPaintEvent*)
     painter.drawPath(outline());
 }
 
-void TooltipBackgroundView::resizeEvent(QResizeEvent* event)
+void PreviewPanelBackground::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Without a compositor the window's shape is the outline itself.
@@ -63,23 +63,23 @@ void TooltipBackgroundView::resizeEvent(QResizeEvent* event)
         setMask(QRegion(outline().toFillPolygon().toPolygon()));
 }
 
-TooltipPanelController::TooltipPanelController()
+PreviewPanel::PreviewPanel()
 {
     panel();
 }
 
-TooltipPanelController::~TooltipPanelController()
+PreviewPanel::~PreviewPanel()
 {
     delete m_panel;
 }
 
-QWidget* TooltipPanelController::panel()
+QWidget* PreviewPanel::panel()
 {
     if (m_panel)
         return m_panel;
     // A tool-tip window: above the open menu, never active, never given the
     // keyboard, and clicks go through it.
-    m_background = new TooltipBackgroundView(nullptr);
+    m_background = new PreviewPanelBackground(nullptr);
     m_background->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint |
                                  Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     m_background->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -97,7 +97,7 @@ QWidget* TooltipPanelController::panel()
     return m_panel;
 }
 
-void TooltipPanelController::setContentWidget(QWidget* content)
+void PreviewPanel::setContentWidget(QWidget* content)
 {
     if (m_content == content)
         return;
@@ -106,7 +106,7 @@ void TooltipPanelController::setContentWidget(QWidget* content)
     m_content = content;
 }
 
-void TooltipPanelController::setContent()
+void PreviewPanel::setContent()
 {
     if (!m_content)
         return;
@@ -124,7 +124,7 @@ void TooltipPanelController::setContent()
     m_background->adjustSize();
 }
 
-void TooltipPanelController::show(QWidget* rowView)
+void PreviewPanel::show(QWidget* rowView)
 {
     if (!rowView || !rowView->window() || !m_content)
         return;
@@ -176,13 +176,13 @@ void TooltipPanelController::show(QWidget* rowView)
     });
 }
 
-void TooltipPanelController::orderOut()
+void PreviewPanel::orderOut()
 {
     if (m_panel)
         m_panel->hide();
 }
 
-bool TooltipPanelController::isShown() const
+bool PreviewPanel::isShown() const
 {
     return m_panel && m_panel->isVisible();
 }

@@ -5,10 +5,10 @@
 
 // The background of the preview panel: a rounded rectangle in the window
 // colour with an arrow on its right side that points at the row.
-class TooltipBackgroundView : public QWidget {
+class PreviewPanelBackground : public QWidget {
     Q_OBJECT
 public:
-    explicit TooltipBackgroundView(QWidget* parent = nullptr);
+    explicit PreviewPanelBackground(QWidget* parent = nullptr);
 
     qreal arrowSize = 10;
     qreal cornerRadius = 8;
@@ -28,15 +28,15 @@ protected:
 // shows the row's preview. It never takes the keyboard or the pointer: the
 // menu keeps both while the panel shows, and the panel lets every click
 // through. Each clip menu owns one.
-class TooltipPanelController {
+class PreviewPanel {
 public:
     // The room the arrow takes on the panel's right side.
     static constexpr int kArrowRoom = 10;
 
-    TooltipPanelController();
-    ~TooltipPanelController();
-    TooltipPanelController(const TooltipPanelController&) = delete;
-    TooltipPanelController& operator=(const TooltipPanelController&) = delete;
+    PreviewPanel();
+    ~PreviewPanel();
+    PreviewPanel(const PreviewPanel&) = delete;
+    PreviewPanel& operator=(const PreviewPanel&) = delete;
 
     // The view shown next; the controller owns it (the previous one goes).
     QWidget* contentWidget() const { return m_content; }
@@ -44,7 +44,7 @@ public:
 
     // The panel, made on first use; hidden until show().
     QWidget* panel();
-    TooltipBackgroundView* tooltipBackground() const { return m_background; }
+    PreviewPanelBackground* tooltipBackground() const { return m_background; }
 
     // Puts the content view into the panel (nothing without one).
     void setContent();
@@ -55,6 +55,6 @@ public:
 
 private:
     QPointer<QWidget> m_panel;
-    TooltipBackgroundView* m_background = nullptr;
+    PreviewPanelBackground* m_background = nullptr;
     QPointer<QWidget> m_content;
 };

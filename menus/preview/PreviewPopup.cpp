@@ -7,23 +7,23 @@
 
 #include <QApplication>
 
-PreviewPopoverController::PreviewPopoverController(ClipMenuServices* services)
+PreviewPopup::PreviewPopup(ClipMenuServices* services)
     : m_services(services)
 {}
 
-PreviewPopoverController::~PreviewPopoverController() = default;
+PreviewPopup::~PreviewPopup() = default;
 
-Throttler& PreviewPopoverController::previewThrottle()
+Throttler& PreviewPopup::previewThrottle()
 {
     if (!m_throttle)
         m_throttle = std::make_unique<Throttler>(kFirstDelay, qApp);
     return *m_throttle;
 }
 
-void PreviewPopoverController::showPreview(TrayClipRow* row)
+void PreviewPopup::showPreview(TrayClipRow* row)
 {
     if (!m_popover)
-        m_popover = std::make_unique<PopoverWindow>();
+        m_popover = std::make_unique<PopupFrame>();
     const std::optional<Clip> clip = row ? row->clipdb : std::nullopt;
     Preview* preview = makePreviewFor(clip, m_services);
     preview->item = clip;
@@ -43,7 +43,7 @@ void PreviewPopoverController::showPreview(TrayClipRow* row)
         m_popover->showRelativeTo(view, Qt::RightEdge);
 }
 
-void PreviewPopoverController::closePreview()
+void PreviewPopup::closePreview()
 {
     // A preview still waiting for its delay is not shown.
     previewThrottle().cancel();

@@ -5,7 +5,7 @@
 #include <memory>
 
 class TrayClipRow;
-class PopoverWindow;
+class PopupFrame;
 struct ClipMenuServices;
 
 // Shows the preview of the highlighted clip in a popover on the right of its
@@ -13,17 +13,17 @@ struct ClipMenuServices;
 // opened waits 1.5 s, later ones 0.7 s (the menu sets the first delay when it
 // opens). Moving the highlight, filtering or closing the menu closes the
 // popover and cancels one still waiting.
-class PreviewPopoverController {
+class PreviewPopup {
 public:
     static constexpr double kFirstDelay = 1.5;
     static constexpr double kLaterDelay = 0.7;
 
-    explicit PreviewPopoverController(ClipMenuServices* services);
-    ~PreviewPopoverController();
+    explicit PreviewPopup(ClipMenuServices* services);
+    ~PreviewPopup();
 
     // The throttle, made on first use (1.5 s on the main queue).
     Throttler& previewThrottle();
-    PopoverWindow* previewPopover() const { return m_popover.get(); }
+    PopupFrame* previewPopup() const { return m_popover.get(); }
 
     void showPreview(TrayClipRow* row);
     void closePreview();
@@ -31,5 +31,5 @@ public:
 private:
     ClipMenuServices* m_services;
     std::unique_ptr<Throttler> m_throttle;
-    std::unique_ptr<PopoverWindow> m_popover;
+    std::unique_ptr<PopupFrame> m_popover;
 };

@@ -2,14 +2,14 @@
 
 #include <QMouseEvent>
 
-HUDWindow::HUDWindow(QWidget* parent)
+FloatingPanel::FloatingPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-void HUDWindow::mousePressEvent(QMouseEvent* event)
+void FloatingPanel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
@@ -18,7 +18,7 @@ void HUDWindow::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void HUDWindow::mouseMoveEvent(QMouseEvent* event)
+void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         move(event->globalPosition().toPoint() - m_dragOffset);

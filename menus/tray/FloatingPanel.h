@@ -5,10 +5,10 @@
 // A floating panel for window layouts: frameless, above other windows,
 // moved by dragging its background, with a clear background. It can take
 // the keyboard but is never a main window.
-class HUDWindow : public QWidget {
+class FloatingPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit HUDWindow(QWidget* parent = nullptr);
+    explicit FloatingPanel(QWidget* parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -69,8 +69,8 @@ TrayClipRowView* rowViewOf(QAction* item)
 TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title,
                                        QWidget* parent)
     : QMenu(title.isEmpty() ? QStringLiteral("Tessarine") : title, parent), m_services(services),
-      m_previewController(std::make_unique<PreviewPopoverController>(&services)),
-      m_tooltip(std::make_unique<TooltipPanelController>())
+      m_previewController(std::make_unique<PreviewPopup>(&services)),
+      m_tooltip(std::make_unique<PreviewPanel>())
 {
     auto* style = new ClipMenuStyle(QApplication::style()->name());
     style->setParent(this);

@@ -12,8 +12,8 @@
 
 class TrayClipRow;
 class FilterMenuItemView;
-class PreviewPopoverController;
-class TooltipPanelController;
+class PreviewPopup;
+class PreviewPanel;
 
 // The menu class of the two clip menus of the status item: the main menu
 // (the clips of "History" under eight fixed items) and the favourites menu
@@ -54,12 +54,12 @@ public:
     // Called in order when the last row is highlighted and rows are missing
     // (the main controller loads the next page).
     QList<std::function<void()>> onMenuItemHighlighted;
-    PreviewPopoverController* previewController() const { return m_previewController.get(); }
+    PreviewPopup* previewController() const { return m_previewController.get(); }
     QPointer<TrayClipRow> previousHighlightedItem;
     // Every item added since the main controller last emptied the menu, in
     // order.
     QList<QAction*> allItems() const;
-    TooltipPanelController* tooltip() const { return m_tooltip.get(); }
+    PreviewPanel* tooltip() const { return m_tooltip.get(); }
 
     // Adds the search row (tag -3), recorded like any item.
     QAction* addFilterItem();
@@ -128,8 +128,8 @@ private:
     QList<QPointer<QAction>> m_filterItems;
     // Rows the filter made for a clip-set row, kept while the menu is open.
     QHash<QAction*, QPointer<QAction>> m_filterRows;
-    std::unique_ptr<PreviewPopoverController> m_previewController;
-    std::unique_ptr<TooltipPanelController> m_tooltip;
+    std::unique_ptr<PreviewPopup> m_previewController;
+    std::unique_ptr<PreviewPanel> m_tooltip;
     QPointer<QAction> m_highlighted;
     QPointer<QAction> m_filterItem;
     int m_recordingOff = 0;

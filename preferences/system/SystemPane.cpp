@@ -72,9 +72,9 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     testRow->addWidget(testBtn);
     testRow->addStretch(1);
     sharingRows->addLayout(testRow);
-    m_dragView = new DragView;
-    m_dragView->setDelegate(this);
-    sharingRows->addWidget(m_dragView);
+    m_dropZone = new FileDropZone;
+    m_dropZone->setDelegate(this);
+    sharingRows->addWidget(m_dropZone);
     m_progressLbl = new QLabel;
     m_progressLbl->setObjectName(QStringLiteral("progressLbl"));
     m_progressLbl->setWordWrap(true);

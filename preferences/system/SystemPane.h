@@ -40,7 +40,7 @@ struct SystemPaneServices : PreferencesServices {
 // picked is copied to the drive and published for a day; the link shows in
 // the pane). A file dropped on the pane's drop zone goes to the file-sharing
 // window, or to the same trial while there is no such window.
-class SystemPane : public PreferencesPane, public DragViewDelegate {
+class SystemPane : public PreferencesPane, public FileDropZoneDelegate {
     Q_OBJECT
 public:
     // The check intervals the pop-up offers, in seconds: a day, a week, a month.
@@ -72,7 +72,7 @@ public:
     QProgressBar* urlProgress() const { return m_urlProgress; }
     QLineEdit* linkField() const { return m_linkField; }
     DriveTestUpload& testUpload() { return m_upload; }
-    DragView* dragView() const { return m_dragView; }
+    FileDropZone* dropZone() const { return m_dropZone; }
     WebServiceAddressFields* webServices() const { return m_webServices; }
 
 private:
@@ -90,6 +90,6 @@ private:
     QLabel* m_progressLbl = nullptr;
     QProgressBar* m_urlProgress = nullptr;
     QLineEdit* m_linkField = nullptr;
-    DragView* m_dragView = nullptr;
+    FileDropZone* m_dropZone = nullptr;
     WebServiceAddressFields* m_webServices = nullptr;
 };

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-DragView::DragView(QWidget* parent) : QWidget(parent), m_localPathLabel(new QLabel(this))
+FileDropZone::FileDropZone(QWidget* parent) : QWidget(parent), m_localPathLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("dragView"));
     setAcceptDrops(true);
@@ -24,9 +24,9 @@ DragView::DragView(QWidget* parent) : QWidget(parent), m_localPathLabel(new QLab
     column->addWidget(m_localPathLabel);
 }
 
-DragView::~DragView() = default;
+FileDropZone::~FileDropZone() = default;
 
-bool DragView::isImageOrText(const QString& path)
+bool FileDropZone::isImageOrText(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -37,7 +37,7 @@ bool DragView::isImageOrText(const QString& path)
            type.inherits(QStringLiteral("text/plain"));
 }
 
-QList<QUrl> DragView::acceptedFiles(const QMimeData* data)
+QList<QUrl> FileDropZone::acceptedFiles(const QMimeData* data)
 {
     QList<QUrl> files;
     if (!data || !data->hasUrls())
@@ -48,19 +48,19 @@ QList<QUrl> DragView::acceptedFiles(const QMimeData* data)
     return files;
 }
 
-void DragView::highlight()
+void FileDropZone::highlight()
 {
     m_highlighted = true;
     update();
 }
 
-void DragView::unhighlight()
+void FileDropZone::unhighlight()
 {
     m_highlighted = false;
     update();
 }
 
-void DragView::dragEnterEvent(QDragEnterEvent* event)
+void FileDropZone::dragEnterEvent(QDragEnterEvent* event)
 {
     if (acceptedFiles(event->mimeData()).isEmpty()) {
         event->ignore();
@@ -71,13 +71,13 @@ void DragView::dragEnterEvent(QDragEnterEvent* event)
     event->accept();
 }
 
-void DragView::dragLeaveEvent(QDragLeaveEvent* event)
+void FileDropZone::dragLeaveEvent(QDragLeaveEvent* event)
 {
     unhighlight();
     QWidget::dragLeaveEvent(event);
 }
 
-void DragView::dropEvent(QDropEvent* event)
+void FileDropZone::dropEvent(QDropEvent* event)
 {
     const bool taken = performDragOperation(event->mimeData());
     unhighlight();
@@ -90,7 +90,7 @@ void DragView::dropEvent(QDropEvent* event)
     concludeDragOperation();
 }
 
-bool DragView::performDragOperation(const QMimeData* data)
+bool FileDropZone::performDragOperation(const QMimeData* data)
 {
     const QList<QUrl> files = acceptedFiles(data);
     if (files.isEmpty())
@@ -108,14 +108,14 @@ bool DragView::performDragOperation(const QMimeData* data)
     return true;
 }
 
-void DragView::concludeDragOperation()
+void FileDropZone::concludeDragOperation()
 {
     qInfo().noquote() << "Conclude here";
     if (m_delegate && m_fileLocalUrl.isValid())
         m_delegate->uploadFileToDrive(m_fileLocalUrl);
 }
 
-void DragView::paintEvent(QPaintEvent* event)
+void FileDropZone::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);

@@ -6,10 +6,10 @@
 class QLabel;
 class QMimeData;
 
-// Receives the file dropped on a DragView.
-class DragViewDelegate {
+// Receives the file dropped on a FileDropZone.
+class FileDropZoneDelegate {
 public:
-    virtual ~DragViewDelegate() = default;
+    virtual ~FileDropZoneDelegate() = default;
     virtual void uploadFileToDrive(const QUrl& fileUrl) = 0;
 };
 
@@ -19,15 +19,15 @@ public:
 // the front and hands the URL to its delegate, which does the work. Other
 // drags (text, colours, pictures that aren't files, files of other kinds)
 // are refused.
-class DragView : public QWidget {
+class FileDropZone : public QWidget {
     Q_OBJECT
 public:
-    explicit DragView(QWidget* parent = nullptr);
-    ~DragView() override;
+    explicit FileDropZone(QWidget* parent = nullptr);
+    ~FileDropZone() override;
 
     // Not owned; may be null (a drop then only shows the path).
-    void setDelegate(DragViewDelegate* delegate) { m_delegate = delegate; }
-    DragViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(FileDropZoneDelegate* delegate) { m_delegate = delegate; }
+    FileDropZoneDelegate* delegate() const { return m_delegate; }
 
     QLabel* localPathLabel() const { return m_localPathLabel; }
     // The last dropped file; empty until one is dropped.
@@ -54,6 +54,6 @@ private:
 
     QLabel* m_localPathLabel;
     QUrl m_fileLocalUrl;
-    DragViewDelegate* m_delegate = nullptr;
+    FileDropZoneDelegate* m_delegate = nullptr;
     bool m_highlighted = false;
 };

@@ -74,7 +74,7 @@ void BM_NoteShown(benchmark::State& state)
 {
     Alert alert(nullptr, nullptr);
     for (auto _ : state) {
-        JotletNoteWindow* note = JotletNoteWindow::open(NoteWindowServices{alert});
+        NoteWindow* note = NoteWindow::open(NoteWindowServices{alert});
         // Shown: the window has been painted once.
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(note->isVisible());

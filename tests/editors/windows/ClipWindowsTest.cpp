@@ -21,7 +21,7 @@
 
 namespace {
 
-class NoteWindow : public ::testing::Test {
+class NoteWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,19 +30,19 @@ protected:
         alert = std::make_unique<Alert>(&presenter, settings.get());
     }
 
-    JotletNoteWindow* open()
+    NoteWindow* open()
     {
         NoteWindowServices services{*alert};
         services.copyText = [this](const QString& text) { copied << text; };
         services.openSettings = [this] { ++settingsOpened; };
-        JotletNoteWindow* note = JotletNoteWindow::open(services);
+        NoteWindow* note = NoteWindow::open(services);
         notes << note;
         return note;
     }
 
     void TearDown() override
     {
-        for (const QPointer<JotletNoteWindow>& note : notes)
+        for (const QPointer<NoteWindow>& note : notes)
             delete note.data();
     }
 
@@ -52,12 +52,12 @@ protected:
     std::unique_ptr<Alert> alert;
     QStringList copied;
     int settingsOpened = 0;
-    QList<QPointer<JotletNoteWindow>> notes;
+    QList<QPointer<NoteWindow>> notes;
 };
 
-TEST_F(NoteWindow, IsAYellowFramelessNoteInFrontTitledWithItsTime)
+TEST_F(NoteWindowTest, IsAYellowFramelessNoteInFrontTitledWithItsTime)
 {
-    JotletNoteWindow* note = open();
+    NoteWindow* note = open();
     EXPECT_TRUE(note->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(note->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(note->testAttribute(Qt::WA_DeleteOnClose));
@@ -72,16 +72,16 @@ TEST_F(NoteWindow, IsAYellowFramelessNoteInFrontTitledWithItsTime)
     EXPECT_EQ(shot.pixel(100, 2), QColor::fromRgbF(0.95, 0.8, 0.1).rgb());
 
     // Any number at once, each its own window.
-    JotletNoteWindow* second = open();
+    NoteWindow* second = open();
     EXPECT_NE(second, note);
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(second->isVisible());
 }
 
-TEST_F(NoteWindow, TheTitleUsesTheDatePatternWithAnAmPmMarker)
+TEST_F(NoteWindowTest, TheTitleUsesTheDatePatternWithAnAmPmMarker)
 {
     const QDateTime afternoon(QDate(2026, 3, 4), QTime(15, 7));
-    EXPECT_EQ(JotletNoteWindow::titleFor(afternoon),
+    EXPECT_EQ(NoteWindow::titleFor(afternoon),
               QStringLiteral("Jotlet Note - ") +
                   DateFormatter(QStringLiteral("MMM d, yyyy h:mm a")).format(afternoon));
     DateFormatter english(QStringLiteral("MMM d, yyyy h:mm a"), QStringLiteral("en_US"),
@@ -89,11 +89,11 @@ TEST_F(NoteWindow, TheTitleUsesTheDatePatternWithAnAmPmMarker)
     EXPECT_EQ(english.format(afternoon), QStringLiteral("Mar 4, 2026 3:07 PM"));
 }
 
-TEST_F(NoteWindow, ShrinkingKeepsTheTitleBarOnTop)
+TEST_F(NoteWindowTest, ShrinkingKeepsTheTitleBarOnTop)
 {
-    JotletNoteWindow* note = open();
+    NoteWindow* note = open();
     note->resize(100, 50);
-    JotletNoteTitleBar* bar = note->titleBar();
+    NoteTitleBar* bar = note->titleBar();
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 100, 15));
     EXPECT_EQ(bar->saveButton()->geometry().x(), 100 - 35);
     EXPECT_EQ(bar->settingsButton()->geometry().x(), 100 - 22);
@@ -101,9 +101,9 @@ TEST_F(NoteWindow, ShrinkingKeepsTheTitleBarOnTop)
     EXPECT_EQ(note->textView()->geometry(), QRect(5, 15, 95, 35));
 }
 
-TEST_F(NoteWindow, SavingAsksThenCopiesThePlainText)
+TEST_F(NoteWindowTest, SavingAsksThenCopiesThePlainText)
 {
-    JotletNoteWindow* note = open();
+    NoteWindow* note = open();
     // Empty: the error, nothing copied.
     note->titleBar()->saveButton()->click();
     ASSERT_EQ(presenter.requests.size(), 1);
@@ -146,7 +146,7 @@ TEST_F(NoteWindow, SavingAsksThenCopiesThePlainText)
     EXPECT_EQ(settingsOpened, 1);
 }
 
-TEST_F(NoteWindow, CtrlAmongTheModifiersIsAnEditingKey)
+TEST_F(NoteWindowTest, CtrlAmongTheModifiersIsAnEditingKey)
 {
     struct Case {
         Qt::KeyboardModifiers modifiers;
@@ -168,7 +168,7 @@ TEST_F(NoteWindow, CtrlAmongTheModifiersIsAnEditingKey)
     for (const Case& c : cases)
         EXPECT_EQ(noteShortcut(c.modifiers, c.key), c.action) << c.key;
 
-    JotletNoteWindow* note = open();
+    NoteWindow* note = open();
     note->textView()->setPlainText(QStringLiteral("all of it"));
     QTest::keyClick(note->textView(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(note->textView()->textCursor().selectedText(), QStringLiteral("all of it"));
@@ -181,9 +181,9 @@ TEST_F(NoteWindow, CtrlAmongTheModifiersIsAnEditingKey)
 // Without the pointer: Ctrl+Tab goes from the text to the title bar's
 // buttons (Tab types a tab there) and Tab from button to button; a screen
 // reader names them by what they do; Space presses one.
-TEST_F(NoteWindow, TheTitleBarsButtonsAreReachedAndNamedForTheKeyboard)
+TEST_F(NoteWindowTest, TheTitleBarsButtonsAreReachedAndNamedForTheKeyboard)
 {
-    JotletNoteWindow* note = open();
+    NoteWindow* note = open();
     QApplication::setActiveWindow(note);
     note->textView()->setFocus();
     ASSERT_TRUE(note->textView()->hasFocus());

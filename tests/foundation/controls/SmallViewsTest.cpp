@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(SmallViewsTest, CustomColorButtonShowsHighlightWhilePressed)
+TEST(SmallViewsTest, PaintedButtonShowsHighlightWhilePressed)
 {
     QWidget window;
-    auto* button = new CustomColorButton(QStringLiteral("Cancel"), &window);
+    auto* button = new PaintedButton(QStringLiteral("Cancel"), &window);
     button->setGeometry(10, 10, 100, 30);
     window.show();
     EXPECT_DOUBLE_EQ(button->cornorRadius(), 8.0);

@@ -18,7 +18,7 @@
 TEST(TextFieldsTest, EditingShortcutsWorkAheadOfApplicationShortcuts)
 {
     QWidget window;
-    auto* field = new CustomTextField(&window);
+    auto* field = new ShortcutLineEdit(&window);
     // An application shortcut on the same keys must not steal them.
     auto* stealer = new QAction(&window);
     stealer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -50,7 +50,7 @@ TEST(TextFieldsTest, EditingShortcutsWorkAheadOfApplicationShortcuts)
 TEST(TextFieldsTest, ExtraModifiersAreNotTheShortcut)
 {
     QWidget window;
-    auto* field = new CustomTextField(&window);
+    auto* field = new ShortcutLineEdit(&window);
     auto* other = new QAction(&window);
     other->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     window.addAction(other);
@@ -69,7 +69,7 @@ TEST(TextFieldsTest, ExtraModifiersAreNotTheShortcut)
 TEST(TextFieldsTest, SecureFieldMasksAndHandlesShortcuts)
 {
     QWidget window;
-    auto* field = new SecureCustomTextField(&window);
+    auto* field = new PasswordLineEdit(&window);
     window.show();
     window.activateWindow();
     field->setFocus();
@@ -106,7 +106,7 @@ TEST(TextFieldsTest, WholeNumberIsReadByTheValidatorsRule)
 
 TEST(TextFieldsTest, CellCentresItsTextVertically)
 {
-    CustomTextFieldCell cell(QStringLiteral("42"));
+    CenteredLabel cell(QStringLiteral("42"));
     QFont font = cell.font();
     font.setPixelSize(14);
     cell.setFont(font);

@@ -18,7 +18,7 @@ const QColor kActiveText(250, 250, 250);
 
 struct ButtonFixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    CustomButton* button = new CustomButton(QStringLiteral("Press"), window.get());
+    ToggleButton* button = new ToggleButton(QStringLiteral("Press"), window.get());
 
     ButtonFixture()
     {
@@ -40,67 +40,67 @@ struct ButtonFixture {
 
 } // namespace
 
-TEST(CustomButtonTest, PressAndReleaseOverTheButtonClicksOnce)
+TEST(ToggleButtonTest, PressAndReleaseOverTheButtonClicksOnce)
 {
     ButtonFixture f;
     QSignalSpy clicks(f.button, &QAbstractButton::clicked);
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(f.button->isMouseDown());
-    EXPECT_EQ(f.button->state(), CustomButton::On);
+    EXPECT_EQ(f.button->state(), ToggleButton::On);
     f.settle();
     EXPECT_EQ(f.button->displayedBackgroundColor(), kActive);
     EXPECT_EQ(f.button->displayedTextColor(), kActiveText);
 
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(12, 12));
     EXPECT_FALSE(f.button->isMouseDown());
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     EXPECT_EQ(clicks.count(), 1);
     f.settle();
     EXPECT_EQ(f.button->displayedBackgroundColor(), kNormal);
     EXPECT_EQ(f.button->displayedTextColor(), kText);
 }
 
-TEST(CustomButtonTest, LeavingWhilePressedCancelsAndReenteringDoesNotPressAgain)
+TEST(ToggleButtonTest, LeavingWhilePressedCancelsAndReenteringDoesNotPressAgain)
 {
     ButtonFixture f;
     QSignalSpy clicks(f.button, &QAbstractButton::clicked);
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(f.button, QPoint(200, 10));
     EXPECT_FALSE(f.button->isMouseDown());
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     QTest::mouseMove(f.button, QPoint(20, 10));
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
 }
 
-TEST(CustomButtonTest, ReleaseAwayFromTheButtonSendsNothing)
+TEST(ToggleButtonTest, ReleaseAwayFromTheButtonSendsNothing)
 {
     ButtonFixture f;
     QSignalSpy clicks(f.button, &QAbstractButton::clicked);
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     EXPECT_FALSE(f.button->isMouseDown());
 }
 
-TEST(CustomButtonTest, ButtonAtRestOnTurnsNormalWhilePressed)
+TEST(ToggleButtonTest, ButtonAtRestOnTurnsNormalWhilePressed)
 {
     ButtonFixture f;
-    f.button->setState(CustomButton::On);
+    f.button->setState(ToggleButton::On);
     f.settle();
     EXPECT_EQ(f.button->displayedBackgroundColor(), kActive);
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     f.settle();
     EXPECT_EQ(f.button->displayedBackgroundColor(), kNormal);
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(f.button->state(), CustomButton::On);
+    EXPECT_EQ(f.button->state(), ToggleButton::On);
 }
 
-TEST(CustomButtonTest, ActivatingTakesLongerThanDeactivating)
+TEST(ToggleButtonTest, ActivatingTakesLongerThanDeactivating)
 {
     ButtonFixture f;
     QElapsedTimer clock;
@@ -108,14 +108,14 @@ TEST(CustomButtonTest, ActivatingTakesLongerThanDeactivating)
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     f.settle();
     const qint64 activate = clock.elapsed();
-    EXPECT_GE(activate, CustomButton::kActivateMs - 20);
+    EXPECT_GE(activate, ToggleButton::kActivateMs - 20);
     clock.restart();
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     f.settle();
-    EXPECT_GE(clock.elapsed(), CustomButton::kDeactivateMs - 20);
+    EXPECT_GE(clock.elapsed(), ToggleButton::kDeactivateMs - 20);
 }
 
-TEST(CustomButtonTest, DisabledButtonIsDimmedAndIgnoresTheMouse)
+TEST(ToggleButtonTest, DisabledButtonIsDimmedAndIgnoresTheMouse)
 {
     ButtonFixture f;
     QSignalSpy clicks(f.button, &QAbstractButton::clicked);
@@ -124,19 +124,19 @@ TEST(CustomButtonTest, DisabledButtonIsDimmedAndIgnoresTheMouse)
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(f.button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_EQ(f.button->state(), CustomButton::Off);
+    EXPECT_EQ(f.button->state(), ToggleButton::Off);
     EXPECT_FALSE(f.button->isMouseDown());
     f.button->setEnabled(true);
     EXPECT_DOUBLE_EQ(f.button->alphaValue(), 1.0);
 }
 
-TEST(CustomButtonTest, ShadowSentinelsFallBackToTheNormalValues)
+TEST(ToggleButtonTest, ShadowSentinelsFallBackToTheNormalValues)
 {
-    CustomButton button;
+    ToggleButton button;
     button.setShadowRadius(4);
     button.setShadowOpacity(0.3);
     button.setShadowColor(Qt::red);
-    button.setState(CustomButton::On);
+    button.setState(ToggleButton::On);
     // -1 (the default) means: use the normal value; no active colour likewise.
     EXPECT_DOUBLE_EQ(button.displayedShadowRadius(), 4);
     EXPECT_DOUBLE_EQ(button.displayedShadowOpacity(), 0.3);
@@ -148,19 +148,19 @@ TEST(CustomButtonTest, ShadowSentinelsFallBackToTheNormalValues)
     EXPECT_DOUBLE_EQ(button.displayedShadowRadius(), 0);
     EXPECT_DOUBLE_EQ(button.displayedShadowOpacity(), 0);
 
-    CustomButton fresh;
+    ToggleButton fresh;
     fresh.setShadowRadius(6);
     fresh.setActiveShadowRadius(0);
-    fresh.setState(CustomButton::On);
+    fresh.setState(ToggleButton::On);
     EXPECT_DOUBLE_EQ(fresh.displayedShadowRadius(), 0);
 }
 
-TEST(CustomButtonTest, SettersApplyAtOnceAndActiveValuesOnlyWhileOn)
+TEST(ToggleButtonTest, SettersApplyAtOnceAndActiveValuesOnlyWhileOn)
 {
     ButtonFixture f;
     f.button->setActiveBackgroundColor(Qt::green);
     EXPECT_EQ(f.button->displayedBackgroundColor(), kNormal);
-    f.button->setState(CustomButton::On);
+    f.button->setState(ToggleButton::On);
     f.settle();
     EXPECT_EQ(f.button->displayedBackgroundColor(), QColor(Qt::green));
     // A normal colour set while on shows until the next state animation.
@@ -173,14 +173,14 @@ TEST(CustomButtonTest, SettersApplyAtOnceAndActiveValuesOnlyWhileOn)
     EXPECT_DOUBLE_EQ(f.button->displayedCornerRadius(), 7);
 }
 
-TEST(CustomButtonTest, TitleIsCentredWithRoundedOrigin)
+TEST(ToggleButtonTest, TitleIsCentredWithRoundedOrigin)
 {
-    CustomButton empty;
+    ToggleButton empty;
     empty.resize(101, 41);
     const QRectF none = empty.titleRect();
     EXPECT_DOUBLE_EQ(none.width(), 0);
     EXPECT_DOUBLE_EQ(none.x(), 51); // 50.5 rounds away from zero
-    CustomButton titled(QStringLiteral("Hello"));
+    ToggleButton titled(QStringLiteral("Hello"));
     titled.resize(200, 50);
     const QRectF title = titled.titleRect();
     EXPECT_GT(title.width(), 0);

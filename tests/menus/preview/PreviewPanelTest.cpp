@@ -12,7 +12,7 @@ namespace {
 // A row placed on the screen, and content of a fixed size.
 struct Scene {
     QWidget row;
-    TooltipPanelController tooltip;
+    PreviewPanel tooltip;
 
     Scene(QPoint at, QSize content)
     {
@@ -71,7 +71,7 @@ TEST(PreviewPanel, ShowingWithoutContentDoesNothing)
 {
     QWidget row;
     row.show();
-    TooltipPanelController tooltip;
+    PreviewPanel tooltip;
     tooltip.show(&row);
     EXPECT_FALSE(tooltip.isShown());
 }

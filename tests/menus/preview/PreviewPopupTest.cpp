@@ -27,28 +27,28 @@ TEST(HoverPopover, FirstPreviewWaitsLongerThanTheNext)
     menu.addAction(row);
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 2000));
-    PreviewPopoverController controller(kit.services.get());
+    PreviewPopup controller(kit.services.get());
     EXPECT_DOUBLE_EQ(controller.previewThrottle().minimumDelay(), 1.5);
     QElapsedTimer clock;
     clock.start();
     controller.previewThrottle().throttle([&] { controller.showPreview(row); });
     ASSERT_TRUE(waitFor(
-        [&] { return controller.previewPopover() && controller.previewPopover()->isShown(); },
+        [&] { return controller.previewPopup() && controller.previewPopup()->isShown(); },
         5000));
     EXPECT_GE(clock.elapsed(), 1490);
     // A "History" clip: the preview without the trigger row, beside the row.
-    auto* preview = qobject_cast<Preview*>(controller.previewPopover()->contentWidget());
+    auto* preview = qobject_cast<Preview*>(controller.previewPopup()->contentWidget());
     ASSERT_TRUE(preview);
     EXPECT_FALSE(preview->hasTriggerRow());
     EXPECT_DOUBLE_EQ(controller.previewThrottle().minimumDelay(), 0.7);
 
     // Closing cancels one still waiting.
     controller.closePreview();
-    EXPECT_EQ(controller.previewPopover(), nullptr);
+    EXPECT_EQ(controller.previewPopup(), nullptr);
     controller.previewThrottle().throttle([&] { controller.showPreview(row); });
     controller.closePreview();
     waitFor([] { return false; }, 1000);
-    EXPECT_EQ(controller.previewPopover(), nullptr);
+    EXPECT_EQ(controller.previewPopup(), nullptr);
     menu.hide();
 }
 
@@ -58,10 +58,10 @@ TEST(HoverPopover, NothingShowsWithoutAnOpenMenu)
     QMenu menu;
     auto* row =
         new TrayClipRow(makeClip(textDictionary(QStringLiteral("x"))), 0, *kit.services, &menu);
-    PreviewPopoverController controller(kit.services.get());
+    PreviewPopup controller(kit.services.get());
     controller.showPreview(row);
-    ASSERT_TRUE(controller.previewPopover());
-    EXPECT_FALSE(controller.previewPopover()->isShown());
+    ASSERT_TRUE(controller.previewPopup());
+    EXPECT_FALSE(controller.previewPopup()->isShown());
 }
 
 TEST(RemoteSvgPreview, IsFetchedWithinLimitsAndDrawnFromItsRewrittenDocument)

@@ -78,7 +78,7 @@ TEST(HighlightableItems, SkipSeparatorsDisabledItemsAndHeads)
 
 TEST(FloatingPanel, IsFramelessAndNeverActivated)
 {
-    HUDWindow window;
+    FloatingPanel window;
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));

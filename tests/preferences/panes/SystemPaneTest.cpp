@@ -76,10 +76,10 @@ protected:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_pane->dragView(), &enter);
+        QCoreApplication::sendEvent(m_pane->dropZone(), &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_pane->dragView(), &drop);
+        QCoreApplication::sendEvent(m_pane->dropZone(), &drop);
         ASSERT_TRUE(drop.isAccepted());
     }
 
@@ -270,7 +270,7 @@ TEST_F(SystemPaneTest, ADroppedFileGoesToTheSharingWindowOrElseToTheTrial)
     dropFile(note);
     EXPECT_EQ(handed, QStringList{note});
     EXPECT_TRUE(statuses.isEmpty());
-    EXPECT_TRUE(m_pane->dragView()->localPathLabel()->text().startsWith("File Path is file://"));
+    EXPECT_TRUE(m_pane->dropZone()->localPathLabel()->text().startsWith("File Path is file://"));
 
     // No sharing window: the pane's own trial says sharing isn't set up.
     windowThere = false;

@@ -17,12 +17,12 @@
 
 namespace {
 
-struct RecordingDelegate : DragViewDelegate {
+struct RecordingDelegate : FileDropZoneDelegate {
     void uploadFileToDrive(const QUrl& fileUrl) override { received << fileUrl; }
     QList<QUrl> received;
 };
 
-class DragViewTest : public ::testing::Test {
+class FileDropZoneTest : public ::testing::Test {
 protected:
     QString file(const QString& name, const QByteArray& bytes)
     {
@@ -66,12 +66,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    DragView view;
+    FileDropZone view;
     RecordingDelegate delegate;
     bool highlightedWhileOver = false;
 };
 
-TEST_F(DragViewTest, OnlyLocalImageAndTextFilesAreTaken)
+TEST_F(FileDropZoneTest, OnlyLocalImageAndTextFilesAreTaken)
 {
     view.setDelegate(&delegate);
     struct Case {
@@ -112,7 +112,7 @@ TEST_F(DragViewTest, OnlyLocalImageAndTextFilesAreTaken)
     EXPECT_EQ(delegate.received[0], QUrl::fromLocalFile(dir.filePath("note.txt")));
 }
 
-TEST_F(DragViewTest, ADropShowsThePathKeepsTheLastFileAndTellsTheDelegateOnce)
+TEST_F(FileDropZoneTest, ADropShowsThePathKeepsTheLastFileAndTellsTheDelegateOnce)
 {
     view.setDelegate(&delegate);
     const QString first = file("first note.txt", "a");
@@ -128,7 +128,7 @@ TEST_F(DragViewTest, ADropShowsThePathKeepsTheLastFileAndTellsTheDelegateOnce)
     EXPECT_TRUE(console.lines().contains(QStringLiteral("Conclude here")));
 }
 
-TEST_F(DragViewTest, WithoutADelegateADropStillShowsThePath)
+TEST_F(FileDropZoneTest, WithoutADelegateADropStillShowsThePath)
 {
     ConsoleCapture console;
     const QString note = file("n.txt", "x");
