@@ -41,7 +41,7 @@ public:
         ApplicationShell* shell = &wiring.shell;
         services.requestDictationStop = [shell] {
             if (shell->dictationRunning)
-                shell->speechFlag = true;
+                shell->dictationStopRequested = true;
         };
     }
 

@@ -61,7 +61,7 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
 void connectCloudToShell(CloudParts& parts, ApplicationShell& shell)
 {
     QObject::connect(parts.service.get(), &CloudService::accountChanged, &shell,
-                     &ApplicationShell::syncStatusDidChange);
+                     &ApplicationShell::syncAccountChanged);
     QObject::connect(parts.service.get(), &CloudService::remoteNotificationReceived, &shell,
-                     &ApplicationShell::didReceiveRemoteNotification);
+                     &ApplicationShell::handleRemoteNotification);
 }

@@ -364,6 +364,6 @@ int CompositionRoot::start()
     }
     connect(qApp, &QGuiApplication::focusWindowChanged, p.heapRelease.get(),
             &HeapRelease::requestSoon);
-    p.shell->applicationDidFinishLaunching();
+    p.shell->launch();
     return -1;
 }

@@ -48,7 +48,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
         desktop.settings.integerForKey(DefaultsKey::ShowInDock) > 0, &preferences);
     SystemPaneServices system{desktop};
     system.loginItem = shell->loginItem();
-    system.updater = shell->suUpdater();
+    system.updater = shell->updater();
     system.drive = deps.drive;
     system.showInTaskbar = [taskbar](bool shown) { taskbar->setShownInTaskbar(shown); };
     // A dropped file goes to the file-sharing window once there is one.

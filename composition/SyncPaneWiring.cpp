@@ -33,7 +33,7 @@ SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* sec
     m_serviceStatus =
         std::make_unique<ServiceStatusWindow>([this] { return m_state == SyncPaneState::Running; });
     ServiceStatusWindow* serviceStatus = m_serviceStatus.get();
-    m_windows.showServiceStatus = [serviceStatus] { serviceStatus->appleServiceAction(); };
+    m_windows.showServiceStatus = [serviceStatus] { serviceStatus->openServiceStatus(); };
 }
 
 SyncPaneWiring::~SyncPaneWiring()

@@ -75,15 +75,15 @@ std::function<void()> ShellHotKeys::recordedAction(Recorded which) const
     case Recorded::clearHistory:
         return m_actions.clearAllHistoryClips;
     case Recorded::openHistoryMenu:
-        return m_actions.openHistoryClipsMenu;
+        return m_actions.openHistoryMenu;
     case Recorded::openArchiveMenu:
-        return m_actions.openArchiveClipsMenu;
+        return m_actions.openFavoritesMenu;
     case Recorded::ocr:
-        return m_actions.openOCR;
+        return m_actions.openScreenTextCapture;
     case Recorded::emoji:
         return m_actions.openEmoji;
     case Recorded::ai:
-        return m_actions.openTessarineAI;
+        return m_actions.openAiChat;
     case Recorded::clipBrowser:
         return m_actions.openClipBrowser;
     }
@@ -237,7 +237,7 @@ void ShellHotKeys::registerOpenHistoryMenuHotKey()
     armRecorded(Recorded::openHistoryMenu, false);
 }
 
-void ShellHotKeys::registerOpenArchiveMenuHotKey()
+void ShellHotKeys::registerOpenFavoritesMenuHotKey()
 {
     armRecorded(Recorded::openArchiveMenu, false);
 }
@@ -345,8 +345,8 @@ void ShellHotKeys::registerClipsetHotKeys()
             const QString id = QStringLiteral("Clilpet%1Test").arg(digit);
             unregisterHotKey(id);
             registerHotKey(id, kDigitKeyCodes[digit - 1], kControlOption, [this, digit] {
-                if (m_actions.copytoClipset)
-                    m_actions.copytoClipset(digit);
+                if (m_actions.copyToClipset)
+                    m_actions.copyToClipset(digit);
             });
         }
         for (int index = 0; index < 10; ++index) {
@@ -354,8 +354,8 @@ void ShellHotKeys::registerClipsetHotKeys()
             const QString id = QStringLiteral("Clipset%1ForCopy").arg(digit);
             unregisterHotKey(id);
             registerHotKey(id, kDigitKeyCodes[index], kCommandOptionControl, [this, digit] {
-                if (m_actions.selClipsetForCopy)
-                    m_actions.selClipsetForCopy(digit);
+                if (m_actions.selectCopyTargetClipset)
+                    m_actions.selectCopyTargetClipset(digit);
             });
         }
     });

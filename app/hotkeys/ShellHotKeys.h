@@ -15,19 +15,19 @@ class Settings;
 // What each global hot key does; set by the application delegate.
 struct ShellHotKeyActions {
     std::function<void()> clearAllHistoryClips;
-    std::function<void()> openHistoryClipsMenu;
-    std::function<void()> openArchiveClipsMenu;
-    std::function<void()> openOCR;
+    std::function<void()> openHistoryMenu;
+    std::function<void()> openFavoritesMenu;
+    std::function<void()> openScreenTextCapture;
     std::function<void()> openEmoji;
-    std::function<void()> openTessarineAI;
+    std::function<void()> openAiChat;
     std::function<void()> openClipBrowser;
     std::function<void()> copyHotKey;
     std::function<void()> copyHotKeyActionMenu;
     std::function<void()> pasteHotKeyActionMenu;
     std::function<void()> openTextSelectionClipsetMenu;
     std::function<void()> openPasteSelectionClipsetMenu;
-    std::function<void(int)> copytoClipset;     // 1 ... 9
-    std::function<void(int)> selClipsetForCopy; // 0 ... 9
+    std::function<void(int)> copyToClipset;     // 1 ... 9
+    std::function<void(int)> selectCopyTargetClipset; // 0 ... 9
 };
 
 // The program's global hot keys: which exist, where their combinations come
@@ -73,7 +73,7 @@ public:
     void registerClipsetHotKeys();
     // Re-arm the history or favourites menu hot key after its menu closed.
     void registerOpenHistoryMenuHotKey();
-    void registerOpenArchiveMenuHotKey();
+    void registerOpenFavoritesMenuHotKey();
 
     // The identifier, combination and action of the group's active row, as
     // the settings choose it now; none when the group has no hot key.

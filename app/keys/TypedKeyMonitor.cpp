@@ -112,8 +112,8 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
     if (keyCode == kKeyV) {
         if (has(flags, EventModifierCommand) && has(flags, EventModifierOption) &&
             !has(flags, EventModifierShift) && !has(flags, EventModifierControl)) {
-            if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipBoard)
-                m_target.toggleClipBoard();
+            if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipboard)
+                m_target.toggleClipboard();
             return;
         }
         if (has(flags, EventModifierCommand))

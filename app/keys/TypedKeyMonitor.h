@@ -17,7 +17,7 @@ struct TypedKeyMonitorTarget {
     // Pastes the clips named by the digits typed while Control was held.
     std::function<void(const QString& numbers)> pasteClipByNumber;
     // Command-Option-V while "ClipCommandToggle" is on.
-    std::function<void()> toggleClipBoard;
+    std::function<void()> toggleClipboard;
     // Control went down (true) or up (false).
     std::function<void(bool down)> setControlDown;
     // Control-Delete: deletes the clip of the highlighted menu row, if any.

@@ -59,21 +59,21 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
 {
     ShellHotKeyActions actions;
     actions.clearAllHistoryClips = [this] { clearAllHistoryClips(); };
-    actions.openHistoryClipsMenu = [this] { openHistoryClipsMenu(); };
-    actions.openArchiveClipsMenu = [this] { openArchiveClipsMenu(); };
-    actions.openOCR = [this] { openOCR(); };
+    actions.openHistoryMenu = [this] { openHistoryMenu(); };
+    actions.openFavoritesMenu = [this] { openFavoritesMenu(); };
+    actions.openScreenTextCapture = [this] { openScreenTextCapture(); };
     actions.openEmoji = [this] { openEmoji(); };
-    actions.openTessarineAI = [this] { openTessarineAI(); };
+    actions.openAiChat = [this] { openAiChat(); };
     actions.openClipBrowser = [this] { openClipBrowser(); };
     actions.copyHotKey = [this] { copyHotKey(); };
     actions.copyHotKeyActionMenu = [this] { copyHotKeyActionMenu(); };
     actions.pasteHotKeyActionMenu = [this] { pasteHotKeyActionMenu(); };
     actions.openTextSelectionClipsetMenu = [this] { openTextSelectionClipsetMenu(); };
     actions.openPasteSelectionClipsetMenu = [this] { openPasteSelectionClipsetMenu(); };
-    actions.copytoClipset = [this](int n) { copytoClipset(n); };
-    actions.selClipsetForCopy = [this](int n) {
+    actions.copyToClipset = [this](int n) { copyToClipset(n); };
+    actions.selectCopyTargetClipset = [this](int n) {
         clipboard.copyCounter = 0;
-        selClipsetForCopy(n);
+        selectCopyTargetClipset(n);
     };
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, settings, actions);
 
@@ -82,18 +82,18 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         services.desktopApps, services.alert, services.sound, services.appearance};
     m_trayController = new TrayController(controllerServices, windows, this);
     m_trayController->openedMenuType = [this] { return openedMenuType; };
-    m_trayController->applicationActions.checkforUpdatesAction = [this] { checkForUpdatesByUser(); };
+    m_trayController->applicationActions.checkForUpdates = [this] { checkForUpdatesByUser(); };
     m_trayController->applicationActions.accountStatus = m_sync.accountStatus;
     connect(m_trayController, &TrayController::statusMenuClosed, this, &ApplicationShell::statusMenuClosed);
     ClipManagerWindows& cmWindows = m_trayController->clipManagerWindows();
-    cmWindows.windowWillClose = [this](ClipManagerWindow* window) { windowWillClose(window); };
+    cmWindows.windowClosing = [this](ClipManagerWindow* window) { windowClosing(window); };
     cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) {
-        openCloseSidebarPane(window);
+        toggleSidebar(window);
     };
     cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
         startSpeechRecording(window);
     };
-    cmWindows.collectionEmptied = [this] { showDlgFirstTime = false; };
+    cmWindows.collectionEmptied = [this] { dictationNoticeShown = false; };
 
     TypedKeyMonitorTarget target;
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
@@ -102,7 +102,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.pasteClipByNumber = [this](const QString& numbers) {
         m_trayController->pasteClipByNumber(numbers);
     };
-    target.toggleClipBoard = [this] { clipboard.toggleClipBoard(); };
+    target.toggleClipboard = [this] { clipboard.toggleClipboard(); };
     target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
     m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, settings, target, this);
@@ -117,12 +117,12 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         connect(
             services.networkMonitor, &NetworkPathMonitor::statusChanged, this,
             [this](NetworkPathMonitor::Status status) {
-                pathUpdateHandler(status == NetworkPathMonitor::Status::Satisfied);
+                networkReachabilityChanged(status == NetworkPathMonitor::Status::Satisfied);
             },
             Qt::QueuedConnection);
         const NetworkPathMonitor::Status now = services.networkMonitor->currentStatus();
         if (now != NetworkPathMonitor::Status::RequiresConnection)
-            pathUpdateHandler(now == NetworkPathMonitor::Status::Satisfied);
+            networkReachabilityChanged(now == NetworkPathMonitor::Status::Satisfied);
     }
 }
 
@@ -144,7 +144,7 @@ void ApplicationShell::refuseSecondInstance(Alert& alert)
 // ---------------------------------------------------------------------------
 // Start-up
 
-void ApplicationShell::applicationDidFinishLaunching()
+void ApplicationShell::launch()
 {
     if (settings.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
         settings.setInteger(DefaultsKey::ClipsMaxWidth, 290);
@@ -197,12 +197,12 @@ void ApplicationShell::completeLaunch()
                 &ApplicationShell::interfaceModeChanged);
 
     m_dayChange = new DayChangeWatcher(this);
-    connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &ApplicationShell::calendarDayDidChange);
+    connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &ApplicationShell::dayChanged);
 
     // Clips the user doesn't keep are gone before sync could see them.
     if (!settings.boolForKey(DefaultsKey::SaveClips))
         clipDb.removeAllData();
-    if (!(settings.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && startCloudSync()))
+    if (!(settings.boolForKey(DefaultsKey::iCloudStatus) && networkReachable && startCloudSync()))
         clipDb.ensureDefaultClipsets();
 
     m_trayController->setUpTrayIcon();
@@ -228,7 +228,7 @@ void ApplicationShell::completeLaunch()
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationInactive)
-                    applicationWillResignActive();
+                    aboutToDeactivate();
             });
 
     if (m_services.installServices)
@@ -282,9 +282,9 @@ void ApplicationShell::updateScreenSize()
     const QRect frame = screen->geometry();
     const float width = float(frame.width()) / 100.0f * 40.0f;
     const float height = float(frame.height()) / 100.0f * 40.0f;
-    cmWidth = width < 680.0f ? 680.0f : width;
-    cmHeight = height < 450.0f ? 450.0f : height;
-    m_trayController->clipManagerWindows().setContentSize(QSize(int(cmWidth), int(cmHeight)));
+    clipManagerWidth = width < 680.0f ? 680.0f : width;
+    clipManagerHeight = height < 450.0f ? 450.0f : height;
+    m_trayController->clipManagerWindows().setContentSize(QSize(int(clipManagerWidth), int(clipManagerHeight)));
 }
 
 void ApplicationShell::interfaceModeChanged()
@@ -293,7 +293,7 @@ void ApplicationShell::interfaceModeChanged()
                                   RefreshClipListColumnMessage::UpdateGUI);
 }
 
-void ApplicationShell::applicationWillResignActive()
+void ApplicationShell::aboutToDeactivate()
 {
     // Every store operation has saved already; nothing waits here.
     if (m_services.database)
@@ -350,9 +350,9 @@ void ApplicationShell::registerOpenHistoryMenuHotKey()
     m_hotKeys->registerOpenHistoryMenuHotKey();
 }
 
-void ApplicationShell::registerOpenArchiveMenuHotKey()
+void ApplicationShell::registerOpenFavoritesMenuHotKey()
 {
-    m_hotKeys->registerOpenArchiveMenuHotKey();
+    m_hotKeys->registerOpenFavoritesMenuHotKey();
 }
 
 void ApplicationShell::registerClipsetHotKeys()
@@ -393,10 +393,10 @@ void ApplicationShell::outsideClick(const MonitoredEvent& event)
 // ---------------------------------------------------------------------------
 // Network and sync
 
-void ApplicationShell::pathUpdateHandler(bool satisfied)
+void ApplicationShell::networkReachabilityChanged(bool satisfied)
 {
-    internetStatus = satisfied;
-    clipDb.internetStatus = satisfied;
+    networkReachable = satisfied;
+    clipDb.networkReachable = satisfied;
     startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
     // Sync switched on but not started for want of a network starts once
@@ -406,14 +406,14 @@ void ApplicationShell::pathUpdateHandler(bool satisfied)
         return;
     QPointer<ApplicationShell> self(this);
     Dispatch::mainAsync([self] {
-        if (self && self->m_launchComplete && !self->syncCoordinator && self->internetStatus)
+        if (self && self->m_launchComplete && !self->syncCoordinator && self->networkReachable)
             self->startCloudSync();
     });
 }
 
 bool ApplicationShell::startCloudSync()
 {
-    if (!settings.boolForKey(DefaultsKey::iCloudStatus) || !internetStatus)
+    if (!settings.boolForKey(DefaultsKey::iCloudStatus) || !networkReachable)
         return false;
     if (!m_sync.makeSync)
         return false;
@@ -437,19 +437,19 @@ void ApplicationShell::stopCloudSync()
     clipDb.syncCoordinator.reset();
 }
 
-void ApplicationShell::syncStatusDidChange()
+void ApplicationShell::syncAccountChanged()
 {
     stopCloudSync();
     startCloudSync();
 }
 
-void ApplicationShell::didReceiveRemoteNotification(const QVariantMap& userInfo)
+void ApplicationShell::handleRemoteNotification(const QVariantMap& userInfo)
 {
     if (syncCoordinator && syncCoordinator->isCacheReady()) {
         syncCoordinator->updateWithNotificationUserInfo(userInfo);
         return;
     }
-    if (settings.boolForKey(DefaultsKey::iCloudStatus) && internetStatus && m_sync.makeSync)
+    if (settings.boolForKey(DefaultsKey::iCloudStatus) && networkReachable && m_sync.makeSync)
         replaceCloudSync();
 }
 
@@ -480,7 +480,7 @@ void ApplicationShell::automaticBackup()
     // finished without a fault, so a failed day is tried again.
 }
 
-void ApplicationShell::calendarDayDidChange()
+void ApplicationShell::dayChanged()
 {
     if (settings.boolForKey(DefaultsKey::BackupAuto))
         automaticBackup();
@@ -510,7 +510,7 @@ void ApplicationShell::checkForUpdatesByUser()
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void ApplicationShell::windowWillClose(ClipManagerWindow* window)
+void ApplicationShell::windowClosing(ClipManagerWindow* window)
 {
     m_services.notifications.post(NotificationName::SaveClip);
     m_trayController->forgetClipManagerTitled(window->windowTitle());
@@ -519,7 +519,7 @@ void ApplicationShell::windowWillClose(ClipManagerWindow* window)
         m_services.desktopApps.activateApplication(*previous);
 }
 
-void ApplicationShell::openCloseSidebarPane(ClipManagerWindow* window)
+void ApplicationShell::toggleSidebar(ClipManagerWindow* window)
 {
     if (!window)
         return;
@@ -551,8 +551,8 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
     }
     // The notice comes once while clip manager windows stay open, never
     // after the user asked not to see it again.
-    if (!settings.boolForKey(DefaultsKey::DontShowSpeech) && !showDlgFirstTime) {
-        showDlgFirstTime = true;
+    if (!settings.boolForKey(DefaultsKey::DontShowSpeech) && !dictationNoticeShown) {
+        dictationNoticeShown = true;
         runOrSay(m_windows.showDictationNotice, "The dictation notice");
     }
     // A dictation that can't start (no microphone, no speech model) has
@@ -574,10 +574,10 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
 
 void ApplicationShell::speechTimerTick()
 {
-    if (!dictationRunning || !speechFlag)
+    if (!dictationRunning || !dictationStopRequested)
         return;
     stopSpeechRecording();
-    speechFlag = false;
+    dictationStopRequested = false;
 }
 
 void ApplicationShell::stopSpeechRecording()

@@ -99,7 +99,7 @@ public:
     TypedKeyMonitor* keyMonitor() const { return m_keyMonitor; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }
     // The software updater and the login item, for the System pane; may be null.
-    Updater* suUpdater() const { return m_services.updater; }
+    Updater* updater() const { return m_services.updater; }
     LoginItem* loginItem() const { return m_services.loginItem; }
     // Sample files the "Open With" menus ask the desktop about: written the
     // first time a menu needs one, empty when it can't be written.
@@ -109,27 +109,27 @@ public:
     // owned by the composition root (the emoji picker sits above the shell)
     // before launching finishes; null without the picker.
     FrequentEmojiDB* frequentEmoji = nullptr;
-    float cmWidth = 0;
-    float cmHeight = 0;
+    float clipManagerWidth = 0;
+    float clipManagerHeight = 0;
     int openedMenuType = 0;
     std::shared_ptr<SyncCoordinator> syncCoordinator;
-    bool internetStatus = false;
+    bool networkReachable = false;
     int startCounter = 0;
     // The pop-up clip-set menu is open.
     bool clipSetPopupMenuOpen = false;
-    bool speechFlag = false;
-    bool showDlgFirstTime = false;
+    bool dictationStopRequested = false;
+    bool dictationNoticeShown = false;
     bool dictationRunning = false;
     // How long after start-up a missing tray is taken as no tray at all.
     double trayGraceSeconds = 5.0;
 
     // --- Start-up -----------------------------------------------------------
-    void applicationDidFinishLaunching();
+    void launch();
     void completeLaunch();
     bool isLaunchComplete() const { return m_launchComplete; }
     void updateScreenSize();
     void interfaceModeChanged();
-    void applicationWillResignActive();
+    void aboutToDeactivate();
 
     // --- Settings -----------------------------------------------------------
     // Every setting's first value; the first run leaves the sync switch as
@@ -142,20 +142,20 @@ public:
     // --- Hot keys -------------------------------------------------------
     void setDefaultHotKeys();
     void registerOpenHistoryMenuHotKey();
-    void registerOpenArchiveMenuHotKey();
+    void registerOpenFavoritesMenuHotKey();
     void registerClipsetHotKeys();
 
     // --- Hot-key actions ------------------------------------------------
-    void copytoClipset(int number);
+    void copyToClipset(int number);
     void copyHotKey();
-    void toggleClipBoard();
-    void selClipsetForCopy(int number);
+    void toggleClipboard();
+    void selectCopyTargetClipset(int number);
     void clearAllHistoryClips();
-    void openHistoryClipsMenu();
-    void openArchiveClipsMenu();
-    void openOCR();
+    void openHistoryMenu();
+    void openFavoritesMenu();
+    void openScreenTextCapture();
     void openEmoji();
-    void openTessarineAI();
+    void openAiChat();
     void openClipBrowser();
     void copyHotKeyActionMenu() override;
     void pasteHotKeyActionMenu() override;
@@ -174,7 +174,7 @@ public:
     void shareFile(const QString& path) override;
 
     // --- Network and sync -------------------------------------------------
-    void pathUpdateHandler(bool satisfied);
+    void networkReachabilityChanged(bool satisfied);
     bool startCloudSync();
     // Sync switched off in the preferences: the coordinator forgets its
     // caches and is dropped.
@@ -184,8 +184,8 @@ public:
     // at once; while sync is on and the network there, a new one starts on
     // the new account (it checks the account itself and says what keeps it
     // out).
-    void syncStatusDidChange();
-    void didReceiveRemoteNotification(const QVariantMap& userInfo);
+    void syncAccountChanged();
+    void handleRemoteNotification(const QVariantMap& userInfo);
     // Resets the coordinator in use, if any, and makes a new one.
     void replaceCloudSync();
 
@@ -195,13 +195,13 @@ public:
 
     // --- Backup and updates ----------------------------------------------
     void automaticBackup();
-    void calendarDayDidChange();
+    void dayChanged();
     void checkForNewUpdates();
     void checkForUpdatesByUser();
 
     // --- Clip manager windows -----------------------------------------------
-    void windowWillClose(ClipManagerWindow* window);
-    void openCloseSidebarPane(ClipManagerWindow* window);
+    void windowClosing(ClipManagerWindow* window);
+    void toggleSidebar(ClipManagerWindow* window);
     void startSpeechRecording(ClipManagerWindow* window);
     // Once a second while dictation runs: serves a stop request (speechFlag).
     void speechTimerTick();

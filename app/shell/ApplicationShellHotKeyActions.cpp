@@ -65,7 +65,7 @@ void ApplicationShell::copyIntoClipset(const QString& name)
     });
 }
 
-void ApplicationShell::copytoClipset(int number)
+void ApplicationShell::copyToClipset(int number)
 {
     const std::vector<ClipSet> sets = clipsetsByCreation();
     int count = 0;
@@ -105,13 +105,13 @@ void ApplicationShell::copyHotKey()
     m_services.keySender.sendCopy();
 }
 
-void ApplicationShell::toggleClipBoard()
+void ApplicationShell::toggleClipboard()
 {
     if (settings.boolForKey(DefaultsKey::ClipCommandToggle))
-        clipboard.toggleClipBoard();
+        clipboard.toggleClipboard();
 }
 
-void ApplicationShell::selClipsetForCopy(int number)
+void ApplicationShell::selectCopyTargetClipset(int number)
 {
     const std::vector<ClipSet> sets = clipsetsByCreation();
     if (number < 0 || size_t(number) >= sets.size()) {
@@ -183,7 +183,7 @@ void ApplicationShell::popStatusMenu(bool history)
     if (settings.boolForKey(DefaultsKey::MenuLocation))
         m_trayController->popUpAtMouse(history);
     else
-        m_trayController->statusBarButtonClicked();
+        m_trayController->trayIconClicked();
     // No menu came up (it is still being built): nothing would re-arm the key.
     if (!m_trayController->isMenuOpen())
         statusMenuClosed();
@@ -194,16 +194,16 @@ void ApplicationShell::statusMenuClosed()
     if (openedMenuType == 1)
         registerOpenHistoryMenuHotKey();
     else if (openedMenuType == 2)
-        registerOpenArchiveMenuHotKey();
+        registerOpenFavoritesMenuHotKey();
     openedMenuType = 0;
 }
 
-void ApplicationShell::openHistoryClipsMenu()
+void ApplicationShell::openHistoryMenu()
 {
     popStatusMenu(true);
 }
 
-void ApplicationShell::openArchiveClipsMenu()
+void ApplicationShell::openFavoritesMenu()
 {
     popStatusMenu(false);
 }
@@ -211,17 +211,17 @@ void ApplicationShell::openArchiveClipsMenu()
 // ---------------------------------------------------------------------------
 // Windows
 
-void ApplicationShell::openOCR()
+void ApplicationShell::openScreenTextCapture()
 {
-    m_trayController->ocrAction();
+    m_trayController->captureScreenText();
 }
 
 void ApplicationShell::openEmoji()
 {
-    m_trayController->openEmojiAction();
+    m_trayController->openEmojiPicker();
 }
 
-void ApplicationShell::openTessarineAI()
+void ApplicationShell::openAiChat()
 {
     runOrSay(m_windows.toggleAIWindow, "The AI window");
 }

@@ -54,14 +54,14 @@ QAction* ApplicationMenuItem::make(const Settings& settings,
     addItem(submenu, QString::fromUtf8(kNoteTitle), actions.openNoteWindow);
     addItem(submenu, QString::fromUtf8(kShareFileTitle), actions.shareFile);
     submenu->addSeparator();
-    addItem(submenu, QStringLiteral("Online Help..."), actions.onlineHelpAction);
+    addItem(submenu, QStringLiteral("Online Help..."), actions.openOnlineHelp);
     submenu->addSeparator();
-    addItem(submenu, QStringLiteral("Tessarine AI"), actions.tessarineAIAction);
+    addItem(submenu, QStringLiteral("Tessarine AI"), actions.openAiChat);
     submenu->addSeparator();
-    addItem(submenu, QStringLiteral("Check For Updates..."), actions.checkforUpdatesAction);
-    addItem(submenu, QStringLiteral("Send Feedback..."), actions.sendFeedbackAction);
+    addItem(submenu, QStringLiteral("Check For Updates..."), actions.checkForUpdates);
+    addItem(submenu, QStringLiteral("Send Feedback..."), actions.sendFeedback);
     submenu->addSeparator();
-    addItem(submenu, QString::fromUtf8(kPreferencesTitle), actions.perferences);
+    addItem(submenu, QString::fromUtf8(kPreferencesTitle), actions.openPreferences);
     submenu->addSeparator();
     addItem(submenu, QStringLiteral("Quit..."), actions.quit);
 

@@ -16,11 +16,11 @@ struct ApplicationMenuActions {
     std::function<void()> openSyncPreferencesPane;
     std::function<void()> openNoteWindow;
     std::function<void()> shareFile;
-    std::function<void()> onlineHelpAction;
-    std::function<void()> tessarineAIAction;
-    std::function<void()> checkforUpdatesAction;
-    std::function<void()> sendFeedbackAction;
-    std::function<void()> perferences;
+    std::function<void()> openOnlineHelp;
+    std::function<void()> openAiChat;
+    std::function<void()> checkForUpdates;
+    std::function<void()> sendFeedback;
+    std::function<void()> openPreferences;
     std::function<void()> quit;
     // Asks whether the sync account is available; the answer comes later on
     // the GUI thread. Not set: the account counts as unavailable.

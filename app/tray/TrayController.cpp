@@ -49,16 +49,16 @@ QIcon dimmed(const QIcon& icon)
 TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
                      QObject* parent)
     : QObject(parent), settings(services.settings), clipboard(services.clipboard),
-      clipsController(services.clipsController), currClipset(ClipSetName::History),
+      clipsController(services.clipsController), currentClipset(ClipSetName::History),
       m_services(services), m_windows(windows),
       m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
 {
     m_trayIcon = new TrayIcon(this);
     menu = new QMenu;
-    clipsetSubMenu = new QMenu;
+    clipSetsSubmenu = new QMenu;
     adoptClipMenus(new QMenu, new QMenu);
 
-    m_cmWindows = new ClipManagerWindows(services.notifications, windows, this);
+    m_clipManagerWindows = new ClipManagerWindows(services.notifications, windows, this);
     m_rows = std::make_unique<PlainClipMenuRows>(
         settings, [this](const ClipRowClick& click) { rowClicked(click); });
 
@@ -69,18 +69,18 @@ TrayController::TrayController(const TrayControllerServices& services, const She
 TrayController::~TrayController()
 {
     delete trayClipMenu;
-    delete favMenu;
-    delete clipsetSubMenu;
+    delete favoritesMenu;
+    delete clipSetsSubmenu;
     delete menu;
 }
 
 void TrayController::adoptClipMenus(QMenu* main, QMenu* favourites)
 {
     trayClipMenu = main;
-    favMenu = favourites;
+    favoritesMenu = favourites;
     trayClipMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
-    favMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
-    for (QMenu* clipMenu : {trayClipMenu, favMenu}) {
+    favoritesMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
+    for (QMenu* clipMenu : {trayClipMenu, favoritesMenu}) {
         clipMenu->setToolTipsVisible(true);
         connect(clipMenu, &QMenu::aboutToHide, this, &TrayController::menuClosed);
     }
@@ -92,7 +92,7 @@ void TrayController::setClipMenus(QMenu* main, QMenu* favourites, bool menusPast
 {
     if (!main || !favourites)
         return;
-    for (QMenu* old : {trayClipMenu, favMenu}) {
+    for (QMenu* old : {trayClipMenu, favoritesMenu}) {
         old->disconnect(this);
         old->hide();
         old->deleteLater();
@@ -126,8 +126,8 @@ void TrayController::setUpTrayIcon()
     m_icon = QIcon(QStringLiteral(":/icons/tessarine.svg"));
     m_trayIcon->setIcon(m_icon);
     m_trayIcon->setToolTip(QStringLiteral("Tessarine"));
-    connect(m_trayIcon, &TrayIcon::clicked, this, &TrayController::statusBarButtonClicked);
-    connect(m_trayIcon, &TrayIcon::rightClicked, this, &TrayController::statusBarButtonClicked);
+    connect(m_trayIcon, &TrayIcon::clicked, this, &TrayController::trayIconClicked);
+    connect(m_trayIcon, &TrayIcon::rightClicked, this, &TrayController::trayIconClicked);
     m_trayIcon->show();
     menu->setProperty("autoenablesItems", false);
     index = 0;
@@ -137,7 +137,7 @@ void TrayController::setUpTrayIcon()
     clipboard.startWatching();
 }
 
-void TrayController::statusBarButtonClicked()
+void TrayController::trayIconClicked()
 {
     if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier) {
         openNoteWindow();
@@ -152,7 +152,7 @@ void TrayController::statusBarButtonClicked()
 
 void TrayController::popUpAtMouse(bool mainMenu)
 {
-    QMenu* target = mainMenu ? trayClipMenu : favMenu;
+    QMenu* target = mainMenu ? trayClipMenu : favoritesMenu;
     target->popup(QCursor::pos());
 }
 
@@ -183,11 +183,11 @@ QPointF TrayController::trayIconScreenPoint() const
 ShownClipKinds TrayController::shownKinds() const
 {
     ShownClipKinds kinds;
-    kinds.text = txtClipStatus;
-    kinds.image = imgClipStatus;
-    kinds.url = urlClipStatus;
-    kinds.pdf = pdfClipStatus;
-    kinds.csv = csvClipStatus;
+    kinds.text = showsTextClips;
+    kinds.image = showsImageClips;
+    kinds.url = showsUrlClips;
+    kinds.pdf = showsPdfClips;
+    kinds.csv = showsCsvClips;
     return kinds;
 }
 
@@ -205,11 +205,11 @@ void TrayController::applyClipsMaxWidth(QMenu* target)
 void TrayController::copyKindFlags()
 {
     const ShownClipKinds kinds = ShownClipKinds::fromSettings(settings);
-    txtClipStatus = kinds.text;
-    imgClipStatus = kinds.image;
-    urlClipStatus = kinds.url;
-    pdfClipStatus = kinds.pdf;
-    csvClipStatus = kinds.csv;
+    showsTextClips = kinds.text;
+    showsImageClips = kinds.image;
+    showsUrlClips = kinds.url;
+    showsPdfClips = kinds.pdf;
+    showsCsvClips = kinds.csv;
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +226,7 @@ void TrayController::rowClicked(const ClipRowClick& click)
         return;
     }
     if (modifiers == Qt::AltModifier) {
-        createNewClipManagWithSelClip(click.clipsetName, click.createdDate);
+        openNewClipManagerOnClip(click.clipsetName, click.createdDate);
         return;
     }
     const std::optional<Clip> clip = clipsController.clip(click.clipId);

@@ -71,14 +71,14 @@ public:
     // The second menu object; nothing adds clip rows to it.
     QMenu* menu = nullptr;
     int index = 0;
-    QMenu* clipsetSubMenu = nullptr;
-    bool txtClipStatus = false;
-    bool imgClipStatus = false;
-    bool urlClipStatus = false;
-    bool pdfClipStatus = false;
-    bool csvClipStatus = false;
+    QMenu* clipSetsSubmenu = nullptr;
+    bool showsTextClips = false;
+    bool showsImageClips = false;
+    bool showsUrlClips = false;
+    bool showsPdfClips = false;
+    bool showsCsvClips = false;
     QMenu* trayClipMenu = nullptr;
-    QMenu* favMenu = nullptr;
+    QMenu* favoritesMenu = nullptr;
     // The main menu's clips, read a page at a time: the rows made
     // (loadedItems of them) and the page read ahead of them.
     const MenuClipPages& mainMenuClips() const { return *m_mainMenuClips; }
@@ -86,7 +86,7 @@ public:
     int itemsPerPage = 100;
     bool isLoading = false;
     std::vector<ClipSet> clipsetItems;
-    const QString currClipset;
+    const QString currentClipset;
     MenuState menuState = MenuState::uninitialized;
 
     // The clip menus themselves (owned from now on), in place of plain
@@ -97,7 +97,7 @@ public:
     // The clip menus' rows; the plain rows until another maker is set.
     void setClipMenuRows(std::unique_ptr<ClipMenuRows> rows);
     ClipMenuRows& rows() const { return *m_rows; }
-    ClipManagerWindows& clipManagerWindows() const { return *m_cmWindows; }
+    ClipManagerWindows& clipManagerWindows() const { return *m_clipManagerWindows; }
 
     // Which menu a hot key popped last (1 history, 2 favourites, 0 none).
     std::function<int()> openedMenuType;
@@ -108,7 +108,7 @@ public:
     // --- Status item ------------------------------------------------------
     void setUpTrayIcon();
     bool isTrayIconSetUp() const { return m_setUp; }
-    void statusBarButtonClicked();
+    void trayIconClicked();
     void showCopyFeedback();
     // The bottom-left corner of the tray icon on the screen; without a place
     // for the icon, the top of the screen an icon's width left of its right
@@ -144,31 +144,31 @@ public:
 
     // --- Actions of the menus ------------------------------------------
     void openNoteWindow();
-    void ocrAction();
-    void openEmojiAction();
+    void captureScreenText();
+    void openEmojiPicker();
     void openSyncPreferencesPane();
-    void appleServiceAction();
-    void checkforUpdatesAction();
-    void clipsetQMarkAction();
-    void onlineHelpAction();
-    void tessarineAIAction();
-    void sendFeedbackAction();
-    void perferences();
+    void openServiceStatus();
+    void checkForUpdates();
+    void openClipSetsHelp();
+    void openOnlineHelp();
+    void openAiChat();
+    void sendFeedback();
+    void openPreferences();
     // Asks for a file and shares it (in place of dropping files on the icon).
     void shareFileAction();
     // Shares a file that exists (a drop, the share helper).
     void shareFile(const QString& path);
-    void createClipMgrClipset();
-    void deleteClipMgrClipset();
-    void renameClipMgrClipset();
-    void exportClipMgrClipset();
-    void scriptItemClipMgrClip(const QString& title);
+    void newClipSetInClipManager();
+    void deleteClipSetInClipManager();
+    void renameClipSetInClipManager();
+    void exportClipSetInClipManager();
+    void runScriptOnClipManagerClip(const QString& title);
 
     // --- Clip manager windows --------------------------------------------
     void openClipManager();
     void openClipManagerForNewClipSet();
     void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
-    void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openNewClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
     void forgetClipManagerTitled(const QString& title);
     void closeAllClipManagers();
 
@@ -211,7 +211,7 @@ private:
     const ShellWindows& m_windows;
     TrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<ClipMenuRows> m_rows;
-    ClipManagerWindows* m_cmWindows = nullptr;
+    ClipManagerWindows* m_clipManagerWindows = nullptr;
     QIcon m_icon;
     bool m_setUp = false;
     bool m_rebuildPending = false;

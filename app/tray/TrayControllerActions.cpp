@@ -31,7 +31,7 @@ void TrayController::pasteClipByNumber(const QString& text)
         return;
     const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
     if (request.isRange)
-        clipboard.arrMuliplePaste.clear();
+        clipboard.multiplePasteQueue.clear();
     if (!request.valid)
         return;
     copyKindFlags();
@@ -90,13 +90,13 @@ void TrayController::pasteClipByNumber(const QString& text)
         } else if (clip.isSystemClip && p == first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                clipboard.arrMuliplePaste.append(dictionary);
+                clipboard.multiplePasteQueue.append(dictionary);
             ++p;
             first = p;
         } else if (request.last >= first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                clipboard.arrMuliplePaste.append(dictionary);
+                clipboard.multiplePasteQueue.append(dictionary);
             else
                 qWarning().noquote()
                     << QStringLiteral("Clip %1 is left out: its data can't be read.")
@@ -105,7 +105,7 @@ void TrayController::pasteClipByNumber(const QString& text)
             ++p;
         }
     }
-    if (!clipboard.arrMuliplePaste.isEmpty())
+    if (!clipboard.multiplePasteQueue.isEmpty())
         clipboard.pasteMultiple();
 }
 
@@ -124,11 +124,11 @@ ApplicationMenuActions TrayController::applicationMenuActions()
     actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
     actions.openNoteWindow = [this] { openNoteWindow(); };
     actions.shareFile = [this] { shareFileAction(); };
-    actions.onlineHelpAction = [this] { onlineHelpAction(); };
-    actions.tessarineAIAction = [this] { tessarineAIAction(); };
-    actions.checkforUpdatesAction = [this] { checkforUpdatesAction(); };
-    actions.sendFeedbackAction = [this] { sendFeedbackAction(); };
-    actions.perferences = [this] { perferences(); };
+    actions.openOnlineHelp = [this] { openOnlineHelp(); };
+    actions.openAiChat = [this] { openAiChat(); };
+    actions.checkForUpdates = [this] { checkForUpdates(); };
+    actions.sendFeedback = [this] { sendFeedback(); };
+    actions.openPreferences = [this] { openPreferences(); };
     if (!actions.quit)
         actions.quit = [] { QCoreApplication::quit(); };
     return actions;
@@ -139,12 +139,12 @@ void TrayController::openNoteWindow()
     runOrSay(m_windows.openNoteWindow, "The note window");
 }
 
-void TrayController::ocrAction()
+void TrayController::captureScreenText()
 {
     runOrSay(m_windows.captureScreenText, "Grabbing text from the screen");
 }
 
-void TrayController::openEmojiAction()
+void TrayController::openEmojiPicker()
 {
     runOrSay(m_windows.toggleEmojiPicker, "The emoji picker");
 }
@@ -154,38 +154,38 @@ void TrayController::openSyncPreferencesPane()
     runOrSay(m_windows.showPreferencesAdvanced, "The preferences window");
 }
 
-void TrayController::appleServiceAction()
+void TrayController::openServiceStatus()
 {
     runOrSay(m_windows.showServiceStatus, "The service status window");
 }
 
-void TrayController::perferences()
+void TrayController::openPreferences()
 {
     runOrSay(m_windows.showPreferences, "The preferences window");
 }
 
-void TrayController::tessarineAIAction()
+void TrayController::openAiChat()
 {
     runOrSay(m_windows.showAIWindow, "The AI window");
 }
 
-void TrayController::checkforUpdatesAction()
+void TrayController::checkForUpdates()
 {
-    if (applicationActions.checkforUpdatesAction)
-        applicationActions.checkforUpdatesAction();
+    if (applicationActions.checkForUpdates)
+        applicationActions.checkForUpdates();
 }
 
-void TrayController::clipsetQMarkAction()
+void TrayController::openClipSetsHelp()
 {
     m_services.desktopApps.openUrl(WebLink::manualSectionUrl(QLatin1StringView("#Clip-Sets")));
 }
 
-void TrayController::onlineHelpAction()
+void TrayController::openOnlineHelp()
 {
     m_services.desktopApps.openUrl(WebLink::url(WebLink::Manual));
 }
 
-void TrayController::sendFeedbackAction()
+void TrayController::sendFeedback()
 {
     m_services.desktopApps.openUrl(WebLink::url(WebLink::Support));
 }
@@ -223,28 +223,28 @@ void TrayController::openSharingWindow(const QString& path)
     m_windows.shareFile(path);
 }
 
-void TrayController::createClipMgrClipset()
+void TrayController::newClipSetInClipManager()
 {
     m_services.notifications.post(NotificationName::SelectClipSet,
                                   SelectClipSetCommand::NewClipSet);
 }
 
-void TrayController::deleteClipMgrClipset()
+void TrayController::deleteClipSetInClipManager()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Delete);
 }
 
-void TrayController::renameClipMgrClipset()
+void TrayController::renameClipSetInClipManager()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Rename);
 }
 
-void TrayController::exportClipMgrClipset()
+void TrayController::exportClipSetInClipManager()
 {
     m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Export);
 }
 
-void TrayController::scriptItemClipMgrClip(const QString& title)
+void TrayController::runScriptOnClipManagerClip(const QString& title)
 {
     m_services.notifications.post(NotificationName::RefreshClipListColumn,
                                   title.isNull() ? QStringLiteral("") : title);
@@ -255,31 +255,31 @@ void TrayController::scriptItemClipMgrClip(const QString& title)
 
 void TrayController::openClipManager()
 {
-    m_cmWindows->openClipManager();
+    m_clipManagerWindows->openClipManager();
 }
 
 void TrayController::openClipManagerForNewClipSet()
 {
-    m_cmWindows->openClipManagerForNewClipSet();
+    m_clipManagerWindows->openClipManagerForNewClipSet();
 }
 
 void TrayController::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
 {
-    m_cmWindows->openClipManagerOnClip(clipsetName, createdDate);
+    m_clipManagerWindows->openClipManagerOnClip(clipsetName, createdDate);
 }
 
-void TrayController::createNewClipManagWithSelClip(const QString& clipsetName,
+void TrayController::openNewClipManagerOnClip(const QString& clipsetName,
                                               const QDateTime& createdDate)
 {
-    m_cmWindows->createNewClipManagWithSelClip(clipsetName, createdDate);
+    m_clipManagerWindows->openNewClipManagerOnClip(clipsetName, createdDate);
 }
 
 void TrayController::forgetClipManagerTitled(const QString& title)
 {
-    m_cmWindows->forgetClipManagerTitled(title);
+    m_clipManagerWindows->forgetClipManagerTitled(title);
 }
 
 void TrayController::closeAllClipManagers()
 {
-    m_cmWindows->closeAllClipManagers();
+    m_clipManagerWindows->closeAllClipManagers();
 }

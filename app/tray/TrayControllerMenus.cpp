@@ -120,7 +120,7 @@ void TrayController::redrawMainMenu()
 
 bool TrayController::isMenuOpen() const
 {
-    return trayClipMenu->isVisible() || favMenu->isVisible();
+    return trayClipMenu->isVisible() || favoritesMenu->isVisible();
 }
 
 void TrayController::prepareClipsetMenu(QMenu* setMenu)
@@ -172,7 +172,7 @@ void TrayController::performRebuild()
 
 void TrayController::resetMenus()
 {
-    for (QMenu* target : {trayClipMenu, favMenu, clipsetSubMenu}) {
+    for (QMenu* target : {trayClipMenu, favoritesMenu, clipSetsSubmenu}) {
         // The rows and fixed items the menu owns are deleted with clear(); the
         // submenus it owns go as well.
         target->clear();
@@ -212,9 +212,9 @@ void TrayController::addMenuHeaderItems()
     m_rows->makeFilterItem(trayClipMenu);
     setMenuTag(trayClipMenu->addSeparator(), -4);
 
-    favMenu->addAction(ApplicationMenuItem::make(settings, actions, favMenu));
-    setMenuTag(favMenu->addSeparator(), -2);
-    m_rows->makeFilterItem(favMenu);
+    favoritesMenu->addAction(ApplicationMenuItem::make(settings, actions, favoritesMenu));
+    setMenuTag(favoritesMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(favoritesMenu);
 }
 
 bool TrayController::isDarkAppearance() const
@@ -259,7 +259,7 @@ void TrayController::buildMainMenu()
     sortClipsetsFixedFirst(clipsetItems);
     copyKindFlags();
     for (const ClipSet& set : clipsetItems) {
-        if (set.name == currClipset) {
+        if (set.name == currentClipset) {
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
             m_mainMenuClips->reset(set,
@@ -275,9 +275,9 @@ void TrayController::buildMainMenu()
     QAction* clip0Item = addFixedItem(trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
     setMenuTag(trayClipMenu->addSeparator(), -8);
 
-    addFixedItem(clipsetSubMenu, MenuTitle::NewClipSet, -1,
+    addFixedItem(clipSetsSubmenu, MenuTitle::NewClipSet, -1,
                  [this] { openClipManagerForNewClipSet(); });
-    setMenuTag(clipsetSubMenu->addSeparator(), -2);
+    setMenuTag(clipSetsSubmenu->addSeparator(), -2);
 
     int setNumber = 1;
     int colourIndex = 0;
@@ -286,23 +286,23 @@ void TrayController::buildMainMenu()
         const int number = isHistory ? 0 : setNumber;
         auto* setItem =
             new QAction(isHistory ? set.name : QStringLiteral("%1. %2").arg(number).arg(set.name),
-                        clipsetSubMenu);
+                        clipSetsSubmenu);
         // The check mark shows the set of the main menu; choosing the item
         // does nothing (its submenu opens on hover).
-        const bool current = set.name == currClipset;
+        const bool current = set.name == currentClipset;
         setItem->setCheckable(true);
         setItem->setChecked(current);
         connect(setItem, &QAction::triggered, setItem,
                 [setItem, current] { setItem->setChecked(current); });
         setMenuTag(setItem, 0);
-        clipsetSubMenu->addAction(setItem);
+        clipSetsSubmenu->addAction(setItem);
         const QColor colour = rowColour(colourIndex, isHistory);
 
         const bool hasClips =
             isHistory ? m_mainMenuClips->size() > 0 : clipsController.clipsCount(set) > 0;
         if (hasClips) {
             // Filled when it first opens: a copy doesn't rebuild every set's rows.
-            auto* setMenu = new QMenu(clipsetSubMenu);
+            auto* setMenu = new QMenu(clipSetsSubmenu);
             setItem->setMenu(setMenu);
             const ClipSet setCopy = set;
             m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
@@ -315,7 +315,7 @@ void TrayController::buildMainMenu()
 
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
-            ClipsetRows rows(*m_rows, favMenu, colour,
+            ClipsetRows rows(*m_rows, favoritesMenu, colour,
                              [this](const Clip& clip) { return isNumberedInMenus(clip); });
             rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
             rows.sort(settings);
@@ -332,13 +332,13 @@ void TrayController::buildMainMenu()
         }
     }
 
-    clipsetSubMenu->addSeparator();
+    clipSetsSubmenu->addSeparator();
     QAction* help =
-        addFixedItem(clipsetSubMenu, QStringLiteral("?"), 0, [this] { clipsetQMarkAction(); });
+        addFixedItem(clipSetsSubmenu, QStringLiteral("?"), 0, [this] { openClipSetsHelp(); });
     QFont bold = help->font();
     bold.setBold(true);
     help->setFont(bold);
-    clipSetsItem->setMenu(clipsetSubMenu);
+    clipSetsItem->setMenu(clipSetsSubmenu);
 
     loadMoreMainMenuRows();
 

@@ -72,7 +72,7 @@ void ClipManagerWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_closing) {
         m_closing = true;
-        Q_EMIT windowWillClose(this);
+        Q_EMIT windowClosing(this);
     }
     QMainWindow::closeEvent(event);
 }

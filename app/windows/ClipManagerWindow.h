@@ -22,7 +22,7 @@ public:
 
 Q_SIGNALS:
     // The window is closing (by its close button, Ctrl+W or the program).
-    void windowWillClose(ClipManagerWindow* window);
+    void windowClosing(ClipManagerWindow* window);
     void sidebarTriggered(ClipManagerWindow* window);
     void dictationTriggered(ClipManagerWindow* window);
 

@@ -50,9 +50,9 @@ ClipManagerWindow* ClipManagerWindows::open(const ClipManagerContent& content, b
         window->setCentralWidget(view);
     else
         ShellWindows::unavailable("The clip manager's content");
-    connect(window, &ClipManagerWindow::windowWillClose, this, [this](ClipManagerWindow* closing) {
-        if (windowWillClose)
-            windowWillClose(closing);
+    connect(window, &ClipManagerWindow::windowClosing, this, [this](ClipManagerWindow* closing) {
+        if (windowClosing)
+            windowClosing(closing);
         else
             forgetClipManagerTitled(closing->windowTitle());
     });
@@ -103,7 +103,7 @@ void ClipManagerWindows::delayTimer()
     m_notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::NewClipSet);
 }
 
-void ClipManagerWindows::createNewClipManagWithSelClip(const QString& clipsetName,
+void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipsetName,
                                                        const QDateTime& createdDate)
 {
     open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);

@@ -27,7 +27,7 @@ public:
     QSize contentSize() const { return m_contentSize; }
 
     // The window delegate's handler of a closing window, and the toolbar's.
-    std::function<void(ClipManagerWindow*)> windowWillClose;
+    std::function<void(ClipManagerWindow*)> windowClosing;
     std::function<void(ClipManagerWindow*)> sidebarTriggered;
     std::function<void(ClipManagerWindow*)> dictationTriggered;
     // The list became empty.
@@ -36,7 +36,7 @@ public:
     void openClipManager();
     void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
     void openClipManagerForNewClipSet();
-    void createNewClipManagWithSelClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openNewClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
     // A row of the pop-up paste menu; a row without a date selects now.
     void createNewClipManagWithSelMenuItem(const QString& clipsetName,
                                            const QDateTime& createdDate);

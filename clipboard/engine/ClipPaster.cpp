@@ -141,7 +141,7 @@ std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
     return true;
 }
 
-void ClipPaster::toggleClipBoard()
+void ClipPaster::toggleClipboard()
 {
     if (!passesGates())
         return;

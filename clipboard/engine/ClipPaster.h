@@ -53,7 +53,7 @@ public:
     // True when the emoji was pasted, false when it was only put on the
     // clipboard; none when a gate stopped it.
     std::optional<bool> pasteEmoji(const QString& emoji);
-    void toggleClipBoard();
+    void toggleClipboard();
 
     // Queues the Ctrl+V for the next turn of the event loop; it counts as a
     // paste of that many characters once it has been sent.

@@ -405,9 +405,9 @@ Clipboard::EmojiPaste Clipboard::pasteEmoji(const QString& emoji)
     return *pasted ? EmojiPaste::Pasted : EmojiPaste::LeftAsClip;
 }
 
-void Clipboard::toggleClipBoard()
+void Clipboard::toggleClipboard()
 {
-    m_paster->toggleClipBoard();
+    m_paster->toggleClipboard();
 }
 
 void Clipboard::pasteMultiple()

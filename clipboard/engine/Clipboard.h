@@ -78,7 +78,7 @@ public:
     bool keyIsDown() const { return m_keyIsDown; }
     void setKeyIsDown(bool down);
     // The clip data dictionaries of a multiple paste, in paste order.
-    QList<ClipDictionary> arrMuliplePaste;
+    QList<ClipDictionary> multiplePasteQueue;
     // The clipboard change count last seen: a different one is a new copy.
     // A writer whose write must not become a clip stores the clipboard's
     // count after its write here.
@@ -146,7 +146,7 @@ public:
     // ("EmojiClipImmediately" off).
     enum class EmojiPaste { Nothing, Pasted, LeftAsClip };
     EmojiPaste pasteEmoji(const QString& emoji);
-    void toggleClipBoard();
+    void toggleClipboard();
     // Pastes the clips of arrMuliplePaste one after another; a new run
     // cancels the one in progress.
     void pasteMultiple();

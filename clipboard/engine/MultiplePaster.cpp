@@ -17,7 +17,7 @@ void MultiplePaster::pasteMultiple()
     m_pastedInRun = false;
     if (!m_clipboard.m_paster->passesAccessibilityGate())
         return;
-    if (m_clipboard.arrMuliplePaste.isEmpty())
+    if (m_clipboard.multiplePasteQueue.isEmpty())
         return;
     m_running = true;
     Dispatch::mainAsync(this, [this, run] { pasteFirstQueuedClip(run); });
@@ -29,19 +29,19 @@ void MultiplePaster::pasteFirstQueuedClip(quint64 run)
         return;
     ClipPaster& paster = *m_clipboard.m_paster;
     const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
-    while (!m_clipboard.arrMuliplePaste.isEmpty()) {
+    while (!m_clipboard.multiplePasteQueue.isEmpty()) {
         if (!paster.passesGates()) {
             // The run stops; what is left stays queued until the next run.
             m_running = false;
             return;
         }
-        const ClipDictionary entry = m_clipboard.arrMuliplePaste.first();
+        const ClipDictionary entry = m_clipboard.multiplePasteQueue.first();
         // The queue holds no kinds: in plain-text mode every entry is
         // pasted as its text, and one without text is dropped at once.
         const std::optional<ClipPaster::ClipWrite> write =
             paster.writeClip(entry, QString(), plainText);
         if (!write) {
-            m_clipboard.arrMuliplePaste.removeFirst();
+            m_clipboard.multiplePasteQueue.removeFirst();
             continue;
         }
         paster.applyOwnWriteRule(write->changeCount);
@@ -67,9 +67,9 @@ void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)
         m_running = false;
         return;
     }
-    if (!m_clipboard.arrMuliplePaste.isEmpty())
-        m_clipboard.arrMuliplePaste.removeFirst();
-    if (!m_clipboard.arrMuliplePaste.isEmpty()) {
+    if (!m_clipboard.multiplePasteQueue.isEmpty())
+        m_clipboard.multiplePasteQueue.removeFirst();
+    if (!m_clipboard.multiplePasteQueue.isEmpty()) {
         if (!m_clipboard.m_paster->passesAccessibilityGate()) {
             m_running = false;
             return;

@@ -17,7 +17,7 @@ ClipManagerModel::ClipManagerModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
     m_services.notifications.addObserver(QString(NotificationName::maxClipsDidChange), this,
-                                         [this](const Notification&) { noOFMaxClipsDidChange(); });
+                                         [this](const Notification&) { maxClipsChanged(); });
     loadClipsets();
 }
 
@@ -376,7 +376,7 @@ void ClipManagerModel::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
     }
 }
 
-void ClipManagerModel::noOFMaxClipsDidChange()
+void ClipManagerModel::maxClipsChanged()
 {
     loadClipsets();
     m_services.notifications.post(QString(NotificationName::UpdateGUI),

@@ -102,7 +102,7 @@ Q_SIGNALS:
     void clipsChanged(int setIndex, int first, int last);
 
 private:
-    void noOFMaxClipsDidChange();
+    void maxClipsChanged();
     ManagerClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
     // Records for allClips from the cursor on, until a page is full; the
     // cursor moves past every clip looked at.

@@ -24,7 +24,7 @@ std::optional<QWebEnginePage::WebAction> editingAction(const QKeyEvent* event)
 
 } // namespace
 
-bool AiChatView::performKeyEquivalent(const QKeyEvent* event)
+bool AiChatView::handleEditShortcut(const QKeyEvent* event)
 {
     const std::optional<QWebEnginePage::WebAction> action = editingAction(event);
     if (!action)
@@ -53,7 +53,7 @@ bool AiChatView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::KeyPress) {
-        if (performKeyEquivalent(static_cast<QKeyEvent*>(event)))
+        if (handleEditShortcut(static_cast<QKeyEvent*>(event)))
             return true;
     }
     return QWebEngineView::eventFilter(watched, event);

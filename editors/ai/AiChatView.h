@@ -13,7 +13,7 @@ public:
     using QWebEngineView::QWebEngineView;
 
     // Carries out an editing key on the page; true when it was one.
-    bool performKeyEquivalent(const QKeyEvent* event);
+    bool handleEditShortcut(const QKeyEvent* event);
 
 protected:
     bool event(QEvent* event) override;

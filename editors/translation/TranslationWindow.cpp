@@ -88,7 +88,7 @@ QComboBox* TranslationWindow::comboOf(Side side) const
 
 QStringList& TranslationWindow::listOf(Side side)
 {
-    return side == Side::Source ? arrLanguages_source : arrLanguages_goal;
+    return side == Side::Source ? sourceLanguages : targetLanguages;
 }
 
 QStringList& TranslationWindow::favoritesOf(Side side)
@@ -155,12 +155,12 @@ void TranslationWindow::setUpSide(Side side, QComboBox* combo)
     connect(combo->lineEdit(), &QLineEdit::textEdited, this,
             [this, side](const QString& typed) { filterLanguages(side, typed); });
     connect(combo, &QComboBox::activated, this,
-            [this, side](int index) { comboBoxSelectionDidChange(side, index); });
+            [this, side](int index) { languageChosen(side, index); });
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this, side, combo](const QString& name) {
                 const int index = listOf(side).indexOf(name);
                 combo->setCurrentIndex(index);
-                comboBoxSelectionDidChange(side, index);
+                languageChosen(side, index);
             });
 }
 
@@ -192,7 +192,7 @@ void TranslationWindow::filterLanguages(Side side, const QString& typed)
         completer->complete();
 }
 
-void TranslationWindow::comboBoxSelectionDidChange(Side side, int row)
+void TranslationWindow::languageChosen(Side side, int row)
 {
     if (row < 0 || row >= listOf(side).size())
         return;

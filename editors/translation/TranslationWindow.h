@@ -56,7 +56,7 @@ public:
     // The typed filter of one side changed.
     void filterLanguages(Side side, const QString& typed);
     // The user chose the language at `row` of the side's list.
-    void comboBoxSelectionDidChange(Side side, int row);
+    void languageChosen(Side side, int row);
 
     // The controls, for the opener and for tests.
     QPlainTextEdit* ClipTxt = nullptr;
@@ -65,8 +65,8 @@ public:
     QPlainTextEdit* TranslatedTxt = nullptr;
     QPushButton* pasteButton = nullptr;
 
-    QStringList arrLanguages_source;
-    QStringList arrLanguages_goal;
+    QStringList sourceLanguages;
+    QStringList targetLanguages;
     QStringList favoritesArray_Source;
     QStringList favoritesArray_Goal;
     // The names the side's filter offers (the full list while no filter is

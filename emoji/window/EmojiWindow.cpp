@@ -47,7 +47,7 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
     customSearchField = new SearchField(this);
     customSearchField->setObjectName(QStringLiteral("customSearchField"));
     customSearchField->setPlaceholderText(tr("Search"));
-    connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::controlTextDidChange);
+    connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::fieldTextChanged);
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoRaise(true);
@@ -209,7 +209,7 @@ void EmojiWindow::closeBtnClicked()
     close();
 }
 
-void EmojiWindow::controlTextDidChange(const QString& text)
+void EmojiWindow::fieldTextChanged(const QString& text)
 {
     if (!text.isEmpty()) {
         showSectionHeaders = false;

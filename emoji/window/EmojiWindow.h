@@ -47,7 +47,7 @@ public:
     void closeBtnClicked();
 
     // The search field's text changed.
-    void controlTextDidChange(const QString& text);
+    void fieldTextChanged(const QString& text);
     // The search result; none shows the sections. A different one reloads
     // the grid.
     void setFilteredEmoji(const std::optional<QList<Emoji>>& emoji);

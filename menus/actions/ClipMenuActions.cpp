@@ -128,11 +128,11 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
         QPointer<QMenu> watched(menu);
         connect(menu, &QMenu::aboutToShow, this, [this, watched] {
             if (watched)
-                menuWillOpen(watched);
+                menuAboutToShow(watched);
         });
         connect(menu, &QMenu::aboutToHide, this, [this, watched] {
             if (watched)
-                Q_EMIT menuDidClose(watched);
+                Q_EMIT menuClosed(watched);
         });
     }
 
@@ -277,7 +277,7 @@ void ClipMenuActions::addTextSection(QMenu* menu)
 // ---------------------------------------------------------------------------
 // Opening: "Open With" and "Share To"
 
-void ClipMenuActions::menuWillOpen(QMenu* menu)
+void ClipMenuActions::menuAboutToShow(QMenu* menu)
 {
     const QString kind = clipCategory.value_or(QString(ClipKind::Text));
     QPointer<QMenu> opened(menu);

@@ -68,7 +68,7 @@ public:
     QString readClipText() const;
 
     // What the menu does when it opens (each at most once per built menu).
-    void menuWillOpen(QMenu* menu);
+    void menuAboutToShow(QMenu* menu);
     void loadOpenWithMenu(QMenu* menu, const QString& kind);
     void loadShareMenu(QMenu* menu);
 
@@ -104,7 +104,7 @@ public:
 
 Q_SIGNALS:
     // The menu this object filled has closed.
-    void menuDidClose(QMenu* menu);
+    void menuClosed(QMenu* menu);
 
 private:
     bool isImageClip() const;

@@ -61,7 +61,7 @@ struct ClipMenuHooks {
     std::function<int()> openedMenuType;
     std::function<void(int)> setOpenedMenuType;
     std::function<void()> registerOpenHistoryMenuHotKey;
-    std::function<void()> registerOpenArchiveMenuHotKey;
+    std::function<void()> registerOpenFavoritesMenuHotKey;
 
     // --- The per-clip action menu ----------------------------------------
     // Appends the action items for the clip to the menu; the menu owns what

@@ -27,7 +27,7 @@ QString AccessiblePopupClipRow::shownText() const
 
 void AccessiblePopupClipRow::paste()
 {
-    row()->mouseDown(Qt::NoModifier);
+    row()->mousePressed(Qt::NoModifier);
 }
 
 void AccessiblePopupClipRow::openActionMenu()

@@ -276,7 +276,7 @@ void PopupClipRowView::mouseEntered(Qt::KeyboardModifiers modifiers)
             });
         }
     } else if (pressed == Qt::MetaModifier) {
-        rightMouseDown();
+        rightMousePressed();
     } else {
         detachSubmenu();
     }
@@ -295,11 +295,11 @@ void PopupClipRowView::mousePressEvent(QMouseEvent* event)
     const Qt::KeyboardModifiers pressed = pressedModifiers(event->modifiers());
     if (event->button() == Qt::RightButton ||
         (event->button() == Qt::LeftButton && pressed == Qt::MetaModifier)) {
-        rightMouseDown();
+        rightMousePressed();
         return;
     }
     if (event->button() == Qt::LeftButton)
-        mouseDown(event->modifiers());
+        mousePressed(event->modifiers());
 }
 
 void PopupClipRowView::mouseReleaseEvent(QMouseEvent* event)
@@ -307,7 +307,7 @@ void PopupClipRowView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void PopupClipRowView::mouseDown(Qt::KeyboardModifiers modifiers)
+void PopupClipRowView::mousePressed(Qt::KeyboardModifiers modifiers)
 {
     isSelected = false;
     closePopover();
@@ -344,7 +344,7 @@ void PopupClipRowView::mouseDown(Qt::KeyboardModifiers modifiers)
     }
 }
 
-void PopupClipRowView::rightMouseDown()
+void PopupClipRowView::rightMousePressed()
 {
     closePopover();
     if (!m_item || m_item->menu())
@@ -371,7 +371,7 @@ void PopupClipRowView::rightMouseDown()
         if (guard)
             guard->deleteClicked();
     });
-    connect(submenu, &SubMenu::menuDidClose, this, [guard] {
+    connect(submenu, &SubMenu::menuClosed, this, [guard] {
         if (guard)
             guard->update();
     });
@@ -383,7 +383,7 @@ void PopupClipRowView::rightMouseDown()
 
 void PopupClipRowView::openActionMenuFromKeyboard()
 {
-    rightMouseDown();
+    rightMousePressed();
     if (m_item && m_item->menu())
         AccessibleClipRow::highlightFirstItem(m_item->menu());
 }

@@ -73,9 +73,9 @@ public:
     void showImagePreviewIfHovered();
     void showLinkPreviewIfHovered();
     // A click with the given modifiers.
-    void mouseDown(Qt::KeyboardModifiers modifiers);
+    void mousePressed(Qt::KeyboardModifiers modifiers);
     // Builds the context submenu and opens it.
-    void rightMouseDown();
+    void rightMousePressed();
     // The same from the keyboard (or a screen reader): the submenu opens
     // with its first item highlighted.
     void openActionMenuFromKeyboard();

@@ -176,7 +176,7 @@ void PreviewPanel::show(QWidget* rowView)
     });
 }
 
-void PreviewPanel::orderOut()
+void PreviewPanel::hide()
 {
     if (m_panel)
         m_panel->hide();

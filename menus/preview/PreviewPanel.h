@@ -50,7 +50,7 @@ public:
     void setContent();
     // Places the panel beside the row and shows it without making it active.
     void show(QWidget* rowView);
-    void orderOut();
+    void hide();
     bool isShown() const;
 
 private:

@@ -24,7 +24,7 @@ void PreviewPopup::showPreview(TrayClipRow* row)
 {
     if (!m_popover)
         m_popover = std::make_unique<PopupFrame>();
-    const std::optional<Clip> clip = row ? row->clipdb : std::nullopt;
+    const std::optional<Clip> clip = row ? row->clip : std::nullopt;
     Preview* preview = makePreviewFor(clip, m_services);
     preview->item = clip;
     m_popover->setContentWidget(preview);

@@ -78,7 +78,7 @@ TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
 
 TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
                              Content content, ClipMenuServices& services, QObject* parent)
-    : QWidgetAction(parent), clipdb(clip), bgColor(background), m_services(services),
+    : QWidgetAction(parent), clip(clip), bgColor(background), m_services(services),
       m_content(std::move(content))
 {
     setMenuTag(this, tag);
@@ -110,20 +110,20 @@ void TrayClipRow::configure()
     switch (content.kind) {
     case TrayClipRowContent::Kind::Password:
         m_title = content.itemTitle;
-        m_view = new TrayClipRowView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        m_view = new TrayClipRowView(width, clip, rowTag, content.rowText, false, &m_services);
         clipTitle = content.rowText;
         break;
     case TrayClipRowContent::Kind::Picture:
-        isImgFlag = true;
+        isImage = true;
         clipTitle.clear();
         isShowImgPreview = m_services.settings.boolForKey(DefaultsKey::ShowImageClipPreview);
-        m_view = new TrayClipRowView(width, clipdb, rowTag, QString(), true, &m_services);
+        m_view = new TrayClipRowView(width, clip, rowTag, QString(), true, &m_services);
         applyPicture();
         break;
     default: {
         value = content.value;
         m_title = content.itemTitle;
-        m_view = new TrayClipRowView(width, clipdb, rowTag, content.rowText, false, &m_services);
+        m_view = new TrayClipRowView(width, clip, rowTag, content.rowText, false, &m_services);
         if (const std::optional<TriggerTitle> coloured = previewTitle()) {
             m_view->setTitle(*coloured);
             clipTitle = coloured->text;
@@ -149,9 +149,9 @@ void TrayClipRow::applyPicture()
 
 std::optional<TriggerTitle> TrayClipRow::previewTitle() const
 {
-    if (!clipdb)
+    if (!clip)
         return std::nullopt;
-    return triggerTitle(clipdb->triggerTitle, clipdb->trigger,
+    return triggerTitle(clip->triggerTitle, clip->trigger,
                         m_services.settings.boolForKey(DefaultsKey::ShowClipTitlePreview),
                         m_services.settings.boolForKey(DefaultsKey::ShowClipTriggerPreview),
                         m_content->rowText);
@@ -166,37 +166,37 @@ QString TrayClipRow::fullText() const
 
 ClipDictionary TrayClipRow::clipDictionary() const
 {
-    if (!clipdb || !m_content->hasDictionary)
+    if (!clip || !m_content->hasDictionary)
         return {};
     if (!m_content->dictionaryDropped)
         return m_content->dictionary;
-    if (m_services.store && clipdb->isStored()) {
-        if (const std::optional<Clip> stored = m_services.store->clip(clipdb->id()))
+    if (m_services.store && clip->isStored()) {
+        if (const std::optional<Clip> stored = m_services.store->clip(clip->id()))
             return stored->clipDictionary();
     }
-    return clipdb->clipDictionary();
+    return clip->clipDictionary();
 }
 
 bool TrayClipRow::fillActionTarget()
 {
-    if (!clipdb || !m_content->hasDictionary)
+    if (!clip || !m_content->hasDictionary)
         return false;
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
     target.clipDict = clipDictionary();
     target.clipsetName =
-        clipdb->clipsetName().isNull() ? QString(ClipSetName::History) : clipdb->clipsetName();
+        clip->clipsetName().isNull() ? QString(ClipSetName::History) : clip->clipsetName();
     target.clipCreatedDate =
-        clipdb->createdDate.isValid() ? clipdb->createdDate : QDateTime::currentDateTime();
-    target.clipCategory = clipdb->category;
-    if (isImgFlag) {
+        clip->createdDate.isValid() ? clip->createdDate : QDateTime::currentDateTime();
+    target.clipCategory = clip->category;
+    if (isImage) {
         target.mainImage = Clip::image(target.clipDict);
         if (target.mainImage.isNull())
             target.mainImage = m_content->picture;
     } else {
         target.clipAttr = m_content->displayText;
     }
-    if (clipdb->category == ClipKind::SVG) {
+    if (clip->category == ClipKind::SVG) {
         target.svgURL = m_content->fileURLs.isEmpty()
                             ? clipTitle
                             : m_content->fileURLs.first().toString(QUrl::FullyEncoded);
@@ -285,7 +285,7 @@ SubMenu* TrayClipRow::attachContextMenu()
     new WeakTrayClipRowRef(this, submenu);
     fillSubmenu(submenu);
     QPointer<TrayClipRow> guard(this);
-    connect(submenu, &SubMenu::menuDidClose, submenu, [guard, submenu] {
+    connect(submenu, &SubMenu::menuClosed, submenu, [guard, submenu] {
         if (!guard)
             return;
         guard->skipNextHighlight = false;
@@ -309,7 +309,7 @@ SubMenu* TrayClipRow::attachContextMenu()
 
 QString TrayClipRow::fittedTitle() const
 {
-    if (isImgFlag)
+    if (isImage)
         return QString();
     if (!m_view) {
         return leadingCharacters(clipTitle, 10);
@@ -338,25 +338,25 @@ QString TrayClipRow::fittedTitle() const
 
 TrayClipRow* TrayClipRow::copy(QObject* parent) const
 {
-    if (!clipdb)
+    if (!clip)
         return nullptr;
-    auto* row = new TrayClipRow(*clipdb, tag(), bgColor, m_content, m_services, parent);
+    auto* row = new TrayClipRow(*clip, tag(), bgColor, m_content, m_services, parent);
     row->setIcon(icon());
     return row;
 }
 
 void TrayClipRow::deleteClicked()
 {
-    if (!clipdb)
+    if (!clip)
         return;
     ClipStore* store = m_services.store;
-    const qint64 hashKey = clipdb->hashKey.value_or(0);
-    if (store && clipdb->id() != 0) {
-        store->deleteClip(clipdb->id(), true);
-    } else if (store && clipdb->createdDate.isValid()) {
-        store->deleteClip(clipdb->createdDate, true);
+    const qint64 hashKey = clip->hashKey.value_or(0);
+    if (store && clip->id() != 0) {
+        store->deleteClip(clip->id(), true);
+    } else if (store && clip->createdDate.isValid()) {
+        store->deleteClip(clip->createdDate, true);
     } else if (store && hashKey != 0) {
-        store->removeClipByHashKey(hashKey, clipdb->clipsetName());
+        store->removeClipByHashKey(hashKey, clip->clipsetName());
     } else {
         m_services.alert.showWarning(QStringLiteral("Error"),
                                      QStringLiteral("There is something wrong. Cannot delete "

@@ -46,8 +46,8 @@ public:
     ~TrayClipRow() override;
 
     // --- Fields ---------------------------------------------------------
-    bool isImgFlag = false;
-    std::optional<Clip> clipdb;
+    bool isImage = false;
+    std::optional<Clip> clip;
     QString value;
     QColor bgColor = Qt::transparent;
     bool isShowImgPreview = false;

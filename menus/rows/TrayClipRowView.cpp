@@ -52,7 +52,7 @@ void closeOpenMenus()
 TrayClipRowView::TrayClipRowView(int width, const std::optional<Clip>& clip, int tag,
                                      const QString& title, bool isPicture,
                                      ClipMenuServices* services, QWidget* parent)
-    : QWidget(parent), clipdb(clip), isImg(isPicture), m_services(services), m_width(width)
+    : QWidget(parent), clip(clip), isImg(isPicture), m_services(services), m_width(width)
 {
     setFocusPolicy(Qt::NoFocus);
     // Pointer moves reach the view and, unhandled, go on to the menu, which
@@ -224,7 +224,7 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
     }
     if (button != Qt::LeftButton || !m_services)
         return;
-    if (!clipdb || !clipdb->hasDataDictionary())
+    if (!clip || !clip->hasDataDictionary())
         return;
     ClipMenuHooks& hooks = m_services->hooks;
 
@@ -236,22 +236,22 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
             Dispatch::mainAfter(kPlainPasteDelay, qApp, [paste, text] { paste(text); });
         }
     } else if (pressed == Qt::AltModifier) {
-        if (!clipdb->clipsetName().isNull() && clipdb->createdDate.isValid() &&
+        if (!clip->clipsetName().isNull() && clip->createdDate.isValid() &&
             hooks.openClipInManager)
-            hooks.openClipInManager(clipdb->clipsetName(), clipdb->createdDate);
+            hooks.openClipInManager(clip->clipsetName(), clip->createdDate);
     } else if (pressed == Qt::ShiftModifier) {
         // Only the clip's own link, and only a web one, is opened.
         const QString text = m_item ? m_item->fullText().trimmed() : QString();
-        if (clipdb->category == ClipKind::URL || isWebURL(text)) {
+        if (clip->category == ClipKind::URL || isWebURL(text)) {
             const QUrl url = webURLFromText(text);
             if (url.isValid())
                 m_services->desktopApps.openUrl(url);
         }
     } else {
         const ClipDictionary dictionary =
-            m_item ? m_item->clipDictionary() : clipdb->clipDictionary();
-        if (!dictionary.isEmpty() && !clipdb->category.isEmpty() && hooks.queuePaste)
-            hooks.queuePaste(dictionary, clipdb->category);
+            m_item ? m_item->clipDictionary() : clip->clipDictionary();
+        if (!dictionary.isEmpty() && !clip->category.isEmpty() && hooks.queuePaste)
+            hooks.queuePaste(dictionary, clip->category);
     }
     closeOpenMenus();
 }

@@ -37,7 +37,7 @@ public:
                       bool isPicture, ClipMenuServices* services, QWidget* parent = nullptr);
 
     // --- Fields ---------------------------------------------------------
-    std::optional<Clip> clipdb;
+    std::optional<Clip> clip;
     const bool isImg;
     QColor bgColor = Qt::transparent;
     bool isHighlighted() const { return m_highlighted; }

@@ -84,7 +84,7 @@ void ClipSetPopupMenu::readStatus()
     const Settings& d = m_services.settings;
     copyOfAllKeyStatus = d.boolForKey(DefaultsKey::ShowCopyOffAllKey);
     copyCCStatus = d.boolForKey(DefaultsKey::ShowCMDCCMenu);
-    ctrlOptionCStatus = d.boolForKey(DefaultsKey::ShowCTRLOptionCMenu);
+    ctrlAltCStatus = d.boolForKey(DefaultsKey::ShowCTRLOptionCMenu);
     cmdControlCStatus = d.boolForKey(DefaultsKey::ShowCMDControlCMenu);
     pasteOfAllKeyStatus = d.boolForKey(DefaultsKey::ShowPasteOffAllKey);
     pasteVVStatus = d.boolForKey(DefaultsKey::ShowCMDVVMenu);
@@ -145,7 +145,7 @@ bool ClipSetPopupMenu::showWindow(const QPoint& at)
     if (m_menu->isEmpty()) {
         // Nothing to offer: the menu ends at once and the hot key returns.
         m_ended = true;
-        Dispatch::mainAsync(this, [this] { Q_EMIT menuDidEndTracking(); });
+        Dispatch::mainAsync(this, [this] { Q_EMIT menuFinished(); });
         return false;
     }
     popUp(at);
@@ -304,7 +304,7 @@ void ClipSetPopupMenu::menuClosed()
     }
     if (m_icon)
         m_icon->deleteLater();
-    Q_EMIT menuDidEndTracking();
+    Q_EMIT menuFinished();
 }
 
 bool ClipSetPopupMenu::isOurMenu(QObject* object) const
@@ -381,7 +381,7 @@ bool ClipSetPopupMenu::handleKeyDown(QKeyEvent* event)
         press.keyCode = kKeyC;
         if (copyCCStatus)
             press = {kKeyC, CarbonCommandKey, true};
-        else if (ctrlOptionCStatus)
+        else if (ctrlAltCStatus)
             press.modifiers = CarbonControlKey | CarbonOptionKey;
         else if (cmdControlCStatus)
             press.modifiers = CarbonCommandKey | CarbonControlKey;

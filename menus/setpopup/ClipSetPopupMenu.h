@@ -77,7 +77,7 @@ public:
     // shown.
     bool copyOfAllKeyStatus = false;
     bool copyCCStatus = false;
-    bool ctrlOptionCStatus = false;
+    bool ctrlAltCStatus = false;
     bool cmdControlCStatus = false;
     bool pasteOfAllKeyStatus = false;
     bool pasteVVStatus = false;
@@ -118,7 +118,7 @@ public:
 
 Q_SIGNALS:
     // The menu has closed, by whatever path; emitted once.
-    void menuDidEndTracking();
+    void menuFinished();
 
 private:
     void readStatus();

@@ -17,7 +17,7 @@ void ClipSetPopupMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> 
     auto* menu = new ClipSetPopupMenu(m_services, this);
     menu->menuType = copyMenu;
     m_menu = menu;
-    connect(menu, &ClipSetPopupMenu::menuDidEndTracking, this, [this, menu, onClosed] {
+    connect(menu, &ClipSetPopupMenu::menuFinished, this, [this, menu, onClosed] {
         if (m_menu == menu)
             m_menu = nullptr;
         // Later: the chosen item is still being handled.

@@ -38,7 +38,7 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
     hooks.openInTextEdit = [&clipboard](const QString& text) { clipboard.openInTextEdit(text); };
     hooks.openClipInManager = [guard](const QString& clipsetName, const QDateTime& createdDate) {
         if (guard)
-            guard->createNewClipManagWithSelClip(clipsetName, createdDate);
+            guard->openNewClipManagerOnClip(clipsetName, createdDate);
     };
     // While pages remain unread, one more than the rows made: the menu asks
     // for the next page at its last row.

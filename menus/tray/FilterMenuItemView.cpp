@@ -37,7 +37,7 @@ FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
     m_titleField = new QLabel(this);
     m_titleField->hide();
 
-    connect(m_queryField, &QLineEdit::textChanged, this, &FilterMenuItemView::textDidChange);
+    connect(m_queryField, &QLineEdit::textChanged, this, &FilterMenuItemView::filterTextChanged);
 }
 
 FilterMenuItemView::~FilterMenuItemView() = default;
@@ -67,7 +67,7 @@ TrayClipMenu* FilterMenuItemView::clipSetPopupMenu()
     return m_clipSetPopupMenu;
 }
 
-void FilterMenuItemView::textDidChange(const QString& text)
+void FilterMenuItemView::filterTextChanged(const QString& text)
 {
     if (text == m_filtered)
         return;

@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void textDidChange(const QString& text);
+    void filterTextChanged(const QString& text);
 
     QLineEdit* m_queryField;
     QLabel* m_titleField;

@@ -20,8 +20,8 @@ Menu::Menu(const QString& title, ClipMenuHooks* hooks, QWidget* parent)
     : QMenu(title, parent), m_hooks(hooks)
 {
     setMinimumWidth(290);
-    connect(this, &QMenu::aboutToShow, this, &Menu::menuWillOpen);
-    connect(this, &QMenu::aboutToHide, this, &Menu::menuDidClose);
+    connect(this, &QMenu::aboutToShow, this, &Menu::menuAboutToShow);
+    connect(this, &QMenu::aboutToHide, this, &Menu::menuClosed);
 }
 
 void Menu::actionEvent(QActionEvent* event)
@@ -31,7 +31,7 @@ void Menu::actionEvent(QActionEvent* event)
         allItems.append(QPointer<QAction>(event->action()));
 }
 
-void Menu::menuWillOpen()
+void Menu::menuAboutToShow()
 {
     menuStatus = true;
     m_restoring = true;
@@ -69,20 +69,20 @@ void Menu::highlightFirstItem(QAction* item)
         setActiveAction(item);
 }
 
-void Menu::menuDidClose()
+void Menu::menuClosed()
 {
     menuStatus = false;
     if (!m_hooks)
         return;
     const int opened = m_hooks->openedMenuType ? m_hooks->openedMenuType() : 0;
-    if (opened == 2 && m_hooks->registerOpenArchiveMenuHotKey)
-        m_hooks->registerOpenArchiveMenuHotKey();
+    if (opened == 2 && m_hooks->registerOpenFavoritesMenuHotKey)
+        m_hooks->registerOpenFavoritesMenuHotKey();
     else if (opened == 1 && m_hooks->registerOpenHistoryMenuHotKey)
         m_hooks->registerOpenHistoryMenuHotKey();
     if (m_hooks->setOpenedMenuType)
         m_hooks->setOpenedMenuType(0);
-    if (clipsetSubMenu)
-        clipsetSubMenu->clear();
+    if (clipSetsSubmenu)
+        clipSetsSubmenu->clear();
     allItems.clear();
     // The content lives for one opening: the items go, and those the menu
     // owns are deleted with them.

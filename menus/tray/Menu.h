@@ -23,10 +23,10 @@ public:
     // True while the menu is open.
     bool menuStatus = false;
     // The Clip Sets submenu emptied when the menu closes.
-    QPointer<QMenu> clipsetSubMenu;
+    QPointer<QMenu> clipSetsSubmenu;
 
-    void menuWillOpen();
-    void menuDidClose();
+    void menuAboutToShow();
+    void menuClosed();
     // Shows the highlight on the highlighted row (or the first highlightable
     // one) and highlights it.
     void refreshHighlight();

@@ -5,6 +5,6 @@ SubMenu::SubMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
     connect(this, &QMenu::aboutToShow, this, [this] { submenuStatus = true; });
     connect(this, &QMenu::aboutToHide, this, [this] {
         submenuStatus = false;
-        Q_EMIT menuDidClose();
+        Q_EMIT menuClosed();
     });
 }

@@ -14,5 +14,5 @@ public:
     bool submenuStatus = false;
 
 Q_SIGNALS:
-    void menuDidClose();
+    void menuClosed();
 };

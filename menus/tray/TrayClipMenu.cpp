@@ -77,8 +77,8 @@ TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title,
     setStyle(style);
     setMinimumWidth(290);
     setSeparatorsCollapsible(false);
-    connect(this, &QMenu::aboutToShow, this, &TrayClipMenu::menuWillOpen);
-    connect(this, &QMenu::aboutToHide, this, &TrayClipMenu::menuDidClose);
+    connect(this, &QMenu::aboutToShow, this, &TrayClipMenu::menuAboutToShow);
+    connect(this, &QMenu::aboutToHide, this, &TrayClipMenu::menuClosed);
     connect(this, &QMenu::hovered, this, [this] { syncHighlight(); });
 }
 
@@ -381,7 +381,7 @@ void TrayClipMenu::syncHighlight()
     m_highlighted = current;
     if (m_silent)
         return;
-    menuWillHighlightItem(current);
+    itemHighlighted(current);
 }
 
 void TrayClipMenu::highlightFirstItem(QAction* item)
@@ -427,21 +427,21 @@ void TrayClipMenu::recolourRows(QAction* highlighted)
 
 void TrayClipMenu::hidePreview()
 {
-    m_tooltip->orderOut();
+    m_tooltip->hide();
     m_previewController->closePreview();
 }
 
 // ---------------------------------------------------------------------------
 // The delegate
 
-void TrayClipMenu::menuWillOpen()
+void TrayClipMenu::menuAboutToShow()
 {
     // The preview shows at once in the panel; the highlight stays where the
     // user puts it.
     m_highlighted = nullptr;
 }
 
-void TrayClipMenu::menuWillHighlightItem(QAction* item)
+void TrayClipMenu::itemHighlighted(QAction* item)
 {
     hidePreview();
     recolourRows(item);
@@ -490,8 +490,8 @@ void TrayClipMenu::menuWillHighlightItem(QAction* item)
 
 void TrayClipMenu::showPreview(TrayClipRow* row)
 {
-    Preview* preview = makePreviewFor(row->clipdb, &m_services);
-    preview->item = row->clipdb;
+    Preview* preview = makePreviewFor(row->clip, &m_services);
+    preview->item = row->clip;
     m_tooltip->setContentWidget(preview);
     m_tooltip->setContent();
     preview->buildView();
@@ -507,7 +507,7 @@ void TrayClipMenu::showPreview(TrayClipRow* row)
     m_tooltip->show(row->view());
 }
 
-void TrayClipMenu::menuDidClose()
+void TrayClipMenu::menuClosed()
 {
     if (FilterMenuItemView* filter = filterRow(); filter && actions().size() >= 4)
         filter->setQuery(QString());
@@ -516,8 +516,8 @@ void TrayClipMenu::menuDidClose()
     const int opened = openedMenuType();
     if (opened == 1 && hooks.registerOpenHistoryMenuHotKey)
         hooks.registerOpenHistoryMenuHotKey();
-    else if (opened == 2 && hooks.registerOpenArchiveMenuHotKey)
-        hooks.registerOpenArchiveMenuHotKey();
+    else if (opened == 2 && hooks.registerOpenFavoritesMenuHotKey)
+        hooks.registerOpenFavoritesMenuHotKey();
     if (hooks.setOpenedMenuType)
         hooks.setOpenedMenuType(0);
     if (hooks.shouldPaste && hooks.shouldPaste() && hooks.pasteQueuedClip) {
@@ -528,7 +528,7 @@ void TrayClipMenu::menuDidClose()
                 paste();
         });
     }
-    m_tooltip->orderOut();
+    m_tooltip->hide();
     // The filter's rows were made for this opening.
     for (const QPointer<QAction>& row : std::as_const(m_filterRows)) {
         if (row)
@@ -683,7 +683,7 @@ void TrayClipMenu::filterMain(const QString& query)
             bool headed = false;
             for (QAction* candidate : std::as_const(collected)) {
                 auto* source = qobject_cast<TrayClipRow*>(candidate);
-                if (!source || !source->clipdb)
+                if (!source || !source->clip)
                     continue;
                 if (!headed) {
                     headed = true;
@@ -698,7 +698,7 @@ void TrayClipMenu::filterMain(const QString& query)
                 QPointer<QAction>& made = m_filterRows[source];
                 if (!made) {
                     made =
-                        new TrayClipRow(*source->clipdb, source->tag(), QColor(Qt::transparent),
+                        new TrayClipRow(*source->clip, source->tag(), QColor(Qt::transparent),
                                           source->content(), m_services, this);
                 }
                 addAction(made);

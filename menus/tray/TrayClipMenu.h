@@ -75,9 +75,9 @@ public:
     void highlightFirstItem(QAction* item);
 
     // --- The menu's delegate -------------------------------------------
-    void menuWillOpen();
-    void menuWillHighlightItem(QAction* item);
-    void menuDidClose();
+    void menuAboutToShow();
+    void itemHighlighted(QAction* item);
+    void menuClosed();
 
     // The menu's highlighted item as this class last saw it.
     QAction* highlightedItem() const { return m_highlighted; }

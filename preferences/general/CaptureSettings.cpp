@@ -75,13 +75,13 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     m_deleteImgBtn->setObjectName(QString(DeleteImage));
     clips->addWidget(m_deleteImgBtn);
     auto* sizeRow = new QHBoxLayout;
-    m_imgLabelTxt = new QLabel(QStringLiteral("Image size limit (MB):"));
+    m_imageLabelText = new QLabel(QStringLiteral("Image size limit (MB):"));
     m_imageSizeTxt = new QLineEdit;
     m_imageSizeTxt->setObjectName(QString(ImageSizeLimit));
     m_imageSizeTxt->setValidator(new WholeNumberValidator(0, kImageSizeTyped, m_imageSizeTxt));
     m_imageSizeTxt->setMaximumWidth(70);
     sizeRow->addSpacing(22);
-    sizeRow->addWidget(m_imgLabelTxt);
+    sizeRow->addWidget(m_imageLabelText);
     sizeRow->addWidget(m_imageSizeTxt);
     sizeRow->addStretch(1);
     clips->addLayout(sizeRow);
@@ -206,7 +206,7 @@ void CaptureSettings::deleteImageClicked()
 void CaptureSettings::showImageLimitEnabled(bool enabled)
 {
     m_imageSizeTxt->setEnabled(enabled);
-    showEnabledLabel(m_imgLabelTxt, enabled);
+    showEnabledLabel(m_imageLabelText, enabled);
 }
 
 void CaptureSettings::imageSizeEdited()

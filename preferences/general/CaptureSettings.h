@@ -62,6 +62,6 @@ private:
     TriggerEndKeys* m_endKeys = nullptr;
     QCheckBox* m_deleteImgBtn = nullptr;
     QLineEdit* m_imageSizeTxt = nullptr;
-    QLabel* m_imgLabelTxt = nullptr;
+    QLabel* m_imageLabelText = nullptr;
     bool m_alerting = false;
 };

@@ -175,9 +175,9 @@ ClipBrowserSettings::ClipBrowserSettings(const GeneralPaneServices& services,
     if (services.hotKeys)
         liftHotKeysWhileRecording(m_recorder, *services.hotKeys);
     connect(m_recorder, &KeyComboRecorder::comboChanged, this,
-            &ClipBrowserSettings::recordViewDidChange);
+            &ClipBrowserSettings::recorderChanged);
     connect(m_recorder, &KeyComboRecorder::comboCleared, this,
-            &ClipBrowserSettings::recordViewDidClear);
+            &ClipBrowserSettings::recorderCleared);
 }
 
 ClipBrowserSettings::~ClipBrowserSettings() = default;
@@ -280,7 +280,7 @@ void ClipBrowserSettings::showFrontmostClicked()
         m_services.applyClipBrowserShowFrontmost();
 }
 
-void ClipBrowserSettings::recordViewDidChange(const KeyCombo& combo)
+void ClipBrowserSettings::recorderChanged(const KeyCombo& combo)
 {
     if (!m_services.hotKeys) {
         m_services.settings.setData(HotKeyID::ClipBrowser, combo.archived());
@@ -294,7 +294,7 @@ void ClipBrowserSettings::recordViewDidChange(const KeyCombo& combo)
     m_recorder->showRefusal(combo, hotKeyRefusalText(combo, result));
 }
 
-void ClipBrowserSettings::recordViewDidClear()
+void ClipBrowserSettings::recorderCleared()
 {
     if (m_services.hotKeys)
         m_services.hotKeys->clearRecordedHotKey(ShellHotKeys::Recorded::clipBrowser);

@@ -61,8 +61,8 @@ private:
     void gapMoved();
     void positionChosen(int which);
     void showFrontmostClicked();
-    void recordViewDidChange(const KeyCombo& combo);
-    void recordViewDidClear();
+    void recorderChanged(const KeyCombo& combo);
+    void recorderCleared();
     void postLayoutChange(QLatin1StringView what);
 
     const GeneralPaneServices& m_services;

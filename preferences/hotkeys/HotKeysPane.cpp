@@ -130,9 +130,9 @@ QWidget* HotKeysPane::buildRecorders()
             liftHotKeysWhileRecording(recorder, *m_hotKeys);
         const Recorded which = row.which;
         connect(recorder, &KeyComboRecorder::comboChanged, this,
-                [this, which](const KeyCombo& combo) { recordViewDidChange(which, combo); });
+                [this, which](const KeyCombo& combo) { recorderChanged(which, combo); });
         connect(recorder, &KeyComboRecorder::comboCleared, this,
-                [this, which] { recordViewDidClear(which); });
+                [this, which] { recorderCleared(which); });
     }
     return box;
 }
@@ -233,7 +233,7 @@ QString HotKeysPane::choiceProblem(MenuGroup group) const
 // ---------------------------------------------------------------------------
 // Recorders
 
-void HotKeysPane::recordViewDidChange(Recorded which, const KeyCombo& combo)
+void HotKeysPane::recorderChanged(Recorded which, const KeyCombo& combo)
 {
     KeyComboRecorder* recorder = m_recorders[size_t(which)];
     if (!m_hotKeys) {
@@ -247,7 +247,7 @@ void HotKeysPane::recordViewDidChange(Recorded which, const KeyCombo& combo)
     recorder->showRefusal(combo, hotKeyRefusalText(combo, result));
 }
 
-void HotKeysPane::recordViewDidClear(Recorded which)
+void HotKeysPane::recorderCleared(Recorded which)
 {
     if (m_hotKeys)
         m_hotKeys->clearRecordedHotKey(which);

@@ -52,8 +52,8 @@ private:
     QWidget* buildChoiceGroup(ShellHotKeys::MenuGroup group, const QString& title);
     QWidget* buildBrowserAndKeys();
 
-    void recordViewDidChange(ShellHotKeys::Recorded which, const KeyCombo& combo);
-    void recordViewDidClear(ShellHotKeys::Recorded which);
+    void recorderChanged(ShellHotKeys::Recorded which, const KeyCombo& combo);
+    void recorderCleared(ShellHotKeys::Recorded which);
     void showRecorders();
     void choiceTapped(ShellHotKeys::MenuGroup group, int row);
     void showChoices(ShellHotKeys::MenuGroup group);

@@ -67,14 +67,14 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     column->addWidget(m_syncStateLbl);
 
     auto* daysRow = new QHBoxLayout;
-    m_txtFileSharingDays = new QLineEdit;
-    m_txtFileSharingDays->setObjectName(QStringLiteral("txtFileSharingDays"));
-    m_txtFileSharingDays->setProperty(kTagProperty, kTagStoresOnChange);
-    m_txtFileSharingDays->setValidator(new ShareDaysValidator(m_txtFileSharingDays));
-    m_txtFileSharingDays->setPlaceholderText(QStringLiteral("3"));
-    m_txtFileSharingDays->setMaximumWidth(60);
+    m_fileSharingDays = new QLineEdit;
+    m_fileSharingDays->setObjectName(QStringLiteral("txtFileSharingDays"));
+    m_fileSharingDays->setProperty(kTagProperty, kTagStoresOnChange);
+    m_fileSharingDays->setValidator(new ShareDaysValidator(m_fileSharingDays));
+    m_fileSharingDays->setPlaceholderText(QStringLiteral("3"));
+    m_fileSharingDays->setMaximumWidth(60);
     daysRow->addWidget(new QLabel(QStringLiteral("Shared file links stay valid for")));
-    daysRow->addWidget(m_txtFileSharingDays);
+    daysRow->addWidget(m_fileSharingDays);
     daysRow->addWidget(new QLabel(QStringLiteral("days (1 to 300)")));
     daysRow->addStretch(1);
     column->addLayout(daysRow);
@@ -151,10 +151,10 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
             m_services.syncCredentialsChanged();
     });
     connect(m_syncSwitch, &QCheckBox::clicked, this, &SyncPane::syncSwitchTapped);
-    connect(m_txtFileSharingDays, &QLineEdit::textEdited, this,
-            [this] { controlTextDidChange(m_txtFileSharingDays); });
-    connect(m_txtFileSharingDays, &QLineEdit::editingFinished, this,
-            [this] { controlTextDidEndEditing(m_txtFileSharingDays); });
+    connect(m_fileSharingDays, &QLineEdit::textEdited, this,
+            [this] { fieldTextChanged(m_fileSharingDays); });
+    connect(m_fileSharingDays, &QLineEdit::editingFinished, this,
+            [this] { fieldEditingFinished(m_fileSharingDays); });
     connect(m_syncServer, &QLineEdit::editingFinished, this, [this] {
         storeAddress(m_syncServer, DefaultsKey::SyncServerAddress, &syncServerProblem);
         m_syncPassword->refresh();
@@ -201,7 +201,7 @@ void SyncPane::prepareToShow()
     m_syncSwitch->setChecked(m_services.settings.boolForKey(DefaultsKey::iCloudStatus));
     showSyncState();
     const QVariant days = m_services.settings.object(DefaultsKey::ShareLinkLimit);
-    m_txtFileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
+    m_fileSharingDays->setText(days.isValid() ? QString::number(days.toLongLong()) : QString());
     m_syncServer->setText(m_services.settings.stringForKey(DefaultsKey::SyncServerAddress));
     m_syncFolder->setText(m_services.settings.stringForKey(DefaultsKey::SyncLocalFolder));
     m_shareServer->setText(m_services.settings.stringForKey(DefaultsKey::ShareServerAddress));
@@ -272,13 +272,13 @@ void SyncPane::storeDays(QLineEdit* field, int tag)
     m_services.settings.synchronize();
 }
 
-void SyncPane::controlTextDidChange(QLineEdit* field)
+void SyncPane::fieldTextChanged(QLineEdit* field)
 {
     qInfo().noquote() << "control text did change is called";
     storeDays(field, kTagStoresOnChange);
 }
 
-void SyncPane::controlTextDidEndEditing(QLineEdit* field)
+void SyncPane::fieldEditingFinished(QLineEdit* field)
 {
     qInfo().noquote() << "control text did end editing is called";
     storeDays(field, kTagStoresOnEnd);

@@ -55,8 +55,8 @@ public:
     static QString syncStateText(SyncPaneState state);
 
     void syncSwitchTapped();
-    void controlTextDidChange(QLineEdit* field);
-    void controlTextDidEndEditing(QLineEdit* field);
+    void fieldTextChanged(QLineEdit* field);
+    void fieldEditingFinished(QLineEdit* field);
 
     // Why an address can't be stored; empty when it can (empty addresses
     // can: they switch back to the local default).
@@ -69,7 +69,7 @@ public:
 
     PaneHeader* header() const { return m_header; }
     QCheckBox* syncSwitch() const { return m_syncSwitch; }
-    QLineEdit* txtFileSharingDays() const { return m_txtFileSharingDays; }
+    QLineEdit* txtFileSharingDays() const { return m_fileSharingDays; }
     QLabel* syncStateLbl() const { return m_syncStateLbl; }
     QLineEdit* syncServerField() const { return m_syncServer; }
     QLineEdit* syncFolderField() const { return m_syncFolder; }
@@ -93,7 +93,7 @@ private:
     QString m_stateText;
     PaneHeader* m_header = nullptr;
     QCheckBox* m_syncSwitch = nullptr;
-    QLineEdit* m_txtFileSharingDays = nullptr;
+    QLineEdit* m_fileSharingDays = nullptr;
     QLabel* m_syncStateLbl = nullptr;
     QLineEdit* m_syncServer = nullptr;
     QLineEdit* m_syncFolder = nullptr;

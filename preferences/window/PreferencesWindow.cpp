@@ -176,11 +176,11 @@ void PreferencesWindow::closeWindow()
 bool PreferencesWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close)
-        windowWillClose();
+        windowClosing();
     return QObject::eventFilter(watched, event);
 }
 
-void PreferencesWindow::windowWillClose()
+void PreferencesWindow::windowClosing()
 {
     // The field being edited gives up the focus, which commits its text.
     if (QWidget* editing = m_window->focusWidget())

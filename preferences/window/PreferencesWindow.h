@@ -61,7 +61,7 @@ protected:
 
 private:
     void buildWindow();
-    void windowWillClose();
+    void windowClosing();
 
     DesktopApplications* m_desktopApps;
     std::array<PaneFactory, 10> m_factories;

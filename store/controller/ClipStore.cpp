@@ -78,7 +78,7 @@ StoreConnection* ClipStore::db(const char* operation)
 bool ClipStore::syncConditionHolds() const
 {
     return syncCoordinator &&
-           (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && internetStatus;
+           (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && networkReachable;
 }
 
 ClipsetSyncCache* ClipStore::syncCache() const

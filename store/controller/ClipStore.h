@@ -100,7 +100,7 @@ public:
     // --- State -------------------------------------------------------------
     std::optional<ClipSet> historyClipset;
     std::shared_ptr<StoreSync> syncCoordinator;
-    bool internetStatus = false;
+    bool networkReachable = false;
     std::optional<ClipSet> importedClipset;
     bool isFirstCopy = false;
     // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.

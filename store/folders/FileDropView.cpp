@@ -22,7 +22,7 @@ void FileDropView::dragEnterEvent(QDragEnterEvent* event)
 {
     m_offered = Qt::IgnoreAction;
     if (carriesFileURL(event->mimeData()) && m_delegate)
-        m_offered = m_delegate->draggingEntered(event->mimeData());
+        m_offered = m_delegate->acceptsDrag(event->mimeData());
     if (m_offered == Qt::IgnoreAction || !(event->possibleActions() & m_offered)) {
         event->ignore();
         return;
@@ -44,7 +44,7 @@ void FileDropView::dragMoveEvent(QDragMoveEvent* event)
 void FileDropView::dropEvent(QDropEvent* event)
 {
     const bool accepted = carriesFileURL(event->mimeData()) && m_delegate &&
-                          m_delegate->performDragOperation(event->mimeData());
+                          m_delegate->handleDrop(event->mimeData());
     if (!accepted) {
         event->ignore();
         return;

@@ -12,9 +12,9 @@ class FolderDropDelegate : public QObject {
 public:
     using QObject::QObject;
     // The operation offered while the drag is over the view.
-    virtual Qt::DropAction draggingEntered(const QMimeData* data) = 0;
+    virtual Qt::DropAction acceptsDrag(const QMimeData* data) = 0;
     // The drop itself; true accepts it.
-    virtual bool performDragOperation(const QMimeData* data) = 0;
+    virtual bool handleDrop(const QMimeData* data) = 0;
 };
 
 // A plain view that takes drags of file URLs only and hands each to its

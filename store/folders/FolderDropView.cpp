@@ -31,12 +31,12 @@ bool FolderDropViewCoordinator::isImporting() const
     return m_work->isRunning();
 }
 
-Qt::DropAction FolderDropViewCoordinator::draggingEntered(const QMimeData*)
+Qt::DropAction FolderDropViewCoordinator::acceptsDrag(const QMimeData*)
 {
     return Qt::CopyAction;
 }
 
-bool FolderDropViewCoordinator::performDragOperation(const QMimeData* data)
+bool FolderDropViewCoordinator::handleDrop(const QMimeData* data)
 {
     const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     return performDrop(urls.value(0));

@@ -24,8 +24,8 @@ public:
                               Alert& alert, QObject* parent = nullptr);
     ~FolderDropViewCoordinator() override;
 
-    Qt::DropAction draggingEntered(const QMimeData* data) override;
-    bool performDragOperation(const QMimeData* data) override;
+    Qt::DropAction acceptsDrag(const QMimeData* data) override;
+    bool handleDrop(const QMimeData* data) override;
     // The drop of one URL (performDragOperation's work).
     bool performDrop(const QUrl& url);
 

@@ -79,7 +79,7 @@ void FileDropZone::dragLeaveEvent(QDragLeaveEvent* event)
 
 void FileDropZone::dropEvent(QDropEvent* event)
 {
-    const bool taken = performDragOperation(event->mimeData());
+    const bool taken = handleDrop(event->mimeData());
     unhighlight();
     if (!taken) {
         event->ignore();
@@ -87,10 +87,10 @@ void FileDropZone::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    concludeDragOperation();
+    finishDrop();
 }
 
-bool FileDropZone::performDragOperation(const QMimeData* data)
+bool FileDropZone::handleDrop(const QMimeData* data)
 {
     const QList<QUrl> files = acceptedFiles(data);
     if (files.isEmpty())
@@ -108,7 +108,7 @@ bool FileDropZone::performDragOperation(const QMimeData* data)
     return true;
 }
 
-void FileDropZone::concludeDragOperation()
+void FileDropZone::finishDrop()
 {
     qInfo().noquote() << "Conclude here";
     if (m_delegate && m_fileLocalUrl.isValid())

@@ -49,8 +49,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool performDragOperation(const QMimeData* data);
-    void concludeDragOperation();
+    bool handleDrop(const QMimeData* data);
+    void finishDrop();
 
     QLabel* m_localPathLabel;
     QUrl m_fileLocalUrl;

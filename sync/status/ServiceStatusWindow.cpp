@@ -132,7 +132,7 @@ void ServiceStatusWindow::showWindow()
     shown->activateWindow();
 }
 
-void ServiceStatusWindow::appleServiceAction()
+void ServiceStatusWindow::openServiceStatus()
 {
     if (isWindowVisible())
         m_window->close();

@@ -33,7 +33,7 @@ public:
     // Shows the window, raised and active.
     void showWindow();
     // Closes the window when it is visible, then shows it in front.
-    void appleServiceAction();
+    void openServiceStatus();
     QTableView* tableView() const { return m_tableView; }
 
     // The light of a row: "icon_green", "icon_red" or "icon_yellow".

@@ -16,11 +16,11 @@ protected:
     ShellHotKeysTest()
     {
         m_actions.clearAllHistoryClips = [this] { m_fired << QStringLiteral("clear"); };
-        m_actions.openHistoryClipsMenu = [this] { m_fired << QStringLiteral("history"); };
-        m_actions.openArchiveClipsMenu = [this] { m_fired << QStringLiteral("archive"); };
-        m_actions.openOCR = [this] { m_fired << QStringLiteral("ocr"); };
+        m_actions.openHistoryMenu = [this] { m_fired << QStringLiteral("history"); };
+        m_actions.openFavoritesMenu = [this] { m_fired << QStringLiteral("archive"); };
+        m_actions.openScreenTextCapture = [this] { m_fired << QStringLiteral("ocr"); };
         m_actions.openEmoji = [this] { m_fired << QStringLiteral("emoji"); };
-        m_actions.openTessarineAI = [this] { m_fired << QStringLiteral("ai"); };
+        m_actions.openAiChat = [this] { m_fired << QStringLiteral("ai"); };
         m_actions.openClipBrowser = [this] { m_fired << QStringLiteral("browser"); };
         m_actions.copyHotKey = [this] { m_fired << QStringLiteral("append"); };
         m_actions.copyHotKeyActionMenu = [this] { m_fired << QStringLiteral("copyMenuKey"); };
@@ -29,8 +29,8 @@ protected:
         m_actions.openPasteSelectionClipsetMenu = [this] {
             m_fired << QStringLiteral("pasteMenu");
         };
-        m_actions.copytoClipset = [this](int n) { m_fired << QStringLiteral("copyTo%1").arg(n); };
-        m_actions.selClipsetForCopy = [this](int n) {
+        m_actions.copyToClipset = [this](int n) { m_fired << QStringLiteral("copyTo%1").arg(n); };
+        m_actions.selectCopyTargetClipset = [this](int n) {
             m_fired << QStringLiteral("select%1").arg(n);
         };
     }

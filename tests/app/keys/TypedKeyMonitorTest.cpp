@@ -85,7 +85,7 @@ protected:
             return m_triggers.contains(text);
         };
         target.pasteClipByNumber = [this](const QString& n) { m_calls << "number:" + n; };
-        target.toggleClipBoard = [this] { m_calls << QStringLiteral("toggle"); };
+        target.toggleClipboard = [this] { m_calls << QStringLiteral("toggle"); };
         target.setControlDown = [this](bool down) { m_controlDown = down; };
         target.deleteHighlightedClip = [this] { m_calls << QStringLiteral("delete"); };
         m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);

@@ -45,7 +45,7 @@ TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
     for (const auto& c : cases) {
         keys.clear();
         clipboard->copiedCliset = ClipSetName::History;
-        shell->copytoClipset(c.number);
+        shell->copyToClipset(c.number);
         if (c.target.isEmpty()) {
             EXPECT_EQ(clipboard->copiedCliset, "History");
             spin(50);
@@ -63,7 +63,7 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
     setsFavoritesAB();
     createShell();
     clipboard->copiedCliset = QStringLiteral("B");
-    shell->copytoClipset(2);
+    shell->copyToClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "A"; }, 2000));
     EXPECT_EQ(clipboard->copiedCliset, "B");
@@ -81,7 +81,7 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     addTextClip(QStringLiteral("A"), QStringLiteral("one"));
     addTextClip(QStringLiteral("A"), QStringLiteral("two"));
     createShell();
-    shell->copytoClipset(2);
+    shell->copyToClipset(2);
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
     EXPECT_EQ(alerts.requests.first().messageText, "Tessarine");
     EXPECT_EQ(alerts.requests.first().informativeText,
@@ -89,7 +89,7 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     EXPECT_TRUE(keys.sent().isEmpty());
     EXPECT_EQ(clipboard->copiedCliset, "History");
     settings->setInteger(DefaultsKey::ClipsLimit, 0);
-    shell->copytoClipset(2);
+    shell->copyToClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
 }
 
@@ -100,7 +100,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     const QString ok = QString(26, ' ') + "OK" + QString(26, ' ');
 
     ASSERT_TRUE(hotKeys.identifiers().isEmpty());
-    shell->selClipsetForCopy(2);
+    shell->selectCopyTargetClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     EXPECT_TRUE(store->isFirstCopy);
     ASSERT_EQ(alerts.requests.size(), 1);
@@ -110,11 +110,11 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
               "back to Clip History using control option command 0");
 
     // The same set again: nothing.
-    shell->selClipsetForCopy(2);
+    shell->selectCopyTargetClipset(2);
     EXPECT_EQ(alerts.requests.size(), 1);
 
     store->isFirstCopy = false;
-    shell->selClipsetForCopy(0);
+    shell->selectCopyTargetClipset(0);
     EXPECT_EQ(clipboard->copiedCliset, "History");
     EXPECT_FALSE(store->isFirstCopy);
     ASSERT_EQ(alerts.requests.size(), 2);
@@ -123,13 +123,13 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 
     // A set that does not exist: the offer to open the clip manager.
     alerts.queueAnswer(1);
-    shell->selClipsetForCopy(5);
+    shell->selectCopyTargetClipset(5);
     EXPECT_EQ(
         alerts.requests[2].messageText,
         "Clip Set 5 has not been created yet\n\nOpening Clip Manager to create new Clip Sets");
     EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
     alerts.queueAnswer(0);
-    shell->selClipsetForCopy(5);
+    shell->selectCopyTargetClipset(5);
     EXPECT_EQ(shell->trayController()->clipManagerWindows().clipManagers().size(), 1);
     EXPECT_EQ(clipboard->copiedCliset, "History");
     shell->trayController()->closeAllClipManagers();
@@ -178,9 +178,9 @@ TEST_F(ApplicationShellHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
     EXPECT_EQ(shell->openedMenuType, 0);
 
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenArchMenuLocKey")));
-    EXPECT_TRUE(shell->trayController()->favMenu->isVisible());
+    EXPECT_TRUE(shell->trayController()->favoritesMenu->isVisible());
     EXPECT_EQ(shell->openedMenuType, 2);
-    shell->trayController()->favMenu->hide();
+    shell->trayController()->favoritesMenu->hide();
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
 }
 

@@ -38,8 +38,8 @@ TEST_F(ApplicationShellLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAnd
         EXPECT_TRUE(hotKeys.isRegistered(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(clipboard->isWatching());
     EXPECT_TRUE(shell->trayController()->isTrayIconSetUp());
-    EXPECT_GE(shell->cmWidth, 680.0f);
-    EXPECT_GE(shell->cmHeight, 450.0f);
+    EXPECT_GE(shell->clipManagerWidth, 680.0f);
+    EXPECT_GE(shell->clipManagerHeight, 450.0f);
     // Control-Delete works right after the first run.
     alerts.queueAnswer(1);
     EXPECT_TRUE(hotKeys.press(QStringLiteral("TessarineClearHotKey")));
@@ -123,7 +123,7 @@ TEST_F(ApplicationShellLaunchTest, TheMenuWidthIsRaisedTo290)
             settings->removeObject(DefaultsKey::ClipsMaxWidth);
         settings->setBool(MiscKey::IsDefaultKeysSet, true);
         createShell();
-        shell->applicationDidFinishLaunching();
+        shell->launch();
         EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsMaxWidth), c.expected) << c.stored;
         ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 3000));
         shell.reset();
@@ -157,7 +157,7 @@ TEST_F(ApplicationShellLaunchTest, ASessionThatFailsTheGateIsToldAndGoesNoFurthe
 {
     accessibilityProblem = QStringLiteral("Tessarine needs the XTEST extension.");
     createShell();
-    shell->applicationDidFinishLaunching();
+    shell->launch();
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 3000));
     EXPECT_EQ(alerts.requests.first().informativeText, accessibilityProblem);
     spin(50);
@@ -202,11 +202,11 @@ TEST_F(ApplicationShellLaunchTest, TheAutomaticBackupRunsOnceADayWhenSwitchedOn)
     settings->setDouble(
         DefaultsKey::LastBackupDate,
         double(QDateTime::currentDateTime().addSecs(-23 * 3600).toSecsSinceEpoch()));
-    shell->calendarDayDidChange();
+    shell->dayChanged();
     EXPECT_EQ(backups.size(), 1);
     settings->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch()));
-    shell->calendarDayDidChange();
+    shell->dayChanged();
     ASSERT_EQ(backups.size(), 2);
     EXPECT_EQ(QDir(backups.last()).absolutePath(), QDir(chosen).absolutePath());
 }

@@ -54,14 +54,14 @@ TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverS
 {
     settings->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
-    EXPECT_FALSE(shell->internetStatus);
+    EXPECT_FALSE(shell->networkReachable);
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return shell->internetStatus; }, 2000));
-    EXPECT_TRUE(store->internetStatus);
+    ASSERT_TRUE(waitFor([&] { return shell->networkReachable; }, 2000));
+    EXPECT_TRUE(store->networkReachable);
     network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
-    ASSERT_TRUE(waitFor([&] { return !shell->internetStatus; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !shell->networkReachable; }, 2000));
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return shell->internetStatus; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shell->networkReachable; }, 2000));
     EXPECT_TRUE(settings->boolForKey(DefaultsKey::iCloudStatus));
 }
 
@@ -71,23 +71,23 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     EXPECT_FALSE(shell->startCloudSync());
     settings->setBool(DefaultsKey::iCloudStatus, true);
     EXPECT_FALSE(shell->startCloudSync());
-    shell->pathUpdateHandler(true);
+    shell->networkReachabilityChanged(true);
     EXPECT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
 
     // The account changes (another store): the coordinator is reset at
     // once and a new one works with the new account.
-    shell->syncStatusDidChange();
+    shell->syncAccountChanged();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
-    shell->didReceiveRemoteNotification({});
+    shell->handleRemoteNotification({});
     ASSERT_EQ(coordinators.size(), 3u);
     coordinators[2]->ready = true;
-    shell->didReceiveRemoteNotification({});
+    shell->handleRemoteNotification({});
     EXPECT_EQ(coordinators[2]->pushes, 1);
     // One coordinator at most: each replaced one was reset first, and the
     // store holds the one in use.
@@ -105,19 +105,19 @@ TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorA
 {
     settings->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
-    shell->pathUpdateHandler(true);
+    shell->networkReachabilityChanged(true);
     ASSERT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
     coordinators[0]->ready = true;
 
-    shell->syncStatusDidChange();
+    shell->syncAccountChanged();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
 
     settings->setBool(DefaultsKey::iCloudStatus, false);
-    shell->syncStatusDidChange();
+    shell->syncAccountChanged();
     EXPECT_EQ(coordinators[1]->resets, 1);
     EXPECT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator, nullptr);
@@ -273,12 +273,12 @@ TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFo
     QObject owner;
     notifications.addObserver(NotificationName::SaveClip, &owner,
                               [&](const Notification&) { saves << QStringLiteral("save"); });
-    shell->showDlgFirstTime = true;
+    shell->dictationNoticeShown = true;
     shell->trayController()->openClipManager();
     shell->trayController()->clipManagerWindows().clipManagers().first()->close();
     EXPECT_EQ(saves.size(), 1);
     EXPECT_TRUE(desktopApps.requests().contains(QStringLiteral("activate gedit")));
-    EXPECT_FALSE(shell->showDlgFirstTime);
+    EXPECT_FALSE(shell->dictationNoticeShown);
     EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
 }
 
@@ -324,9 +324,9 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
 
     // The clip manager asks for the end: the next tick of the second stops it.
-    shell->speechFlag = true;
+    shell->dictationStopRequested = true;
     ASSERT_TRUE(waitFor([&] { return !shell->dictationRunning; }, 2500));
-    EXPECT_FALSE(shell->speechFlag);
+    EXPECT_FALSE(shell->dictationStopRequested);
     EXPECT_EQ(imageOf(window), "mic_recognition_off");
     spin(1200);
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));

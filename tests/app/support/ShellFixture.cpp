@@ -76,7 +76,7 @@ void ShellFixture::launch()
 {
     if (!shell)
         createShell();
-    shell->applicationDidFinishLaunching();
+    shell->launch();
     ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 5000));
     // The first menus.
     ASSERT_TRUE(waitFor(

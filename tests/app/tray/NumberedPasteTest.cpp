@@ -36,7 +36,7 @@ protected:
     QStringList queued() const
     {
         QStringList texts;
-        for (const ClipDictionary& entry : clipboard->arrMuliplePaste)
+        for (const ClipDictionary& entry : clipboard->multiplePasteQueue)
             texts << QString::fromUtf8(entry.value(QString(ClipboardType::String)));
         return texts;
     }
@@ -123,10 +123,10 @@ TEST_F(NumberedPasteTest, ABadRangeEmptiesTheQueueAndPastesNothing)
     history({{QStringLiteral("h1")}, {QStringLiteral("h0")}});
     ready();
     for (const char* text : {"3-1", "5-", "-5", "1.2.3", ".5", "2.", "2.-5", ".1-5"}) {
-        clipboard->arrMuliplePaste = {ClipDictionary{{QString(ClipboardType::String), "left"}}};
+        clipboard->multiplePasteQueue = {ClipDictionary{{QString(ClipboardType::String), "left"}}};
         controller()->pasteClipByNumber(QString::fromLatin1(text));
         if (QString::fromLatin1(text).contains(QLatin1Char('-')))
-            EXPECT_TRUE(clipboard->arrMuliplePaste.isEmpty()) << text;
+            EXPECT_TRUE(clipboard->multiplePasteQueue.isEmpty()) << text;
         spin(20);
     }
     EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));

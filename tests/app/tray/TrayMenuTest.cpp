@@ -118,7 +118,7 @@ protected:
     // Opens a set's submenu the way the menu does, so that it is filled.
     QMenu* openedSetMenu(const QString& title)
     {
-        QAction* item = itemTitled(controller()->clipsetSubMenu, title);
+        QAction* item = itemTitled(controller()->clipSetsSubmenu, title);
         if (!item || !item->menu())
             return nullptr;
         Q_EMIT item->menu()->aboutToShow();
@@ -139,9 +139,9 @@ TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
     QAction* clip0 = itemTitled(main, QStringLiteral("Clip 0 Actions"));
     ASSERT_NE(clip0, nullptr);
     EXPECT_EQ(clip0->menu(), nullptr);
-    EXPECT_EQ(titles(controller()->clipsetSubMenu),
+    EXPECT_EQ(titles(controller()->clipSetsSubmenu),
               QStringList({"New Clip Set", "-", "History", "1. Favorites", "-", "?"}));
-    EXPECT_EQ(controller()->favMenu->actions().size(), 3);
+    EXPECT_EQ(controller()->favoritesMenu->actions().size(), 3);
     EXPECT_EQ(store->clipsetsCount(), 2);
 }
 
@@ -154,7 +154,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     QMenu* main = controller()->trayClipMenu;
     EXPECT_EQ(titles(main).mid(4),
               QStringList({"Open Clip Manager", "Clip Sets", "Clip 0 Actions", "-"}));
-    for (QMenu* menu : {main, controller()->favMenu}) {
+    for (QMenu* menu : {main, controller()->favoritesMenu}) {
         QAction* appItem = menu->actions().first();
         EXPECT_EQ(appItem->text(), "Tessarine - last backup 03/05/24");
         ASSERT_NE(appItem->menu(), nullptr);
@@ -174,7 +174,7 @@ TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
     ASSERT_FALSE(settings->contains(DefaultsKey::LastBackupDate));
     launch();
     EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
-    EXPECT_EQ(controller()->favMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->favoritesMenu->actions().first()->text(), "Tessarine");
 }
 
 TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
@@ -186,20 +186,20 @@ TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
         notifications.addObserver(name, controller(), [&](const Notification& n) {
             posted << n.name + QLatin1Char(':') + n.object;
         });
-    controller()->createClipMgrClipset();
-    controller()->deleteClipMgrClipset();
-    controller()->renameClipMgrClipset();
-    controller()->exportClipMgrClipset();
-    controller()->scriptItemClipMgrClip(QStringLiteral("Sort Lines"));
-    controller()->scriptItemClipMgrClip(QString());
+    controller()->newClipSetInClipManager();
+    controller()->deleteClipSetInClipManager();
+    controller()->renameClipSetInClipManager();
+    controller()->exportClipSetInClipManager();
+    controller()->runScriptOnClipManagerClip(QStringLiteral("Sort Lines"));
+    controller()->runScriptOnClipManagerClip(QString());
     EXPECT_EQ(posted, QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
                                    "SelectClipSet:Rename", "SelectClipSet:Export",
                                    "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
 
     desktopApps.clearRequests();
-    controller()->clipsetQMarkAction();
-    controller()->onlineHelpAction();
-    controller()->sendFeedbackAction();
+    controller()->openClipSetsHelp();
+    controller()->openOnlineHelp();
+    controller()->sendFeedback();
     EXPECT_EQ(
         desktopApps.requests(),
         QStringList({"url https://www.corvalstone.com/tessarine-for-mac-manual-page/#Clip-Sets",
@@ -216,7 +216,7 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortByDate);
     appearance.setDarkMode(false);
     build();
-    EXPECT_EQ(titles(controller()->clipsetSubMenu),
+    EXPECT_EQ(titles(controller()->clipSetsSubmenu),
               QStringList({"New Clip Set", "-", "History", "1. Favorites", "2. Work", "3. Home",
                            "-", "?"}));
     QMenu* work = openedSetMenu(QStringLiteral("2. Work"));
@@ -226,7 +226,7 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     EXPECT_EQ(work->actions().first()->property("colour").value<QColor>(), QColor(0xFFD6A5));
     EXPECT_EQ(titles(work).mid(3), QStringList({"-", "Tap a clip to paste at cursor"}));
     // Sets without clips get no submenu.
-    EXPECT_EQ(itemTitled(controller()->clipsetSubMenu, QStringLiteral("3. Home"))->menu(), nullptr);
+    EXPECT_EQ(itemTitled(controller()->clipSetsSubmenu, QStringLiteral("3. Home"))->menu(), nullptr);
 
     appearance.setDarkMode(true);
     rebuild();
@@ -341,7 +341,7 @@ TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
     EXPECT_EQ(labels(main).size(), 100);
     EXPECT_EQ(controller()->loadedItems, 100);
     EXPECT_LE(controller()->mainMenuClips().size(), 200);
-    QAction* work = itemTitled(controller()->clipsetSubMenu, QStringLiteral("2. Work"));
+    QAction* work = itemTitled(controller()->clipSetsSubmenu, QStringLiteral("2. Work"));
     ASSERT_NE(work, nullptr);
     ASSERT_NE(work->menu(), nullptr);
     EXPECT_TRUE(work->menu()->actions().isEmpty());
@@ -367,8 +367,8 @@ TEST_F(StatusMenuTest, TheSortSettingOrdersEverySetButHistory)
               QStringList({"apple", "Banana", "cherry"}));
     EXPECT_EQ(labels(openedSetMenu(QStringLiteral("1. Favorites"))),
               QStringList({"1.0", "1.1", "1.2"}));
-    EXPECT_EQ(rowTitles(controller()->favMenu), QStringList({"apple", "Banana", "cherry"}));
-    EXPECT_EQ(labels(controller()->favMenu), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(rowTitles(controller()->favoritesMenu), QStringList({"apple", "Banana", "cherry"}));
+    EXPECT_EQ(labels(controller()->favoritesMenu), QStringList({"0", "1", "2"}));
 }
 
 TEST_F(StatusMenuTest, ClipsTheMenusCannotShowAreSkippedNotDeleted)
@@ -514,7 +514,7 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
     EXPECT_EQ(controller()->trayClipMenu, main);
     EXPECT_EQ(rowTitles(main), QStringList({"kept"}));
-    EXPECT_EQ(controller()->favMenu->actions().size(), 3);
+    EXPECT_EQ(controller()->favoritesMenu->actions().size(), 3);
 
     // Such a menu runs the queued paste itself: closing it pastes nothing here.
     clipboard->shouldPaste = true;

@@ -22,7 +22,7 @@ protected:
             m_requests << content;
             return new QLabel(QStringLiteral("content"));
         };
-        m_windows.windowWillClose = [this](ClipManagerWindow* window) {
+        m_windows.windowClosing = [this](ClipManagerWindow* window) {
             m_windows.forgetClipManagerTitled(window->windowTitle());
         };
         m_windows.collectionEmptied = [this] { ++m_emptied; };
@@ -61,7 +61,7 @@ TEST_F(ClipManagerWindowsTest, OpeningOnAClipReplacesTheOpenWindow)
     m_windows.openClipManager();
     QPointer<ClipManagerWindow> first = m_windows.clipManagers().first();
     const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
-    m_windows.createNewClipManagWithSelClip(QStringLiteral("Work"), date);
+    m_windows.openNewClipManagerOnClip(QStringLiteral("Work"), date);
     ASSERT_EQ(m_windows.clipManagers().size(), 1);
     EXPECT_NE(m_windows.clipManagers().first(), first.data());
     EXPECT_TRUE(!first || !first->isVisible());

@@ -252,12 +252,12 @@ TEST_F(EngineX11, MultiplePasteTypesEveryQueuedClipIntoARealEntry)
     for (const char* text : {"one ", "two ", "three"}) {
         ClipDictionary clip;
         clip.insert(ClipboardType::String, text);
-        engine->clipboard->arrMuliplePaste.append(clip);
+        engine->clipboard->multiplePasteQueue.append(clip);
     }
     engine->clipboard->pasteMultiple();
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("one two three"); }, 15000))
         << entry.text().toStdString() << " keys " << entry.keys().join(u',').toStdString();
-    EXPECT_TRUE(waitFor([&] { return engine->clipboard->arrMuliplePaste.isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return engine->clipboard->multiplePasteQueue.isEmpty(); }, 5000));
 }
 
 TEST_F(EngineX11, PasteDeliversExactlyTheClipsRepresentations)

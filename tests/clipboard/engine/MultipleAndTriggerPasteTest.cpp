@@ -36,7 +36,7 @@ protected:
 
 TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 {
-    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two")),
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two")),
                                   textClip(QStringLiteral("three"))};
     QElapsedTimer clock;
     clock.start();
@@ -57,7 +57,7 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
     EXPECT_EQ(environment.sounds, (QStringList{QStringLiteral("Purr"), QStringLiteral("Purr"),
                                                QStringLiteral("Purr")}));
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipPastesCount), 3);
-    EXPECT_TRUE(clipboard->arrMuliplePaste.isEmpty());
+    EXPECT_TRUE(clipboard->multiplePasteQueue.isEmpty());
     spin(150);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
@@ -65,7 +65,7 @@ TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 {
     settings->setBool(DefaultsKey::PastePlainText, true);
-    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), imageClip(),
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), imageClip(),
                                   textClip(QStringLiteral("two"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 3; }, 3000));
@@ -76,11 +76,11 @@ TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 
 TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 {
-    clipboard->arrMuliplePaste = {textClip(QStringLiteral("a1")), textClip(QStringLiteral("a2")),
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("a1")), textClip(QStringLiteral("a2")),
                                   textClip(QStringLiteral("a3"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
-    clipboard->arrMuliplePaste = {textClip(QStringLiteral("b1"))};
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("b1"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(
         waitFor([&] { return writtenTexts().contains(QStringLiteral("system clip")); }, 3000));
@@ -91,7 +91,7 @@ TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 
 TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
 {
-    clipboard->arrMuliplePaste = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))};
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
     environment.excluded = true;

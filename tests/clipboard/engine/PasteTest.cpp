@@ -118,9 +118,9 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
         [&] { clipboard->pasteText(QStringLiteral("a")); },
         [&] { clipboard->pastePlainText(QStringLiteral("a")); },
         [&] { clipboard->pasteEmoji(QStringLiteral("a")); },
-        [&] { clipboard->toggleClipBoard(); },
+        [&] { clipboard->toggleClipboard(); },
         [&] {
-            clipboard->arrMuliplePaste = {textClip(QStringLiteral("a"))};
+            clipboard->multiplePasteQueue = {textClip(QStringLiteral("a"))};
             clipboard->pasteMultiple();
         },
         [&] {
@@ -148,7 +148,7 @@ TEST_F(Paste, OwnWriteRuleFollowsMoveLastPastedToZero)
 
     settings->setBool(DefaultsKey::MoveLastPastedToZero, false);
     clipboard->pastePlainText(QStringLiteral("not again"));
-    clipboard->toggleClipBoard();
+    clipboard->toggleClipboard();
     spin(250);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 2);
 }
@@ -192,7 +192,7 @@ TEST_F(Paste, MenuPasteWaitsForTheMenuAndGivesUpWhenTheClipboardMoved)
 
 TEST_F(Paste, ToggleClipBoardPastesTheNewestClipAsPlainText)
 {
-    clipboard->toggleClipBoard();
+    clipboard->toggleClipboard();
     ASSERT_EQ(systemClipboard.writes().size(), 1);
     EXPECT_EQ(writtenTexts().first(), QStringLiteral("system clip"));
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));

@@ -129,7 +129,7 @@ TEST_F(ChatWindowTest, TheEditingChordsAndNoOthersAreTaken)
     };
     for (const auto& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
-        EXPECT_EQ(window.webview()->performKeyEquivalent(&event), c.taken)
+        EXPECT_EQ(window.webview()->handleEditShortcut(&event), c.taken)
             << c.key << " " << int(c.modifiers);
     }
 }

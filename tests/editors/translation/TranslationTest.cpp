@@ -252,7 +252,7 @@ TEST_F(TranslationTest, TheFirstWindowWritesTheFavouritesAndSelectsThePair)
     // Typing filters the offered names; clearing offers them all again.
     next->filterLanguages(TranslationWindow::Side::Source, "an");
     EXPECT_EQ(next->filteredLanguages(TranslationWindow::Side::Source),
-              filterLanguages(next->arrLanguages_source, "an"));
+              filterLanguages(next->sourceLanguages, "an"));
     next->filterLanguages(TranslationWindow::Side::Source, QString());
     EXPECT_EQ(next->filteredLanguages(TranslationWindow::Side::Source).size(), 56);
 }
@@ -270,18 +270,18 @@ TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)
 
     // A new target: a favourite is recorded (the first run starts from none)
     // and the text translated again.
-    const int german = window->arrLanguages_goal.indexOf("German");
+    const int german = window->targetLanguages.indexOf("German");
     window->targetLanguage->setCurrentIndex(german);
-    window->comboBoxSelectionDidChange(TranslationWindow::Side::Target, german);
+    window->languageChosen(TranslationWindow::Side::Target, german);
     EXPECT_EQ(settings->stringArrayForKey(DefaultsKey::favorites_goal), QStringList({"German"}));
     ASSERT_TRUE(waitFor([&] { return server.requests.size() == 2; }, 5000));
     EXPECT_EQ(decoded(queryOf(server.requests.last()), "tl"), "de");
     ASSERT_TRUE(waitFor([&] { return window->hasTranslation(); }, 10000));
 
     // The same language on both sides: the alert, no request.
-    const int english = window->arrLanguages_goal.indexOf("English (US)");
+    const int english = window->targetLanguages.indexOf("English (US)");
     window->targetLanguage->setCurrentIndex(english);
-    window->comboBoxSelectionDidChange(TranslationWindow::Side::Target, english);
+    window->languageChosen(TranslationWindow::Side::Target, english);
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.first().informativeText,
               "Source and Target Language should be different");

@@ -48,7 +48,7 @@ TEST_F(PasteMenuRowView, ClicksByModifier)
           Case{Qt::ControlModifier, QStringLiteral("pastePlainText ") + longText},
           Case{Qt::AltModifier, QStringLiteral("openClipInManager History 2024-05-06T07:08:09")}}) {
         kit.calls.clear();
-        view->mouseDown(c.modifiers);
+        view->mousePressed(c.modifiers);
         ASSERT_EQ(kit.calls.size(), 1);
         EXPECT_EQ(kit.calls.first(), c.call);
     }
@@ -89,7 +89,7 @@ TEST_F(PasteMenuRowView, CtrlClickPastesTheWholeTextNotItsMarkupOrTheShownTitle)
         PopupClipRow* item = add(c.dictionary, c.category, c.expected);
         ASSERT_TRUE(item->isValidClip) << c.name;
         kit.calls.clear();
-        item->menuItemView()->mouseDown(Qt::ControlModifier);
+        item->menuItemView()->mousePressed(Qt::ControlModifier);
         ASSERT_EQ(kit.calls.size(), 1) << c.name;
         EXPECT_EQ(kit.calls.first().trimmed().toStdString(),
                   QString(QStringLiteral("pastePlainText ") + c.expected).toStdString())
@@ -101,12 +101,12 @@ TEST_F(PasteMenuRowView, ShiftClickOnALinkRowOpensOnlyAWebLink)
 {
     PopupClipRow* web = add({{QString(ClipboardType::URL), "https://example.org/x"}},
                             QStringLiteral("URL"), QString());
-    web->menuItemView()->mouseDown(Qt::ShiftModifier);
+    web->menuItemView()->mousePressed(Qt::ShiftModifier);
     EXPECT_EQ(kit.desktopApps.requests(), QStringList{QStringLiteral("url https://example.org/x")});
     kit.desktopApps.clearRequests();
     PopupClipRow* local = add({{QString(ClipboardType::URL), "file:///etc/passwd"}},
                               QStringLiteral("URL"), QString());
-    local->menuItemView()->mouseDown(Qt::ShiftModifier);
+    local->menuItemView()->mousePressed(Qt::ShiftModifier);
     EXPECT_TRUE(kit.desktopApps.requests().isEmpty());
     EXPECT_TRUE(kit.calls.isEmpty());
 }
@@ -139,14 +139,14 @@ TEST_F(PasteMenuRowView, ContextSubmenuIsBuiltOnceWhileAttached)
     };
     PopupClipRow* item = add(textDictionary(QStringLiteral("hello")), QStringLiteral("Text"),
                              QStringLiteral("hello"));
-    item->menuItemView()->rightMouseDown();
+    item->menuItemView()->rightMousePressed();
     auto* submenu = qobject_cast<SubMenu*>(item->menu());
     ASSERT_TRUE(submenu);
     QStringList titles;
     for (QAction* action : submenu->actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("hello"), QStringLiteral("Delete")}));
-    item->menuItemView()->rightMouseDown();
+    item->menuItemView()->rightMousePressed();
     EXPECT_EQ(builds, 1);
     // Entering the row plainly detaches it again.
     item->menuItemView()->mouseEntered(Qt::NoModifier);
@@ -165,7 +165,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
         auto* item = new PopupClipRow(clip, 0, 2, *kit.services, &menu);
         ASSERT_TRUE(item->isValidClip) << set.toStdString();
         menu.addAction(item);
-        item->menuItemView()->rightMouseDown();
+        item->menuItemView()->rightMousePressed();
     }
     EXPECT_EQ(sets, (QStringList{QStringLiteral("History"), QStringLiteral("Work")}));
 }

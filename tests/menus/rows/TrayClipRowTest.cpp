@@ -40,14 +40,14 @@ TEST_F(StatusRow, TextRowShowsItsNumberAndText)
     EXPECT_EQ(item->title(), QStringLiteral("stored title"));
     EXPECT_EQ(item->value, QStringLiteral("some text"));
     EXPECT_EQ(menuTag(item), 12);
-    EXPECT_FALSE(item->isImgFlag);
+    EXPECT_FALSE(item->isImage);
 }
 
 TEST_F(StatusRow, PictureRowGetsItsPictureFromAWorker)
 {
     const ClipDictionary dictionary{{QString(ClipboardType::PNG), pngBytes(1000, 200)}};
     TrayClipRow* item = row(makeClip(dictionary), 1);
-    EXPECT_TRUE(item->isImgFlag);
+    EXPECT_TRUE(item->isImage);
     EXPECT_TRUE(item->isShowImgPreview);
     EXPECT_TRUE(item->clipTitle.isEmpty());
     EXPECT_EQ(item->view()->sizeHint(), QSize(290, 40));

@@ -59,7 +59,7 @@ TEST_F(ClipSetPopupMenuKeyboardTest, HearsKeysOnceAnotherProgramLetsGoOfTheKeybo
         ClipSetPopupMenu menu(*services);
         menu.menuType = true;
         int ended = 0;
-        QObject::connect(&menu, &ClipSetPopupMenu::menuDidEndTracking, &menu, [&] { ++ended; });
+        QObject::connect(&menu, &ClipSetPopupMenu::menuFinished, &menu, [&] { ++ended; });
         ASSERT_TRUE(menu.showWindow(QPoint(300, 200)));
         ASSERT_TRUE(waitFor([&] { return menu.isOpen(); }, 5000));
         waitFor([] { return false; }, heldMs);

@@ -57,7 +57,7 @@ protected:
     {
         auto menu = std::make_unique<ClipSetPopupMenu>(*services);
         menu->menuType = copyMenu;
-        QObject::connect(menu.get(), &ClipSetPopupMenu::menuDidEndTracking, menu.get(),
+        QObject::connect(menu.get(), &ClipSetPopupMenu::menuFinished, menu.get(),
                          [this] { ++ended; });
         menu->showWindow(QPoint(100, 100));
         return menu;

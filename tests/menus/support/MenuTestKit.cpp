@@ -39,7 +39,7 @@ MenuTestKit::MenuTestKit()
         calls << QStringLiteral("setOpenedMenuType %1").arg(type);
     };
     hooks.registerOpenHistoryMenuHotKey = [this] { calls << QStringLiteral("registerHistory"); };
-    hooks.registerOpenArchiveMenuHotKey = [this] { calls << QStringLiteral("registerArchive"); };
+    hooks.registerOpenFavoritesMenuHotKey = [this] { calls << QStringLiteral("registerArchive"); };
     writeMenuSettings();
 }
 

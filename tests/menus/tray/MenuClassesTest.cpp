@@ -19,7 +19,7 @@ TEST(ContextSubmenu, ReportsItselfOpenBetweenOpeningAndClosing)
     ASSERT_TRUE(waitFor([&] { return submenu.isVisible(); }, 2000));
     EXPECT_TRUE(submenu.submenuStatus);
     int closings = 0;
-    QObject::connect(&submenu, &SubMenu::menuDidClose, [&] { ++closings; });
+    QObject::connect(&submenu, &SubMenu::menuClosed, [&] { ++closings; });
     // Choosing an item closes it too.
     submenu.actions().first()->trigger();
     submenu.hide();

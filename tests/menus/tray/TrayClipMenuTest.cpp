@@ -214,16 +214,16 @@ TEST_F(StatusMenu, HighlightingTheLastRowAsksForTheNextPage)
 {
     int pages = 0;
     openRowsOfMore(100, pages);
-    menu->menuWillHighlightItem(menu->actions().last());
+    menu->itemHighlighted(menu->actions().last());
     EXPECT_EQ(pages, 1);
     // Every clip has its row: nothing to load.
     kit.mainMenuClipCount = 100;
-    menu->menuWillHighlightItem(menu->actions().last());
+    menu->itemHighlighted(menu->actions().last());
     EXPECT_EQ(pages, 1);
     // The favourites menu popped by its hot key never pages.
     kit.mainMenuClipCount = 250;
     kit.openedMenuType = 2;
-    menu->menuWillHighlightItem(menu->actions().last());
+    menu->itemHighlighted(menu->actions().last());
     EXPECT_EQ(pages, 1);
 }
 
@@ -231,7 +231,7 @@ TEST_F(StatusMenu, FewRowsNeverPage)
 {
     int pages = 0;
     openRowsOfMore(98, pages);
-    menu->menuWillHighlightItem(menu->actions().last());
+    menu->itemHighlighted(menu->actions().last());
     EXPECT_EQ(pages, 0);
 }
 
@@ -277,7 +277,7 @@ TEST_F(StatusMenu, RowWithItsContextSubmenuOpenShowsNoPreview)
     open();
     auto* row = qobject_cast<TrayClipRow*>(menu->actions().last());
     row->skipNextHighlight = true;
-    menu->menuWillHighlightItem(row);
+    menu->itemHighlighted(row);
     EXPECT_FALSE(menu->tooltip()->isShown());
 }
 

@@ -132,7 +132,7 @@ TEST_F(KeyComboRecorderTest, OurHotKeysLetGoWhileItRecordsAndComeBackAfter)
     Settings settings(dir.filePath(QStringLiteral("settings.plist")));
     int fired = 0;
     ShellHotKeyActions actions;
-    actions.openHistoryClipsMenu = [&] { ++fired; };
+    actions.openHistoryMenu = [&] { ++fired; };
     ShellHotKeys hotKeys(center, settings, actions);
     hotKeys.registerDefaultHotKeys();
     liftHotKeysWhileRecording(&recorder, hotKeys);

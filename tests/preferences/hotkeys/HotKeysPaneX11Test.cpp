@@ -114,7 +114,7 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
     EXPECT_FALSE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));
     hotKeys->unregisterAll();
     ShellHotKeyActions actions;
-    actions.openOCR = [this] { fired << QStringLiteral("ocr"); };
+    actions.openScreenTextCapture = [this] { fired << QStringLiteral("ocr"); };
     actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
     ShellHotKeys restarted(x11Keys, settings, actions);
     restarted.setDefaultHotKeys();

@@ -7,10 +7,10 @@ PreferencesDesktop::PreferencesDesktop(HotKeyCenter* keys)
     ShellHotKeyActions actions;
     actions.openClipBrowser = [this] { fired << QStringLiteral("browser"); };
     actions.copyHotKey = [this] { fired << QStringLiteral("append"); };
-    actions.openHistoryClipsMenu = [this] { fired << QStringLiteral("history"); };
+    actions.openHistoryMenu = [this] { fired << QStringLiteral("history"); };
     actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
     actions.openEmoji = [this] { fired << QStringLiteral("emoji"); };
-    actions.openOCR = [this] { fired << QStringLiteral("ocr"); };
+    actions.openScreenTextCapture = [this] { fired << QStringLiteral("ocr"); };
     actions.openPasteSelectionClipsetMenu = [this] { fired << QStringLiteral("paste menu"); };
     hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, settings, actions);
 }

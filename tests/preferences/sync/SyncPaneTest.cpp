@@ -143,14 +143,14 @@ TEST_F(SyncPaneTest, TheDaysFieldTakesOneToThreeHundredAndStoresAsItChanges)
     QLineEdit other;
     other.setProperty("tag", 4);
     other.setText(QStringLiteral("5"));
-    m_pane->controlTextDidChange(&other);
-    m_pane->controlTextDidEndEditing(&other);
-    m_pane->controlTextDidChange(nullptr);
+    m_pane->fieldTextChanged(&other);
+    m_pane->fieldEditingFinished(&other);
+    m_pane->fieldTextChanged(nullptr);
     EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
     other.setProperty("tag", SyncPane::kTagStoresOnEnd);
-    m_pane->controlTextDidChange(&other);
+    m_pane->fieldTextChanged(&other);
     EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(9)));
-    m_pane->controlTextDidEndEditing(&other);
+    m_pane->fieldEditingFinished(&other);
     EXPECT_EQ(settings.object(DefaultsKey::ShareLinkLimit), QVariant(qint64(5)));
 }
 

@@ -198,7 +198,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     EXPECT_EQ(store->clipsCount(), 1);
     // The next ordinary copy replaces it.
     desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
-    store->internetStatus = true;
+    store->networkReachable = true;
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"after", "normal"}));
     EXPECT_EQ(clipsInFile(), 2);

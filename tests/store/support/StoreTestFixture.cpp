@@ -126,12 +126,12 @@ void StoreTestFixture::goOnline(bool withClipsetCache)
     sync = std::make_shared<FakeStoreSync>();
     sync->withClipsetCache = withClipsetCache;
     store->syncCoordinator = sync;
-    store->internetStatus = true;
+    store->networkReachable = true;
 }
 
 void StoreTestFixture::goOffline()
 {
-    store->internetStatus = false;
+    store->networkReachable = false;
 }
 
 QStringList StoreTestFixture::takePosted()

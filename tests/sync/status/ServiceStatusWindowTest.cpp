@@ -62,16 +62,16 @@ TEST(ServiceStatusWindowTest, TheWindowOpensEmptyAndItsActionShowsItAgainInFront
     bool signedIn = true;
     ServiceStatusWindow controller([&] { return signedIn; });
     EXPECT_FALSE(controller.isWindowVisible());
-    controller.appleServiceAction();
+    controller.openServiceStatus();
     ASSERT_TRUE(controller.isWindowVisible());
     EXPECT_EQ(controller.tableView()->model()->rowCount(), 0);
     QWidget* first = controller.window();
-    controller.appleServiceAction();
+    controller.openServiceStatus();
     EXPECT_TRUE(controller.isWindowVisible());
     EXPECT_EQ(controller.window(), first);
     first->close();
     EXPECT_FALSE(controller.isWindowVisible());
-    controller.appleServiceAction();
+    controller.openServiceStatus();
     EXPECT_TRUE(controller.isWindowVisible());
 
     // A service placed in the list shows its name and light.

@@ -94,7 +94,7 @@ void SyncMachine::startSync()
         CloudSyncCoordinator::Services{*services.store, *services.settings, services.notifications,
                                        *services.alert});
     startPushesWhenRunning(*sync, *m_service);
-    services.store->internetStatus = true;
+    services.store->networkReachable = true;
     services.store->syncCoordinator = sync;
 }
 
