@@ -8,5 +8,4 @@ struct ClipEditorHooks;
 // manager's hooks. The editor windows write into `store`; `appearance` (may
 // be null: the palette decides) tells the clip view when to draw for a dark
 // interface. Both must outlive the hooks.
-void wireClipEditors(ClipEditorHooks& hooks, ClipStore& store,
-                     const Appearance* appearance);
+void wireClipEditors(ClipEditorHooks& hooks, ClipStore& store, const Appearance* appearance);

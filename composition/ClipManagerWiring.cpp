@@ -19,8 +19,8 @@ class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
         : QObject(owner),
-          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications, wiring.store,
-                                               wiring.alert}
+          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications,
+                                                 wiring.store, wiring.alert}
     {
         services.appearance = wiring.appearance;
         services.desktopApps = &wiring.desktopApps;

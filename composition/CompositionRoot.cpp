@@ -10,8 +10,8 @@
 #include "composition/SyncPaneWiring.h"
 #include "platform/drive/ConfiguredDrive.h"
 
-#include "app/shell/ApplicationShell.h"
 #include "app/sharing/SharedFileRequest.h"
+#include "app/shell/ApplicationShell.h"
 #include "app/tray/ScrollingMenuStyle.h"
 #include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
@@ -37,12 +37,14 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/tray/ClipMenusInShell.h"
+#include "platform/applications/X11DesktopApplications.h"
+#include "platform/clipboard/X11Clipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/HeapRelease.h"
 #include "platform/core/MessageBoxPresenter.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UnixSignalWatcher.h"
 #include "platform/core/Settings.h"
+#include "platform/core/UnixSignalWatcher.h"
 #include "platform/dbus/InstanceMessenger.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/desktop/AutostartLoginItem.h"
@@ -54,10 +56,8 @@
 #include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
 #include "platform/media/ModuleSound.h"
-#include "platform/clipboard/X11Clipboard.h"
 #include "platform/servicesmenu/ShareService.h"
 #include "platform/web/WebHelperClient.h"
-#include "platform/applications/X11DesktopApplications.h"
 #include "platform/x11/X11Accessibility.h"
 #include "preferences/shell/PreferencesInShell.h"
 #include "store/controller/ClipStore.h"
@@ -248,7 +248,7 @@ int CompositionRoot::start()
                                               QCoreApplication::applicationVersion(),
                                               StoreDatabase::alertAndQuit(*p.alert));
     p.store = std::make_unique<ClipStore>(*p.stack, *p.settings, p.notifications, *p.alert,
-                                                  *p.desktopApps);
+                                          *p.desktopApps);
     // A store that could not be opened has been moved aside and the user
     // told to launch again: the program ends here, before the tray icon and
     // the hot keys are set up, and the next launch starts on a fresh store.
@@ -271,8 +271,9 @@ int CompositionRoot::start()
         ClipboardServices{*p.systemClipboard, *p.settings, p.notifications, *p.keySender,
                           p.hotKeys.get(), *p.store, *p.environment, *p.alert});
 
-    ShellServices services{*p.settings,     p.notifications, *p.alert,     *p.desktopApps, *p.hotKeys,
-                           *p.eventMonitor, *p.keySender,    *p.clipboard, *p.store};
+    ShellServices services{*p.settings,    p.notifications, *p.alert,
+                           *p.desktopApps, *p.hotKeys,      *p.eventMonitor,
+                           *p.keySender,   *p.clipboard,    *p.store};
     services.database = p.stack.get();
     services.distributed = p.distributed.get();
     services.sound = p.sound.get();
@@ -309,8 +310,8 @@ int CompositionRoot::start()
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
-    ClipActionsDeps actionDeps{*p.settings, p.notifications, *p.alert,         *p.desktopApps,
-                               *p.store,    *p.systemClipboard,   *p.temporaryFiles};
+    ClipActionsDeps actionDeps{*p.settings, p.notifications,    *p.alert,         *p.desktopApps,
+                               *p.store,    *p.systemClipboard, *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
     actionDeps.drive = p.fileSharing->drive.get();
@@ -322,7 +323,7 @@ int CompositionRoot::start()
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.shell, p.windows, p.clipActions->actionServices(),
                                             *p.settings, *p.desktopApps, *p.alert);
-    ClipManagerWiring clipManager{*p.settings,  p.notifications,    *p.store,     *p.alert,
+    ClipManagerWiring clipManager{*p.settings,    p.notifications,    *p.store,     *p.alert,
                                   *p.desktopApps, p.appearance.get(), *p.clipboard, *p.shell};
     clipManager.viewers = &p.clipViewers;
     wireClipEditors(p.clipEditors, *p.store, p.appearance.get());

@@ -19,8 +19,9 @@ struct ShellWindows;
 // menu's entry. The window itself is made when first opened and kept.
 class EmojiPickerWiring {
 public:
-    EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows, ClipMenuActionServices& actions,
-                      Settings& settings, DesktopApplications& desktopApps, Alert& alert);
+    EmojiPickerWiring(ApplicationShell& shell, ShellWindows& windows,
+                      ClipMenuActionServices& actions, Settings& settings,
+                      DesktopApplications& desktopApps, Alert& alert);
     ~EmojiPickerWiring();
 
     // The window, made on first use.

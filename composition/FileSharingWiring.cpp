@@ -7,8 +7,8 @@
 #include "foundation/utilities/SharedLinkExpiry.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/drive/ConfiguredDrive.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/drive/ConfiguredDrive.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -25,8 +25,8 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps)
     return sharing;
 }
 
-void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
-                              ClipStore& store, Clipboard& clipboard, ShellWindows& windows)
+void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipStore& store,
+                              Clipboard& clipboard, ShellWindows& windows)
 {
     ShellWindows* shell = &windows;
     sharing.check = std::make_unique<DriveCheck>(*sharing.drive, deps.alert, [shell] {

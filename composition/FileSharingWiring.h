@@ -41,6 +41,5 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps);
 
 // Plugs the drive check and the sharing window into the shell; the check's
 // alert opens the Sync pane through the windows' preferences hook.
-void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
-                              ClipStore& store, Clipboard& clipboard,
-                              ShellWindows& windows);
+void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipStore& store,
+                              Clipboard& clipboard, ShellWindows& windows);

@@ -26,7 +26,7 @@ struct ShellHotKeyActions {
     std::function<void()> pasteHotKeyActionMenu;
     std::function<void()> openTextSelectionClipsetMenu;
     std::function<void()> openPasteSelectionClipsetMenu;
-    std::function<void(int)> copyToClipset;     // 1 ... 9
+    std::function<void(int)> copyToClipset;           // 1 ... 9
     std::function<void(int)> selectCopyTargetClipset; // 0 ... 9
 };
 

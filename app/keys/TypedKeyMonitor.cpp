@@ -33,8 +33,8 @@ bool isTerminator(int keyCode)
 
 } // namespace
 
-TypedKeyMonitor::TypedKeyMonitor(GlobalEventMonitor& monitor, Settings& settings, TypedKeyMonitorTarget target,
-                   QObject* parent)
+TypedKeyMonitor::TypedKeyMonitor(GlobalEventMonitor& monitor, Settings& settings,
+                                 TypedKeyMonitorTarget target, QObject* parent)
     : QObject(parent), m_monitor(monitor), m_settings(settings), m_target(std::move(target))
 {
     connect(&m_monitor, &GlobalEventMonitor::eventReceived, this, &TypedKeyMonitor::handleEvent);

@@ -37,7 +37,7 @@ public:
     static constexpr int kMaximumTypedNumbers = 64;
 
     TypedKeyMonitor(GlobalEventMonitor& monitor, Settings& settings, TypedKeyMonitorTarget target,
-             QObject* parent = nullptr);
+                    QObject* parent = nullptr);
     ~TypedKeyMonitor() override;
 
     // Starts watching; false (with one console line from the monitor) when

@@ -1,8 +1,8 @@
 #include "app/shell/ApplicationShell.h"
 
 #include "app/defaults/SettingsDefaults.h"
-#include "app/shell/DayChangeWatcher.h"
 #include "app/keys/TypedKeyMonitor.h"
+#include "app/shell/DayChangeWatcher.h"
 #include "app/tray/TrayController.h"
 #include "app/windows/ClipManagerWindow.h"
 #include "app/windows/ClipManagerWindows.h"
@@ -15,6 +15,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/TrayIcon.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -26,7 +27,6 @@
 #include "platform/desktop/NetworkPathMonitor.h"
 #include "platform/desktop/Updater.h"
 #include "platform/keyboard/GlobalEventMonitor.h"
-#include "platform/applications/DesktopApplications.h"
 #include "store/controller/ClipStore.h"
 #include "store/folders/BackupFolderUrl.h"
 #include "store/folders/LastBackupMoment.h"
@@ -53,7 +53,7 @@ QString documentsFolder()
 } // namespace
 
 ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWindows& windows,
-                         const SyncHooks& sync, QObject* parent)
+                                   const SyncHooks& sync, QObject* parent)
     : QObject(parent), clipboard(services.clipboard), clipDb(services.clipDb),
       settings(services.settings), m_services(services), m_windows(windows), m_sync(sync)
 {
@@ -77,19 +77,23 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     };
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, settings, actions);
 
-    TrayControllerServices controllerServices{
-        clipboard,          clipDb,         settings,       services.notifications,
-        services.desktopApps, services.alert, services.sound, services.appearance};
+    TrayControllerServices controllerServices{clipboard,
+                                              clipDb,
+                                              settings,
+                                              services.notifications,
+                                              services.desktopApps,
+                                              services.alert,
+                                              services.sound,
+                                              services.appearance};
     m_trayController = new TrayController(controllerServices, windows, this);
     m_trayController->openedMenuType = [this] { return openedMenuType; };
     m_trayController->applicationActions.checkForUpdates = [this] { checkForUpdatesByUser(); };
     m_trayController->applicationActions.accountStatus = m_sync.accountStatus;
-    connect(m_trayController, &TrayController::statusMenuClosed, this, &ApplicationShell::statusMenuClosed);
+    connect(m_trayController, &TrayController::statusMenuClosed, this,
+            &ApplicationShell::statusMenuClosed);
     ClipManagerWindows& cmWindows = m_trayController->clipManagerWindows();
     cmWindows.windowClosing = [this](ClipManagerWindow* window) { windowClosing(window); };
-    cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) {
-        toggleSidebar(window);
-    };
+    cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) { toggleSidebar(window); };
     cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
         startSpeechRecording(window);
     };
@@ -162,10 +166,9 @@ void ApplicationShell::launch()
 
     pruneSharedLinks();
     if (m_services.distributed)
-        m_services.distributed->addObserver(DistributedNotificationName::FileShared, this,
-                                            [this](const InstanceMessage& notification) {
-                                                handleFileShared(notification);
-                                            });
+        m_services.distributed->addObserver(
+            DistributedNotificationName::FileShared, this,
+            [this](const InstanceMessage& notification) { handleFileShared(notification); });
 }
 
 void ApplicationShell::accessibilityChecked(const QString& problem)
@@ -284,7 +287,8 @@ void ApplicationShell::updateScreenSize()
     const float height = float(frame.height()) / 100.0f * 40.0f;
     clipManagerWidth = width < 680.0f ? 680.0f : width;
     clipManagerHeight = height < 450.0f ? 450.0f : height;
-    m_trayController->clipManagerWindows().setContentSize(QSize(int(clipManagerWidth), int(clipManagerHeight)));
+    m_trayController->clipManagerWindows().setContentSize(
+        QSize(int(clipManagerWidth), int(clipManagerHeight)));
 }
 
 void ApplicationShell::interfaceModeChanged()

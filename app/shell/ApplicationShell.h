@@ -85,7 +85,7 @@ class ApplicationShell : public QObject, public ClipboardShell {
     Q_OBJECT
 public:
     ApplicationShell(const ShellServices& services, const ShellWindows& windows,
-                const SyncHooks& sync = {}, QObject* parent = nullptr);
+                     const SyncHooks& sync = {}, QObject* parent = nullptr);
     ~ApplicationShell() override;
 
     // A second copy of the program: tells the user and asks to stop.
@@ -222,7 +222,8 @@ private:
     void copyIntoClipset(const QString& name);
     void popStatusMenu(bool history);
     void statusMenuClosed();
-    void doublePress(QTimer*& timer, void (ApplicationShell::*single)(), void (ApplicationShell::*twice)());
+    void doublePress(QTimer*& timer, void (ApplicationShell::*single)(),
+                     void (ApplicationShell::*twice)());
     void openClipsetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();

@@ -7,15 +7,15 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeySender.h"
-#include "platform/clipboard/SystemClipboard.h"
 #include "store/controller/ClipStore.h"
 
 #include <QTimer>
@@ -259,7 +259,7 @@ void ApplicationShell::openClipBrowserWithPosition(const QString& side)
 // Double Ctrl+C and Ctrl+V
 
 void ApplicationShell::doublePress(QTimer*& timer, void (ApplicationShell::*single)(),
-                              void (ApplicationShell::*twice)())
+                                   void (ApplicationShell::*twice)())
 {
     if (timer) {
         timer->stop();

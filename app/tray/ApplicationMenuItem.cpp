@@ -47,8 +47,8 @@ QIcon ApplicationMenuItem::accountIcon(bool available)
     return QIcon(pixmap);
 }
 
-QAction* ApplicationMenuItem::make(const Settings& settings,
-                                   const ApplicationMenuActions& actions, QMenu* parent)
+QAction* ApplicationMenuItem::make(const Settings& settings, const ApplicationMenuActions& actions,
+                                   QMenu* parent)
 {
     auto* submenu = new QMenu(parent);
     addItem(submenu, QString::fromUtf8(kNoteTitle), actions.openNoteWindow);

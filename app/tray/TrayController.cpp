@@ -47,7 +47,7 @@ QIcon dimmed(const QIcon& icon)
 } // namespace
 
 TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
-                     QObject* parent)
+                               QObject* parent)
     : QObject(parent), settings(services.settings), clipboard(services.clipboard),
       clipsController(services.clipsController), currentClipset(ClipSetName::History),
       m_services(services), m_windows(windows),

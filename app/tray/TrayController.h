@@ -60,7 +60,7 @@ public:
     enum class MenuState { uninitialized, initializing, initialized, reloading };
 
     TrayController(const TrayControllerServices& services, const ShellWindows& windows,
-              QObject* parent = nullptr);
+                   QObject* parent = nullptr);
     ~TrayController() override;
 
     // --- Fields ---------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
 

@@ -194,7 +194,7 @@ void TrayController::reloadMenus()
 }
 
 QAction* TrayController::addFixedItem(QMenu* target, const QString& title, int tag,
-                                 const std::function<void()>& action)
+                                      const std::function<void()>& action)
 {
     auto* item = new QAction(title, target);
     setMenuTag(item, tag);
@@ -272,7 +272,8 @@ void TrayController::buildMainMenu()
     addFixedItem(trayClipMenu, QString::fromLatin1(kClipManagerTitle), -5,
                  [this] { openClipManager(); });
     QAction* clipSetsItem = addFixedItem(trayClipMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
-    QAction* clip0Item = addFixedItem(trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
+    QAction* clip0Item =
+        addFixedItem(trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
     setMenuTag(trayClipMenu->addSeparator(), -8);
 
     addFixedItem(clipSetsSubmenu, MenuTitle::NewClipSet, -1,
@@ -357,7 +358,7 @@ void TrayController::buildMainMenu()
 }
 
 void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
-                                const QColor& colour)
+                                     const QColor& colour)
 {
     const bool isHistory = set.name == ClipSetName::History;
     ClipsetRows rows(*m_rows, setMenu, colour,

@@ -104,7 +104,7 @@ void ClipManagerWindows::delayTimer()
 }
 
 void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipsetName,
-                                                       const QDateTime& createdDate)
+                                                  const QDateTime& createdDate)
 {
     open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
 }

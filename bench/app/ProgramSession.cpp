@@ -9,8 +9,8 @@
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
-#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +91,7 @@ bool prepareSession(const QString& builtStore, const ProgramSession& program)
     const QString storeFolder = dataFolder + QStringLiteral("/Store");
     if (!builtStore.isEmpty()) {
         const bool placed = program.copyStore ? copyFolder(builtStore, storeFolder)
-                                               : QFile::link(builtStore, storeFolder);
+                                              : QFile::link(builtStore, storeFolder);
         if (!placed)
             return false;
     }

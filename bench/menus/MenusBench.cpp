@@ -271,8 +271,7 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         auto* setsMenu = new QMenu(&menu);
         setsItem->setMenu(setsMenu);
         const ClipSet history = bench.setNamed(QStringLiteral("History"));
-        const std::vector<Clip> allItems =
-            bench.store->cliplist(history, ClipOrder::newestFirst);
+        const std::vector<Clip> allItems = bench.store->cliplist(history, ClipOrder::newestFirst);
         int loaded = 0;
         auto loadMore = [&] {
             const int end = std::min(loaded + 100, int(allItems.size()));

@@ -72,7 +72,8 @@ struct OpenedStore : StoreServices {
 
     AdvancedPaneServices advancedServices()
     {
-        AdvancedPaneServices services{{*settings, notifications, *alert, desktopApps, systemClipboard}};
+        AdvancedPaneServices services{
+            {*settings, notifications, *alert, desktopApps, systemClipboard}};
         services.store = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};

@@ -7,8 +7,8 @@
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
-#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -149,7 +149,8 @@ public:
             shared = std::make_unique<OpenedStore>();
             writeSettings(*shared->settings);
             launch(*shared);
-            shared->desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
+            shared->desktopApps.setFrontmostApplicationNamed(
+                QStringLiteral("org.gnome.TextEditor"));
         }
         opened = shared.get();
         clipsets = opened->store->fetchAllClipsets();

@@ -3,8 +3,8 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "menus/records/AttributedText.h"
 #include "menus/records/ClipPicture.h"
-#include "store/model/ClipDictionary.h"
 #include "store/model/Clip.h"
+#include "store/model/ClipDictionary.h"
 
 #include <QDateTime>
 #include <QList>

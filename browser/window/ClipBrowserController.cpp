@@ -11,9 +11,9 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
-#include "platform/applications/DesktopApplications.h"
 
 #include <QCursor>
 #include <QGuiApplication>

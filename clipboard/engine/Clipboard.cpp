@@ -4,21 +4,21 @@
 #include "clipboard/engine/ClipPaster.h"
 #include "clipboard/engine/ClipboardEnvironment.h"
 #include "clipboard/engine/ClipboardShell.h"
+#include "clipboard/engine/ClipboardWrites.h"
 #include "clipboard/engine/CopyReader.h"
 #include "clipboard/engine/EngineTransformHost.h"
 #include "clipboard/engine/MultiplePaster.h"
-#include "clipboard/engine/ClipboardWrites.h"
 #include "clipboard/engine/ScreenEdgeTrigger.h"
 #include "clipboard/engine/TriggerPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
-#include "platform/clipboard/SystemClipboard.h"
 #include "store/controller/ClipStore.h"
 
 namespace {
@@ -82,8 +82,10 @@ void Clipboard::stopWatching()
     if (!m_watching)
         return;
     m_watching = false;
-    disconnect(&m_services.systemClipboard, &SystemClipboard::changed, this, &Clipboard::scheduleTick);
-    disconnect(&m_services.systemClipboard, &SystemClipboard::contentRead, this, &Clipboard::copyRead);
+    disconnect(&m_services.systemClipboard, &SystemClipboard::changed, this,
+               &Clipboard::scheduleTick);
+    disconnect(&m_services.systemClipboard, &SystemClipboard::contentRead, this,
+               &Clipboard::copyRead);
 }
 
 bool Clipboard::isWatching() const

@@ -2,8 +2,8 @@
 
 #include "clipboard/engine/ClipText.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "platform/clipboard/SystemClipboard.h"
 #include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/SystemClipboard.h"
 
 #include <array>
 
@@ -31,7 +31,8 @@ qint64 writeFullClip(SystemClipboard& systemClipboard, const ClipDictionary& dic
     return systemClipboard.writeContent(contentOfClip(dictionary));
 }
 
-std::optional<qint64> writePlainTextOfClip(SystemClipboard& systemClipboard, const ClipDictionary& dictionary)
+std::optional<qint64> writePlainTextOfClip(SystemClipboard& systemClipboard,
+                                           const ClipDictionary& dictionary)
 {
     const std::optional<QString> text = clipPlainText(dictionary);
     if (!text)

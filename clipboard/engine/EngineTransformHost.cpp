@@ -2,8 +2,8 @@
 
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/ClipboardEnvironment.h"
-#include "platform/core/Dispatch.h"
 #include "platform/clipboard/SystemClipboard.h"
+#include "platform/core/Dispatch.h"
 
 bool EngineTransformHost::passesAccessibilityGate(bool quiet)
 {

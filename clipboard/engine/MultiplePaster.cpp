@@ -4,9 +4,9 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/ClipboardEnvironment.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "platform/clipboard/SystemClipboard.h"
 
 MultiplePaster::MultiplePaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
 

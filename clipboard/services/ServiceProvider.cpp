@@ -9,8 +9,8 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Settings.h"
 #include "platform/clipboard/ClipboardContent.h"
+#include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
 #include <QFileInfo>

@@ -16,8 +16,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText, DesktopApplications* desktopApps,
-                                               QWidget* parent)
+StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText,
+                                               DesktopApplications* desktopApps, QWidget* parent)
     : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_desktopApps(desktopApps)
 {
     setWindowTitle(tr("Start of Line / End of Line"));

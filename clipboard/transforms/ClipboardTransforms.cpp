@@ -11,9 +11,9 @@
 #include "foundation/utilities/LinkDetector.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/ClipboardContent.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
-#include "platform/clipboard/ClipboardContent.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDateTime>

@@ -3,8 +3,8 @@
 #include "clipboard/transforms/ImageTransforms.h"
 #include "clipboard/transforms/TransformHost.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "platform/clipboard/SystemClipboard.h"
 #include "platform/clipboard/ClipboardContent.h"
+#include "platform/clipboard/SystemClipboard.h"
 
 #include <QImage>
 

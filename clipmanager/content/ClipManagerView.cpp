@@ -21,10 +21,10 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ClipMenuActions.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Appearance.h"
-#include "platform/applications/DesktopApplications.h"
 #include "store/folders/FolderDropView.h"
 
 #include <QCoreApplication>

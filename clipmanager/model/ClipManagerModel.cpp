@@ -65,7 +65,7 @@ std::optional<ManagerClip> ClipManagerModel::makeRecord(const Clip& clip,
                                                         bool withOrderAndViewerLink) const
 {
     return ManagerClip::fromClip(clip, clipsetName, loadedCount,
-                                    buildRules(withOrderAndViewerLink));
+                                 buildRules(withOrderAndViewerLink));
 }
 
 void ClipManagerModel::clear()
@@ -127,8 +127,7 @@ bool ClipManagerModel::ensureLoaded(int index)
     if (m_list[index].loaded)
         return true;
     ManagerClipset& entry = m_list[index];
-    const std::vector<Clip> clips =
-        m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
+    const std::vector<Clip> clips = m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
     entry.allClips = QList<Clip>(clips.cbegin(), clips.cend());
     entry.storedClipCount = int(entry.allClips.size());
     entry.nextClip = 0;

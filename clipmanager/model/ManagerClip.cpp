@@ -5,9 +5,9 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/WebURL.h"
 #include "menus/records/ClipDisplayContent.h"
+#include "store/model/Clip.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipOrdering.h"
-#include "store/model/Clip.h"
 
 #include <QFileInfo>
 #include <QHashFunctions>
@@ -46,7 +46,7 @@ QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extensi
 } // namespace
 
 std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString& clipsetName,
-                                                    int loadedCount, const BuildRules& rules)
+                                                 int loadedCount, const BuildRules& rules)
 {
     if (!clip.hasDataDictionary())
         return std::nullopt;

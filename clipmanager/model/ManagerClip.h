@@ -82,7 +82,7 @@ struct ManagerClip {
     // set's list; none when the clip has no data or its data does not
     // decode to a dictionary (one console line).
     static std::optional<ManagerClip> fromClip(const Clip& clip, const QString& clipsetName,
-                                                  int loadedCount, const BuildRules& rules);
+                                               int loadedCount, const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".
     static ManagerClip sampleClip();

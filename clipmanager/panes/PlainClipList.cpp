@@ -9,8 +9,8 @@
 #include "clipmanager/panes/ClipRowDelegate.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "editors/note/NoteWindow.h"
 
-#include "editors/note/NoteTitleBar.h"
 #include "editors/note/NoteShortcuts.h"
+#include "editors/note/NoteTitleBar.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "platform/core/Alert.h"
 #include "platform/dates/DateFormatter.h"
@@ -40,8 +40,7 @@ NoteWindow::NoteWindow(const NoteWindowServices& services, const QDateTime& open
     connect(m_titleBar, &NoteTitleBar::saveNote, this, &NoteWindow::saveNote);
     connect(m_titleBar, &NoteTitleBar::openSettings, this, &NoteWindow::openSettings);
     m_titleBar->setGeometry(0, 0, kWidth, NoteTitleBar::kHeight);
-    m_textView->setGeometry(5, NoteTitleBar::kHeight, kWidth - 5,
-                            kHeight - NoteTitleBar::kHeight);
+    m_textView->setGeometry(5, NoteTitleBar::kHeight, kWidth - 5, kHeight - NoteTitleBar::kHeight);
 }
 
 QString NoteWindow::titleFor(const QDateTime& instant)

@@ -39,7 +39,7 @@ public:
         "Save this Jotlet Note to Clip 0 in the Tessarine History?";
 
     explicit NoteWindow(const NoteWindowServices& services,
-                              const QDateTime& openedAt = QDateTime::currentDateTime());
+                        const QDateTime& openedAt = QDateTime::currentDateTime());
 
     // Builds a new note window and brings it to the front.
     static NoteWindow* open(const NoteWindowServices& services);

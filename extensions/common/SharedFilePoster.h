@@ -55,8 +55,7 @@ public:
         }
     };
 
-    SharedFilePoster(InstanceMessenger& center, const Options& options,
-                     QObject* parent = nullptr);
+    SharedFilePoster(InstanceMessenger& center, const Options& options, QObject* parent = nullptr);
     ~SharedFilePoster() override;
 
     // Starts the request. Arguments from index `pathsFrom` on came after

@@ -5,9 +5,7 @@
 
 CenteredLabel::CenteredLabel(QWidget* parent) : QLabel(parent) {}
 
-CenteredLabel::CenteredLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
-{}
+CenteredLabel::CenteredLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 QRectF CenteredLabel::titleRectForBounds(const QRectF& bounds) const
 {

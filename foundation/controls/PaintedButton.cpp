@@ -5,9 +5,7 @@
 
 PaintedButton::PaintedButton(QWidget* parent) : QPushButton(parent) {}
 
-PaintedButton::PaintedButton(const QString& title, QWidget* parent)
-    : QPushButton(title, parent)
-{}
+PaintedButton::PaintedButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {}
 
 QColor PaintedButton::currentBackgroundColor() const
 {

@@ -3,8 +3,8 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Settings.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/core/Settings.h"
 
 #include <QVariant>
 

@@ -12,8 +12,8 @@ constexpr int kPollIntervalMs = 20;
 
 } // namespace
 
-void pasteWhenFocusIsBack(DesktopApplications& desktopApps, QObject* context, std::function<void()> paste,
-                          int timeoutMs)
+void pasteWhenFocusIsBack(DesktopApplications& desktopApps, QObject* context,
+                          std::function<void()> paste, int timeoutMs)
 {
     if (const std::optional<RunningApplication> previous = desktopApps.lastForeignApplication())
         desktopApps.activateApplication(*previous);

@@ -14,5 +14,5 @@ inline constexpr int kFocusReturnTimeoutMs = 1000;
 // manager may refuse). A paste key sent while the window manager is still
 // moving the focus would reach no application. Nothing runs when the context
 // object is gone by then.
-void pasteWhenFocusIsBack(DesktopApplications& desktopApps, QObject* context, std::function<void()> paste,
-                          int timeoutMs = kFocusReturnTimeoutMs);
+void pasteWhenFocusIsBack(DesktopApplications& desktopApps, QObject* context,
+                          std::function<void()> paste, int timeoutMs = kFocusReturnTimeoutMs);

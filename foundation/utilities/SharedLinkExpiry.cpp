@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <limits>
 
-SharedLinkExpiry::SharedLinkExpiry(Settings& settings, QString sharedFilesFolder,
-                                   QObject* parent)
+SharedLinkExpiry::SharedLinkExpiry(Settings& settings, QString sharedFilesFolder, QObject* parent)
     : QObject(parent), m_settings(settings), m_sharedFilesFolder(std::move(sharedFilesFolder))
 {}
 

@@ -9,9 +9,9 @@
 #include "menus/actions/ClipMenuActions.h"
 #include "menus/cloudlink/ClipCloudLink.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/setpopup/ClipSetPopupMenuHost.h"
 #include "menus/pasteservice/PasteServiceClient.h"
 #include "menus/popup/PasteMenuRows.h"
+#include "menus/setpopup/ClipSetPopupMenuHost.h"
 
 #include <QMenu>
 
@@ -53,7 +53,8 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     };
 
     // The pop-up clip-set menus, on the group hot keys.
-    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.desktopApps, deps.systemClipboard};
+    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.desktopApps,
+                                   deps.systemClipboard};
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.
     m_pasteRows = std::make_unique<PasteMenuRows>(clipMenus);
@@ -62,7 +63,8 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
         return m_pasteRows->makeRow(clip, index, setNumber, parent);
     };
     if (TrayController* controller = shell.trayController())
-        connect(controller, &TrayController::menusRebuilt, this, [this] { m_pasteRows->readAhead(); });
+        connect(controller, &TrayController::menusRebuilt, this,
+                [this] { m_pasteRows->readAhead(); });
     menus.copyTextAction = [guard](const QString& clipsetName) {
         if (guard)
             guard->copyTextAction(clipsetName);

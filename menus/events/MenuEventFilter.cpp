@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-MenuEventFilter::MenuEventFilter(QSet<QEvent::Type> mask, Callback callback,
-                                                   QObject* parent)
+MenuEventFilter::MenuEventFilter(QSet<QEvent::Type> mask, Callback callback, QObject* parent)
     : QObject(parent), m_mask(std::move(mask)), m_callback(std::move(callback))
 {}
 

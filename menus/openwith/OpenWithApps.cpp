@@ -50,7 +50,8 @@ QString pngDataUrl(const QImage& image)
 
 } // namespace
 
-QList<OpenWithApp> openWithApps(const DesktopApplications& desktopApps, const QString& path, bool withIcons)
+QList<OpenWithApp> openWithApps(const DesktopApplications& desktopApps, const QString& path,
+                                bool withIcons)
 {
     const std::optional<ApplicationInfo> defaultApp = desktopApps.defaultApplicationForFile(path);
     QList<OpenWithApp> result;
@@ -71,7 +72,8 @@ QList<OpenWithApp> openWithApps(const DesktopApplications& desktopApps, const QS
     return result;
 }
 
-QString openWithAppsJSON(const DesktopApplications& desktopApps, const QUrl& fileUrl, quint32, bool withIcons)
+QString openWithAppsJSON(const DesktopApplications& desktopApps, const QUrl& fileUrl, quint32,
+                         bool withIcons)
 {
     QJsonArray array;
     for (const OpenWithApp& app : openWithApps(desktopApps, fileUrl.toLocalFile(), withIcons)) {

@@ -99,7 +99,8 @@ std::optional<OtherAppDialog::Choice> OtherAppDialog::choice() const
     return Choice{m_applications.at(row), m_always->isChecked()};
 }
 
-std::optional<OtherAppDialog::Choice> OtherAppDialog::chooseApplication(const DesktopApplications& desktopApps)
+std::optional<OtherAppDialog::Choice>
+OtherAppDialog::chooseApplication(const DesktopApplications& desktopApps)
 {
     OtherAppDialog dialog(desktopApps);
     if (dialog.exec() != QDialog::Accepted)

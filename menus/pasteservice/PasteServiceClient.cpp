@@ -3,9 +3,9 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/clipboard/ClipboardContent.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "platform/clipboard/ClipboardContent.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -91,8 +91,7 @@ PopupClipRow::PopupClipRow(const Clip& clip, int rowIndex, int setNumber,
     build(clip, setNumber);
 }
 
-PopupClipRow::Content PopupClipRow::readContent(const Clip& clip,
-                                                const ClipMenuServices& services)
+PopupClipRow::Content PopupClipRow::readContent(const Clip& clip, const ClipMenuServices& services)
 {
     return std::make_shared<const PopupClipRowContent>(PopupClipRowContent::read(
         clip, clip.clipDictionary(), services.settings.boolForKey(DefaultsKey::ShowPasswordClip)));

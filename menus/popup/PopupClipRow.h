@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menus/popup/PopupClipRowContent.h"
-#include "store/model/ClipDictionary.h"
 #include "store/model/Clip.h"
+#include "store/model/ClipDictionary.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -155,8 +155,7 @@ void PopupClipRowContent::readText(const Clip& clip, const ClipDictionary& dicti
                         concealed ? TextPreview::Password : TextPreview::Text);
                 return;
             }
-            if (!has(ClipboardType::RTFD) && !has(ClipboardType::URL) &&
-                !has(ClipboardType::HTML))
+            if (!has(ClipboardType::RTFD) && !has(ClipboardType::URL) && !has(ClipboardType::HTML))
                 return;
         }
     }

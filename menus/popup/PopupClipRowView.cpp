@@ -10,10 +10,10 @@
 #include "menus/preview/PopupFrame.h"
 #include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/SubMenu.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/applications/DesktopApplications.h"
 #include "store/controller/ClipStore.h"
 
 #include <QEnterEvent>

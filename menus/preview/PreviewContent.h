@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/model/ClipDictionary.h"
 #include "store/model/Clip.h"
+#include "store/model/ClipDictionary.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -7,9 +7,7 @@
 
 #include <QApplication>
 
-PreviewPopup::PreviewPopup(ClipMenuServices* services)
-    : m_services(services)
-{}
+PreviewPopup::PreviewPopup(ClipMenuServices* services) : m_services(services) {}
 
 PreviewPopup::~PreviewPopup() = default;
 

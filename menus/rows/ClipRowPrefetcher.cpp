@@ -42,8 +42,7 @@ ClipRowPrefetcher::~ClipRowPrefetcher()
     ++*m_generation;
 }
 
-ClipRowPrefetcher::Content ClipRowPrefetcher::content(const Clip& clip,
-                                                      bool showPasswordClip) const
+ClipRowPrefetcher::Content ClipRowPrefetcher::content(const Clip& clip, bool showPasswordClip) const
 {
     const auto it = m_contents.constFind(clip.id());
     if (it == m_contents.cend() || !(it->stamp == Stamp::of(clip, showPasswordClip)))

@@ -62,13 +62,12 @@ void decodePicture(TrayClipRow* item, std::shared_ptr<TrayClipRowContent> conten
 
 } // namespace
 
-TrayClipRow::TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services,
-                             QObject* parent)
+TrayClipRow::TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services, QObject* parent)
     : TrayClipRow(clip, tag, QColor(Qt::transparent), services, parent)
 {}
 
 TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
-                             ClipMenuServices& services, QObject* parent)
+                         ClipMenuServices& services, QObject* parent)
     : TrayClipRow(
           clip, tag, background,
           std::make_shared<TrayClipRowContent>(TrayClipRowContent::read(
@@ -76,8 +75,8 @@ TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
           services, parent)
 {}
 
-TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background,
-                             Content content, ClipMenuServices& services, QObject* parent)
+TrayClipRow::TrayClipRow(const Clip& clip, int tag, const QColor& background, Content content,
+                         ClipMenuServices& services, QObject* parent)
     : QWidgetAction(parent), clip(clip), bgColor(background), m_services(services),
       m_content(std::move(content))
 {

@@ -34,15 +34,14 @@ public:
     using Content = std::shared_ptr<TrayClipRowContent>;
 
     // initWithClip: the row for the clip, read now.
-    TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services,
-                  QObject* parent = nullptr);
+    TrayClipRow(const Clip& clip, int tag, ClipMenuServices& services, QObject* parent = nullptr);
     // initWithClipAndColor: the same with a background colour.
-    TrayClipRow(const Clip& clip, int tag, const QColor& background,
-                  ClipMenuServices& services, QObject* parent = nullptr);
+    TrayClipRow(const Clip& clip, int tag, const QColor& background, ClipMenuServices& services,
+                QObject* parent = nullptr);
     // A row from content read before (by a worker, or by another row of the
     // same clip).
     TrayClipRow(const Clip& clip, int tag, const QColor& background, Content content,
-                  ClipMenuServices& services, QObject* parent = nullptr);
+                ClipMenuServices& services, QObject* parent = nullptr);
     ~TrayClipRow() override;
 
     // --- Fields ---------------------------------------------------------

@@ -76,7 +76,7 @@ void TrayClipRowContent::decodePictureNow()
 }
 
 TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
-                                      bool decodePicture)
+                                            bool decodePicture)
 {
     const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
     const ClipDictionary dictionary = has ? clip.clipDictionary() : ClipDictionary();
@@ -85,8 +85,8 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool show
 }
 
 TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictionary& dictionary,
-                                      bool hasDictionary, int tag, bool showPasswordClip,
-                                      bool decodePicture)
+                                            bool hasDictionary, int tag, bool showPasswordClip,
+                                            bool decodePicture)
 {
     TrayClipRowContent content;
     content.hasDictionary = hasDictionary;
@@ -116,7 +116,7 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
 }
 
 void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
-                               const ClipDictionary& dictionary)
+                                  const ClipDictionary& dictionary)
 {
     content.displayText = Clip::displayText(dictionary);
     // The store's menu text: cut in the middle beyond 150 characters.
@@ -136,8 +136,7 @@ void TrayClipRowContent::readText(TrayClipRowContent& content, const Clip& clip,
         content.itemTitle = clip.title;
         return;
     }
-    if (const std::optional<QByteArray> rtf =
-            Clip::data(dictionary, Clip::rtfClipboardTypes())) {
+    if (const std::optional<QByteArray> rtf = Clip::data(dictionary, Clip::rtfClipboardTypes())) {
         if (const std::optional<QString> text = Rtf::plainText(*rtf)) {
             content.kind = Kind::RichText;
             content.value = *text;

@@ -58,10 +58,10 @@ struct TrayClipRowContent {
     // row while it is off. With decodePicture false a picture row keeps its
     // encoded picture for decodePictureNow().
     static TrayClipRowContent read(const Clip& clip, const ClipDictionary& dictionary,
-                                bool hasDictionary, int tag, bool showPasswordClip,
-                                bool decodePicture);
+                                   bool hasDictionary, int tag, bool showPasswordClip,
+                                   bool decodePicture);
     static TrayClipRowContent read(const Clip& clip, int tag, bool showPasswordClip,
-                                bool decodePicture);
+                                   bool decodePicture);
 
     // Decodes and fits the picture (any thread).
     void decodePictureNow();

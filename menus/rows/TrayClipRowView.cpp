@@ -5,8 +5,8 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/common/WebURL.h"
 #include "menus/rows/TrayClipRow.h"
-#include "platform/core/Dispatch.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/core/Dispatch.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -50,8 +50,8 @@ void closeOpenMenus()
 }
 
 TrayClipRowView::TrayClipRowView(int width, const std::optional<Clip>& clip, int tag,
-                                     const QString& title, bool isPicture,
-                                     ClipMenuServices* services, QWidget* parent)
+                                 const QString& title, bool isPicture, ClipMenuServices* services,
+                                 QWidget* parent)
     : QWidget(parent), clip(clip), isImg(isPicture), m_services(services), m_width(width)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -236,8 +236,7 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
             Dispatch::mainAfter(kPlainPasteDelay, qApp, [paste, text] { paste(text); });
         }
     } else if (pressed == Qt::AltModifier) {
-        if (!clip->clipsetName().isNull() && clip->createdDate.isValid() &&
-            hooks.openClipInManager)
+        if (!clip->clipsetName().isNull() && clip->createdDate.isValid() && hooks.openClipInManager)
             hooks.openClipInManager(clip->clipsetName(), clip->createdDate);
     } else if (pressed == Qt::ShiftModifier) {
         // Only the clip's own link, and only a web one, is opened.

@@ -34,7 +34,7 @@ public:
     // width: the setting "ClipsMaxWidth"; title: the row text; isPicture: the
     // row shows a picture instead of text.
     TrayClipRowView(int width, const std::optional<Clip>& clip, int tag, const QString& title,
-                      bool isPicture, ClipMenuServices* services, QWidget* parent = nullptr);
+                    bool isPicture, ClipMenuServices* services, QWidget* parent = nullptr);
 
     // --- Fields ---------------------------------------------------------
     std::optional<Clip> clip;

@@ -8,16 +8,16 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ActionMenuTitles.h"
-#include "menus/setpopup/ClipMenuHeaderItem.h"
 #include "menus/events/MenuEventFilter.h"
 #include "menus/popup/PopupClipRow.h"
 #include "menus/popup/PopupClipRowView.h"
+#include "menus/setpopup/ClipMenuHeaderItem.h"
+#include "platform/applications/DesktopApplications.h"
+#include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeyCombo.h"
-#include "platform/clipboard/SystemClipboard.h"
-#include "platform/applications/DesktopApplications.h"
 #include "store/controller/ClipStore.h"
 
 #include <QApplication>
@@ -119,7 +119,7 @@ std::vector<ClipSet> ClipSetPopupMenu::orderedClipsets(std::vector<ClipSet> clip
 }
 
 QAction* ClipSetPopupMenu::addHeader(const QString& title, const QString& headerTitle,
-                               void (ClipSetPopupMenu::*action)())
+                                     void (ClipSetPopupMenu::*action)())
 {
     auto* header = new ClipMenuHeaderItem(title, headerTitle, m_menu.get());
     connect(header, &QAction::triggered, this, action);
@@ -275,12 +275,14 @@ void ClipSetPopupMenu::addChildWindow()
 
 void ClipSetPopupMenu::copyTextHeaderAction()
 {
-    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarineCopy));
+    m_services.desktopApps.openUrl(
+        WebLink::manualSectionUrl(WebLink::ManualSection::TessarineCopy));
 }
 
 void ClipSetPopupMenu::pasteTextHeaderAction()
 {
-    m_services.desktopApps.openUrl(WebLink::manualSectionUrl(WebLink::ManualSection::TessarinePaste));
+    m_services.desktopApps.openUrl(
+        WebLink::manualSectionUrl(WebLink::ManualSection::TessarinePaste));
 }
 
 void ClipSetPopupMenu::dismissMenu()

@@ -2,7 +2,8 @@
 
 #include <QCursor>
 
-ClipSetPopupMenuHost::ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services, QObject* parent)
+ClipSetPopupMenuHost::ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services,
+                                           QObject* parent)
     : QObject(parent), m_services(services)
 {}
 

@@ -13,7 +13,8 @@
 class ClipSetPopupMenuHost : public QObject {
     Q_OBJECT
 public:
-    explicit ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services, QObject* parent = nullptr);
+    explicit ClipSetPopupMenuHost(const ClipSetPopupMenuServices& services,
+                                  QObject* parent = nullptr);
     ~ClipSetPopupMenuHost() override;
 
     // Opens the copy (true) or paste (false) menu at the mouse pointer;

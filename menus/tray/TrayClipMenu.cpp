@@ -3,8 +3,8 @@
 #include "app/tray/MenuTags.h"
 #include "app/tray/ScrollingMenuStyle.h"
 #include "menus/preview/Preview.h"
-#include "menus/preview/PreviewPopup.h"
 #include "menus/preview/PreviewPanel.h"
+#include "menus/preview/PreviewPopup.h"
 #include "menus/rows/TrayClipRow.h"
 #include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/FilterMenuItemView.h"
@@ -66,8 +66,7 @@ TrayClipRowView* rowViewOf(QAction* item)
 
 } // namespace
 
-TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title,
-                                       QWidget* parent)
+TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title, QWidget* parent)
     : QMenu(title.isEmpty() ? QStringLiteral("Tessarine") : title, parent), m_services(services),
       m_previewController(std::make_unique<PreviewPopup>(&services)),
       m_tooltip(std::make_unique<PreviewPanel>())
@@ -697,9 +696,8 @@ void TrayClipMenu::filterMain(const QString& query)
                 }
                 QPointer<QAction>& made = m_filterRows[source];
                 if (!made) {
-                    made =
-                        new TrayClipRow(*source->clip, source->tag(), QColor(Qt::transparent),
-                                          source->content(), m_services, this);
+                    made = new TrayClipRow(*source->clip, source->tag(), QColor(Qt::transparent),
+                                           source->content(), m_services, this);
                 }
                 addAction(made);
                 m_filterItems.append(made);

@@ -46,8 +46,8 @@ public:
     static constexpr int kClipSetsIndex = 5;
 
     explicit TrayClipMenu(ClipMenuServices& services,
-                                const QString& title = QStringLiteral("Tessarine"),
-                                QWidget* parent = nullptr);
+                          const QString& title = QStringLiteral("Tessarine"),
+                          QWidget* parent = nullptr);
     ~TrayClipMenu() override;
 
     // --- Fields ---------------------------------------------------------

@@ -9,9 +9,9 @@
 #include "menus/rows/ClipRowPrefetcher.h"
 #include "menus/rows/TrayClipRow.h"
 #include "menus/rows/TrayClipRowView.h"
-#include "menus/tray/TrayClipMenu.h"
 #include "menus/tray/FilterMenuItemView.h"
 #include "menus/tray/SubMenu.h"
+#include "menus/tray/TrayClipMenu.h"
 #include "platform/core/Settings.h"
 
 TrayClipMenuRows::TrayClipMenuRows(ClipMenuServices& services)
@@ -20,8 +20,7 @@ TrayClipMenuRows::TrayClipMenuRows(ClipMenuServices& services)
 
 TrayClipMenuRows::~TrayClipMenuRows() = default;
 
-QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour,
-                                     QMenu* menu)
+QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colour, QMenu* menu)
 {
     // The status menus choose their rows from the keyboard themselves; a
     // clip set's submenu is a plain menu.

@@ -125,7 +125,8 @@ struct X11DesktopApplications::Private {
     }
 };
 
-X11DesktopApplications::X11DesktopApplications(QObject* parent) : DesktopApplications(parent), d(std::make_unique<Private>())
+X11DesktopApplications::X11DesktopApplications(QObject* parent)
+    : DesktopApplications(parent), d(std::make_unique<Private>())
 {
     if (!d->x.isValid())
         return;
@@ -136,7 +137,8 @@ X11DesktopApplications::X11DesktopApplications(QObject* parent) : DesktopApplica
     xcb_change_window_attributes(d->x.get(), d->x.root(), XCB_CW_EVENT_MASK, events);
     d->x.flush();
     d->notifier = std::make_unique<QSocketNotifier>(d->x.fileDescriptor(), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, &X11DesktopApplications::readEvents);
+    connect(d->notifier.get(), &QSocketNotifier::activated, this,
+            &X11DesktopApplications::readEvents);
     frontmostApplication();
 }
 
@@ -160,7 +162,8 @@ void X11DesktopApplications::takeQueuedEvents() const
     // notifier won't see those.
     if (d->takeEvents(true))
         QMetaObject::invokeMethod(const_cast<X11DesktopApplications*>(this),
-                                  &X11DesktopApplications::announceActiveWindowChange, Qt::QueuedConnection);
+                                  &X11DesktopApplications::announceActiveWindowChange,
+                                  Qt::QueuedConnection);
 }
 
 std::optional<RunningApplication> X11DesktopApplications::frontmostApplication() const
@@ -308,7 +311,8 @@ bool X11DesktopApplications::openFile(const QString& path)
     return true;
 }
 
-bool X11DesktopApplications::openFileWithApplication(const QString& path, const ApplicationInfo& application)
+bool X11DesktopApplications::openFileWithApplication(const QString& path,
+                                                     const ApplicationInfo& application)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!application.appId.isEmpty() ||
@@ -327,13 +331,14 @@ QList<ApplicationInfo> X11DesktopApplications::applicationsForFile(const QString
     return DesktopEntries::forContentType(DesktopEntries::contentTypeOfFile(path));
 }
 
-std::optional<ApplicationInfo> X11DesktopApplications::defaultApplicationForFile(const QString& path) const
+std::optional<ApplicationInfo>
+X11DesktopApplications::defaultApplicationForFile(const QString& path) const
 {
     return DesktopEntries::defaultForContentType(DesktopEntries::contentTypeOfFile(path));
 }
 
 bool X11DesktopApplications::setDefaultApplication(const ApplicationInfo& application,
-                                         const QString& contentType)
+                                                   const QString& contentType)
 {
     const QString mimeType = mimeTypeOf(contentType);
     if (mimeType.isEmpty()) {
@@ -349,7 +354,8 @@ QList<ApplicationInfo> X11DesktopApplications::installedApplications() const
     return DesktopEntries::all();
 }
 
-std::optional<ApplicationInfo> X11DesktopApplications::application(const QString& idPathOrName) const
+std::optional<ApplicationInfo>
+X11DesktopApplications::application(const QString& idPathOrName) const
 {
     if (idPathOrName.startsWith(QLatin1Char('/')))
         return DesktopEntries::byPath(idPathOrName);

@@ -46,7 +46,7 @@ qint64 InProcessClipboard::writeContent(const ClipboardContent& content)
 }
 
 void InProcessClipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
-                                            FetchHandler handler)
+                                           FetchHandler handler)
 {
     Q_UNUSED(changeCount);
     Q_UNUSED(timeoutMs);

@@ -1,9 +1,9 @@
 #include "platform/clipboard/X11Clipboard.h"
 
-#include "platform/core/Settings.h"
 #include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/clipboard/X11SelectionOwner.h"
 #include "platform/clipboard/X11SelectionReader.h"
+#include "platform/core/Settings.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -76,7 +76,8 @@ struct X11Clipboard::Private {
     }
 };
 
-X11Clipboard::X11Clipboard(QObject* parent) : SystemClipboard(parent), d(std::make_unique<Private>())
+X11Clipboard::X11Clipboard(QObject* parent)
+    : SystemClipboard(parent), d(std::make_unique<Private>())
 {
     d->snapshot.changeCount = 0;
 
@@ -315,7 +316,7 @@ qint64 X11Clipboard::replaceContent(const ClipboardContent& content)
 }
 
 void X11Clipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
-                                      FetchHandler handler)
+                                     FetchHandler handler)
 {
     const bool current = changeCount == this->changeCount();
     if (!current || d->lastFetched == changeCount) {

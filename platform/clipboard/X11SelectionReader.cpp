@@ -62,7 +62,7 @@ bool X11SelectionReader::isValid() const
 }
 
 ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelCheck& cancelled,
-                                            xcb_window_t expectedOwner)
+                                           xcb_window_t expectedOwner)
 {
     ClipboardSnapshot snapshot;
     if (!isValid()) {

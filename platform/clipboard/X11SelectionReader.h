@@ -43,7 +43,7 @@ public:
     // by now gives an incomplete, empty result: that copy is gone, and what
     // is there belongs to a later change.
     ClipboardSnapshot read(const Limits& limits, const CancelCheck& cancelled = {},
-                            xcb_window_t expectedOwner = XCB_WINDOW_NONE);
+                           xcb_window_t expectedOwner = XCB_WINDOW_NONE);
 
 private:
     enum class Outcome { Done, Refused, TimedOut, Vanished, Cancelled, TooLarge };

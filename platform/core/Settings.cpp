@@ -132,8 +132,7 @@ bool isNumber(const QVariant& value)
 
 } // namespace
 
-Settings::Settings(const QString& filePath, QObject* parent)
-    : QObject(parent), m_filePath(filePath)
+Settings::Settings(const QString& filePath, QObject* parent) : QObject(parent), m_filePath(filePath)
 {
     m_writeTimer = new QTimer(this);
     m_writeTimer->setSingleShot(true);

@@ -190,8 +190,7 @@ InstanceMessenger::InstanceMessenger(QObject* parent)
                  qPrintable(d->connection.lastError().message()));
 }
 
-InstanceMessenger::InstanceMessenger(const QString& busAddress,
-                                                             QObject* parent)
+InstanceMessenger::InstanceMessenger(const QString& busAddress, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>())
 {
     static QAtomicInteger<int> counter;
@@ -235,8 +234,7 @@ QString InstanceMessenger::uniqueName() const
     return d->connection.isConnected() ? d->connection.baseService() : QString();
 }
 
-bool InstanceMessenger::splitChannel(const QString& name, QString* interfaceName,
-                                                 QString* member)
+bool InstanceMessenger::splitChannel(const QString& name, QString* interfaceName, QString* member)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1 || name.size() > 255)
@@ -265,7 +263,7 @@ bool InstanceMessenger::post(const QString& name, const QString& object)
 }
 
 bool InstanceMessenger::postTo(const QString& destination, const QString& name,
-                                           const QString& object)
+                               const QString& object)
 {
     QString interfaceName;
     QString member;
@@ -350,8 +348,7 @@ bool InstanceMessenger::waitUntilDelivering(int timeoutMs)
     return delivered;
 }
 
-bool InstanceMessenger::addObserver(const QString& name, QObject* owner,
-                                                Handler handler)
+bool InstanceMessenger::addObserver(const QString& name, QObject* owner, Handler handler)
 {
     QString interfaceName;
     QString member;

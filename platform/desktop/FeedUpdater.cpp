@@ -1,9 +1,9 @@
 #include "platform/desktop/FeedUpdater.h"
 
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/AlertPresenter.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/UpdateFeed.h"
-#include "platform/applications/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,8 +28,9 @@ QString applicationVersion()
 
 } // namespace
 
-FeedUpdater::FeedUpdater(Settings* settings, AlertPresenter* alerts, DesktopApplications* desktopApps,
-                         const QString& currentVersion, QObject* parent)
+FeedUpdater::FeedUpdater(Settings* settings, AlertPresenter* alerts,
+                         DesktopApplications* desktopApps, const QString& currentVersion,
+                         QObject* parent)
     : Updater(parent), m_settings(settings), m_alerts(alerts), m_desktopApps(desktopApps),
       m_currentVersion(currentVersion.isEmpty() ? applicationVersion() : currentVersion)
 {}

@@ -26,7 +26,7 @@ namespace {
 void readSecrets(SecretStore& secrets, const QString& address, WebDavDrive::Settings& server)
 {
     server.password = secrets.lookup(ShareServerSecrets::passwordKey(address, server.user))
-                            .secret.value_or(QString());
+                          .secret.value_or(QString());
     server.linkSecret =
         secrets.lookup(ShareServerSecrets::linkSecretKey(address)).secret.value_or(QString());
 }

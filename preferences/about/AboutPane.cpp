@@ -1,8 +1,8 @@
 #include "preferences/about/AboutPane.h"
 
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/web/HostedWebPage.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/web/HostedWebPage.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/core/Settings.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/core/Settings.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QFutureWatcher>

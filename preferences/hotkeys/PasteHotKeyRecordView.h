@@ -47,8 +47,7 @@ class PasteHotKeyRecordView : public QWidget {
 public:
     // keys reads key presses as combinations; defaults takes the modifier
     // codes. Either may be null.
-    PasteHotKeyRecordView(const HotKeyCenter* keys, Settings* settings,
-                          QWidget* parent = nullptr);
+    PasteHotKeyRecordView(const HotKeyCenter* keys, Settings* settings, QWidget* parent = nullptr);
     ~PasteHotKeyRecordView() override;
 
     int currId = 0;

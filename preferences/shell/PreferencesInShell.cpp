@@ -14,9 +14,7 @@ GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, Appl
 {
     GeneralPaneServices services{desktop};
     services.hotKeys = &shell.hotKeys();
-    services.trayIconAnchor = [&shell] {
-        return shell.trayController()->trayIconScreenPoint();
-    };
+    services.trayIconAnchor = [&shell] { return shell.trayController()->trayIconScreenPoint(); };
     services.applyClipsMaxWidth = [&shell] {
         TrayController* controller = shell.trayController();
         controller->applyClipsMaxWidth(controller->trayClipMenu);
@@ -36,8 +34,7 @@ GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, Appl
 
 PreferencesInShell::PreferencesInShell(const PreferencesServices& services, ApplicationShell& shell,
                                        ShellWindows& windows, QObject* parent)
-    : QObject(parent), m_windows(windows),
-      m_general(makeGeneralServices(services, shell, windows)),
+    : QObject(parent), m_windows(windows), m_general(makeGeneralServices(services, shell, windows)),
       m_window(std::make_unique<PreferencesWindow>(&services.desktopApps))
 {
     m_window->setPaneFactory(PrefsPane::General, [this] { return new GeneralPane(m_general); });

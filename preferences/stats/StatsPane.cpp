@@ -3,9 +3,9 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
-#include "platform/applications/DesktopApplications.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QFormLayout>

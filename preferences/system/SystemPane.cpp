@@ -2,10 +2,10 @@
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/LoginItem.h"
 #include "platform/desktop/Updater.h"
-#include "platform/applications/DesktopApplications.h"
 #include "preferences/system/WebServiceAddressFields.h"
 #include "preferences/window/PaneHeader.h"
 

@@ -5,8 +5,8 @@
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/WebLinks.h"
-#include "platform/clipboard/SystemClipboard.h"
 #include "platform/applications/DesktopApplications.h"
+#include "platform/clipboard/SystemClipboard.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

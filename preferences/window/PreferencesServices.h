@@ -21,5 +21,8 @@ struct PreferencesServices {
     Sound* sound = nullptr;
     OutputVolume* outputVolume = nullptr;
 
-    PaneHeaderServices header() const { return PaneHeaderServices{desktopApps, systemClipboard, alert}; }
+    PaneHeaderServices header() const
+    {
+        return PaneHeaderServices{desktopApps, systemClipboard, alert};
+    }
 };

@@ -7,12 +7,12 @@
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
-#include "platform/applications/DesktopApplications.h"
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"
@@ -46,8 +46,7 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
 
 // Stores a captured clip in the set and commits the change. False, with the
 // error printed and the store as it was, when a step or the commit failed.
-bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set,
-                    const QByteArray& archive)
+bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const QByteArray& archive)
 {
     QString error;
     const qint64 id =
@@ -208,7 +207,7 @@ void ClipStore::addClip(const ClipData& record)
 }
 
 void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
-                                           bool replacesRoutedClip, bool inMemory)
+                                   bool replacesRoutedClip, bool inMemory)
 {
     const QString& appName = facts.appName;
     const bool excluded = facts.appExcluded;
@@ -373,8 +372,7 @@ void ClipStore::addCaptureToClipset(const ClipData& record, const CaptureFacts& 
     StoreConnection* connection = db("addClipToClipset");
     StoreChange change(*connection, m_settings);
     if (m_settings.boolForKey(DefaultsKey::DeleteDuplicateClips)) {
-        if (const std::optional<Clip> duplicate =
-                oldestClipWithHash(*target, facts.hash, &change))
+        if (const std::optional<Clip> duplicate = oldestClipWithHash(*target, facts.hash, &change))
             removeClip(change, *duplicate, Removal::capture);
     }
     Clip clip = capturedClip(record, facts);
@@ -397,7 +395,7 @@ void ClipStore::announceNewClip(const QString& clipsetName, qint64 hash)
 }
 
 std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipset, qint64 hash,
-                                                             StoreChange* change)
+                                                  StoreChange* change)
 {
     QString error;
     auto found = selectClips(

@@ -85,7 +85,7 @@ void ClipStore::deleteClip(const QDateTime& createdDate, bool refreshMenu)
 }
 
 std::optional<Clip> ClipStore::clipWithHash(qint64 hashKey, const QString& clipsetName,
-                                                       bool* failed)
+                                            bool* failed)
 {
     *failed = false;
     QString error;

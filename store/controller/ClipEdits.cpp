@@ -17,8 +17,8 @@
 // ---------------------------------------------------------------------------
 // Writing one changed clip
 
-bool ClipStore::writeClip(const Clip& clip, const QByteArray* archive,
-                                  const QString& failureLine, bool withError)
+bool ClipStore::writeClip(const Clip& clip, const QByteArray* archive, const QString& failureLine,
+                          bool withError)
 {
     StoreConnection* connection = db("write clip");
     if (!connection)
@@ -46,8 +46,7 @@ std::optional<Clip> ClipStore::lookUp(qint64 clipId)
     return found;
 }
 
-std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate,
-                                                 const QString& clipsetName)
+std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate, const QString& clipsetName)
 {
     QString error;
     std::optional<Clip> found = findClipByDate(createdDate, clipsetName, &error);
@@ -59,9 +58,8 @@ std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate,
 // ---------------------------------------------------------------------------
 // Triggers
 
-void ClipStore::updateClipTrigger(qint64 clipId, const QString& title,
-                                          const QString& trigger, bool status, bool format,
-                                          bool space)
+void ClipStore::updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger,
+                                  bool status, bool format, bool space)
 {
     std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
@@ -84,8 +82,7 @@ void ClipStore::updateClipTrigger(qint64 clipId, const QString& title,
 }
 
 void ClipStore::updateClipTrigger(const QDateTime& createdDate, const QString& title,
-                                          const QString& trigger, bool status, bool format,
-                                          bool space)
+                                  const QString& trigger, bool status, bool format, bool space)
 {
     if (const std::optional<Clip> clip = lookUp(createdDate, QString()))
         updateClipTrigger(clip->id(), title, trigger, status, format, space);
@@ -95,7 +92,7 @@ void ClipStore::updateClipTrigger(const QDateTime& createdDate, const QString& t
 // Content
 
 void ClipStore::updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
-                                          const QString& clipText)
+                                  const QString& clipText)
 {
     std::optional<Clip> clip = lookUp(clipId);
     if (!clip)
@@ -104,8 +101,8 @@ void ClipStore::updateClipContent(qint64 clipId, const ClipDictionary& dictionar
     replaceClipContent(*clip, dictionary);
 }
 
-void ClipStore::updateClipContent(const QDateTime& createdDate,
-                                          const ClipDictionary& dictionary, const QString& clipText)
+void ClipStore::updateClipContent(const QDateTime& createdDate, const ClipDictionary& dictionary,
+                                  const QString& clipText)
 {
     if (const std::optional<Clip> clip = lookUp(createdDate, QString()))
         updateClipContent(clip->id(), dictionary, clipText);
@@ -164,7 +161,7 @@ void ClipStore::updateDragSortOrder(qint64 clipId, const QDateTime& order)
 }
 
 void ClipStore::updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
-                                            const QString& clipsetName)
+                                    const QString& clipsetName)
 {
     QString error;
     const std::optional<Clip> clip = findClipByDate(createdDate, clipsetName, &error);
@@ -238,7 +235,7 @@ void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
 }
 
 void ClipStore::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                                 const QString& targetClipset)
+                         const QString& targetClipset)
 {
     if (const std::optional<Clip> clip = lookUp(createdDate, sourceClipset))
         moveClip(clip->id(), targetClipset);
@@ -259,7 +256,7 @@ void ClipStore::moveClipToFavorites(const QDateTime& createdDate)
 // A clip made in the clip list
 
 void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
-                                   const QString& clipText)
+                           const QString& clipText)
 {
     QString error;
     const std::optional<ClipSet> target = firstClipsetNamed(clipsetName, &error);

@@ -53,8 +53,8 @@ std::vector<Clip> ClipStore::cliplist(const ClipSet& clipset, ClipOrder order)
     return fetchClips(clipset, order, -1, 0);
 }
 
-std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order,
-                                                   int limit, int offset)
+std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
+                                        int offset)
 {
     if (!clipset.isStored())
         return {};
@@ -93,8 +93,7 @@ std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order,
     return *clips;
 }
 
-std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset,
-                                                        const Clip& last, int limit)
+std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit)
 {
     if (!clipset.isStored())
         return {};

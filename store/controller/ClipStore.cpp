@@ -6,8 +6,8 @@
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"
-#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 
 #include <QDebug>
 #include <QThread>
@@ -26,9 +26,8 @@ bool sameNameIgnoringCase(const QString& a, const QString& b)
 
 } // namespace
 
-ClipStore::ClipStore(StoreDatabase& stack, Settings& settings,
-                                     NotificationCenter& notifications, Alert& alert,
-                                     DesktopApplications& desktopApps)
+ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, NotificationCenter& notifications,
+                     Alert& alert, DesktopApplications& desktopApps)
     : m_stack(stack), m_settings(settings), m_notifications(notifications), m_alert(alert),
       m_desktopApps(desktopApps), m_ownerThread(QThread::currentThread())
 {
@@ -102,8 +101,7 @@ void ClipStore::postClipsChanged(bool refreshMenu)
 // ---------------------------------------------------------------------------
 // Fetches
 
-std::optional<std::vector<ClipSet>>
-ClipStore::fetchClipsetsOrFail(const QString& failureLine)
+std::optional<std::vector<ClipSet>> ClipStore::fetchClipsetsOrFail(const QString& failureLine)
 {
     StoreConnection* connection = db("fetchAllClipsets");
     if (!connection)
@@ -122,7 +120,7 @@ ClipStore::fetchClipsetsOrFail(const QString& failureLine)
 
 std::optional<std::vector<Clip>>
 ClipStore::selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind,
-                               QString* error)
+                       QString* error)
 {
     StoreConnection* connection = db("fetch clips");
     if (!connection) {
@@ -155,7 +153,7 @@ std::optional<Clip> ClipStore::findClip(qint64 clipId, QString* error)
 }
 
 std::optional<Clip> ClipStore::findClipByDate(const QDateTime& createdDate,
-                                                         const QString& clipsetName, QString* error)
+                                              const QString& clipsetName, QString* error)
 {
     if (!createdDate.isValid())
         return std::nullopt; // a clip without a date is never named by one
@@ -412,8 +410,7 @@ void ClipStore::setClipSyncState(qint64 clipId, bool synced, const QString& reco
                                     .arg(update.error());
 }
 
-void ClipStore::setClipsetSyncState(qint64 clipsetId, bool synced,
-                                            const QString& recordName)
+void ClipStore::setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName)
 {
     StoreConnection* connection = db("setClipsetSyncState");
     if (!connection)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "store/controller/RemoteRecords.h"
+#include "store/model/Clip.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
 #include "store/model/ClipOrdering.h"
-#include "store/model/Clip.h"
 #include "store/model/ClipSet.h"
 
 #include <QByteArray>
@@ -85,8 +85,8 @@ public:
     static constexpr int kMaxClipsets = 250;
     static constexpr int kMaxClipsPerSetOnImport = 500;
 
-    ClipStore(StoreDatabase& stack, Settings& settings,
-                      NotificationCenter& notifications, Alert& alert, DesktopApplications& desktopApps);
+    ClipStore(StoreDatabase& stack, Settings& settings, NotificationCenter& notifications,
+              Alert& alert, DesktopApplications& desktopApps);
     ~ClipStore();
     ClipStore(const ClipStore&) = delete;
     ClipStore& operator=(const ClipStore&) = delete;
@@ -142,7 +142,7 @@ public:
     std::vector<Clip> cliplist(const ClipSet& clipset, ClipOrder order = ClipOrder::storeOrder);
     // A page of a set's clips in the given order.
     std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
-                                    int offset = 0);
+                                 int offset = 0);
     // The next page newest first: at most `limit` of the set's clips that
     // come after `last` (a clip of the set), however many clips were added
     // or removed before it since it was read.
@@ -327,12 +327,12 @@ private:
     selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind, QString* error);
     std::optional<Clip> findClip(qint64 clipId, QString* error);
     std::optional<Clip> findClipByDate(const QDateTime& createdDate, const QString& clipsetName,
-                                          QString* error);
+                                       QString* error);
     std::optional<Clip> lookUp(qint64 clipId);
     std::optional<Clip> lookUp(const QDateTime& createdDate, const QString& clipsetName);
     std::optional<Clip> newestClipOf(const ClipSet& clipset, QString* error);
     std::optional<Clip> oldestClipWithHash(const ClipSet& clipset, qint64 hash,
-                                              StoreChange* change);
+                                           StoreChange* change);
     std::optional<Clip> clipWithHash(qint64 hashKey, const QString& clipsetName, bool* failed);
     std::optional<ClipSet> validHistoryClipset();
 

@@ -44,8 +44,8 @@ QDateTime ClipStore::freshDate()
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-bool ClipStore::insertClipset(const ClipSet& clipset, const QString& failureLine,
-                                      bool withError, ClipSet* created)
+bool ClipStore::insertClipset(const ClipSet& clipset, const QString& failureLine, bool withError,
+                              ClipSet* created)
 {
     StoreConnection* connection = db("insert clip set");
     if (!connection)

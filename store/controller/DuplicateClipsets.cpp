@@ -25,7 +25,7 @@ bool staysBeforeDuplicate(const ClipSet& a, const ClipSet& b)
 }
 
 bool ClipStore::mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
-                                               const QHash<QString, ClipSet>& survivorByName)
+                                       const QHash<QString, ClipSet>& survivorByName)
 {
     StoreConnection* connection = db("syncDataFromAppToServer");
     if (!connection)
@@ -80,9 +80,8 @@ void ClipStore::detachClipset(StoreChange& change, qint64 clipsetId)
     }
 }
 
-QString ClipStore::retireDuplicateClipset(const QString& recordName,
-                                                  const QString& knownName,
-                                                  const QSet<QString>& arrivingNames)
+QString ClipStore::retireDuplicateClipset(const QString& recordName, const QString& knownName,
+                                          const QSet<QString>& arrivingNames)
 {
     if (recordName.isEmpty())
         return {};
@@ -118,7 +117,7 @@ QString ClipStore::retireDuplicateClipset(const QString& recordName,
 }
 
 bool ClipStore::keepClipOfRetiredDuplicate(const QString& recordName,
-                                                   const QSet<QString>& retiredNames)
+                                           const QSet<QString>& retiredNames)
 {
     if (recordName.isEmpty() || retiredNames.isEmpty())
         return false;

@@ -182,7 +182,7 @@ bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentR
 }
 
 void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
-                                                     const QString& recordName)
+                                             const QString& recordName)
 {
     const std::shared_ptr<const ClipsetLookup> clipsets =
         remoteClipsets(QStringLiteral("Error in deleting clip "));
@@ -218,8 +218,7 @@ void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
         m_volatileClip.reset();
 }
 
-void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate,
-                                                  const QString& recordName)
+void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate, const QString& recordName)
 {
     QString error;
     std::optional<std::vector<Clip>> found;
@@ -252,7 +251,7 @@ void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate,
 }
 
 void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
-                                                const QSet<QString>& clipRecordNames)
+                                        const QSet<QString>& clipRecordNames)
 {
     const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
     if (!clipsets)
@@ -357,7 +356,7 @@ void ClipStore::markSyncStore(StoreChange& change, const char* table, qint64 id)
 }
 
 std::optional<std::pair<int, int>> ClipStore::dropSyncMarks(const QByteArray& condition,
-                                                                    const QString& store)
+                                                            const QString& store)
 {
     StoreConnection* connection = db("dropSyncMarks");
     if (!connection)
@@ -406,7 +405,7 @@ void ClipStore::useSyncStore(const QString& store)
 }
 
 void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
-                                              const QSet<QString>& clipRecordNames)
+                                      const QSet<QString>& clipRecordNames)
 {
     if (m_syncStore.isEmpty() || !onOwnerThread("claimUnownedSyncMarks"))
         return;

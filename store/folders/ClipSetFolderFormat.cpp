@@ -63,8 +63,8 @@ QVariantMap clipsetDictionary(const ClipSet& clipset)
     return dictionary;
 }
 
-QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive,
-                           const QString& clipsetName, ClipKeys keys)
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipsetName,
+                           ClipKeys keys)
 {
     QVariantMap dictionary;
     if (clip.osType)

@@ -46,7 +46,7 @@ struct ClipKeys {
 };
 // One clip file: the clip's own keys, the archive of its data dictionary
 // under "dataDictionary", and the set's name under "name".
-QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive,
-                           const QString& clipsetName, ClipKeys keys = {});
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipsetName,
+                           ClipKeys keys = {});
 
 } // namespace ClipSetFolderFormat

@@ -41,8 +41,7 @@ struct ClipSetFolderImporter::StoreResults {
     QStringList refused;
 };
 
-ClipSetFolderImporter::ClipSetFolderImporter(ClipStore& store, Alert& alert,
-                                             GuiThreadHandOff& gui)
+ClipSetFolderImporter::ClipSetFolderImporter(ClipStore& store, Alert& alert, GuiThreadHandOff& gui)
     : m_store(store), m_alert(alert), m_gui(gui), m_readers(new QThreadPool),
       m_results(std::make_shared<StoreResults>())
 {

@@ -97,8 +97,8 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
     Q_EMIT importFinished(outcome, report);
 }
 
-FolderDropView::FolderDropView(ClipStore& store, NotificationCenter& notifications,
-                               Alert& alert, QWidget* parent)
+FolderDropView::FolderDropView(ClipStore& store, NotificationCenter& notifications, Alert& alert,
+                               QWidget* parent)
     : QWidget(parent),
       m_coordinator(new FolderDropViewCoordinator(store, notifications, alert, this)),
       m_dropView(new FileDropView(this))

@@ -20,8 +20,8 @@ class NotificationCenter;
 class FolderDropViewCoordinator : public FolderDropDelegate {
     Q_OBJECT
 public:
-    FolderDropViewCoordinator(ClipStore& store, NotificationCenter& notifications,
-                              Alert& alert, QObject* parent = nullptr);
+    FolderDropViewCoordinator(ClipStore& store, NotificationCenter& notifications, Alert& alert,
+                              QObject* parent = nullptr);
     ~FolderDropViewCoordinator() override;
 
     Qt::DropAction acceptsDrag(const QMimeData* data) override;

@@ -4,7 +4,7 @@
 #include "store/controller/ClipStore.h"
 
 bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
-                                  SystemClipboard* scratch)
+                                 SystemClipboard* scratch)
 {
     const bool imported = store.importClip(clip);
     if (auto* privateClipboard = qobject_cast<InProcessClipboard*>(scratch))

@@ -11,4 +11,4 @@ class SystemClipboard;
 // ever emptied: the user's clipboard is never cleared. True when the store
 // took the clip.
 bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
-                                  SystemClipboard* scratch = nullptr);
+                                 SystemClipboard* scratch = nullptr);

@@ -119,8 +119,8 @@ bool Clip::isFromRemoteClipboard(const ClipDictionary& dictionary)
 {
     if (!data(dictionary, typeList({ClipboardType::RemoteClipboard})))
         return false;
-    const QStringList contentTypes = htmlClipboardTypes() + imageClipboardTypes() +
-                                     rtfClipboardTypes() + textClipboardTypes();
+    const QStringList contentTypes =
+        htmlClipboardTypes() + imageClipboardTypes() + rtfClipboardTypes() + textClipboardTypes();
     return data(dictionary, contentTypes).has_value();
 }
 

@@ -28,8 +28,7 @@ class StoreStatement;
 // one console line naming the row.
 class ClipRows {
 public:
-    static Clip readClip(StoreStatement& statement,
-                            const std::shared_ptr<StoreConnection>& source);
+    static Clip readClip(StoreStatement& statement, const std::shared_ptr<StoreConnection>& source);
     static ClipSet readClipset(StoreStatement& statement);
 
     // Inserts the clip into the given clip set (0: none) with its archive
@@ -54,6 +53,5 @@ public:
     static void setArchive(Clip& clip, const QByteArray& archive);
     // Gives a clip just inserted into the set the identity of its new row and
     // the archive it went in with (what sync uploads of it is read from that).
-    static void setInserted(Clip& clip, qint64 id, const ClipSet& set,
-                            const QByteArray& archive);
+    static void setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByteArray& archive);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/model/ClipOrdering.h"
 #include "store/model/Clip.h"
+#include "store/model/ClipOrdering.h"
 #include "store/model/ClipSet.h"
 
 #include <QString>

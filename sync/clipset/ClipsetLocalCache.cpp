@@ -35,8 +35,8 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
-                                     CloudRecordZone zone, ClipStore& store,
-                                     Settings& settings, NotificationCenter& notifications)
+                                     CloudRecordZone zone, ClipStore& store, Settings& settings,
+                                     NotificationCenter& notifications)
     : BaseLocalCache(notifications), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
       m_settings(settings)
@@ -50,8 +50,7 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          ClipStore& store, Settings& settings,
-                          NotificationCenter& notifications)
+                          ClipStore& store, Settings& settings, NotificationCenter& notifications)
 {
     std::shared_ptr<ClipsetLocalCache> cache(
         new ClipsetLocalCache(std::move(container), std::move(cloudDatabase), std::move(zone),

@@ -106,8 +106,7 @@ public:
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      ClipStore& store, Settings& settings,
-                      NotificationCenter& notifications);
+                      ClipStore& store, Settings& settings, NotificationCenter& notifications);
 
     struct Found {
         CachedClipset* set = nullptr;

@@ -44,8 +44,7 @@ public:
     // default.
     static QUrl defaultDeveloperFeed();
     static QUrl defaultConsumerFeed();
-    static QUrl feedAddress(const Settings& settings, QLatin1StringView key,
-                            const QUrl& fallback);
+    static QUrl feedAddress(const Settings& settings, QLatin1StringView key, const QUrl& fallback);
 
     // The issue of a service: an event still going on (the last such in
     // feed order) when there is one, else its latest ended event; none for a

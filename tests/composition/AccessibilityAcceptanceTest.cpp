@@ -14,8 +14,8 @@
 #include "Tools.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
-#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"

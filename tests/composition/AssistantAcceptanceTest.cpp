@@ -150,8 +150,7 @@ protected:
         launch(app);
         ASSERT_TRUE(waitFor(
             [] {
-                return Settings(Settings::standardFilePath())
-                    .boolForKey(MiscKey::IsDefaultKeysSet);
+                return Settings(Settings::standardFilePath()).boolForKey(MiscKey::IsDefaultKeysSet);
             },
             10000));
     }

@@ -60,10 +60,7 @@ TEST_F(ShellAcceptanceTest, TheFirstRunWritesTheDefaultsAndOpensTheManual)
     TessarineProcess app;
     launch(app);
     ASSERT_TRUE(waitFor(
-        [] {
-            return Settings(Settings::standardFilePath())
-                .boolForKey(MiscKey::IsDefaultKeysSet);
-        },
+        [] { return Settings(Settings::standardFilePath()).boolForKey(MiscKey::IsDefaultKeysSet); },
         10000));
     Settings written(Settings::standardFilePath());
     EXPECT_EQ(written.integerForKey(DefaultsKey::ClipsLimit), 50);
@@ -103,10 +100,7 @@ TEST_F(ShellAcceptanceTest, TheFirstRunKeepsTheValuesOfAPreparedSettingsFile)
     TessarineProcess app;
     launch(app);
     ASSERT_TRUE(waitFor(
-        [] {
-            return Settings(Settings::standardFilePath())
-                .boolForKey(MiscKey::IsDefaultKeysSet);
-        },
+        [] { return Settings(Settings::standardFilePath()).boolForKey(MiscKey::IsDefaultKeysSet); },
         10000));
     // It is a first run all the same: the manual opens.
     EXPECT_TRUE(waitFor(

@@ -44,7 +44,8 @@ bool FakeDesktopApplications::openFile(const QString& path)
     return m_openSucceeds;
 }
 
-bool FakeDesktopApplications::openFileWithApplication(const QString& path, const ApplicationInfo& application)
+bool FakeDesktopApplications::openFileWithApplication(const QString& path,
+                                                      const ApplicationInfo& application)
 {
     m_requests.append(QStringLiteral("open-with ") + application.appId + QLatin1Char(' ') + path);
     return m_openSucceeds;
@@ -55,7 +56,8 @@ QList<ApplicationInfo> FakeDesktopApplications::applicationsForFile(const QStrin
     return m_appsForSuffix.value(QFileInfo(path).suffix());
 }
 
-std::optional<ApplicationInfo> FakeDesktopApplications::defaultApplicationForFile(const QString& path) const
+std::optional<ApplicationInfo>
+FakeDesktopApplications::defaultApplicationForFile(const QString& path) const
 {
     const auto found = m_defaultForSuffix.constFind(QFileInfo(path).suffix());
     if (found == m_defaultForSuffix.constEnd())
@@ -64,14 +66,15 @@ std::optional<ApplicationInfo> FakeDesktopApplications::defaultApplicationForFil
 }
 
 bool FakeDesktopApplications::setDefaultApplication(const ApplicationInfo& application,
-                                          const QString& contentType)
+                                                    const QString& contentType)
 {
     m_requests.append(QStringLiteral("default ") + application.appId + QLatin1Char(' ') +
                       contentType);
     return true;
 }
 
-std::optional<ApplicationInfo> FakeDesktopApplications::application(const QString& idPathOrName) const
+std::optional<ApplicationInfo>
+FakeDesktopApplications::application(const QString& idPathOrName) const
 {
     for (const ApplicationInfo& app : m_installed) {
         if (app.appId == idPathOrName || app.url == idPathOrName || app.name == idPathOrName)
@@ -95,7 +98,8 @@ RunningApplication FakeDesktopApplications::makeApplication(const QString& name,
     return running;
 }
 
-void FakeDesktopApplications::setFrontmostApplication(const std::optional<RunningApplication>& application)
+void FakeDesktopApplications::setFrontmostApplication(
+    const std::optional<RunningApplication>& application)
 {
     m_frontmost = application;
     if (application && application->pid != QCoreApplication::applicationPid())
@@ -108,9 +112,9 @@ void FakeDesktopApplications::setFrontmostApplicationNamed(const QString& name)
     setFrontmostApplication(makeApplication(name));
 }
 
-void FakeDesktopApplications::setApplicationsForSuffix(const QString& suffix,
-                                             const QList<ApplicationInfo>& apps,
-                                             const std::optional<ApplicationInfo>& defaultApp)
+void FakeDesktopApplications::setApplicationsForSuffix(
+    const QString& suffix, const QList<ApplicationInfo>& apps,
+    const std::optional<ApplicationInfo>& defaultApp)
 {
     m_appsForSuffix.insert(suffix, apps);
     if (defaultApp)

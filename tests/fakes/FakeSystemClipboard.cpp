@@ -33,7 +33,7 @@ qint64 FakeSystemClipboard::writeContent(const ClipboardContent& content)
 }
 
 void FakeSystemClipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
-                                       FetchHandler handler)
+                                            FetchHandler handler)
 {
     const int id = ++m_nextFetchId;
     if (changeCount != m_changeCount) {

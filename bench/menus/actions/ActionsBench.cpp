@@ -14,9 +14,9 @@
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/setpopup/ClipSetPopupMenu.h"
 #include "menus/openwith/OpenWithApps.h"
 #include "menus/popup/PopupClipRow.h"
+#include "menus/setpopup/ClipSetPopupMenu.h"
 #include "platform/applications/X11DesktopApplications.h"
 #include "tests/fakes/FakeSystemClipboard.h"
 

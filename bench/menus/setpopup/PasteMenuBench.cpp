@@ -11,9 +11,9 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
-#include "menus/setpopup/ClipSetPopupMenu.h"
-#include "menus/popup/PopupClipRowPrefetcher.h"
 #include "menus/popup/PasteMenuRows.h"
+#include "menus/popup/PopupClipRowPrefetcher.h"
+#include "menus/setpopup/ClipSetPopupMenu.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
@@ -141,7 +141,7 @@ void BM_PastePopupMenuOpens(benchmark::State& state)
                 spinEvents(10);
         }
         ClipSetPopupMenuServices services{*bench.settings, *bench.store, bench.desktopApps,
-                                    bench.systemClipboard};
+                                          bench.systemClipboard};
         services.makeClipRow = [&](const Clip& clip, int index, int setNumber, QObject* parent) {
             return pasteRows->makeRow(clip, index, setNumber, parent);
         };

@@ -345,8 +345,8 @@ TEST_F(FileSharingServerTest, ServerFaultsShowTheirTextAndLeaveNothing)
         SCOPED_TRACE(c.status);
         FixedAnswerServer stub(c.status);
         WebDavDrive::Settings server{QUrl(stub.address()), QUrl(stub.address()),
-                                       QStringLiteral("u"), QStringLiteral("pw"),
-                                       QStringLiteral("sec")};
+                                     QStringLiteral("u"), QStringLiteral("pw"),
+                                     QStringLiteral("sec")};
         server.stallSeconds = 1;
         WebDavDrive failing(server);
         useDrive(failing);

@@ -228,8 +228,8 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
 {
     ASSERT_TRUE(TestSession::instance().ensureSessionBus());
     InstanceMessenger applicationBus;
-    InstanceMessenger helperBus(
-        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    InstanceMessenger helperBus(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
+                                nullptr);
     QObject owner;
     QStringList answers;
     helperBus.addObserver(DistributedNotificationName::FileSharedAccepted, &owner,
@@ -267,7 +267,8 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
 
 TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)
 {
-    desktopApps.setLastForeignApplication(FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
+    desktopApps.setLastForeignApplication(
+        FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
     createShell();
     QStringList saves;
     QObject owner;
@@ -290,7 +291,8 @@ TEST_F(ApplicationShellServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
     notifications.addObserver(NotificationName::SidebarToggle, &owner,
                               [&](const Notification& n) { posted << n.object; });
     shell->trayController()->openClipManager();
-    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
+    ClipManagerWindow* window =
+        shell->trayController()->clipManagerWindows().clipManagers().first();
     sidebarToggleCount() = 1;
     for (int i = 0; i < 3; ++i)
         window->sidebarAction()->trigger();
@@ -316,7 +318,8 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
         return window->dictationAction()->property("imageName").toString();
     };
     shell->trayController()->openClipManager();
-    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
+    ClipManagerWindow* window =
+        shell->trayController()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 1);
@@ -371,7 +374,8 @@ TEST_F(ApplicationShellServicesTest, ADictationThatCannotStartLeavesNoRecordingB
     notifications.addObserver(NotificationName::UpdateGUI, &owner,
                               [&](const Notification& n) { posted << n.object; });
     shell->trayController()->openClipManager();
-    ClipManagerWindow* window = shell->trayController()->clipManagerWindows().clipManagers().first();
+    ClipManagerWindow* window =
+        shell->trayController()->clipManagerWindows().clipManagers().first();
 
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 1);

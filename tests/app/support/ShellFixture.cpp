@@ -53,7 +53,7 @@ void ShellFixture::TearDown()
 void ShellFixture::createShell()
 {
     const ClipboardServices engineServices{systemClipboard, *settings, notifications, keys,
-                                           &hotKeys,   *store,    environment,   *alert};
+                                           &hotKeys,        *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
     ShellServices services{*settings, notifications, *alert,     desktopApps, hotKeys,
                            monitor,   keys,          *clipboard, *store};
@@ -80,7 +80,9 @@ void ShellFixture::launch()
     ASSERT_TRUE(waitFor([&] { return shell->isLaunchComplete(); }, 5000));
     // The first menus.
     ASSERT_TRUE(waitFor(
-        [&] { return shell->trayController()->menuState == TrayController::MenuState::initialized; },
+        [&] {
+            return shell->trayController()->menuState == TrayController::MenuState::initialized;
+        },
         5000));
 }
 

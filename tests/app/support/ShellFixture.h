@@ -15,8 +15,8 @@
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeKeySender.h"
 #include "tests/fakes/FakeNetworkPathMonitor.h"
-#include "tests/fakes/FakeSystemClipboard.h"
 #include "tests/fakes/FakeSound.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 #include "tests/fakes/FakeUpdater.h"
 
 #include <QStringList>

@@ -2,8 +2,8 @@
 #include "app/tray/MenuTags.h"
 #include "app/tray/PlainClipMenuRows.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/Tools.h"
@@ -226,7 +226,8 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     EXPECT_EQ(work->actions().first()->property("colour").value<QColor>(), QColor(0xFFD6A5));
     EXPECT_EQ(titles(work).mid(3), QStringList({"-", "Tap a clip to paste at cursor"}));
     // Sets without clips get no submenu.
-    EXPECT_EQ(itemTitled(controller()->clipSetsSubmenu, QStringLiteral("3. Home"))->menu(), nullptr);
+    EXPECT_EQ(itemTitled(controller()->clipSetsSubmenu, QStringLiteral("3. Home"))->menu(),
+              nullptr);
 
     appearance.setDarkMode(true);
     rebuild();
@@ -480,7 +481,8 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     EXPECT_TRUE(texts[1].endsWith(QStringLiteral("visible")));
     settings->setBool(DefaultsKey::ShowPasswordClip, true);
     rebuild();
-    EXPECT_TRUE(controller()->trayClipMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
+    EXPECT_TRUE(
+        controller()->trayClipMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
 }
 
 TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)

@@ -59,9 +59,8 @@ TEST_F(AppendMode, CopiedFilesBecomeTheirPathsAsANewClip)
     copyAndWait(QStringLiteral("abc"));
     clipboard->clipAppend = true;
     ClipboardContent files;
-    files.setData(
-        ClipboardType::FileURL,
-        clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
+    files.setData(ClipboardType::FileURL,
+                  clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))}));
     systemClipboard.simulateCopy(files);
     ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 2; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")),

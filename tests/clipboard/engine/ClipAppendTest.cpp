@@ -85,7 +85,7 @@ TEST(ClipAppend, FilesAreNeverMergedButGiveTheirPaths)
     copy.setString(ClipboardType::String, QStringLiteral("a b.txt"));
     copy.setData(ClipboardType::FileURL,
                  clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")),
-                                             QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))}));
+                                            QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))}));
     const ClipAppendResult result = appendCopyToClip(clip, copy);
     EXPECT_FALSE(result.dictionary.has_value());
     ASSERT_TRUE(result.filePaths.has_value());

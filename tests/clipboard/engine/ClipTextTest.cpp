@@ -46,7 +46,7 @@ TEST(ClipText, FilesGiveTheirDecodedUrls)
     ClipDictionary clip;
     clip.insert(ClipboardType::FileURL,
                 clipboardDataFromFileUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/My File.txt")),
-                                            QUrl::fromLocalFile(QStringLiteral("/tmp/é.txt"))}));
+                                           QUrl::fromLocalFile(QStringLiteral("/tmp/é.txt"))}));
     EXPECT_EQ(clipPlainText(clip), QStringLiteral("file:///tmp/My File.txt\nfile:///tmp/é.txt"));
 }
 

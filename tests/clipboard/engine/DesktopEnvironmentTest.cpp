@@ -6,8 +6,8 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
-#include "tests/fakes/FakeSound.h"
 #include "tests/fakes/FakeDesktopApplications.h"
+#include "tests/fakes/FakeSound.h"
 
 #include <QDir>
 #include <QFile>

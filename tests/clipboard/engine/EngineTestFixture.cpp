@@ -59,7 +59,7 @@ void EngineTestFixture::TearDown()
 void EngineTestFixture::createEngine()
 {
     const ClipboardServices services{systemClipboard, *settings, notifications, keys,
-                                     &hotKeys,   *store,    environment,   *alert};
+                                     &hotKeys,        *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(services);
     clipboard->setShell(&shell);
 }
@@ -102,8 +102,7 @@ QStringList EngineTestFixture::writtenTexts() const
         if (write.clear)
             texts << QStringLiteral("<clear>");
         else
-            texts
-                << write.content.string(ClipboardType::String).value_or(QStringLiteral("<none>"));
+            texts << write.content.string(ClipboardType::String).value_or(QStringLiteral("<none>"));
     }
     return texts;
 }

@@ -18,7 +18,7 @@ RealEngine::RealEngine(const QString& storeFolder, const QString& settingsFile)
     openStore();
     keys = std::make_unique<XTestKeySender>(keyboard);
     const ClipboardServices services{systemClipboard, *settings, notifications, *keys,
-                                     nullptr,    *store,    environment,   *alert};
+                                     nullptr,         *store,    environment,   *alert};
     clipboard = std::make_unique<Clipboard>(services);
 }
 

@@ -2,9 +2,9 @@
 
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
+#include "platform/clipboard/X11Clipboard.h"
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XTestKeySender.h"
-#include "platform/clipboard/X11Clipboard.h"
 
 #include <memory>
 

@@ -151,8 +151,7 @@ TEST_F(EngineX11, APasswordCopyStaysInMemoryAndGoesWithTheNextCopy)
          QStringLiteral("--text"), QStringLiteral("x-kde-passwordManagerHint=secret")});
     ASSERT_TRUE(waitFor([&] { return engine->store->getSystemClip().isVolatile(); }, 10000));
     const Clip password = engine->store->getSystemClip();
-    EXPECT_EQ(password.clipDictionary().value(ClipboardType::String),
-              QByteArray("hunter2-secret"));
+    EXPECT_EQ(password.clipDictionary().value(ClipboardType::String), QByteArray("hunter2-secret"));
     EXPECT_TRUE(
         password.clipDictionary().contains(QStringLiteral("org.nspasteboard.ConcealedType")));
     // Its owner goes: the password is not served in its place, and nothing

@@ -29,15 +29,17 @@ protected:
         keys.setObserver([&](const QString& key) {
             if (key == QLatin1String("paste"))
                 QMetaObject::invokeMethod(
-                    &systemClipboard, [&] { systemClipboard.simulateFetch(); }, Qt::QueuedConnection);
+                    &systemClipboard, [&] { systemClipboard.simulateFetch(); },
+                    Qt::QueuedConnection);
         });
     }
 };
 
 TEST_F(PasteRun, PastesEveryQueuedClipHalfASecondApartThenRestores)
 {
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two")),
-                                  textClip(QStringLiteral("three"))};
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
+                                     textClip(QStringLiteral("two")),
+                                     textClip(QStringLiteral("three"))};
     QElapsedTimer clock;
     clock.start();
     QList<qint64> times;
@@ -66,7 +68,7 @@ TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 {
     settings->setBool(DefaultsKey::PastePlainText, true);
     clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), imageClip(),
-                                  textClip(QStringLiteral("two"))};
+                                     textClip(QStringLiteral("two"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 3; }, 3000));
     EXPECT_EQ(writtenTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("two"),
@@ -77,7 +79,7 @@ TEST_F(PasteRun, PlainTextModeDropsClipsWithoutTextAtOnce)
 TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 {
     clipboard->multiplePasteQueue = {textClip(QStringLiteral("a1")), textClip(QStringLiteral("a2")),
-                                  textClip(QStringLiteral("a3"))};
+                                     textClip(QStringLiteral("a3"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
     clipboard->multiplePasteQueue = {textClip(QStringLiteral("b1"))};
@@ -91,7 +93,8 @@ TEST_F(PasteRun, ANewRunCancelsTheOneInProgress)
 
 TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
 {
-    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")), textClip(QStringLiteral("two"))};
+    clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
+                                     textClip(QStringLiteral("two"))};
     clipboard->pasteMultiple();
     ASSERT_TRUE(waitFor([&] { return keys.sent().size() == 1; }));
     environment.excluded = true;

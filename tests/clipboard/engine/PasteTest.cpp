@@ -3,8 +3,8 @@
 #include "Tools.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/rtf/Rtf.h"
 
@@ -133,7 +133,8 @@ TEST_F(Paste, GatesStopEveryPasteEntryPoint)
         for (std::size_t i = 0; i < pastes.size(); ++i) {
             pastes[i]();
             spin(30);
-            EXPECT_TRUE(systemClipboard.writes().isEmpty()) << "paste " << i << " excluded " << excluded;
+            EXPECT_TRUE(systemClipboard.writes().isEmpty())
+                << "paste " << i << " excluded " << excluded;
             EXPECT_TRUE(keys.sent().isEmpty()) << "paste " << i << " excluded " << excluded;
         }
     }

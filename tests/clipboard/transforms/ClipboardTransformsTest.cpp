@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        settings =
-            std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.plist")));
+        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.plist")));
         alert = std::make_unique<Alert>(&presenter, settings.get());
         transforms = std::make_unique<ClipboardTransforms>(host, *settings, alert.get());
         host.board.simulateCopyText(QStringLiteral("before"));

@@ -8,8 +8,8 @@
 #include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -237,7 +237,7 @@ TEST_F(ClipDetailActionsTest, AnEditedTextReplacesPlainAndRtfAndDropsTheOtherTex
 TEST_F(ClipDetailActionsTest, AnHtmlOnlyClipGainsThePlainTextAndLosesTheOldHtml)
 {
     const Clip clip = addClip(QStringLiteral("History"),
-                                 ClipDictionary{{QString(ClipboardType::HTML), "<p>old</p>"}}, 1);
+                              ClipDictionary{{QString(ClipboardType::HTML), "<p>old</p>"}}, 1);
     Window window = open();
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("fresh")), true};
     ASSERT_TRUE(window.detail->saveClipText());
@@ -263,7 +263,7 @@ TEST_F(ClipDetailActionsTest, PictureFileAndPdfClipsAreNeverRewrittenFromText)
     int minute = 1;
     for (const auto& entry : clips) {
         const Clip clip = addClip(QStringLiteral("History"), entry.dictionary, minute++,
-                                     QString::fromLatin1(entry.kind));
+                                  QString::fromLatin1(entry.kind));
         Window window = open();
         window.state().editedClip = ClipRef{clip.id(), QStringLiteral("History"), clip.createdDate};
         window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("x")), true};

@@ -83,8 +83,7 @@ void addTextClip(ClipStore& store, const QString& text, int age,
     store.addClip(record);
 }
 
-std::optional<Clip> storedClip(const QString& set,
-                                  const std::function<bool(const Clip&)>& match)
+std::optional<Clip> storedClip(const QString& set, const std::function<bool(const Clip&)>& match)
 {
     for (const Clip& clip : storedClips(set))
         if (match(clip))
@@ -355,9 +354,8 @@ TEST_F(DetailPaneAcceptance, AFavoriteTriggerExpandsIsRefusedTwiceAndAVariableLa
     click(kFirstRow);
     EXPECT_TRUE(waitFor(
         [&] {
-            const std::optional<Clip> now =
-                storedClip(ClipSetName::Favorites,
-                           [&](const Clip& clip) { return clip.id() == other->id(); });
+            const std::optional<Clip> now = storedClip(
+                ClipSetName::Favorites, [&](const Clip& clip) { return clip.id() == other->id(); });
             return now && now->clipText == QStringLiteral("%yyyy") + other->clipText;
         },
         10000));

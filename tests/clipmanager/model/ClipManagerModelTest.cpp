@@ -6,8 +6,8 @@
 
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"

@@ -5,8 +5,8 @@
 #include "clipmanager/model/ManagerClip.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "store/model/ClipArchive.h"
 #include "store/model/Clip.h"
+#include "store/model/ClipArchive.h"
 #include "store/persistence/ClipRows.h"
 
 #include <QImage>
@@ -28,7 +28,7 @@ QByteArray png(int width, int height)
 }
 
 Clip stored(const ClipDictionary& dictionary, const QString& appName = QString(),
-               const QString& category = QStringLiteral("Text"))
+            const QString& category = QStringLiteral("Text"))
 {
     Clip clip;
     clip.appName = appName;
@@ -68,7 +68,7 @@ TEST(ManagerClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
             dictionary.insert(kURL, c.url);
         const std::optional<ManagerClip> record =
             ManagerClip::fromClip(stored(dictionary, c.appName), QStringLiteral("History"), 7,
-                                     browsersAre({QStringLiteral("firefox-esr")}));
+                                  browsersAre({QStringLiteral("firefox-esr")}));
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
         EXPECT_EQ(record->imgType, QStringLiteral("PNG")) << c.name;

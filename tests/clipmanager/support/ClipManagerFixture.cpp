@@ -2,8 +2,8 @@
 #include "StoreTestFixture.h"
 
 #include "clipmanager/model/ClipManagerModel.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
@@ -121,8 +121,8 @@ ClipSet ClipManagerFixture::addSet(const QString& name, int minute)
 }
 
 Clip ClipManagerFixture::addClip(const QString& setName,
-                                    const std::optional<ClipDictionary>& dictionary, int minute,
-                                    const QString& category)
+                                 const std::optional<ClipDictionary>& dictionary, int minute,
+                                 const QString& category)
 {
     Clip clip;
     clip.category = category;
@@ -148,7 +148,7 @@ Clip ClipManagerFixture::addText(const QString& setName, const QString& text, in
 }
 
 Clip ClipManagerFixture::addRawArchive(const QString& setName, const QByteArray& archive,
-                                          int minute)
+                                       int minute)
 {
     Clip clip;
     clip.category = QStringLiteral("Text");

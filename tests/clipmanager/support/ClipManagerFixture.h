@@ -44,7 +44,7 @@ protected:
     // dictionary stores a clip without data; raw stores those bytes as its
     // archive instead.
     Clip addClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
-                    int minute, const QString& category = QStringLiteral("Text"));
+                 int minute, const QString& category = QStringLiteral("Text"));
     Clip addText(const QString& setName, const QString& text, int minute);
     Clip addRawArchive(const QString& setName, const QByteArray& archive, int minute);
     // A clip set created `minute` minutes after the fixed instant.

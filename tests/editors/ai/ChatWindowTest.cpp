@@ -1,5 +1,5 @@
-#include "editors/ai/AiChatWindow.h"
 #include "editors/ai/AiChatView.h"
+#include "editors/ai/AiChatWindow.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"

@@ -1,6 +1,6 @@
+#include "editors/note/NoteShortcuts.h"
 #include "editors/note/NoteTitleBar.h"
 #include "editors/note/NoteWindow.h"
-#include "editors/note/NoteShortcuts.h"
 #include "editors/pin/PinWindow.h"
 #include "editors/resize/ResizeImageWindow.h"
 #include "platform/core/Alert.h"

@@ -126,8 +126,8 @@ TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
 {
     StandInApplication application;
     // Another process answers in the application's place: not believed.
-    InstanceMessenger impostor(
-        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    InstanceMessenger impostor(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
+                               nullptr);
     QObject owner;
     impostor.addObserver(
         DistributedNotificationName::FileShared, &owner, [&](const InstanceMessage& n) {

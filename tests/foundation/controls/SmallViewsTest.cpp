@@ -1,9 +1,9 @@
 #include "foundation/controls/AdaptiveBackgroundView.h"
 #include "foundation/controls/ColoredTitleButton.h"
 #include "foundation/controls/CopyToArchiveView.h"
-#include "foundation/controls/PaintedButton.h"
 #include "foundation/controls/GradientView.h"
 #include "foundation/controls/HeaderView.h"
+#include "foundation/controls/PaintedButton.h"
 #include "foundation/controls/RoundedRectView.h"
 #include "foundation/controls/SplitView.h"
 

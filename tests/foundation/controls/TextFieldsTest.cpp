@@ -1,6 +1,6 @@
-#include "foundation/controls/ShortcutLineEdit.h"
 #include "foundation/controls/CenteredLabel.h"
 #include "foundation/controls/PasswordLineEdit.h"
+#include "foundation/controls/ShortcutLineEdit.h"
 #include "foundation/controls/WholeNumberValidator.h"
 
 #include "Tools.h"

@@ -6,8 +6,8 @@
 #include "Tools.h"
 #include "WindowInFront.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/Settings.h"
 #include "platform/applications/X11DesktopApplications.h"
+#include "platform/core/Settings.h"
 #include "platform/x11/X11Accessibility.h"
 
 #include <QCursor>
@@ -64,7 +64,8 @@ TEST_F(ExcludedAppsX11Test, WindowClassNamesAnApplicationWithoutDesktopEntry)
 {
     Program probe = showInFront(QStringLiteral("Tessarineprobe"));
     ASSERT_TRUE(desktopApps.frontmostApplication().has_value());
-    EXPECT_EQ(desktopApps.frontmostApplication()->application.name, QStringLiteral("Tessarineprobe"));
+    EXPECT_EQ(desktopApps.frontmostApplication()->application.name,
+              QStringLiteral("Tessarineprobe"));
     EXPECT_FALSE(isFrontmostAppExcluded(desktopApps, *settings));
     settings->setArray(DefaultsKey::ExcludedAppsList, {QStringLiteral("tessarineprobe")});
     EXPECT_FALSE(isFrontmostAppExcluded(desktopApps, *settings));

@@ -13,7 +13,7 @@ namespace {
 RunningApplication ownProcess()
 {
     return FakeDesktopApplications::makeApplication(QStringLiteral("tessarine"),
-                                          QCoreApplication::applicationPid());
+                                                    QCoreApplication::applicationPid());
 }
 
 } // namespace
@@ -21,7 +21,8 @@ RunningApplication ownProcess()
 TEST(FocusReturnTest, PastesOnlyOnceTheApplicationBeforeIsInFrontAgain)
 {
     FakeDesktopApplications desktopApps;
-    const RunningApplication editor = FakeDesktopApplications::makeApplication(QStringLiteral("gedit"));
+    const RunningApplication editor =
+        FakeDesktopApplications::makeApplication(QStringLiteral("gedit"));
     desktopApps.setLastForeignApplication(editor);
     desktopApps.setFrontmostApplication(ownProcess());
     QObject context;

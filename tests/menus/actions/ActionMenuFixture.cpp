@@ -81,8 +81,8 @@ ClipMenuActions* ActionMenuFixture::buildText(const QString& text)
 
 ClipMenuActions* ActionMenuFixture::buildImage(const QImage& image)
 {
-    ClipMenuActions* actions = build(QStringLiteral("Image"),
-                                     ClipDictionary{{QString(ClipboardType::PNG), pngOf(image)}});
+    ClipMenuActions* actions =
+        build(QStringLiteral("Image"), ClipDictionary{{QString(ClipboardType::PNG), pngOf(image)}});
     actions->mainImage = image;
     return actions;
 }

@@ -1,8 +1,8 @@
 #include "ActionMenuFixture.h"
 
 #include "TestSession.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ActionMenuTitles.h"
@@ -286,7 +286,8 @@ TEST_F(ClipMenuActionsTest, SymbolsOpenTheSymbolsPageAndCount)
 {
     buildImage(testImage());
     item(menu.get(), QString(ActionTitle::Symbols))->trigger();
-    EXPECT_EQ(desktopApps.requests(), QStringList{QStringLiteral("url https://unicode.org/charts/")});
+    EXPECT_EQ(desktopApps.requests(),
+              QStringList{QStringLiteral("url https://unicode.org/charts/")});
     EXPECT_EQ(actionCount(), 1);
 }
 

@@ -221,8 +221,8 @@ TEST_F(OpenWithAndShareTest, OpenWithAppsJsonHasUrlDefaultAndIcon)
             QByteArray::fromBase64(icon.mid(int(qstrlen(kPngDataUrlPrefix))).toLatin1()), "PNG");
         EXPECT_EQ(decoded.size(), QSize(kOpenWithIconSide, kOpenWithIconSide));
     }
-    const QString none =
-        openWithAppsJSON(desktopApps, QUrl::fromLocalFile(QStringLiteral("/tmp/a.unknown")), 6, true);
+    const QString none = openWithAppsJSON(
+        desktopApps, QUrl::fromLocalFile(QStringLiteral("/tmp/a.unknown")), 6, true);
     EXPECT_TRUE(QJsonDocument::fromJson(none.toUtf8()).array().isEmpty());
     EXPECT_TRUE(none.startsWith(QLatin1Char('[')));
 }

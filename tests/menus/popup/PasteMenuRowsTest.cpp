@@ -4,10 +4,10 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/ClipMenuServices.h"
+#include "menus/popup/PasteMenuRows.h"
 #include "menus/popup/PopupClipRow.h"
 #include "menus/popup/PopupClipRowPrefetcher.h"
 #include "menus/popup/PopupClipRowView.h"
-#include "menus/popup/PasteMenuRows.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QBuffer>

@@ -33,8 +33,7 @@ TEST(HoverPopover, FirstPreviewWaitsLongerThanTheNext)
     clock.start();
     controller.previewThrottle().throttle([&] { controller.showPreview(row); });
     ASSERT_TRUE(waitFor(
-        [&] { return controller.previewPopup() && controller.previewPopup()->isShown(); },
-        5000));
+        [&] { return controller.previewPopup() && controller.previewPopup()->isShown(); }, 5000));
     EXPECT_GE(clock.elapsed(), 1490);
     // A "History" clip: the preview without the trigger row, beside the row.
     auto* preview = qobject_cast<Preview*>(controller.previewPopup()->contentWidget());
@@ -75,7 +74,7 @@ TEST(RemoteSvgPreview, IsFetchedWithinLimitsAndDrawnFromItsRewrittenDocument)
     LinkPreviewFetcher fetcher;
     kit.services->linkPreviews = &fetcher;
     Clip clip = makeClip(textDictionary(server.url(QStringLiteral("/logo.svg")).toString()),
-                            QStringLiteral("Work"));
+                         QStringLiteral("Work"));
     clip.category = QStringLiteral("SVG");
     Preview preview(kit.services.get());
     preview.item = clip;

@@ -32,7 +32,9 @@ TEST(StatusRowContent, KindFollowsTheClipsData)
         {{{QString(ClipboardType::PNG), pngBytes(4, 3)}},
          TrayClipRowContent::Kind::Picture,
          QString()},
-        {{{QStringLiteral("com.example.private"), "x"}}, TrayClipRowContent::Kind::Other, QString()},
+        {{{QStringLiteral("com.example.private"), "x"}},
+         TrayClipRowContent::Kind::Other,
+         QString()},
     };
     for (const Case& c : cases) {
         const TrayClipRowContent content =

@@ -188,7 +188,7 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
 TEST_F(StatusRow, CopyIsARowOfTheSameClipAndNumber)
 {
     TrayClipRow* item = new TrayClipRow(makeClip(textDictionary(QStringLiteral("copied"))), 4,
-                                            QColor(Qt::yellow), *kit.services, &menu);
+                                        QColor(Qt::yellow), *kit.services, &menu);
     TrayClipRow* copy = item->copy(&menu);
     EXPECT_EQ(copy->tag(), 4);
     EXPECT_EQ(copy->clipTitle, QStringLiteral("copied"));

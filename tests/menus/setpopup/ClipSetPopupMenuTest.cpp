@@ -88,15 +88,16 @@ protected:
 TEST_F(ClipSetPopupMenuTest, ClipSetsComeHistoryFavoritesThenTheOthersOldestFirst)
 {
     const QDateTime t = QDateTime::currentDateTime().addDays(-10);
-    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("A"), t.addDays(4)),
+    EXPECT_EQ(
+        names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("A"), t.addDays(4)),
                                                  set(QStringLiteral("History"), t.addDays(2)),
                                                  set(QStringLiteral("B"), t.addDays(3)),
                                                  set(QStringLiteral("Favorites"), t.addDays(1))})),
-              (QStringList{QStringLiteral("History"), QStringLiteral("Favorites"),
-                           QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("C"), QDateTime()),
-                                                 set(QStringLiteral("A"), t),
-                                                 set(QStringLiteral("Favorites"), t.addDays(1))})),
+        (QStringList{QStringLiteral("History"), QStringLiteral("Favorites"), QStringLiteral("B"),
+                     QStringLiteral("A")}));
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets(
+                  {set(QStringLiteral("C"), QDateTime()), set(QStringLiteral("A"), t),
+                   set(QStringLiteral("Favorites"), t.addDays(1))})),
               (QStringList{QStringLiteral("Favorites"), QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("history"), t)})),
               QStringList{QStringLiteral("history")});

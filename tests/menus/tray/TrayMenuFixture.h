@@ -6,8 +6,8 @@
 #include "app/tray/MenuTags.h"
 #include "menus/rows/TrayClipRow.h"
 #include "menus/rows/TrayClipRowView.h"
-#include "menus/tray/TrayClipMenu.h"
 #include "menus/tray/FilterMenuItemView.h"
+#include "menus/tray/TrayClipMenu.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -47,10 +47,10 @@ protected:
         return item;
     }
     TrayClipRow* clipRow(QMenu* target, const QString& text, int tag,
-                           const QString& set = QStringLiteral("History"))
+                         const QString& set = QStringLiteral("History"))
     {
         auto* row = new TrayClipRow(makeClip(textDictionary(text), set, 100 + tag), tag,
-                                      *kit.services, target);
+                                    *kit.services, target);
         target->addAction(row);
         return row;
     }

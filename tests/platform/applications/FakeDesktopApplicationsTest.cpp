@@ -8,7 +8,8 @@ TEST(FakeDesktopApplications, FrontmostApplicationAndItsName)
 {
     FakeDesktopApplications desktopApps;
     int changes = 0;
-    QObject::connect(&desktopApps, &DesktopApplications::frontmostApplicationChanged, [&] { ++changes; });
+    QObject::connect(&desktopApps, &DesktopApplications::frontmostApplicationChanged,
+                     [&] { ++changes; });
     EXPECT_FALSE(desktopApps.frontmostApplication().has_value());
 
     desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.TextEditor"));
@@ -18,8 +19,8 @@ TEST(FakeDesktopApplications, FrontmostApplicationAndItsName)
     EXPECT_EQ(app.url, QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop"));
 
     // Our own window in front keeps the last foreign application.
-    RunningApplication self = FakeDesktopApplications::makeApplication(QStringLiteral("Tessarine"),
-                                                             QCoreApplication::applicationPid());
+    RunningApplication self = FakeDesktopApplications::makeApplication(
+        QStringLiteral("Tessarine"), QCoreApplication::applicationPid());
     desktopApps.setFrontmostApplication(self);
     EXPECT_EQ(desktopApps.frontmostApplication()->application.name, QStringLiteral("Tessarine"));
     EXPECT_EQ(desktopApps.lastForeignApplication()->application.name,

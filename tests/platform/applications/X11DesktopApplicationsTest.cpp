@@ -138,7 +138,8 @@ TEST_F(X11DesktopApplicationsTest, ProgramWithoutDesktopEntryAndTheLastForeignAp
 {
     Program xmessage = startXmessage(QStringLiteral("probe-two"));
     int changes = 0;
-    QObject::connect(&desktopApps, &DesktopApplications::frontmostApplicationChanged, [&] { ++changes; });
+    QObject::connect(&desktopApps, &DesktopApplications::frontmostApplicationChanged,
+                     [&] { ++changes; });
 
     QWidget window;
     window.resize(200, 100);
@@ -255,8 +256,8 @@ TEST_F(X11DesktopApplicationsTest, ApplicationsForAFileAndTheDefaultOne)
         EXPECT_TRUE(
             mimeapps.readAll().contains(QByteArray("text/plain=" + application->appId.toUtf8())));
     }
-    EXPECT_FALSE(desktopApps.setDefaultApplication(*desktopApps.application("tessarine-test-editor"),
-                                                 QStringLiteral("public.unknown")));
+    EXPECT_FALSE(desktopApps.setDefaultApplication(
+        *desktopApps.application("tessarine-test-editor"), QStringLiteral("public.unknown")));
 }
 
 TEST_F(X11DesktopApplicationsTest, OpensAFileWithAChosenApplication)

@@ -69,7 +69,9 @@ bool waitForContent(SystemClipboard& systemClipboard,
                     const std::function<bool(const ClipboardSnapshot&)>& predicate, int timeoutMs)
 {
     return waitFor(
-        [&] { return systemClipboard.isContentReady() && predicate(systemClipboard.currentSnapshot()); },
+        [&] {
+            return systemClipboard.isContentReady() && predicate(systemClipboard.currentSnapshot());
+        },
         timeoutMs);
 }
 

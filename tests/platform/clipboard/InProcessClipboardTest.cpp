@@ -1,7 +1,7 @@
 #include "platform/clipboard/InProcessClipboard.h"
 #include "Tools.h"
-#include "platform/clipboard/NamedClipboards.h"
 #include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/NamedClipboards.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@ TEST_P(ContentAfterOwnerExit, IsKeptUnlessClearedConcealedOrTransient)
     X11Clipboard systemClipboard;
     const qint64 before = systemClipboard.changeCount();
     OwnerProcess owner = startTestOwner(exit.ownerArguments);
-    ASSERT_TRUE(waitForContent(
-        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
+    ASSERT_TRUE(waitForContent(systemClipboard,
+                               [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
     const qint64 copied = systemClipboard.changeCount();
     if (exit.ownerArguments.contains(QStringLiteral("--clear-after-ms"))) {
         // The owner empties the clipboard itself before it goes.

@@ -154,8 +154,8 @@ TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
     OwnerProcess owner = startTestOwner({"--text", "UTF8_STRING=hunter2", "--text",
                                          "x-kde-passwordManagerHint=secret", "--text",
                                          "text/html=<b>hunter2</b>", "--log", log});
-    ASSERT_TRUE(waitForContent(
-        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
+    ASSERT_TRUE(waitForContent(systemClipboard,
+                               [&](const ClipboardSnapshot& s) { return s.changeCount > before; }));
     ClipboardSnapshot snapshot = systemClipboard.currentSnapshot();
     EXPECT_TRUE(snapshot.concealed);
     EXPECT_TRUE(snapshot.concealedDataWithheld);
@@ -166,8 +166,9 @@ TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
 
     // Asked for, the data of a concealed copy is read, marker included.
     systemClipboard.setConcealedDataFetched(true);
-    ASSERT_TRUE(waitForContent(
-        systemClipboard, [&](const ClipboardSnapshot& s) { return s.content.hasType(Ids::String); }));
+    ASSERT_TRUE(waitForContent(systemClipboard, [&](const ClipboardSnapshot& s) {
+        return s.content.hasType(Ids::String);
+    }));
     snapshot = systemClipboard.currentSnapshot();
     EXPECT_TRUE(snapshot.concealed);
     EXPECT_FALSE(snapshot.concealedDataWithheld);

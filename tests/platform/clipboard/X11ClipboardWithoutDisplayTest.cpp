@@ -1,7 +1,7 @@
 #include "Tools.h"
-#include "platform/core/Settings.h"
 #include "platform/clipboard/ClipboardTypeIds.h"
 #include "platform/clipboard/X11Clipboard.h"
+#include "platform/core/Settings.h"
 
 #include <QTemporaryDir>
 

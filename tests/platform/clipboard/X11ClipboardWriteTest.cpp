@@ -222,9 +222,8 @@ TEST_F(X11ClipboardWrite, AnotherClipboardInThisProcessReadsItAsAForeignCopy)
     content.setData(Ids::String, "between two connections");
     content.setData(Ids::Url, "https://example.org/page");
     systemClipboard.writeContent(content);
-    ASSERT_TRUE(waitForContent(other, [&](const ClipboardSnapshot& s) {
-        return s.changeCount > before && !s.isEmpty();
-    }));
+    ASSERT_TRUE(waitForContent(
+        other, [&](const ClipboardSnapshot& s) { return s.changeCount > before && !s.isEmpty(); }));
     const ClipboardSnapshot snapshot = other.currentSnapshot();
     EXPECT_FALSE(snapshot.ownContent);
     EXPECT_EQ(snapshot.content, content);

@@ -38,8 +38,7 @@ TEST_F(DistributedNotificationTest, OnceDeliveringNotificationsComeInTheOrderPos
                                    [&](const InstanceMessage& n) { objects << n.object; }));
     ASSERT_TRUE(center.waitUntilDelivering());
 
-    InstanceMessenger sender(
-        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
+    InstanceMessenger sender(QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), nullptr);
     QStringList posted;
     for (int i = 0; i < 40; ++i) {
         posted << QString::number(i);
@@ -52,8 +51,7 @@ TEST_F(DistributedNotificationTest, OnceDeliveringNotificationsComeInTheOrderPos
               posted.join(QLatin1Char(' ')).toStdString());
 
     // Without a bus there is nothing to wait for.
-    InstanceMessenger unreachable(QStringLiteral("unix:path=/nonexistent/bus"),
-                                              nullptr);
+    InstanceMessenger unreachable(QStringLiteral("unix:path=/nonexistent/bus"), nullptr);
     EXPECT_FALSE(unreachable.waitUntilDelivering(1000));
 }
 
@@ -66,8 +64,7 @@ TEST_F(DistributedNotificationTest, ChannelNamesSplitIntoInterfaceAndSignal)
     EXPECT_EQ(member, "fileShared");
     for (const char* bad : {"AppleInterfaceThemeChangedNotification", "a.b", "com.corvalstone.",
                             ".com.x", "com..x.y", "com.9x.y", "com.x.y-z", ""})
-        EXPECT_FALSE(
-            InstanceMessenger::splitChannel(QString::fromLatin1(bad), nullptr, nullptr))
+        EXPECT_FALSE(InstanceMessenger::splitChannel(QString::fromLatin1(bad), nullptr, nullptr))
             << bad;
     InstanceMessenger center;
     EXPECT_FALSE(center.post(QStringLiteral("AppleInterfaceThemeChangedNotification")));
@@ -104,8 +101,8 @@ TEST_F(DistributedNotificationTest, SignalsFromGdbusAndDbusSendReachObservers)
     InstanceMessenger center;
     QObject owner;
     QList<InstanceMessage> received;
-    ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const InstanceMessage& n) { received << n; }));
+    ASSERT_TRUE(
+        center.addObserver(kChannel, &owner, [&](const InstanceMessage& n) { received << n; }));
     // Let the match rule reach the bus before anything is sent.
     QDBusConnection::sessionBus().interface();
     ToolResult emitted =
@@ -150,8 +147,8 @@ TEST_F(DistributedNotificationTest, TheReceiverLearnsWhoSentIt)
     InstanceMessenger center;
     QObject owner;
     QList<InstanceMessage> received;
-    ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const InstanceMessage& n) { received << n; }));
+    ASSERT_TRUE(
+        center.addObserver(kChannel, &owner, [&](const InstanceMessage& n) { received << n; }));
     // A sender that stays on the bus for a while after posting.
     std::unique_ptr<QProcess> sender(
         startTool(QStringLiteral("/usr/bin/python3"),
@@ -184,8 +181,8 @@ TEST_F(DistributedNotificationTest, AHelperThatPostsFlushesAndExitsIsNeverLost)
     InstanceMessenger center;
     QObject owner;
     QList<InstanceMessage> received;
-    ASSERT_TRUE(center.addObserver(kChannel, &owner,
-                                   [&](const InstanceMessage& n) { received << n; }));
+    ASSERT_TRUE(
+        center.addObserver(kChannel, &owner, [&](const InstanceMessage& n) { received << n; }));
     QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("x.y"));
     for (int i = 0; i < 5; ++i) {
         const ToolResult posted = runTool(builtProgram(QStringLiteral("distributed_post_probe")),

@@ -2,8 +2,8 @@
 #include "platform/desktop/FeedUpdater.h"
 
 #include "tests/fakes/FakeAlertPresenter.h"
-#include "tests/fakes/FakeUpdater.h"
 #include "tests/fakes/FakeDesktopApplications.h"
+#include "tests/fakes/FakeUpdater.h"
 
 #include "ConsoleCapture.h"
 #include "TestSession.h"
@@ -83,7 +83,7 @@ protected:
         const QString name =
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_settings = std::make_unique<Settings>(TestSession::instance().root() +
-                                                    QStringLiteral("/updater-") + name + ".plist");
+                                                QStringLiteral("/updater-") + name + ".plist");
     }
 
     std::unique_ptr<FeedUpdater> makeUpdater(const QString& version)

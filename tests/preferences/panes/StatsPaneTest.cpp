@@ -35,7 +35,8 @@ protected:
     StatsPane& pane()
     {
         if (!m_pane) {
-            StatsPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
+            StatsPaneServices services{
+                {settings, notifications, alert, desktopApps, systemClipboard}};
             services.clipsetsCount = [this] { return clipsets; };
             services.clipsCount = [this] { return clips; };
             m_pane = std::make_unique<StatsPane>(services);
@@ -60,9 +61,7 @@ TEST_F(StatsPaneTest, AFreshInstallationShowsZeroWithASpaceAndTheStoresNumbers)
     clips = 7;
     show();
     for (int field = 0; field < StatsPane::FieldCount; ++field) {
-        const char* expected = field == Field::ClipSet ? "2 "
-                               : field == Field::Clips  ? "7 "
-                                                        : "0 ";
+        const char* expected = field == Field::ClipSet ? "2 " : field == Field::Clips ? "7 " : "0 ";
         EXPECT_EQ(text(field), expected) << field;
     }
 }

@@ -38,7 +38,8 @@ protected:
     SystemPane& pane()
     {
         if (!m_pane) {
-            SystemPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
+            SystemPaneServices services{
+                {settings, notifications, alert, desktopApps, systemClipboard}};
             services.loginItem = &loginItem;
             services.updater = &updater;
             services.drive = withDrive ? &drive : nullptr;

@@ -6,11 +6,11 @@
 #include "platform/core/Settings.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "tests/fakes/FakeAlertPresenter.h"
+#include "tests/fakes/FakeDesktopApplications.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
 #include "tests/fakes/FakeOutputVolume.h"
-#include "tests/fakes/FakeSystemClipboard.h"
 #include "tests/fakes/FakeSound.h"
-#include "tests/fakes/FakeDesktopApplications.h"
+#include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -32,7 +32,8 @@ protected:
     SyncPane& pane(bool withKeyring = true)
     {
         if (!m_pane) {
-            SyncPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
+            SyncPaneServices services{
+                {settings, notifications, alert, desktopApps, systemClipboard}};
             services.secrets = withKeyring ? &keyring : nullptr;
             services.cloudSync.start = [this] { syncCalls << "start"; };
             services.cloudSync.stop = [this] { syncCalls << "stop"; };

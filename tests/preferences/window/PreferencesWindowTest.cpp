@@ -151,7 +151,8 @@ TEST_F(PreferencesWindowTest, OpenersSelectAPaneAndTabAndTheLastPaneStays)
 TEST_F(PreferencesWindowTest, ClosingCommitsTheEditAndGivesTheFocusBack)
 {
     addPane(PrefsPane::General, QSize(500, 300));
-    desktopApps.setLastForeignApplication(FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
+    desktopApps.setLastForeignApplication(
+        FakeDesktopApplications::makeApplication(QStringLiteral("gedit")));
     controller.showWindow();
     QLineEdit* field = made[PrefsPane::General]->field;
     int committed = 0;

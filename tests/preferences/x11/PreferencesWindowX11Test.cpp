@@ -37,8 +37,8 @@ protected:
         window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
         window.setPaneFactory(PrefsPane::About, [this] {
             // Nobody listens there: the page fails at once.
-            about = new AboutPane({settings, notifications, alert, desktopApps, systemClipboard}, webPages,
-                                  QUrl(QStringLiteral("http://127.0.0.1:9/")));
+            about = new AboutPane({settings, notifications, alert, desktopApps, systemClipboard},
+                                  webPages, QUrl(QStringLiteral("http://127.0.0.1:9/")));
             return about;
         });
         window.showWindow();

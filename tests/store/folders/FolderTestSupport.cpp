@@ -18,8 +18,7 @@ void FolderTest::TearDown()
     StoreTestFixture::TearDown();
 }
 
-ClipSet FolderTest::addSet(const QString& name, const QDateTime& created,
-                            const QString& recordName)
+ClipSet FolderTest::addSet(const QString& name, const QDateTime& created, const QString& recordName)
 {
     ClipSet clipset;
     clipset.name = name;
@@ -34,8 +33,7 @@ ClipSet FolderTest::addSet(const QString& name, const QDateTime& created,
     return clipset;
 }
 
-Clip FolderTest::addClip(const ClipSet& set, Clip clip,
-                            const std::optional<ClipDictionary>& data)
+Clip FolderTest::addClip(const ClipSet& set, Clip clip, const std::optional<ClipDictionary>& data)
 {
     QString error;
     const QByteArray archive = data ? ClipArchive::archive(*data) : QByteArray();

@@ -31,7 +31,7 @@ protected:
 
     // A clip set row as given (created at `created`).
     ClipSet addSet(const QString& name, const QDateTime& created,
-                    const QString& recordName = QString());
+                   const QString& recordName = QString());
     // A clip row; data none: a clip without a data dictionary.
     Clip addClip(const ClipSet& set, Clip clip, const std::optional<ClipDictionary>& data);
     // A text clip created at that moment, with the usual fields.

@@ -76,9 +76,8 @@ TEST(ClipModel, MultiFileCopyKeepsEveryFile)
 
 TEST(ClipModel, BrokenUtf8FallsBackToRichText)
 {
-    const Clip clip =
-        clipWith({{kString, QByteArray("\xff\xfe bad")},
-                  {QString(ClipboardType::HTML), QByteArray("<b>bold</b> text")}});
+    const Clip clip = clipWith({{kString, QByteArray("\xff\xfe bad")},
+                                {QString(ClipboardType::HTML), QByteArray("<b>bold</b> text")}});
     EXPECT_EQ(clip.displayText(), QStringLiteral("bold text"));
 }
 
@@ -88,21 +87,20 @@ TEST(ClipModel, RichTextWhenThereIsNoPlainText)
         clipWith({{QString(ClipboardType::RTF), QByteArray("{\\rtf1\\ansi Hello {\\b world}}")},
                   {QString(ClipboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(rtf.displayText(), QStringLiteral("Hello world"));
-    const Clip brokenRtf =
-        clipWith({{QString(ClipboardType::RTF), QByteArray("not rtf")},
-                  {QString(ClipboardType::HTML), QByteArray("<p>html</p>")}});
+    const Clip brokenRtf = clipWith({{QString(ClipboardType::RTF), QByteArray("not rtf")},
+                                     {QString(ClipboardType::HTML), QByteArray("<p>html</p>")}});
     EXPECT_EQ(brokenRtf.displayText(), QStringLiteral("html"));
 }
 
 TEST(ClipModel, RemoteClipboardHidesFileURLs)
 {
     const Clip remote = clipWith({{QString(ClipboardType::RemoteClipboard), QByteArray()},
-                                     {kString, QByteArray("x")},
-                                     {kFileURL, QByteArray("file:///tmp/x")}});
+                                  {kString, QByteArray("x")},
+                                  {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_TRUE(remote.isFromRemoteClipboard());
     EXPECT_TRUE(remote.fileURLs().isEmpty());
     const Clip markerOnly = clipWith({{QString(ClipboardType::RemoteClipboard), QByteArray()},
-                                         {kFileURL, QByteArray("file:///tmp/x")}});
+                                      {kFileURL, QByteArray("file:///tmp/x")}});
     EXPECT_FALSE(markerOnly.isFromRemoteClipboard());
     EXPECT_EQ(markerOnly.fileURLs().size(), 1);
 }

@@ -1,7 +1,7 @@
 #include "StoreTestFixture.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/persistence/StoreConnection.h"
 

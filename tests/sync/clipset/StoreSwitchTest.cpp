@@ -9,8 +9,8 @@
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
-#include "store/persistence/StoreDatabase.h"
 #include "store/persistence/StoreConnection.h"
+#include "store/persistence/StoreDatabase.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include <gtest/gtest.h>
