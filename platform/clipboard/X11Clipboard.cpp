@@ -47,7 +47,8 @@ struct X11Clipboard::Private {
     ClipboardSnapshot snapshot;
     std::atomic<bool> fetchConcealed{false};
     std::atomic<qint64> maxBytes{X11Clipboard::kDefaultSizeLimitMegabytes * 1024 * 1024};
-    std::atomic<int> timeoutMs{1000};
+    std::atomic<int> timeoutMs{X11SelectionReader::Limits().timeoutMs};
+    std::atomic<int> pictureTimeoutMs{X11SelectionReader::Limits().pictureTimeoutMs};
 
     // The read worker.
     std::condition_variable wake;
@@ -140,6 +141,7 @@ X11Clipboard::X11Clipboard(QObject* parent)
             }
             X11SelectionReader::Limits limits;
             limits.timeoutMs = d->timeoutMs;
+            limits.pictureTimeoutMs = d->pictureTimeoutMs;
             limits.maxBytesPerType = d->maxBytes;
             limits.fetchConcealed = d->fetchConcealed;
             // Read from the window that made this copy: once another has
@@ -228,6 +230,16 @@ void X11Clipboard::setReadTimeout(int milliseconds)
 int X11Clipboard::readTimeout() const
 {
     return d->timeoutMs;
+}
+
+void X11Clipboard::setPictureReadTimeout(int milliseconds)
+{
+    d->pictureTimeoutMs = milliseconds;
+}
+
+int X11Clipboard::pictureReadTimeout() const
+{
+    return d->pictureTimeoutMs;
 }
 
 QString X11Clipboard::name() const

@@ -31,9 +31,16 @@ public:
     void followSizeLimitSetting(Settings& settings);
     static constexpr const char* kSizeLimitSetting = "ClipboardFormatSizeLimit";
     static constexpr qint64 kDefaultSizeLimitMegabytes = 100;
-    // How long to wait for an owner's answer before it is abandoned.
+    // How long to wait for an owner's answer (to the list of formats, to a
+    // format that is no picture, to each part of one sent in parts) before it
+    // is abandoned.
     void setReadTimeout(int milliseconds);
     int readTimeout() const;
+    // The same for a picture (raster image, PDF, SVG), which owners often
+    // make only when asked: seconds for a large one. A copy whose picture
+    // never comes, and that has no plain text, is not kept.
+    void setPictureReadTimeout(int milliseconds);
+    int pictureReadTimeout() const;
 
     QString name() const override;
     qint64 changeCount() const override;

@@ -17,8 +17,6 @@ namespace {
 constexpr int kPropertyCount = 8;
 // One wait for the X server, so a cancelled read is noticed soon.
 constexpr int kPollSliceMs = 25;
-// A transfer in many parts may take this many times the budget in all.
-constexpr int kIncrementalBudgetFactor = 10;
 
 int responseType(const xcb_generic_event_t* event)
 {
@@ -32,11 +30,7 @@ X11SelectionReader::X11SelectionReader(const char* displayName)
 {
     if (!m_x->isValid())
         return;
-    xcb_connection_t* c = m_x->get();
-    m_window = xcb_generate_id(c);
-    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x->root(), -10, -10, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+    createWindow();
     // One wait for the server for all of them.
     QList<QByteArray> names{"CLIPBOARD", "INCR", "TARGETS"};
     for (int i = 0; i < kPropertyCount; ++i)
@@ -54,6 +48,26 @@ X11SelectionReader::~X11SelectionReader()
         xcb_destroy_window(m_x->get(), m_window);
         m_x->flush();
     }
+}
+
+void X11SelectionReader::createWindow()
+{
+    xcb_connection_t* c = m_x->get();
+    m_window = xcb_generate_id(c);
+    const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_x->root(), -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+}
+
+void X11SelectionReader::retireWindow()
+{
+    // The owner of a transfer given up may still answer it (or send its next
+    // part when a property of that window is deleted): into a window that no
+    // longer exists. Its late events name the old window and are passed over.
+    xcb_destroy_window(m_x->get(), m_window);
+    createWindow();
+    m_nextProperty = 0;
+    xcb_flush(m_x->get());
 }
 
 bool X11SelectionReader::isValid() const
@@ -93,7 +107,7 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     Reply reply;
     m_currentTargetName = "TARGETS";
     QList<QByteArray> targets;
-    switch (convert(m_x->atom("TARGETS"), &reply)) {
+    switch (convert(m_x->atom("TARGETS"), limits.timeoutMs, &reply)) {
     case Outcome::Done:
         targets = atomNames(reply.data);
         break;
@@ -114,7 +128,7 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     if (!plan.isEmpty() && plan.first().codec == X11TargetCodec::PasswordHint) {
         ++next;
         m_currentTargetName = plan.first().target;
-        const Outcome outcome = convert(m_x->atom(plan.first().target), &reply);
+        const Outcome outcome = convert(m_x->atom(plan.first().target), limits.timeoutMs, &reply);
         if (outcome == Outcome::TimedOut || outcome == Outcome::Vanished ||
             outcome == Outcome::Cancelled)
             return abandon(false);
@@ -141,7 +155,9 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
         if (m_cancelled && m_cancelled())
             return abandon(false);
         m_currentTargetName = entry.target;
-        switch (convert(m_x->atom(entry.target), &reply)) {
+        const bool picture = X11TargetMap::isPictureTarget(entry.target);
+        switch (convert(m_x->atom(entry.target),
+                        picture ? limits.pictureTimeoutMs : limits.timeoutMs, &reply)) {
         case Outcome::Done:
             if (const std::optional<X11DecodedData> decoded =
                     X11TargetMap::decode(entry, reply.data, m_x->atomName(reply.type))) {
@@ -156,6 +172,16 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
             break;
         case Outcome::TimedOut:
             // A stalled owner costs one budget, then it is left alone.
+            if (picture &&
+                !snapshot.content.hasType(QString::fromLatin1(ClipboardTypeIds::String))) {
+                // A copy of a picture without its picture would be kept as
+                // whatever came before it (a web page's bare <img> markup):
+                // a clip that shows nothing. It is not kept.
+                qWarning("Clipboard owner did not give its picture (format %s); the copy is not "
+                         "kept",
+                         entry.target.constData());
+                return abandon(false);
+            }
             qWarning("Clipboard owner stopped answering (format %s); the rest of the copy is "
                      "not read",
                      entry.target.constData());
@@ -172,7 +198,19 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     return snapshot;
 }
 
-X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, Reply* reply)
+X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, int timeoutMs,
+                                                        Reply* reply)
+{
+    const Outcome outcome = transfer(target, timeoutMs, reply);
+    // Only an answer that came whole (or a refusal) leaves the owner with
+    // nothing more to write to us.
+    if (outcome != Outcome::Done && outcome != Outcome::Refused)
+        retireWindow();
+    return outcome;
+}
+
+X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int timeoutMs,
+                                                         Reply* reply)
 {
     xcb_connection_t* c = m_x->get();
     reply->data.clear();
@@ -197,7 +235,7 @@ X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, Reply
             }
             return notify->property == property;
         },
-        m_limits.timeoutMs);
+        timeoutMs);
     if (waited != Outcome::Done)
         return waited;
     if (refused)
@@ -219,7 +257,7 @@ X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, Reply
                      static_cast<long long>(m_limits.maxBytesPerType));
             return Outcome::TooLarge;
         }
-        return readIncremental(property, reply);
+        return readIncremental(property, timeoutMs, reply);
     }
     const qint64 unit = head->format == 0 ? 1 : head->format / 8;
     const qint64 total =
@@ -252,13 +290,16 @@ X11SelectionReader::Outcome X11SelectionReader::convert(xcb_atom_t target, Reply
     return Outcome::Done;
 }
 
-X11SelectionReader::Outcome X11SelectionReader::readIncremental(xcb_atom_t property, Reply* reply)
+X11SelectionReader::Outcome X11SelectionReader::readIncremental(xcb_atom_t property, int timeoutMs,
+                                                                Reply* reply)
 {
     xcb_connection_t* c = m_x->get();
-    // Deleting the property asks the owner for the first part.
+    // Deleting the property asks the owner for the first part. Each part has
+    // the format's whole budget: a large picture comes in hundreds of parts,
+    // and only an owner that stops sending them is given up. The size limit
+    // bounds the whole, and a newer copy ends the transfer.
     xcb_delete_property(c, m_window, property);
     xcb_flush(c);
-    QDeadlineTimer overall(qint64(m_limits.timeoutMs) * kIncrementalBudgetFactor);
     bool typeKnown = false;
     for (;;) {
         const Outcome waited = waitForEvent(
@@ -269,8 +310,7 @@ X11SelectionReader::Outcome X11SelectionReader::readIncremental(xcb_atom_t prope
                 return notify->window == m_window && notify->atom == property &&
                        notify->state == XCB_PROPERTY_NEW_VALUE;
             },
-            int(std::min<qint64>(m_limits.timeoutMs,
-                                 std::max<qint64>(overall.remainingTime(), 0))));
+            timeoutMs);
         if (waited == Outcome::TimedOut)
             return ownerIsStill() ? Outcome::TimedOut : Outcome::Vanished;
         if (waited != Outcome::Done)

@@ -3,6 +3,12 @@
 // Internal to the pasteboard backend: reads the clipboard's current owner on a
 // connection of its own, with a time budget and a size limit per format.
 // Blocking; runs on a worker thread, never on the GUI thread.
+//
+// A transfer that is given up (the owner too slow, the clipboard changed
+// meanwhile) may still be answered later: the owner writes into the window
+// that asked. So a given-up transfer retires that window and later requests
+// come from a fresh one; a late answer never lands where another copy's data
+// is awaited.
 
 #include "platform/clipboard/ClipboardSnapshot.h"
 
@@ -20,9 +26,14 @@ struct X11ReadTarget;
 class X11SelectionReader {
 public:
     struct Limits {
-        // Longest wait for the owner's next answer; an owner that takes longer
-        // is abandoned.
+        // Longest wait for the owner's answer to the list of formats and to a
+        // format that is no picture, and for each part of such a format sent
+        // in parts; an owner that takes longer is abandoned.
         int timeoutMs = 1000;
+        // The same for a picture (a raster image, PDF or SVG), which a program
+        // often makes only when asked: a large one takes seconds to encode.
+        // A transfer in parts waits this long for each part, however many.
+        int pictureTimeoutMs = 10000;
         // Larger formats are left out with one console line.
         qint64 maxBytesPerType = qint64(100) * 1024 * 1024;
         // Read the data of a concealed copy too.
@@ -52,8 +63,11 @@ private:
         xcb_atom_t type = XCB_ATOM_NONE;
     };
 
-    Outcome convert(xcb_atom_t target, Reply* reply);
-    Outcome readIncremental(xcb_atom_t property, Reply* reply);
+    Outcome convert(xcb_atom_t target, int timeoutMs, Reply* reply);
+    Outcome transfer(xcb_atom_t target, int timeoutMs, Reply* reply);
+    Outcome readIncremental(xcb_atom_t property, int timeoutMs, Reply* reply);
+    void createWindow();
+    void retireWindow();
     Outcome waitForEvent(const std::function<bool(xcb_generic_event_t*)>& wanted, int timeoutMs);
     bool ownerIsStill() const;
     QList<QByteArray> atomNames(const QByteArray& atomList);

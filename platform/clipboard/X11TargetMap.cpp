@@ -151,6 +151,29 @@ bool X11TargetMap::isMetaTarget(const QByteArray& target)
     return target.isEmpty() || meta.contains(target);
 }
 
+bool X11TargetMap::isPictureTarget(const QByteArray& target)
+{
+    const QByteArray lower = target.toLower();
+    return isRasterImageTarget(target) || isSvgTarget(target) ||
+           lower == "image/svg+xml-compressed" || lower == "application/pdf";
+}
+
+bool X11TargetMap::isInstanceMarker(const QByteArray& target)
+{
+    static const QByteArray kPrefixes[] = {
+        "application/x-libreoffice-internal-id-",
+    };
+    static const QSet<QByteArray> kNames{
+        "GTK_TEXT_BUFFER_CONTENTS",
+        "chromium/x-internal-source-rfh-token",
+    };
+    for (const QByteArray& prefix : kPrefixes) {
+        if (target.startsWith(prefix))
+            return true;
+    }
+    return kNames.contains(target);
+}
+
 QList<X11ReadTarget> X11TargetMap::readPlan(const QList<QByteArray>& offered)
 {
     QList<QByteArray> targets;
@@ -324,7 +347,7 @@ QList<X11Offer> X11TargetMap::offers(const ClipboardContent& content)
     QList<X11Offer> offers;
     auto add = [&](const QByteArray& target, const QString& type, Codec codec,
                    const QByteArray& propertyType = {}) {
-        if (isMetaTarget(target))
+        if (isMetaTarget(target) || isInstanceMarker(target))
             return;
         for (const X11Offer& offer : offers) {
             if (offer.target == target)

@@ -51,6 +51,17 @@ class X11TargetMap {
 public:
     // Targets that are about the selection, never data of the copy.
     static bool isMetaTarget(const QByteArray& target);
+    // Targets that only name the program instance that made a copy, not its
+    // data: LibreOffice's "application/x-libreoffice-internal-id-<pid>", GTK's
+    // in-process text buffer (GTK_TEXT_BUFFER_CONTENTS), Chromium's source
+    // frame token. Offered again by another owner, they make that program
+    // (or a new one with the same process id) paste what it holds in memory
+    // in place of the copy on the clipboard.
+    static bool isInstanceMarker(const QByteArray& target);
+
+    // A picture format (a raster image, PDF or SVG): the owner may take
+    // seconds to make it.
+    static bool isPictureTarget(const QByteArray& target);
 
     // Which of the owner's targets to read, in the order to read them: one
     // preferred target per identifier (with fallbacks), one raster image
@@ -73,7 +84,8 @@ public:
     // Everything to offer for this content, in its order: every target of
     // each identifier (a type without one under its own name), files also as
     // x-special/gnome-copied-files, TIFF-only images also as image/png, a
-    // concealed copy also with the password hint. No meta targets.
+    // concealed copy also with the password hint. No meta targets and no
+    // instance markers: the content keeps them, they are never offered.
     static QList<X11Offer> offers(const ClipboardContent& content);
     // The reply for one offer; none when it can't be made (text that isn't
     // Latin-1 for STRING, TIFF data that doesn't decode).

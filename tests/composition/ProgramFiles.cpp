@@ -87,6 +87,13 @@ QList<HistoryClip> historyClips()
     return clips;
 }
 
+QList<ClipDictionary> historyDictionaries()
+{
+    QList<ClipDictionary> dictionaries;
+    forEachHistoryClip([&](const Clip& clip) { dictionaries.append(clip.clipDictionary()); });
+    return dictionaries;
+}
+
 void changeProgramStore(const std::function<void(ClipStore& store)>& change)
 {
     StoreServices program;

@@ -3,6 +3,8 @@
 // The running program's settings and store in this test session, as a test
 // prepares them before a launch and reads them afterwards.
 
+#include "store/model/ClipDictionary.h"
+
 #include <QStringList>
 #include <QVariantMap>
 
@@ -31,6 +33,8 @@ struct HistoryClip {
 std::vector<Clip> storedClips(const QString& setName);
 // The clips of "History", newest first.
 QList<HistoryClip> historyClips();
+// The data of each clip of "History", newest first.
+QList<ClipDictionary> historyDictionaries();
 // Opens the program's store, with "History" and "Favorites", for `change`
 // (the program must not be running).
 void changeProgramStore(const std::function<void(ClipStore& store)>& change);

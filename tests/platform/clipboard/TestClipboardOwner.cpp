@@ -1,18 +1,29 @@
 // A clipboard owner for the tests, with behaviours real programs show now and
-// then: it can stall on a format (never answer), log what it is asked for,
-// and exit in the middle of a transfer in parts.
+// then: it can stall on a format (never answer), take its time over one,
+// send a large format in slow parts, log what it is asked for, and exit in
+// the middle of a transfer in parts.
 //
 //   pasteboard_test_owner [--data TARGET=FILE]... [--text TARGET=VALUE]...
-//                         [--stall TARGET|*] [--log FILE] [--exit-mid-transfer]
+//                         [--stall TARGET|*] [--delay TARGET=MS]...
+//                         [--part-delay-ms N] [--parts-after-other-writes]
+//                         [--stay-after-clear] [--log FILE] [--exit-mid-transfer]
 //                         [--exit-after-ms N] [--clear-after-ms N]
 //   pasteboard_test_owner --burst N --interval-ms M [--prefix TEXT]
 //
-// Prints "ready" once it owns CLIPBOARD. With --burst it copies the texts
-// "copy 00", "copy 01", ... (or TEXT00, TEXT01, ...) M ms apart, each from a
-// window of its own, as that many programs copying in turn would: a window
-// that has lost the clipboard answers nothing more (as a program that then
-// exits). It prints "done" after the last copy and serves that one until it
-// is ended.
+// Prints "ready" once it owns CLIPBOARD. --delay answers a request for that
+// target only MS ms after it came (as a program that makes a picture on
+// request), serving other requests meanwhile. Formats over 64 KB go in parts
+// (INCR); --part-delay-ms waits that long before each part, and
+// --parts-after-other-writes sends each part only once another program has
+// written into the requestor's property after it was emptied (as a busy
+// program does, whose part lands on whatever the requestor reads there by
+// then). With --stay-after-clear it keeps running, and answering what it was
+// asked before, when another program takes the clipboard. With --burst it
+// copies the texts "copy 00", "copy 01", ... (or TEXT00, TEXT01, ...) M ms
+// apart, each from a window of its own, as that many programs copying in
+// turn would: a window that has lost the clipboard answers nothing more (as
+// a program that then exits). It prints "done" after the last copy and
+// serves that one until it is ended.
 
 #include <xcb/xcb.h>
 
@@ -54,12 +65,26 @@ std::string atomName(xcb_atom_t value)
     return name;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
     xcb_window_t requestor;
     xcb_atom_t property;
     xcb_atom_t type;
     std::string data;
     size_t offset;
+    // A part is asked for (the property was emptied); it goes at `due`, or
+    // after another program's write when parts wait for one.
+    bool asked = false;
+    bool otherWrote = false;
+    Clock::time_point due{};
+    // Our own part's write, still to come back as a property change.
+    int ownWrites = 0;
+};
+
+struct DelayedRequest {
+    xcb_selection_request_event_t request;
+    Clock::time_point due;
 };
 
 int burst(int count, long intervalMs, const std::string& prefix)
@@ -145,8 +170,12 @@ int main(int argc, char** argv)
     std::map<std::string, std::string> formats; // target -> data, in name order
     std::vector<std::string> order;
     std::set<std::string> stalled;
+    std::map<std::string, long> delays;
     std::string logPath;
     bool exitMidTransfer = false;
+    bool stayAfterClear = false;
+    bool partsAfterOtherWrites = false;
+    long partDelayMs = 0;
     long exitAfterMs = -1;
     long clearAfterMs = -1;
     int burstCount = 0;
@@ -169,6 +198,17 @@ int main(int argc, char** argv)
         } else if (arg == "--stall") {
             stalled.insert(value);
             ++i;
+        } else if (arg == "--delay") {
+            const size_t equals = value.find('=');
+            delays[value.substr(0, equals)] = std::atol(value.substr(equals + 1).c_str());
+            ++i;
+        } else if (arg == "--part-delay-ms") {
+            partDelayMs = std::atol(value.c_str());
+            ++i;
+        } else if (arg == "--parts-after-other-writes") {
+            partsAfterOtherWrites = true;
+        } else if (arg == "--stay-after-clear") {
+            stayAfterClear = true;
         } else if (arg == "--log") {
             logPath = value;
             ++i;
@@ -215,13 +255,67 @@ int main(int argc, char** argv)
 
     const size_t chunk = 64 * 1024;
     std::vector<Transfer> transfers;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<DelayedRequest> delayed;
+    const auto start = Clock::now();
+
+    // Answers a request now (a requestor that has gone away makes the
+    // writes fail; the errors are passed over).
+    auto answer = [&](const xcb_selection_request_event_t* request) {
+        const std::string target = atomName(request->target);
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = XCB_ATOM_NONE;
+        if (request->target == targetsAtom) {
+            std::vector<xcb_atom_t> atoms{targetsAtom};
+            for (const std::string& name : order)
+                atoms.push_back(atom(name));
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+            notify.property = request->property;
+        } else if (formats.count(target)) {
+            const std::string& data = formats[target];
+            if (data.size() > chunk) {
+                const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+                xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, events);
+                const uint32_t size = uint32_t(data.size());
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                    incr, 32, 1, &size);
+                Transfer transfer{request->requestor, request->property, request->target, data, 0};
+                transfer.ownWrites = 1;
+                transfers.push_back(transfer);
+            } else {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                    request->target, 8, uint32_t(data.size()), data.data());
+            }
+            notify.property = request->property;
+        }
+        xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
+        xcb_flush(c);
+    };
+    // Sends the next part of a transfer; false once its last (empty) part
+    // is gone.
+    auto sendPart = [&](Transfer& transfer) {
+        const size_t length = std::min(chunk, transfer.data.size() - transfer.offset);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property,
+                            transfer.type, 8, uint32_t(length),
+                            transfer.data.data() + transfer.offset);
+        xcb_flush(c);
+        transfer.offset += length;
+        transfer.asked = false;
+        transfer.otherWrote = false;
+        ++transfer.ownWrites;
+        return length > 0;
+    };
+
     for (;;) {
-        if (exitAfterMs >= 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(exitAfterMs))
+        const auto now = Clock::now();
+        if (exitAfterMs >= 0 && now - start > std::chrono::milliseconds(exitAfterMs))
             return 0;
-        if (clearAfterMs >= 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(clearAfterMs)) {
+        if (clearAfterMs >= 0 && now - start > std::chrono::milliseconds(clearAfterMs)) {
             // A deliberate clear: the clipboard is left without an owner.
             xcb_set_selection_owner(c, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
             xcb_flush(c);
@@ -229,17 +323,38 @@ int main(int argc, char** argv)
             std::printf("cleared\n");
             std::fflush(stdout);
         }
+        for (size_t i = 0; i < delayed.size();) {
+            if (delayed[i].due > now) {
+                ++i;
+                continue;
+            }
+            const xcb_selection_request_event_t request = delayed[i].request;
+            delayed.erase(delayed.begin() + long(i));
+            answer(&request);
+        }
+        for (size_t i = 0; i < transfers.size();) {
+            Transfer& transfer = transfers[i];
+            const bool ready = transfer.asked && now >= transfer.due &&
+                               (!partsAfterOtherWrites || transfer.otherWrote);
+            if (ready && !sendPart(transfer)) {
+                transfers.erase(transfers.begin() + long(i));
+                continue;
+            }
+            ++i;
+        }
+
         xcb_generic_event_t* event = xcb_poll_for_event(c);
         if (!event) {
             if (xcb_connection_has_error(c))
                 return 0;
             pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
-            ::poll(&descriptor, 1, 20);
+            ::poll(&descriptor, 1, delayed.empty() && transfers.empty() ? 20 : 5);
             continue;
         }
         const int type = event->response_type & ~0x80;
         if (type == XCB_SELECTION_CLEAR) {
-            return 0;
+            if (!stayAfterClear)
+                return 0;
         } else if (type == XCB_SELECTION_REQUEST) {
             auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
             const std::string target = atomName(request->target);
@@ -251,56 +366,28 @@ int main(int argc, char** argv)
                 std::free(event);
                 continue; // never answers
             }
-            xcb_selection_notify_event_t notify{};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request->time;
-            notify.requestor = request->requestor;
-            notify.selection = request->selection;
-            notify.target = request->target;
-            notify.property = XCB_ATOM_NONE;
-            if (request->target == targetsAtom) {
-                std::vector<xcb_atom_t> atoms{targetsAtom};
-                for (const std::string& name : order)
-                    atoms.push_back(atom(name));
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                                    XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
-                notify.property = request->property;
-            } else if (formats.count(target)) {
-                const std::string& data = formats[target];
-                if (data.size() > chunk) {
-                    const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-                    xcb_change_window_attributes(c, request->requestor, XCB_CW_EVENT_MASK, events);
-                    const uint32_t size = uint32_t(data.size());
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor,
-                                        request->property, incr, 32, 1, &size);
-                    transfers.push_back(
-                        {request->requestor, request->property, request->target, data, 0});
-                } else {
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor,
-                                        request->property, request->target, 8,
-                                        uint32_t(data.size()), data.data());
-                }
-                notify.property = request->property;
-            }
-            xcb_send_event(c, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
-            xcb_flush(c);
+            const auto delay = delays.find(target);
+            if (delay != delays.end())
+                delayed.push_back(
+                    {*request, Clock::now() + std::chrono::milliseconds(delay->second)});
+            else
+                answer(request);
         } else if (type == XCB_PROPERTY_NOTIFY) {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            for (size_t i = 0; i < transfers.size(); ++i) {
-                Transfer& transfer = transfers[i];
-                if (notify->state != XCB_PROPERTY_DELETE || notify->window != transfer.requestor ||
-                    notify->atom != transfer.property)
+            for (Transfer& transfer : transfers) {
+                if (notify->window != transfer.requestor || notify->atom != transfer.property)
                     continue;
-                if (exitMidTransfer && transfer.offset > 0)
-                    return 0; // vanishes with the transfer half done
-                const size_t length = std::min(chunk, transfer.data.size() - transfer.offset);
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property,
-                                    transfer.type, 8, uint32_t(length),
-                                    transfer.data.data() + transfer.offset);
-                xcb_flush(c);
-                transfer.offset += length;
-                if (length == 0)
-                    transfers.erase(transfers.begin() + long(i));
+                if (notify->state == XCB_PROPERTY_DELETE) {
+                    if (exitMidTransfer && transfer.offset > 0)
+                        return 0; // vanishes with the transfer half done
+                    transfer.asked = true;
+                    transfer.otherWrote = false;
+                    transfer.due = Clock::now() + std::chrono::milliseconds(partDelayMs);
+                } else if (transfer.ownWrites > 0) {
+                    --transfer.ownWrites;
+                } else {
+                    transfer.otherWrote = true;
+                }
                 break;
             }
         }

@@ -147,6 +147,60 @@ TEST_F(X11ClipboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
     }
 }
 
+// A large format comes in many parts; an owner that sends each in good time
+// is waited for, however long the whole takes.
+TEST_F(X11ClipboardRead, ATransferInPartsIsBoundPerPartNotAsAWhole)
+{
+    systemClipboard.setReadTimeout(300);
+    const QByteArray text(20 * 64 * 1024, 't');
+    const QString file = writeTestFile(QStringLiteral("parted"), text);
+    const qint64 before = systemClipboard.changeCount();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Twenty parts 200 ms apart: four seconds in all, over ten budgets.
+    OwnerProcess owner =
+        startTestOwner({"--data", "UTF8_STRING=" + file, "--part-delay-ms", "200"});
+    ASSERT_TRUE(waitForContent(
+        systemClipboard, [&](const ClipboardSnapshot& s) { return s.changeCount > before; },
+        20000));
+    const ClipboardSnapshot snapshot = systemClipboard.currentSnapshot();
+    EXPECT_TRUE(snapshot.complete);
+    EXPECT_EQ(snapshot.content.data(Ids::String).value_or(QByteArray()).size(), text.size());
+    EXPECT_GT(elapsed.elapsed(), 3000);
+}
+
+// A picture that never comes leaves a copy without it; when nothing but the
+// picture's markup came (a browser's "Copy Image"), that copy would be a
+// clip that shows nothing: it is not kept. Text that came is kept.
+TEST_F(X11ClipboardRead, ACopyWhosePictureNeverCameKeepsOnlyItsText)
+{
+    systemClipboard.setPictureReadTimeout(800);
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"markup and picture",
+         {"--text", "text/html=<img src=\"https://example.org/a.png\">", "--text",
+          "image/png=never", "--stall", "image/png"},
+         {}},
+        {"text and picture",
+         {"--text", "UTF8_STRING=A1 text", "--text", "image/png=never", "--stall", "image/png"},
+         {Ids::String}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = systemClipboard.changeCount();
+        OwnerProcess owner = startTestOwner(c.arguments);
+        ASSERT_TRUE(waitFor([&] { return systemClipboard.changeCount() > before; }, 5000));
+        const std::optional<ClipboardSnapshot> snapshot = readNow(systemClipboard, 10000);
+        ASSERT_TRUE(snapshot);
+        EXPECT_FALSE(snapshot->complete);
+        EXPECT_EQ(snapshot->content.types(), c.kept);
+    }
+}
+
 TEST_F(X11ClipboardRead, SecretHintIsHonouredWithoutFetchingTheText)
 {
     const QString log = writeTestFile(QStringLiteral("owner-log"), {});

@@ -180,6 +180,40 @@ TEST(X11TargetMapOffers, EveryTargetOfEachIdentifierInContentOrder)
                            "org.nspasteboard.ConcealedType", "x-kde-passwordManagerHint"}));
 }
 
+// A copy made in LibreOffice (or a GTK text view, or Chromium) carries a
+// target that names the process it came from; offered again by us, that
+// process would paste its own latest copy in place of this clip. Every data
+// format stays.
+TEST(X11TargetMapOffers, TargetsNamingTheCopyingProcessAreNeverOfferedAgain)
+{
+    ClipboardContent content;
+    content.setData(Ids::Rtf, "{\\rtf1 AAA first}");
+    content.setData("application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed "
+                    "Source (XML)\"",
+                    "PK-zip");
+    content.setData(Ids::String, "AAA first");
+    content.setData("application/x-libreoffice-internal-id-4242", {});
+    content.setData("GTK_TEXT_BUFFER_CONTENTS", QByteArray(8, '\x01'));
+    content.setData("application/x-gtk-text-buffer-rich-text", "GTKTEXTBUFFERCONTENTS-0001");
+    content.setData("chromium/x-internal-source-rfh-token", "token");
+    content.setData("chromium/x-source-url", "https://example.org/");
+    EXPECT_EQ(
+        offeredTargets(content),
+        (QStringList{"text/rtf", "application/rtf", "text/richtext",
+                     "application/x-openoffice-embed-source-xml;windows_formatname=\"Star "
+                     "Embed Source (XML)\"",
+                     "UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT",
+                     "application/x-gtk-text-buffer-rich-text", "chromium/x-source-url"}));
+    for (const char* marker :
+         {"application/x-libreoffice-internal-id-4242", "application/x-libreoffice-internal-id-1",
+          "GTK_TEXT_BUFFER_CONTENTS", "chromium/x-internal-source-rfh-token"})
+        EXPECT_TRUE(X11TargetMap::isInstanceMarker(marker)) << marker;
+    for (const char* data : {"application/x-openoffice-link;windows_formatname=\"Link\"",
+                             "application/x-gtk-text-buffer-rich-text", "text/_moz_htmlcontext",
+                             "application/x-qt-image", "UTF8_STRING"})
+        EXPECT_FALSE(X11TargetMap::isInstanceMarker(data)) << data;
+}
+
 TEST(X11TargetMapOffers, TiffOnlyImageIsAlsoOfferedAsPng)
 {
     QImage image(4, 3, QImage::Format_RGB32);

@@ -1,0 +1,164 @@
+// Copies from programs that behave the way some real ones do, captured by the
+// real program under Xvfb: an office suite whose copies name its own process,
+// an image editor that takes seconds to make the picture it copied, and one
+// that answers a request long after it was given up.
+
+#include "ClipboardOwner.h"
+#include "ClipboardTestSupport.h"
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "tests/platform/keyboard/GtkScript.h"
+
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// office_document.py: copies and pastes as LibreOffice does.
+class OfficeDocument {
+public:
+    OfficeDocument() : m_script(QStringLiteral(TESSARINE_OFFICE_DOCUMENT_SCRIPT)) {}
+    bool waitUntilReady()
+    {
+        return m_script.readReply(20000).value(QLatin1String("ready")).toBool();
+    }
+    bool copy(const QString& text)
+    {
+        return m_script.ask("copy " + text.toUtf8() + "\n").value(QLatin1String("copied")).toBool();
+    }
+    QString text() { return m_script.ask("text\n").value(QLatin1String("text")).toString(); }
+    QJsonArray pastes()
+    {
+        return m_script.ask("pastes\n").value(QLatin1String("pastes")).toArray();
+    }
+
+private:
+    GtkScript m_script;
+};
+
+class CaptureAcceptanceTest : public ProgramTest {};
+
+// LibreOffice pastes from its own memory when the clipboard names its
+// process: an older clip of its own put back on the clipboard must not, or
+// Writer inserts its newest copy instead of the clip chosen.
+TEST_F(CaptureAcceptanceTest, AnOlderOfficeClipIsPastedAsItselfIntoTheOffice)
+{
+    writeSettings(returningUser());
+    TessarineProcess app;
+    launch(app);
+    OfficeDocument office;
+    ASSERT_TRUE(office.waitUntilReady());
+    for (const char* text : {"AAA first", "BBB second"}) {
+        ASSERT_TRUE(office.copy(QString::fromLatin1(text)));
+        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000))
+            << text << ": " << historyTexts().join(QLatin1Char('|')).toStdString();
+    }
+    // The stored clip keeps every format it came with.
+    const QList<HistoryClip> clips = historyClips();
+    ASSERT_EQ(clips.size(), 2);
+    EXPECT_TRUE(clips.at(1).types.filter(QStringLiteral("x-libreoffice-internal-id-")).size() == 1)
+        << clips.at(1).types.join(QLatin1Char(' ')).toStdString();
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+    ASSERT_TRUE(waitFor([&] { return !office.text().isEmpty(); }, 10000));
+    EXPECT_EQ(office.text().toStdString(), "AAA first");
+    const QJsonArray pastes = office.pastes();
+    ASSERT_EQ(pastes.size(), 1);
+    EXPECT_EQ(pastes.at(0)[QLatin1String("source")].toString().toStdString(), "clipboard");
+    // Every data format of the copy was offered again; no target that names
+    // a process.
+    QStringList targets;
+    for (const QJsonValue& target : pastes.at(0)[QLatin1String("targets")].toArray())
+        targets << target.toString();
+    // (Its UTF-16 text is read as the text it is, and offered as text.)
+    for (const char* format :
+         {"text/rtf", "text/html", "UTF8_STRING", "text/plain;charset=utf-8",
+          "application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source "
+          "(XML)\"",
+          "application/x-openoffice-link;windows_formatname=\"Link\""})
+        EXPECT_TRUE(targets.contains(QString::fromLatin1(format)))
+            << format << " missing from " << targets.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(targets.filter(QStringLiteral("internal-id")).isEmpty())
+        << targets.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// An image editor or a browser makes the picture it copied only when asked,
+// seconds later for a large one, and sends it in many parts: the copy
+// becomes a picture clip, not its markup alone.
+TEST_F(CaptureAcceptanceTest, APictureItsOwnerTakesSecondsToMakeBecomesAPictureClip)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    const QByteArray png = noisePng(600, 500); // about 900 KB: fourteen parts
+    ASSERT_GT(png.size(), 800 * 1000);
+    const QString file = writeTestFile(QStringLiteral("slow-picture.png"), png);
+    OwnerProcess owner =
+        startTestOwner({"--text", "text/html=<img src=\"https://example.org/photo.png\">", "--data",
+                        "image/png=" + file, "--delay", "image/png=2500", "--part-delay-ms", "20"});
+    QList<HistoryClip> clips;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clips = historyClips();
+            return !clips.isEmpty();
+        },
+        30000))
+        << "the copy was not kept";
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.front().category.toStdString(), "Image");
+    const QByteArray stored = historyDictionaries().value(0).value(QString(ClipboardType::PNG));
+    EXPECT_TRUE(stored == png) << stored.size() << " bytes of " << png.size();
+    EXPECT_TRUE(app.terminate());
+}
+
+// A program that answers a request long after it was given up (here: the
+// user copied again meanwhile) writes into the property it was asked to,
+// and sends its next part whenever that property is emptied. None of that
+// may be taken for a later copy's data: every later copy is kept.
+TEST_F(CaptureAcceptanceTest, CopiesAfterATransferThatWasGivenUpAreAllKept)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    const QString log = writeTestFile(QStringLiteral("late-owner-log"), {});
+    const QString file = writeTestFile(QStringLiteral("late-picture.png"), noisePng(300, 300));
+    OwnerProcess late =
+        startTestOwner({"--data", "image/png=" + file, "--delay", "image/png=1500",
+                        "--parts-after-other-writes", "--stay-after-clear", "--log", log});
+    // The picture is being waited for when the next copy comes.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QFile asked(log);
+            return asked.open(QIODevice::ReadOnly) && asked.readAll().contains("image/png");
+        },
+        10000));
+    QStringList expected;
+    for (int i = 0; i < 12; ++i) {
+        const QString text = QStringLiteral("later copy %1").arg(i);
+        ClipboardOwner copy(text);
+        ASSERT_TRUE(copy.owned()) << i;
+        EXPECT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000))
+            << text.toStdString() << " was not kept";
+        expected.prepend(text);
+        // The late answer comes in the middle of these copies.
+        if (i == 0)
+            waitFor([] { return false; }, 1600);
+    }
+    EXPECT_EQ(historyTexts().mid(0, expected.size()), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+} // namespace
