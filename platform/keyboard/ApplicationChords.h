@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Which applications paste and copy with another chord than Ctrl+V and
@@ -7,3 +8,26 @@
 // and Ctrl+Shift+C: there Ctrl+C interrupts the running program and Ctrl+V
 // inserts the next key literally.
 bool usesTerminalChords(const QString& instanceName, const QString& className);
+
+// The keys an application pastes the clipboard with and copies its selection
+// to the clipboard with.
+enum class ClipboardKeys {
+    Control,      // Ctrl+V, Ctrl+C
+    ControlShift, // terminals: Ctrl+Shift+V, Ctrl+Shift+C
+    ControlAlt,   // rxvt-unicode: Ctrl+Meta+V, Ctrl+Meta+C (Meta is Alt)
+    // xterm (and uxterm): Shift+Insert pastes the selection its SELECT token
+    // names, the clipboard only while its resource "selectToClipboard" is on
+    // (else the primary selection); what is selected goes to that selection
+    // at once, so no key copies. Ctrl+V and Ctrl+Shift+V are keys typed into
+    // the program there.
+    XTerm,
+};
+ClipboardKeys clipboardKeysOf(const QString& instanceName, const QString& className);
+
+// Whether xterm's resource "selectToClipboard" is on for that program in
+// the X resources loaded on the display (the text of RESOURCE_MANAGER, as
+// xrdb loads it): a line naming the program ("XTerm*selectToClipboard: true",
+// by its instance or class name) decides before one for any program
+// ("*selectToClipboard: true"); the last line of a kind counts.
+bool xtermSelectsToClipboard(const QByteArray& resources, const QString& instanceName,
+                             const QString& className);

@@ -48,9 +48,39 @@ bool XTestKeySender::sendClipboardChord(quint32 keysym)
     if (!m_keyboard || !m_keyboard->isValid())
         return false;
     const QStringList windowClass = m_keyboard->activeWindowClass();
-    const bool terminal =
-        windowClass.size() == 2 && usesTerminalChords(windowClass.at(0), windowClass.at(1));
-    return send(Chord{quint16(kControlMask | (terminal ? kShiftMask : 0)), keysym, 1});
+    const QString instance = windowClass.value(0);
+    const QString className = windowClass.value(1);
+    switch (clipboardKeysOf(instance, className)) {
+    case ClipboardKeys::Control:
+        break;
+    case ClipboardKeys::ControlShift:
+        return send(Chord{quint16(kControlMask | kShiftMask), keysym, 1});
+    case ClipboardKeys::ControlAlt:
+        return send(Chord{quint16(kControlMask | m_keyboard->modifierMap().alt), keysym, 1});
+    case ClipboardKeys::XTerm:
+        return sendToXTerm(keysym, instance, className);
+    }
+    return send(Chord{kControlMask, keysym, 1});
+}
+
+bool XTestKeySender::sendToXTerm(quint32 keysym, const QString& instance, const QString& className)
+{
+    // xterm has one selection for its keys and its mouse: the clipboard only
+    // while "selectToClipboard" is on. Then Shift+Insert pastes the clipboard,
+    // and a selection is on the clipboard as soon as it is made. Otherwise no
+    // key reaches the clipboard there, and any key sent would paste another
+    // selection or be typed into the program (Ctrl+V leaves a shell waiting
+    // to insert the next key literally): nothing is sent.
+    if (!xtermSelectsToClipboard(m_keyboard->resourceDatabase(), instance, className)) {
+        qWarning("Keyboard: xterm pastes and copies the clipboard with no key while its resource "
+                 "selectToClipboard is off (\"%s*selectToClipboard: true\" in ~/.Xresources "
+                 "turns it on); no key was sent",
+                 qPrintable(className.isEmpty() ? instance : className));
+        return false;
+    }
+    if (keysym != XKB_KEY_v)
+        return true; // the selection is on the clipboard already
+    return send(Chord{kShiftMask, XKB_KEY_Insert, 1});
 }
 
 bool XTestKeySender::send(const Chord& chord)
@@ -73,7 +103,7 @@ bool XTestKeySender::send(const Chord& chord)
         return false;
     }
     QVector<quint32> modifierKeys;
-    for (quint16 mask : {kControlMask, kShiftMask}) {
+    for (quint16 mask : {kControlMask, kShiftMask, m_keyboard->modifierMap().alt}) {
         if (!(chord.modifiers & mask))
             continue;
         const std::optional<quint32> modifierKey = m_keyboard->modifierMap().keyOf(mask);

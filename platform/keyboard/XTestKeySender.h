@@ -23,11 +23,13 @@ public:
 
 private:
     struct Chord {
-        quint16 modifiers = 0; // X modifier bits to hold: Control, Shift
+        quint16 modifiers = 0; // X modifier bits to hold: Control, Shift, Alt
         quint32 keysym = 0;
         int repeat = 1;
     };
+    // The paste (V) or copy (C) chord of the application in front.
     bool sendClipboardChord(quint32 keysym);
+    bool sendToXTerm(quint32 keysym, const QString& instance, const QString& className);
     bool send(const Chord& chord);
 
     std::shared_ptr<X11Keyboard> m_keyboard;

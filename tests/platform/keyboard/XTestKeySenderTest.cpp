@@ -120,6 +120,55 @@ TEST_F(XTestKeySenderTest, TerminalsGetCtrlShiftChords)
     EXPECT_EQ(editor.keys().filter(QStringLiteral(" ctrl")), (QStringList{"c ctrl"}));
 }
 
+// rxvt-unicode pastes the clipboard with Ctrl+Meta+V. xterm pastes it with
+// Shift+Insert only while its resource selectToClipboard is on; otherwise no
+// key pastes it there, and a Ctrl+V would leave the shell waiting to insert
+// the next key literally: no key is sent at all.
+TEST_F(XTestKeySenderTest, RxvtUnicodeAndXtermGetTheKeysTheyPasteTheClipboardWith)
+{
+    const auto setResources = [](const QString& resources) {
+        const ToolResult set =
+            resources.isEmpty()
+                ? runTool(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("-remove"),
+                           QStringLiteral("RESOURCE_MANAGER")})
+                : runTool(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("-f"),
+                           QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
+                           QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"), resources});
+        return set.exitCode == 0;
+    };
+
+    GtkEntry rxvt(QStringLiteral("urxvt"));
+    ASSERT_TRUE(rxvt.waitUntilReady());
+    ASSERT_TRUE(
+        waitFor([&] { return keyboard->activeWindowClass().value(0) == QStringLiteral("urxvt"); }));
+    ASSERT_TRUE(sender->sendPaste());
+    ASSERT_TRUE(sender->sendCopy());
+    EXPECT_TRUE(waitFor([&] { return rxvt.keys().size() >= 2; }));
+    EXPECT_EQ(rxvt.keys(), (QStringList{"v ctrl+alt", "c ctrl+alt"}));
+
+    GtkEntry xterm(QStringLiteral("xterm"));
+    ASSERT_TRUE(xterm.waitUntilReady());
+    ASSERT_TRUE(
+        waitFor([&] { return keyboard->activeWindowClass().value(0) == QStringLiteral("xterm"); }));
+    ASSERT_TRUE(setResources({}));
+    EXPECT_FALSE(sender->sendPaste());
+    EXPECT_FALSE(sender->sendCopy());
+    // A resource for another program changes nothing.
+    ASSERT_TRUE(setResources(QStringLiteral("URxvt*selectToClipboard: true\n")));
+    EXPECT_FALSE(sender->sendPaste());
+    ASSERT_TRUE(setResources(
+        QStringLiteral("! the user's ~/.Xresources\nxterm*selectToClipboard: true\n")));
+    ASSERT_TRUE(sender->sendPaste());
+    // What xterm selects is on the clipboard already: copying needs no key.
+    EXPECT_TRUE(sender->sendCopy());
+    EXPECT_TRUE(waitFor([&] { return !xterm.keys().isEmpty(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(xterm.keys(), QStringList{"Insert shift"});
+    ASSERT_TRUE(setResources({}));
+}
+
 TEST_F(XTestKeySenderTest, KeysTheUserHoldsAreLiftedAndPressedAgain)
 {
     ClipboardOwner owner(QStringLiteral("plain"));
