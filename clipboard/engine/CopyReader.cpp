@@ -76,6 +76,22 @@ std::optional<ClipConstant> kindOfCopiedFile(const ClipboardContent& content)
     return std::nullopt;
 }
 
+// Whether the copy carries the address of a file with that extension (a
+// file manager's copy of "report.pdf"): only then does a text that ends in
+// the extension name a PDF or CSV document. A sentence that happens to end
+// in ".pdf" is text.
+bool offersFileWithExtension(const ClipboardContent& content, QStringView extension)
+{
+    const std::optional<QByteArray> data = content.data(ClipboardType::FileURL);
+    if (!data)
+        return false;
+    for (const QUrl& url : fileUrlsFromClipboardData(*data)) {
+        if (QFileInfo(url.path()).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Whether the whole text is one link and nothing else.
 bool isSingleLink(const QString& text)
 {
@@ -152,9 +168,9 @@ CapturedCopy readCopy(const ClipboardContent& content)
         const QString lowered = trimmed.toLower();
         if (lowered.startsWith(u"<svg") && lowered.endsWith(u"</svg>")) {
             copy.kind = ClipConstant::SVG;
-        } else if (lowered.endsWith(u".pdf")) {
+        } else if (lowered.endsWith(u".pdf") && offersFileWithExtension(content, u"pdf")) {
             copy.kind = ClipConstant::Pdf;
-        } else if (lowered.endsWith(u".csv")) {
+        } else if (lowered.endsWith(u".csv") && offersFileWithExtension(content, u"csv")) {
             copy.kind = ClipConstant::CSV;
         } else {
             // A text of up to 2000 characters is the title whole; a longer

@@ -24,8 +24,10 @@ inline constexpr qsizetype kTitleCharacterLimit = 2000;
 // copy, so every representation of the copy (all files of a multi-file copy
 // among them) lands in the dictionary. The kind is chosen from the supported
 // types first and then refined from the text: one link alone makes a "URL"
-// clip; SVG source, or a text or file ending in ".svg", an "SVG" clip; a text
-// ending in ".pdf" or ".csv" a "Pdf" or "CSV" clip. A copy whose text comes
+// clip; SVG source, or a text or file ending in ".svg", an "SVG" clip; the
+// address of a ".pdf" or ".csv" file (with its name as the text) a "Pdf" or
+// "CSV" clip, while a mere text ending in ".pdf" or ".csv" stays a "Text"
+// clip. PDF data makes a "Pdf" clip by its type. A copy whose text comes
 // only as RTF or HTML makes a "Text" clip titled with the characters of that
 // rich text.
 //

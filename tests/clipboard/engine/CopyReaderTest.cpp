@@ -52,18 +52,24 @@ TEST_P(CopyReaderKind, TextDecidesKindAndTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CopyReaderKind,
-    testing::Values(KindCase{"Word", QStringLiteral("hello"), ClipConstant::Text, true},
-                    KindCase{"OneLink", QStringLiteral("https://example.org/a?b=1"),
-                             ClipConstant::URL, true},
-                    KindCase{"BareHost", QStringLiteral("example.com"), ClipConstant::URL, true},
-                    KindCase{"WordBeforeLink", QStringLiteral("see https://example.org"),
-                             ClipConstant::Text, true},
-                    KindCase{"LinkWithSpaceAround", QStringLiteral(" https://example.org "),
-                             ClipConstant::Text, true},
-                    KindCase{"PdfName", QStringLiteral("Report.PDF"), ClipConstant::Pdf, false},
-                    KindCase{"CsvName", QStringLiteral("table.csv\n"), ClipConstant::CSV, false},
-                    KindCase{"SvgSource", QStringLiteral("  <SVG width=\"1\"><rect/></svg>\n"),
-                             ClipConstant::SVG, false}),
+    testing::Values(
+        KindCase{"Word", QStringLiteral("hello"), ClipConstant::Text, true},
+        KindCase{"OneLink", QStringLiteral("https://example.org/a?b=1"), ClipConstant::URL, true},
+        KindCase{"BareHost", QStringLiteral("example.com"), ClipConstant::URL, true},
+        KindCase{"WordBeforeLink", QStringLiteral("see https://example.org"), ClipConstant::Text,
+                 true},
+        KindCase{"LinkWithSpaceAround", QStringLiteral(" https://example.org "), ClipConstant::Text,
+                 true},
+        // A text that ends in a document's extension is a text:
+        // only a copied file (or its data) makes a document.
+        KindCase{"PdfName", QStringLiteral("Report.PDF"), ClipConstant::Text, true},
+        KindCase{"CsvName", QStringLiteral("table.csv\n"), ClipConstant::Text, true},
+        KindCase{"SentenceEndingInPdf", QStringLiteral("Please read the attached report.pdf"),
+                 ClipConstant::Text, true},
+        KindCase{"SentenceEndingInCsv", QStringLiteral("The figures are in sales 2024.csv"),
+                 ClipConstant::Text, true},
+        KindCase{"SvgSource", QStringLiteral("  <SVG width=\"1\"><rect/></svg>\n"),
+                 ClipConstant::SVG, false}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST(CopyReader, LongTextKeepsAllDataAndTitlesWith2001Characters)
@@ -222,6 +228,19 @@ TEST(CopyReader, FileNamesDecideTheKind)
     pdf.setString(ClipboardType::String, dir.filePath(QStringLiteral("x.pdf")));
     EXPECT_EQ(readCopy(pdf).kind, ClipConstant::Pdf);
     EXPECT_TRUE(readCopy(pdf).title.isEmpty());
+
+    ClipboardContent csv;
+    csv.setData(ClipboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("Sales.CSV"))}));
+    csv.setString(ClipboardType::String, dir.filePath(QStringLiteral("Sales.CSV")));
+    EXPECT_EQ(readCopy(csv).kind, ClipConstant::CSV);
+
+    // A text naming a PDF beside the address of another kind of file names
+    // no document: the file decides.
+    ClipboardContent other;
+    other.setData(ClipboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("notes.txt"))}));
+    other.setString(ClipboardType::String, QStringLiteral("see notes for report.pdf"));
+    EXPECT_EQ(readCopy(other).kind, ClipConstant::Text);
+    EXPECT_EQ(readCopy(other).title, QStringLiteral("see notes for report.pdf"));
 
     ClipboardContent svgFile;
     svgFile.setData(ClipboardType::FileURL, fileUrls({svg}));
