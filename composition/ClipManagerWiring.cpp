@@ -5,6 +5,7 @@
 #include "clipboard/engine/Clipboard.h"
 #include "clipmanager/content/ClipManagerView.h"
 #include "foundation/utilities/AppFolders.h"
+#include "menus/records/ApplicationNames.h"
 #include "menus/records/WebBrowserApps.h"
 
 #include <QObject>
@@ -18,9 +19,9 @@ namespace {
 class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
-        : QObject(owner),
-          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications,
-                                                 wiring.store, wiring.alert}
+        : QObject(owner), browsers(wiring.desktopApps),
+          applicationNames(wiring.desktopApps), services{wiring.settings, wiring.notifications,
+                                                         wiring.store, wiring.alert}
     {
         services.appearance = wiring.appearance;
         services.desktopApps = &wiring.desktopApps;
@@ -38,6 +39,9 @@ public:
         services.isWebBrowser = [this](const QString& appName) {
             return browsers.isWebBrowser(appName);
         };
+        services.applicationName = [this](const QString& appName) {
+            return applicationNames.displayName(appName);
+        };
         ApplicationShell* shell = &wiring.shell;
         services.requestDictationStop = [shell] {
             if (shell->dictationRunning)
@@ -46,6 +50,7 @@ public:
     }
 
     WebBrowserApps browsers;
+    ApplicationNames applicationNames;
     ClipManagerServices services;
 };
 

@@ -36,6 +36,7 @@
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
+#include "menus/records/ApplicationNames.h"
 #include "menus/tray/ClipMenusInShell.h"
 #include "platform/applications/X11DesktopApplications.h"
 #include "platform/clipboard/X11Clipboard.h"
@@ -137,6 +138,7 @@ struct CompositionRoot::Parts {
     // The shell, and the windows of the subsystems that plug into it.
     ShellWindows windows;
     std::unique_ptr<LinkPreviewFetcher> linkPreviews;
+    std::unique_ptr<ApplicationNames> applicationNames;
     std::unique_ptr<ClipMenuServices> clipMenus;
     std::unique_ptr<ClipActionsInShell> clipActions;
     std::unique_ptr<AssistantWindows> assistantWindows;
@@ -308,6 +310,8 @@ int CompositionRoot::start()
         new ClipMenuServices{*p.settings, p.notifications, *p.desktopApps, *p.alert});
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
+    p.applicationNames = std::make_unique<ApplicationNames>(*p.desktopApps);
+    p.clipMenus->applicationNames = p.applicationNames.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
     ClipActionsDeps actionDeps{*p.settings, p.notifications,    *p.alert,         *p.desktopApps,

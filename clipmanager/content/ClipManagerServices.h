@@ -40,6 +40,9 @@ struct ClipManagerServices {
     std::function<void(const QString&)> copyTextAfterDelay;
     // Whether an application is a web browser.
     std::function<bool(const QString&)> isWebBrowser;
+    // The name shown for the application a clip came from (its desktop
+    // entry's name, for the id the clip stores); unset: the stored name.
+    std::function<QString(const QString&)> applicationName;
     // The dictation engine's transcription so far; none while there is no
     // engine.
     std::function<std::optional<QString>()> dictationTranscript;

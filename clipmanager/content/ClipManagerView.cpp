@@ -43,8 +43,9 @@ namespace {
 
 ClipManagerModel* newContainer(const ClipManagerServices& services)
 {
-    return new ClipManagerModel(ClipManagerModel::Services{
-        services.store, services.settings, services.notifications, services.isWebBrowser});
+    return new ClipManagerModel(
+        ClipManagerModel::Services{services.store, services.settings, services.notifications,
+                                   services.isWebBrowser, services.applicationName});
 }
 
 } // namespace

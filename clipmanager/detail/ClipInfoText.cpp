@@ -18,7 +18,8 @@ QString ClipInfoText::clipDateText(const QDateTime& date)
 
 QString ClipInfoText::infoLine(const std::optional<ManagerClip>& clip)
 {
-    const QString application = clip ? clip->appName.value_or(QString()) : QString();
+    const QString application =
+        clip ? clip->appDisplayName.value_or(clip->appName.value_or(QString())) : QString();
     const QString kind = clip ? clip->category.value_or(QString()).toUpper() : QString();
     const qint64 size = clip ? clip->clipSize : 0;
     const QDateTime date = clip ? clip->creationDate : QDateTime();

@@ -56,6 +56,7 @@ ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink
     ManagerClip::BuildRules rules;
     rules.showPasswordClip = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     rules.isWebBrowser = m_services.isWebBrowser;
+    rules.applicationName = m_services.applicationName;
     rules.withOrderAndViewerLink = withOrderAndViewerLink;
     return rules;
 }

@@ -33,6 +33,8 @@ public:
         NotificationCenter& notifications;
         // Whether an application is a web browser (see ManagerClip::BuildRules).
         std::function<bool(const QString&)> isWebBrowser;
+        // The name shown for an application (see ManagerClip::BuildRules).
+        std::function<QString(const QString&)> applicationName = {};
     };
 
     // Observes "maxClipsDidChange" and loads the clip sets at once.

@@ -74,6 +74,9 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
     record.creationDate = clip.createdDate;
     record.category = presentUnlessNull(clip.category);
     record.appName = presentUnlessNull(clip.appName);
+    if (record.appName)
+        record.appDisplayName =
+            rules.applicationName ? rules.applicationName(*record.appName) : *record.appName;
     if (rules.withOrderAndViewerLink)
         record.dragSortOrder = clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
 
@@ -193,11 +196,12 @@ bool ManagerClip::operator==(const ManagerClip& other) const
            clipTitle == other.clipTitle && clipDict == other.clipDict &&
            category == other.category && creationDate == other.creationDate &&
            mainImage == other.mainImage && thumbImage == other.thumbImage &&
-           appName == other.appName && clipAttr == other.clipAttr && hashKey == other.hashKey &&
-           clipSize == other.clipSize && trigger == other.trigger &&
-           triggerTitle == other.triggerTitle && triggerStatus == other.triggerStatus &&
-           triggerFormat == other.triggerFormat && triggerSpace == other.triggerSpace &&
-           imgType == other.imgType && imgWidth == other.imgWidth && imgHeight == other.imgHeight &&
+           appName == other.appName && appDisplayName == other.appDisplayName &&
+           clipAttr == other.clipAttr && hashKey == other.hashKey && clipSize == other.clipSize &&
+           trigger == other.trigger && triggerTitle == other.triggerTitle &&
+           triggerStatus == other.triggerStatus && triggerFormat == other.triggerFormat &&
+           triggerSpace == other.triggerSpace && imgType == other.imgType &&
+           imgWidth == other.imgWidth && imgHeight == other.imgHeight &&
            dragSortOrder == other.dragSortOrder && clipURL == other.clipURL &&
            svgStrURL == other.svgStrURL && storeId == other.storeId &&
            thumbSource == other.thumbSource;

@@ -29,6 +29,10 @@ struct ManagerClip {
         // Whether an application name is a web browser's (the address of a
         // picture copied from one is kept); unset: none is.
         std::function<bool(const QString&)> isWebBrowser;
+        // The name a person knows an application by, for the name a clip
+        // stores (the desktop entry's name for its id); unset: the stored
+        // name.
+        std::function<QString(const QString&)> applicationName;
         // Whether the dragSortOrder and the file viewers' link are filled in
         // (a reload fills them; so does the insertion of a new capture).
         bool withOrderAndViewerLink = true;
@@ -49,7 +53,10 @@ struct ManagerClip {
     // A 36 x 36 thumbnail of the deciding picture; made off the GUI thread
     // after the record is built (thumbSource), null until then.
     QImage thumbImage;
+    // The application the clip came from, as stored (a desktop-entry id),
+    // and as shown (the entry's name).
     std::optional<QString> appName;
+    std::optional<QString> appDisplayName;
     // The clip's whole text with its formatting.
     std::optional<AttributedText> clipAttr;
     std::optional<qint64> hashKey;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class Alert;
+class ApplicationNames;
 class ClipStoreReader;
 class ClipStore;
 class LinkPreviewFetcher;
@@ -83,5 +84,8 @@ struct ClipMenuServices {
     std::function<std::unique_ptr<ClipStoreReader>()> openReader;
     // Link previews and remote pictures; null: none are fetched.
     LinkPreviewFetcher* linkPreviews = nullptr;
+    // The names previews show for the applications clips came from; null:
+    // the names the clips store.
+    ApplicationNames* applicationNames = nullptr;
     ClipMenuHooks hooks;
 };

@@ -6,6 +6,7 @@
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/preview/PreviewContent.h"
 #include "menus/preview/SafeSvg.h"
+#include "menus/records/ApplicationNames.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
@@ -166,7 +167,7 @@ void Preview::buildView()
     if (!item)
         return;
     // The rows the clip itself tells come at once.
-    applicationValueLabel->setText(item->appName);
+    applicationValueLabel->setText(applicationName(item->appName));
     timeDateValueLabel->setText(
         formatDate(item->createdDate.isValid() ? item->createdDate : QDateTime::currentDateTime()));
     if (triggerValueLabel)
@@ -216,6 +217,13 @@ void Preview::loadContent()
     });
 }
 
+QString Preview::applicationName(const QString& storedName) const
+{
+    if (m_services && m_services->applicationNames)
+        return m_services->applicationNames->displayName(storedName);
+    return storedName;
+}
+
 void Preview::setImage(QLabel* view, const QImage& image, int maxWidth)
 {
     view->setPixmap(framed(image, maxWidth, kMaxImageHeight, palette().color(QPalette::Mid)));
@@ -245,7 +253,7 @@ void Preview::applyContent(const PreviewContent& content)
         imageView->hide();
     }
 
-    applicationValueLabel->setText(content.application);
+    applicationValueLabel->setText(applicationName(content.application));
     timeDateValueLabel->setText(formatDate(content.date));
     if (content.charCaption)
         charLabel->setText(*content.charCaption);

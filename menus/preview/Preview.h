@@ -71,6 +71,8 @@ private:
     void loadContent();
     void fetchRemoteSvg(const QString& address);
     void setImage(QLabel* view, const QImage& image, int maxWidth);
+    // The name shown for the application the clip came from.
+    QString applicationName(const QString& storedName) const;
 
     ClipMenuServices* m_services;
     const bool m_withTrigger;

@@ -233,4 +233,25 @@ TEST_F(ClipManagerActionsTest, ATapGrowsTheBadgeAndCopiesItsLineAsANewClip)
         << calls.first().toStdString();
 }
 
+// A clip stores the desktop-entry id of the application it came from (the
+// exclude list goes by it); the badge, and the line a tap copies, name the
+// application as its entry does.
+TEST_F(ClipManagerActionsTest, TheBadgeNamesTheApplicationAsItsDesktopEntryDoes)
+{
+    ApplicationInfo editor;
+    editor.name = QStringLiteral("org.gnome.TextEditor");
+    editor.appId = QStringLiteral("org.gnome.TextEditor.desktop");
+    editor.url = QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop");
+    editor.displayName = QStringLiteral("Text Editor");
+    desktopApps.setInstalledApplications({editor});
+    addText(QStringLiteral("History"), QStringLiteral("some text"), 1);
+    const auto content = openContent();
+    ASSERT_TRUE(content->state->selectedClip);
+    EXPECT_EQ(content->state->selectedClip->appName, QStringLiteral("org.gnome.TextEditor"));
+    content->actions->copyInfo();
+    ASSERT_TRUE(waitFor([&] { return !calls.isEmpty(); }));
+    EXPECT_TRUE(calls.first().startsWith(QStringLiteral("copy Text Editor TEXT ")))
+        << calls.first().toStdString();
+}
+
 } // namespace

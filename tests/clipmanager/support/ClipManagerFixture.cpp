@@ -26,8 +26,9 @@ HeadlessContent::HeadlessContent(const ClipManagerServices& services,
                                  NotificationCenter& notifications)
     : notifications(notifications)
 {
-    state = std::make_unique<ClipManagerState>(new ClipManagerModel(ClipManagerModel::Services{
-        services.store, services.settings, services.notifications, services.isWebBrowser}));
+    state = std::make_unique<ClipManagerState>(new ClipManagerModel(
+        ClipManagerModel::Services{services.store, services.settings, services.notifications,
+                                   services.isWebBrowser, services.applicationName}));
     actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
     notifications.addObserver(QString(NotificationName::UpdateGUI), state.get(),
@@ -62,6 +63,9 @@ void ClipManagerFixture::SetUp()
         new ClipManagerServices{*settings, notifications, *store, *alert});
     services->appearance = &appearance;
     services->desktopApps = &desktopApps;
+    services->applicationName = [this](const QString& name) {
+        return applicationNames.displayName(name);
+    };
     services->copyTextAfterDelay = [this](const QString& text) { calls << "copy " + text; };
     services->dictationTranscript = [this]() -> std::optional<QString> {
         if (!dictationEngine)

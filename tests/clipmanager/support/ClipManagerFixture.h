@@ -6,6 +6,7 @@
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
+#include "menus/records/ApplicationNames.h"
 #include "store/model/ClipDictionary.h"
 #include "tests/fakes/FakeAppearance.h"
 
@@ -69,6 +70,8 @@ protected:
 
     QTemporaryDir folder;
     FakeAppearance appearance;
+    // The names of applications, from the fake desktop's entries.
+    ApplicationNames applicationNames{desktopApps};
     std::unique_ptr<ClipManagerServices> services;
     std::unique_ptr<ConsoleCapture> console;
     // "copy <text>", "stopDictation", "saveToFile <title>".

@@ -43,6 +43,33 @@ TEST(PreviewView, ShowsTextAsTextAndFillsItsRows)
     EXPECT_FALSE(preview.imageView->isVisibleTo(&preview));
 }
 
+// A clip stores the desktop-entry id of the application it came from; the
+// preview names the application as its entry does, and keeps the stored
+// name of one without an entry.
+TEST(PreviewView, NamesTheApplicationAsItsDesktopEntryDoes)
+{
+    MenuTestKit kit;
+    ApplicationInfo mousepad;
+    mousepad.name = QStringLiteral("org.xfce.mousepad");
+    mousepad.appId = QStringLiteral("org.xfce.mousepad.desktop");
+    mousepad.url = QStringLiteral("/usr/share/applications/org.xfce.mousepad.desktop");
+    mousepad.displayName = QStringLiteral("Mousepad");
+    kit.desktopApps.setInstalledApplications({mousepad});
+    for (const auto& [stored, shown] :
+         {std::pair{QStringLiteral("org.xfce.mousepad"), QStringLiteral("Mousepad")},
+          std::pair{QStringLiteral("XTerm"), QStringLiteral("XTerm")}}) {
+        Clip clip = makeClip(textDictionary(QStringLiteral("x")));
+        clip.appName = stored;
+        Preview preview(kit.services.get());
+        preview.item = clip;
+        preview.buildView();
+        EXPECT_EQ(preview.applicationValueLabel->text(), shown);
+        // Also once the content has been read on the worker.
+        ASSERT_TRUE(waitFor([&] { return preview.isContentReady(); }, 3000));
+        EXPECT_EQ(preview.applicationValueLabel->text(), shown);
+    }
+}
+
 TEST(PreviewView, WithoutAClipTheLayoutStaysAsItIs)
 {
     Preview preview;

@@ -13,6 +13,7 @@ MenuTestKit::MenuTestKit()
     alert = std::make_unique<Alert>(&alerts, settings.get());
     services = std::unique_ptr<ClipMenuServices>(
         new ClipMenuServices{*settings, notifications, desktopApps, *alert});
+    services->applicationNames = &applicationNames;
     ClipMenuHooks& hooks = services->hooks;
     hooks.queuePaste = [this](const ClipDictionary& dictionary, const QString& category) {
         calls << QStringLiteral("queuePaste %1 %2").arg(category, dictionary.keys().join(','));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/common/ClipMenuServices.h"
+#include "menus/records/ApplicationNames.h"
 #include "platform/core/Alert.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -26,6 +27,7 @@ public:
     std::unique_ptr<Settings> settings;
     NotificationCenter notifications;
     FakeDesktopApplications desktopApps;
+    ApplicationNames applicationNames{desktopApps};
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<ClipMenuServices> services;
