@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <vector>
 
 PopupClipRowPrefetcher::PopupClipRowPrefetcher(
@@ -66,6 +68,7 @@ void PopupClipRowPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
 {
     if (!m_openReader || rowsPerSet <= 0)
         return;
+    rowsPerSet = std::min(rowsPerSet, kReadAheadRowsPerSet);
     const quint64 generation = ++*m_generation;
     m_busy = true;
     // What is read already is not read again while its clip is unchanged.

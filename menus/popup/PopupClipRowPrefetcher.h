@@ -19,8 +19,11 @@ class Clip;
 // picture decoded there at the sizes its row shows (thumbnail and preview).
 // The menu then makes its rows from what was read, so opening it decodes no
 // picture and reads no large data on the GUI thread. What is read ahead is
-// held while the menu is closed, so it is bounded (kReadAheadBytes, in menu
-// order: History first); rows beyond it are read as the menu is made. What
+// held while the menu is closed, so it is bounded (kReadAheadRowsPerSet rows
+// of each set and kReadAheadBytes in all, in menu order: History first); rows
+// beyond it are read as the menu is made. Reading ahead costs the same over a
+// set of fifty clips or of a hundred thousand, so it never holds up what
+// follows a start or a copy. What
 // was read stays until its clip changes; a large data dictionary is not kept
 // (the row reads it again when it is pasted).
 class PopupClipRowPrefetcher : public QObject {
@@ -31,14 +34,17 @@ public:
     static constexpr qint64 kMaxKeptArchive = 256 * 1024;
     // The most memory the rows read ahead hold.
     static constexpr qint64 kReadAheadBytes = 48 * 1024 * 1024;
+    // The most rows of one clip set read ahead (the menu's first screenful
+    // and more), however many the menu may list.
+    static constexpr int kReadAheadRowsPerSet = 200;
 
     explicit PopupClipRowPrefetcher(std::function<std::unique_ptr<ClipStoreReader>()> openReader,
                                     QObject* parent = nullptr);
     ~PopupClipRowPrefetcher() override;
 
-    // Starts reading the newest rowsPerSet listable clips of every clip set
-    // (a read still running is abandoned; what is known and unchanged is not
-    // read again).
+    // Starts reading the newest rowsPerSet (at most kReadAheadRowsPerSet)
+    // listable clips of every clip set (a read still running is abandoned;
+    // what is known and unchanged is not read again).
     void prefetch(int rowsPerSet, bool showPasswordClip);
     bool isBusy() const { return m_busy; }
 

@@ -154,4 +154,26 @@ TEST_F(PasteMenuRowsTest, WhatIsReadAheadIsBoundedAndRowsOfAClosedMenuAreLetGo)
     EXPECT_TRUE(rows->prefetcher().content(history.front(), false));
 }
 
+// A user who keeps a hundred thousand clips lets the menu list them all; the
+// rows read ahead after a start and after each copy stay a fixed number, so
+// that work doesn't grow with the store (the rest are read as the menu is
+// made).
+TEST_F(PasteMenuRowsTest, RowsReadAheadAreAFixedNumberHoweverManyTheMenuLists)
+{
+    const int texts = PopupClipRowPrefetcher::kReadAheadRowsPerSet + 40;
+    settings->setInteger(DefaultsKey::ClipsLimit, 100000);
+    for (int i = 0; i < texts; ++i)
+        store->addClip(textCopy(QStringLiteral("text %1").arg(i)));
+    bool done = false;
+    QObject::connect(&rows->prefetcher(), &PopupClipRowPrefetcher::prefetched,
+                     [&] { done = true; });
+    rows->readAhead();
+    ASSERT_TRUE(waitFor([&] { return done; }, 20000));
+    EXPECT_EQ(rows->prefetcher().cachedRows(), PopupClipRowPrefetcher::kReadAheadRowsPerSet);
+    const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
+    ASSERT_EQ(int(history.size()), texts);
+    EXPECT_TRUE(rows->prefetcher().content(history.front(), false));
+    EXPECT_FALSE(rows->prefetcher().content(history.back(), false));
+}
+
 } // namespace
