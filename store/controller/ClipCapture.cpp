@@ -24,6 +24,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,32 @@ bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const Q
     }
     ClipRows::setInserted(clip, id, set, archive);
     return true;
+}
+
+// How many clips the set holds, or a number below `limit` when it surely
+// holds fewer. The ids of the rows are distinct whole numbers, so the span
+// from the smallest to the largest bounds how many rows the table holds:
+// while that span is below the limit no row is counted, and a copy costs the
+// same over any number of clips kept (counting them read the whole set from
+// the disk on the first copy after a start).
+std::optional<qint64> clipsBelowOrAt(StoreConnection& connection, qint64 clipsetId, qint64 limit,
+                                     QString* error)
+{
+    StoreStatement span = connection.prepare(
+        "SELECT coalesce((SELECT max(id) FROM clips) - (SELECT min(id) FROM clips) + 1, 0)");
+    if (!span.next()) {
+        *error = span.error();
+        return std::nullopt;
+    }
+    if (span.integer(0) < limit)
+        return span.integer(0);
+    StoreStatement count = connection.prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
+    count.bind(1, clipsetId);
+    if (!count.next()) {
+        *error = count.error();
+        return std::nullopt;
+    }
+    return count.integer(0);
 }
 
 } // namespace
@@ -313,13 +340,12 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     }
     const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
     if (limit > 0 && !change.failed()) {
-        StoreStatement count =
-            connection->prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
-        count.bind(1, history->id());
-        if (!count.next())
-            change.fail(count.error());
-        else if (count.integer(0) >= limit) {
-            QString error;
+        QString error;
+        const std::optional<qint64> held =
+            clipsBelowOrAt(*connection, history->id(), limit, &error);
+        if (!held)
+            change.fail(error);
+        else if (*held >= limit) {
             auto oldest = selectClips(
                 TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 "
                                  "ORDER BY c.created_date, c.id LIMIT 1",
