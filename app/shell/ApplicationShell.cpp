@@ -194,6 +194,7 @@ void ApplicationShell::completeLaunch()
     } else {
         setDefaultHotKeys();
     }
+    m_hotKeys->checkModifierKeys();
 
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this,
