@@ -289,6 +289,94 @@ void ShellHotKeys::clearRecordedHotKey(Recorded which)
 }
 
 // ---------------------------------------------------------------------------
+// Modifier keys another program takes
+
+namespace {
+
+struct ModifierKeyName {
+    quint32 carbon;
+    QLatin1StringView name;
+};
+constexpr ModifierKeyName kModifierKeyNames[] = {
+    {CarbonControlKey, QLatin1StringView("Super")},
+    {CarbonOptionKey, QLatin1StringView("Alt")},
+    {CarbonCommandKey, QLatin1StringView("Ctrl")},
+    {CarbonShiftKey, QLatin1StringView("Shift")},
+};
+
+// How a hot key is named in the console line: the digit keys of one
+// modifier set as one ("Alt+Super+digit").
+QString hotKeyName(const KeyCombo& combo)
+{
+    const QString shown = combo.displayString();
+    if (std::find(kDigitKeyCodes.begin(), kDigitKeyCodes.end(), combo.keyCode()) ==
+        kDigitKeyCodes.end())
+        return shown;
+    const qsizetype plus = shown.lastIndexOf(QLatin1Char('+'));
+    return (plus < 0 ? QString() : shown.left(plus + 1)) + QStringLiteral("digit");
+}
+
+} // namespace
+
+void ShellHotKeys::checkModifierKeys()
+{
+    const quint32 taken = m_center.modifiersTakenByAnotherProgram();
+    if (taken == m_takenModifiers)
+        return;
+    m_takenModifiers = taken;
+    // The recorded hot keys first, in their order, then the others.
+    QStringList identifiers;
+    for (const RecordedRow& row : kRecorded)
+        identifiers << QString(row.identifier);
+    QStringList others = m_center.identifiers();
+    others.sort();
+    identifiers << others;
+    for (const ModifierKeyName& modifier : kModifierKeyNames) {
+        if (!(taken & modifier.carbon))
+            continue;
+        QStringList names;
+        bool numbered = false;
+        for (const QString& identifier : std::as_const(identifiers)) {
+            const std::optional<KeyCombo> combo = m_center.keyCombo(identifier);
+            if (!combo || !(combo->modifiers() & modifier.carbon))
+                continue;
+            if (identifier.startsWith(QLatin1String("NumberedPasteKey"))) {
+                numbered = true;
+                continue;
+            }
+            const QString name = hotKeyName(*combo);
+            if (!names.contains(name))
+                names << name;
+        }
+        if (names.isEmpty() && !numbered)
+            continue;
+        const QString digitTyped =
+            QStringLiteral("%1 with a digit types the digit before the numbered paste")
+                .arg(modifier.name);
+        const QString because =
+            QStringLiteral("another program (the window manager) takes the %1 key on its own and "
+                           "gets every key pressed with it")
+                .arg(modifier.name);
+        QString line;
+        if (names.isEmpty())
+            line = digitTyped + QStringLiteral(": ") + because;
+        else
+            line = QStringLiteral("The hot keys %1 are not available: %2")
+                       .arg(names.join(QStringLiteral(", ")), because) +
+                   (numbered ? QStringLiteral(" (%1)").arg(digitTyped) : QString());
+        line += QStringLiteral("; free the %1 key in its settings and start Tessarine again")
+                    .arg(modifier.name);
+        qWarning().noquote() << line;
+    }
+}
+
+bool ShellHotKeys::works(Recorded which) const
+{
+    const std::optional<KeyCombo> combo = m_center.keyCombo(identifier(which));
+    return combo && !(combo->modifiers() & m_takenModifiers);
+}
+
+// ---------------------------------------------------------------------------
 // Start-up and first run
 
 void ShellHotKeys::setDefaultHotKeys()

@@ -121,6 +121,18 @@ public:
     // Hot keys whose registration was refused, with the reason.
     QHash<QString, HotKeyCenter::Result> registrationProblems() const { return m_problems; }
 
+    // Asks which modifier keys another program takes on their own (a window
+    // manager that opens its menu with Super gets every key pressed with
+    // Super, so those hot keys never fire although they are armed) and names
+    // the armed hot keys that stops on the console, in one line for each
+    // such modifier. Called once the start-up has armed the hot keys.
+    void checkModifierKeys();
+    // The modifiers (Carbon flags) the last check found taken.
+    quint32 takenModifiers() const { return m_takenModifiers; }
+    // Whether the recorded hot key is armed and fires: no other program
+    // holds its combination or one of its modifier keys.
+    bool works(Recorded which) const;
+
     HotKeyCenter& center() const { return m_center; }
 
 private:
@@ -148,6 +160,7 @@ private:
     QHash<int, KeyCombo> m_combinations; // by Recorded
     QSet<QString> m_armed;
     QHash<QString, HotKeyCenter::Result> m_problems;
+    quint32 m_takenModifiers = 0;
     int m_recordingDepth = 0;
     struct Gathered {
         HotKeyCenter::Request request;

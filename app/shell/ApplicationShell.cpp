@@ -194,6 +194,7 @@ void ApplicationShell::completeLaunch()
     } else {
         setDefaultHotKeys();
     }
+    m_hotKeys->checkModifierKeys();
 
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this,
@@ -260,18 +261,34 @@ void ApplicationShell::tellWhereTheMenusAreWithoutTray()
     if (TrayIcon::isTrayAvailable() || settings.boolForKey(QLatin1String(kNoTrayNoticeKey)))
         return;
     settings.setBool(QLatin1String(kNoTrayNoticeKey), true);
-    const auto history = m_hotKeys->combination(ShellHotKeys::Recorded::openHistoryMenu);
-    const auto favourites = m_hotKeys->combination(ShellHotKeys::Recorded::openArchiveMenu);
+    // Only keys that fire are offered; those another program holds are named
+    // with what to do about them.
+    QStringList held;
+    QStringList taken;
+    const std::pair<ShellHotKeys::Recorded, const char*> menus[] = {
+        {ShellHotKeys::Recorded::openHistoryMenu, "History"},
+        {ShellHotKeys::Recorded::openArchiveMenu, "Favorites"}};
+    for (const auto& [which, name] : menus) {
+        const std::optional<KeyCombo> combo = m_hotKeys->combination(which);
+        if (!combo)
+            continue;
+        if (m_hotKeys->works(which))
+            held << QStringLiteral("%1 (%2)").arg(combo->displayString(), QLatin1String(name));
+        else
+            taken << combo->displayString();
+    }
     QString text = QStringLiteral("This desktop has no system tray, so Tessarine shows no icon.");
-    if (history || favourites) {
-        text += QStringLiteral(" Its menus open at the mouse pointer with");
-        if (history)
-            text += QStringLiteral(" %1 (History)").arg(history->displayString());
-        if (history && favourites)
-            text += QStringLiteral(" and");
-        if (favourites)
-            text += QStringLiteral(" %1 (Favorites)").arg(favourites->displayString());
-        text += QLatin1Char('.');
+    if (!held.isEmpty()) {
+        text += QStringLiteral(" Its menus open at the mouse pointer with %1.")
+                    .arg(held.join(QStringLiteral(" and ")));
+    } else if (!taken.isEmpty()) {
+        const bool one = taken.size() == 1;
+        text += QStringLiteral(" Its menus open at the mouse pointer with a hot key, but %1 %2 to "
+                               "another program (the window manager): free %3 in its keyboard "
+                               "settings and start Tessarine again.")
+                    .arg(taken.join(QStringLiteral(" and ")),
+                         one ? QStringLiteral("belongs") : QStringLiteral("belong"),
+                         one ? QStringLiteral("it") : QStringLiteral("one of them"));
     }
     m_services.alert.run(AlertRequest{
         QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});

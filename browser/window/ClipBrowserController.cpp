@@ -121,8 +121,7 @@ void ClipBrowserController::open(const QString& side)
     } else if (m_screen) {
         const QRect area = m_screen->availableGeometry();
         const QSize size(std::max(140, area.width() / 2), std::max(1, state->winHeight));
-        window->setGeometry(
-            QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        window->place(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
     }
     window->show();
     window->raise();
@@ -189,7 +188,7 @@ void ClipBrowserController::placeWindow(const QString& side, const QString& clip
         return;
     if (m_window->screen() != screen)
         m_window->setScreen(screen);
-    m_window->setGeometry(*frame);
+    m_window->place(*frame);
 }
 
 void ClipBrowserController::pasteClip(const BrowserClip& clip)

@@ -8,12 +8,22 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+// How long the window manager's moves settle before the window is put back.
+constexpr int kPlacementSettleMs = 150;
+// How often it is put back at most, and for how long after it was placed.
+constexpr int kPlacementRetries = 2;
+constexpr int kPlacementWatchMs = 2000;
+} // namespace
+
 ClipBrowserWindow::ClipBrowserWindow(ClipBrowserState& state,
                                      std::function<void(bool)> setKeyIsDown, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_state(state),
       m_setKeyIsDown(std::move(setKeyIsDown))
 {
     setObjectName(QStringLiteral("ClipBrowserWindow"));
@@ -24,6 +34,9 @@ ClipBrowserWindow::ClipBrowserWindow(ClipBrowserState& state,
     layout->setContentsMargins(0, 0, 0, 0);
     // The placements decide the window's size, whatever its content asks.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_placementCheck.setSingleShot(true);
+    m_placementCheck.setInterval(kPlacementSettleMs);
+    connect(&m_placementCheck, &QTimer::timeout, this, &ClipBrowserWindow::placeAgainIfMoved);
 }
 
 ClipBrowserWindow::~ClipBrowserWindow()
@@ -49,6 +62,59 @@ void ClipBrowserWindow::setFrontmost(bool frontmost)
         return;
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, frontmost);
+}
+
+void ClipBrowserWindow::place(const QRect& frame)
+{
+    m_placement = frame;
+    m_placedAgain = 0;
+    m_placedAt.start();
+    applyPlacement();
+}
+
+void ClipBrowserWindow::applyPlacement()
+{
+    if (!m_placement)
+        return;
+    // The frame's corner, not the client's: the window has no frame, so both
+    // are one, and every window manager takes this corner as it stands.
+    resize(m_placement->size());
+    move(m_placement->topLeft());
+}
+
+void ClipBrowserWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placementMayHaveChanged();
+}
+
+void ClipBrowserWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placementMayHaveChanged();
+}
+
+void ClipBrowserWindow::placementMayHaveChanged()
+{
+    if (!m_placement || !isVisible() || geometry() == *m_placement)
+        return;
+    if (m_placedAt.elapsed() > kPlacementWatchMs) {
+        m_placement.reset();
+        return;
+    }
+    m_placementCheck.start();
+}
+
+void ClipBrowserWindow::placeAgainIfMoved()
+{
+    if (!m_placement || !isVisible() || geometry() == *m_placement)
+        return;
+    if (m_placedAgain >= kPlacementRetries) {
+        m_placement.reset();
+        return;
+    }
+    ++m_placedAgain;
+    applyPlacement();
 }
 
 void ClipBrowserWindow::installFilter()
@@ -160,6 +226,9 @@ ClipBoxView* ClipBrowserWindow::highlightedBox() const
 void ClipBrowserWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && windowHandle()) {
+        // Where the user drags it, it stays.
+        m_placement.reset();
+        m_placementCheck.stop();
         windowHandle()->startSystemMove();
         event->accept();
         return;

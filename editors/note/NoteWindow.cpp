@@ -12,7 +12,7 @@
 #include <QTextEdit>
 
 NoteWindow::NoteWindow(const NoteWindowServices& services, const QDateTime& openedAt)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_services(services), m_textView(new QTextEdit(this)), m_titleBar(nullptr)
 {
     setObjectName(QStringLiteral("JotletNoteWindow"));

@@ -20,11 +20,12 @@ struct NoteWindowServices {
     std::function<void()> openSettings;
 };
 
-// A floating sticky note: a pale yellow frameless window in front of the
-// others with a title bar of its own (close, save, settings) above a rich
-// text area. Saving puts the note's plain text on the clipboard, so it
-// becomes Clip 0 of History; the window stays open. Any number of notes may
-// be open; each deletes itself when closed.
+// A floating sticky note: a pale yellow frameless utility window in front of
+// the others (a tiling window manager floats it) with a title bar of its own
+// (close, save, settings) above a rich text area. Saving puts the note's
+// plain text on the clipboard, so it becomes Clip 0 of History; the window
+// stays open. Any number of notes may be open; each deletes itself when
+// closed.
 class NoteWindow : public QWidget {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 PinWindow::PinWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_text(new QTextEdit(this)),
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_text(new QTextEdit(this)),
       m_image(new QLabel(this))
 {
     setObjectName(QStringLiteral("PinWindow"));

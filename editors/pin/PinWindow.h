@@ -10,10 +10,10 @@
 class QLabel;
 class QTextEdit;
 
-// A clip kept in view above the other windows: an image clip as its
-// picture, any other as its formatted text. Every pin makes its own window;
-// it deletes itself when the user closes it, and its content stays as it was
-// when it opened.
+// A clip kept in view above the other windows, in a utility window (which a
+// tiling window manager floats): an image clip as its picture, any other as
+// its formatted text. Every pin makes its own window; it deletes itself when
+// the user closes it, and its content stays as it was when it opened.
 class PinWindow : public QWidget {
     Q_OBJECT
 public:

@@ -50,6 +50,13 @@ public:
     virtual void setGrabsSuspended(bool suspended) = 0;
     virtual bool grabsSuspended() const = 0;
 
+    // The modifiers (Carbon flags) whose key another program takes on its
+    // own, as a window manager that opens its menu with the Super key does:
+    // while that key is down the other program has the keyboard, so no hot
+    // key with that modifier fires, although its registration succeeded.
+    // Asked of the display server at each call; 0 where it can't be told.
+    virtual quint32 modifiersTakenByAnotherProgram() { return 0; }
+
     // The combination a key press in one of our own windows stands for, from
     // the event's native key code and modifier state (QKeyEvent's
     // nativeScanCode() and nativeModifiers()), as the hot-key recorder stores

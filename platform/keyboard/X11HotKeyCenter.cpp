@@ -185,6 +185,41 @@ std::optional<KeyCombo> X11HotKeyCenter::keyComboForKeyPress(quint32 nativeScanC
     return KeyCombo::make(keyCode, carbonFlagsFromEvent(flags & ~quint64(EventModifierCapsLock)));
 }
 
+quint32 X11HotKeyCenter::modifiersTakenByAnotherProgram()
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return 0;
+    m_keyboard->refresh();
+    const X11ModifierMap& masks = m_keyboard->modifierMap();
+    const struct {
+        quint16 mask;
+        quint32 carbon;
+    } modifiers[] = {{masks.super, CarbonControlKey},
+                     {masks.alt, CarbonOptionKey},
+                     {masks.control, CarbonCommandKey},
+                     {masks.shift, CarbonShiftKey}};
+    QVector<X11Keyboard::KeyGrab> keys;
+    QVector<quint32> carbon;
+    for (const auto& modifier : modifiers) {
+        // The left key of the modifier, the one a user holds.
+        if (const std::optional<quint32> key = masks.keyOf(modifier.mask)) {
+            keys << X11Keyboard::KeyGrab{*key, 0};
+            carbon << modifier.carbon;
+        }
+    }
+    const QVector<bool> granted = m_keyboard->grabKeys(keys);
+    quint32 taken = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (granted.value(i))
+            m_keyboard->ungrabKey(keys.at(i).keycode, 0);
+        else
+            taken |= carbon.at(i);
+    }
+    // The keys are free again for others once this returns.
+    m_keyboard->sync();
+    return taken;
+}
+
 X11HotKeyCenter::Placement X11HotKeyCenter::placementOf(const KeyCombo& combo) const
 {
     Placement placement;

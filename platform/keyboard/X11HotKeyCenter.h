@@ -32,6 +32,9 @@ public:
     bool grabsSuspended() const override { return m_suspended; }
     std::optional<KeyCombo> keyComboForKeyPress(quint32 nativeScanCode,
                                                 quint32 nativeModifiers) const override;
+    // Each modifier's first key is grabbed alone for a moment: a refusal
+    // means another client holds it.
+    quint32 modifiersTakenByAnotherProgram() override;
 
 private:
     struct Registration {

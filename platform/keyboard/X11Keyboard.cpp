@@ -415,6 +415,15 @@ void X11Keyboard::flush()
     }
 }
 
+void X11Keyboard::sync()
+{
+    if (!isValid())
+        return;
+    XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+    flush();
+}
+
 QStringList X11Keyboard::activeWindowClass()
 {
     const std::optional<xcb_window_t> active = X11Windows::activeWindow(d->x);

@@ -83,6 +83,9 @@ public:
     std::optional<quint32> temporaryKeyFor(quint32 keysym);
     QVector<quint32> temporaryKeys() const;
     void flush();
+    // Waits until the server has handled every request sent so far (an
+    // ungrab, say, before another client asks for the same key).
+    void sync();
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();

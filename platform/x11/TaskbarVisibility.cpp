@@ -81,9 +81,11 @@ bool TaskbarVisibility::eventFilter(QObject* watched, QEvent* event)
     // it is mapped: the window manager reads the state when it maps it.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        // Menus, tooltips and the like never show in a taskbar.
+        // Menus, tooltips and the like never show in a taskbar; the utility
+        // windows (the clip browser, notes, pinned clips) follow the choice.
         const Qt::WindowType type = widget->windowType();
-        if ((type == Qt::Window || type == Qt::Dialog) && widget->windowHandle())
+        if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+            widget->windowHandle())
             apply(widget->windowHandle(), m_shown);
     }
     return QObject::eventFilter(watched, event);

@@ -35,6 +35,14 @@ public:
     // Runs the action of whichever hot key has the combination.
     bool press(const KeyCombo& combo);
     void markTakenByAnotherProgram(const KeyCombo& combo) { m_taken << combo; }
+    // Carbon flags of modifiers whose key another program takes alone.
+    void markModifiersTakenByAnotherProgram(quint32 modifiers) { m_takenModifiers = modifiers; }
+    quint32 modifiersTakenByAnotherProgram() override { return m_takenModifiers; }
+    void clearTakenByAnotherProgram()
+    {
+        m_taken.clear();
+        m_takenModifiers = 0;
+    }
     void setAvailable(bool available) { m_available = available; }
 
     // "register <id>", "unregister <id>" and "refused <id>" lines, in order.
@@ -52,4 +60,5 @@ private:
     QStringList m_log;
     bool m_available = true;
     bool m_suspended = false;
+    quint32 m_takenModifiers = 0;
 };

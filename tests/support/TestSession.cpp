@@ -194,19 +194,38 @@ bool TestSession::startX11()
     if (!ensureSessionBus())
         return false;
 
+    return startWindowManager({"openbox", "--sm-disable"});
+}
+
+bool TestSession::startWindowManager(const std::vector<std::string>& command)
+{
+    Seat& seat = current();
+    const char* name = command.empty() ? "" : command.front().c_str();
     seat.windowManager = std::make_unique<ChildProcess>();
-    if (!seat.windowManager->start({"openbox", "--sm-disable"}) ||
+    if (!seat.windowManager->start(command) ||
         !waitUntil([] { return X11Probe::windowManagerRunning(); }, 15000)) {
-        std::fprintf(stderr, "test session: openbox did not start\n");
+        std::fprintf(stderr, "test session: %s did not start\n", name);
         return false;
     }
-    // Openbox announces itself before it handles windows; one mapped in
-    // between is never managed. Wait until a window of ours is.
+    // A window manager announces itself before it handles windows; one
+    // mapped in between is never managed. Wait until a window of ours is.
     if (!waitUntil([] { return X11Probe::windowManagerManagesNewWindows(1000); }, 20000)) {
-        std::fprintf(stderr, "test session: openbox does not manage windows\n");
+        std::fprintf(stderr, "test session: %s does not manage windows\n", name);
         return false;
     }
     return true;
+}
+
+bool TestSession::replaceWindowManager(const std::vector<std::string>& command)
+{
+    Seat& seat = current();
+    if (seat.display.isEmpty())
+        return false;
+    // The last one has ended when stop() returns; the root window may still
+    // name its check window, but only the new one manages new windows.
+    if (seat.windowManager)
+        seat.windowManager->stop();
+    return startWindowManager(command);
 }
 
 bool TestSession::ensureSessionBus()

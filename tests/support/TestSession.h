@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class ChildProcess;
 
@@ -28,6 +30,10 @@ public:
     bool ensureSessionBus();
     bool ensurePulseAudio();
     bool startTrayHost();
+    // Runs another window manager (its command line) in place of the one
+    // the seat runs (openbox from startX11()), and waits until it manages
+    // new windows; false when it did not come up.
+    bool replaceWindowManager(const std::vector<std::string>& command);
     void tearDown();
 
     // 0 (the first, where every test starts) or 1; the second seat's folders
@@ -67,6 +73,7 @@ private:
 
     TestSession();
     ~TestSession();
+    bool startWindowManager(const std::vector<std::string>& command);
     void writeStub(const QString& name);
     void makeFolders(const QString& root) const;
     // This process's environment: the current seat's.

@@ -3,6 +3,7 @@
 #include "platform/core/Settings.h"
 #include "store/folders/BackupFolderUrl.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -328,6 +329,39 @@ TEST_F(SettingsDefaultsTest, TheValuesReachTheFile)
     Settings reread(m_settings.filePath());
     EXPECT_EQ(reread.integerForKey(DefaultsKey::ClipsMaxWidth), 290);
     EXPECT_EQ(reread.keys().size(), m_settings.keys().size());
+}
+
+// The README tells which settings the first run leaves unwritten (absent
+// until set): each of those the preferences set is named there, and the first
+// run on a fresh file indeed leaves it absent.
+TEST_F(SettingsDefaultsTest, TheReadmeNamesTheSettingsTheFirstRunLeavesAbsent)
+{
+    QFile readme(QStringLiteral(TESSARINE_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("- The first run writes"));
+    ASSERT_GE(start, 0);
+    const QString item = text.mid(start, text.indexOf(QStringLiteral("\n- "), start) - start);
+    SettingsDefaultsContext first = context();
+    first.firstRun = true;
+    writeSettingsDefaults(m_settings, first);
+    for (const QLatin1StringView key :
+         {DefaultsKey::iCloudStatus,          DefaultsKey::SyncServerAddress,
+          DefaultsKey::SyncLocalFolder,       DefaultsKey::ShareLinkLimit,
+          DefaultsKey::ShareServerAddress,    DefaultsKey::SharePublicAddress,
+          DefaultsKey::ShareServerUser,       DefaultsKey::TranslationServiceAddress,
+          DefaultsKey::AIChatPageAddress,     DefaultsKey::URLShortenerAddress,
+          DefaultsKey::PastebinAPIAddress,    DefaultsKey::PastebinDeveloperKey,
+          DefaultsKey::UpdateFeedURL,         DefaultsKey::ExcludedAppsList,
+          DefaultsKey::SoundVolume,           DefaultsKey::ClipSound,
+          DefaultsKey::TessarineSound,        DefaultsKey::quickPasteTitle,
+          DefaultsKey::SwitchState,           DefaultsKey::SBDeveloperFeedURL,
+          DefaultsKey::SBConsumerFeedURL,     DefaultsKey::SingleClipPastingKey,
+          DefaultsKey::MULTIPLEClipPastingKey}) {
+        EXPECT_FALSE(m_settings.contains(key)) << QString(key).toStdString();
+        EXPECT_TRUE(item.contains(QLatin1Char('"') + QString(key) + QLatin1Char('"')))
+            << QString(key).toStdString() << " is not named in: " << item.toStdString();
+    }
 }
 
 } // namespace

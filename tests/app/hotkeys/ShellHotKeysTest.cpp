@@ -1,4 +1,5 @@
 #include "app/hotkeys/ShellHotKeys.h"
+#include "ConsoleCapture.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "tests/fakes/FakeHotKeyCenter.h"
@@ -146,6 +147,49 @@ TEST_F(ShellHotKeysTest, AGrabHeldByAnotherProgramIsReportedAndTheRestIsArmed)
               HotKeyCenter::Result::TakenByAnotherProgram);
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
     EXPECT_TRUE(m_center.isRegistered(QStringLiteral("CtrlShiftVHotKey")));
+}
+
+// A window manager that takes the Super key on its own gets every key
+// pressed with Super: the hot keys with Super are armed but never fire. One
+// console line names them (the digit keys of a modifier set as one) and says
+// what to do; the keys without Super are left out, and the check says it
+// once.
+TEST_F(ShellHotKeysTest, AModifierKeyAnotherProgramTakesNamesTheHotKeysItStops)
+{
+    m_settings.setBool(DefaultsKey::ClipAppend, true);
+    hotKeys().registerDefaultHotKeys(ShellHotKeys::KeepStored::yes);
+    hotKeys().registerClipsetHotKeys();
+    {
+        ConsoleCapture quiet;
+        hotKeys().checkModifierKeys();
+        EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(hotKeys().works(ShellHotKeys::Recorded::openHistoryMenu));
+
+    m_center.markModifiersTakenByAnotherProgram(CarbonControlKey);
+    ConsoleCapture console;
+    hotKeys().checkModifierKeys();
+    hotKeys().checkModifierKeys();
+    ASSERT_EQ(console.lines().size(), 1) << console.lines().join('\n').toStdString();
+    const QString line = console.lines().first();
+    EXPECT_TRUE(line.startsWith(QStringLiteral(
+        "The hot keys Super+Backspace, Super+H, Super+F, Super+O, Super+E, Super+B, Super+A, ")))
+        << line.toStdString();
+    for (const char* key :
+         {"Alt+Super+digit", "Ctrl+Alt+Super+digit", "Shift+Super+C", "Shift+Super+V"})
+        EXPECT_TRUE(line.contains(QLatin1String(key))) << key << ": " << line.toStdString();
+    // Ctrl+Alt+C (appending) has no Super.
+    EXPECT_FALSE(line.contains(QStringLiteral("Ctrl+Alt+C"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(
+        " are not available: another program (the window manager) takes the Super key on its "
+        "own and gets every key pressed with it (Super with a digit types the digit before the "
+        "numbered paste); ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("free the Super key in its settings and start "
+                                             "Tessarine again")))
+        << line.toStdString();
+    EXPECT_FALSE(hotKeys().works(ShellHotKeys::Recorded::openHistoryMenu));
+    EXPECT_EQ(hotKeys().takenModifiers(), quint32(CarbonControlKey));
 }
 
 TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)

@@ -95,6 +95,57 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsToldOnceWhereTheMenusAre)
     EXPECT_EQ(alerts.requests.size(), 1);
 }
 
+// The alert offers only menu keys that fire. A key another program holds,
+// or whose modifier key a window manager takes on its own, is named with what
+// to do; with both taken it says none is free.
+TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsOfferedOnlyTheMenuKeysThatWork)
+{
+    const KeyCombo history = *KeyCombo::make(4, CarbonControlKey);
+    const KeyCombo favourites = *KeyCombo::make(3, CarbonControlKey);
+    const struct {
+        const char* name;
+        QList<KeyCombo> taken;
+        quint32 takenModifiers;
+        QStringList offered;
+        QStringList named;
+    } cases[] = {
+        {"both keys held", {}, 0, {"Super+H (History)", "Super+F (Favorites)"}, {}},
+        {"History's key taken", {history}, 0, {"Super+F (Favorites)"}, {}},
+        {"both keys taken", {history, favourites}, 0, {}, {"Super+H and Super+F"}},
+        {"the Super key taken", {}, CarbonControlKey, {}, {"Super+H and Super+F"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.reset();
+        clipboard.reset();
+        clearHotKeys();
+        settings->removeObject(QStringLiteral("NoTrayNoticeShown"));
+        settings->removeObject(MiscKey::IsDefaultKeysSet);
+        hotKeys.clearTakenByAnotherProgram();
+        for (const KeyCombo& combo : c.taken)
+            hotKeys.markTakenByAnotherProgram(combo);
+        hotKeys.markModifiersTakenByAnotherProgram(c.takenModifiers);
+        alerts.requests.clear();
+        createShell();
+        shell->trayGraceSeconds = 0.05;
+        launch();
+        ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
+        const QString text = alerts.requests.first().informativeText;
+        for (const QString& key : c.offered)
+            EXPECT_TRUE(text.contains(key)) << text.toStdString();
+        if (c.offered.size() == 1)
+            EXPECT_FALSE(text.contains(QStringLiteral("(History)"))) << text.toStdString();
+        for (const QString& keys : c.named) {
+            EXPECT_FALSE(text.contains(QStringLiteral("(History)"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("(Favorites)"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(keys + QStringLiteral(" belong to another program")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("start Tessarine again")))
+                << text.toStdString();
+        }
+    }
+}
+
 TEST_F(ApplicationShellWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
 {
     launch();

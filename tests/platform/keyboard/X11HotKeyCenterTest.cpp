@@ -2,6 +2,7 @@
 #include "KeyboardTestSupport.h"
 #include "Tools.h"
 #include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 #include "platform/x11/XcbConnection.h"
 
@@ -141,6 +142,43 @@ TEST_F(X11HotKeyCenterTest, AGrabOfAnotherProgramIsReportedNotFatal)
     EXPECT_EQ(center->registerHotKey("TessarineOpenArchMenuLocKey", controlF, [&] { ++fired; }),
               Result::Registered);
     EXPECT_EQ(firesOf("super+f"), 1);
+}
+
+// A window manager that opens its menu with the Super key grabs that key on
+// its own (IceWM): every key pressed with Super then goes to it, and our
+// Super hot keys, although registered, never fire. The center tells which
+// modifiers are taken so, and its own look leaves no grab behind.
+TEST_F(X11HotKeyCenterTest, TellsWhichModifierKeysAnotherProgramTakesAlone)
+{
+    EXPECT_EQ(center->modifiersTakenByAnotherProgram(), 0u);
+    const std::optional<quint32> super = keyboard->modifierMap().keyOf(XCB_MOD_MASK_4);
+    ASSERT_TRUE(super);
+    XcbConnection other;
+    ASSERT_TRUE(other.isValid());
+    const auto grabSuper = [&] {
+        xcb_generic_error_t* error = xcb_request_check(
+            other.get(),
+            xcb_grab_key_checked(other.get(), 1, other.root(), XCB_MOD_MASK_ANY,
+                                 xcb_keycode_t(*super), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool granted = error == nullptr;
+        std::free(error);
+        return granted;
+    };
+    // The first look took the key for a moment and gave it back: the other
+    // program can have it.
+    ASSERT_TRUE(grabSuper());
+    EXPECT_EQ(center->modifiersTakenByAnotherProgram(), quint32(CarbonControlKey));
+    // Asked again, the same answer: nothing of ours stayed in between.
+    EXPECT_EQ(center->modifiersTakenByAnotherProgram(), quint32(CarbonControlKey));
+    xcb_ungrab_key(other.get(), xcb_keycode_t(*super), other.root(), XCB_MOD_MASK_ANY);
+    other.flush();
+    xcb_get_input_focus_reply_t* sync =
+        xcb_get_input_focus_reply(other.get(), xcb_get_input_focus(other.get()), nullptr);
+    std::free(sync);
+    EXPECT_EQ(center->modifiersTakenByAnotherProgram(), 0u);
+    EXPECT_TRUE(grabSuper());
+    xcb_ungrab_key(other.get(), xcb_keycode_t(*super), other.root(), XCB_MOD_MASK_ANY);
+    other.flush();
 }
 
 TEST_F(X11HotKeyCenterTest, ABatchIsAnsweredAsRegistrationsOneByOne)

@@ -1,0 +1,372 @@
+// The running program under other desktops than openbox with trayer: i3
+// floats the clip browser strip, the note and the pinned clip where the
+// program puts them instead of tiling them; fluxbox puts the strip at the
+// right edge; under IceWM, which takes the Super key on its own, the console
+// names the hot keys that can't work; and an Alt+click that a StatusNotifier
+// tray host (a panel) passes on over D-Bus opens a note.
+
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "TestSession.h"
+#include "Tools.h"
+#include "X11Probe.h"
+#include "tests/platform/keyboard/GtkScript.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "store/controller/ClipStore.h"
+#include "store/model/ClipData.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Windows whose name matches the pattern (xdotool's search).
+QStringList windowsNamed(const QString& pattern)
+{
+    const ToolResult found = runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--name"), pattern});
+    return QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Where the window's own area is on the screen.
+QRect windowGeometry(const QString& window)
+{
+    const QString out =
+        QString::fromUtf8(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                              QStringLiteral("--shell"), window})
+                              .out);
+    QHash<QString, int> values;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList pair = line.split(QLatin1Char('='));
+        if (pair.size() == 2)
+            values.insert(pair[0], pair[1].toInt());
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+QSize screenSize()
+{
+    const ToolResult root =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    const QStringList size = QString::fromUtf8(root.out).trimmed().split(QLatin1Char(' '));
+    return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+}
+
+// The window of that name, once it has the size asked for (or after the
+// time, with whatever it has then); none when no such window came.
+std::optional<QRect> settledWindow(const QString& pattern, const QSize& size)
+{
+    std::optional<QRect> frame;
+    waitFor(
+        [&] {
+            const QStringList found = windowsNamed(pattern);
+            if (found.isEmpty())
+                return false;
+            frame = windowGeometry(found.first());
+            return frame->size() == size;
+        },
+        10000);
+    return frame;
+}
+
+QString writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+    return path;
+}
+
+ClipData pictureClip(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(ClipboardType::PNG), png}};
+    record.date = QDateTime::currentDateTime();
+    record.type = ClipSetName::History;
+    record.category = ClipKind::Image;
+    record.isSystemClip = true;
+    return record;
+}
+
+// The strip of the clip browser at the right edge: 100 wide boxes at the
+// first zoom step, so 170 wide.
+constexpr int kStripWidth = 170;
+
+class DesktopsAcceptance : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        // The next test starts under openbox again.
+        if (m_replaced)
+            EXPECT_TRUE(TestSession::instance().replaceWindowManager({"openbox", "--sm-disable"}));
+    }
+
+    void useWindowManager(const std::vector<std::string>& command)
+    {
+        m_replaced = true;
+        ASSERT_TRUE(TestSession::instance().replaceWindowManager(command));
+    }
+
+    // i3 with no bar and no key of its own.
+    void useI3()
+    {
+        const QString config =
+            writeFile(TestSession::instance().root() + QStringLiteral("/i3/config"),
+                      "# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\n");
+        useWindowManager({"i3", "-c", config.toStdString()});
+    }
+
+    // fluxbox as installed, its toolbar without a tray of its own (trayer is
+    // the tray) and no wallpaper to set. Its folder is there before it
+    // starts: fluxbox puts its own init file in place of the one it is
+    // given when it finds no folder.
+    void useFluxbox()
+    {
+        const QString folder = TestSession::instance().home() + QStringLiteral("/.fluxbox");
+        const QString overlay =
+            writeFile(folder + QStringLiteral("/overlay"), "background: none\n");
+        const QString init = writeFile(
+            folder + QStringLiteral("/init"),
+            QStringLiteral("session.configVersion: 13\n"
+                           "session.styleOverlay: %1\n"
+                           "session.screen0.toolbar.tools: workspacename, iconbar, clock\n")
+                .arg(overlay)
+                .toUtf8());
+        useWindowManager({"fluxbox", "-rc", init.toStdString()});
+    }
+
+    // IceWM with its stock keys (Super opens the start menu of its taskbar),
+    // its taskbar without a system tray (trayer is the tray).
+    void useIceWm()
+    {
+        writeFile(TestSession::instance().home() + QStringLiteral("/.icewm/preferences"),
+                  "TaskBarEnableSystemTray=0\n");
+        useWindowManager({"icewm"});
+    }
+
+    static QVariantMap browserUser()
+    {
+        QVariantMap settings = returningUser();
+        settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+        settings.insert(QString(DefaultsKey::CBShowFrontmost), true);
+        settings.insert(QString(DefaultsKey::CBBoxWidth), 100);
+        settings.insert(QString(DefaultsKey::CBBoxHeight), 100);
+        settings.insert(QString(DefaultsKey::OneXSize), true);
+        return settings;
+    }
+
+    // Super+B with the pointer in the middle of the screen; the strip's
+    // place once it stands at the right edge at its width (or wherever it is
+    // after the time).
+    static std::optional<QRect> openBrowser()
+    {
+        const QSize screen = screenSize();
+        xdotool({QStringLiteral("mousemove"), QString::number(screen.width() / 2),
+                 QString::number(screen.height() / 2)});
+        xdotool({QStringLiteral("key"), QStringLiteral("super+b")});
+        std::optional<QRect> strip;
+        waitFor(
+            [&] {
+                const QStringList found = windowsNamed(QStringLiteral("^Clip Browser$"));
+                if (found.isEmpty())
+                    return false;
+                strip = windowGeometry(found.first());
+                return strip->width() == kStripWidth &&
+                       strip->x() + strip->width() == screen.width();
+            },
+            10000);
+        return strip;
+    }
+
+    // Alt held while the tray icon is clicked; the click goes to the icon's
+    // window itself, as some window managers keep Alt+click for themselves.
+    static void altClickTrayIcon(TessarineProcess& app)
+    {
+        const QVector<X11Probe::Window> icons = app.waitForTrayIcon();
+        ASSERT_FALSE(icons.isEmpty());
+        const QPoint centre = icons.first().geometry.center();
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("keydown"), QStringLiteral("alt")});
+        xdotool({QStringLiteral("click"), QStringLiteral("--window"),
+                 QString::number(icons.first().id), QStringLiteral("1")});
+        xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    }
+
+    // Opens the status menu and picks an item of "Clip 0 Actions" by its
+    // place in that submenu.
+    static void clipAction(TessarineProcess& app, int index)
+    {
+        ASSERT_TRUE(app.openStatusMenu());
+        waitFor([] { return false; }, 500);
+        // The search field has the focus: down to "Clip 0 Actions".
+        for (int i = 0; i < 4; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+        waitFor([] { return false; }, 500);
+        for (int i = 0; i < index; ++i)
+            xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+
+private:
+    bool m_replaced = false;
+};
+
+} // namespace
+
+// i3 tiles an ordinary window: the strip would take half the screen, a note
+// and a pinned picture a whole column. As utility windows they float, each
+// at its own size, the strip along the right edge.
+TEST_F(DesktopsAcceptance, UnderI3TheBrowserANoteAndAPinnedClipFloatAtTheirOwnSize)
+{
+    ASSERT_NO_FATAL_FAILURE(useI3());
+    writeSettings(browserUser());
+    changeProgramStore([](ClipStore& store) { store.addClip(pictureClip(320, 200)); });
+    TessarineProcess app;
+    launch(app);
+    waitFor([] { return false; }, 1000);
+    const QSize screen = screenSize();
+
+    const std::optional<QRect> strip = openBrowser();
+    ASSERT_TRUE(strip);
+    TestSession::instance().screenshot(QStringLiteral("i3-browser.png"));
+    EXPECT_EQ(strip->width(), kStripWidth);
+    EXPECT_EQ(strip->x() + strip->width(), screen.width());
+    EXPECT_GE(strip->y(), 0);
+    EXPECT_GT(strip->height(), screen.height() * 3 / 4);
+    // Super+B again closes it.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+b")});
+    ASSERT_TRUE(
+        waitFor([] { return windowsNamed(QStringLiteral("^Clip Browser$")).isEmpty(); }, 10000));
+
+    ASSERT_NO_FATAL_FAILURE(altClickTrayIcon(app));
+    const std::optional<QRect> note =
+        settledWindow(QStringLiteral("^Jotlet Note - "), QSize(350, 250));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->size(), QSize(350, 250));
+
+    // "Pin To Front" is the first action of a picture clip; its window takes
+    // the picture's size.
+    ASSERT_NO_FATAL_FAILURE(clipAction(app, 0));
+    const std::optional<QRect> pin =
+        settledWindow(QStringLiteral("^Pinned Clip$"), QSize(320, 200));
+    TestSession::instance().screenshot(QStringLiteral("i3-note-and-pin.png"));
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->size(), QSize(320, 200));
+    EXPECT_TRUE(app.terminate());
+}
+
+// fluxbox honours the corner of a window's frame: the strip stands at the
+// right edge, wholly on the screen, where the pointer is.
+TEST_F(DesktopsAcceptance, UnderFluxboxTheBrowserOpensAtTheRightEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(useFluxbox());
+    writeSettings(browserUser());
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    waitFor([] { return false; }, 1000);
+    const QSize screen = screenSize();
+
+    const std::optional<QRect> strip = openBrowser();
+    ASSERT_TRUE(strip);
+    TestSession::instance().screenshot(QStringLiteral("fluxbox-browser.png"));
+    EXPECT_EQ(strip->width(), kStripWidth);
+    EXPECT_EQ(strip->x() + strip->width(), screen.width());
+    EXPECT_GE(strip->y(), 0);
+    EXPECT_LE(strip->y() + strip->height(), screen.height());
+    // fluxbox takes no key on its own: nothing to say of the hot keys.
+    EXPECT_FALSE(app.errorOutput().contains("on its own")) << app.errorOutput().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// IceWM opens its menu with the Super key: it takes the key alone, so every
+// key pressed with Super goes to IceWM, which hands the letter to the window
+// in front. The program can't have those hot keys and says which.
+TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
+{
+    ASSERT_NO_FATAL_FAILURE(useIceWm());
+    // A first run: every hot key gets its first combination.
+    QVariantMap settings = returningUser();
+    settings.remove(QString(MiscKey::IsDefaultKeysSet));
+    writeSettings(settings);
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    QString said;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            said = QString::fromUtf8(app.errorOutput());
+            return said.contains(QStringLiteral("takes the Super key on its own"));
+        },
+        10000))
+        << said.toStdString();
+    const QString line =
+        said.section(QStringLiteral("The hot keys "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QStringList named =
+        line.section(QStringLiteral(" are not available"), 0, 0).split(QStringLiteral(", "));
+    for (const char* key : {"Super+Backspace", "Super+H", "Super+F", "Super+O", "Super+E",
+                            "Super+B", "Super+A", "Shift+Super+V", "Alt+Super+digit"})
+        EXPECT_TRUE(named.contains(QLatin1String(key))) << key << ": " << line.toStdString();
+    // Only keys with Super.
+    for (const QString& key : named)
+        EXPECT_TRUE(key.contains(QStringLiteral("Super"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("Super with a digit types the digit")))
+        << line.toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// A panel's StatusNotifier tray passes a click on to the program over D-Bus
+// (Activate), not as a click in a window of the program's: Alt held then
+// opens a note all the same, and a plain click the clip menu.
+TEST_F(DesktopsAcceptance, AnAltClickPassedOnByAStatusNotifierTrayOpensANote)
+{
+    writeSettings(returningUser());
+    GtkScript host(QStringLiteral(TESSARINE_STATUS_NOTIFIER_HOST_SCRIPT));
+    ASSERT_TRUE(host.readReply(20000).value(QStringLiteral("ready")).toBool());
+    TessarineProcess app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(waitFor(
+        [&] { return !host.ask("items\n").value(QStringLiteral("items")).toArray().isEmpty(); },
+        20000))
+        << "the program's item did not register with the StatusNotifier host";
+    waitFor([] { return false; }, 1000);
+    const QSize screen = screenSize();
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(screen.width() - 20), QStringLiteral("10")});
+
+    xdotool({QStringLiteral("keydown"), QStringLiteral("alt")});
+    const QJsonObject called = host.ask("activate 1580 10\n");
+    xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+    ASSERT_TRUE(called.value(QStringLiteral("called")).toBool())
+        << called.value(QStringLiteral("error")).toString().toStdString();
+    EXPECT_TRUE(
+        waitFor([] { return !windowsNamed(QStringLiteral("^Jotlet Note - ")).isEmpty(); }, 10000));
+
+    const qsizetype before = X11Probe::visibleWindowsOf(app.pid()).size();
+    ASSERT_TRUE(host.ask("activate 1580 10\n").value(QStringLiteral("called")).toBool());
+    EXPECT_TRUE(
+        waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() > before; }, 10000))
+        << "a plain click opened no menu";
+    EXPECT_EQ(windowsNamed(QStringLiteral("^Jotlet Note - ")).size(), 1);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(app.terminate());
+}
