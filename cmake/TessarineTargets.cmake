@@ -33,6 +33,15 @@ function(tessarine_register_layer name)
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
 endfunction()
 
+# A shared layer resolves every symbol it uses in the libraries it links:
+# a layer that calls into one it doesn't link fails to link.
+function(tessarine_no_undefined name)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # tessarine_link_layers_statically(<program>...): the programs link static
 # archives of the layers (<layer>_static, made at the end of the
 # configuration), through every library they link.
@@ -189,6 +198,7 @@ function(tessarine_add_library name)
     add_library(${name} ${TESSARINE_LAYER_TYPE} ${ARG_SOURCES} ${anchor})
     tessarine_register_layer(${name})
   endif()
+  tessarine_no_undefined(${name})
   # The anchor also lists the sources the subfolders add. With Ninja the moc
   # step only reruns when a file it read last time changes; the anchor is one
   # of them, so a new Q_OBJECT class in a subfolder is noticed without a clean

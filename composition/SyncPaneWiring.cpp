@@ -4,9 +4,9 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/cloud/CloudService.h"
 #include "preferences/shell/PreferencesInShell.h"
+#include "preferences/sync/ServiceStatusWindow.h"
 #include "preferences/window/PreferencesWindow.h"
 #include "sync/account/SyncCloudSettings.h"
-#include "sync/status/ServiceStatusWindow.h"
 
 SyncPaneWiring::SyncPaneWiring(PreferencesInShell& preferences, SecretStore* secrets,
                                CloudService* cloud, ShellWindows& windows, QObject* parent)

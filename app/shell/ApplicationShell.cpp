@@ -22,6 +22,7 @@
 #include "platform/core/Settings.h"
 #include "platform/dates/CalendarDays.h"
 #include "platform/dbus/InstanceMessenger.h"
+#include "platform/dbus/SharedFileMessages.h"
 #include "platform/desktop/Appearance.h"
 #include "platform/desktop/LoginItem.h"
 #include "platform/desktop/NetworkPathMonitor.h"

@@ -7,10 +7,10 @@
 #include "app/tray/TrayController.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/SharedLinkExpiry.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "platform/dbus/InstanceMessenger.h"
+#include "platform/dbus/SharedFileMessages.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -3,6 +3,7 @@
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerState.h"
+#include "clipmanager/content/FolderDropView.h"
 #include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/detail/ClipFileSaving.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
@@ -25,7 +26,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Appearance.h"
-#include "store/folders/FolderDropView.h"
 
 #include <QCoreApplication>
 #include <QHideEvent>

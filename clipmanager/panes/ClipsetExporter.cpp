@@ -1,12 +1,12 @@
 #include "clipmanager/panes/ClipsetExporter.h"
 
+#include "app/windows/FileDialogFolderChooser.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "platform/core/Alert.h"
 #include "store/controller/ClipStore.h"
 #include "store/folders/ClipSetExport.h"
-#include "store/folders/FileDialogFolderChooser.h"
 #include "store/persistence/StoreDatabase.h"
 
 #include <QDebug>

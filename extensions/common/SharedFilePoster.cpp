@@ -1,7 +1,7 @@
 #include "extensions/common/SharedFilePoster.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/dbus/InstanceMessenger.h"
+#include "platform/dbus/SharedFileMessages.h"
 #include "platform/dbus/SingleInstance.h"
 
 #include <QTimer>

@@ -35,16 +35,6 @@ inline constexpr QLatin1StringView browserUpdateClipsPosition{"browserUpdateClip
 inline constexpr QLatin1StringView refreshMainMenu{"refreshMainMenu"};
 } // namespace NotificationName
 
-// Between processes: posted by the share helpers with the shared file's URL
-// string as its object, observed by the application. The application answers
-// every file it takes up with FileSharedAccepted, sent to the helper that
-// posted it, with the same object; the helper waits for these answers before
-// it ends.
-namespace DistributedNotificationName {
-inline constexpr QLatin1StringView FileShared{"com.corvalstone.fileShared"};
-inline constexpr QLatin1StringView FileSharedAccepted{"com.corvalstone.fileSharedAccepted"};
-} // namespace DistributedNotificationName
-
 namespace UpdateGUIMessage {
 inline constexpr QLatin1StringView RefreshGUI{"RefreshGUI"};
 inline constexpr QLatin1StringView AddNewClip{"AddNewClip"};

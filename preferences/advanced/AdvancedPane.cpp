@@ -1,14 +1,14 @@
 #include "preferences/advanced/AdvancedPane.h"
 
+#include "app/windows/FileDialogFolderChooser.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
+#include "preferences/advanced/BackupProgressView.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
 #include "preferences/window/PaneHeader.h"
 #include "store/controller/ClipStore.h"
 #include "store/folders/BackupCommandsController.h"
-#include "store/folders/BackupProgressView.h"
-#include "store/folders/FileDialogFolderChooser.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -73,7 +73,8 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     testRow->addStretch(1);
     sharingRows->addLayout(testRow);
     m_dropZone = new FileDropZone;
-    m_dropZone->setDelegate(this);
+    connect(m_dropZone, &FileDropZone::fileDropped, this,
+            qOverload<const QUrl&>(&SystemPane::uploadFileToDrive));
     sharingRows->addWidget(m_dropZone);
     m_progressLbl = new QLabel;
     m_progressLbl->setObjectName(QStringLiteral("progressLbl"));

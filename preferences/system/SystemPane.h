@@ -1,9 +1,9 @@
 #pragma once
 
 #include "preferences/system/DriveTestUpload.h"
+#include "preferences/system/FileDropZone.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesServices.h"
-#include "sync/drop/FileDropZone.h"
 
 #include <functional>
 
@@ -40,7 +40,7 @@ struct SystemPaneServices : PreferencesServices {
 // picked is copied to the drive and published for a day; the link shows in
 // the pane). A file dropped on the pane's drop zone goes to the file-sharing
 // window, or to the same trial while there is no such window.
-class SystemPane : public PreferencesPane, public FileDropZoneDelegate {
+class SystemPane : public PreferencesPane {
     Q_OBJECT
 public:
     // The check intervals the pop-up offers, in seconds: a day, a week, a month.
@@ -59,7 +59,7 @@ public:
     void onTestDriveClicked();
     void uploadFileToDrive(const QString& path);
     // The drop zone's file.
-    void uploadFileToDrive(const QUrl& fileUrl) override;
+    void uploadFileToDrive(const QUrl& fileUrl);
 
     // The pop-up item for an interval in seconds.
     static int intervalIndex(double seconds);

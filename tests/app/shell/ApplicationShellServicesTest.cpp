@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/dbus/InstanceMessenger.h"
+#include "platform/dbus/SharedFileMessages.h"
 #include "platform/drive/WebDavDrive.h"
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/NginxShareServer.h"

@@ -4,9 +4,9 @@
 #include "GtkEntry.h"
 #include "TestSession.h"
 #include "Tools.h"
-#include "clipboard/text/StartLineEndLineWindow.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "menus/actions/StartLineEndLineWindow.h"
 #include "platform/applications/X11DesktopApplications.h"
 
 #include <QAbstractEventDispatcher>

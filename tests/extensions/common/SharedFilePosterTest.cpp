@@ -4,8 +4,8 @@
 
 #include "TestSession.h"
 #include "Tools.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/dbus/InstanceMessenger.h"
+#include "platform/dbus/SharedFileMessages.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

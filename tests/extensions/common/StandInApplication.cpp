@@ -1,6 +1,6 @@
 #include "StandInApplication.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
+#include "platform/dbus/SharedFileMessages.h"
 #include "platform/dbus/SingleInstance.h"
 
 #include <QDBusConnection>

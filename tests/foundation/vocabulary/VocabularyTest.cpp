@@ -8,6 +8,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
+#include "platform/dbus/SharedFileMessages.h"
 
 #include <QSet>
 

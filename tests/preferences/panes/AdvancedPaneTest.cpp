@@ -7,10 +7,10 @@
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/advanced/AdvancedPane.h"
+#include "preferences/advanced/BackupProgressView.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/folders/BackupCommandsController.h"
-#include "store/folders/BackupProgressView.h"
 #include "store/folders/FolderChooser.h"
 #include "tests/fakes/FakeSystemClipboard.h"
 

@@ -1,4 +1,4 @@
-#include "store/folders/FolderDropView.h"
+#include "clipmanager/content/FolderDropView.h"
 
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"

@@ -1,4 +1,4 @@
-#include "store/folders/BackupProgressView.h"
+#include "preferences/advanced/BackupProgressView.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 // The file drop view: which drags it takes, the outline while one is over
-// it, the path it shows and the file its delegate receives.
+// it, the path it shows and the file it announces.
 
-#include "sync/drop/FileDropZone.h"
+#include "preferences/system/FileDropZone.h"
 
 #include "ConsoleCapture.h"
 
@@ -17,8 +17,12 @@
 
 namespace {
 
-struct RecordingDelegate : FileDropZoneDelegate {
-    void uploadFileToDrive(const QUrl& fileUrl) override { received << fileUrl; }
+struct RecordingReceiver {
+    void listenTo(FileDropZone& zone)
+    {
+        QObject::connect(&zone, &FileDropZone::fileDropped, &zone,
+                         [this](const QUrl& fileUrl) { received << fileUrl; });
+    }
     QList<QUrl> received;
 };
 
@@ -67,13 +71,13 @@ protected:
 
     QTemporaryDir dir;
     FileDropZone view;
-    RecordingDelegate delegate;
+    RecordingReceiver receiver;
     bool highlightedWhileOver = false;
 };
 
 TEST_F(FileDropZoneTest, OnlyLocalImageAndTextFilesAreTaken)
 {
-    view.setDelegate(&delegate);
+    receiver.listenTo(view);
     struct Case {
         const char* name;
         QMimeData* data;
@@ -108,13 +112,13 @@ TEST_F(FileDropZoneTest, OnlyLocalImageAndTextFilesAreTaken)
         EXPECT_EQ(highlightedWhileOver, c.taken) << c.name;
         EXPECT_FALSE(view.isHighlighted()) << c.name;
     }
-    ASSERT_EQ(delegate.received.size(), 3);
-    EXPECT_EQ(delegate.received[0], QUrl::fromLocalFile(dir.filePath("note.txt")));
+    ASSERT_EQ(receiver.received.size(), 3);
+    EXPECT_EQ(receiver.received[0], QUrl::fromLocalFile(dir.filePath("note.txt")));
 }
 
-TEST_F(FileDropZoneTest, ADropShowsThePathKeepsTheLastFileAndTellsTheDelegateOnce)
+TEST_F(FileDropZoneTest, ADropShowsThePathKeepsTheLastFileAndAnnouncesItOnce)
 {
-    view.setDelegate(&delegate);
+    receiver.listenTo(view);
     const QString first = file("first note.txt", "a");
     const QString second = file("zweite Ü.txt", "b");
     ConsoleCapture console;
@@ -124,11 +128,11 @@ TEST_F(FileDropZoneTest, ADropShowsThePathKeepsTheLastFileAndTellsTheDelegateOnc
     EXPECT_EQ(view.localPathLabel()->text(), "File Path is " + last.toString(QUrl::FullyEncoded));
     EXPECT_TRUE(view.localPathLabel()->text().startsWith("File Path is file:///"));
     EXPECT_TRUE(view.localPathLabel()->text().contains("zweite%20%C3%9C.txt"));
-    EXPECT_EQ(delegate.received, QList<QUrl>{last});
+    EXPECT_EQ(receiver.received, QList<QUrl>{last});
     EXPECT_TRUE(console.lines().contains(QStringLiteral("Conclude here")));
 }
 
-TEST_F(FileDropZoneTest, WithoutADelegateADropStillShowsThePath)
+TEST_F(FileDropZoneTest, WithoutAReceiverADropStillShowsThePath)
 {
     ConsoleCapture console;
     const QString note = file("n.txt", "x");

@@ -6,17 +6,10 @@
 class QLabel;
 class QMimeData;
 
-// Receives the file dropped on a FileDropZone.
-class FileDropZoneDelegate {
-public:
-    virtual ~FileDropZoneDelegate() = default;
-    virtual void uploadFileToDrive(const QUrl& fileUrl) = 0;
-};
-
 // A drop zone for one kind of drop: a local file whose content is an image
 // or text. It outlines itself (accent colour, 2 px) while such a drag is
 // over it, shows the dropped file's URL in its label, brings its window to
-// the front and hands the URL to its delegate, which does the work. Other
+// the front and announces the URL (fileDropped), whose receiver does the work. Other
 // drags (text, colours, pictures that aren't files, files of other kinds)
 // are refused.
 class FileDropZone : public QWidget {
@@ -24,10 +17,6 @@ class FileDropZone : public QWidget {
 public:
     explicit FileDropZone(QWidget* parent = nullptr);
     ~FileDropZone() override;
-
-    // Not owned; may be null (a drop then only shows the path).
-    void setDelegate(FileDropZoneDelegate* delegate) { m_delegate = delegate; }
-    FileDropZoneDelegate* delegate() const { return m_delegate; }
 
     QLabel* localPathLabel() const { return m_localPathLabel; }
     // The last dropped file; empty until one is dropped.
@@ -42,6 +31,11 @@ public:
     virtual void highlight();
     virtual void unhighlight();
 
+Q_SIGNALS:
+    // A file was dropped (once per drop; unconnected, a drop only shows the
+    // path).
+    void fileDropped(const QUrl& fileUrl);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -54,6 +48,5 @@ private:
 
     QLabel* m_localPathLabel;
     QUrl m_fileLocalUrl;
-    FileDropZoneDelegate* m_delegate = nullptr;
     bool m_highlighted = false;
 };

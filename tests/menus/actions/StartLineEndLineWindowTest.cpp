@@ -1,4 +1,4 @@
-#include "clipboard/text/StartLineEndLineWindow.h"
+#include "menus/actions/StartLineEndLineWindow.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "clipmanager/content/FileDropView.h"
 #include "store/folders/ClipSetFolderImporter.h"
-#include "store/folders/FileDropView.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The service-status window: its empty table, the toggle of its action and
 // the light each row shows.
 
-#include "sync/status/ServiceStatusWindow.h"
+#include "preferences/sync/ServiceStatusWindow.h"
 
 #include <QTableView>
 #include <QTest>

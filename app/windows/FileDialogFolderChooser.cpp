@@ -1,4 +1,4 @@
-#include "store/folders/FileDialogFolderChooser.h"
+#include "app/windows/FileDialogFolderChooser.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>

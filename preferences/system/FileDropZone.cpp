@@ -1,4 +1,4 @@
-#include "sync/drop/FileDropZone.h"
+#include "preferences/system/FileDropZone.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -111,8 +111,8 @@ bool FileDropZone::handleDrop(const QMimeData* data)
 void FileDropZone::finishDrop()
 {
     qInfo().noquote() << "Conclude here";
-    if (m_delegate && m_fileLocalUrl.isValid())
-        m_delegate->uploadFileToDrive(m_fileLocalUrl);
+    if (m_fileLocalUrl.isValid())
+        Q_EMIT fileDropped(m_fileLocalUrl);
 }
 
 void FileDropZone::paintEvent(QPaintEvent* event)

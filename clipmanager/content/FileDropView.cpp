@@ -1,4 +1,4 @@
-#include "store/folders/FileDropView.h"
+#include "clipmanager/content/FileDropView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "FolderTestSupport.h"
 
+#include "clipmanager/content/FolderDropView.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "store/folders/FolderDropView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "clipboard/text/StartLineEndLineWindow.h"
+#include "menus/actions/StartLineEndLineWindow.h"
 
 #include "clipboard/text/StartLineEndLine.h"
 #include "foundation/utilities/FocusReturn.h"

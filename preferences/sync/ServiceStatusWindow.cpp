@@ -1,4 +1,4 @@
-#include "sync/status/ServiceStatusWindow.h"
+#include "preferences/sync/ServiceStatusWindow.h"
 
 #include "sync/status/StatusProvider.h"
 
