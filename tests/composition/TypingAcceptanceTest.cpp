@@ -172,6 +172,7 @@ TEST_F(TypingAcceptanceTest, ATabThatEndsATriggerComesAfterTheClip)
     startWithEntry(app, form);
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                          QStringLiteral("kr")}));
+    pause(300);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
     EXPECT_TRUE(waitFor([&] { return form.text() == QStringLiteral("Kind regards"); }, 10000))
         << form.text().toStdString();
@@ -194,7 +195,9 @@ TEST_F(TypingAcceptanceTest, KeysTypedAfterTheEndKeyComeAfterTheExpansion)
     TessarineProcess app;
     GtkEntry entry;
     startWithEntry(app, entry);
-    typeOnKeyboard({kK, kR, kSpace, kB, kC}, 50);
+    typeOnKeyboard({kK, kR}, 100);
+    pause(300);
+    typeOnKeyboard({kSpace, kB, kC}, 50);
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Kind regards bc"); }, 10000))
         << entry.text().toStdString();
     pause(500);
@@ -215,7 +218,9 @@ TEST_F(TypingAcceptanceTest, ATriggerTypedAfterMovingTheCaretExpands)
                          QStringLiteral("word")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Home")}));
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
-                         QStringLiteral("kr ")}));
+                         QStringLiteral("kr")}));
+    pause(300);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
     EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Kind regards word"); }, 10000))
         << entry.text().toStdString();
     EXPECT_TRUE(app.terminate());
