@@ -225,7 +225,8 @@ TEST_F(XTestKeySenderTest, AChordWhoseKeyTheUserStillHoldsArrives)
     for (unsigned key : {V, AltL, ControlL})
         ASSERT_TRUE(pressOnKeyboardDevice(key, false));
     EXPECT_TRUE(waitFor([&] { return keyboard->pressedKeys().isEmpty(); }));
-    EXPECT_EQ(entry.keys().filter(QStringLiteral("v ")), QStringList{"v ctrl"});
+    // The user's own press, then the paste.
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("v ")), (QStringList{"v ctrl+alt", "v ctrl"}));
     // Nothing was typed besides the paste.
     waitFor([] { return false; }, 200);
     EXPECT_EQ(entry.text(), QStringLiteral("under the finger"));
