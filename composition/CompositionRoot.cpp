@@ -53,6 +53,7 @@
 #include "platform/desktop/PortalAppearance.h"
 #include "platform/desktop/SystemNetworkPathMonitor.h"
 #include "platform/keyboard/X11HotKeyCenter.h"
+#include "platform/keyboard/X11KeyHold.h"
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XRecordEventMonitor.h"
 #include "platform/keyboard/XTestKeySender.h"
@@ -107,6 +108,7 @@ struct CompositionRoot::Parts {
     std::shared_ptr<X11Keyboard> keyboard;
     std::unique_ptr<X11HotKeyCenter> hotKeys;
     std::unique_ptr<XTestKeySender> keySender;
+    std::unique_ptr<X11KeyHold> keyHold;
     std::unique_ptr<XRecordEventMonitor> eventMonitor;
     std::unique_ptr<X11Clipboard> systemClipboard;
     std::unique_ptr<X11DesktopApplications> desktopApps;
@@ -212,6 +214,7 @@ int CompositionRoot::start()
     p.keyboard = std::make_shared<X11Keyboard>();
     p.hotKeys = std::make_unique<X11HotKeyCenter>(p.keyboard);
     p.keySender = std::make_unique<XTestKeySender>(p.keyboard);
+    p.keyHold = std::make_unique<X11KeyHold>(p.keyboard);
     p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
     p.systemClipboard = std::make_unique<X11Clipboard>();
     p.systemClipboard->followSizeLimitSetting(*p.settings);
@@ -285,6 +288,7 @@ int CompositionRoot::start()
     services.networkMonitor = p.network.get();
     services.sharedLinks = p.sharedLinks.get();
     services.temporaryFiles = p.temporaryFiles.get();
+    services.keyHold = p.keyHold.get();
     services.accessibilityProblem = [&p] { return p.accessibility.problem(); };
     services.shareHelpers = SharedFileRequest::helpersBesideApplication();
     services.runAutomaticBackup = [&p](const QString& folder) {

@@ -391,6 +391,8 @@ void ShellHotKeys::setDefaultHotKeys()
         registerClipsetHotKeys();
         if (m_settings.boolForKey(DefaultsKey::ClipAppend))
             setClipAppendArmed(true);
+        if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle))
+            setPlainPasteKeyArmed(true);
         armRecorded(Recorded::clipBrowser, true);
         armMenuGroup(MenuGroup::copy);
         armMenuGroup(MenuGroup::paste);
@@ -420,6 +422,8 @@ void ShellHotKeys::registerDefaultHotKeys(KeepStored keep)
         }
         if (keep == KeepStored::yes && m_settings.boolForKey(DefaultsKey::ClipAppend))
             setClipAppendArmed(true);
+        if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle))
+            setPlainPasteKeyArmed(true);
         armMenuGroup(MenuGroup::copy);
         armMenuGroup(MenuGroup::paste);
         registerNumberedPasteKeys();
@@ -471,6 +475,13 @@ void ShellHotKeys::setClipAppendArmed(bool armed)
     if (armed)
         registerHotKey(HotKeyID::ClipAppend, 8, CarbonCommandKey | CarbonOptionKey,
                        m_actions.copyHotKey);
+}
+
+void ShellHotKeys::setPlainPasteKeyArmed(bool armed)
+{
+    unregisterHotKey(HotKeyID::PlainPasteKey);
+    if (armed)
+        registerHotKey(HotKeyID::PlainPasteKey, 9, CarbonCommandKey | CarbonOptionKey, [] {});
 }
 
 // ---------------------------------------------------------------------------

@@ -97,6 +97,10 @@ public:
     void registerNumberedPasteKeys();
     // Command-Option-C while "ClipAppend" is on.
     void setClipAppendArmed(bool armed);
+    // Command-Option-V while "ClipCommandToggle" is on: the key monitor
+    // pastes for it, and the key is taken from the application in front,
+    // which would act on it as well (Writer opens its View menu).
+    void setPlainPasteKeyArmed(bool armed);
 
     // For the hot-key recorders: a new combination is stored and armed in
     // place of the old one. A combination the system refuses (another

@@ -7,6 +7,11 @@
 #include "platform/keyboard/GlobalEventMonitor.h"
 #include "platform/keyboard/KeyCombo.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // macOS key codes of the keys the monitor looks for; the event's key code
@@ -19,6 +24,8 @@ constexpr int kKeyReturn = 36;
 constexpr int kKeyTab = 48;
 constexpr int kKeySpace = 49;
 constexpr int kKeyKeypadEnter = 76;
+// Keys that move the caret: what is typed after them is typed elsewhere.
+constexpr int kCaretKeys[] = {115, 116, 119, 121, 123, 124, 125, 126};
 
 bool has(quint64 flags, quint64 flag)
 {
@@ -29,6 +36,11 @@ bool isTerminator(int keyCode)
 {
     return keyCode == kKeyReturn || keyCode == kKeySpace || keyCode == kKeyKeypadEnter ||
            keyCode == kKeyTab;
+}
+
+bool isCaretKey(int keyCode)
+{
+    return std::find(std::begin(kCaretKeys), std::end(kCaretKeys), keyCode) != std::end(kCaretKeys);
 }
 
 } // namespace
@@ -62,8 +74,11 @@ void TypedKeyMonitor::handleEvent(const MonitoredEvent& event)
     case MonitoredEvent::Type::FlagsChanged:
         flagsChanged(event);
         break;
-    case MonitoredEvent::Type::KeyUp:
     case MonitoredEvent::Type::LeftMouseDown:
+        // A click may put the caret anywhere.
+        clearTyped();
+        break;
+    case MonitoredEvent::Type::KeyUp:
         break;
     }
 }
@@ -72,6 +87,41 @@ void TypedKeyMonitor::clearTyped()
 {
     m_typedTrigger.clear();
     m_overflowed = false;
+    updateKeyHold();
+}
+
+void TypedKeyMonitor::updateKeyHold()
+{
+    if (!m_target.holdKeys)
+        return;
+    QList<int> keys;
+    if (!m_typedTrigger.isEmpty() && m_settings.boolForKey(DefaultsKey::TriggerClip) &&
+        m_target.isTrigger && m_target.isTrigger(m_typedTrigger)) {
+        if (m_settings.boolForKey(DefaultsKey::TrigrSpaceKey))
+            keys << kKeySpace;
+        if (m_settings.boolForKey(DefaultsKey::TrigrTabKey))
+            keys << kKeyTab;
+        if (m_settings.boolForKey(DefaultsKey::TrigrEnterKey))
+            keys << kKeyKeypadEnter;
+        if (m_settings.boolForKey(DefaultsKey::TrigrReturnKey))
+            keys << kKeyReturn;
+    }
+    if (!keys.isEmpty())
+        m_keysWereHeld = true;
+    if (keys == m_heldKeys)
+        return;
+    m_heldKeys = keys;
+    m_target.holdKeys(keys);
+}
+
+bool TypedKeyMonitor::heldBack(const MonitoredEvent& event)
+{
+    // Only a key pressed while keys were held back can have been: the
+    // question costs a round trip to the display server.
+    if (!m_keysWereHeld)
+        return false;
+    m_keysWereHeld = !m_heldKeys.isEmpty();
+    return m_target.wasHeldBack && m_target.wasHeldBack(event);
 }
 
 int TypedKeyMonitor::typedCharacterCount() const
@@ -90,12 +140,14 @@ void TypedKeyMonitor::appendTyped(const QString& characters)
         m_typedTrigger.clear();
         m_overflowed = true;
     }
+    updateKeyHold();
 }
 
 void TypedKeyMonitor::removeLastTypedCharacter()
 {
     const qsizetype count = characterCount(m_typedTrigger);
     m_typedTrigger = leadingCharacters(m_typedTrigger, count - 1);
+    updateKeyHold();
 }
 
 void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
@@ -161,6 +213,14 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
         return;
     }
 
+    // A terminator held back from the application reaches it after the
+    // expansion (or at once, when there is none).
+    const bool held = isTerminator(keyCode) && heldBack(event);
+    const auto handOn = qScopeGuard([&] {
+        if (held && m_target.deliverHeldKey)
+            m_target.deliverHeldKey(event);
+    });
+
     const bool triggersOn = m_settings.boolForKey(DefaultsKey::TriggerClip);
     if (isTerminator(keyCode) && !m_typedTrigger.isEmpty() && triggersOn) {
         const bool expands =
@@ -169,10 +229,10 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
             (keyCode == kKeyKeypadEnter && m_settings.boolForKey(DefaultsKey::TrigrEnterKey)) ||
             (keyCode == kKeyReturn && m_settings.boolForKey(DefaultsKey::TrigrReturnKey));
         if (expands && m_target.pasteTriggerClip) {
-            // The terminator has reached the application already: it is
-            // erased with the trigger.
+            // A terminator that has reached the application already is
+            // erased with the trigger; a held-back one comes after the clip.
             const QString typed = m_typedTrigger;
-            m_target.pasteTriggerClip(typed, typedCharacterCount() + 1);
+            m_target.pasteTriggerClip(typed, typedCharacterCount() + (held ? 0 : 1));
         }
         m_typedNumbers.clear();
         clearTyped();
@@ -186,7 +246,7 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
 
     m_numberKeyCount = 0;
     m_typedNumbers.clear();
-    if (keyCode == kKeyReturn || keyCode == kKeySpace) {
+    if (keyCode == kKeyReturn || keyCode == kKeySpace || isCaretKey(keyCode)) {
         clearTyped();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -22,13 +23,28 @@ struct TypedKeyMonitorTarget {
     std::function<void(bool down)> setControlDown;
     // Control-Delete: deletes the clip of the highlighted menu row, if any.
     std::function<void()> deleteHighlightedClip;
+
+    // While what was typed spells a switched-on trigger, the keys that end
+    // a trigger are held back from the application, so that the expansion
+    // comes before them.
+    // Whether a switched-on trigger is exactly this text.
+    std::function<bool(const QString& typedText)> isTrigger;
+    // Holds back presses of these keys (macOS key codes); none when empty.
+    std::function<void(const QList<int>& keyCodes)> holdKeys;
+    // Whether that press was held back: it reached us, not the application.
+    std::function<bool(const MonitoredEvent& event)> wasHeldBack;
+    // Hands a held-back key on to the application, after the expansion
+    // under way, if any.
+    std::function<void(const MonitoredEvent& event)> deliverHeldKey;
 };
 
 // The global key monitor: watches the keys typed in other applications for
 // typed triggers and numbered pastes, and keeps the engine's Control flag.
 // Our own synthetic key presses are ignored, so the keys a paste sends never
 // count as typing. What is typed is kept only in memory, bounded, and thrown
-// away when the user switches to another window; it is never logged.
+// away when the user switches to another window, clicks, or moves the caret
+// with Home, End, Page Up, Page Down or an arrow key (what is typed next no
+// longer follows it); it is never logged.
 class TypedKeyMonitor : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +76,11 @@ private:
     void controlWentUpUnseen();
     void appendTyped(const QString& characters);
     void clearTyped();
+    // Holds back the enabled end keys while the typed run is a trigger.
+    void updateKeyHold();
+    // A terminator that may have been held back: handed on after the
+    // expansion, if it was.
+    bool heldBack(const MonitoredEvent& event);
     int typedCharacterCount() const;
 
     GlobalEventMonitor& m_monitor;
@@ -71,4 +92,8 @@ private:
     QString m_typedNumbers;
     int m_numberKeyCount = 0;
     bool m_isControlDown = false;
+    // The keys held back now, and whether any were since the last
+    // terminator (a press may have been caught just before they were let go).
+    QList<int> m_heldKeys;
+    bool m_keysWereHeld = false;
 };

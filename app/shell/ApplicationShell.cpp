@@ -28,6 +28,9 @@
 #include "platform/desktop/NetworkPathMonitor.h"
 #include "platform/desktop/Updater.h"
 #include "platform/keyboard/GlobalEventMonitor.h"
+#include "platform/keyboard/KeyCombo.h"
+#include "platform/keyboard/KeyHold.h"
+#include "platform/keyboard/KeySender.h"
 #include "store/controller/ClipStore.h"
 #include "store/folders/BackupFolderUrl.h"
 #include "store/folders/LastBackupMoment.h"
@@ -40,6 +43,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -110,6 +115,26 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.toggleClipboard = [this] { clipboard.toggleClipboard(); };
     target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
+    if (KeyHold* hold = services.keyHold) {
+        target.isTrigger = [this](const QString& typed) {
+            return clipDb.isSwitchedOnTrigger(typed);
+        };
+        target.holdKeys = [hold](const QList<int>& keyCodes) { hold->holdKeys(keyCodes); };
+        target.wasHeldBack = [hold](const MonitoredEvent& event) {
+            return hold->wasHeldBack(event);
+        };
+        // The key comes after the clip (and its space), then what the user
+        // typed meanwhile.
+        target.deliverHeldKey = [this, hold](const MonitoredEvent& event) {
+            const quint32 keysym = event.keysym;
+            const bool shift = (event.modifierFlags & EventModifierShift) != 0;
+            clipboard.afterTriggerExpansion([this, hold, keysym, shift] {
+                if (!m_services.keySender.sendKey(keysym, shift))
+                    std::fprintf(stderr, "The key that ended the trigger could not be sent\n");
+                hold->releaseTyping();
+            });
+        };
+    }
     m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, settings, target, this);
     m_keyMonitor->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,

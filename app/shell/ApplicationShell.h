@@ -24,6 +24,7 @@ class DayChangeWatcher;
 class InstanceMessenger;
 class TypedKeyMonitor;
 class FrequentEmojiDB;
+class KeyHold;
 class GlobalEventMonitor;
 class HotKeyCenter;
 class KeySender;
@@ -63,6 +64,8 @@ struct ShellServices {
     NetworkPathMonitor* networkMonitor = nullptr;
     SharedLinkExpiry* sharedLinks = nullptr;
     TemporaryFiles* temporaryFiles = nullptr;
+    // Holds back the keys that end a typed trigger while one is typed.
+    KeyHold* keyHold = nullptr;
     // Why synthetic keys and the global monitors can't work in this session
     // (empty: they can). Runs on a worker thread.
     std::function<QString()> accessibilityProblem;

@@ -101,8 +101,13 @@ void ApplicationShell::copyTextAction(const QString& clipsetName)
 
 void ApplicationShell::copyHotKey()
 {
-    clipboard.clipAppend = true;
-    m_services.keySender.sendCopy();
+    // Ctrl+Alt+C is still down when it fires: the Ctrl+C goes out once it
+    // is let go (or the wait is over), and only the copy it makes is
+    // appended.
+    m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this] {
+        clipboard.appendNextCopy();
+        m_services.keySender.sendCopy();
+    });
 }
 
 void ApplicationShell::toggleClipboard()

@@ -24,6 +24,7 @@ class ClipMenuRows;
 class Clipboard;
 class ClipStore;
 class NotificationCenter;
+struct NumberedPasteRequest;
 class QMenu;
 class Sound;
 class TrayIcon;
@@ -192,6 +193,13 @@ private:
     void addMenuHeaderItems();
     void buildMainMenu();
     void fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber, const QColor& colour);
+    // The clips of a set other than "History" in the order its submenu
+    // numbers them (the "SortMenu" order of its rows), then the clips past
+    // its rows, newest first: the clip at index n carries the number n.
+    std::vector<Clip> numberedClipsOfSet(const ClipSet& set);
+    // Pastes the clips a numbered paste names, the numbers being indexes.
+    void pasteNumberedClips(const std::vector<Clip>& numbered,
+                            const NumberedPasteRequest& request);
     bool isValidForMenu(const Clip& clip);
     // Whether the clip has a row and a number in the menus (and so for the
     // numbered paste): valid, and of a kind the menus show or the system clip.

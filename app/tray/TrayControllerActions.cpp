@@ -10,9 +10,11 @@
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
 
@@ -54,6 +56,15 @@ void TrayController::pasteClipByNumber(const QString& text)
     }
     if (!chosen)
         return;
+
+    // A set whose submenu orders its rows otherwise than by date: the
+    // numbers are those its rows show.
+    const QString rowOrder = settings.stringForKey(DefaultsKey::SortMenu);
+    if (chosen->name != ClipSetName::History && (rowOrder == SortMenuValue::SortAlphabetically ||
+                                                 rowOrder == SortMenuValue::SortByPosition)) {
+        pasteNumberedClips(numberedClipsOfSet(*chosen), request);
+        return;
+    }
 
     std::vector<Clip> clips = clipsController.cliplist(*chosen, ClipOrder::newestFirst);
     sortClipsNewestFirst(clips);
@@ -105,6 +116,37 @@ void TrayController::pasteClipByNumber(const QString& text)
             ++p;
         }
     }
+    if (!clipboard.multiplePasteQueue.isEmpty())
+        clipboard.pasteMultiple();
+}
+
+void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
+                                        const NumberedPasteRequest& request)
+{
+    const auto dictionaryAt = [&numbered](qint64 number) -> std::optional<ClipDictionary> {
+        if (number < 0 || number >= qint64(numbered.size()))
+            return std::nullopt;
+        const Clip& clip = numbered[size_t(number)];
+        ClipDictionary dictionary = clip.clipDictionary();
+        if (dictionary.isEmpty()) {
+            qWarning().noquote() << QStringLiteral(
+                                        "Clip %1 can't be pasted: its data can't be read.")
+                                        .arg(clip.id());
+            return std::nullopt;
+        }
+        return dictionary;
+    };
+    if (!request.isRange) {
+        if (const std::optional<ClipDictionary> dictionary = dictionaryAt(request.first)) {
+            const Clip& clip = numbered[size_t(request.first)];
+            clipboard.pasteClip(*dictionary,
+                                clip.category.isEmpty() ? QString(ClipKind::Text) : clip.category);
+        }
+        return;
+    }
+    for (qint64 number = request.first; number <= request.last; ++number)
+        if (const std::optional<ClipDictionary> dictionary = dictionaryAt(number))
+            clipboard.multiplePasteQueue.append(*dictionary);
     if (!clipboard.multiplePasteQueue.isEmpty())
         clipboard.pasteMultiple();
 }

@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPalette>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -65,7 +66,7 @@ public:
             const QDateTime order =
                 clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
             row->setProperty("dragSortOrder", order);
-            m_rows.push_back({row, {m_maker.clipTitle(row), order}});
+            m_rows.push_back({row, {m_maker.clipTitle(row), order}, clip});
         }
     }
 
@@ -77,6 +78,16 @@ public:
             sortRowsAlphabetically(m_rows, [](const Row& r) { return r.key; });
         else if (sort == SortMenuValue::SortByPosition)
             sortRowsByPosition(m_rows, [](const Row& r) { return r.key; });
+    }
+
+    // The rows' clips, in the rows' order.
+    std::vector<Clip> clips() const
+    {
+        std::vector<Clip> clips;
+        clips.reserve(m_rows.size());
+        for (const Row& row : m_rows)
+            clips.push_back(row.clip);
+        return clips;
     }
 
     // Into the menu, tagged 0, 1, ... and numbered `prefix` and the tag.
@@ -95,6 +106,7 @@ private:
     struct Row {
         QAction* action;
         ClipSortKey key;
+        Clip clip;
     };
 
     ClipMenuRows& m_maker;
@@ -103,6 +115,29 @@ private:
     std::function<bool(const Clip&)> m_canShow;
     std::vector<Row> m_rows;
 };
+
+// The rows of a set other than "History": its newest clips that the menus
+// can show, a page at a time, in the user's row order. The rows' maker may
+// have read the first clips already.
+void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipStore& store,
+                 const Settings& settings, const ClipSet& set)
+{
+    int offset = 0;
+    if (const std::optional<std::vector<Clip>> prepared = maker.preparedClips(set)) {
+        rows.take(*prepared);
+        // A short list is the whole set.
+        offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
+    }
+    while (offset >= 0 && !rows.full()) {
+        const std::vector<Clip> page =
+            store.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
+        rows.take(page);
+        if (int(page.size()) < kClipsetRows)
+            break;
+        offset += kClipsetRows;
+    }
+    rows.sort(settings);
+}
 
 } // namespace
 
@@ -367,23 +402,7 @@ void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int set
         m_mainMenuClips->readUpTo(kClipsetRows);
         rows.take(m_mainMenuClips->clips());
     } else {
-        // A page at a time, past clips that can't be shown; the rows' maker
-        // may have read the first clips already.
-        int offset = 0;
-        if (const std::optional<std::vector<Clip>> prepared = m_rows->preparedClips(set)) {
-            rows.take(*prepared);
-            // A short list is the whole set.
-            offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
-        }
-        while (offset >= 0 && !rows.full()) {
-            const std::vector<Clip> page =
-                clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
-            rows.take(page);
-            if (int(page.size()) < kClipsetRows)
-                break;
-            offset += kClipsetRows;
-        }
-        rows.sort(settings);
+        takeSetRows(rows, *m_rows, clipsController, settings, set);
     }
     rows.addToMenu(isHistory ? QString() : QStringLiteral("%1.").arg(setNumber));
     if (rows.size() > 0) {
@@ -391,6 +410,27 @@ void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int set
         QAction* hint = setMenu->addAction(QString::fromLatin1(kTapHint));
         hint->setEnabled(false);
     }
+}
+
+std::vector<Clip> TrayController::numberedClipsOfSet(const ClipSet& set)
+{
+    // The rows the set's submenu shows, made as it makes them (their titles
+    // are what the order goes by) in a menu of their own.
+    QMenu scratch;
+    ClipsetRows rows(*m_rows, &scratch, QColor(Qt::transparent),
+                     [this](const Clip& clip) { return isNumberedInMenus(clip); });
+    takeSetRows(rows, *m_rows, clipsController, settings, set);
+    std::vector<Clip> numbered = rows.clips();
+    // The numbers past the rows reach the set's other clips, newest first.
+    QSet<qint64> shown;
+    for (const Clip& clip : numbered)
+        shown.insert(clip.id());
+    std::vector<Clip> rest = clipsController.cliplist(set, ClipOrder::newestFirst);
+    sortClipsNewestFirst(rest);
+    for (const Clip& clip : rest)
+        if (!shown.contains(clip.id()) && isNumberedInMenus(clip))
+            numbered.push_back(clip);
+    return numbered;
 }
 
 void TrayController::loadMoreMainMenuRows()

@@ -143,6 +143,15 @@ std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
 
 void ClipPaster::toggleClipboard()
 {
+    // Ctrl+Alt+V is still down: the paste goes out once it is let go. A
+    // press of the V that is down would be dropped by the server, and the
+    // held Alt would turn the application's paste into a menu key.
+    m_clipboard.services().keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this,
+                                                       [this] { pasteSystemClipAsPlainText(); });
+}
+
+void ClipPaster::pasteSystemClipAsPlainText()
+{
     if (!passesGates())
         return;
     const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();

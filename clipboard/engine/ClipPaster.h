@@ -53,6 +53,7 @@ public:
     // True when the emoji was pasted, false when it was only put on the
     // clipboard; none when a gate stopped it.
     std::optional<bool> pasteEmoji(const QString& emoji);
+    // The newest clip's text pasted for Ctrl+Alt+V, once its keys are let go.
     void toggleClipboard();
 
     // Queues the Ctrl+V for the next turn of the event loop; it counts as a
@@ -84,6 +85,7 @@ public:
     void openInTextEdit(const QString& text);
 
 private:
+    void pasteSystemClipAsPlainText();
     void finishPaste(qint64 writeChangeCount, qsizetype characters);
     bool shouldStepAside(QLatin1StringView settingKey) const;
 

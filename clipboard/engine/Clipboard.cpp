@@ -50,6 +50,15 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
     });
     // Whatever is on the clipboard now counts as seen.
     changeCount = m_services.systemClipboard.changeCount();
+    m_appendWait.setSingleShot(true);
+    m_appendWait.setInterval(kAppendWaitMs);
+    connect(&m_appendWait, &QTimer::timeout, this, [this] { clipAppend = false; });
+}
+
+void Clipboard::appendNextCopy()
+{
+    clipAppend = true;
+    m_appendWait.start();
 }
 
 Clipboard::~Clipboard()
@@ -180,6 +189,7 @@ void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
         // its content: nothing to keep.
     } else if (clipAppend) {
         clipAppend = false;
+        m_appendWait.stop();
         switch (appendCopy(snapshot)) {
         case AppendOutcome::Merged:
             Q_EMIT copyCommitted(snapshot.changeCount);
@@ -426,4 +436,9 @@ void Clipboard::pasteTrigger(const ClipDictionary& dictionary, const QString& ki
 void Clipboard::typeShiftSpace()
 {
     m_triggerPaster->typeShiftSpace();
+}
+
+void Clipboard::afterTriggerExpansion(std::function<void()> work)
+{
+    m_triggerPaster->afterExpansion(std::move(work));
 }

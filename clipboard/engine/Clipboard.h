@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -89,6 +90,13 @@ public:
     QList<std::function<void()>> onRemovedCopyHooks;
     // One-shot: the next copy is appended to the newest clip.
     bool clipAppend = false;
+    // How long append mode waits for its copy: an application with nothing
+    // to copy puts nothing on the clipboard, and the user's next copy, made
+    // much later, must become a clip of its own.
+    static constexpr int kAppendWaitMs = 2000;
+    // Appends the next copy to the newest clip, if it comes within
+    // kAppendWaitMs; append mode ends then in any case.
+    void appendNextCopy();
     // The clip set that receives captured clips, and the number of captures
     // into another set than "History" since the last reminder.
     QString copiedCliset;
@@ -154,6 +162,9 @@ public:
     void pasteTrigger(const ClipDictionary& dictionary, const QString& kind, int eraseCount,
                       bool triggerFormat, bool triggerSpace);
     void typeShiftSpace();
+    // Runs the work once the trigger expansion under way has typed its last
+    // key (at once when none is under way).
+    void afterTriggerExpansion(std::function<void()> work);
 
     // --- Text transforms of a clip ----------------------------------------
     ClipboardTransforms& transforms() const { return *m_transforms; }
@@ -194,4 +205,6 @@ private:
     bool m_tickScheduled = false;
     // Copies read while a commit was under way, waiting their turn.
     QList<ClipboardSnapshot> m_waitingCopies;
+    // Ends append mode when its copy doesn't come.
+    QTimer m_appendWait;
 };

@@ -17,6 +17,7 @@
 #include "platform/keyboard/KeySender.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -66,10 +67,33 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     countExpansion(image, characters);
 
     paster.postPasteKeystroke(characters, kSpaceDelay);
-    if (triggerSpace)
-        Dispatch::mainAfter(kSpaceDelay, this, [this] { typeShiftSpace(); });
+    ++m_expanding;
+    paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace](bool) {
+        if (triggerSpace)
+            typeShiftSpace();
+        expansionDone();
+    });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);
+}
+
+void TriggerPaster::afterExpansion(std::function<void()> work)
+{
+    if (m_expanding > 0)
+        m_afterExpansion << std::move(work);
+    else if (work)
+        work();
+}
+
+void TriggerPaster::expansionDone()
+{
+    if (--m_expanding > 0)
+        return;
+    m_expanding = 0;
+    const QList<std::function<void()>> waiting = std::exchange(m_afterExpansion, {});
+    for (const std::function<void()>& work : waiting)
+        if (work)
+            work();
 }
 
 void TriggerPaster::typeShiftSpace()

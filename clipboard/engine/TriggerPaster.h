@@ -2,8 +2,11 @@
 
 #include "store/model/ClipDictionary.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class Clipboard;
 
@@ -13,6 +16,9 @@ class Clipboard;
 // placeholders filled in), sends Ctrl+V at once, types Shift+Space after it
 // when the clip asks for a space, counts the expansion, plays the trigger
 // sound and restores the system clip once the target has fetched the clip.
+// The space, and any key that waits for the expansion (the key that ended
+// the trigger, held back), follow once the target has fetched the clip:
+// typed sooner, they could land before it.
 class TriggerPaster : public QObject {
     Q_OBJECT
 public:
@@ -24,10 +30,18 @@ public:
     void pasteTrigger(const ClipDictionary& dictionary, const QString& kind, int eraseCount,
                       bool triggerFormat, bool triggerSpace);
     void typeShiftSpace();
+    // Runs the work once the expansion under way has typed its last key; at
+    // once when none is under way.
+    void afterExpansion(std::function<void()> work);
 
 private:
     void countExpansion(bool image, qsizetype characters);
+    void expansionDone();
     void playTriggerSound();
 
     Clipboard& m_clipboard;
+    // Expansions whose last key has not been typed yet, and the work that
+    // waits for them.
+    int m_expanding = 0;
+    QList<std::function<void()>> m_afterExpansion;
 };

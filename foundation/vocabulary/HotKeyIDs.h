@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView TessarinePasteHotKey{"TessarinePasteHotKey"};
 inline constexpr QLatin1StringView ClipSet{"Clip Set"};
 // Command-Option-C, armed while the append setting is on.
 inline constexpr QLatin1StringView ClipAppend{"ClipAppend"};
+// Command-Option-V, taken from the application in front while
+// "ClipCommandToggle" is on; the key monitor pastes.
+inline constexpr QLatin1StringView PlainPasteKey{"PlainPasteKey"};
 inline constexpr QLatin1StringView ClipBrowser{"ClipBrowser"};
 inline constexpr QLatin1StringView SingleClipHotKey{"SingleClipHotKey"};
 inline constexpr QLatin1StringView MultipleClipHotKey{"MultipleClipHotKey"};

@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,15 @@ struct X11Keyboard::Impl {
     // key it has down; once the user lets go, they are released there too.
     QSet<quint32> pressedForUser;
     bool pressedForUserReleased = false;
+    // The user's keyboards whose keys come to us while typing is held, and
+    // the key events they sent meanwhile.
+    QVector<xcb_input_device_id_t> typingDevices;
+    struct TypedKey {
+        quint32 keycode;
+        bool press;
+    };
+    QVector<TypedKey> typedMeanwhile;
+    QTimer typingBound;
     bool keymapDirty = false;
     bool reading = false;
     bool readScheduled = false;
@@ -121,6 +131,10 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
     }
     currentGroup();
 
+    d->typingBound.setSingleShot(true);
+    d->typingBound.setInterval(kLongestTypingHoldMs);
+    connect(&d->typingBound, &QTimer::timeout, this, &X11Keyboard::releaseTyping);
+
     d->temporaryKeyTimer.setSingleShot(true);
     d->temporaryKeyTimer.setInterval(kTemporaryKeyLifetimeMs);
     connect(&d->temporaryKeyTimer, &QTimer::timeout, this, &X11Keyboard::restoreTemporaryKeys);
@@ -134,6 +148,7 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
 X11Keyboard::~X11Keyboard()
 {
     if (d->valid) {
+        releaseTyping();
         restoreTemporaryKeys();
         // Everything sent is handled before the connection goes: a key
         // release left unread would leave the key down.
@@ -415,13 +430,91 @@ void X11Keyboard::flush()
     }
 }
 
+void X11Keyboard::holdTyping()
+{
+    if (!isValid() || !d->inputOpcode || !d->typingDevices.isEmpty())
+        return;
+    XcbReply<xcb_input_xi_query_device_reply_t> devices(xcb_input_xi_query_device_reply(
+        d->c(), xcb_input_xi_query_device(d->c(), XCB_INPUT_DEVICE_ALL), nullptr));
+    if (!devices)
+        return;
+    // The keyboards attached to a master, but not the XTEST ones, which
+    // carry synthetic keys (ours and other programs').
+    QVector<xcb_input_device_id_t> keyboards;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem;
+         xcb_input_xi_device_info_next(&it)) {
+        const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                              xcb_input_xi_device_info_name_length(it.data));
+        if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && !name.contains("XTEST"))
+            keyboards << it.data->deviceid;
+    }
+    // A grabbed keyboard is detached from the master for the grab: its keys
+    // come only to us.
+    const uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    QVector<xcb_input_xi_grab_device_cookie_t> cookies;
+    for (xcb_input_device_id_t keyboard : std::as_const(keyboards))
+        cookies << xcb_input_xi_grab_device(
+            d->c(), d->x.root(), XCB_CURRENT_TIME, XCB_NONE, keyboard, XCB_INPUT_GRAB_MODE_22_ASYNC,
+            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask);
+    for (int i = 0; i < cookies.size(); ++i) {
+        XcbReply<xcb_input_xi_grab_device_reply_t> grabbed(
+            xcb_input_xi_grab_device_reply(d->c(), cookies[i], nullptr));
+        if (grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS)
+            d->typingDevices << keyboards[i];
+    }
+    if (!d->typingDevices.isEmpty())
+        d->typingBound.start();
+    flush();
+}
+
+void X11Keyboard::releaseTyping()
+{
+    d->typingBound.stop();
+    if (d->typingDevices.isEmpty())
+        return;
+    for (xcb_input_device_id_t keyboard : std::as_const(d->typingDevices))
+        xcb_input_xi_ungrab_device(d->c(), XCB_CURRENT_TIME, keyboard);
+    // Whatever the keyboards sent before they came back is ours to type.
+    XcbReply<xcb_get_input_focus_reply_t> answer(
+        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
+    refresh();
+    d->typingDevices.clear();
+    const QVector<Impl::TypedKey> typed = std::exchange(d->typedMeanwhile, {});
+    // Typed as the user typed them; a key still down when the hold ends is
+    // let go on our side once the user lets it go.
+    QSet<quint32> down;
+    for (const Impl::TypedKey& key : typed) {
+        sendUserKey(key.keycode, key.press);
+        if (key.press)
+            down.insert(key.keycode);
+        else
+            down.remove(key.keycode);
+    }
+    for (quint32 keycode : std::as_const(down))
+        d->pressedForUser.insert(keycode);
+    flush();
+}
+
+bool X11Keyboard::holdsTyping() const
+{
+    return !d->typingDevices.isEmpty();
+}
+
+void X11Keyboard::sendUserKey(quint32 keycode, bool press)
+{
+    // Not noted in the journal: these are the user's keys, and the global
+    // monitor takes them as typing.
+    xcb_test_fake_input(d->c(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
+}
+
 void X11Keyboard::sync()
 {
     if (!isValid())
         return;
-    XcbReply<xcb_get_input_focus_reply_t> reply(
+    XcbReply<xcb_get_input_focus_reply_t> answer(
         xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
-    flush();
+    refresh();
 }
 
 QStringList X11Keyboard::activeWindowClass()
@@ -467,7 +560,14 @@ void X11Keyboard::readEvents()
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event.get());
             if (d->inputOpcode && generic->extension == d->inputOpcode) {
                 const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event.get());
-                if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+                if (generic->event_type == XCB_INPUT_KEY_PRESS ||
+                    generic->event_type == XCB_INPUT_KEY_RELEASE) {
+                    // A key of a keyboard whose typing we hold.
+                    const auto* key = reinterpret_cast<xcb_input_key_press_event_t*>(event.get());
+                    if (d->typingDevices.contains(key->deviceid))
+                        d->typedMeanwhile.append(
+                            {key->detail, generic->event_type == XCB_INPUT_KEY_PRESS});
+                } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
                     d->freshKeys.insert(raw->detail);
                 else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
                     d->freshKeys.remove(raw->detail);

@@ -83,9 +83,18 @@ public:
     std::optional<quint32> temporaryKeyFor(quint32 keysym);
     QVector<quint32> temporaryKeys() const;
     void flush();
-    // Waits until the server has handled every request sent so far (an
-    // ungrab, say, before another client asks for the same key).
+    // Waits until the server has handled everything sent to it so far, and
+    // reads what it reported meanwhile (grabbed key presses among it).
     void sync();
+
+    // Holds back what the user types on the keyboards themselves: their keys
+    // come to us, while our own synthetic keys still reach the application.
+    // releaseTyping() types them, in order; so does the end of the bound, in
+    // case nobody does. Holding twice holds once.
+    static constexpr int kLongestTypingHoldMs = 3000;
+    void holdTyping();
+    void releaseTyping();
+    bool holdsTyping() const;
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();
@@ -106,6 +115,7 @@ private:
     void selectRawKeys();
     void reloadKeymap();
     void restoreTemporaryKeys();
+    void sendUserKey(quint32 keycode, bool press);
 
     struct Impl;
     std::unique_ptr<Impl> d;

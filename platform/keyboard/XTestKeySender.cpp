@@ -5,16 +5,24 @@
 #include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QtDebug>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 constexpr quint16 kShiftMask = 0x1;
 constexpr quint16 kControlMask = 0x4;
 // Far more than any trigger; a larger count is a caller's mistake.
 constexpr int kMaximumBackspaces = 1000;
+// How often afterKeysReleased() looks whether the user has let go.
+constexpr int kReleasePollMs = 15;
 } // namespace
 
 XTestKeySender::XTestKeySender(std::shared_ptr<X11Keyboard> keyboard)
@@ -41,6 +49,44 @@ bool XTestKeySender::sendBackspaces(int count)
 bool XTestKeySender::sendShiftSpace()
 {
     return send(Chord{kShiftMask, XKB_KEY_space, 1});
+}
+
+bool XTestKeySender::sendKey(quint32 keysym, bool shift)
+{
+    return send(Chord{quint16(shift ? kShiftMask : 0), keysym, 1});
+}
+
+void XTestKeySender::afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then)
+{
+    const auto anyKeyHeld = [keyboard = m_keyboard] {
+        if (!keyboard || !keyboard->isValid())
+            return false;
+        const QVector<quint32> pressed = keyboard->pressedKeys();
+        return std::any_of(pressed.begin(), pressed.end(), [&](quint32 keycode) {
+            return !keyboard->modifierMap().isLockKey(keycode);
+        });
+    };
+    if (!context)
+        return;
+    if (!anyKeyHeld()) {
+        then();
+        return;
+    }
+    // The server's key state is asked again until nothing is down: the
+    // release comes from the user's keyboard, which tells no one else.
+    auto* poll = new QTimer(context);
+    poll->setInterval(kReleasePollMs);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, context,
+                     [poll, since, timeoutMs, anyKeyHeld, then = std::move(then)] {
+                         if (anyKeyHeld() && since->elapsed() < timeoutMs)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         then();
+                     });
+    poll->start();
 }
 
 bool XTestKeySender::sendClipboardChord(quint32 keysym)
@@ -124,6 +170,11 @@ bool XTestKeySender::send(const Chord& chord)
         if (m_keyboard->modifierMap().isModifierKey(keycode) &&
             !m_keyboard->modifierMap().isLockKey(keycode))
             held << keycode;
+    // The chord's own key, still down under the user's finger (the C of
+    // Ctrl+Alt+C): the server drops a press of a key that is down, so it
+    // goes up first. It is not pressed again, which would type it; the
+    // user's own release later finds it up and changes nothing.
+    const bool keyHeld = pressed.contains(*key) && !held.contains(*key);
 
     // One of our own hot keys on the same chord would catch the key: it is
     // let go for the moment and taken again right after, on this connection,
@@ -132,6 +183,8 @@ bool XTestKeySender::send(const Chord& chord)
     if (grabbed)
         m_keyboard->suspendGrab(*key, chord.modifiers);
 
+    if (keyHeld)
+        m_keyboard->sendKey(*key, false);
     for (quint32 keycode : std::as_const(held))
         m_keyboard->sendKey(keycode, false);
     for (quint32 keycode : std::as_const(modifierKeys))

@@ -20,6 +20,8 @@ public:
     bool sendCopy() override;
     bool sendBackspaces(int count) override;
     bool sendShiftSpace() override;
+    bool sendKey(quint32 keysym, bool shift) override;
+    void afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then) override;
 
 private:
     struct Chord {

@@ -67,7 +67,8 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     tabs.triggers->addWidget(new QLabel(QStringLiteral("A trigger is expanded by:")));
     m_endKeys = new TriggerEndKeys(services.settings, tabs.triggers, this);
 
-    addBox(clips, QString(SettingTitle::ClipCommandToggle), ClipCommandToggle, &m_toggleAndSync);
+    QCheckBox* commandToggle = addBox(clips, QString(SettingTitle::ClipCommandToggle),
+                                      ClipCommandToggle, &m_toggleAndSync);
     QCheckBox* sync = addBox(clips, QStringLiteral("Sync clips through the Cloud"), iCloudStatus,
                              &m_toggleAndSync);
 
@@ -109,6 +110,10 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
 
     connect(moveToZero, &QCheckBox::clicked, this, &CaptureSettings::moveLastPastedToZeroClicked);
     connect(append, &QCheckBox::clicked, this, &CaptureSettings::clipAppendClicked);
+    connect(commandToggle, &QCheckBox::clicked, this, [this, commandToggle] {
+        if (m_services.hotKeys)
+            m_services.hotKeys->setPlainPasteKeyArmed(commandToggle->isChecked());
+    });
     connect(triggers, &QCheckBox::clicked, this, &CaptureSettings::triggerClipClicked);
     connect(titlePreview, &QCheckBox::clicked, this,
             [this] { menuPreviewClicked(DefaultsKey::ShowClipTitlePreview); });

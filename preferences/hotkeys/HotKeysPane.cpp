@@ -212,6 +212,8 @@ QWidget* HotKeysPane::buildBrowserAndKeys()
             [this] { storeState(m_services.settings, DefaultsKey::CursorTouchSide, m_touchSide); });
     connect(m_commandToggle, &QCheckBox::clicked, this, [this] {
         storeState(m_services.settings, DefaultsKey::ClipCommandToggle, m_commandToggle);
+        if (m_hotKeys)
+            m_hotKeys->setPlainPasteKeyArmed(m_commandToggle->isChecked());
     });
     connect(m_append, &QCheckBox::clicked, this, &HotKeysPane::appendTapped);
     return box;

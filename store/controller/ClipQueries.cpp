@@ -215,6 +215,24 @@ bool ClipStore::pasteTriggerClip(const QString& typedText, int eraseCount)
     return true;
 }
 
+bool ClipStore::isSwitchedOnTrigger(const QString& typedText)
+{
+    if (typedText.isEmpty())
+        return false;
+    StoreConnection* connection = db("isSwitchedOnTrigger");
+    if (!connection)
+        return false;
+    StoreStatement found = connection->prepare(
+        "SELECT 1 FROM clips WHERE trigger_key = ?1 AND trigger_status = 1 LIMIT 1");
+    found.bind(1, typedText.toLower());
+    const bool switchedOn = found.next();
+    if (found.failed()) {
+        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + found.error();
+        return false;
+    }
+    return switchedOn;
+}
+
 bool ClipStore::isTriggerAvailable(const QString& trigger, qint64 ownClipId)
 {
     StoreConnection* connection = db("isTriggerAvailable");

@@ -156,6 +156,8 @@ public:
     std::vector<Clip> fetchAllClips();
     int clipsCount();
     bool pasteTriggerClip(const QString& typedText, int eraseCount);
+    // Whether a switched-on trigger is exactly this text (case aside).
+    bool isSwitchedOnTrigger(const QString& typedText);
     ClipDictionary getSystemClipDictionary();
     Clip getSystemClip();
     ClipViewData getSystemClipView();

@@ -127,3 +127,21 @@ bool xdotool(const QStringList& arguments)
 {
     return runTool(QStringLiteral("xdotool"), arguments).exitCode == 0;
 }
+
+bool isActiveWindowOf(qint64 pid)
+{
+    const ToolResult active = runTool(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString text = QString::fromUtf8(active.out);
+    const int hash = text.lastIndexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return false;
+    bool ok = false;
+    const uint id = text.mid(hash + 1).trimmed().toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(pid))
+        if (window.id == id)
+            return true;
+    return false;
+}

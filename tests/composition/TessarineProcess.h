@@ -46,3 +46,6 @@ private:
 void forgetEverything();
 // xdotool with arguments; true when it ran.
 bool xdotool(const QStringList& arguments);
+// Whether the window manager has made a window of that process the active
+// window (what the key monitor goes by when it forgets what was typed).
+bool isActiveWindowOf(qint64 pid);

@@ -22,6 +22,18 @@ bool FakeKeySender::sendShiftSpace()
     return record(QStringLiteral("shift+space"));
 }
 
+bool FakeKeySender::sendKey(quint32 keysym, bool shift)
+{
+    return record(
+        (shift ? QStringLiteral("shift+key 0x%1") : QStringLiteral("key 0x%1")).arg(keysym, 0, 16));
+}
+
+void FakeKeySender::afterKeysReleased(int, QObject* context, std::function<void()> then)
+{
+    if (context && then)
+        then();
+}
+
 bool FakeKeySender::record(const QString& entry)
 {
     if (!m_available)

@@ -7,13 +7,16 @@
 #include <functional>
 
 // Records what would have been typed: "paste", "copy", "backspace 3",
-// "shift+space", in order.
+// "shift+space", "key 0xff09" (with "shift+" before it when asked), in order.
+// Keys are never held: afterKeysReleased() runs its work at once.
 class FakeKeySender : public KeySender {
 public:
     bool sendPaste() override;
     bool sendCopy() override;
     bool sendBackspaces(int count) override;
     bool sendShiftSpace() override;
+    bool sendKey(quint32 keysym, bool shift) override;
+    void afterKeysReleased(int timeoutMs, QObject* context, std::function<void()> then) override;
 
     QStringList sent() const { return m_sent; }
     void clear() { m_sent.clear(); }

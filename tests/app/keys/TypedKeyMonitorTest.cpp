@@ -345,6 +345,97 @@ TEST_F(TypedKeyMonitorTest, AVeryLongRunIsNotKeptAndMatchesNothing)
     EXPECT_EQ(m_calls, QStringList({"trigger:sig:4"}));
 }
 
+// Home, End, Page Up, Page Down, the arrows and a click move the caret: what
+// was typed before no longer ends where the next keys go.
+TEST_F(TypedKeyMonitorTest, MovingTheCaretForgetsTheRun)
+{
+    m_triggers << QStringLiteral("kr");
+    const int caretKeys[] = {115, 119, 116, 121, 123, 124, 125, 126};
+    for (int caretKey : caretKeys) {
+        SCOPED_TRACE(caretKey);
+        m_calls.clear();
+        type(QStringLiteral("word"));
+        key(caretKey);
+        type(QStringLiteral("kr"));
+        key(kSpace, QStringLiteral(" "));
+        EXPECT_EQ(m_calls, QStringList({"trigger:kr:3"}));
+    }
+    m_calls.clear();
+    type(QStringLiteral("word"));
+    m_monitor.inject(FakeGlobalEventMonitor::leftMouseDown(QPoint(10, 10)));
+    type(QStringLiteral("kr"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:kr:3"}));
+}
+
+// While the run is a trigger, the enabled end keys are held back; a held
+// one never reached the application, so only the trigger is erased, and the
+// key is handed on after the expansion.
+class HeldEndKeysTest : public TypedKeyMonitorTest {
+protected:
+    HeldEndKeysTest()
+    {
+        TypedKeyMonitorTarget target;
+        target.pasteTriggerClip = [this](const QString& text, int erase) {
+            m_calls << QStringLiteral("trigger:%1:%2").arg(text).arg(erase);
+            return m_triggers.contains(text);
+        };
+        target.isTrigger = [this](const QString& text) { return m_triggers.contains(text); };
+        target.holdKeys = [this](const QList<int>& keys) {
+            QStringList codes;
+            for (int code : keys)
+                codes << QString::number(code);
+            m_calls << QStringLiteral("hold:") + codes.join(QLatin1Char(','));
+        };
+        target.wasHeldBack = [this](const MonitoredEvent&) { return m_caught; };
+        target.deliverHeldKey = [this](const MonitoredEvent& event) {
+            m_calls << QStringLiteral("deliver:%1").arg(event.keyCode);
+        };
+        m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);
+        m_settings.setBool(DefaultsKey::TrigrTabKey, true);
+        m_triggers << QStringLiteral("kr");
+    }
+    bool m_caught = true;
+};
+
+TEST_F(HeldEndKeysTest, AHeldEndKeyComesAfterTheExpansion)
+{
+    type(QStringLiteral("k"));
+    EXPECT_TRUE(m_calls.isEmpty());
+    type(QStringLiteral("r"));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48"}));
+    key(kTab, QStringLiteral("\t"));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "trigger:kr:2", "hold:", "deliver:48"}));
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+}
+
+TEST_F(HeldEndKeysTest, AKeyThatReachedTheApplicationIsErasedWithTheTrigger)
+{
+    m_caught = false;
+    type(QStringLiteral("kr"));
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "trigger:kr:3", "hold:"}));
+}
+
+TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
+{
+    type(QStringLiteral("kr"));
+    type(QStringLiteral("x"));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+    m_calls.clear();
+    // Caught just before it was let go: handed on at once, nothing expands.
+    key(kSpace, QStringLiteral(" "));
+    EXPECT_EQ(m_calls, QStringList({"trigger:krx:3", "deliver:49"}));
+    m_calls.clear();
+    type(QStringLiteral("kr"));
+    key(kDelete);
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+    m_calls.clear();
+    type(QStringLiteral("r"));
+    m_monitor.injectActiveWindowChange();
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+}
+
 TEST(MenuItemKeyCodeTest, DigitsOfTheMainRowAndTheKeypad)
 {
     const int mainRow[] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};

@@ -94,6 +94,28 @@ TEST_F(NumberedPasteTest, ASetNumberCountsTheSetsAfterHistory)
     EXPECT_EQ(pasted(), QString());
 }
 
+// The rows of a set are sorted by title: the numbers are those the rows
+// show, for single clips and ranges; by date they count newest first.
+TEST_F(NumberedPasteTest, NumbersInASortedSetAreThoseOfItsRows)
+{
+    for (const char* text : {"cherry", "apple", "banana"})
+        addTextClip(ClipSetName::Favorites, QString::fromLatin1(text));
+    settings->setString(DefaultsKey::SortMenu, QString(SortMenuValue::SortAlphabetically));
+    ready();
+    controller()->pasteClipByNumber(QStringLiteral("1.0"));
+    EXPECT_EQ(pasted(), "apple");
+    keys.clear();
+    systemClipboard.clearWrites();
+    controller()->pasteClipByNumber(QStringLiteral("1.1-2"));
+    EXPECT_EQ(queued(), QStringList({"banana", "cherry"}));
+    clipboard->multiplePasteQueue.clear();
+    keys.clear();
+    systemClipboard.clearWrites();
+    settings->setString(DefaultsKey::SortMenu, QString(SortMenuValue::SortByDate));
+    controller()->pasteClipByNumber(QStringLiteral("1.0"));
+    EXPECT_EQ(pasted(), "banana");
+}
+
 TEST_F(NumberedPasteTest, ARangeQueuesEveryClipOfItsPositions)
 {
     history({{QStringLiteral("h5")},

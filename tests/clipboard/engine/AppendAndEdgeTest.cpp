@@ -45,6 +45,25 @@ TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
 
+// The application had nothing to copy: append mode ends after its bound,
+// and the user's next copy, much later, is a clip of its own.
+TEST_F(AppendMode, AppendModeEndsWhenItsCopyDoesNotCome)
+{
+    copyAndWait(QStringLiteral("abc"));
+    clipboard->appendNextCopy();
+    EXPECT_TRUE(clipboard->clipAppend);
+    EXPECT_TRUE(waitFor([&] { return !clipboard->clipAppend; }, Clipboard::kAppendWaitMs + 1000));
+    copyAndWait(QStringLiteral("much later"));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{QStringLiteral("much later"), QStringLiteral("abc")}));
+    // A copy within the bound is appended, and ends append mode.
+    clipboard->appendNextCopy();
+    systemClipboard.simulateCopyText(QStringLiteral("def"));
+    ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
+    EXPECT_EQ(textsOf(QStringLiteral("History")),
+              (QStringList{QStringLiteral("much later\rdef"), QStringLiteral("abc")}));
+}
+
 TEST_F(AppendMode, WithNothingToJoinTheCopyBecomesANewClip)
 {
     clipboard->clipAppend = true;

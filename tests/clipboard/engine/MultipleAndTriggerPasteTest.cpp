@@ -103,6 +103,28 @@ TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
     EXPECT_EQ(keys.sent().size(), 1);
 }
 
+// The key that ended the trigger, held back, waits for the expansion: it
+// comes after the clip has been fetched and after its space.
+TEST_F(PasteRun, AKeyWaitingForTheExpansionComesAfterTheFetchedClipAndItsSpace)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) { order << key; });
+    clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 2, false,
+                            true);
+    clipboard->afterTriggerExpansion([&] { keys.sendKey(0xff09, false); });
+    EXPECT_EQ(order, (QStringList{QStringLiteral("backspace 2"), QStringLiteral("paste")}));
+    // Not fetched yet: nothing more, however long.
+    spin(400);
+    EXPECT_EQ(order.size(), 2);
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return order.size() == 4; }, 1000));
+    EXPECT_EQ(order.mid(2),
+              (QStringList{QStringLiteral("shift+space"), QStringLiteral("key 0xff09")}));
+    // With no expansion under way, at once.
+    clipboard->afterTriggerExpansion([&] { keys.sendKey(0xff0d, true); });
+    EXPECT_EQ(order.last(), QStringLiteral("shift+key 0xff0d"));
+}
+
 TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
 {
     QStringList order;

@@ -3,9 +3,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-GtkEntry::GtkEntry(const QString& className, const QString& initialText)
+namespace {
+
+QStringList entryArguments(const QString& className, const QString& initialText, bool secondField)
+{
+    QStringList arguments{QStringLiteral("--class-name"), className, QStringLiteral("--text"),
+                          initialText};
+    if (secondField)
+        arguments << QStringLiteral("--second-field");
+    return arguments;
+}
+
+} // namespace
+
+GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool secondField)
     : m_script(QStringLiteral(TESSARINE_GTK_ENTRY_SCRIPT),
-               {QStringLiteral("--class-name"), className, QStringLiteral("--text"), initialText})
+               entryArguments(className, initialText, secondField))
 {}
 
 bool GtkEntry::waitUntilReady(int timeoutMs)
@@ -18,6 +31,16 @@ bool GtkEntry::waitUntilReady(int timeoutMs)
 QString GtkEntry::text()
 {
     return m_script.ask("text\n").value(QStringLiteral("text")).toString();
+}
+
+QString GtkEntry::secondText()
+{
+    return m_script.ask("second\n").value(QStringLiteral("text")).toString();
+}
+
+bool GtkEntry::selectAll()
+{
+    return m_script.ask("select\n").value(QStringLiteral("selected")).toBool();
 }
 
 QStringList GtkEntry::keys()

@@ -10,14 +10,19 @@
 // focus, that tells its text and the key presses it received.
 class GtkEntry {
 public:
+    // With secondField, a form of two fields: Tab moves to the second.
     explicit GtkEntry(const QString& className = QStringLiteral("tessarine-entry"),
-                      const QString& initialText = QString());
+                      const QString& initialText = QString(), bool secondField = false);
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
     // The window's X11 id, once ready (0 before).
     quint32 windowId() const { return m_windowId; }
     QString text();
+    // The second field's text (with secondField).
+    QString secondText();
+    // Selects the first field's whole text; true when something is selected.
+    bool selectAll();
     // "v ctrl", "v ctrl+shift", ... one entry per key press, oldest first.
     QStringList keys();
     // The program takes the clipboard and serves these data, keyed by

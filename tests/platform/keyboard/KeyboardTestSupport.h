@@ -2,6 +2,8 @@
 
 // Helpers of the keyboard tests that drive the test X server from outside.
 
+#include "KeyboardDevice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,6 @@ bool setLayout(const QString& layout, const QString& variant = QString(),
                const QString& options = QString());
 // The core modifier state of the keyboard (Lock 0x2, Num Lock usually 0x10).
 unsigned modifierState();
-// Presses or releases a key on the X server's own keyboard device, as the
-// user's hand would (xdotool presses through XTEST, a device of its own).
-bool pressOnKeyboardDevice(unsigned keycode, bool press);
 // Turns Caps Lock and Num Lock on or off with real key presses.
 bool setLocks(bool capsLock, bool numLock);
 

@@ -8,6 +8,7 @@
 #include "platform/keyboard/X11Keyboard.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -253,4 +254,62 @@ TEST_F(XTestKeySenderTest, CountsItsOwnEvents)
     ASSERT_TRUE(sender->sendBackspaces(3));
     // Three presses and three releases.
     EXPECT_EQ(keyboard->journal()->sentCount() - before, 6u);
+}
+
+// The user's finger is still on the chord's own key (the V of a Ctrl+Alt+V
+// that asks for a paste): the server drops a press of a key that is down, so
+// the key goes up first, and is not typed again afterwards.
+TEST_F(XTestKeySenderTest, AChordWhoseKeyTheUserStillHoldsArrives)
+{
+    constexpr unsigned ControlL = 37, AltL = 64, V = 55;
+    ClipboardOwner owner(QStringLiteral("under the finger"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    for (unsigned key : {ControlL, AltL, V})
+        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+    ASSERT_TRUE(waitFor([&] { return keyboard->pressedKeys().contains(V); }));
+    ASSERT_TRUE(sender->sendPaste());
+    EXPECT_TRUE(entryShows(entry, QStringLiteral("under the finger"))) << qPrintable(entry.text());
+    for (unsigned key : {V, AltL, ControlL})
+        ASSERT_TRUE(pressOnKeyboardDevice(key, false));
+    EXPECT_TRUE(waitFor([&] { return keyboard->pressedKeys().isEmpty(); }));
+    // The user's own press, then the paste.
+    EXPECT_EQ(entry.keys().filter(QStringLiteral("v ")), (QStringList{"v ctrl+alt", "v ctrl"}));
+    // Nothing was typed besides the paste.
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(entry.text(), QStringLiteral("under the finger"));
+}
+
+TEST_F(XTestKeySenderTest, WorkAfterKeysReleasedWaitsForTheUsersKeys)
+{
+    constexpr unsigned ControlL = 37, AltL = 64, C = 54;
+    QObject context;
+    int ran = 0;
+    // Nothing held: at once.
+    sender->afterKeysReleased(1000, &context, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+
+    for (unsigned key : {ControlL, AltL, C})
+        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+    ASSERT_TRUE(waitFor([&] { return keyboard->pressedKeys().contains(C); }));
+    sender->afterKeysReleased(5000, &context, [&] { ++ran; });
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(ran, 1);
+    ASSERT_TRUE(pressOnKeyboardDevice(C, false));
+    ASSERT_TRUE(pressOnKeyboardDevice(AltL, false));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(ran, 1) << "Ctrl is still down";
+    ASSERT_TRUE(pressOnKeyboardDevice(ControlL, false));
+    EXPECT_TRUE(waitFor([&] { return ran == 2; }, 2000));
+
+    // Held past the bound: the work runs all the same.
+    ASSERT_TRUE(pressOnKeyboardDevice(ControlL, true));
+    ASSERT_TRUE(waitFor([&] { return !keyboard->pressedKeys().isEmpty(); }));
+    QElapsedTimer waited;
+    waited.start();
+    sender->afterKeysReleased(400, &context, [&] { ++ran; });
+    EXPECT_TRUE(waitFor([&] { return ran == 3; }, 3000));
+    EXPECT_GE(waited.elapsed(), 350);
+    ASSERT_TRUE(pressOnKeyboardDevice(ControlL, false));
 }

@@ -3,7 +3,8 @@
 
 Reads commands on stdin, one per line, and answers on stdout, one JSON line
 each: "text" (the entry's text), "keys" (the presses of other keys than
-modifiers it received, as "keyname modifiers"), "copy {JSON}" (the window takes the
+modifiers it received, as "keyname modifiers"), "select" (selects the whole
+text), "second" (the text of the second field, with --second-field), "copy {JSON}" (the window takes the
 clipboard and serves the object's "text" under the text targets and each other
 value under the target its key names, as a browser's or file manager's copy does), "quit" (the text, then exits). Prints {"ready": true}
 once its window has the keyboard focus, with the window's X11 id ("window").
@@ -22,13 +23,22 @@ from gi.repository import GLib, Gdk, GdkX11, Gtk  # noqa: E402
 parser = argparse.ArgumentParser()
 parser.add_argument("--class-name", default="tessarine-entry")
 parser.add_argument("--text", default="")
+parser.add_argument("--second-field", action="store_true",
+                    help="a second entry below the first, as in a form; Tab moves to it")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
 window = Gtk.Window(title="entry " + args.class_name)
 entry = Gtk.Entry()
 entry.set_text(args.text)
-window.add(entry)
+second = Gtk.Entry()
+if args.second_field:
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    box.pack_start(entry, False, False, 0)
+    box.pack_start(second, False, False, 0)
+    window.add(box)
+else:
+    window.add(entry)
 window.set_default_size(300, 40)
 keys = []
 ready = False
@@ -95,6 +105,12 @@ def on_command(source, _condition):
         return False
     if command == "text":
         reply({"text": entry.get_text()})
+    elif command == "second":
+        reply({"text": second.get_text()})
+    elif command == "select":
+        entry.grab_focus()
+        entry.select_region(0, -1)
+        reply({"selected": entry.get_selection_bounds() != ()})
     elif command == "keys":
         reply({"keys": keys})
     elif command.startswith("copy "):

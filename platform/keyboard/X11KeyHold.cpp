@@ -1,0 +1,112 @@
+#include "platform/keyboard/X11KeyHold.h"
+
+#include "platform/keyboard/GlobalEventMonitor.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/X11ModifierMap.h"
+#include "platform/keyboard/XkbKeymapIndex.h"
+
+#include <algorithm>
+
+namespace {
+// Presses nobody asked about are forgotten past this many.
+constexpr int kMostCaught = 8;
+} // namespace
+
+X11KeyHold::X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent)
+    : QObject(parent), m_keyboard(std::move(keyboard))
+{
+    if (!m_keyboard)
+        return;
+    connect(m_keyboard.get(), &X11Keyboard::grabbedKeyPressed, this,
+            [this](quint32 keycode, quint16 modifiers, bool) { keyPressed(keycode, modifiers); });
+    // The same keys may be others in a new keymap or layout group.
+    const auto placeAgain = [this] {
+        if (m_grabs.isEmpty())
+            return;
+        ungrab();
+        grab();
+    };
+    connect(m_keyboard.get(), &X11Keyboard::keymapChanged, this, placeAgain);
+    connect(m_keyboard.get(), &X11Keyboard::groupChanged, this, placeAgain);
+}
+
+X11KeyHold::~X11KeyHold()
+{
+    ungrab();
+}
+
+void X11KeyHold::holdKeys(const QList<int>& keyCodes)
+{
+    if (keyCodes == m_keyCodes)
+        return;
+    ungrab();
+    m_keyCodes = keyCodes;
+    grab();
+}
+
+void X11KeyHold::grab()
+{
+    if (!m_keyboard || !m_keyboard->isValid() || m_keyCodes.isEmpty())
+        return;
+    m_keyboard->refresh();
+    const XkbKeymapIndex* keymap = m_keyboard->keymap();
+    if (!keymap)
+        return;
+    QVector<X11Keyboard::KeyGrab> asked;
+    for (int keyCode : std::as_const(m_keyCodes)) {
+        const QVector<quint32> keycodes = keymap->keycodesForMacKey(
+            keyCode, m_keyboard->reportedGroup(), m_keyboard->temporaryKeys());
+        for (quint32 keycode : keycodes)
+            for (quint16 modifiers : {quint16(0), m_keyboard->modifierMap().shift})
+                asked << X11Keyboard::KeyGrab{keycode, modifiers};
+    }
+    // A key another program holds already is left to it.
+    const QVector<bool> granted = m_keyboard->grabKeys(asked);
+    for (int i = 0; i < asked.size(); ++i)
+        if (granted.value(i))
+            m_grabs << Grab{asked[i].keycode, asked[i].modifiers};
+    m_keyboard->flush();
+}
+
+void X11KeyHold::ungrab()
+{
+    if (!m_keyboard || m_grabs.isEmpty())
+        return;
+    for (const Grab& grab : std::as_const(m_grabs))
+        m_keyboard->ungrabKey(grab.keycode, grab.modifiers);
+    m_grabs.clear();
+    m_keyboard->flush();
+}
+
+void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
+{
+    const bool ours = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& grab) {
+        return grab.keycode == keycode && grab.modifiers == modifiers;
+    });
+    if (!ours)
+        return;
+    // The press made the keyboard ours until the key goes up: it is let go
+    // at once, so that our own keys reach the application. What the user
+    // types meanwhile waits on the keyboards themselves.
+    m_keyboard->releaseKeyboard();
+    m_keyboard->holdTyping();
+    m_caught << keycode;
+    if (m_caught.size() > kMostCaught)
+        m_caught.removeFirst();
+}
+
+bool X11KeyHold::wasHeldBack(const MonitoredEvent& event)
+{
+    if (!m_keyboard || !m_keyboard->isValid())
+        return false;
+    // The monitor saw the press, so the server has handled it: a grab that
+    // caught it has sent us the press before it answers this.
+    m_keyboard->sync();
+    return m_caught.removeOne(event.x11KeyCode);
+}
+
+void X11KeyHold::releaseTyping()
+{
+    if (m_keyboard)
+        m_keyboard->releaseTyping();
+}

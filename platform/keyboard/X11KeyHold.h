@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/keyboard/KeyHold.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <memory>
+
+class X11Keyboard;
+
+// Held keys as passive grabs on the root window, on the keyboard's own
+// connection, with and without Shift, in every lock variant. A caught press
+// lets the keyboard go at once (our own keys must reach the application), and
+// holds the user's keyboards instead until releaseTyping().
+class X11KeyHold : public QObject, public KeyHold {
+    Q_OBJECT
+public:
+    explicit X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent = nullptr);
+    ~X11KeyHold() override;
+
+    void holdKeys(const QList<int>& keyCodes) override;
+    bool wasHeldBack(const MonitoredEvent& event) override;
+    void releaseTyping() override;
+
+private:
+    struct Grab {
+        quint32 keycode = 0;
+        quint16 modifiers = 0;
+    };
+    void grab();
+    void ungrab();
+    void keyPressed(quint32 keycode, quint16 modifiers);
+
+    std::shared_ptr<X11Keyboard> m_keyboard;
+    QList<int> m_keyCodes;
+    QVector<Grab> m_grabs;
+    // Caught presses the monitor has not asked about yet (key codes).
+    QVector<quint32> m_caught;
+};

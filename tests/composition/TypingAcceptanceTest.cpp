@@ -1,0 +1,267 @@
+// The program's keys as a typist meets them, through the real program: the
+// Ctrl+Alt hot keys pressed on the keyboard device itself (the user's hand,
+// not XTEST, whose presses the server treats apart), typed triggers in a real
+// GTK entry and a two-field form, and numbered pastes from a clip set.
+
+#include "ClipboardOwner.h"
+#include "KeyboardDevice.h"
+#include "ProgramFiles.h"
+#include "ProgramTest.h"
+#include "TessarineProcess.h"
+#include "Tools.h"
+#include "tests/platform/keyboard/GtkEntry.h"
+
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "store/controller/ClipStore.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+// Key codes of the test server's US keyboard.
+constexpr unsigned kControlL = 37, kAltL = 64, kSpace = 65;
+constexpr unsigned kB = 56, kC = 54, kK = 45, kR = 27, kV = 55;
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+// A chord as a hand plays it: each key down in turn, held a moment, then
+// the last key up first.
+void playChord(std::initializer_list<unsigned> keys)
+{
+    for (unsigned key : keys) {
+        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+        pause(60);
+    }
+    pause(150);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) {
+        ASSERT_TRUE(pressOnKeyboardDevice(*it, false));
+        pause(40);
+    }
+}
+
+// Keys typed one after another, `gapMs` from one press to the next.
+void typeOnKeyboard(std::initializer_list<unsigned> keys, int gapMs)
+{
+    for (unsigned key : keys) {
+        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+        pause(gapMs / 2);
+        ASSERT_TRUE(pressOnKeyboardDevice(key, false));
+        pause(gapMs - gapMs / 2);
+    }
+}
+
+ClipData textRecord(const QString& text, const QString& set, const QDateTime& date)
+{
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
+    record.date = date;
+    record.type = set;
+    record.category = ClipKind::Text;
+    record.clipText = text;
+    return record;
+}
+
+class TypingAcceptanceTest : public ProgramTest {
+protected:
+    // A returning user with one History clip, "Kind regards", whose trigger
+    // "kr" is switched on, and these settings besides.
+    static void prepareTrigger(const QVariantMap& settings)
+    {
+        QVariantMap values = returningUser();
+        values.insert(DefaultsKey::TriggerClip, true);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            values.insert(it.key(), it.value());
+        writeSettings(values);
+        changeProgramStore([](ClipStore& store) {
+            store.addClip(textRecord(QStringLiteral("Kind regards"), ClipSetName::History,
+                                     QDateTime::currentDateTime()));
+            const std::vector<Clip> clips = store.fetchAllClips();
+            ASSERT_EQ(clips.size(), 1u);
+            store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
+                                    QStringLiteral("kr"), true, false, false);
+        });
+    }
+
+    // Starts the program and a text entry that has the keyboard.
+    static void startWithEntry(TessarineProcess& app, GtkEntry& entry)
+    {
+        launch(app);
+        ASSERT_TRUE(entry.waitUntilReady());
+        // Typing begins in the window the user switched to.
+        ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(entry.processId()); }, 10000));
+    }
+};
+
+// Ctrl+Alt+C fires while its keys are down: the copy it asks for is
+// appended to clip 0 (not lost under the user's finger), and append mode
+// ends with it, so a later copy becomes a clip of its own.
+TEST_F(TypingAcceptanceTest, CtrlAltCAppendsTheSelectionOnceAndNoMore)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::ClipAppend, true);
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        store.addClip(textRecord(QStringLiteral("first part"), ClipSetName::History,
+                                 QDateTime::currentDateTime()));
+    });
+    TessarineProcess app;
+    GtkEntry entry(QStringLiteral("tessarine-entry"), QStringLiteral("second part"));
+    startWithEntry(app, entry);
+    ASSERT_TRUE(entry.selectAll());
+
+    playChord({kControlL, kAltL, kC});
+    EXPECT_TRUE(waitFor(
+        [] { return historyTexts() == QStringList{QStringLiteral("first part\rsecond part")}; },
+        10000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+
+    // With nothing to copy, the next copy, a while later, is a clip.
+    GtkEntry empty(QStringLiteral("tessarine-empty"));
+    ASSERT_TRUE(empty.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(empty.processId()); }, 10000));
+    playChord({kControlL, kAltL, kC});
+    pause(2500);
+    ClipboardOwner later(QStringLiteral("a later copy"));
+    EXPECT_TRUE(waitFor(
+        [] {
+            return historyTexts() == QStringList{QStringLiteral("a later copy"),
+                                                 QStringLiteral("first part\rsecond part")};
+        },
+        10000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Ctrl+Alt+V, held as a hand holds it, pastes clip 0's text.
+TEST_F(TypingAcceptanceTest, CtrlAltVPastesClipZeroAsPlainText)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::ClipCommandToggle, true);
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        store.addClip(textRecord(QStringLiteral("plain words"), ClipSetName::History,
+                                 QDateTime::currentDateTime()));
+    });
+    TessarineProcess app;
+    GtkEntry entry;
+    startWithEntry(app, entry);
+    playChord({kControlL, kAltL, kV});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("plain words"); }, 10000))
+        << entry.text().toStdString();
+    pause(500);
+    EXPECT_EQ(entry.text(), QStringLiteral("plain words"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// Tab ends the trigger in the first field of a form: the clip lands there,
+// and only then does the Tab move to the second field.
+TEST_F(TypingAcceptanceTest, ATabThatEndsATriggerComesAfterTheClip)
+{
+    prepareTrigger({{QString(DefaultsKey::TrigrTabKey), true}});
+    if (HasFatalFailure())
+        return;
+    TessarineProcess app;
+    GtkEntry form(QStringLiteral("tessarine-form"), QString(), true);
+    startWithEntry(app, form);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("kr")}));
+    pause(300);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+    EXPECT_TRUE(waitFor([&] { return form.text() == QStringLiteral("Kind regards"); }, 10000))
+        << form.text().toStdString();
+    // The Tab came after: what is typed next goes into the second field.
+    pause(800);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("x")}));
+    EXPECT_TRUE(waitFor([&] { return form.secondText() == QStringLiteral("x"); }, 10000))
+        << form.secondText().toStdString();
+    EXPECT_EQ(form.text(), QStringLiteral("Kind regards"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// Typing on at once after the Space that ends a trigger: the expansion and
+// its Space come first, then what was typed.
+TEST_F(TypingAcceptanceTest, KeysTypedAfterTheEndKeyComeAfterTheExpansion)
+{
+    prepareTrigger({{QString(DefaultsKey::TrigrSpaceKey), true}});
+    if (HasFatalFailure())
+        return;
+    TessarineProcess app;
+    GtkEntry entry;
+    startWithEntry(app, entry);
+    typeOnKeyboard({kK, kR}, 100);
+    pause(300);
+    typeOnKeyboard({kSpace, kB, kC}, 50);
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Kind regards bc"); }, 10000))
+        << entry.text().toStdString();
+    pause(500);
+    EXPECT_EQ(entry.text(), QStringLiteral("Kind regards bc"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// Home moves the caret: the trigger typed there still expands.
+TEST_F(TypingAcceptanceTest, ATriggerTypedAfterMovingTheCaretExpands)
+{
+    prepareTrigger({{QString(DefaultsKey::TrigrSpaceKey), true}});
+    if (HasFatalFailure())
+        return;
+    TessarineProcess app;
+    GtkEntry entry;
+    startWithEntry(app, entry);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("word")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Home")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("kr")}));
+    pause(300);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Kind regards word"); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// The rows of a clip set are sorted by title ("SortMenu"): Super+1.n pastes
+// the row numbered n, not the set's n-th newest clip.
+TEST_F(TypingAcceptanceTest, SuperSetDotNumberPastesTheRowShownWithThatNumber)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(DefaultsKey::SortMenu, QString(SortMenuValue::SortAlphabetically));
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        const QDateTime now = QDateTime::currentDateTime();
+        // Newest first: banana, apple, cherry; by title: apple, banana, cherry.
+        store.addClip(
+            textRecord(QStringLiteral("cherry"), ClipSetName::Favorites, now.addSecs(-30)));
+        store.addClip(
+            textRecord(QStringLiteral("apple"), ClipSetName::Favorites, now.addSecs(-20)));
+        store.addClip(
+            textRecord(QStringLiteral("banana"), ClipSetName::Favorites, now.addSecs(-10)));
+    });
+    TessarineProcess app;
+    GtkEntry entry;
+    startWithEntry(app, entry);
+    const auto pasteNumber = [](const QString& digit) {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("super")});
+        pause(100);
+        for (const QString& key : {QStringLiteral("1"), QStringLiteral("period"), digit})
+            xdotool({QStringLiteral("key"), key});
+        pause(100);
+        xdotool({QStringLiteral("keyup"), QStringLiteral("super")});
+    };
+    pasteNumber(QStringLiteral("0"));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("apple"); }, 10000))
+        << entry.text().toStdString();
+    pause(700);
+    pasteNumber(QStringLiteral("1"));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("applebanana"); }, 10000))
+        << entry.text().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+} // namespace

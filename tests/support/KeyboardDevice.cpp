@@ -1,0 +1,50 @@
+#include "KeyboardDevice.h"
+
+#include <QByteArray>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+bool pressOnKeyboardDevice(unsigned keycode, bool press)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    bool sent = false;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+    if (input && input->present) {
+        std::free(
+            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+        xcb_input_xi_query_device_reply_t* devices = xcb_input_xi_query_device_reply(
+            c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+        int device = -1;
+        if (devices) {
+            for (auto it = xcb_input_xi_query_device_infos_iterator(devices); it.rem;
+                 xcb_input_xi_device_info_next(&it)) {
+                const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                                      xcb_input_xi_device_info_name_length(it.data));
+                if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
+                    !name.contains("XTEST"))
+                    device = it.data->deviceid;
+            }
+            std::free(devices);
+        }
+        if (device >= 0) {
+            // The XInput 1 device key events come right after the extension's
+            // first event.
+            const uint8_t type = input->first_event + (press ? 1 : 2);
+            xcb_generic_error_t* error = xcb_request_check(
+                c, xcb_test_fake_input_checked(c, type, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE,
+                                               0, 0, uint8_t(device)));
+            sent = !error;
+            std::free(error);
+        }
+    }
+    xcb_disconnect(c);
+    return sent;
+}
