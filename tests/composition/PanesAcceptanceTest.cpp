@@ -117,6 +117,9 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
     std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     const QString box = QStringLiteral("Start Tessarine when I log in");
+    // A new user's window opens on System.
+    EXPECT_TRUE(widgets->dump().contains("Tessarine Preferences - System"))
+        << widgets->dump().toStdString();
     ASSERT_TRUE(widgets->click("push button", "System"));
     EXPECT_EQ(widgets->state("check box", box), "unchecked");
     EXPECT_FALSE(QFile::exists(entry));
