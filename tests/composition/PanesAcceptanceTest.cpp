@@ -143,11 +143,11 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
 
 TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
 {
-    // The Tk program's desktop entry names its window class. Its id sorts
-    // first, so its row shows without scrolling whatever else is installed.
+    // The Tk program's desktop entry names its window class. The session
+    // sees no application of the machine, so its row shows without scrolling.
     const QString applications = TestSession::instance().dataHome() + "/applications";
     QDir().mkpath(applications);
-    QFile desktopEntry(applications + "/0-tessarine-tk-test.desktop");
+    QFile desktopEntry(applications + "/tessarine-tk-test.desktop");
     ASSERT_TRUE(desktopEntry.open(QIODevice::WriteOnly));
     desktopEntry.write("[Desktop Entry]\nType=Application\nName=Tk Exclude Test\n"
                        "Exec=/usr/bin/python3\nStartupWMClass=Tessexcludetk\n");
@@ -164,7 +164,7 @@ TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
         [] {
             QFile settings(TestSession::instance().configHome() + "/Tessarine/settings.plist");
             return settings.open(QIODevice::ReadOnly) &&
-                   settings.readAll().contains("<string>0-tessarine-tk-test</string>");
+                   settings.readAll().contains("<string>tessarine-tk-test</string>");
         },
         10000));
 
