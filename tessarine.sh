@@ -7,20 +7,49 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="${TESSARINE_BUILD_DIR:-$top/build}"
 
+# A line of scripts/debian-packages.txt names packages; "a|b" is one need that
+# either package meets (libreoffice-writer-nogui|libreoffice-writer: a
+# machine with LibreOffice keeps its own). Nothing installed is ever removed:
+# when a package can only come in by removing another, apt stops and says so.
 install_packages() {
-    local wanted missing=()
+    local wanted package need alternative met missing=() choices=()
+    local -A installed=()
     wanted=$(grep -v '^#' "$top/scripts/debian-packages.txt" | tr -s ' \n' '\n' | sed '/^$/d')
-    for package in $wanted; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
+    # One question to dpkg for every package named (a package it doesn't
+    # know is only left out of the answer).
+    # shellcheck disable=SC2086
+    while read -r package; do
+        installed[$package]=1
+    done < <(dpkg-query -W -f='${Status} ${Package}\n' ${wanted//|/ } 2>/dev/null |
+        sed -n 's/^install ok installed //p')
+    for need in $wanted; do
+        met=""
+        for alternative in ${need//|/ }; do
+            if [ -n "${installed[$alternative]:-}" ]; then met=1; break; fi
+        done
+        [ -n "$met" ] || missing+=("$need")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    for need in "${missing[@]}"; do
+        # Of alternatives, the first that comes in without removing anything.
+        local choice="${need%%|*}"
+        if [ "$need" != "$choice" ]; then
+            for alternative in ${need//|/ }; do
+                if apt-get install -s -q --no-install-recommends --no-remove "$alternative" \
+                    >/dev/null 2>&1; then
+                    choice="$alternative"
+                    break
+                fi
+            done
+        fi
+        choices+=("$choice")
+    done
+    echo "Installing ${#choices[@]} Debian packages: ${choices[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends --no-remove \
+        "${choices[@]}"
 }
 
 build_all() {

@@ -263,6 +263,16 @@ function(tessarine_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT})
+  if(TESSARINE_SANITIZE)
+    # The sanitizers' reports end the test (and every program it starts) at
+    # the first fault, with its stack; the libraries' own leaks are not ours.
+    # A module preloaded into a program (LD_PRELOAD) comes before the
+    # sanitizer's runtime, which the runtime would refuse.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:verify_asan_link_order=0"
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+      "LSAN_OPTIONS=suppressions=${TESSARINE_TESTS_SOURCE_DIR}/support/leak-suppressions.txt")
+  endif()
   foreach(server IN LISTS ARG_SERVERS)
     if(NOT server STREQUAL "postgres")
       message(FATAL_ERROR "${name}: no shared test server ${server}")

@@ -184,10 +184,21 @@ struct CompositionRoot::Parts {
 CompositionRoot::CompositionRoot(QObject* parent) : QObject(parent), d(new Parts)
 {
     auto* signals = new UnixSignalWatcher(this);
-    connect(signals, &UnixSignalWatcher::terminationRequested, qApp, &QCoreApplication::quit);
+    // Asked to end, the program closes the alert it shows (quit() doesn't
+    // reach one shown before the event loop runs: a second copy's) and
+    // quits.
+    connect(signals, &UnixSignalWatcher::terminationRequested, this, [this] {
+        d->presenter.endAlerts();
+        QCoreApplication::quit();
+    });
 }
 
 CompositionRoot::~CompositionRoot() = default;
+
+bool CompositionRoot::endRequested() const
+{
+    return d->presenter.alertsEnded();
+}
 
 int CompositionRoot::start()
 {

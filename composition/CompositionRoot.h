@@ -15,6 +15,8 @@ public:
     // Starts the program. Returns -1 when it runs on (enter the event loop),
     // else the exit code to end with at once (a second copy of the program).
     int start();
+    // Whether the program was asked to end (SIGTERM, SIGINT) while it started.
+    bool endRequested() const;
 
 private:
     struct Parts;

@@ -35,5 +35,8 @@ int main(int argc, char* argv[])
     const int exitCode = root.start();
     if (exitCode >= 0)
         return exitCode;
+    // Asked to end while an alert of the start held it: it ends now.
+    if (root.endRequested())
+        return 0;
     return application.exec();
 }

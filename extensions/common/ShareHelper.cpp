@@ -10,8 +10,10 @@
 #include <QList>
 #include <QMetaObject>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,16 @@ void showAlerts(const QList<AlertRequest>& alerts, const ShareHelperProfile& pro
         presenter.present(alert);
 }
 
+// The status the helper ends with, for endDuringAlerts().
+volatile std::sig_atomic_t g_status = 1;
+
+// Nothing is left to do but the alerts: asked to end (a script's timeout,
+// Ctrl+C), the helper ends at once with the status it came to.
+void endDuringAlerts(int)
+{
+    ::_exit(g_status);
+}
+
 } // namespace
 
 int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile)
@@ -152,6 +164,12 @@ int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile)
     }
     int status = 1;
     const QList<AlertRequest> alerts = shareFiles(arguments, pathsFrom, profile, &status);
+    g_status = status;
+    struct sigaction action {};
+    action.sa_handler = endDuringAlerts;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGTERM, SIGINT})
+        ::sigaction(signalNumber, &action, nullptr);
     showAlerts(alerts, profile);
     return status;
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 QWidget* MessageBoxPresenter::ownerWindow(const AlertRequest& request)
 {
     if (request.window)
@@ -21,8 +23,21 @@ QWidget* MessageBoxPresenter::ownerWindow(const AlertRequest& request)
     return active;
 }
 
+void MessageBoxPresenter::endAlerts()
+{
+    m_ended = true;
+    if (m_shown)
+        m_shown->reject();
+}
+
 AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
 {
+    if (m_ended) {
+        // The answer of an alert closed without a choice.
+        AlertAnswer answer;
+        answer.button = request.buttons.size() > 1 ? 1 : 0;
+        return answer;
+    }
     // On the heap: the window it belongs to may go while it is shown, and
     // takes the box with it.
     const QPointer<QWidget> owner = ownerWindow(request);
@@ -82,7 +97,13 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
         shown->raise();
         shown->activateWindow();
     });
+    // An alert may come while another is shown; each one ended closes the
+    // one below it in turn.
+    const QPointer<QMessageBox> below = std::exchange(m_shown, box);
     box->exec();
+    m_shown = below;
+    if (m_ended && m_shown)
+        m_shown->reject();
     // The window manager may leave the keyboard nowhere once the box goes:
     // it goes back to the window the alert belongs to.
     if (owner && owner->isVisible()) {

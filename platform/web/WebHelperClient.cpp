@@ -199,8 +199,9 @@ bool WebHelperClient::startProcess()
     m_channelFolder =
         std::make_unique<QTemporaryDir>(base + QStringLiteral("/tessarine-web-XXXXXX"));
     if (!m_channelFolder->isValid()) {
-        qWarning("Cannot make the web helper's channel folder in %s: %s", qPrintable(base),
-                 qPrintable(m_channelFolder->errorString()));
+        m_lastProblem = QStringLiteral("Cannot make the web helper's channel folder in %1: %2")
+                            .arg(base, m_channelFolder->errorString());
+        qWarning().noquote() << m_lastProblem;
         m_channelFolder.reset();
         return false;
     }
@@ -209,8 +210,9 @@ bool WebHelperClient::startProcess()
     connect(m_server, &QLocalServer::newConnection, this, &WebHelperClient::acceptConnection);
     const QString path = m_channelFolder->filePath(QStringLiteral("channel"));
     if (!m_server->listen(path)) {
-        qWarning("Cannot open the web helper's channel %s: %s", qPrintable(path),
-                 qPrintable(m_server->errorString()));
+        m_lastProblem = QStringLiteral("Cannot open the web helper's channel %1: %2")
+                            .arg(path, m_server->errorString());
+        qWarning().noquote() << m_lastProblem;
         delete m_server;
         m_server = nullptr;
         m_channelFolder.reset();
@@ -284,6 +286,7 @@ void WebHelperClient::acceptConnection()
             continue;
         }
         m_connectTimer->stop();
+        m_lastProblem.clear();
         m_channel = new WebHelperChannel(socket, this);
         connect(m_channel, &WebHelperChannel::received, this, &WebHelperClient::handleEvent);
         connect(m_channel, &WebHelperChannel::closed, this, [this] {
@@ -327,8 +330,10 @@ void WebHelperClient::processEnded(QProcess* process, const QString& problem)
     if (process) {
         if (process != m_process)
             return;
-        if (!expected)
-            qWarning().noquote() << (m_endProblem.isEmpty() ? problem : m_endProblem);
+        if (!expected) {
+            m_lastProblem = m_endProblem.isEmpty() ? problem : m_endProblem;
+            qWarning().noquote() << m_lastProblem;
+        }
         process->disconnect(this);
         process->deleteLater();
     }

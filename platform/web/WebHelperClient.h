@@ -75,6 +75,9 @@ public:
     void openSvgWindow(const QString& location, const QString& title, std::function<void()> closed);
 
     bool isRunning() const;
+    // Why the last helper could not be started or ended unexpectedly, as the
+    // console said it; empty once a helper has connected.
+    QString lastProblem() const { return m_lastProblem; }
     // The helper's process id; 0 while none runs.
     qint64 helperPid() const;
     // The channel's socket while the helper is being started.
@@ -122,6 +125,7 @@ private:
     bool m_stopping = false;
     // Why the helper is being stopped against its will, for the console.
     QString m_endProblem;
+    QString m_lastProblem;
     QList<Message> m_queue;
 
     int m_lastId = 0;

@@ -3,6 +3,7 @@
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/web/HostedWebPage.h"
+#include "platform/web/WebHelperClient.h"
 #include "preferences/window/PaneHeader.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,21 @@ namespace {
 const QString kPageFailed = QStringLiteral(
     "The About page couldn't be loaded. Check the network connection; the page is asked for "
     "again the next time this pane is shown.");
+const QString kHelperFailed =
+    QStringLiteral("The About page can't be shown: Tessarine's web helper (tessarine-web) isn't "
+                   "available%1. The page is asked for again the next time this pane is shown.");
+
+// What the pane says about a first load that failed: the network only when
+// the page was asked of it.
+QString failureText(const HostedWebPage* page, const WebHelperClient& webPages)
+{
+    if (!page || page->unavailableText().isEmpty())
+        return kPageFailed;
+    const QString problem = webPages.lastProblem();
+    return kHelperFailed.arg(problem.isEmpty() ? QString()
+                                               : QStringLiteral(": ") + problem.left(1).toLower() +
+                                                     problem.mid(1));
+}
 } // namespace
 
 AboutPane::AboutPane(const PreferencesServices& services, WebHelperClient& webPages,
@@ -126,7 +142,7 @@ void AboutPane::firstLoadEnded(bool ok)
     if (!ok) {
         qInfo().noquote() << QStringLiteral("The About page did not load: ") +
                                  m_aboutPage.toString();
-        m_message->setText(kPageFailed);
+        m_message->setText(failureText(m_webPage, m_webPages));
         m_message->show();
     }
     Q_EMIT loadEnded(ok);

@@ -17,8 +17,8 @@ class WebHelperClient;
 // (drawn by the web helper) with a spinner until it has loaded, and the legal
 // pages in the browser. The page is made the first time the pane is shown and
 // asked for once. A page that fails, or hasn't come in 60 seconds, stops the
-// spinner and says so in the pane; it is asked for again at the next
-// showing.
+// spinner and says so in the pane (what failed: the page, or the web helper
+// that draws it); it is asked for again at the next showing.
 class AboutPane : public PreferencesPane {
     Q_OBJECT
 public:

@@ -66,6 +66,27 @@ TEST_F(ApplicationLaunchTest, ShowsTrayIconAndQuitsOnSigterm)
     EXPECT_EQ(m_app->exitCode(), 0);
 }
 
+// A script's timeout (SIGTERM) or Ctrl+C (SIGINT) ends a second copy at once,
+// its "already running" alert with it, with the status of a refused copy;
+// the first copy runs on.
+TEST_F(ApplicationLaunchTest, ASignalEndsASecondCopyAndItsAlertAtOnce)
+{
+    launch();
+    ASSERT_FALSE(waitForTrayIcon().isEmpty()) << "no tray icon appeared in the tray host";
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        TessarineProcess second;
+        ASSERT_TRUE(second.start());
+        ASSERT_FALSE(second.waitForWindow().isEmpty()) << "no alert was shown";
+        ::kill(static_cast<pid_t>(second.pid()), signalNumber);
+        ASSERT_TRUE(second.waitForFinished(5000)) << "the alert waits for a click";
+        EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 1);
+    }
+    EXPECT_EQ(m_app->state(), QProcess::Running);
+    EXPECT_FALSE(waitForTrayIcon().isEmpty());
+}
+
 TEST_F(ApplicationLaunchTest, QuitFromTheTrayMenuEndsTheApplication)
 {
     TessarineProcess app;

@@ -117,6 +117,9 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
     std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     const QString box = QStringLiteral("Start Tessarine when I log in");
+    // A new user's window opens on System.
+    EXPECT_TRUE(widgets->dump().contains("Tessarine Preferences - System"))
+        << widgets->dump().toStdString();
     ASSERT_TRUE(widgets->click("push button", "System"));
     EXPECT_EQ(widgets->state("check box", box), "unchecked");
     EXPECT_FALSE(QFile::exists(entry));
@@ -140,11 +143,11 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
 
 TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
 {
-    // The Tk program's desktop entry names its window class. Its id sorts
-    // first, so its row shows without scrolling whatever else is installed.
+    // The Tk program's desktop entry names its window class. The session
+    // sees no application of the machine, so its row shows without scrolling.
     const QString applications = TestSession::instance().dataHome() + "/applications";
     QDir().mkpath(applications);
-    QFile desktopEntry(applications + "/0-tessarine-tk-test.desktop");
+    QFile desktopEntry(applications + "/tessarine-tk-test.desktop");
     ASSERT_TRUE(desktopEntry.open(QIODevice::WriteOnly));
     desktopEntry.write("[Desktop Entry]\nType=Application\nName=Tk Exclude Test\n"
                        "Exec=/usr/bin/python3\nStartupWMClass=Tessexcludetk\n");
@@ -161,7 +164,7 @@ TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
         [] {
             QFile settings(TestSession::instance().configHome() + "/Tessarine/settings.plist");
             return settings.open(QIODevice::ReadOnly) &&
-                   settings.readAll().contains("<string>0-tessarine-tk-test</string>");
+                   settings.readAll().contains("<string>tessarine-tk-test</string>");
         },
         10000));
 

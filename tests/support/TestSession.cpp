@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -30,17 +31,6 @@ template <typename Predicate> bool waitUntil(Predicate predicate, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return predicate();
-}
-
-// Whether the locale the session inherits encodes text as UTF-8.
-bool inheritsUtf8Locale()
-{
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value.toLower().contains("utf-8") || value.toLower().contains("utf8");
-    }
-    return false;
 }
 
 } // namespace
@@ -84,11 +74,15 @@ void TestSession::setUpPrivateEnvironment()
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::unsetenv("SESSION_MANAGER");
     ::unsetenv("PULSE_SERVER");
-    // The X tools the tests drive (xdotool, xclip) read and type non-ASCII
-    // text by the locale's encoding; a bare system (a container, a CI runner)
-    // has no locale set. C.UTF-8 is on every Debian system.
-    if (!inheritsUtf8Locale())
-        setEnv("LC_ALL", QStringLiteral("C.UTF-8"));
+    // One locale whatever the developer's language (numbers, dates and
+    // sorting follow it): C.UTF-8, on every Debian system. The X tools the
+    // tests drive (xdotool, xclip) read and type non-ASCII text by its
+    // encoding.
+    setEnv("LC_ALL", QStringLiteral("C.UTF-8"));
+    ::unsetenv("LANGUAGE");
+
+    shareSystemDataWithoutApplications();
+    useProjectFontsOnly();
 
     setEnv("TESSARINE_TEST_OPENED_LOG", m_root + QStringLiteral("/opened.log"));
     for (const char* name : {"xdg-open", "xdg-email", "x-www-browser", "sensible-browser",
@@ -101,6 +95,62 @@ void TestSession::setUpPrivateEnvironment()
     // root), and Xvfb has no GPU.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox --disable-gpu"));
+}
+
+void TestSession::shareSystemDataWithoutApplications()
+{
+    // The machine's shared data as it is (MIME types, icons and themes the
+    // window manager and toolkits draw with, D-Bus services, GSettings
+    // schemas), but none of its applications: a test sees the desktop
+    // entries it writes itself, whatever is installed here.
+    QString bases = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (bases.isEmpty())
+        bases = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList mirrors;
+    for (const QString& base : bases.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString mirror =
+            m_root + QStringLiteral("/system-data/") + QString::number(mirrors.size());
+        QDir().mkpath(mirror);
+        const QDir source(base);
+        for (const QString& entry : source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                     QDir::Hidden | QDir::System)) {
+            if (entry == QLatin1String("applications"))
+                continue;
+            QFile::link(source.filePath(entry), mirror + QLatin1Char('/') + entry);
+        }
+        mirrors << mirror;
+    }
+    setEnv("XDG_DATA_DIRS", mirrors.join(QLatin1Char(':')));
+}
+
+void TestSession::useProjectFontsOnly()
+{
+    // Only the fonts the project's packages install: another font on the
+    // machine (a desktop's Noto Sans) would change every text's width.
+    const QString fonts = m_root + QStringLiteral("/fonts");
+    QDir().mkpath(fonts + QStringLiteral("/files"));
+    for (const char* file :
+         {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf",
+          "truetype/dejavu/DejaVuSansMono.ttf", "truetype/dejavu/DejaVuSansMono-Bold.ttf",
+          "truetype/dejavu/DejaVuSerif.ttf", "truetype/dejavu/DejaVuSerif-Bold.ttf",
+          "truetype/noto/NotoColorEmoji.ttf"}) {
+        const QString path = QStringLiteral("/usr/share/fonts/") + QLatin1String(file);
+        QFile::link(path, fonts + QStringLiteral("/files/") + QFileInfo(path).fileName());
+    }
+    QFile config(fonts + QStringLiteral("/fonts.conf"));
+    config.open(QIODevice::WriteOnly);
+    // The system's rules (generic families, hinting) apply to these fonts.
+    config.write(QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                "<fontconfig>\n"
+                                "  <dir>%1/files</dir>\n"
+                                "  <cachedir>%1/cache</cachedir>\n"
+                                "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                "</fontconfig>\n")
+                     .arg(fonts.toHtmlEscaped())
+                     .toUtf8());
+    config.close();
+    setEnv("FONTCONFIG_FILE", config.fileName());
 }
 
 void TestSession::makeFolders(const QString& root) const

@@ -10,10 +10,11 @@
 
 class ChildProcess;
 
-// The private world every test runs in: its own HOME and XDG folders, stub
-// openers that record what they were asked to open, and, on request, an X11
-// display with a window manager, a D-Bus session bus, a sound server and a
-// tray host of its own. Nothing touches the developer's own session.
+// The private world every test runs in: its own HOME and XDG folders, the
+// machine's shared data without its applications, the project's fonts only,
+// stub openers that record what they were asked to open, and, on request, an
+// X11 display with a window manager, a D-Bus session bus, a sound server and
+// a tray host of its own. Nothing touches the developer's own session.
 //
 // A test of two machines of one user has a second seat: folders, display,
 // bus, sound server and tray host of its own. The seat in use is this
@@ -75,6 +76,8 @@ private:
     ~TestSession();
     bool startWindowManager(const std::vector<std::string>& command);
     void writeStub(const QString& name);
+    void shareSystemDataWithoutApplications();
+    void useProjectFontsOnly();
     void makeFolders(const QString& root) const;
     // This process's environment: the current seat's.
     void applySeat();

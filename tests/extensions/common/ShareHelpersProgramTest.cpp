@@ -23,8 +23,10 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
 
 // Paths read in failure messages.
@@ -409,6 +411,27 @@ TEST_F(ShareHelpersProgramTest, WithTessarineStoppedTheHelperSaysSoAndExitsWithO
             "tessarine-share: Tessarine isn't running, so nothing was shared."));
     }
     EXPECT_TRUE(watch.seen(QStringLiteral("fileShared")).isEmpty());
+}
+
+// A script's timeout (SIGTERM) or Ctrl+C (SIGINT) ends the helper at once,
+// its alert with it, with the status its help gives for a Tessarine that
+// isn't running.
+TEST_F(ShareHelpersProgramTest, ASignalEndsTheNotRunningAlertAtOnceWithStatusOne)
+{
+    for (const char* program : {"tessarine-share", "tessarine-action"}) {
+        for (const int signalNumber : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(program) + " " + std::to_string(signalNumber));
+            std::unique_ptr<QProcess> helper =
+                startHelper(QString::fromLatin1(program), {QStringLiteral("c.txt")});
+            ASSERT_TRUE(waitFor(
+                [&] { return !X11Probe::visibleWindowsOf(helper->processId()).isEmpty(); }, 15000))
+                << "no alert";
+            ::kill(pid_t(helper->processId()), signalNumber);
+            ASSERT_TRUE(helper->waitForFinished(5000)) << "the alert waits for a click";
+            EXPECT_EQ(helper->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(helper->exitCode(), 1);
+        }
+    }
 }
 
 // The helper's own memory while it hands over 10,000 files. The application

@@ -295,3 +295,17 @@ TEST_F(X11DesktopApplicationsTest, InstalledApplicationsAndLookups)
         desktopApps.iconForFile(applicationsDir() + QStringLiteral("/xmessage-probe.desktop"))
             .isNull());
 }
+
+// The applications a test sees are the ones it writes, whatever the machine
+// has installed (the Exclude pane lists them all).
+TEST_F(X11DesktopApplicationsTest, TheSessionListsOnlyTheApplicationsItsTestsInstall)
+{
+    QStringList ids;
+    for (const ApplicationInfo& application : desktopApps.installedApplications())
+        ids.append(application.appId);
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({QStringLiteral("org.example.GtkProbe.desktop"),
+                                QStringLiteral("tessarine-test-editor.desktop"),
+                                QStringLiteral("tessarine-test-viewer.desktop"),
+                                QStringLiteral("xmessage-probe.desktop")}));
+}

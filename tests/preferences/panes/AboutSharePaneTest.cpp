@@ -14,11 +14,13 @@
 #include "preferences/about/SharePane.h"
 #include "preferences/stats/StatsPane.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,18 +101,45 @@ TEST_F(AboutSharePaneTest, AFailedOrSlowPageStopsTheSpinnerAndSaysSo)
     EXPECT_TRUE(pane.messageLabel()->isHidden());
 }
 
-// No helper to draw the page: the pane says the page couldn't be loaded, the
-// page's place that it can't be shown.
-TEST_F(AboutSharePaneTest, WithoutTheWebHelperThePaneSaysSo)
+// No helper to draw the page (none there, or one that ends at once as a
+// helper whose libraries can't be found does): the pane says that the web
+// helper failed, not the network; the page's place that it can't be shown.
+TEST_F(AboutSharePaneTest, WithoutTheWebHelperThePaneSaysTheHelperFailed)
 {
     server.serve("/about-tessarine/", {200, "text/html", "<p>About</p>"});
-    WebHelperClient missing{{QStringLiteral("/nonexistent/tessarine-web"), QString()}};
-    AboutPane pane(desktop(), missing, server.url("/about-tessarine/"));
-    EXPECT_FALSE(firstLoad(pane));
-    EXPECT_TRUE(pane.progressBar()->isHidden());
-    EXPECT_TRUE(pane.messageLabel()->text().contains("couldn't be loaded"));
-    ASSERT_NE(pane.webPage(), nullptr);
-    EXPECT_TRUE(pane.webPage()->unavailableText().contains("can't be shown"));
+    QTemporaryDir folder;
+    const QString unloadable = folder.filePath(QStringLiteral("tessarine-web"));
+    QFile script(unloadable);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'tessarine-web: error while loading shared libraries' >&2\n"
+                 "exit 127\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    const struct {
+        QString helper;
+        const char* reason;
+    } cases[] = {
+        {QStringLiteral("/nonexistent/tessarine-web"), "cannot start the web helper"},
+        {unloadable, "the web helper ended unexpectedly (exit code 127)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.helper.toStdString());
+        WebHelperClient helper{{c.helper, QString()}};
+        AboutPane pane(desktop(), helper, server.url("/about-tessarine/"));
+        EXPECT_FALSE(firstLoad(pane));
+        EXPECT_TRUE(pane.progressBar()->isHidden());
+        const QString message = pane.messageLabel()->text();
+        EXPECT_FALSE(pane.messageLabel()->isHidden());
+        EXPECT_FALSE(message.contains("network")) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(
+            "The About page can't be shown: Tessarine's web helper (tessarine-web) isn't "
+            "available: "))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        ASSERT_NE(pane.webPage(), nullptr);
+        EXPECT_TRUE(pane.webPage()->unavailableText().contains("can't be shown"));
+    }
     EXPECT_EQ(server.requests.count("/about-tessarine/"), 0);
 }
 

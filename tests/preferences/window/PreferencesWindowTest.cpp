@@ -5,13 +5,16 @@
 
 #include "ConsoleCapture.h"
 #include "foundation/vocabulary/UiTitles.h"
+#include "preferences/window/PaneDescriptions.h"
 #include "preferences/window/PaneHeader.h"
 #include "preferences/window/PaneIcons.h"
 #include "preferences/window/PreferencesPane.h"
 #include "preferences/window/PreferencesToolBar.h"
 #include "preferences/window/PreferencesWindow.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +108,27 @@ TEST_F(PreferencesWindowTest, SystemIsTheFirstPaneAndEverySelectionShowsThePaneA
     const QPalette other = controller.toolBar()->button(PrefsPane::System)->palette();
     EXPECT_EQ(selected.color(QPalette::ButtonText), QColor(42, 132, 210));
     EXPECT_EQ(other.color(QPalette::ButtonText), QColor(153, 153, 153));
+}
+
+// The README tells a new user which pane the window opens on: the one it
+// does open on with every pane there.
+TEST_F(PreferencesWindowTest, TheReadmeNamesThePaneTheWindowFirstOpensOn)
+{
+    for (int index = 0; index < PrefsPane::Count; ++index)
+        addPane(index, QSize(400, 300));
+    controller.showWindow();
+    const PaneDescription* first = paneDescription(controller.selectedPane());
+    ASSERT_NE(first, nullptr);
+
+    QFile readme(QStringLiteral(TESSARINE_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    static const QRegularExpression sentence(
+        QStringLiteral("\"Preferences\\.\\.\\.\" in the first item's submenu opens the "
+                       "preferences window[^.]*?\\b(\\w+) pane"));
+    const QRegularExpressionMatch match = sentence.match(text);
+    ASSERT_TRUE(match.hasMatch()) << "the README no longer says where Preferences... opens";
+    EXPECT_EQ(match.captured(1), QString(first->label));
 }
 
 TEST_F(PreferencesWindowTest, TheWindowFitsEachPaneKeepingItsTopLeftCorner)
