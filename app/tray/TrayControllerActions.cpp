@@ -123,11 +123,14 @@ void TrayController::pasteClipByNumber(const QString& text)
 void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
                                         const NumberedPasteRequest& request)
 {
-    const auto dictionaryAt = [&numbered](qint64 number) -> std::optional<ClipDictionary> {
+    const auto dictionaryAt = [this, &numbered](qint64 number) -> std::optional<ClipDictionary> {
         if (number < 0 || number >= qint64(numbered.size()))
             return std::nullopt;
         const Clip& clip = numbered[size_t(number)];
-        ClipDictionary dictionary = clip.clipDictionary();
+        // The rows may have been read ahead on a worker, without their
+        // data: the clip is read again from the store.
+        const std::optional<Clip> stored = clipsController.clip(clip.id());
+        const ClipDictionary dictionary = stored ? stored->clipDictionary() : ClipDictionary();
         if (dictionary.isEmpty()) {
             qWarning().noquote() << QStringLiteral(
                                         "Clip %1 can't be pasted: its data can't be read.")

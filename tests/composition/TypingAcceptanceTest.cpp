@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -31,17 +32,35 @@ void pause(int ms)
     waitFor([] { return false; }, ms);
 }
 
+// Keys a test has down on the keyboard device: a test that stops half-way
+// lets them go, or the server would repeat them into the next test.
+std::set<unsigned>& keysDown()
+{
+    static std::set<unsigned> keys;
+    return keys;
+}
+
+bool pressKey(unsigned key, bool press)
+{
+    const bool sent = pressOnKeyboardDevice(key, press);
+    if (sent && press)
+        keysDown().insert(key);
+    else if (sent)
+        keysDown().erase(key);
+    return sent;
+}
+
 // A chord as a hand plays it: each key down in turn, held a moment, then
 // the last key up first.
 void playChord(std::initializer_list<unsigned> keys)
 {
     for (unsigned key : keys) {
-        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+        ASSERT_TRUE(pressKey(key, true));
         pause(60);
     }
     pause(150);
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) {
-        ASSERT_TRUE(pressOnKeyboardDevice(*it, false));
+        ASSERT_TRUE(pressKey(*it, false));
         pause(40);
     }
 }
@@ -50,9 +69,9 @@ void playChord(std::initializer_list<unsigned> keys)
 void typeOnKeyboard(std::initializer_list<unsigned> keys, int gapMs)
 {
     for (unsigned key : keys) {
-        ASSERT_TRUE(pressOnKeyboardDevice(key, true));
+        ASSERT_TRUE(pressKey(key, true));
         pause(gapMs / 2);
-        ASSERT_TRUE(pressOnKeyboardDevice(key, false));
+        ASSERT_TRUE(pressKey(key, false));
         pause(gapMs - gapMs / 2);
     }
 }
@@ -70,6 +89,13 @@ ClipData textRecord(const QString& text, const QString& set, const QDateTime& da
 
 class TypingAcceptanceTest : public ProgramTest {
 protected:
+    void TearDown() override
+    {
+        for (unsigned key : std::set<unsigned>(keysDown()))
+            pressKey(key, false);
+        ProgramTest::TearDown();
+    }
+
     // A returning user with one History clip, "Kind regards", whose trigger
     // "kr" is switched on, and these settings besides.
     static void prepareTrigger(const QVariantMap& settings)

@@ -8,6 +8,19 @@
 
 #include <cstdlib>
 
+namespace {
+
+bool hasKeys(xcb_input_xi_device_info_t* info)
+{
+    for (auto it = xcb_input_xi_device_info_classes_iterator(info); it.rem;
+         xcb_input_device_class_next(&it))
+        if (it.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_KEY)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool pressOnKeyboardDevice(unsigned keycode, bool press)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -28,8 +41,14 @@ bool pressOnKeyboardDevice(unsigned keycode, bool press)
                  xcb_input_xi_device_info_next(&it)) {
                 const QByteArray name(xcb_input_xi_device_info_name(it.data),
                                       xcb_input_xi_device_info_name_length(it.data));
-                if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD &&
-                    !name.contains("XTEST"))
+                if (name.contains("XTEST"))
+                    continue;
+                // A program that grabs the keyboard device (as the program
+                // under test does while it holds typing back) detaches it
+                // from its master until the grab ends: it is a floating
+                // device with keys then.
+                if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
+                    (it.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE && hasKeys(it.data)))
                     device = it.data->deviceid;
             }
             std::free(devices);
