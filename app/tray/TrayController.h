@@ -198,8 +198,7 @@ private:
     // its rows, newest first: the clip at index n carries the number n.
     std::vector<Clip> numberedClipsOfSet(const ClipSet& set);
     // Pastes the clips a numbered paste names, the numbers being indexes.
-    void pasteNumberedClips(const std::vector<Clip>& numbered,
-                            const NumberedPasteRequest& request);
+    void pasteNumberedClips(const std::vector<Clip>& numbered, const NumberedPasteRequest& request);
     bool isValidForMenu(const Clip& clip);
     // Whether the clip has a row and a number in the menus (and so for the
     // numbered paste): valid, and of a kind the menus show or the system clip.

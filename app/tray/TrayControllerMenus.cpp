@@ -119,8 +119,8 @@ private:
 // The rows of a set other than "History": its newest clips that the menus
 // can show, a page at a time, in the user's row order. The rows' maker may
 // have read the first clips already.
-void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipStore& store,
-                 const Settings& settings, const ClipSet& set)
+void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipStore& store, const Settings& settings,
+                 const ClipSet& set)
 {
     int offset = 0;
     if (const std::optional<std::vector<Clip>> prepared = maker.preparedClips(set)) {
