@@ -19,9 +19,9 @@ namespace {
 class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
-        : QObject(owner), browsers(wiring.desktopApps),
-          applicationNames(wiring.desktopApps), services{wiring.settings, wiring.notifications,
-                                                         wiring.store, wiring.alert}
+        : QObject(owner),
+          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications,
+                                                 wiring.store, wiring.alert}
     {
         services.appearance = wiring.appearance;
         services.desktopApps = &wiring.desktopApps;
@@ -39,9 +39,10 @@ public:
         services.isWebBrowser = [this](const QString& appName) {
             return browsers.isWebBrowser(appName);
         };
-        services.applicationName = [this](const QString& appName) {
-            return applicationNames.displayName(appName);
-        };
+        if (ApplicationNames* names = wiring.applicationNames)
+            services.applicationName = [names](const QString& appName) {
+                return names->displayName(appName);
+            };
         ApplicationShell* shell = &wiring.shell;
         services.requestDictationStop = [shell] {
             if (shell->dictationRunning)
@@ -50,7 +51,6 @@ public:
     }
 
     WebBrowserApps browsers;
-    ApplicationNames applicationNames;
     ClipManagerServices services;
 };
 

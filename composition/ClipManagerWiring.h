@@ -5,6 +5,7 @@ class AppFolders;
 struct ClipMenuActionServices;
 class ApplicationShell;
 class Appearance;
+class ApplicationNames;
 class ClipViewerProvider;
 struct ClipEditorHooks;
 class Clipboard;
@@ -33,6 +34,9 @@ struct ClipManagerWiring {
     // actions of the clip list's row menu; null: none.
     const AppFolders* folders = nullptr;
     ClipMenuActionServices* clipMenuActions = nullptr;
+    // The names the program shows for the applications clips came from (the
+    // one cache the menus and previews use too); null: the stored names.
+    ApplicationNames* applicationNames = nullptr;
 };
 
 // Plugs the clip manager's content into the shell's clip manager windows

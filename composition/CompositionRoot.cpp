@@ -349,6 +349,7 @@ int CompositionRoot::start()
     clipManager.editors = &p.clipEditors;
     clipManager.folders = p.folders.get();
     clipManager.clipMenuActions = &p.clipActions->actionServices();
+    clipManager.applicationNames = p.applicationNames.get();
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
