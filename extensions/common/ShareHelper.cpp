@@ -2,6 +2,7 @@
 
 #include "extensions/common/SharedFilePoster.h"
 #include "platform/core/MessageBoxPresenter.h"
+#include "platform/core/UnixSignalWatcher.h"
 #include "platform/dbus/InstanceMessenger.h"
 #include "platform/x11/DisplayServer.h"
 
@@ -10,10 +11,8 @@
 #include <QList>
 #include <QMetaObject>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -114,18 +113,14 @@ void showAlerts(const QList<AlertRequest>& alerts, const ShareHelperProfile& pro
     QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Tessarine"));
     MessageBoxPresenter presenter;
+    // Nothing is left to do but the alerts: asked to end (a script's
+    // timeout, Ctrl+C), the helper closes them at once and ends with the
+    // status it came to, as the program does with its own alerts.
+    UnixSignalWatcher watcher;
+    QObject::connect(&watcher, &UnixSignalWatcher::terminationRequested, &watcher,
+                     [&presenter] { presenter.endAlerts(); });
     for (const AlertRequest& alert : alerts)
         presenter.present(alert);
-}
-
-// The status the helper ends with, for endDuringAlerts().
-volatile std::sig_atomic_t g_status = 1;
-
-// Nothing is left to do but the alerts: asked to end (a script's timeout,
-// Ctrl+C), the helper ends at once with the status it came to.
-void endDuringAlerts(int)
-{
-    ::_exit(g_status);
 }
 
 } // namespace
@@ -164,12 +159,6 @@ int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile)
     }
     int status = 1;
     const QList<AlertRequest> alerts = shareFiles(arguments, pathsFrom, profile, &status);
-    g_status = status;
-    struct sigaction action {};
-    action.sa_handler = endDuringAlerts;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : {SIGTERM, SIGINT})
-        ::sigaction(signalNumber, &action, nullptr);
     showAlerts(alerts, profile);
     return status;
 }
