@@ -227,7 +227,8 @@ bool ClipStore::isSwitchedOnTrigger(const QString& typedText)
     found.bind(1, typedText.toLower());
     const bool switchedOn = found.next();
     if (found.failed()) {
-        qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + found.error();
+        qWarning().noquote() << QStringLiteral("Failed to look up a typed trigger: ") +
+                                    found.error();
         return false;
     }
     return switchedOn;
