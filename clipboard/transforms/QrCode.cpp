@@ -2,9 +2,14 @@
 
 #include "platform/qrcode/QrEncoder.h"
 
+#include <cstring>
+
 namespace {
 
+// The standard quiet zone, in modules, and the pixels a module is drawn with:
+// readers (phone cameras, zbar) need both.
 constexpr int quietZone = 4;
+constexpr int modulePixels = 8;
 
 } // namespace
 
@@ -21,17 +26,21 @@ QImage qrCodeImage(const QString& text)
     if (!code.isValid())
         return {};
     const int modules = code.width;
-    const int side = modules + 2 * quietZone;
+    const int side = (modules + 2 * quietZone) * modulePixels;
     QImage image(side, side, QImage::Format_Grayscale8);
     if (image.isNull())
         return {};
     image.fill(255);
-    for (int y = 0; y < modules; ++y) {
-        uchar* line = image.scanLine(y + quietZone);
-        const char* row = code.modules.constData() + qsizetype(y) * modules;
-        for (int x = 0; x < modules; ++x)
+    for (int y = 0; y < side; ++y) {
+        const int moduleY = y / modulePixels - quietZone;
+        if (moduleY < 0 || moduleY >= modules)
+            continue;
+        uchar* line = image.scanLine(y);
+        const char* row = code.modules.constData() + qsizetype(moduleY) * modules;
+        for (int x = 0; x < modules; ++x) {
             if (row[x])
-                line[x + quietZone] = 0;
+                std::memset(line + (x + quietZone) * modulePixels, 0, modulePixels);
+        }
     }
     return image;
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-// zbarimg wants a few pixels per module; the code itself has one.
+// The code as a reader gets it: the image itself, neither scaled nor
+// bordered.
 QString decodeWithZbar(const QImage& code, const QString& folder)
 {
     const QString path = folder + QStringLiteral("/code.png");
-    const QImage scaled = code.scaled(code.size() * 6, Qt::KeepAspectRatio, Qt::FastTransformation);
-    if (!scaled.save(path, "PNG"))
+    if (!code.save(path, "PNG"))
         return QStringLiteral("<not saved>");
     const ToolResult result =
         runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
@@ -33,15 +33,27 @@ TEST(QrCode, DecodesBackToItsText)
     }
 }
 
-TEST(QrCode, OnePixelPerModuleGrowingWithTheText)
+TEST(QrCode, EightPixelsAModuleInsideAQuietZoneOfFourModules)
 {
     const QImage small = qrCodeImage(QStringLiteral("a"));
     ASSERT_FALSE(small.isNull());
-    EXPECT_EQ(small.size(), QSize(21 + 8, 21 + 8)); // version 1 and the quiet zone
+    // Version 1 (21 modules) and four modules of quiet zone each side.
+    EXPECT_EQ(small.size(), QSize((21 + 8) * 8, (21 + 8) * 8));
+    const int zone = 4 * 8;
+    for (int i = 0; i < small.width(); ++i) {
+        for (const QPoint at : {QPoint(i, zone - 1), QPoint(zone - 1, i),
+                                QPoint(i, small.height() - zone), QPoint(small.width() - zone, i)})
+            ASSERT_EQ(qGray(small.pixel(at)), 255) << at.x() << "," << at.y();
+    }
+    // The finder pattern's corner module, whole.
+    for (const QPoint at : {QPoint(zone, zone), QPoint(zone + 7, zone + 7)})
+        EXPECT_EQ(qGray(small.pixel(at)), 0) << at.x() << "," << at.y();
+    EXPECT_EQ(qGray(small.pixel(zone + 8, zone + 8)), 255); // the ring inside it
     const QImage large = qrCodeImage(QString(200, u'x'));
     ASSERT_FALSE(large.isNull());
     EXPECT_GT(large.width(), small.width());
     EXPECT_EQ(large.width(), large.height());
+    EXPECT_EQ(large.width() % 8, 0);
 }
 
 TEST(QrCode, RefusesTextOutsideLatin1)
