@@ -8,6 +8,7 @@
 #include "editors/ocr/ScreenTextCapture.h"
 #include "editors/translation/TranslationClient.h"
 #include "editors/translation/TranslationWindow.h"
+#include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -36,6 +37,10 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     capture.showClipManager = [guard] {
         if (guard && guard->trayController())
             guard->trayController()->openClipManager();
+    };
+    Alert* alert = &deps.alert;
+    capture.showProblem = [alert](const QString& why) {
+        showAlert(*alert, QString(MenuTitle::GrabOCRText), why);
     };
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 

@@ -75,6 +75,13 @@ void ScreenTextCapture::recognitionDone(const TextRecognition& result)
         qWarning().noquote()
             << QStringLiteral("Text capture: %1; no clip was made.").arg(result.error);
         end();
+        // The capture is over before the user reads why.
+        if (m_services.showProblem) {
+            QString why = result.error;
+            if (!why.isEmpty())
+                why[0] = why.at(0).toUpper();
+            m_services.showProblem(why + QStringLiteral(".\nNo clip was made."));
+        }
         return;
     }
     saveRecognizedText(joinRecognizedText(result.lines));

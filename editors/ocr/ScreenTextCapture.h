@@ -27,12 +27,17 @@ struct ScreenTextCaptureServices {
     // Brings the program to the front with a clip manager window: the one
     // that is open, or a new one when none is. Unset: no window.
     std::function<void()> showClipManager;
+    // Tells the user why a selection gave no clip (the recogniser could not
+    // run: its module is missing, its language data can't be read...).
+    // Unset: the console line alone.
+    std::function<void(const QString& why)> showProblem;
 };
 
 // Turns a region of the screen that the user selects into a text clip: the
 // text read in it becomes the newest clip of History, goes on the clipboard,
-// and a clip manager window shows it. Nothing is written to disk: the
-// region's pixels go straight to the recogniser. One capture at a time.
+// and a clip manager window shows it; when no text can be read, the user is
+// told why. Nothing is written to disk: the region's pixels go straight to
+// the recogniser. One capture at a time.
 class ScreenTextCapture : public QObject {
     Q_OBJECT
 public:

@@ -64,6 +64,7 @@ protected:
         ScreenTextCaptureServices wiring{regions, recognizer, *services.store};
         wiring.writeClipData = [this](const ClipDictionary& dictionary) { written << dictionary; };
         wiring.showClipManager = [this] { ++clipManagerShown; };
+        wiring.showProblem = [this](const QString& why) { problems << why; };
         capture = std::make_unique<ScreenTextCapture>(std::move(wiring));
     }
 
@@ -89,6 +90,7 @@ protected:
     std::unique_ptr<ScreenTextCapture> capture;
     QList<ClipDictionary> written;
     int clipManagerShown = 0;
+    QStringList problems;
 };
 
 TEST(JoinRecognizedText, LinesEachEndWithALineFeed)
@@ -161,6 +163,35 @@ TEST_F(ScreenTextCaptureTest, CancellingOrAFailedRecognitionMakesNoClip)
     EXPECT_EQ(services.textsOf("History"), before);
     EXPECT_TRUE(written.isEmpty());
     EXPECT_EQ(clipManagerShown, 0);
+}
+
+// Without its module (or its language data) the recogniser can't run: the
+// user is told so once the capture is over, not only the console.
+TEST_F(ScreenTextCaptureTest, ARecognitionThatCantRunSaysWhyOnScreen)
+{
+    recognizer->result = TextRecognition{
+        {}, "text recognition is not available: the recognition module is not installed"};
+    bool busyWhenTold = true;
+    ScreenTextCaptureServices wiring{regions, recognizer, *services.store};
+    wiring.showProblem = [&](const QString& why) {
+        problems << why;
+        busyWhenTold = capture->isBusy();
+    };
+    capture = std::make_unique<ScreenTextCapture>(std::move(wiring));
+    captureRegion(region());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems.first(), "Text recognition is not available: the recognition module is not "
+                                "installed.\nNo clip was made.");
+    EXPECT_FALSE(busyWhenTold);
+    EXPECT_TRUE(services.textsOf("History").isEmpty());
+
+    // A capture that read text, or read none, has nothing to say.
+    problems.clear();
+    recognizer->result = TextRecognition{{"Some text"}, QString()};
+    captureRegion(region());
+    recognizer->result = TextRecognition{};
+    captureRegion(region());
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST_F(ScreenTextCaptureTest, ASecondCaptureWhileOneIsUnderWayIsRefused)
