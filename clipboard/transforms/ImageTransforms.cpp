@@ -1,23 +1,10 @@
 #include "clipboard/transforms/ImageTransforms.h"
 
-#include <QBuffer>
+#include "clipboard/transforms/CompressedTiff.h"
+
 #include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-QByteArray encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format))
-        return {};
-    return bytes;
-}
-
-} // namespace
 
 QImage resizedImage(const QImage& image, QSizeF size)
 {
@@ -28,10 +15,13 @@ QImage resizedImage(const QImage& image, QSizeF size)
     // A side beyond what a QImage can hold is refused rather than wrapped.
     if (width < 1 || height < 1 || !isWithinMadeImageBound(qint64(width), qint64(height)))
         return {};
-    QImage result(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture stays opaque: its encodings then carry no alpha.
+    const bool opaque = !image.hasAlphaChannel();
+    QImage result(int(width), int(height),
+                  opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return {};
-    result.fill(Qt::transparent);
+    result.fill(opaque ? Qt::black : Qt::transparent);
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -42,5 +32,5 @@ QImage resizedImage(const QImage& image, QSizeF size)
 
 QByteArray tiffData(const QImage& image)
 {
-    return encode(image, "TIFF");
+    return compressedTiff(image);
 }

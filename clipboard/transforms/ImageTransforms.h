@@ -13,7 +13,7 @@
 // bound of made pictures or what a QImage can hold.
 QImage resizedImage(const QImage& image, QSizeF size);
 
-// The image as TIFF and as PNG bytes, the two representations an image result
-// is offered in (pngData() comes from the image helpers); an encoding that
-// fails is left out.
+// The image as TIFF (compressed, see compressedTiff()) and as PNG bytes, the
+// two representations an image result is offered in (pngData() comes from
+// the image helpers); an encoding that fails is left out.
 QByteArray tiffData(const QImage& image);

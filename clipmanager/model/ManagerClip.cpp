@@ -137,7 +137,9 @@ void ManagerClip::loadContent(const BuildRules& rules)
             type = QString(ClipboardType::PDF);
             break;
         }
-        thumbSource = ClipPicture::read(content.pictureData, type);
+        // The same picture as mainImage, read from the representation that
+        // decodes at the thumbnail's size when there is one.
+        thumbSource = mainImage ? mainImage : ClipPicture::read(content.pictureData, type);
         if (content.source == Source::tiff || content.source == Source::png) {
             category = QString(ClipKind::Image);
             const auto url = clipDict->constFind(QString(ClipboardType::URL));

@@ -7,6 +7,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
 #include "menus/preview/SafeSvg.h"
+#include "menus/records/ClipPicture.h"
 #include "menus/records/PdfFirstPage.h"
 #include "platform/rtf/Rtf.h"
 
@@ -21,6 +22,9 @@ constexpr int kMaxCsvRows = 60;
 constexpr qint64 kMaxCsvBytes = 256 * 1024;
 // A PDF page is drawn no larger than this on its longer side.
 constexpr int kMaxPdfSide = 1000;
+// A picture is decoded no larger than this (the preview shows it at 480 by
+// 480 at most, on a screen of up to four times the pixels).
+constexpr int kMaxPictureSide = 2048;
 
 QString shortest(double value)
 {
@@ -92,6 +96,18 @@ void showSVGFile(PreviewContent& content, const QUrl& url)
     content.svgImage = PreviewContent::svgPicture(file.readAll());
 }
 
+// The clip's picture when it has one (TIFF, PNG, JPEG, HEIC), read from the
+// header only.
+std::optional<ClipPicture> bitmapOf(const ClipDictionary& dictionary)
+{
+    if (!Clip::hasImage(dictionary))
+        return std::nullopt;
+    std::optional<ClipPicture> picture = ClipPicture::render(dictionary);
+    if (!picture || picture->format() != ClipPicture::Format::bitmap)
+        return std::nullopt;
+    return picture;
+}
+
 bool hasExtension(const QUrl& url, QLatin1StringView extension)
 {
     return QFileInfo(url.path()).suffix().toLower() == extension;
@@ -106,7 +122,12 @@ QImage PreviewContent::svgPicture(const QByteArray& svg)
 
 QString PreviewContent::resolutionText(const QImage& image)
 {
-    return shortest(image.width()) + QStringLiteral(" x ") + shortest(image.height()) +
+    return resolutionText(image.size());
+}
+
+QString PreviewContent::resolutionText(QSize size)
+{
+    return shortest(size.width()) + QStringLiteral(" x ") + shortest(size.height()) +
            QStringLiteral(" Pixels");
 }
 
@@ -148,11 +169,13 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
     } else if (category == ClipKind::CSV) {
         if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("csv")))
             showCSVPreview(content, files.first());
-    } else if (const QImage picture = Clip::image(dictionary); !picture.isNull()) {
+    } else if (const std::optional<ClipPicture> picture = bitmapOf(dictionary)) {
         content.charCaption = QStringLiteral("Resolution:");
-        content.charValue = resolutionText(picture);
+        content.charValue = resolutionText(picture->size());
         content.textRemoved = true;
-        content.image = picture;
+        // The preview shows no more than this; a picture of a hundred
+        // megapixels is never decoded whole for it.
+        content.image = picture->fitted(QSize(kMaxPictureSide, kMaxPictureSide));
     } else if (!files.isEmpty()) {
         if (hasExtension(files.first(), QLatin1StringView("pdf")))
             showPDFPreview(content, files.first());

@@ -55,4 +55,5 @@ struct PreviewContent {
 
     // "1024.0 x 768.0 Pixels" for a picture of that size.
     static QString resolutionText(const QImage& image);
+    static QString resolutionText(QSize size);
 };

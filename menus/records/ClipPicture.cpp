@@ -64,8 +64,11 @@ std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QStri
 
 std::optional<ClipPicture> ClipPicture::render(const ClipDictionary& dictionary)
 {
-    static const QList<QString> order{QString(ClipboardType::TIFF),
-                                      QString(ClipboardType::PNG),
+    // PNG before TIFF: the same picture, but a PNG decodes at a reduced size
+    // as it is read, while a TIFF is read whole (and a TIFF of a hundred
+    // megapixels is beyond the image reader's limit).
+    static const QList<QString> order{QString(ClipboardType::PNG),
+                                      QString(ClipboardType::TIFF),
                                       QString(kJpeg),
                                       QString(kHeic),
                                       QString(kGif),

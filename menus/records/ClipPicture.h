@@ -19,7 +19,7 @@ public:
     enum class Format { bitmap, pdf };
 
     // The picture a clip's whole data dictionary stands for: the first of
-    // its TIFF, PNG, other bitmap, PDF and RTFD representations that reads.
+    // its PNG, TIFF, other bitmap, PDF and RTFD representations that reads.
     static std::optional<ClipPicture> render(const ClipDictionary& dictionary);
     // The picture of one representation's data ("public.tiff", "public.png",
     // "com.adobe.pdf", "com.apple.flat-rtfd" or another bitmap type); none

@@ -24,8 +24,9 @@ QString AccessibleTrayClipRow::shownText() const
     // The size is read from the picture's header; nothing is decoded.
     TrayClipRow* item = row()->item();
     const std::optional<ClipPicture> picture =
-        item && item->content() ? ClipPicture::read(item->content()->encodedPicture, QString())
-                                : std::nullopt;
+        item && item->content()
+            ? ClipPicture::read(item->content()->encodedPicture, item->content()->pictureType)
+            : std::nullopt;
     return pictureText(picture ? picture->size() : QSize());
 }
 

@@ -44,9 +44,11 @@ void decodePicture(TrayClipRow* item, std::shared_ptr<TrayClipRowContent> conten
 {
     QPointer<TrayClipRow> guard(item);
     const QByteArray encoded = content->encodedPicture;
-    Dispatch::global([guard, content, encoded] {
+    const QString type = content->pictureType;
+    Dispatch::global([guard, content, encoded, type] {
         TrayClipRowContent decoded;
         decoded.encodedPicture = encoded;
+        decoded.pictureType = type;
         decoded.decodePictureNow();
         const QImage picture = decoded.picture;
         Dispatch::mainAsync([guard, content, picture] {

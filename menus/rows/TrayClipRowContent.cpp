@@ -3,6 +3,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
+#include "menus/records/ClipPicture.h"
 #include "platform/rtf/Rtf.h"
 #include "store/model/Clip.h"
 
@@ -66,13 +67,13 @@ void TrayClipRowContent::decodePictureNow()
     if (pictureDecoded)
         return;
     pictureDecoded = true;
-    const QImage full = QImage::fromData(encodedPicture);
-    if (full.isNull())
+    // The size comes from the header; the picture is drawn straight at the
+    // row's size where its format allows (a picture of a hundred megapixels
+    // is never held whole for a row).
+    const std::optional<ClipPicture> source = ClipPicture::read(encodedPicture, pictureType);
+    if (!source)
         return;
-    const QSize fitted = fittedPictureSize(full.size());
-    picture = fitted == full.size()
-                  ? full
-                  : full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture = source->scaled(fittedPictureSize(source->size()));
 }
 
 TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
@@ -100,7 +101,16 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
 
     if (!masked && Clip::hasImage(dictionary)) {
         content.kind = Kind::Picture;
-        content.encodedPicture = Clip::data(dictionary, pictureTypes()).value_or(QByteArray());
+        // The first picture in the dictionary's order: a PNG before a TIFF,
+        // and a PNG decodes at the row's size as it is read.
+        const QStringList types = pictureTypes();
+        for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+            if (types.contains(it.key())) {
+                content.encodedPicture = it.value();
+                content.pictureType = it.key();
+                break;
+            }
+        }
         if (decodePicture)
             content.decodePictureNow();
         return content;

@@ -39,8 +39,9 @@ struct TrayClipRowContent {
     // null until it has been decoded (decoding is left to a worker).
     QImage picture;
     bool pictureDecoded = false;
-    // The encoded picture (the clip's own data).
+    // The encoded picture (the clip's own data) and its pasteboard type.
     QByteArray encodedPicture;
+    QString pictureType;
     // Whether the clip's data decodes to a dictionary (the context submenu
     // needs it).
     bool hasDictionary = false;
@@ -63,7 +64,8 @@ struct TrayClipRowContent {
     static TrayClipRowContent read(const Clip& clip, int tag, bool showPasswordClip,
                                    bool decodePicture);
 
-    // Decodes and fits the picture (any thread).
+    // Decodes and fits the picture (any thread). A large picture is drawn
+    // at the row's size as it is read, never whole.
     void decodePictureNow();
     // A picture fitted into 340 x 50: wider than 340 becomes 340 wide, then
     // taller than 50 becomes 50 high, each keeping the shape; smaller

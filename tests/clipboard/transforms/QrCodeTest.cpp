@@ -95,4 +95,56 @@ TEST(ImageTransforms, EncodesTiffAndPng)
     EXPECT_TRUE(tiffData(source).startsWith("II*") || tiffData(source).startsWith("MM"));
 }
 
+// A picture's TIFF is compressed: a smooth picture of four megapixels (the
+// kind a resize makes) takes a small part of its 16 MB of pixels, and reads
+// back pixel for pixel, opaque as RGB, with alpha as RGBA, grey as grey.
+TEST(ImageTransforms, TiffIsCompressedAndReadsBackExactly)
+{
+    QImage smooth(2000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < smooth.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(smooth.scanLine(y));
+        for (int x = 0; x < smooth.width(); ++x)
+            line[x] = qRgb(x * 255 / 1999, y * 255 / 1999, (x + y) * 255 / 3998);
+    }
+    const QByteArray tiff = tiffData(smooth);
+    ASSERT_TRUE(tiff.startsWith("II*"));
+    EXPECT_LT(tiff.size(), 2000 * 2000 * 4 / 20) << tiff.size();
+    const QImage back = QImage::fromData(tiff, "TIFF");
+    ASSERT_EQ(back.size(), smooth.size());
+    EXPECT_FALSE(back.hasAlphaChannel());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), smooth);
+
+    QImage translucent(37, 1500, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (x + y) % 3 ? qRgba(x * 6, y % 256, 90, 255) : 0);
+    const QImage alpha = QImage::fromData(tiffData(translucent), "TIFF");
+    ASSERT_EQ(alpha.size(), translucent.size());
+    EXPECT_TRUE(alpha.hasAlphaChannel());
+    EXPECT_EQ(alpha.convertToFormat(QImage::Format_ARGB32), translucent);
+
+    QImage grey(29, 29, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar((x * y) % 256);
+    const QImage greyBack = QImage::fromData(tiffData(grey), "TIFF");
+    ASSERT_EQ(greyBack.size(), grey.size());
+    EXPECT_TRUE(greyBack.isGrayscale());
+    EXPECT_EQ(greyBack.convertToFormat(QImage::Format_Grayscale8), grey);
+}
+
+// A resized opaque picture stays opaque (its encodings carry no alpha); one
+// with alpha keeps it.
+TEST(ImageTransforms, ResizeKeepsAnOpaquePictureOpaque)
+{
+    QImage opaque(8, 8, QImage::Format_RGB32);
+    opaque.fill(Qt::green);
+    EXPECT_FALSE(resizedImage(opaque, QSizeF(30, 20)).hasAlphaChannel());
+    QImage translucent(8, 8, QImage::Format_ARGB32);
+    translucent.fill(QColor(0, 0, 255, 100));
+    const QImage resized = resizedImage(translucent, QSizeF(30, 20));
+    EXPECT_TRUE(resized.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(resized.pixel(15, 10)), 100);
+}
+
 } // namespace

@@ -3,6 +3,11 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/rows/TrayClipRowContent.h"
 
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +93,30 @@ TEST(StatusRowContent, PictureIsDecodedOnlyWhenAskedTo)
     EXPECT_TRUE(content.picture.isNull());
     content.decodePictureNow();
     EXPECT_EQ(content.picture.size(), QSize(250, 50));
+}
+
+// A picture beyond what the image reader decodes whole (over 128 MB of
+// pixels, as a resize to 10000 x 10000 makes) still gives its row a picture:
+// the PNG beside its TIFF is drawn at the row's size as it is read.
+TEST(StatusRowContent, APictureTooLargeToDecodeWholeStillShowsOnItsRow)
+{
+    QImage large(9000, 4000, QImage::Format_RGB32);
+    large.fill(QColor(20, 160, 60));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(large.save(&buffer, "PNG"));
+    }
+    large = QImage();
+    ASSERT_TRUE(QImage::fromData(png).isNull()) << "the reader's limit is higher than thought";
+    const ClipDictionary dictionary{{QString(ClipboardType::TIFF), "II*\0 not read"},
+                                    {QString(ClipboardType::PNG), png}};
+    const TrayClipRowContent content =
+        TrayClipRowContent::read(makeClip(dictionary), 1, false, true);
+    ASSERT_TRUE(content.isPicture());
+    ASSERT_EQ(content.picture.size(), QSize(113, 50));
+    EXPECT_EQ(QColor(content.picture.pixel(50, 25)), QColor(20, 160, 60));
 }
 
 TEST(StatusRowContent, ClipWithoutDataShowsNothing)
