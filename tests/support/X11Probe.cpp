@@ -41,6 +41,10 @@ QByteArray property(const Connection& x, xcb_window_t window, xcb_atom_t name, x
     return value;
 }
 
+// The windows of the process below `window`, each the outermost of its
+// own: the native child windows of a window (Qt gives its widgets their own
+// when one of them hosts another program's window) are part of it, not
+// windows of their own.
 void collect(const Connection& x, xcb_window_t window, xcb_atom_t pidAtom, qint64 pid,
              QVector<X11Probe::Window>& found)
 {
@@ -66,6 +70,7 @@ void collect(const Connection& x, xcb_window_t window, xcb_atom_t pidAtom, qint6
             free(geometry);
             free(translated);
             found.push_back(entry);
+            continue;
         }
         collect(x, children[i], pidAtom, pid, found);
     }

@@ -108,6 +108,12 @@ TEST_F(WebHelperX11Test, TheHelpersPageIsDrawnInsideOurWindowAndFollowsItsSize)
     const QRect pageOnScreen(page->mapToGlobal(QPoint(0, 0)), page->size());
     for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(client.helperPid()))
         EXPECT_EQ(shown.geometry, pageOnScreen);
+    // Ours is one window on the screen, whatever native windows its widgets
+    // were given for the page to live in.
+    const QVector<X11Probe::Window> ours =
+        X11Probe::visibleWindowsOf(QCoreApplication::applicationPid());
+    ASSERT_EQ(ours.size(), 1);
+    EXPECT_EQ(ours.first().id, window.winId());
 
     // Larger: 400 × 400 of 600 × 400.
     window.resize(600, 400);
