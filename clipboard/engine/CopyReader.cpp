@@ -176,14 +176,7 @@ CapturedCopy readCopy(const ClipboardContent& content)
             // A text of up to 2000 characters is the title whole; a longer
             // one gives its first 2001.
             const QString title = leadingCharacters(*text, kTitleCharacterLimit + 1);
-            if (isSingleLink(title)) {
-                copy.kind = ClipConstant::URL;
-            } else if (content.hasType(ClipboardType::FileURL)) {
-                if (const std::optional<ClipConstant> kind = kindOfCopiedFile(content))
-                    copy.kind = *kind;
-            } else {
-                copy.kind = ClipConstant::Text;
-            }
+            copy.kind = isSingleLink(title) ? ClipConstant::URL : ClipConstant::Text;
             copy.title = title;
         }
     }
@@ -193,6 +186,14 @@ CapturedCopy readCopy(const ClipboardContent& content)
         if (link && endsWithSvg(*link))
             copy.kind = ClipConstant::SVG;
         copy.title = link.value_or(QString());
+    }
+
+    // A copy of files is about its first file, whatever text comes beside
+    // it: file managers put the files' paths or addresses there (an address
+    // reads as a link), or no text at all.
+    if (content.hasType(ClipboardType::FileURL) && copy.kind != ClipConstant::SVG) {
+        if (kindOfCopiedFile(content) == ClipConstant::SVG)
+            copy.kind = ClipConstant::SVG;
     }
 
     // Text that comes only as rich text (a word processor offering RTF, a

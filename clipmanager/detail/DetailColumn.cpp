@@ -12,6 +12,7 @@
 #include "clipmanager/pdf/PdfPageView.h"
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/NotificationCenter.h"
@@ -193,7 +194,14 @@ void DetailColumn::showViewer(const ClipManagerState& state)
         return;
     }
     if (kind == ClipKind::Pdf) {
-        m_pdf->setUrl(clip->svgStrURL);
+        // A PDF file, or a PDF copied as data.
+        const QByteArray* data = clip->svgStrURL.isEmpty() && clip->clipDict
+                                     ? dictionaryEntry(*clip->clipDict, ClipboardType::PDF)
+                                     : nullptr;
+        if (data)
+            m_pdf->setData(*data);
+        else
+            m_pdf->setUrl(clip->svgStrURL);
         m_viewers->setCurrentWidget(m_pdf);
         return;
     }

@@ -120,6 +120,8 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
         return clip->id;
     case CategoryRole:
         return clip->category.value_or(QString());
+    case PictureRole:
+        return clip->category == QLatin1String("Image") || clip->mainImage.has_value();
     default:
         return {};
     }

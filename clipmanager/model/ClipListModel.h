@@ -18,6 +18,7 @@ public:
         CreationDateRole = Qt::UserRole + 1, // QDateTime
         IdRole,                              // QString: the record's id
         CategoryRole,                        // QString
+        PictureRole, // bool: the row shows a picture (a PDF copied as data its first page)
     };
 
     explicit ClipListModel(ClipManagerModel* container, QObject* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/WebURL.h"
 #include "menus/records/ClipDisplayContent.h"
+#include "menus/records/SvgSource.h"
 #include "store/model/Clip.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipOrdering.h"
@@ -164,15 +165,8 @@ void ManagerClip::loadViewerLink(const Clip& clip)
     if (!clipDict)
         return;
     if (clip.category == ClipKind::SVG) {
-        const QString file = firstFileURL(*clipDict, QLatin1StringView());
-        if (!file.isEmpty()) {
-            svgStrURL = file;
-            return;
-        }
-        const std::optional<QString> text =
-            utf8Text(Clip::data(*clipDict, Clip::textClipboardTypes()));
-        if (text && isWebURL(*text))
-            svgStrURL = *text;
+        // SVG data and copied SVG markup are shown as they are.
+        svgStrURL = svgSourceOf(*clipDict);
     } else if (clip.category == ClipKind::Pdf) {
         const QString file = firstFileURL(*clipDict, QLatin1StringView("pdf"));
         if (!file.isEmpty())

@@ -20,7 +20,7 @@ ClipRowDelegate::ClipRowDelegate(Hooks hooks, QObject* parent)
 
 QSize ClipRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const bool image = index.data(ClipListModel::CategoryRole).toString() == QLatin1String("Image");
+    const bool image = index.data(ClipListModel::PictureRole).toBool();
     const int height = image ? kMaxHeight : option.fontMetrics.height() + 2 * kMargin + 4;
     return QSize(200, qBound(kMinHeight, height, kMaxHeight));
 }
@@ -35,7 +35,7 @@ void ClipRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const QRect face(row.left() + 10, row.top() + kMargin,
                      row.width() - 10 - kIdWidth - 2 * kMargin, row.height() - 2 * kMargin);
-    if (index.data(ClipListModel::CategoryRole).toString() == QLatin1String("Image")) {
+    if (index.data(ClipListModel::PictureRole).toBool()) {
         const QPixmap thumb = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!thumb.isNull()) {
             const QSize fitted = thumb.size().scaled(face.size(), Qt::KeepAspectRatio);

@@ -34,24 +34,40 @@ void PdfPageView::setUrl(const QString& text)
     if (m_url.isValid() && url == m_url)
         return;
     ++m_opens;
+    m_data.clear();
     const bool opened = url.isLocalFile() && m_document->open(url.toLocalFile());
+    m_url = opened ? url : QUrl();
+    showOpened(opened, QStringLiteral("Failed to load PDFDocument at: ") + url.toString());
+}
+
+void PdfPageView::setData(const QByteArray& pdf)
+{
+    // A clip's data is shared, not copied: the same clip gives the same bytes.
+    if (!m_data.isNull() && pdf.constData() == m_data.constData() && pdf.size() == m_data.size())
+        return;
+    ++m_opens;
+    m_url.clear();
+    const bool opened = !pdf.isEmpty() && m_document->openData(pdf);
+    m_data = opened ? pdf : QByteArray();
+    showOpened(opened, QStringLiteral("Failed to load PDFDocument from the clip's data"));
+}
+
+void PdfPageView::showOpened(bool opened, const QString& failure)
+{
     if (!opened) {
         m_document->close();
-        m_url.clear();
         // Without the module, the reason is shown (the module's loading said
         // it on the console); else the console line of a document that did
         // not open.
         const QString unavailable = m_document->unavailable();
         if (unavailable.isEmpty())
-            qWarning().noquote() << QStringLiteral("Failed to load PDFDocument at: ") +
-                                        url.toString();
+            qWarning().noquote() << failure;
         m_view->setMessage(unavailable.isEmpty()
                                ? QString()
                                : QStringLiteral("PDFs can't be shown: ") + unavailable);
         m_view->showDocument(m_document);
         return;
     }
-    m_url = url;
     m_view->setMessage(QString());
     m_view->showDocument(m_document);
 }

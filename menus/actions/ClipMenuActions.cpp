@@ -17,6 +17,7 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/openwith/OpenWithApps.h"
 #include "menus/pasteservice/PasteServiceClient.h"
+#include "menus/records/SvgSource.h"
 #include "menus/share/ClipFileFormats.h"
 #include "menus/share/EmailShare.h"
 #include "platform/applications/DesktopApplications.h"
@@ -520,7 +521,13 @@ void ClipMenuActions::EmojiAction()
 
 void ClipMenuActions::SVGActionWithSender()
 {
-    if (needs("The SVG window", bool(m_services.windows.openSVG)))
+    if (!needs("The SVG window", bool(m_services.windows.openSVG)))
+        return;
+    // Rows that don't say where the SVG is (the clip browser's boxes, the
+    // pop-up menus' rows) hand over the clip, which does.
+    if (svgURL.isEmpty() && clipDict && isKind(clipCategory, ClipKind::SVG))
+        m_services.windows.openSVG(svgSourceOf(*clipDict));
+    else
         m_services.windows.openSVG(svgURL);
 }
 

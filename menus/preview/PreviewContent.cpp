@@ -62,6 +62,25 @@ void showPDFPreview(PreviewContent& content, const QUrl& url)
     content.svgShown = false;
 }
 
+// A PDF copied as data: its first page.
+void showPDFData(PreviewContent& content, const QByteArray& pdf)
+{
+    const std::optional<QSizeF> page = PdfFirstPage::pageSize(pdf);
+    if (!page)
+        return;
+    QSize size = page->toSize().expandedTo(QSize(1, 1));
+    if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
+        size.scale(kMaxPdfSide, kMaxPdfSide, Qt::KeepAspectRatio);
+    const QImage rendered = PdfFirstPage::render(pdf, size);
+    if (rendered.isNull())
+        return;
+    content.image = rendered;
+    content.imageRemoved = false;
+    content.textRemoved = true;
+    content.text.clear();
+    content.svgShown = false;
+}
+
 void showCSVPreview(PreviewContent& content, const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -159,13 +178,24 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
             }
             content.imageRemoved = true;
             content.text = *plain;
+        } else if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::SVG);
+                   svg && svg->size() <= SafeSvg::kMaxBytes) {
+            // SVG data alone: its drawing.
+            content.imageRemoved = true;
+            content.textRemoved = true;
+            content.svgShown = true;
+            content.svgImage = PreviewContent::svgPicture(*svg);
         } else {
             content.imageRemoved = true;
             content.text = clip.title;
         }
     } else if (category == ClipKind::Pdf) {
-        if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("pdf")))
-            showPDFPreview(content, files.first());
+        if (!files.isEmpty()) {
+            if (hasExtension(files.first(), QLatin1StringView("pdf")))
+                showPDFPreview(content, files.first());
+        } else if (const QByteArray* pdf = dictionaryEntry(dictionary, ClipboardType::PDF)) {
+            showPDFData(content, *pdf);
+        }
     } else if (category == ClipKind::CSV) {
         if (!files.isEmpty() && hasExtension(files.first(), QLatin1StringView("csv")))
             showCSVPreview(content, files.first());

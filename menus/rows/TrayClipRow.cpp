@@ -3,9 +3,12 @@
 #include "app/tray/MenuTags.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/AccessibleClipRow.h"
+#include "menus/records/ClipPicture.h"
+#include "menus/records/SvgSource.h"
 #include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/SubMenu.h"
 #include "platform/core/Alert.h"
@@ -192,16 +195,21 @@ bool TrayClipRow::fillActionTarget()
     target.clipCategory = clip->category;
     if (isImage) {
         target.mainImage = Clip::image(target.clipDict);
+        // A PDF copied as data: its first page.
+        if (target.mainImage.isNull() && m_content->pictureType == ClipboardType::PDF) {
+            const QByteArray* pdf = dictionaryEntry(target.clipDict, ClipboardType::PDF);
+            if (const std::optional<ClipPicture> page =
+                    pdf ? ClipPicture::read(*pdf, m_content->pictureType) : std::nullopt)
+                target.mainImage = page->image();
+        }
         if (target.mainImage.isNull())
             target.mainImage = m_content->picture;
     } else {
         target.clipAttr = m_content->displayText;
     }
-    if (clip->category == ClipKind::SVG) {
-        target.svgURL = m_content->fileURLs.isEmpty()
-                            ? clipTitle
-                            : m_content->fileURLs.first().toString(QUrl::FullyEncoded);
-    }
+    // The whole SVG: the row's own text is cut short for the menu.
+    if (clip->category == ClipKind::SVG)
+        target.svgURL = svgSourceOf(target.clipDict);
     return true;
 }
 

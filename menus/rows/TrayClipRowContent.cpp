@@ -121,6 +121,17 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
         content.kind = Kind::Password;
         content.rowText = QString(MenuTitle::ConcealedClip);
         content.itemTitle = content.rowText;
+        return content;
+    }
+    // A PDF copied as data, with nothing else to show, shows its first page.
+    if (content.kind == Kind::Other) {
+        if (const QByteArray* pdf = dictionaryEntry(dictionary, ClipboardType::PDF)) {
+            content.kind = Kind::Picture;
+            content.encodedPicture = *pdf;
+            content.pictureType = QString(ClipboardType::PDF);
+            if (decodePicture)
+                content.decodePictureNow();
+        }
     }
     return content;
 }

@@ -39,7 +39,8 @@ struct TrayClipRowContent {
     // null until it has been decoded (decoding is left to a worker).
     QImage picture;
     bool pictureDecoded = false;
-    // The encoded picture (the clip's own data) and its pasteboard type.
+    // The encoded picture (the clip's own data) and its pasteboard type: a
+    // bitmap's, or PDF data's, whose first page is the picture.
     QByteArray encodedPicture;
     QString pictureType;
     // Whether the clip's data decodes to a dictionary (the context submenu

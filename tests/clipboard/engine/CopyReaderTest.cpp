@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -253,6 +255,38 @@ TEST(CopyReader, FileNamesDecideTheKind)
     missing.setData(ClipboardType::FileURL, fileUrls({dir.filePath(QStringLiteral("gone.svg"))}));
     missing.setString(ClipboardType::String, QStringLiteral("gone"));
     EXPECT_EQ(readCopy(missing).kind, ClipConstant::Text);
+}
+
+// A file manager's copy of an ".svg" file: the file addresses (text/uri-list
+// or x-special/gnome-copied-files) with no text, the path, or the file's
+// address as text, which reads as a link. Each is an SVG clip.
+TEST(CopyReader, ACopiedSvgFileIsAnSvgClipWhateverTextComesWithIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString svg = dir.filePath(QStringLiteral("Drawing one.SVG"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    file.close();
+    const struct {
+        const char* name;
+        std::optional<QString> text;
+    } cases[] = {
+        {"addresses alone", std::nullopt},
+        {"the path", svg},
+        {"the file's address", QUrl::fromLocalFile(svg).toString(QUrl::FullyEncoded)},
+    };
+    for (const auto& c : cases) {
+        ClipboardContent content;
+        content.setData(ClipboardType::FileURL, fileUrls({svg}));
+        if (c.text)
+            content.setString(ClipboardType::String, *c.text);
+        const CapturedCopy copy = readCopy(content);
+        EXPECT_EQ(copy.kind, ClipConstant::SVG) << c.name;
+        EXPECT_EQ(copy.title, c.text.value_or(QString())) << c.name;
+        EXPECT_TRUE(copy.dictionary.contains(QString(ClipboardType::FileURL))) << c.name;
+    }
 }
 
 TEST(CopyReader, CopiedPipeNamedSvgIsNeverOpened)

@@ -112,6 +112,19 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
          {{kString, "https://example.com/logo.svg"}},
          QStringLiteral("https://example.com/logo.svg")},
         {"SVG with a bare file name", QStringLiteral("SVG"), {{kString, "logo.svg"}}, QString()},
+        // The drawing itself, whole: SVG data, SVG markup copied as text.
+        {"SVG data",
+         QStringLiteral("SVG"),
+         {{QString(ClipboardType::SVG), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg/>"}},
+         QStringLiteral("<?xml version=\"1.0\"?>\n<svg/>")},
+        {"SVG markup as text",
+         QStringLiteral("SVG"),
+         {{kString, "  <svg width=\"9\"><rect/></svg>\n"}},
+         QStringLiteral("<svg width=\"9\"><rect/></svg>\n")},
+        {"SVG data and a title as text",
+         QStringLiteral("SVG"),
+         {{kString, "Logo"}, {QString(ClipboardType::SVG), "<svg/>"}},
+         QStringLiteral("<svg/>")},
         {"a text clip", QStringLiteral("Text"), {{kFileURL, "file:///tmp/x.pdf"}}, QString()},
     };
     for (const Case& c : cases) {

@@ -215,6 +215,17 @@ TEST_F(ClipMenuActionsTest, QuoteSwapWritesPlainTextAndCountsEvenWhenExcluded)
     EXPECT_EQ(actionCount(), 3);
 }
 
+// Rows that say nothing of where the SVG is (the clip browser's boxes, the
+// pop-up menus' rows) still give the SVG window the clip's drawing.
+TEST_F(ClipMenuActionsTest, TheSvgWindowGetsTheClipsDrawingWhenTheRowSaysNothing)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>";
+    build(QStringLiteral("SVG"), ClipDictionary{{QString(ClipboardType::SVG), svg}});
+    windowCalls.clear();
+    item(menu.get(), QString(ActionTitle::SVG))->trigger();
+    EXPECT_EQ(windowCalls, QStringList{QStringLiteral("svg ") + QString::fromUtf8(svg)});
+}
+
 TEST_F(ClipMenuActionsTest, WindowActionsCallTheirWindowAndCountAsTheyShould)
 {
     ClipMenuActions* actions =

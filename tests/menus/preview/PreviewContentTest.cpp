@@ -3,7 +3,9 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/preview/PreviewContent.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -137,6 +139,37 @@ TEST(PreviewFiles, PdfShowsItsFirstPageOrTheMissingFileMessage)
     const PreviewContent missing = contentOf(clipOf(dictionary, QStringLiteral("Pdf")));
     EXPECT_EQ(missing.text, QString::fromLatin1(PreviewContent::kMissingFile));
     EXPECT_TRUE(missing.imageRemoved);
+}
+
+// Copied as data rather than as a file: a PDF shows its first page, SVG
+// data its drawing.
+TEST(PreviewFiles, PdfAndSvgDataShowWhatTheyDraw)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(painter.window(), Qt::blue);
+    }
+    const PreviewContent page =
+        contentOf(clipOf({{QString(ClipboardType::PDF), pdf}}, QStringLiteral("Pdf")));
+    ASSERT_EQ(page.image.size(), QSize(300, 200));
+    EXPECT_EQ(QColor(page.image.pixel(150, 100)), QColor(Qt::blue));
+    EXPECT_TRUE(page.textRemoved);
+    EXPECT_FALSE(page.imageRemoved);
+
+    const PreviewContent drawing =
+        contentOf(clipOf({{QString(ClipboardType::SVG),
+                           "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                           "<rect width='10' height='10' fill='red'/></svg>"}},
+                         QStringLiteral("SVG")));
+    EXPECT_TRUE(drawing.svgShown);
+    ASSERT_EQ(drawing.svgImage.size(), QSize(500, 500));
+    EXPECT_EQ(QColor(drawing.svgImage.pixel(250, 250)), QColor(Qt::red));
 }
 
 TEST(PreviewFiles, CsvShowsItsRowsAndOtherFilesTheirList)

@@ -119,6 +119,32 @@ TEST(StatusRowContent, APictureTooLargeToDecodeWholeStillShowsOnItsRow)
     EXPECT_EQ(QColor(content.picture.pixel(50, 25)), QColor(20, 160, 60));
 }
 
+// A PDF copied as data, with nothing else to show, is a picture row of its
+// first page.
+TEST(StatusRowContent, APdfCopiedAsDataIsAPictureOfItsFirstPage)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(400, 100), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(painter.window(), Qt::blue);
+    }
+    const TrayClipRowContent content =
+        TrayClipRowContent::read(makeClip({{QString(ClipboardType::PDF), pdf}}), 1, false, true);
+    ASSERT_TRUE(content.isPicture());
+    EXPECT_EQ(content.picture.size(), QSize(200, 50));
+    EXPECT_EQ(QColor(content.picture.pixel(100, 25)), QColor(Qt::blue));
+    // Beside a text, the text decides.
+    ClipDictionary withText = textDictionary(QStringLiteral("the report"));
+    withText.insert(QString(ClipboardType::PDF), pdf);
+    EXPECT_EQ(TrayClipRowContent::read(makeClip(withText), 1, false, true).kind,
+              TrayClipRowContent::Kind::Text);
+}
+
 TEST(StatusRowContent, ClipWithoutDataShowsNothing)
 {
     Clip clip;

@@ -9,7 +9,11 @@
 #include "menus/tray/SubMenu.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMenu>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,68 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
 
     Clip empty;
     EXPECT_TRUE(row(empty)->makeContextSubmenu(&menu)->actions().isEmpty());
+}
+
+// The SVG viewer of a row's actions gets the whole drawing: the row's own
+// text is cut in the middle, which leaves no SVG to show.
+TEST_F(StatusRow, AnSvgRowHandsItsWholeDrawingToItsActions)
+{
+    ClipActionTarget seen;
+    kit.services->hooks.buildActionMenu = [&](QMenu*, const ClipActionTarget& target) {
+        seen = target;
+    };
+    QString markup = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" "
+                                    "height=\"300\">");
+    for (int i = 0; i < 20; ++i)
+        markup +=
+            QStringLiteral("<rect x=\"%1\" width=\"10\" height=\"300\" fill=\"red\"/>").arg(i * 20);
+    markup += QStringLiteral("</svg>");
+    const QByteArray data = markup.toUtf8();
+    const struct {
+        const char* name;
+        ClipDictionary dictionary;
+    } cases[] = {
+        {"SVG markup copied as text", textDictionary(markup)},
+        {"SVG data", {{QString(ClipboardType::SVG), data}}},
+    };
+    for (const auto& c : cases) {
+        Clip clip = makeClip(c.dictionary);
+        clip.category = QStringLiteral("SVG");
+        seen = ClipActionTarget();
+        row(clip)->makeContextSubmenu(&menu);
+        EXPECT_EQ(seen.svgURL, markup) << c.name;
+    }
+}
+
+// A PDF copied as data shows its first page on its row, fitted as a picture
+// is, and its actions get that page.
+TEST_F(StatusRow, APdfCopiedAsDataShowsItsFirstPage)
+{
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(200, 400), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(painter.window(), Qt::blue);
+    }
+    Clip clip = makeClip({{QString(ClipboardType::PDF), pdf}});
+    clip.category = QStringLiteral("Pdf");
+    ClipActionTarget seen;
+    kit.services->hooks.buildActionMenu = [&](QMenu*, const ClipActionTarget& target) {
+        seen = target;
+    };
+    TrayClipRow* item = row(clip, 1);
+    EXPECT_TRUE(item->isImage);
+    EXPECT_EQ(item->view()->sizeHint(), QSize(290, 40));
+    ASSERT_TRUE(waitFor([&] { return !item->view()->picture().isNull(); }, 5000));
+    EXPECT_EQ(item->view()->picture().size(), QSize(25, 50));
+    EXPECT_EQ(QColor(item->view()->picture().pixel(12, 25)), QColor(Qt::blue));
+    item->makeContextSubmenu(&menu);
+    EXPECT_EQ(seen.mainImage.size(), QSize(200, 400));
+    EXPECT_EQ(seen.clipCategory, QStringLiteral("Pdf"));
 }
 
 TEST_F(StatusRow, CopyIsARowOfTheSameClipAndNumber)
