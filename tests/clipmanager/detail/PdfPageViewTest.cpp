@@ -1,6 +1,6 @@
-// The PDF view: one opening per file, what a bad file or a non-URL does, its
-// first page against poppler's rendering of the same file, and the pages as
-// the view draws them.
+// The PDF view: one opening per file or PDF data, what a bad file or a
+// non-URL does, its first page against poppler's rendering of the same file,
+// and the pages as the view draws them.
 
 #include "ConsoleCapture.h"
 
@@ -98,6 +98,38 @@ TEST_F(PdfPageViewTest, ATextThatIsNoUrlLeavesTheDocumentShown)
         EXPECT_TRUE(view.document()->isOpen()) << text;
     }
     EXPECT_EQ(view.openCount(), 1);
+}
+
+// A PDF copied as data: the same bytes open once, bytes that are no PDF
+// empty the view with one console line, and a file shows after data as
+// data after a file.
+TEST_F(PdfPageViewTest, APdfGivenAsDataShowsLikeAFile)
+{
+    QFile file(makeTwoPages("two.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    PdfPageView view;
+    view.setData(pdf);
+    view.setData(pdf);
+    EXPECT_EQ(view.openCount(), 1);
+    ASSERT_TRUE(view.document()->isOpen());
+    EXPECT_EQ(view.document()->pageCount(), 2);
+    EXPECT_TRUE(view.documentUrl().isEmpty());
+
+    view.setData("this is not a PDF");
+    EXPECT_FALSE(view.document()->isOpen());
+    EXPECT_TRUE(
+        console.lines().contains(QStringLiteral("Failed to load PDFDocument from the clip's data")))
+        << console.lines().join('\n').toStdString();
+
+    const QString url = urlOf(makePdf("one.pdf"));
+    view.setUrl(url);
+    EXPECT_EQ(view.document()->pageCount(), 1);
+    view.setData(pdf);
+    EXPECT_EQ(view.document()->pageCount(), 2);
+    view.setUrl(url);
+    EXPECT_EQ(view.document()->pageCount(), 1);
+    EXPECT_EQ(view.openCount(), 5);
 }
 
 TEST_F(PdfPageViewTest, ThePagesAreDrawnOneBelowTheOtherAtTheViewsWidth)
