@@ -102,3 +102,11 @@ QStringList AccessibleWidgets::focusWhilePressing(const QStringList& keys) const
 {
     return outputLines(run(QStringList{QStringLiteral("focus")} + keys));
 }
+
+QStringList AccessibleWidgets::walk(const QStringList& keys, bool names) const
+{
+    QStringList arguments{QStringLiteral("walk")};
+    if (names)
+        arguments << QStringLiteral("--names");
+    return outputLines(run(arguments + keys));
+}

@@ -47,6 +47,16 @@ public:
     // took the focus meanwhile, "role | name" each, in order: what a screen
     // reader speaks.
     QStringList focusWhilePressing(const QStringList& keys) const;
+    // Presses the keys in turn; for each, a "key KEY" line, then what the
+    // program told the bus meanwhile ("focus | role | name" as an object
+    // took the focus, "notice | text" as a notification appeared), then one
+    // "focused | role | name" line for each object focused once the key was
+    // handled: what a screen reader hears, and where it stands.
+    // With `names`, each block ends with a "nameless | role | parent role |
+    // parent name" line for each showing field, slider, spin button, table,
+    // tree or list without a name, pop-up neither named nor labelled, and
+    // object of a role the bus calls "unknown".
+    QStringList walk(const QStringList& keys, bool names = false) const;
 
 private:
     QString m_pid;

@@ -26,6 +26,16 @@
     accessible_driver.py PID focus KEY...           presses the keys in turn (xdotool) and
                                                     prints what the program said took the
                                                     focus, "role | name" a line
+    accessible_driver.py PID walk [--names] KEY...  presses the keys in turn and prints, for
+                                                    each, a "key KEY" line, then what the
+                                                    program told meanwhile ("focus | role |
+                                                    name" as an object took the focus, "notice
+                                                    | text" as a notification appeared), then
+                                                    each object focused once the key is
+                                                    handled ("focused | role | name"); with
+                                                    --names, then each showing control a
+                                                    screen reader can't name ("nameless | role
+                                                    | parent role | parent name")
 
 ROLE is an AT-SPI role name ("push button", "check box", "page tab", "label",
 "table cell", "combo box", "menu item", "radio button", "list item"); NAME is
@@ -171,11 +181,116 @@ def focus_while_pressing(pid, keys):
     return 0
 
 
+def focused_objects(pid):
+    """The showing objects of the program whose state says they are focused."""
+    app = application(pid)
+    if app is None:
+        return []
+    found = []
+    for node, _ in walk(app):
+        try:
+            states = node.get_state_set()
+            if states.contains(Atspi.StateType.FOCUSED) and showing(node):
+                found.append("%s | %s" % (node.get_role_name(), node.get_name()))
+        except gi.repository.GLib.Error:
+            pass
+    return found
+
+
+# Controls a screen reader names by their name (a pop-up's name is its
+# current text: it is named by the label that labels it).
+NAMED_ROLES = {"text", "password text", "entry", "slider", "spin button", "table", "tree",
+               "tree table", "list"}
+
+
+def nameless_controls(pid):
+    """The showing controls of the program a screen reader can't name, and
+    anything of a role it doesn't know."""
+    app = application(pid)
+    if app is None:
+        return []
+    found = []
+    for node, _ in walk(app):
+        try:
+            if not showing(node):
+                continue
+            role = node.get_role_name()
+            if role == "unknown":
+                missing = True
+            elif role in NAMED_ROLES:
+                missing = not node.get_name()
+            elif role == "combo box":
+                relations = [relation.get_relation_type() for relation in node.get_relation_set()]
+                missing = not node.get_name() and Atspi.RelationType.LABELLED_BY not in relations
+            else:
+                continue
+            if missing:
+                parent = node.get_parent()
+                found.append("%s | %s | %s" % (role, parent.get_role_name(), parent.get_name()))
+        except gi.repository.GLib.Error:
+            pass
+    return found
+
+
+def walk_keys(pid, keys, names=False):
+    """Each key pressed in turn, with what the program told meanwhile and
+    what is focused once the key is handled."""
+    told = []
+
+    def on_event(event):
+        try:
+            source = event.source
+            if source.get_process_id() != pid or event.detail1 != 1:
+                return
+            role = source.get_role_name()
+            if event.type.endswith(":focused"):
+                told.append("focus | %s | %s" % (role, source.get_name()))
+            elif role == "notification":
+                told.append("notice | %s" % source.get_name())
+        except gi.repository.GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:state-changed:focused")
+    listener.register("object:state-changed:showing")
+    loop = GLib.MainLoop()
+    pending = list(keys)
+    lines = []
+
+    # The program learns of the listener first; then a key every 1.2 s (a
+    # notice waits for typing to pause).
+    def step():
+        if lines or told:
+            lines.extend(told)
+            told.clear()
+            lines.extend("focused | " + line for line in focused_objects(pid))
+            if names:
+                lines.extend("nameless | " + line for line in nameless_controls(pid))
+        if not pending:
+            loop.quit()
+            return False
+        key = pending.pop(0)
+        lines.append("key " + key)
+        subprocess.run(["xdotool", "key", key], check=True)
+        return True
+
+    GLib.timeout_add(1200, step)
+    loop.run()
+    listener.deregister("object:state-changed:focused")
+    listener.deregister("object:state-changed:showing")
+    for line in lines:
+        print(line)
+    return 0
+
+
 def main():
     pid = int(sys.argv[1])
     command = sys.argv[2]
     if command == "focus":
         return focus_while_pressing(pid, sys.argv[3:])
+    if command == "walk":
+        names = sys.argv[3:4] == ["--names"]
+        return walk_keys(pid, sys.argv[4:] if names else sys.argv[3:], names)
     app = application(pid)
     if app is None:
         print("no accessible application with that process", file=sys.stderr)
