@@ -2,12 +2,14 @@
 
 #include "browser/view/AccessibleClipBox.h"
 #include "emoji/window/AccessibleEmojiGrid.h"
+#include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "menus/common/AccessibleClipMenus.h"
 
 void installAccessibleInterfaces()
 {
     installAccessibleMenus();
+    installAccessibleControls();
     installAccessibleClipMenus();
     installAccessibleClipBoxes();
     installAccessibleEmojiGrid();

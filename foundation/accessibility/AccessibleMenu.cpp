@@ -144,3 +144,11 @@ QAccessibleInterface* AccessibleMenu::focusChild() const
     }
     return nullptr;
 }
+
+QAccessible::State AccessibleMenu::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (menu()->activeAction())
+        state.focused = false;
+    return state;
+}

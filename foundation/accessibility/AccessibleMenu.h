@@ -22,6 +22,9 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
+    // Focused only while none of its items is highlighted: the highlighted
+    // item has the focus.
+    QAccessible::State state() const override;
 
     // The item of another menu that opens this one; null for a top-level
     // menu.

@@ -183,8 +183,16 @@ QAccessible::State AccessibleMenuItem::state() const
         state.selectable = true;
     }
     if (owner->activeAction() == m_action) {
-        state.focused = true;
         state.selected = true;
+        // Highlighted, it has the focus, unless the keyboard is in another
+        // part of the menu (its search field): one thing is focused at once.
+        const QWidget* keyboard = QApplication::focusWidget();
+        state.focused = !keyboard || keyboard == owner || !owner->isAncestorOf(keyboard) ||
+                        keyboard == rowWidget(m_action, owner);
+        // Nor while its submenu is open with an item highlighted there.
+        if (const QMenu* submenu = m_action->menu();
+            submenu && submenu->isVisible() && submenu->activeAction())
+            state.focused = false;
     }
     state.checkable = m_action->isCheckable();
     state.checked = m_action->isChecked();

@@ -9,8 +9,9 @@ class QMenu;
 class QWidget;
 
 // One item of a menu on the accessibility bus, with the text it shows as its
-// name, its state (highlighted: focused and selected; disabled; checked; with
-// a submenu: expandable, expanded while it is open) and its default action.
+// name, its state (highlighted: selected, and focused unless the keyboard is
+// in a field of the menu; disabled; checked; with a submenu: expandable,
+// expanded while it is open) and its default action.
 // Choosing it through the action does what choosing it from the keyboard
 // does: the item is highlighted and Return pressed, so the menu closes
 // before the item's command runs. An item with a submenu opens it with its

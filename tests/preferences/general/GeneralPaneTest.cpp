@@ -4,11 +4,14 @@
 #include "PreferencesFixture.h"
 
 #include "Tools.h"
+#include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/general/CaptureSettings.h"
 #include "preferences/general/GeneralPane.h"
 #include "preferences/general/TriggerEndKeys.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -377,4 +380,25 @@ TEST_F(GeneralPaneTest, AValueOfTheWrongKindShowsItsFallbackAndStaysInTheFile)
         EXPECT_TRUE(c.showsFallback(pane())) << c.key;
         EXPECT_EQ(storedInFile(key).toString(), c.stored.toString()) << c.key;
     }
+}
+
+// Each box is also stored when ticked through its accessibility action (what
+// voice control and switch access use), not only by a click: "Keep clips
+// when Tessarine quits" that way stores "SaveClips".
+TEST_F(GeneralPaneTest, BoxesTickedThroughTheAccessibilityBusAreStored)
+{
+    installAccessibleControls();
+    for (const char* name : kPlainBoxes) {
+        const QString key = QString::fromLatin1(name);
+        QCheckBox* checkBox = box(key);
+        ASSERT_NE(checkBox, nullptr) << name;
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(checkBox);
+        ASSERT_TRUE(control && control->actionInterface()) << name;
+        const bool before = checkBox->isChecked();
+        control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(waitFor([&] { return checkBox->isChecked() != before; }, 2000)) << name;
+        EXPECT_EQ(storedInFile(key).toLongLong(), before ? 0 : 1) << name;
+    }
+    EXPECT_EQ(box(QStringLiteral("SaveClips"))->text(),
+              QStringLiteral("Keep clips when Tessarine quits"));
 }

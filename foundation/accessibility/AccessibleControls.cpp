@@ -1,0 +1,31 @@
+#include "foundation/accessibility/AccessibleControls.h"
+
+#include "foundation/accessibility/AccessibleNotice.h"
+#include "foundation/accessibility/AccessibleToggleButton.h"
+#include "foundation/accessibility/SpokenNotice.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSplitter>
+
+namespace {
+
+QAccessibleInterface* controlInterface(const QString&, QObject* object)
+{
+    if (auto* notice = qobject_cast<SpokenNotice*>(object))
+        return new AccessibleNotice(notice);
+    if (qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
+        return new AccessibleToggleButton(static_cast<QAbstractButton*>(object));
+    // The toolkit makes a split view's divider a "grip", which the bus only
+    // knows as "unknown": it is the separator between the two sides.
+    if (auto* divider = qobject_cast<QSplitterHandle*>(object))
+        return new QAccessibleWidget(divider, QAccessible::Separator);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleControls()
+{
+    QAccessible::installFactory(controlInterface);
+}

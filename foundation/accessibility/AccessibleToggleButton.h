@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QAbstractButton;
+
+// A check box or a radio button on the accessibility bus. Its "Toggle"
+// action (what voice control, switch access and a screen reader's command
+// use) is a click, as Space and the mouse are: the program acts on a
+// button's clicks, and a button only toggled would change on the screen
+// while its setting stayed as it was. The click comes once the event loop is
+// free again, so the request is answered first (the click may open an
+// alert). Name, states and key binding are those the toolkit gives.
+class AccessibleToggleButton : public QAccessibleWidget {
+public:
+    explicit AccessibleToggleButton(QAbstractButton* button);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+private:
+    QAbstractButton* button() const;
+};

@@ -1,0 +1,176 @@
+// Check boxes, radio buttons and spoken notices as the accessibility bus
+// reads and works them: a toggle through the bus is a click, as the mouse's
+// and Space's are; a notice is a notification that appears again with each
+// new text.
+
+#include "AccessibleEvents.h"
+#include "Tools.h"
+
+#include "foundation/accessibility/AccessibleControls.h"
+#include "foundation/accessibility/AccessibleMenus.h"
+#include "foundation/accessibility/NamedClearButton.h"
+#include "foundation/accessibility/SpokenNotice.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QAccessibleInterface* of(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+class AccessibleControlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        installAccessibleMenus();
+        installAccessibleControls();
+    }
+};
+
+} // namespace
+
+// What the program stores on a click is stored when the bus toggles a box
+// or a radio button: the toggle is that click, once the request is
+// answered.
+TEST_F(AccessibleControlsTest, ToggleThroughTheBusIsAClick)
+{
+    QWidget form;
+    auto* column = new QVBoxLayout(&form);
+    auto* keep = new QCheckBox(QStringLiteral("&Keep clips when Tessarine quits"));
+    auto* off = new QRadioButton(QStringLiteral("Off"));
+    auto* on = new QRadioButton(QStringLiteral("On"));
+    auto* group = new QButtonGroup(&form);
+    group->addButton(off);
+    group->addButton(on);
+    off->setChecked(true);
+    for (QWidget* control :
+         {static_cast<QWidget*>(keep), static_cast<QWidget*>(off), static_cast<QWidget*>(on)})
+        column->addWidget(control);
+    QStringList clicks;
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(keep), static_cast<QAbstractButton*>(on)})
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks, button](bool checked) {
+            clicks << QStringLiteral("%1 %2").arg(button->text(), checked ? "on" : "off");
+        });
+    form.show();
+
+    struct Case {
+        QAbstractButton* button;
+        QAccessible::Role role;
+        QString name;
+        QString click;
+    };
+    const QList<Case> cases{
+        {keep, QAccessible::CheckBox, QStringLiteral("Keep clips when Tessarine quits"),
+         QStringLiteral("&Keep clips when Tessarine quits on")},
+        {on, QAccessible::RadioButton, QStringLiteral("On"), QStringLiteral("On on")},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* control = of(c.button);
+        ASSERT_TRUE(control && control->actionInterface());
+        EXPECT_EQ(control->role(), c.role);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+        EXPECT_TRUE(control->state().checkable);
+        EXPECT_FALSE(control->state().checked);
+        EXPECT_TRUE(control->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        clicks.clear();
+        control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(clicks.isEmpty()) << "the click waits for the event loop";
+        EXPECT_TRUE(waitFor([&] { return clicks == QStringList{c.click}; }, 2000))
+            << clicks.join(u'|').toStdString();
+        EXPECT_TRUE(c.button->isChecked());
+        EXPECT_TRUE(control->state().checked);
+    }
+    EXPECT_FALSE(off->isChecked());
+    EXPECT_EQ(of(keep)->text(QAccessible::Accelerator), QStringLiteral("Alt+K"));
+
+    // A disabled box is not toggled.
+    keep->setEnabled(false);
+    clicks.clear();
+    of(keep)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::processEvents();
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+// A notice is spoken as a notification appears: an on-screen one as it is
+// shown and again with each new text; one for the screen reader alone
+// without ever showing.
+TEST_F(AccessibleControlsTest, NoticesAppearOnTheBusWithEachText)
+{
+    QWidget form;
+    auto* column = new QVBoxLayout(&form);
+    auto* problem = new SpokenNotice;
+    problem->hide();
+    column->addWidget(problem);
+    auto* count = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, &form);
+    form.show();
+    AccessibleEvents heard;
+
+    EXPECT_EQ(of(problem)->role(), QAccessible::Notification);
+    problem->say(QStringLiteral("The address holds a password."));
+    EXPECT_TRUE(problem->isVisible());
+    problem->say(QStringLiteral("The sync folder must be a full path."));
+    count->say(QStringLiteral("2 clips match"));
+    EXPECT_FALSE(count->isVisible());
+    EXPECT_EQ(heard.lines(), (QStringList{QStringLiteral("notice The address holds a password."),
+                                          QStringLiteral("notice The sync folder must be a full "
+                                                         "path."),
+                                          QStringLiteral("notice 2 clips match")}));
+    EXPECT_EQ(of(count)->text(QAccessible::Name), QStringLiteral("2 clips match"));
+}
+
+// A field's clear button is named for a screen reader.
+TEST_F(AccessibleControlsTest, ClearButtonsHaveAName)
+{
+    QLineEdit field;
+    enableNamedClearButton(&field);
+    field.setText(QStringLiteral("lantern"));
+    field.show();
+    QStringList names;
+    for (QToolButton* button : field.findChildren<QToolButton*>())
+        names << of(button)->text(QAccessible::Name);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Clear")});
+}
+
+// One thing is focused at once: while the keyboard is in a menu's search
+// field, its highlighted item is selected but not focused; while an item is
+// highlighted, the menu itself is not focused.
+TEST_F(AccessibleControlsTest, AMenuAndItsSearchFieldAreNotFocusedTogether)
+{
+    QMenu menu(QStringLiteral("Tessarine"));
+    auto* search = new QWidgetAction(&menu);
+    auto* field = new QLineEdit;
+    search->setDefaultWidget(field);
+    menu.addAction(search);
+    QAction* manager = menu.addAction(QStringLiteral("Open Clip Manager"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }, 5000));
+
+    menu.setActiveAction(manager);
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }, 2000));
+    EXPECT_TRUE(of(manager)->state().selected);
+    EXPECT_FALSE(of(manager)->state().focused);
+
+    menu.setFocus();
+    ASSERT_TRUE(waitFor([&] { return menu.hasFocus(); }, 2000));
+    EXPECT_TRUE(of(manager)->state().focused);
+    EXPECT_FALSE(of(&menu)->state().focused);
+    EXPECT_FALSE(of(field)->state().focused);
+    menu.hide();
+}
