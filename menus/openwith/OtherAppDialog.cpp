@@ -1,5 +1,6 @@
 #include "menus/openwith/OtherAppDialog.h"
 
+#include "foundation/accessibility/NamedClearButton.h"
 #include "platform/applications/DesktopApplications.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ OtherAppDialog::OtherAppDialog(const DesktopApplications& desktopApps, QWidget* 
                      });
 
     m_filter->setPlaceholderText(QStringLiteral("Search"));
-    m_filter->setClearButtonEnabled(true);
+    enableNamedClearButton(m_filter);
     m_list->setIconSize(QSize(24, 24));
     for (const ApplicationInfo& application : std::as_const(m_applications)) {
         auto* item = new QListWidgetItem(desktopApps.icon(application), shownName(application));

@@ -215,6 +215,12 @@ bool TrayClipRow::fillActionTarget()
 
 void TrayClipRow::fillSubmenu(SubMenu* submenu)
 {
+    // Named for a screen reader by the row's number, as the clip browser's
+    // action menu is: "Clip 2 Actions".
+    QString number = m_view ? m_view->hotkeyLabel() : QString::number(tag());
+    while (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    submenu->setAccessibleName(QStringLiteral("Clip %1 Actions").arg(number));
     if (m_services.hooks.buildActionMenu)
         m_services.hooks.buildActionMenu(submenu, menuActionHelper);
     QAction* deleteItem = submenu->addAction(QStringLiteral("Delete"));

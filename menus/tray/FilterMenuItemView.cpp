@@ -1,5 +1,9 @@
 #include "menus/tray/FilterMenuItemView.h"
 
+#include "app/tray/MenuTags.h"
+#include "foundation/accessibility/NamedClearButton.h"
+#include "foundation/accessibility/SpokenNotice.h"
+#include "menus/rows/TrayClipRow.h"
 #include "menus/tray/TrayClipMenu.h"
 
 #include <QApplication>
@@ -36,6 +40,13 @@ FilterMenuItemView::FilterMenuItemView(const QRect& frame, QWidget* parent)
     // Holds the row's title; not part of the layout.
     m_titleField = new QLabel(this);
     m_titleField->hide();
+    m_matches = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_matches->setObjectName(QStringLiteral("matchesNotice"));
+    // Said once the typing pauses, not for every letter.
+    m_matchesLater = new QTimer(this);
+    m_matchesLater->setSingleShot(true);
+    m_matchesLater->setInterval(400);
+    connect(m_matchesLater, &QTimer::timeout, this, &FilterMenuItemView::sayMatches);
 
     connect(m_queryField, &QLineEdit::textChanged, this, &FilterMenuItemView::filterTextChanged);
 }
@@ -72,8 +83,36 @@ void FilterMenuItemView::filterTextChanged(const QString& text)
     if (text == m_filtered)
         return;
     m_filtered = text;
-    if (TrayClipMenu* menu = clipSetPopupMenu())
-        menu->filterItems(text);
+    TrayClipMenu* menu = clipSetPopupMenu();
+    if (!menu)
+        return;
+    menu->filterItems(text);
+    if (text.isEmpty())
+        m_matchesLater->stop();
+    else
+        m_matchesLater->start();
+}
+
+QString FilterMenuItemView::matchesText(int clips)
+{
+    if (clips == 0)
+        return QStringLiteral("No clip matches");
+    if (clips == 1)
+        return QStringLiteral("1 clip matches");
+    return QStringLiteral("%1 clips match").arg(clips);
+}
+
+void FilterMenuItemView::sayMatches()
+{
+    TrayClipMenu* menu = clipSetPopupMenu();
+    if (!menu || !menu->isVisible() || m_queryField->text().isEmpty())
+        return;
+    int clips = 0;
+    for (QAction* item : menu->actions()) {
+        if (qobject_cast<TrayClipRow*>(item) && menuTag(item) >= 0)
+            ++clips;
+    }
+    m_matches->say(matchesText(clips));
 }
 
 void FilterMenuItemView::setQuery(const QString& text)
@@ -102,7 +141,7 @@ void FilterMenuItemView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The clear button's icon is looked up in the desktop's icon theme: a
     // cost for the first menu shown, not for every menu made.
-    m_queryField->setClearButtonEnabled(true);
+    enableNamedClearButton(m_queryField);
     m_gaveUpFocus = false;
     QPointer<FilterMenuItemView> guard(this);
     QTimer::singleShot(0, this, [guard] {

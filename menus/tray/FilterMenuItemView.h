@@ -7,12 +7,15 @@
 class TrayClipMenu;
 class QLabel;
 class QLineEdit;
+class QTimer;
+class SpokenNotice;
 
 // The search row near the top of the status-item clip menus: a search field
 // ("Type to find clip or emoji") that filters the menu it is in on every
 // change of its text, with no delay. When the menu opens the field takes the
 // keyboard, so the user types without clicking; Tab gives the keyboard back
-// to the menu.
+// to the menu. A moment after the typing stops, a screen reader hears how
+// many clips match ("2 clips match", "No clip matches").
 class FilterMenuItemView : public QWidget {
     Q_OBJECT
 public:
@@ -42,15 +45,24 @@ public:
 
     QSize sizeHint() const override;
 
+    // What a screen reader hears of the matches of a query: "1 clip
+    // matches", "3 clips match", "No clip matches".
+    static QString matchesText(int clips);
+    // The screen reader's notice of the matches (for tests).
+    SpokenNotice* matchesNotice() const { return m_matches; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void filterTextChanged(const QString& text);
+    void sayMatches();
 
     QLineEdit* m_queryField;
     QLabel* m_titleField;
+    SpokenNotice* m_matches;
+    QTimer* m_matchesLater;
     QPointer<TrayClipMenu> m_clipSetPopupMenu;
     bool m_menuLookedUp = false;
     bool m_gaveUpFocus = false;

@@ -263,11 +263,13 @@ void TrayClipMenu::setActiveActionSilently(QAction* item)
 
 bool TrayClipMenu::event(QEvent* event)
 {
-    // The filter row keeps the keyboard while the menu is open: when QMenu
-    // takes it back (a highlight moved by the arrow keys), it goes back.
+    // The filter row has the keyboard while nothing under it is highlighted:
+    // when QMenu takes the keyboard then (as it opens), it goes back. Once
+    // the arrow keys highlight an item, the keyboard stays with the menu, so
+    // that only that item is focused (letters still go to the filter row).
     if (event->type() == QEvent::FocusIn) {
         FilterMenuItemView* filter = filterRow();
-        if (filter && !filter->hasGivenUpFocus() && filter->isVisible()) {
+        if (filter && !filter->hasGivenUpFocus() && filter->isVisible() && !activeAction()) {
             const bool handled = QMenu::event(event);
             filter->takeFocus();
             return handled;
@@ -378,6 +380,10 @@ void TrayClipMenu::syncHighlight()
     if (current == m_highlighted)
         return;
     m_highlighted = current;
+    // A highlighted item takes the keyboard from the filter row.
+    if (FilterMenuItemView* filter = filterRow();
+        current && filter && filter->queryField()->hasFocus() && isVisible())
+        setFocus(Qt::PopupFocusReason);
     if (m_silent)
         return;
     itemHighlighted(current);

@@ -140,6 +140,11 @@ TEST_F(AccessibleClipRowTest, PressPastesAndShowMenuOpensTheRowsActions)
     EXPECT_EQ(second->menu()->activeAction()->text(), QStringLiteral("Delete"));
     EXPECT_EQ(itemOf(second)->child(0), QAccessible::queryAccessibleInterface(second->menu()));
     EXPECT_TRUE(itemOf(second)->state().expanded);
+    // Named by the row's number, as the clip browser's action menu is.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(second->menu())->text(QAccessible::Name),
+              QStringLiteral("Clip 1 Actions"));
+    // Its highlighted item has the focus, not the row that opened it.
+    EXPECT_FALSE(itemOf(second)->state().focused);
 
     itemOf(first)->actionInterface()->doAction(QStringLiteral("Press"));
     ASSERT_TRUE(waitFor([&] { return !kit.calls.isEmpty(); }, 5000));
