@@ -2,12 +2,14 @@
 
 #include "browser/view/BoxActions.h"
 #include "browser/view/CardThumbnails.h"
+#include "menus/common/AccessibleClipRow.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -271,8 +273,12 @@ void ClipBoxView::paste()
 
 void ClipBoxView::openActionMenu()
 {
-    if (m_actions.showActionMenu)
-        m_actions.showActionMenu(m_clip, mapToGlobal(cardRect().topRight()));
+    if (!m_actions.showActionMenu)
+        return;
+    m_actions.showActionMenu(m_clip, mapToGlobal(cardRect().topRight()));
+    // Opened from the keyboard (or a screen reader), the menu has its first
+    // item highlighted, as a menu opened by keys has.
+    AccessibleClipRow::highlightFirstItem(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
 }
 
 void ClipBoxView::enterEvent(QEnterEvent* event)

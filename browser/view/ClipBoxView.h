@@ -62,7 +62,7 @@ public:
     // What a click on the card does: pastes the clip.
     void paste();
     // What a right click on the card does, from the keyboard: the clip's
-    // action menu beside the card.
+    // action menu beside the card, its first item highlighted.
     void openActionMenu();
 
 Q_SIGNALS:

@@ -3,6 +3,7 @@
 #include "browser/layout/StripLayout.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/CardThumbnails.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <algorithm>
@@ -87,6 +88,8 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
         if (helpButton)
             helpButton();
     });
+    m_clipsetNotice = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_clipsetNotice->setObjectName(QStringLiteral("ClipsetNotice"));
 
     // The strip stands 5 px in from the window's leading and trailing edges.
     // The inset is the layout's: a scroll area's own contents margins are
@@ -249,6 +252,7 @@ void ClipBrowserView::refresh()
     }
     fitStrip();
     refreshPicker();
+    sayClipsetWhenChanged();
     // The boxes arrive after the window showed (the settings are read
     // then): the first scroll waits for them. Later changes of the shown
     // clips (the highlight, another set) scroll nothing.
@@ -256,9 +260,32 @@ void ClipBrowserView::refresh()
         requestFirstBoxScroll();
 }
 
+QString ClipBrowserView::clipsetText(const QString& name, qsizetype clips)
+{
+    const QString shown = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (clips == 0)
+        return QStringLiteral("%1, no clips").arg(shown);
+    if (clips == 1)
+        return QStringLiteral("%1, 1 clip").arg(shown);
+    return QStringLiteral("%1, %2 clips").arg(shown).arg(clips);
+}
+
+void ClipBrowserView::sayClipsetWhenChanged()
+{
+    if (!isVisible() || !m_state.selcClipset)
+        return;
+    const QString& name = m_state.selcClipset->clipsetName;
+    const bool changed = !m_shownClipset.isNull() && name != m_shownClipset;
+    m_shownClipset = name;
+    // After the highlighted box of the new set has been told as the focus.
+    if (changed)
+        m_clipsetNotice->say(clipsetText(name, m_state.selcClipset->clipList.size()));
+}
+
 void ClipBrowserView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_shownClipset = QString();
     m_scrollOnShow = true;
     m_scrolledToFirst = false;
     requestFirstBoxScroll();

@@ -13,13 +13,15 @@ class QBoxLayout;
 class QComboBox;
 class QScrollArea;
 class QToolButton;
+class SpokenNotice;
 class StripLayout;
 
 // The browser's content: the strip of clip boxes (a row along the top and
 // bottom edges, a column along the left and right ones) in a scroll area
 // without scroll bars, and the control bar with the key hints, the clip-set
 // picker, the preferences button and the help button. It redraws from the
-// state whenever that changes.
+// state whenever that changes. Another clip set coming into the strip while
+// it shows is told to a screen reader ("Favorites, 3 clips").
 class ClipBrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     QToolButton* helpButton() const { return m_help; }
     QScrollArea* strip() const { return m_scroll; }
     CardThumbnails& thumbnails() const { return *m_thumbnails; }
+    // The screen reader's notice of the clip set shown (for tests).
+    SpokenNotice* clipsetNotice() const { return m_clipsetNotice; }
+    // What it says of a set: "History, 2 clips", "Favorites, no clips".
+    static QString clipsetText(const QString& name, qsizetype clips);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +63,7 @@ private:
     // scrolling ends it until the strip shows again.
     void requestFirstBoxScroll();
     void scrollToFirstBox();
+    void sayClipsetWhenChanged();
 
     ClipBrowserState& m_state;
     const BoxActions& m_actions;
@@ -71,6 +78,10 @@ private:
     QComboBox* m_picker;
     QToolButton* m_gear;
     QToolButton* m_help;
+    SpokenNotice* m_clipsetNotice;
+    // The clip set the strip showed last while on screen; null before the
+    // first since it showed.
+    QString m_shownClipset;
     std::optional<bool> m_barVertical;
     QSize m_zoomedBox;
     bool m_updatingPicker = false;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -142,8 +143,13 @@ void ClipBrowserWindow::showEvent(QShowEvent* event)
 void ClipBrowserWindow::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (ClipBoxView* box = highlightedBox())
-        box->announceHighlight();
+    // The toolkit tells the bus that the window took the focus once this
+    // returns; the highlighted box, which has it for a screen reader, is
+    // told after that.
+    QTimer::singleShot(0, this, [this] {
+        if (ClipBoxView* box = highlightedBox(); box && hasFocus())
+            box->announceHighlight();
+    });
 }
 
 void ClipBrowserWindow::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
+#include "AccessibleEvents.h"
 #include "StoreTestFixture.h"
 #include "store/model/ClipData.h"
 
@@ -343,6 +344,58 @@ TEST_F(ClipBrowserWindowTest, BoxesAreReadAndWorkedThroughTheAccessibilityInterf
     older->actionInterface()->doAction(QStringLiteral("ShowMenu"));
     EXPECT_TRUE(
         waitFor([this] { return browser->actionMenu() && browser->actionMenu()->isVisible(); }));
+    browser->actionMenu()->close();
+}
+
+// Opening the browser, a screen reader ends on its highlighted box, which
+// has the focus for it, not on the window around it.
+TEST_F(ClipBrowserWindowTest, OpeningLeavesTheFocusOnTheHighlightedBox)
+{
+    installAccessibleClipBoxes();
+    addTexts(QStringLiteral("History"), {"harbour lantern", "copper meadow"});
+    AccessibleEvents heard;
+    browser->open(QStringLiteral("Right"));
+    ASSERT_TRUE(waitFor([&] { return browser->window()->hasFocus(); }));
+    QTest::qWait(200);
+    QStringList focus;
+    for (const QString& line : heard.lines()) {
+        if (line.startsWith(QLatin1String("focus ")))
+            focus << line;
+    }
+    EXPECT_EQ(focus.value(focus.size() - 1), QStringLiteral("focus list item 0. copper meadow"))
+        << focus.join(u'|').toStdString();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(box(0))->state().focused);
+}
+
+// Up and Down tell a screen reader which clip set came, and how many clips
+// it has, after its highlighted box (an empty set too); the Menu key opens
+// the action menu with its first item highlighted.
+TEST_F(ClipBrowserWindowTest, ChangingTheSetIsToldAndTheMenuKeyHighlightsTheFirstAction)
+{
+    installAccessibleClipBoxes();
+    addTexts(QStringLiteral("History"), {"harbour lantern", "copper meadow"});
+    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    addTexts(QStringLiteral("Work"), {"violet quarry"});
+    browser->open(QStringLiteral("Right"));
+    ASSERT_TRUE(waitFor([&] { return browser->window()->hasFocus(); }));
+    AccessibleEvents heard;
+    QTest::keyClick(browser->window(), Qt::Key_Down);
+    EXPECT_EQ(heard.lines(), QStringList{QStringLiteral("notice Favorites, no clips")});
+    heard.clear();
+    QTest::keyClick(browser->window(), Qt::Key_Down);
+    EXPECT_EQ(heard.lines(), (QStringList{QStringLiteral("focus list item 0. violet quarry"),
+                                          QStringLiteral("notice Work, 1 clip")}));
+    heard.clear();
+    QTest::keyClick(browser->window(), Qt::Key_Up);
+    QTest::keyClick(browser->window(), Qt::Key_Up);
+    EXPECT_EQ(heard.lines().value(heard.lines().size() - 1),
+              QStringLiteral("notice History, 2 clips"));
+
+    QTest::keyClick(browser->window(), Qt::Key_Menu);
+    ASSERT_TRUE(browser->actionMenu() && browser->actionMenu()->isVisible());
+    EXPECT_EQ(browser->actionMenu()->activeAction(), browser->actionMenu()->actions().value(0));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(browser->actionMenu())->text(QAccessible::Name),
+              QStringLiteral("Clip 0 Actions"));
     browser->actionMenu()->close();
 }
 
