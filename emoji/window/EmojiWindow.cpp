@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -47,13 +48,16 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
     customSearchField = new SearchField(this);
     customSearchField->setObjectName(QStringLiteral("customSearchField"));
     customSearchField->setPlaceholderText(tr("Search"));
+    customSearchField->setAccessibleName(tr("Search emoji"));
     connect(customSearchField, &QLineEdit::textChanged, this, &EmojiWindow::fieldTextChanged);
     closeButton = new QToolButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoRaise(true);
-    closeButton->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order after the search field; a click takes no keyboard.
+    closeButton->setFocusPolicy(Qt::TabFocus);
     closeButton->setText(QStringLiteral("\u2715"));
     closeButton->setToolTip(tr("Close"));
+    closeButton->setAccessibleName(tr("Close"));
     connect(closeButton, &QToolButton::clicked, this, &EmojiWindow::closeBtnClicked);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 6, 2);
@@ -207,6 +211,18 @@ void EmojiWindow::selectCategory(int tag)
 void EmojiWindow::closeBtnClicked()
 {
     close();
+}
+
+void EmojiWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the picker, as the close button does (the skin-tone
+    // pop-up takes its own Escape first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        closeBtnClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void EmojiWindow::fieldTextChanged(const QString& text)

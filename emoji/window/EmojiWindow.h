@@ -26,7 +26,8 @@ class SkinTonePopup;
 // popover; a double click on an emoji, or a click in the popover, picks it:
 // the focus goes back to the application the user was in, the engine pastes
 // the emoji there (or leaves it as clip 0), and it heads "FREQUENTLY USED".
-// The window stays open and in front; closing it only hides it.
+// The window stays open and in front; closing it (its ✕, or Escape) only
+// hides it.
 class EmojiWindow : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +85,9 @@ public:
 Q_SIGNALS:
     // A pick was handed to the engine (for tests).
     void emojiPicked(const QString& emoji, Clipboard::EmojiPaste outcome);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void configureCollectionView();

@@ -22,9 +22,19 @@ SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& width) { setFixedWidth(width.toInt()); });
     placeSearchButton();
+    nameSearchButton();
 }
 
 SearchField::~SearchField() = default;
+
+void SearchField::nameSearchButton()
+{
+    // What the magnifier does now, for a screen reader and in its tool tip.
+    const QString name =
+        m_isCollapsed ? QStringLiteral("Search") : QStringLiteral("Clear the search");
+    m_cell->searchButton()->setAccessibleName(name);
+    m_cell->searchButton()->setToolTip(name);
+}
 
 bool SearchField::isAnimating() const
 {
@@ -34,6 +44,7 @@ bool SearchField::isAnimating() const
 void SearchField::toggleCollapse()
 {
     m_isCollapsed = !m_isCollapsed;
+    nameSearchButton();
     // End any editing in the window first.
     if (QWidget* focused = window()->focusWidget())
         focused->clearFocus();

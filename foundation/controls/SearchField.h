@@ -8,7 +8,8 @@ class SearchFieldChrome;
 // A search field that folds down to its magnifier icon (26 points wide) and
 // unfolds to 280 points when the icon is clicked, in 0.2 s, keeping its
 // position and height. It starts folded. Unfolding focuses the field; folding
-// takes the focus away.
+// takes the focus away. The magnifier is named by what it does: "Search"
+// while the field is folded, "Clear the search" while it is open.
 class SearchField : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool isCollapsed READ isCollapsed)
@@ -36,6 +37,7 @@ protected:
 
 private:
     void placeSearchButton();
+    void nameSearchButton();
 
     bool m_isCollapsed = true;
     SearchFieldChrome* m_cell = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
 
+#include "AccessibleNames.h"
 #include "ConsoleCapture.h"
 #include "TextCase.h"
 #include "Tools.h"
@@ -451,4 +452,43 @@ TEST_F(EmojiWindowTest, TheKeyboardMovesThroughTheGridAndPicks)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return pasted.size() == 1; }, 3000));
     EXPECT_EQ(pasted.value(0), picker.gridModel->emojiAt(at(1))->string);
+}
+
+// From the keyboard alone: Tab reaches the close button, named "Close", and
+// Escape closes the picker from the search field and from the grid. Every
+// field and list of the picker is named for a screen reader.
+TEST_F(EmojiWindowTest, EscapeClosesThePickerAndTabReachesItsCloseButton)
+{
+    installAccessibleEmojiGrid();
+    EmojiWindow& picker = open();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    ASSERT_TRUE(waitFor([&] { return picker.customSearchField->hasFocus(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !picker.customSearchField->isAnimating(); }, 2000));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(picker.customSearchField)->text(QAccessible::Name),
+        q("Search emoji"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(picker.closeButton)->text(QAccessible::Name),
+              q("Close"));
+    EXPECT_EQ(namelessControls(&picker), QStringList());
+    QStringList buttons;
+    for (QToolButton* button : picker.findChildren<QToolButton*>()) {
+        if (button->isVisible() &&
+            QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
+            buttons << button->objectName();
+    }
+    EXPECT_EQ(buttons, QStringList()) << "buttons without a name";
+
+    QTest::keyClick(picker.customSearchField, Qt::Key_Tab);
+    EXPECT_TRUE(picker.closeButton->hasFocus());
+    QTest::keyClick(picker.closeButton, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
+
+    picker.showWindow();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    picker.collectionView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker.collectionView, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_TRUE(pasted.isEmpty());
 }
