@@ -5,6 +5,7 @@
 #include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "menus/common/AccessibleClipMenus.h"
+#include "preferences/window/AccessiblePreferences.h"
 
 void installAccessibleInterfaces()
 {
@@ -13,4 +14,5 @@ void installAccessibleInterfaces()
     installAccessibleClipMenus();
     installAccessibleClipBoxes();
     installAccessibleEmojiGrid();
+    installAccessiblePreferences();
 }

@@ -3,8 +3,10 @@
 #include "preferences/window/PaneDescriptions.h"
 #include "preferences/window/PaneIcons.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace {
@@ -31,6 +33,7 @@ void paint(QToolButton* button, const PaneDescription& pane, bool selected)
 PreferencesToolBar::PreferencesToolBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("toolBar"));
+    setAccessibleName(QStringLiteral("Panes"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 4);
     layout->setSpacing(2);
@@ -41,7 +44,10 @@ PreferencesToolBar::PreferencesToolBar(QWidget* parent) : QWidget(parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(kIconSize, kIconSize));
         button->setAutoRaise(true);
+        // Only the selected pane's button is in the Tab order; a click
+        // takes no keyboard away from the field being edited.
         button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         button->setMinimumWidth(64);
         button->setProperty("tag", index);
         paint(button, pane, false);
@@ -70,12 +76,80 @@ void PreferencesToolBar::setPaneAvailable(int index, bool available)
 
 void PreferencesToolBar::select(int index)
 {
+    const int previous = m_selected;
+    QToolButton* focused = nullptr;
     for (int other = 0; other < kButtonCount; ++other) {
         QToolButton* button = m_buttons[size_t(other)];
         paint(button, *paneDescription(other), other == index);
         forgetStalePointer(button);
+        button->setFocusPolicy(other == index ? Qt::TabFocus : Qt::NoFocus);
+        if (button->hasFocus())
+            focused = button;
     }
     m_selected = index;
+    // A screen reader hears which page tab is selected now.
+    for (const int changed : {previous, index}) {
+        if (QToolButton* tab = button(changed);
+            tab && previous != index && QAccessible::isActive()) {
+            QAccessibleEvent selection(tab, QAccessible::Selection);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+    // The keyboard on the strip moves with the selection.
+    if (QToolButton* chosen = button(index); focused && chosen && focused != chosen)
+        chosen->setFocus(Qt::TabFocusReason);
+}
+
+int PreferencesToolBar::neighbour(int steps, bool wrap) const
+{
+    const int direction = steps < 0 ? -1 : 1;
+    int at = m_selected;
+    for (int left = steps < 0 ? -steps : steps; left > 0;) {
+        at += direction;
+        if (wrap)
+            at = (at + kButtonCount) % kButtonCount;
+        if (at < 0 || at >= kButtonCount || at == m_selected)
+            return -1;
+        if (m_buttons[size_t(at)]->isEnabled())
+            --left;
+    }
+    return at;
+}
+
+bool PreferencesToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QToolButton*>(watched))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    int target = -1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target = neighbour(-1, false);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        target = neighbour(1, false);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool first = key->key() == Qt::Key_Home;
+        for (int step = 0; step < kButtonCount && target < 0; ++step) {
+            const int index = first ? step : kButtonCount - 1 - step;
+            if (m_buttons[size_t(index)]->isEnabled())
+                target = index;
+        }
+        break;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    // At either end the arrows stay where they are.
+    if (target >= 0 && target != m_selected)
+        Q_EMIT paneRequested(target);
+    return true;
 }
 
 void PreferencesToolBar::forgetStalePointer(QToolButton* button)

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -77,6 +79,21 @@ void PreferencesWindow::buildWindow()
         m_toolBar->setPaneAvailable(index, hasPane(index));
     connect(m_toolBar, &PreferencesToolBar::paneRequested, this,
             &PreferencesWindow::toolBarItemTapped);
+    // From anywhere in the window, as in other preference windows: Ctrl+Tab
+    // and Ctrl+Page Down go to the next pane, Ctrl+Shift+Tab and Ctrl+Page Up
+    // to the one before.
+    const auto paneKeys = [this](const QList<QKeySequence>& keys, int steps) {
+        auto* shortcut = new QShortcut(m_window);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, [this, steps] { stepPane(steps); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+                [this, steps] { stepPane(steps); });
+    };
+    paneKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    paneKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+              QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
 
     // System first; the first pane there is while System isn't.
     int first = PrefsPane::System;
@@ -138,6 +155,17 @@ void PreferencesWindow::toolBarItemTapped(int index)
     m_layout->activate();
     if (shown && m_window->pos() != topLeft)
         m_window->move(topLeft);
+}
+
+void PreferencesWindow::stepPane(int steps)
+{
+    const int index = m_toolBar ? m_toolBar->neighbour(steps, true) : -1;
+    if (index < 0)
+        return;
+    toolBarItemTapped(index);
+    // The keyboard goes to the pane's button, which says which pane it is.
+    if (QToolButton* button = m_toolBar->button(m_selected))
+        button->setFocus(Qt::TabFocusReason);
 }
 
 void PreferencesWindow::showWindow()

@@ -19,6 +19,11 @@ class DesktopApplications;
 // every selection shows it anew (it reads its settings again) and resizes
 // the window to it, keeping the window's top and left edges where they are.
 //
+// The keyboard reaches the strip of pane buttons with Tab and moves along it
+// with the arrow keys (PreferencesToolBar); Ctrl+Tab and Ctrl+Page Down,
+// Ctrl+Shift+Tab and Ctrl+Page Up step through the panes from anywhere in
+// the window.
+//
 // The window is made when first needed, shows on every desktop, and shows
 // System the first time (or the first pane there is). Closing it commits the
 // field being edited, hides it (the next opening shows the same pane) and
@@ -45,6 +50,10 @@ public:
     // Selects the pane (a pressed toolbar button). An empty slot or an index
     // outside the toolbar changes nothing.
     void toolBarItemTapped(int index);
+    // Selects the pane `steps` panes after the selected one among those
+    // there are (before it when negative), going round at either end, with
+    // the keyboard on its button: Ctrl+Tab, Ctrl+Page Down and the others.
+    void stepPane(int steps);
     // Shows the window on that pane and, when tab is 0 or more, on that tab
     // of the pane; a pane that isn't there shows the window as it was, with
     // one console line.

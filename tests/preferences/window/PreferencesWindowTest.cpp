@@ -5,6 +5,7 @@
 
 #include "ConsoleCapture.h"
 #include "foundation/vocabulary/UiTitles.h"
+#include "preferences/window/AccessiblePreferences.h"
 #include "preferences/window/PaneDescriptions.h"
 #include "preferences/window/PaneHeader.h"
 #include "preferences/window/PaneIcons.h"
@@ -12,6 +13,8 @@
 #include "preferences/window/PreferencesToolBar.h"
 #include "preferences/window/PreferencesWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -237,5 +240,85 @@ TEST_F(PreferencesWindowTest, EveryPaneHasItsIconInBothLooks)
                 }
             EXPECT_TRUE(painted) << look.toStdString();
         }
+    }
+}
+
+// From the keyboard alone: the strip of pane buttons is one stop of the Tab
+// order, on the selected pane; the arrow keys move along it (skipping empty
+// slots, stopping at either end) and select as they go; Ctrl+Page Down and
+// Ctrl+Tab go to the next pane from inside a pane, Ctrl+Page Up and
+// Ctrl+Shift+Tab to the one before, round at either end, with the keyboard
+// on the new pane's button.
+TEST_F(PreferencesWindowTest, ThePanesAreReachedFromTheKeyboard)
+{
+    installAccessiblePreferences();
+    for (int index : {PrefsPane::General, PrefsPane::System, PrefsPane::HotKeys, PrefsPane::About})
+        addPane(index, QSize(400, 300));
+    controller.showWindow();
+    QWidget* window = controller.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    PreferencesToolBar* strip = controller.toolBar();
+    const auto focusedPane = [&] {
+        for (int index = 0; index < PrefsPane::Count; ++index) {
+            if (strip->button(index)->hasFocus())
+                return index;
+        }
+        return -1;
+    };
+
+    // Tab reaches the selected pane's button only.
+    made[PrefsPane::System]->field->setFocus();
+    QTest::keyClick(made[PrefsPane::System]->field, Qt::Key_Tab);
+    EXPECT_EQ(focusedPane(), PrefsPane::System);
+    for (int index = 0; index < PrefsPane::Count; ++index)
+        EXPECT_EQ(bool(strip->button(index)->focusPolicy() & Qt::TabFocus),
+                  index == PrefsPane::System)
+            << index;
+    QAccessibleInterface* tab =
+        QAccessible::queryAccessibleInterface(strip->button(PrefsPane::System));
+    EXPECT_EQ(tab->role(), QAccessible::PageTab);
+    EXPECT_EQ(tab->text(QAccessible::Name), QStringLiteral("System"));
+    EXPECT_TRUE(tab->state().selected);
+    EXPECT_TRUE(tab->state().focused);
+    EXPECT_EQ(tab->parent()->role(), QAccessible::PageTabList);
+
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int pane;
+    };
+    // Toolbar order: System, General, Hot Keys, ..., About.
+    const QList<Step> along{
+        {Qt::Key_Left, Qt::NoModifier, PrefsPane::System},
+        {Qt::Key_Right, Qt::NoModifier, PrefsPane::General},
+        {Qt::Key_Right, Qt::NoModifier, PrefsPane::HotKeys},
+        {Qt::Key_End, Qt::NoModifier, PrefsPane::About},
+        {Qt::Key_Right, Qt::NoModifier, PrefsPane::About},
+        {Qt::Key_Up, Qt::NoModifier, PrefsPane::HotKeys},
+        {Qt::Key_Home, Qt::NoModifier, PrefsPane::System},
+    };
+    for (const Step& step : along) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(controller.selectedPane(), step.pane) << step.key;
+        EXPECT_EQ(focusedPane(), step.pane) << step.key;
+    }
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(strip->button(PrefsPane::About))->state().selected);
+
+    const QList<Step> between{
+        {Qt::Key_PageDown, Qt::ControlModifier, PrefsPane::General},
+        {Qt::Key_Tab, Qt::ControlModifier, PrefsPane::HotKeys},
+        {Qt::Key_PageUp, Qt::ControlModifier, PrefsPane::General},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, PrefsPane::System},
+        {Qt::Key_PageUp, Qt::ControlModifier, PrefsPane::About},
+        {Qt::Key_PageDown, Qt::ControlModifier, PrefsPane::System},
+    };
+    for (const Step& step : between) {
+        // From inside the pane.
+        made[controller.selectedPane()]->field->setFocus();
+        QTest::keyClick(made[controller.selectedPane()]->field, Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(controller.selectedPane(), step.pane) << step.key;
+        EXPECT_EQ(focusedPane(), step.pane) << step.key;
     }
 }
