@@ -6,6 +6,7 @@
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "clipmanager/panes/PlainClipList.h"
+#include "foundation/accessibility/NamedClearButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -56,7 +57,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("ClipSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search in clips"));
-    m_search->setClearButtonEnabled(true);
+    enableNamedClearButton(m_search);
     m_sort = makeButton(QStringLiteral("SortButton"), QStringLiteral("\u21C5"),
                         QStringLiteral("Sort Clips Within Clip Set"));
     header->addWidget(m_search, 1);

@@ -2,6 +2,7 @@
 
 #include "clipmanager/panes/ClipsetCommands.h"
 #include "clipmanager/panes/PlainClipsetList.h"
+#include "foundation/accessibility/NamedClearButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ ClipsetPane::ClipsetPane(PlainClipsetList* list, ClipsetCommands& commands, QWid
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("ClipsetSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search in clipsets"));
-    m_search->setClearButtonEnabled(true);
+    enableNamedClearButton(m_search);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(10, 10, 10, 0);
     searchRow->addWidget(m_search);

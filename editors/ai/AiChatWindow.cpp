@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 AiChatWindow::AiChatWindow(Settings& settings, const QString& storageFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settings(settings)
@@ -32,6 +33,18 @@ AiChatWindow::AiChatWindow(Settings& settings, const QString& storageFolder, QWi
     m_webview = new AiChatView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->setPage(new QWebEnginePage(m_profile, m_webview));
+    // A page without a title is an unnamed document to a screen reader: it
+    // takes the window's title.
+    connect(m_webview->page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        QString title = windowTitle();
+        title.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        m_webview->page()->runJavaScript(
+            QStringLiteral("if (!document.title) document.title = '%1';").arg(title),
+            QWebEngineScript::ApplicationWorld);
+    });
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("notice"));
     m_notice->setAlignment(Qt::AlignCenter);

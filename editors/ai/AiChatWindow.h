@@ -13,9 +13,10 @@ class Settings;
 // The AI chat window: the chat page of an outside service (the setting
 // "AIChatPageAddress") in a web view. Its own web profile keeps cookies and
 // storage in a folder of the program's data, so a login outlives a restart.
-// Every showing loads the page again. Without an http(s) address the window
-// opens without a page and says why. One window serves the whole run; closing
-// it hides it.
+// Every showing loads the page again; a page without a title of its own takes
+// the window's (a screen reader names the page by it). Without an http(s)
+// address the window opens without a page and says why. One window serves
+// the whole run; closing it hides it.
 class AiChatWindow : public QWidget {
     Q_OBJECT
 public:

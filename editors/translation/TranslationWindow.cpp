@@ -53,11 +53,17 @@ TranslationWindow::TranslationWindow(TranslationServices services, QWidget* pare
     pasteButton->setEnabled(false);
     connect(pasteButton, &QPushButton::clicked, this, &TranslationWindow::translatePressed);
 
+    ClipTxt->setAccessibleName(QStringLiteral("Text to translate"));
+    TranslatedTxt->setAccessibleName(QStringLiteral("Translation"));
+    auto* from = new QLabel(QStringLiteral("From:"), this);
+    from->setBuddy(sourceLanguage);
+    auto* to = new QLabel(QStringLiteral("To:"), this);
+    to->setBuddy(targetLanguage);
     auto* languages = new QHBoxLayout;
-    languages->addWidget(new QLabel(QStringLiteral("From:"), this));
+    languages->addWidget(from);
     languages->addWidget(sourceLanguage, 1);
     languages->addSpacing(12);
-    languages->addWidget(new QLabel(QStringLiteral("To:"), this));
+    languages->addWidget(to);
     languages->addWidget(targetLanguage, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -130,6 +136,9 @@ void TranslationWindow::fillLanguageLists()
 void TranslationWindow::setUpSide(Side side, QComboBox* combo)
 {
     combo->setEditable(true);
+    // The keyboard is in the box's field: it is named as its label is.
+    combo->lineEdit()->setAccessibleName(side == Side::Source ? QStringLiteral("Translate from")
+                                                              : QStringLiteral("Translate to"));
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(15);
     combo->addItems(listOf(side));

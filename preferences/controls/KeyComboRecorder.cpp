@@ -57,19 +57,26 @@ QString modifierNames(Qt::KeyboardModifiers modifiers)
 KeyComboRecorder::KeyComboRecorder(const HotKeyCenter* keys, QWidget* parent)
     : QWidget(parent), m_keys(keys)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard reaches the field (which shows the combination) and the
+    // clear button; the recorder itself stands for the field (its row's
+    // label leads to it) and takes the keys while it records.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     m_field = new QPushButton(this);
     m_field->setObjectName(QStringLiteral("recorderField"));
-    m_field->setFocusPolicy(Qt::NoFocus);
+    m_field->setFocusPolicy(Qt::StrongFocus);
+    m_field->setAutoDefault(false);
     m_field->setMinimumWidth(200);
+    m_field->installEventFilter(this);
+    setFocusProxy(m_field);
+    setFocusPolicy(Qt::StrongFocus);
     m_clearButton = new QToolButton(this);
     m_clearButton->setObjectName(QStringLiteral("recorderClear"));
     m_clearButton->setText(QStringLiteral("\u2715"));
     m_clearButton->setToolTip(QStringLiteral("Clear the shortcut"));
-    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->setAccessibleName(QStringLiteral("Clear the shortcut"));
+    m_clearButton->setFocusPolicy(Qt::TabFocus);
     row->addWidget(m_field, 1);
     row->addWidget(m_clearButton);
     // A refusal stands beside the field, so nothing below it moves.
@@ -232,15 +239,49 @@ void KeyComboRecorder::keyReleaseEvent(QKeyEvent* event)
         showHeldModifiers(event->modifiers() & ~modifier);
 }
 
-void KeyComboRecorder::focusOutEvent(QFocusEvent* event)
+bool KeyComboRecorder::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::focusOutEvent(event);
+    if (watched != m_field)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // While it records, every key is for the recorder, none for the
+        // window's shortcuts.
+        if (m_recording) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        // Idle, the keys that start recording are the recorder's (the
+        // button would click on Space's release, after recording began).
+        if (!m_recording) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier &&
+                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                 key->key() == Qt::Key_Enter)) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusOut:
+        focusLeft(static_cast<QFocusEvent*>(event)->reason());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyComboRecorder::focusLeft(Qt::FocusReason reason)
+{
     if (!m_recording)
         return;
     // Another widget of ours taking the focus ends the recording. Taking the
     // keyboard can make the window look inactive for a moment: only a window
     // that stays inactive (the user went to another one) ends it.
-    if (event->reason() != Qt::ActiveWindowFocusReason) {
+    if (reason != Qt::ActiveWindowFocusReason) {
         cancelRecording();
         return;
     }

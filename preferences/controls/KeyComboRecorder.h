@@ -13,13 +13,16 @@ class QPushButton;
 class QToolButton;
 class ShellHotKeys;
 
-// Records one key combination for a global hot key. A click (or Space while
-// it has the focus) starts recording; the next key pressed with Ctrl, Alt or
-// Super (or a function key alone) becomes the combination, as the hot-key
-// center reads that key press; Escape cancels and keeps the old one, so does
-// clicking elsewhere. The clear button removes the combination. While it
-// records, the recorder holds the keyboard, so keys another program or one
-// of our own hot keys would take reach it.
+// Records one key combination for a global hot key: a field that shows the
+// combination and a clear button, both reached by Tab (the recorder stands
+// for its field: its row's label leads there). A click (or Space or Return
+// while the field has the focus) starts recording; the next key pressed
+// with Ctrl, Alt or Super (or a function key alone) becomes the
+// combination, as the hot-key center reads that key press; Escape cancels
+// and keeps the old one, so does the keyboard going elsewhere. The clear
+// button removes the combination. While it records, the recorder holds the
+// keyboard, so keys another program, one of our own hot keys or a shortcut
+// of the window would take reach it.
 //
 // Like a control with a delegate, it asks whether recording may begin and
 // whether a combination may be taken, and tells when it changed, was
@@ -64,13 +67,16 @@ Q_SIGNALS:
     void comboCleared();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void endRecording();
+    // The keyboard left the recorder: recording ends, unless only the
+    // window looked inactive for a moment.
+    void focusLeft(Qt::FocusReason reason);
     void showHeldModifiers(Qt::KeyboardModifiers modifiers);
     void refresh();
 

@@ -39,6 +39,7 @@ ExcludePane::ExcludePane(const PreferencesServices& services, QWidget* parent)
     m_model->setHorizontalHeaderLabels({QStringLiteral("Application"), QStringLiteral("Name")});
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("appTable"));
+    m_table->setAccessibleName(QStringLiteral("Applications"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -81,6 +81,7 @@ CaptureSettings::CaptureSettings(const GeneralPaneServices& services, const Gene
     m_imageSizeTxt->setObjectName(QString(ImageSizeLimit));
     m_imageSizeTxt->setValidator(new WholeNumberValidator(0, kImageSizeTyped, m_imageSizeTxt));
     m_imageSizeTxt->setMaximumWidth(70);
+    m_imageLabelText->setBuddy(m_imageSizeTxt);
     sizeRow->addSpacing(22);
     sizeRow->addWidget(m_imageLabelText);
     sizeRow->addWidget(m_imageSizeTxt);

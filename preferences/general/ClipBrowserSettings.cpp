@@ -118,6 +118,10 @@ ClipBrowserSettings::ClipBrowserSettings(const GeneralPaneServices& services,
     m_widthSlider->setObjectName(QString(CBBoxWidth));
     m_heightSlider->setObjectName(QString(CBBoxHeight));
     m_gapSlider->setObjectName(QString(CBBoxGap));
+    // The labels beside them show their values too.
+    m_widthSlider->setAccessibleName(QStringLiteral("Width"));
+    m_heightSlider->setAccessibleName(QStringLiteral("Height"));
+    m_gapSlider->setAccessibleName(QStringLiteral("Gap"));
     for (QLabel* label : {m_widthLabel, m_heightLabel, m_gapLabel})
         label->setMinimumWidth(90);
     sizes->addWidget(m_widthLabel, 0, 0);

@@ -40,6 +40,9 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     m_clipsWidthSlider->setMinimumWidth(240);
     widthRow->addWidget(m_clipsWidthSlider, 1);
     widthRow->addWidget(m_maxWidthTxt);
+    // The row's label names both ways of setting the width.
+    m_clipsWidthSlider->setAccessibleName(QStringLiteral("Clip menu width"));
+    m_maxWidthTxt->setAccessibleName(QStringLiteral("Clip menu width"));
     auto* menuForm = new QFormLayout;
     menuForm->addRow(QStringLiteral("Clip menu width:"), widthRow);
     tabs.menu->addLayout(menuForm);

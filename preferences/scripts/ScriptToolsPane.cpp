@@ -77,6 +77,7 @@ ScriptToolsPane::ScriptToolsPane(const PreferencesServices& services, TemporaryF
     leftColumn->setContentsMargins(0, 0, 0, 0);
     m_outline = new QTreeView;
     m_outline->setObjectName(QStringLiteral("outlineView"));
+    m_outline->setAccessibleName(QStringLiteral("Scripts"));
     m_outline->setHeaderHidden(true);
     m_outline->setModel(m_model);
     m_outline->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,6 @@
 #include "preferences/sync/SyncPane.h"
 
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/postgres/PostgresAddress.h"
@@ -73,7 +74,10 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     m_fileSharingDays->setValidator(new ShareDaysValidator(m_fileSharingDays));
     m_fileSharingDays->setPlaceholderText(QStringLiteral("3"));
     m_fileSharingDays->setMaximumWidth(60);
-    daysRow->addWidget(new QLabel(QStringLiteral("Shared file links stay valid for")));
+    auto* daysLabel = new QLabel(QStringLiteral("Shared file links stay valid for"));
+    daysLabel->setBuddy(m_fileSharingDays);
+    m_fileSharingDays->setAccessibleDescription(QStringLiteral("days (1 to 300)"));
+    daysRow->addWidget(daysLabel);
     daysRow->addWidget(m_fileSharingDays);
     daysRow->addWidget(new QLabel(QStringLiteral("days (1 to 300)")));
     daysRow->addStretch(1);
@@ -98,6 +102,7 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         },
         QStringLiteral("Tessarine sync server password"));
     m_syncPassword->setObjectName(QStringLiteral("syncPassword"));
+    m_syncPassword->field()->setAccessibleName(QStringLiteral("Sync server password"));
     m_syncFolder = new QLineEdit;
     m_syncFolder->setObjectName(QStringLiteral("syncFolderField"));
     m_syncFolder->setPlaceholderText(m_services.defaultSyncFolder);
@@ -127,11 +132,13 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
         },
         QString::fromLatin1(ShareServerSecrets::kPasswordLabel));
     m_sharePassword->setObjectName(QStringLiteral("sharePassword"));
+    m_sharePassword->field()->setAccessibleName(QStringLiteral("Share server password"));
     m_linkSecret = new KeyringSecretField(
         m_services.secrets,
         [shareAddress] { return ShareServerSecrets::linkSecretKey(shareAddress()); },
         QString::fromLatin1(ShareServerSecrets::kLinkSecretLabel));
     m_linkSecret->setObjectName(QStringLiteral("linkSecret"));
+    m_linkSecret->field()->setAccessibleName(QStringLiteral("Link secret"));
     shareRows->addRow(QStringLiteral("&WebDAV folder:"), m_shareServer);
     shareRows->addRow(QStringLiteral("Public &links:"), m_sharePublic);
     shareRows->addRow(QStringLiteral("&User:"), m_shareUser);
@@ -139,9 +146,9 @@ SyncPane::SyncPane(const SyncPaneServices& services, QWidget* parent)
     shareRows->addRow(QStringLiteral("Link s&ecret:"), m_linkSecret);
     column->addWidget(shareGroup);
 
-    m_addressProblem = new QLabel;
+    // A screen reader speaks the problem as it appears.
+    m_addressProblem = new SpokenNotice;
     m_addressProblem->setObjectName(QStringLiteral("addressProblemLbl"));
-    m_addressProblem->setWordWrap(true);
     m_addressProblem->hide();
     column->addWidget(m_addressProblem);
     column->addStretch(1);
@@ -289,8 +296,7 @@ void SyncPane::storeAddress(QLineEdit* field, QLatin1StringView key,
 {
     const QString address = field->text().trimmed();
     if (const QString why = problem(address); !why.isEmpty()) {
-        m_addressProblem->setText(why);
-        m_addressProblem->show();
+        m_addressProblem->say(why);
         qInfo().noquote() << QStringLiteral("Sync pane: ") + why;
         // The field keeps the text so it can be mended; the setting its value.
         return;
@@ -326,8 +332,7 @@ void SyncPane::storeSyncFolder()
 {
     QString folder = m_syncFolder->text().trimmed();
     if (const QString why = syncFolderProblem(folder); !why.isEmpty()) {
-        m_addressProblem->setText(why);
-        m_addressProblem->show();
+        m_addressProblem->say(why);
         qInfo().noquote() << QStringLiteral("Sync pane: ") + why;
         return;
     }

@@ -10,6 +10,7 @@ class KeyringSecretField;
 class PaneHeader;
 class QCheckBox;
 class QLabel;
+class SpokenNotice;
 class QLineEdit;
 class SecretStore;
 
@@ -76,7 +77,7 @@ public:
     QLineEdit* shareServerField() const { return m_shareServer; }
     QLineEdit* sharePublicField() const { return m_sharePublic; }
     QLineEdit* shareUserField() const { return m_shareUser; }
-    QLabel* addressProblemLbl() const { return m_addressProblem; }
+    SpokenNotice* addressProblemLbl() const { return m_addressProblem; }
     KeyringSecretField* syncPassword() const { return m_syncPassword; }
     KeyringSecretField* sharePassword() const { return m_sharePassword; }
     KeyringSecretField* linkSecret() const { return m_linkSecret; }
@@ -100,7 +101,7 @@ private:
     QLineEdit* m_shareServer = nullptr;
     QLineEdit* m_sharePublic = nullptr;
     QLineEdit* m_shareUser = nullptr;
-    QLabel* m_addressProblem = nullptr;
+    SpokenNotice* m_addressProblem = nullptr;
     KeyringSecretField* m_syncPassword = nullptr;
     KeyringSecretField* m_sharePassword = nullptr;
     KeyringSecretField* m_linkSecret = nullptr;

@@ -111,6 +111,29 @@ TEST_F(ChatWindowTest, EveryShowingLoadsThePageAndTheHotKeyToggles)
         [] { return QApplication::clipboard()->text() == QStringLiteral("page text"); }, 10000));
 }
 
+// A page without a title takes the window's, so a screen reader names the
+// page; a page's own title stays.
+TEST_F(ChatWindowTest, APageWithoutATitleIsNamedAsTheWindowIs)
+{
+    server.serve(QStringLiteral("/titled"),
+                 {200,
+                  "text/html",
+                  "<html><head><title>Chat service</title></head></html>",
+                  {},
+                  0,
+                  false,
+                  false});
+    for (const auto& [path, title] :
+         {std::pair{QStringLiteral("/chat"), QStringLiteral("Tessarine AI")},
+          std::pair{QStringLiteral("/titled"), QStringLiteral("Chat service")}}) {
+        settings->setString(DefaultsKey::AIChatPageAddress, server.url(path).toString());
+        AiChatWindow window(*settings, folder.filePath(QStringLiteral("profile")));
+        window.showWindow();
+        EXPECT_TRUE(waitFor([&] { return window.webview()->page()->title() == title; }, 30000))
+            << window.webview()->page()->title().toStdString();
+    }
+}
+
 TEST_F(ChatWindowTest, TheEditingChordsAndNoOthersAreTaken)
 {
     AiChatWindow window(*settings, QString());

@@ -8,9 +8,11 @@
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeDesktopApplications.h"
 
+#include "AccessibleNames.h"
 #include "LoopbackHttpServer.h"
 #include "Tools.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -255,6 +257,19 @@ TEST_F(TranslationTest, TheFirstWindowWritesTheFavouritesAndSelectsThePair)
               filterLanguages(next->sourceLanguages, "an"));
     next->filterLanguages(TranslationWindow::Side::Source, QString());
     EXPECT_EQ(next->filteredLanguages(TranslationWindow::Side::Source).size(), 56);
+}
+
+// A screen reader names both text areas and both language boxes.
+TEST_F(TranslationTest, EveryControlHasAName)
+{
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(namelessControls(window.get()), QStringList());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->ClipTxt)->text(QAccessible::Name),
+              QStringLiteral("Text to translate"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->sourceLanguage->lineEdit())
+                  ->text(QAccessible::Name),
+              QStringLiteral("Translate from"));
 }
 
 TEST_F(TranslationTest, ChoosingALanguageTranslatesAndOnlyARealResultIsPasted)

@@ -11,12 +11,17 @@
 #include "preferences/general/GeneralPane.h"
 #include "preferences/hotkeys/HotKeysPane.h"
 #include "preferences/hotkeys/MenuHotKeyChoice.h"
+#include "preferences/window/AccessiblePreferences.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -303,3 +308,45 @@ TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
 }
 
 } // namespace
+
+// Each recorder is a group named by its row's label; its field and its clear
+// button (named too) are in the Tab order, and Tab goes through them.
+TEST_F(HotKeysPaneTest, RecordersAreNamedGroupsWhosePartsTabReaches)
+{
+    installAccessiblePreferences();
+    HotKeysPane& shown = pane();
+    shown.show();
+    shown.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    const QList<KeyComboRecorder*> recorders = shown.findChildren<KeyComboRecorder*>();
+    ASSERT_EQ(recorders.size(), HotKeysPane::kRecorders);
+    for (KeyComboRecorder* recorder : recorders) {
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(recorder);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_FALSE(group->text(QAccessible::Name).isEmpty())
+            << recorder->objectName().toStdString();
+        auto* field = recorder->findChild<QPushButton*>(QStringLiteral("recorderField"));
+        auto* clear = recorder->findChild<QToolButton*>(QStringLiteral("recorderClear"));
+        ASSERT_TRUE(field && clear);
+        EXPECT_TRUE(field->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(clear->focusPolicy() & Qt::TabFocus);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Name),
+                  QStringLiteral("Clear the shortcut"));
+    }
+    // The first recorder's field, then (its combination set) its clear button.
+    KeyComboRecorder* first = recorders.first();
+    record(first, kKeyJ);
+    auto* field = first->findChild<QPushButton*>(QStringLiteral("recorderField"));
+    auto* clear = first->findChild<QToolButton*>(QStringLiteral("recorderClear"));
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(clear->hasFocus());
+    // Space on the field records; Escape gives up and keeps the combination.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_TRUE(first->isRecording());
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_FALSE(first->isRecording());
+    EXPECT_EQ(first->keyCombo(), superAltJ);
+}

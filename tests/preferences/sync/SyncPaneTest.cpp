@@ -2,8 +2,11 @@
 // servers' addresses (refused when unusable or holding a password) and
 // their secrets, which go into the keyring and nowhere else.
 
+#include "AccessibleEvents.h"
 #include "PreferencesDesktop.h"
 
+#include "foundation/accessibility/AccessibleControls.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/drive/ShareServerSecrets.h"
@@ -12,6 +15,7 @@
 #include "preferences/sync/SyncPane.h"
 #include "tests/fakes/FakeSecretStore.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -345,3 +349,27 @@ TEST_F(SyncPaneTest, TheStateLineFollowsSyncAndSaysWhatIsWrong)
 }
 
 } // namespace
+
+// A refused address is told to a screen reader as it appears, and each new
+// problem again: the line under the fields is a notification.
+TEST_F(SyncPaneTest, AnAddressProblemIsToldToAScreenReader)
+{
+    installAccessibleControls();
+    SyncPane& shown = pane();
+    shown.show();
+    AccessibleEvents heard;
+    typeAndFinish(shown.syncServerField(), QStringLiteral("postgresql://ann:secret@db/clips"));
+    typeAndFinish(shown.syncFolderField(), QStringLiteral("clips"));
+    QStringList notices;
+    for (const QString& line : heard.lines()) {
+        if (line.startsWith(QLatin1String("notice ")))
+            notices << line;
+    }
+    ASSERT_GE(notices.size(), 2) << heard.lines().join(u'|').toStdString();
+    EXPECT_TRUE(notices.first().contains(QLatin1String("password")))
+        << notices.first().toStdString();
+    EXPECT_TRUE(notices.last().contains(QLatin1String("full path")))
+        << notices.last().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.addressProblemLbl())->role(),
+              QAccessible::Notification);
+}

@@ -1,9 +1,12 @@
 // Every preferences pane, as the program makes it, fits a small laptop's
 // screen (1366 x 768) in the preferences window: the toolbar over the pane,
-// with room left for the window manager's title bar, a top panel and a dock.
+// with room left for the window manager's title bar, a top panel and a dock;
+// and a screen reader names each of its controls.
 
+#include "AccessibleNames.h"
 #include "PreferencesDesktop.h"
 
+#include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -105,6 +108,28 @@ TEST_F(PaneSizesTest, EveryPaneAndEachOfItsTabsFitsA1366By768Screen)
                 << "the pane wants " << wanted.height() << " px";
             EXPECT_LE(wanted.width(), kScreenWidth);
             EXPECT_LE(window.window()->height() + kWindowFrame + kPanel, kScreenHeight);
+        }
+    }
+}
+
+// A screen reader names every field, slider, pop-up, table and tree of every
+// pane and tab (its label is linked to it), and finds no part of a role it
+// only knows as "unknown".
+TEST_F(PaneSizesTest, EveryControlOfEveryPaneHasAName)
+{
+    installAccessibleControls();
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    for (int index = 0; index < PrefsPane::Count; ++index) {
+        SCOPED_TRACE(index);
+        window.toolBarItemTapped(index);
+        QTabWidget* tabs = window.pane(index)->tabView();
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            SCOPED_TRACE(tab);
+            if (tabs)
+                tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(namelessControls(window.window()), QStringList());
         }
     }
 }
