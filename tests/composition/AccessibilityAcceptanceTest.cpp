@@ -212,3 +212,184 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     xdotool({QStringLiteral("key"), QStringLiteral("super+shift+e")});
     EXPECT_TRUE(app.terminate());
 }
+
+namespace {
+
+// The blocks of AccessibleWidgets::walk(): for each key, the lines after its
+// "key KEY" line.
+QList<QStringList> keyBlocks(const QStringList& walked)
+{
+    QList<QStringList> blocks;
+    for (const QString& line : walked) {
+        if (line.startsWith(QLatin1String("key ")))
+            blocks.append(QStringList());
+        else if (!blocks.isEmpty())
+            blocks.last().append(line);
+    }
+    return blocks;
+}
+
+// The lines of a block that begin so, without that beginning.
+QStringList linesOf(const QStringList& block, const QString& kind)
+{
+    QStringList found;
+    for (const QString& line : block) {
+        if (line.startsWith(kind + QStringLiteral(" | ")))
+            found << line.mid(kind.size() + 3);
+    }
+    return found;
+}
+
+// What a screen reader heard last as the focus in a block.
+QString lastFocus(const QStringList& block)
+{
+    const QStringList focus = linesOf(block, QStringLiteral("focus"));
+    return focus.isEmpty() ? QString() : focus.last();
+}
+
+} // namespace
+
+// The main road by the keyboard alone, as a screen reader hears it: in the
+// tray menu each Down focuses the item it reaches and nothing else, Return
+// pastes, and a typed filter says how many clips match; the clip browser
+// leaves the focus on its first box and tells the clip set Up brings; Escape
+// closes the emoji picker and Tab reaches its close button; every pane of
+// the preferences is reached from the keyboard and no field, slider, table
+// or tree of any of them lacks a name.
+TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
+                    KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
+    settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
+    settings.insert(QString(DefaultsKey::CBCloseBrowser), false);
+    writeSettings(settings);
+    // Oldest first: clip 0 is "violet quarry".
+    changeProgramStore([](ClipStore& store) {
+        for (const char* text : {"harbour lantern", "copper meadow", "violet quarry"})
+            store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    const uint entryWindow = entry.windowId();
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
+
+    // Super+H: the filter field has the keyboard; each Down focuses the
+    // item it reaches, alone; Return pastes the row reached last.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    const QStringList reached{QStringLiteral("menu item | Tessarine"),
+                              QStringLiteral("menu item | Open Clip Manager"),
+                              QStringLiteral("menu item | Clip Sets"),
+                              QStringLiteral("menu item | Clip 0 Actions"),
+                              QStringLiteral("menu item | 0. violet quarry"),
+                              QStringLiteral("menu item | 1. copper meadow")};
+    const QStringList downs = widgets.walk(QStringList(reached.size(), QStringLiteral("Down")));
+    const QList<QStringList> steps = keyBlocks(downs);
+    ASSERT_EQ(steps.size(), reached.size()) << downs.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < reached.size(); ++i) {
+        EXPECT_EQ(lastFocus(steps.at(i)), reached.at(i)) << downs.join(u'\n').toStdString();
+        EXPECT_EQ(linesOf(steps.at(i), QStringLiteral("focused")), QStringList{reached.at(i)})
+            << downs.join(u'\n').toStdString();
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QLatin1String("copper meadow"); }, 10000))
+        << entry.text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+
+    // Typing in the filter field: once it pauses, how many clips match.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    const QStringList typed = widgets.walk({QStringLiteral("h"), QStringLiteral("a")});
+    EXPECT_TRUE(linesOf(keyBlocks(typed).value(1), QStringLiteral("notice"))
+                    .contains(QStringLiteral("1 clip matches")))
+        << typed.join(u'\n').toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
+
+    // Super+B: the focus ends on the first box and stays there; Up brings
+    // Favorites, empty, and says so; Down brings History back, its first
+    // box focused.
+    const QList<QStringList> browser = keyBlocks(
+        widgets.walk({QStringLiteral("super+b"), QStringLiteral("shift"), QStringLiteral("shift"),
+                      QStringLiteral("Up"), QStringLiteral("Down")}));
+    ASSERT_EQ(browser.size(), 5);
+    EXPECT_EQ(lastFocus(browser.at(0) + browser.at(1)),
+              QStringLiteral("list item | 0. violet quarry"))
+        << (browser.at(0) + browser.at(1)).join(u'\n').toStdString();
+    EXPECT_TRUE(linesOf(browser.at(2), QStringLiteral("focus")).isEmpty())
+        << browser.at(2).join(u'\n').toStdString();
+    EXPECT_TRUE(linesOf(browser.at(2), QStringLiteral("focused"))
+                    .contains(QStringLiteral("list item | 0. violet quarry")))
+        << browser.at(2).join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(browser.at(3), QStringLiteral("notice")),
+              QStringList{QStringLiteral("Favorites, no clips")})
+        << browser.at(3).join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(browser.at(4)), QStringLiteral("list item | 0. violet quarry"))
+        << browser.at(4).join(u'\n').toStdString();
+    EXPECT_EQ(linesOf(browser.at(4), QStringLiteral("notice")),
+              QStringList{QStringLiteral("History, 3 clips")})
+        << browser.at(4).join(u'\n').toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == entryWindow; }, 10000));
+
+    // The emoji picker (Super+Shift+E here): the search field has the
+    // keyboard, Tab reaches the close button, Escape closes the picker.
+    const QList<QStringList> picker = keyBlocks(widgets.walk(
+        {QStringLiteral("super+shift+e"), QStringLiteral("shift"), QStringLiteral("Tab")}));
+    ASSERT_EQ(picker.size(), 3);
+    EXPECT_EQ(lastFocus(picker.at(0) + picker.at(1)), QStringLiteral("text | Search emoji"))
+        << (picker.at(0) + picker.at(1)).join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(picker.at(2)), QStringLiteral("push button | Close"))
+        << picker.at(2).join(u'\n').toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor(
+        [&] { return widgets.describe(QStringLiteral("list"), QStringLiteral("Emoji")).isEmpty(); },
+        10000));
+
+    // The preferences, from the tray menu's first item: the keyboard is on
+    // the System pane's button; Right goes along the strip to every pane,
+    // none with a nameless control; Ctrl+Page Down and Ctrl+Shift+Tab step
+    // between panes from inside one.
+    xdotool({QStringLiteral("key"), QStringLiteral("super+h")});
+    ASSERT_TRUE(waitFor([&] { return !widgets.menus().isEmpty(); }, 15000));
+    for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
+                .contains(QLatin1String("focused"));
+        },
+        20000))
+        << widgets.dump().toStdString();
+    const QStringList panes{
+        QStringLiteral("General"),      QStringLiteral("Hot Keys"), QStringLiteral("Exclude"),
+        QStringLiteral("Sync"),         QStringLiteral("Advanced"), QStringLiteral("Share"),
+        QStringLiteral("Script Tools"), QStringLiteral("About"),    QStringLiteral("Stats")};
+    const QStringList along =
+        widgets.walk(QStringList(panes.size(), QStringLiteral("Right")), true);
+    const QList<QStringList> strip = keyBlocks(along);
+    ASSERT_EQ(strip.size(), panes.size()) << along.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        EXPECT_EQ(lastFocus(strip.at(i)), QStringLiteral("page tab | ") + panes.at(i))
+            << strip.at(i).join(u'\n').toStdString();
+        EXPECT_EQ(linesOf(strip.at(i), QStringLiteral("nameless")), QStringList())
+            << panes.at(i).toStdString();
+    }
+    const QList<QStringList> between = keyBlocks(
+        widgets.walk({QStringLiteral("Home"), QStringLiteral("Tab"), QStringLiteral("ctrl+Next"),
+                      QStringLiteral("Tab"), QStringLiteral("ctrl+shift+Tab")}));
+    ASSERT_EQ(between.size(), 5);
+    EXPECT_EQ(lastFocus(between.at(0)), QStringLiteral("page tab | System"));
+    EXPECT_FALSE(lastFocus(between.at(1)).startsWith(QLatin1String("page tab")))
+        << between.at(1).join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(between.at(2)), QStringLiteral("page tab | General"))
+        << between.at(2).join(u'\n').toStdString();
+    EXPECT_EQ(lastFocus(between.at(4)), QStringLiteral("page tab | System"))
+        << between.at(4).join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
