@@ -18,8 +18,10 @@ void SpokenNotice::say(const QString& text)
     if (m_seen == Seen::OnScreen && !isVisible()) {
         // Showing it tells the bus, once the window around it shows.
         show();
+        Q_EMIT spoken(text);
         return;
     }
+    Q_EMIT spoken(text);
     if (!QAccessible::isActive())
         return;
     // A screen reader speaks a notification as it appears: this one

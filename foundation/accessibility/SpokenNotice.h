@@ -23,6 +23,11 @@ public:
     // Sets the text and has it spoken: a notice on the screen is shown.
     void say(const QString& text);
 
+Q_SIGNALS:
+    // The text was handed to the accessibility bus to be spoken (whether or
+    // not a screen reader listens now).
+    void spoken(const QString& text);
+
 private:
     Seen m_seen;
 };

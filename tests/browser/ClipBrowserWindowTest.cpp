@@ -7,12 +7,12 @@
 #include "browser/view/ClipBoxView.h"
 #include "browser/view/ClipBrowserView.h"
 #include "browser/window/ClipBrowserController.h"
+#include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/utilities/AppFolders.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
-#include "AccessibleEvents.h"
 #include "StoreTestFixture.h"
 #include "store/model/ClipData.h"
 
@@ -347,29 +347,10 @@ TEST_F(ClipBrowserWindowTest, BoxesAreReadAndWorkedThroughTheAccessibilityInterf
     browser->actionMenu()->close();
 }
 
-// Opening the browser, a screen reader ends on its highlighted box, which
-// has the focus for it, not on the window around it.
-TEST_F(ClipBrowserWindowTest, OpeningLeavesTheFocusOnTheHighlightedBox)
-{
-    installAccessibleClipBoxes();
-    addTexts(QStringLiteral("History"), {"harbour lantern", "copper meadow"});
-    AccessibleEvents heard;
-    browser->open(QStringLiteral("Right"));
-    ASSERT_TRUE(waitFor([&] { return browser->window()->hasFocus(); }));
-    QTest::qWait(200);
-    QStringList focus;
-    for (const QString& line : heard.lines()) {
-        if (line.startsWith(QLatin1String("focus ")))
-            focus << line;
-    }
-    EXPECT_EQ(focus.value(focus.size() - 1), QStringLiteral("focus list item 0. copper meadow"))
-        << focus.join(u'|').toStdString();
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(box(0))->state().focused);
-}
-
 // Up and Down tell a screen reader which clip set came, and how many clips
-// it has, after its highlighted box (an empty set too); the Menu key opens
-// the action menu with its first item highlighted.
+// it has (an empty set too); the Menu key opens the action menu with its
+// first item highlighted. (The order a screen reader hears the box and the
+// set in is heard on the bus by the accessibility acceptance test.)
 TEST_F(ClipBrowserWindowTest, ChangingTheSetIsToldAndTheMenuKeyHighlightsTheFirstAction)
 {
     installAccessibleClipBoxes();
@@ -378,18 +359,24 @@ TEST_F(ClipBrowserWindowTest, ChangingTheSetIsToldAndTheMenuKeyHighlightsTheFirs
     addTexts(QStringLiteral("Work"), {"violet quarry"});
     browser->open(QStringLiteral("Right"));
     ASSERT_TRUE(waitFor([&] { return browser->window()->hasFocus(); }));
-    AccessibleEvents heard;
+    auto* notice = browser->window()->findChild<SpokenNotice*>(QStringLiteral("ClipsetNotice"));
+    ASSERT_TRUE(notice);
+    QStringList heard;
+    QObject::connect(notice, &SpokenNotice::spoken,
+                     [&heard](const QString& text) { heard << text; });
     QTest::keyClick(browser->window(), Qt::Key_Down);
-    EXPECT_EQ(heard.lines(), QStringList{QStringLiteral("notice Favorites, no clips")});
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Favorites, no clips")});
     heard.clear();
     QTest::keyClick(browser->window(), Qt::Key_Down);
-    EXPECT_EQ(heard.lines(), (QStringList{QStringLiteral("focus list item 0. violet quarry"),
-                                          QStringLiteral("notice Work, 1 clip")}));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Work, 1 clip")});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box(0))->text(QAccessible::Name),
+              QStringLiteral("0. violet quarry"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(box(0))->state().focused);
     heard.clear();
     QTest::keyClick(browser->window(), Qt::Key_Up);
     QTest::keyClick(browser->window(), Qt::Key_Up);
-    EXPECT_EQ(heard.lines().value(heard.lines().size() - 1),
-              QStringLiteral("notice History, 2 clips"));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("Favorites, no clips"),
+                                  QStringLiteral("History, 2 clips")}));
 
     QTest::keyClick(browser->window(), Qt::Key_Menu);
     ASSERT_TRUE(browser->actionMenu() && browser->actionMenu()->isVisible());

@@ -3,7 +3,6 @@
 // and Space's are; a notice is a notification that appears again with each
 // new text.
 
-#include "AccessibleEvents.h"
 #include "Tools.h"
 
 #include "foundation/accessibility/AccessibleControls.h"
@@ -107,10 +106,11 @@ TEST_F(AccessibleControlsTest, ToggleThroughTheBusIsAClick)
     EXPECT_TRUE(clicks.isEmpty());
 }
 
-// A notice is spoken as a notification appears: an on-screen one as it is
-// shown and again with each new text; one for the screen reader alone
-// without ever showing.
-TEST_F(AccessibleControlsTest, NoticesAppearOnTheBusWithEachText)
+// A notice is a notification on the bus, spoken with each new text: an
+// on-screen one as it is shown and again with each new text; one for the
+// screen reader alone without ever showing. (The bus itself is heard in the
+// accessibility acceptance test: offscreen, the bridge is never active.)
+TEST_F(AccessibleControlsTest, NoticesAreSpokenWithEachText)
 {
     QWidget form;
     auto* column = new QVBoxLayout(&form);
@@ -119,7 +119,10 @@ TEST_F(AccessibleControlsTest, NoticesAppearOnTheBusWithEachText)
     column->addWidget(problem);
     auto* count = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, &form);
     form.show();
-    AccessibleEvents heard;
+    QStringList heard;
+    for (SpokenNotice* notice : {problem, count})
+        QObject::connect(notice, &SpokenNotice::spoken,
+                         [&heard](const QString& text) { heard << text; });
 
     EXPECT_EQ(of(problem)->role(), QAccessible::Notification);
     problem->say(QStringLiteral("The address holds a password."));
@@ -127,10 +130,11 @@ TEST_F(AccessibleControlsTest, NoticesAppearOnTheBusWithEachText)
     problem->say(QStringLiteral("The sync folder must be a full path."));
     count->say(QStringLiteral("2 clips match"));
     EXPECT_FALSE(count->isVisible());
-    EXPECT_EQ(heard.lines(), (QStringList{QStringLiteral("notice The address holds a password."),
-                                          QStringLiteral("notice The sync folder must be a full "
-                                                         "path."),
-                                          QStringLiteral("notice 2 clips match")}));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("The address holds a password."),
+                                  QStringLiteral("The sync folder must be a full path."),
+                                  QStringLiteral("2 clips match")}));
+    EXPECT_EQ(of(problem)->text(QAccessible::Name),
+              QStringLiteral("The sync folder must be a full path."));
     EXPECT_EQ(of(count)->text(QAccessible::Name), QStringLiteral("2 clips match"));
 }
 

@@ -2,7 +2,6 @@
 // servers' addresses (refused when unusable or holding a password) and
 // their secrets, which go into the keyring and nowhere else.
 
-#include "AccessibleEvents.h"
 #include "PreferencesDesktop.h"
 
 #include "foundation/accessibility/AccessibleControls.h"
@@ -357,15 +356,12 @@ TEST_F(SyncPaneTest, AnAddressProblemIsToldToAScreenReader)
     installAccessibleControls();
     SyncPane& shown = pane();
     shown.show();
-    AccessibleEvents heard;
+    QStringList notices;
+    QObject::connect(shown.addressProblemLbl(), &SpokenNotice::spoken,
+                     [&notices](const QString& text) { notices << text; });
     typeAndFinish(shown.syncServerField(), QStringLiteral("postgresql://ann:secret@db/clips"));
     typeAndFinish(shown.syncFolderField(), QStringLiteral("clips"));
-    QStringList notices;
-    for (const QString& line : heard.lines()) {
-        if (line.startsWith(QLatin1String("notice ")))
-            notices << line;
-    }
-    ASSERT_GE(notices.size(), 2) << heard.lines().join(u'|').toStdString();
+    ASSERT_GE(notices.size(), 2) << notices.join(u'|').toStdString();
     EXPECT_TRUE(notices.first().contains(QLatin1String("password")))
         << notices.first().toStdString();
     EXPECT_TRUE(notices.last().contains(QLatin1String("full path")))
