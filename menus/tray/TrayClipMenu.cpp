@@ -252,9 +252,20 @@ void TrayClipMenu::scrollToTopSilently()
 
 void TrayClipMenu::setActiveActionSilently(QAction* item)
 {
+    // QMenu::setActiveAction opens the item's submenu at once; a highlight
+    // put back after a layout must leave it shut, or the submenu would take
+    // the keyboard (and the letters typed for the filter row). QMenu opens
+    // no submenu that is disabled; the flag is set directly, since
+    // setEnabled() would disable the item too.
+    QMenu* shut = item && item->menu() && !item->menu()->isVisible() ? item->menu() : nullptr;
+    const bool wasDisabled = shut && shut->testAttribute(Qt::WA_Disabled);
+    if (shut)
+        shut->setAttribute(Qt::WA_Disabled, true);
     m_silent = true;
     setActiveAction(item);
     m_silent = false;
+    if (shut)
+        shut->setAttribute(Qt::WA_Disabled, wasDisabled);
     m_highlighted = activeAction();
 }
 

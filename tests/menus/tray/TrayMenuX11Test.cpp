@@ -85,6 +85,39 @@ TEST_F(StatusMenuOnX11, ArrowKeysThenTypingStillFilters)
     EXPECT_TRUE(menu->isVisible());
 }
 
+// Typing with an item that has a submenu highlighted (Clip Sets) filters
+// and leaves the submenu shut, also in a menu taller than the screen, whose
+// layout highlights its first item to work out its scroll arrows and then
+// the item the arrows reached again: the submenu that opened then took the
+// next letters.
+TEST_F(StatusMenuOnX11, TypingOnClipSetsFiltersAndLeavesItsSubmenuShut)
+{
+    for (const int clips : {2, 100}) {
+        SCOPED_TRACE(clips);
+        QStringList texts;
+        for (int i = 0; i < clips; ++i)
+            texts << QStringLiteral("row %1").arg(i);
+        buildMainMenu(texts);
+        clipSet(QStringLiteral("History"), texts);
+        openOnScreen();
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"),
+                     QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+        ASSERT_TRUE(waitFor(
+            [&] { return menu->activeAction() && menu->activeAction()->menu() == setsMenu; },
+            5000));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                             QStringLiteral("60"), QStringLiteral("row")}));
+        EXPECT_TRUE(waitFor(
+            [&] { return menu->filterRow()->queryField()->text() == QLatin1String("row"); }, 5000))
+            << menu->filterRow()->queryField()->text().toStdString();
+        EXPECT_FALSE(setsMenu->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), menu.get());
+        menu->hide();
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
+    }
+}
+
 TEST_F(StatusMenuOnX11, HoveredRowShowsItsPreviewWhileTheMenuKeepsTheKeyboard)
 {
     buildMainMenu({QStringLiteral("first row"), QStringLiteral("second row")});
