@@ -253,18 +253,28 @@ bool KeyComboRecorder::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::KeyPress:
-        // Idle, the keys that start recording are the recorder's (the
-        // button would click on Space's release, after recording began).
-        if (!m_recording) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->modifiers() == Qt::NoModifier &&
-                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                 key->key() == Qt::Key_Enter)) {
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // While it records, the keys that reach the field are the
+        // recorder's: the field shows itself pressed then, and the release
+        // of the Space that began recording would click it, which ends
+        // recording again.
+        if (m_recording) {
+            if (event->type() == QEvent::KeyPress)
                 keyPressEvent(key);
-                return true;
-            }
+            else
+                keyReleaseEvent(key);
+            return true;
+        }
+        // Idle, the keys that start recording are the recorder's.
+        if (event->type() == QEvent::KeyPress && key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+             key->key() == Qt::Key_Enter)) {
+            keyPressEvent(key);
+            return true;
         }
         break;
+    }
     case QEvent::FocusOut:
         focusLeft(static_cast<QFocusEvent*>(event)->reason());
         break;
