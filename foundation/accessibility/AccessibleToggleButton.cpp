@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 AccessibleToggleButton::AccessibleToggleButton(QAbstractButton* button)
@@ -44,6 +46,26 @@ QAccessible::State AccessibleToggleButton::state() const
     if (button()->isDown())
         state.pressed = true;
     return state;
+}
+
+QRect AccessibleToggleButton::rect() const
+{
+    QAbstractButton* shown = button();
+    if (!shown->isVisible())
+        return QRect();
+    // Where a click toggles it: a pointer sent to the middle of a box
+    // stretched across its pane would land right of its text and do nothing.
+    QStyleOptionButton option;
+    option.initFrom(shown);
+    option.text = shown->text();
+    option.icon = shown->icon();
+    option.iconSize = shown->iconSize();
+    const QStyle::SubElement area = qobject_cast<QRadioButton*>(shown)
+                                        ? QStyle::SE_RadioButtonClickRect
+                                        : QStyle::SE_CheckBoxClickRect;
+    QRect place = shown->style()->subElementRect(area, &option, shown);
+    place.moveTopLeft(shown->mapToGlobal(place.topLeft()));
+    return place;
 }
 
 QStringList AccessibleToggleButton::actionNames() const

@@ -10,13 +10,16 @@ class QAbstractButton;
 // button's clicks, and a button only toggled would change on the screen
 // while its setting stayed as it was. The click comes once the event loop is
 // free again, so the request is answered first (the click may open an
-// alert). Name, states and key binding are those the toolkit gives.
+// alert). Name, states and key binding are those the toolkit gives; so is
+// its place: the box and its text (what a click toggles), not the whole
+// width a layout may stretch the button to.
 class AccessibleToggleButton : public QAccessibleWidget {
 public:
     explicit AccessibleToggleButton(QAbstractButton* button);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    QRect rect() const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -104,6 +105,35 @@ TEST_F(AccessibleControlsTest, ToggleThroughTheBusIsAClick)
     of(keep)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QApplication::processEvents();
     EXPECT_TRUE(clicks.isEmpty());
+}
+
+// A box or a radio button stretched across its form is placed on the bus
+// where a click toggles it (its box and its text), as the toolkit places
+// it: a pointer sent to the middle of the whole width toggled nothing.
+TEST_F(AccessibleControlsTest, ABoxIsPlacedWhereAClickTogglesIt)
+{
+    QWidget form;
+    form.resize(700, 100);
+    auto* column = new QVBoxLayout(&form);
+    auto* keep = new QCheckBox(QStringLiteral("Start Tessarine when I log in"));
+    auto* on = new QRadioButton(QStringLiteral("On"));
+    column->addWidget(keep);
+    column->addWidget(on);
+    form.show();
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(keep), static_cast<QAbstractButton*>(on)}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_GT(button->width(), 600);
+        const QRect place = of(button)->rect();
+        ASSERT_TRUE(place.isValid());
+        EXPECT_LT(place.width(), button->width() / 2);
+        EXPECT_TRUE(button->rect().contains(button->mapFromGlobal(place.center())));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                          button->mapFromGlobal(place.center()));
+        EXPECT_TRUE(button->isChecked());
+    }
+    form.hide();
+    EXPECT_FALSE(of(keep)->rect().isValid());
 }
 
 // A notice is a notification on the bus, spoken with each new text: an
