@@ -259,6 +259,10 @@ QString lastFocus(const QStringList& block)
 TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
 {
     QVariantMap settings = returningUser();
+    // A returning user keeps the hot keys stored at the first run; one left
+    // out is one the user cleared. Super+H opens History here.
+    settings.insert(QString(HotKeyID::TessarineOpenMenuLocKey),
+                    KeyCombo::make(4, CarbonControlKey)->archived());
     settings.insert(QString(HotKeyID::TessarineEmojiHotKey),
                     KeyCombo::make(14, CarbonControlKey | CarbonShiftKey)->archived());
     settings.insert(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));

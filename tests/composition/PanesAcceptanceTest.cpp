@@ -120,7 +120,7 @@ TEST_F(PanesAcceptanceTest, LaunchAtLoginAddsAndRemovesAValidAutostartEntry)
     // A new user's window opens on System.
     EXPECT_TRUE(widgets->dump().contains("Tessarine Preferences - System"))
         << widgets->dump().toStdString();
-    ASSERT_TRUE(widgets->click("push button", "System"));
+    ASSERT_TRUE(widgets->click("page tab", "System"));
     EXPECT_EQ(widgets->state("check box", box), "unchecked");
     EXPECT_FALSE(QFile::exists(entry));
 
@@ -158,7 +158,7 @@ TEST_F(PanesAcceptanceTest, ACopyWhileATickedAppIsInFrontIsNotStoredOneAfterIs)
     TessarineProcess app;
     std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
-    ASSERT_TRUE(widgets->click("push button", "Exclude"));
+    ASSERT_TRUE(widgets->click("page tab", "Exclude"));
     ASSERT_TRUE(widgets->click("table cell", "Tk Exclude Test", "clickbox"));
     ASSERT_TRUE(waitFor(
         [] {
@@ -198,7 +198,7 @@ TEST_F(PanesAcceptanceTest, ExportFromAdvancedSaysSoOnceTheBackupIsComplete)
 
     const QString folder = scratch.filePath(QStringLiteral("Exports"));
     QDir().mkpath(folder);
-    ASSERT_TRUE(widgets->click("push button", "Advanced"));
+    ASSERT_TRUE(widgets->click("page tab", "Advanced"));
     ASSERT_TRUE(widgets->click("push button", "Export Now..."));
     ASSERT_TRUE(widgets->click("text", "Directory:"));
     xdotool({"key", "ctrl+a"});
@@ -233,7 +233,7 @@ TEST_F(PanesAcceptanceTest, LoweringTheClipsLimitFrom100To50With80ClipsAsksAbout
     std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
     const QString limitLabel = QStringLiteral("Most clips in a clip set:");
-    ASSERT_TRUE(widgets->click("push button", "Advanced"));
+    ASSERT_TRUE(widgets->click("page tab", "Advanced"));
     ASSERT_TRUE(widgets->click("page tab", "Limits"));
     // A new user's limit is 50: raised to 100 first (a notice, no question).
     ASSERT_EQ(widgets->next("label", limitLabel), "50");
@@ -272,7 +272,7 @@ TEST_F(PanesAcceptanceTest, CopiesRaiseTheStatsWhileTheyAreShown)
     TessarineProcess app;
     std::unique_ptr<AccessibleWidgets> widgets = openPreferences(app);
     ASSERT_TRUE(widgets) << "the preferences window did not open";
-    ASSERT_TRUE(widgets->click("push button", "Stats"));
+    ASSERT_TRUE(widgets->click("page tab", "Stats"));
     ASSERT_TRUE(waitFor([&] { return !widgets->next("label", "Copies:").isEmpty(); }, 10000));
     const int copiesBefore = widgets->next("label", "Copies:").toInt();
     const int clipsBefore = widgets->next("label", "Clips:").toInt();

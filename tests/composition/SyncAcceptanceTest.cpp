@@ -440,7 +440,7 @@ TEST_F(SyncAcceptanceTest, SwitchingFromAFolderToAServerUploadsEverythingAndLose
     AccessibleWidgets widgets(*a.app);
     ASSERT_TRUE(
         waitFor([&] { return widgets.dump().contains("Tessarine Preferences - "); }, 20000));
-    ASSERT_TRUE(widgets.click("push button", "Sync"));
+    ASSERT_TRUE(widgets.click("page tab", "Sync"));
     ASSERT_TRUE(widgets.click("text", "Address:"));
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "5", server.uri(role)});

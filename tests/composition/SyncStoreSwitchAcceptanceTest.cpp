@@ -67,7 +67,7 @@ protected:
         auto widgets = std::make_unique<AccessibleWidgets>(app);
         if (!waitFor([&] { return widgets->dump().contains("Tessarine Preferences - "); }, 20000))
             return nullptr;
-        if (!widgets->click("push button", "Sync"))
+        if (!widgets->click("page tab", "Sync"))
             return nullptr;
         return widgets;
     }
