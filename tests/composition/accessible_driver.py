@@ -232,6 +232,12 @@ def nameless_controls(pid):
     return found
 
 
+def deliver_waiting_events():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def walk_keys(pid, keys, names=False):
     """Each key pressed in turn, with what the program told meanwhile and
     what is focused once the key is handled."""
@@ -261,11 +267,17 @@ def walk_keys(pid, keys, names=False):
     # notice waits for typing to pause).
     def step():
         if lines or told:
+            # Events that came while the program was asked what is focused
+            # wait in the queue until they are handled: they belong to this
+            # key, not to the next one.
+            deliver_waiting_events()
+            focused = focused_objects(pid)
+            nameless = nameless_controls(pid) if names else []
+            deliver_waiting_events()
             lines.extend(told)
             told.clear()
-            lines.extend("focused | " + line for line in focused_objects(pid))
-            if names:
-                lines.extend("nameless | " + line for line in nameless_controls(pid))
+            lines.extend("focused | " + line for line in focused)
+            lines.extend("nameless | " + line for line in nameless)
         if not pending:
             loop.quit()
             return False
