@@ -264,9 +264,6 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
             return linkPattern.match(link).hasMatch();
         },
         60000);
-    waitFor([] { return false; }, 300);
-    runTool(QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), picture(taken++)});
     ASSERT_TRUE(linked) << "clipboard: " << link.toStdString();
     // The sharing window: the smallest window of that title (the file dialog
     // is gone by now) that is more than an icon.
@@ -286,8 +283,7 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
     static const QRegularExpression doneText(
         QStringLiteral("The file.s Cloud link is now in Clip 0\\."));
     QList<int> bar; // the blue's width in pixels, 0 when there is none
-    int doneAt = -1;
-    for (int i = 0; i < taken && doneAt < 0; ++i) {
+    const auto showsDone = [&](int i) {
         const QImage window = QImage(picture(i)).copy(sharing);
         int left = window.width();
         int right = -1;
@@ -301,15 +297,36 @@ TEST_F(ShareAcceptanceTest, ANewUserSetsAShareServerSharesAFolderAndTheCopyGoesW
             }
         bar << (right < 0 ? 0 : right - left + 1);
         if (right >= 0)
-            continue;
+            return false;
         const QString large = pictures + QStringLiteral("/window.png");
         window.scaled(window.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32)
             .save(large);
+        // One thread: Tesseract's waiting threads spin, which on a busy
+        // machine makes it many times slower, past any sane time limit.
+        qputenv("OMP_THREAD_LIMIT", "1");
         const QString text = QString::fromUtf8(
-            runTool(QStringLiteral("tesseract"), {large, QStringLiteral("stdout")}, {}, 30000).out);
-        if (text.contains(doneText))
+            runTool(QStringLiteral("tesseract"), {large, QStringLiteral("stdout")}, {}, 60000).out);
+        qunsetenv("OMP_THREAD_LIMIT");
+        return text.contains(doneText);
+    };
+    int doneAt = -1;
+    for (int i = 0; i < taken && doneAt < 0; ++i)
+        if (showsDone(i))
             doneAt = i;
+    // The link is on the clipboard once the text is set, but the window draws
+    // it on a later turn of its event loop, which a busy machine can put off
+    // for a while: the screen is read until the text shows.
+    if (doneAt < 0) {
+        waitFor(
+            [&] {
+                runTool(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"), picture(taken)});
+                if (showsDone(taken++))
+                    doneAt = taken - 1;
+                return doneAt >= 0;
+            },
+            30000);
     }
     QString seen;
     for (int width : std::as_const(bar))
