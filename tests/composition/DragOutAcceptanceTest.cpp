@@ -25,6 +25,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -325,23 +327,42 @@ TEST_F(DragOutAcceptanceTest, ASetExportedFromItsMenuIsReadByPythonAndTheFolderR
     ASSERT_EQ(windows.size(), 2) << "no folder dialog";
     const uint32_t dialog =
         windows.first().id == manager->id ? windows.last().id : windows.first().id;
-    xdotool({QStringLiteral("windowactivate"), QString::number(dialog)});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
     QThread::msleep(300);
     pressKeys({"ctrl+a"});
     typeText(destination.path());
-    // The first Return may only close the path completer's list.
-    std::optional<X11Probe::Window> message;
-    for (int attempt = 0; attempt < 3 && !message; ++attempt) {
+    // While the dialog is up, a window beside it and the manager is the path
+    // completer's list (a window of the program's too), never the export's
+    // message.
+    QVector<uint32_t> lists;
+    const auto dialogShown = [&] {
+        const QVector<X11Probe::Window> shown = X11Probe::visibleWindowsOf(app.pid());
+        const bool up =
+            std::any_of(shown.begin(), shown.end(),
+                        [&](const X11Probe::Window& window) { return window.id == dialog; });
+        for (const X11Probe::Window& window : shown)
+            if (up && window.id != manager->id && window.id != dialog && !lists.contains(window.id))
+                lists.append(window.id);
+        return up;
+    };
+    // Return accepts the dialog, though one may only close the list.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        dialogShown();
         pressKeys({"Return"});
-        waitFor(
-            [&] {
-                for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(app.pid()))
-                    if (shown.id != manager->id && shown.id != dialog)
-                        message = shown;
-                return message.has_value();
-            },
-            3000);
+        closed = waitFor([&] { return !dialogShown(); }, 10000);
     }
+    ASSERT_TRUE(closed) << "the folder dialog stayed";
+    // The export's message shows once the folder is written.
+    std::optional<X11Probe::Window> message;
+    waitFor(
+        [&] {
+            for (const X11Probe::Window& shown : X11Probe::visibleWindowsOf(app.pid()))
+                if (shown.id != manager->id && !lists.contains(shown.id))
+                    message = shown;
+            return message.has_value();
+        },
+        20000);
     ASSERT_TRUE(message) << "no message after the export";
 
     const QStringList written =
