@@ -45,7 +45,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     m_capture = std::make_unique<ScreenTextCapture>(std::move(capture));
 
     m_speech = std::make_unique<ModuleSpeechRecognizer>();
-    DictationServices dictation{deps.settings, deps.notifications, deps.alert, *m_speech};
+    DictationServices dictation{deps.settings, deps.guiUpdates, deps.alert, *m_speech};
     // Pressing the button again is how the shell ends a dictation.
     dictation.endDictation = [guard] {
         if (guard && guard->dictationRunning)

@@ -14,7 +14,7 @@ class ApplicationShell;
 class AppFolders;
 class ClipStore;
 class DictationController;
-class NotificationCenter;
+class GuiUpdateRequests;
 class OverlayRegionCapture;
 class ScreenTextCapture;
 class SpeechRecognizer;
@@ -30,7 +30,7 @@ struct ShellWindows;
 // window are built from.
 struct AssistantWindowsDeps {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
     ClipStore& store;

@@ -9,7 +9,7 @@
 std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& deps,
                                                        ShellWindows& windows)
 {
-    ClipBrowserServices services{deps.settings, deps.notifications, deps.desktopApps};
+    ClipBrowserServices services{deps.settings, deps.guiUpdates, deps.desktopApps};
     services.store = &deps.store;
     services.temporaryFiles = &deps.temporaryFiles;
     Clipboard& clipboard = deps.clipboard;

@@ -5,7 +5,7 @@
 class ClipBrowserController;
 class Clipboard;
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 class TemporaryFiles;
 class Settings;
 class DesktopApplications;
@@ -15,7 +15,7 @@ struct ShellWindows;
 // What the clip browser is built from in the running program.
 struct ClipBrowserDeps {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     ClipStore& store;
     TemporaryFiles& temporaryFiles;

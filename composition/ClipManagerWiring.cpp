@@ -19,9 +19,8 @@ namespace {
 class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
-        : QObject(owner),
-          browsers(wiring.desktopApps), services{wiring.settings, wiring.notifications,
-                                                 wiring.store, wiring.alert}
+        : QObject(owner), browsers(wiring.desktopApps), services{wiring.settings, wiring.guiUpdates,
+                                                                 wiring.store, wiring.alert}
     {
         services.appearance = wiring.appearance;
         services.desktopApps = &wiring.desktopApps;

@@ -10,7 +10,7 @@ class ClipViewerProvider;
 struct ClipEditorHooks;
 class Clipboard;
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 class QObject;
 class Settings;
 class DesktopApplications;
@@ -19,7 +19,7 @@ struct ShellWindows;
 // What the clip manager's windows are made with.
 struct ClipManagerWiring {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     ClipStore& store;
     Alert& alert;
     DesktopApplications& desktopApps;

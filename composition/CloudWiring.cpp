@@ -1,10 +1,13 @@
 #include "composition/CloudWiring.h"
 
 #include "app/shell/ApplicationShell.h"
+#include "app/windows/GuiUpdateRequests.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/ModuleSecretStore.h"
 #include "sync/account/SyncCloudSettings.h"
+#include "sync/cache/LocalCacheEvents.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
 #include "sync/coordinator/SyncPushes.h"
 
@@ -29,17 +32,32 @@ std::unique_ptr<CloudParts> makeCloudParts(Settings& settings)
     return parts;
 }
 
+namespace {
+
+// The cloud's changes, once they are in the store, to the clip manager and
+// the tray's menus (on the GUI thread).
+void connectSyncCachesToGui(LocalCacheEvents& caches, GuiUpdateRequests& gui)
+{
+    GuiUpdateRequests* requests = &gui;
+    QObject::connect(&caches, &LocalCacheEvents::clipSetsChanged, requests, [requests] {
+        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT requests->trayMenuRefresh();
+    });
+}
+
+} // namespace
+
 SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
-                        NotificationCenter& notifications, Alert& alert,
+                        GuiUpdateRequests& guiUpdates, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged)
 {
     SyncHooks hooks;
     CloudService* service = parts.service.get();
-    hooks.makeSync = [service, &store, &settings, &notifications, &alert,
+    hooks.makeSync = [service, &store, &settings, &guiUpdates, &alert,
                       stateChanged]() -> std::shared_ptr<SyncCoordinator> {
         auto sync = std::make_shared<CloudSyncCoordinator>(
-            service->defaultContainer(),
-            CloudSyncCoordinator::Services{store, settings, notifications, alert});
+            service->defaultContainer(), CloudSyncCoordinator::Services{store, settings, alert});
+        connectSyncCachesToGui(sync->cacheEvents(), guiUpdates);
         if (stateChanged) {
             CloudSyncCoordinator* made = sync.get();
             QObject::connect(made, &CloudSyncCoordinator::stateChanged, made,

@@ -10,7 +10,7 @@ class Alert;
 class ApplicationShell;
 class ClipStore;
 class CloudService;
-class NotificationCenter;
+class GuiUpdateRequests;
 class SecretStore;
 class SyncCloudSettings;
 class Settings;
@@ -33,7 +33,7 @@ std::unique_ptr<CloudParts> makeCloudParts(Settings& settings);
 // the account's status. Each coordinator, from its start and at each change
 // of its state, goes to stateChanged when that is set.
 SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
-                        NotificationCenter& notifications, Alert& alert,
+                        GuiUpdateRequests& guiUpdates, Alert& alert,
                         std::function<void(const CloudSyncCoordinator&)> stateChanged = {});
 
 // The account's changes and pushes, to the shell.

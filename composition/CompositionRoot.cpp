@@ -14,6 +14,7 @@
 #include "app/shell/ApplicationShell.h"
 #include "app/tray/ScrollingMenuStyle.h"
 #include "app/tray/TrayController.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "browser/window/ClipBrowserController.h"
 #include "clipboard/engine/Clipboard.h"
@@ -43,7 +44,6 @@
 #include "platform/core/Alert.h"
 #include "platform/core/HeapRelease.h"
 #include "platform/core/MessageBoxPresenter.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UnixSignalWatcher.h"
 #include "platform/dbus/InstanceMessenger.h"
@@ -63,6 +63,7 @@
 #include "platform/x11/X11Accessibility.h"
 #include "preferences/shell/PreferencesInShell.h"
 #include "store/controller/ClipStore.h"
+#include "store/controller/StoreEvents.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreDatabase.h"
@@ -96,7 +97,10 @@ SyncPaneState syncPaneState(CloudSyncCoordinator::State state)
 struct CompositionRoot::Parts {
     // Core services, up before anything can show an alert.
     std::unique_ptr<Settings> settings;
-    NotificationCenter notifications;
+    // The requests to bring windows and menus up to date, and the store's
+    // changes that become such requests.
+    GuiUpdateRequests guiUpdates;
+    StoreEvents storeEvents;
     MessageBoxPresenter presenter;
     std::unique_ptr<Alert> alert;
     std::unique_ptr<InstanceMessenger> distributed;
@@ -263,8 +267,9 @@ int CompositionRoot::start()
     p.stack = std::make_unique<StoreDatabase>(StoreDatabase::defaultStoreFolder(),
                                               QCoreApplication::applicationVersion(),
                                               StoreDatabase::alertAndQuit(*p.alert));
-    p.store = std::make_unique<ClipStore>(*p.stack, *p.settings, p.notifications, *p.alert,
-                                          *p.desktopApps);
+    p.store =
+        std::make_unique<ClipStore>(*p.stack, *p.settings, p.storeEvents, *p.alert, *p.desktopApps);
+    connectStoreToGui(p.storeEvents, p.guiUpdates);
     // A store that could not be opened has been moved aside and the user
     // told to launch again: the program ends here, before the tray icon and
     // the hot keys are set up, and the next launch starts on a fresh store.
@@ -284,12 +289,12 @@ int CompositionRoot::start()
     p.environment = std::make_unique<DesktopClipboardEnvironment>(
         *p.desktopApps, *p.settings, *p.sound, *p.temporaryFiles, gate);
     p.clipboard = std::make_unique<Clipboard>(
-        ClipboardServices{*p.systemClipboard, *p.settings, p.notifications, *p.keySender,
-                          p.hotKeys.get(), *p.store, *p.environment, *p.alert});
+        ClipboardServices{*p.systemClipboard, *p.settings, *p.keySender, p.hotKeys.get(), *p.store,
+                          *p.environment, *p.alert});
+    connectClipboardToGui(*p.clipboard, p.guiUpdates);
 
-    ShellServices services{*p.settings,    p.notifications, *p.alert,
-                           *p.desktopApps, *p.hotKeys,      *p.eventMonitor,
-                           *p.keySender,   *p.clipboard,    *p.store};
+    ShellServices services{*p.settings,     p.guiUpdates, *p.alert,     *p.desktopApps, *p.hotKeys,
+                           *p.eventMonitor, *p.keySender, *p.clipboard, *p.store};
     services.database = p.stack.get();
     services.distributed = p.distributed.get();
     services.sound = p.sound.get();
@@ -312,7 +317,7 @@ int CompositionRoot::start()
     };
     p.shell = std::make_unique<ApplicationShell>(
         services, p.windows,
-        makeSyncHooks(*p.cloud, *p.store, *p.settings, p.notifications, *p.alert,
+        makeSyncHooks(*p.cloud, *p.store, *p.settings, p.guiUpdates, *p.alert,
                       [&p](const CloudSyncCoordinator& sync) {
                           if (p.syncPane)
                               p.syncPane->setSyncState(syncPaneState(sync.state()),
@@ -322,14 +327,14 @@ int CompositionRoot::start()
 
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(
-        new ClipMenuServices{*p.settings, p.notifications, *p.desktopApps, *p.alert});
+        new ClipMenuServices{*p.settings, p.guiUpdates, *p.desktopApps, *p.alert});
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.applicationNames = std::make_unique<ApplicationNames>(*p.desktopApps);
     p.clipMenus->applicationNames = p.applicationNames.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
-    ClipActionsDeps actionDeps{*p.settings, p.notifications,    *p.alert,         *p.desktopApps,
+    ClipActionsDeps actionDeps{*p.settings, p.guiUpdates,       *p.alert,         *p.desktopApps,
                                *p.store,    *p.systemClipboard, *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
@@ -342,7 +347,7 @@ int CompositionRoot::start()
     p.emojiPicker =
         std::make_unique<EmojiPickerWiring>(*p.shell, p.windows, p.clipActions->actionServices(),
                                             *p.settings, *p.desktopApps, *p.alert);
-    ClipManagerWiring clipManager{*p.settings,    p.notifications,    *p.store,     *p.alert,
+    ClipManagerWiring clipManager{*p.settings,    p.guiUpdates,       *p.store,     *p.alert,
                                   *p.desktopApps, p.appearance.get(), *p.clipboard, *p.shell};
     clipManager.viewers = &p.clipViewers;
     wireClipEditors(p.clipEditors, *p.store, p.appearance.get());
@@ -353,7 +358,7 @@ int CompositionRoot::start()
     plugClipManagerIntoShell(p.windows, clipManager, this);
 
     p.preferences = wirePreferences(
-        {*p.settings, p.notifications, *p.alert, *p.desktopApps, *p.systemClipboard, p.sound.get()},
+        {*p.settings, p.guiUpdates, *p.alert, *p.desktopApps, *p.systemClipboard, p.sound.get()},
         *p.shell, p.windows);
     wireHotKeysAndScriptPanes(*p.preferences, *p.shell, *p.temporaryFiles);
     wirePreferencePanes(*p.preferences->preferences,
@@ -362,13 +367,13 @@ int CompositionRoot::start()
     p.syncPane = std::make_unique<SyncPaneWiring>(
         *p.preferences->preferences, p.cloud->secrets.get(), p.cloud->service.get(), p.windows);
     p.assistantWindows = std::make_unique<AssistantWindows>(
-        AssistantWindowsDeps{*p.settings, p.notifications, *p.alert, *p.desktopApps, *p.store,
+        AssistantWindowsDeps{*p.settings, p.guiUpdates, *p.alert, *p.desktopApps, *p.store,
                              *p.folders, *p.shell, *p.webPages});
     p.assistantWindows->plugInto(p.windows, p.clipActions->actionServices());
     p.clipWindows = std::make_unique<ClipWindows>(*p.alert, *p.shell);
     p.clipWindows->plugInto(p.windows, p.clipActions->actionServices());
 
-    p.clipBrowser = wireClipBrowser({*p.settings, p.notifications, *p.desktopApps, *p.store,
+    p.clipBrowser = wireClipBrowser({*p.settings, p.guiUpdates, *p.desktopApps, *p.store,
                                      *p.temporaryFiles, *p.clipboard, *p.clipMenus},
                                     p.windows);
     plugFileSharingIntoShell(*p.fileSharing, sharingDeps, *p.store, *p.clipboard, p.windows);

@@ -6,6 +6,7 @@
 #include "app/tray/TrayController.h"
 #include "app/windows/ClipManagerWindow.h"
 #include "app/windows/ClipManagerWindows.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/SidebarToggle.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/AlertHelpers.h"
@@ -18,7 +19,6 @@
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/dates/CalendarDays.h"
 #include "platform/dbus/InstanceMessenger.h"
@@ -86,7 +86,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     TrayControllerServices controllerServices{clipboard,
                                               clipDb,
                                               settings,
-                                              services.notifications,
+                                              services.guiUpdates,
                                               services.desktopApps,
                                               services.alert,
                                               services.sound,
@@ -336,8 +336,7 @@ void ApplicationShell::updateScreenSize()
 
 void ApplicationShell::interfaceModeChanged()
 {
-    m_services.notifications.post(NotificationName::RefreshClipListColumn,
-                                  RefreshClipListColumnMessage::UpdateGUI);
+    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::UpdateGUI));
 }
 
 void ApplicationShell::aboutToDeactivate()
@@ -559,7 +558,7 @@ void ApplicationShell::checkForUpdatesByUser()
 
 void ApplicationShell::windowClosing(ClipManagerWindow* window)
 {
-    m_services.notifications.post(NotificationName::SaveClip);
+    Q_EMIT m_services.guiUpdates.clipSaveRequested();
     m_trayController->forgetClipManagerTitled(window->windowTitle());
     // The application that was in front before gets the focus back.
     if (const auto previous = m_services.desktopApps.lastForeignApplication())
@@ -574,12 +573,11 @@ void ApplicationShell::toggleSidebar(ClipManagerWindow* window)
     ++step;
     if (step == 3) {
         step = 1;
-        m_services.notifications.post(NotificationName::SidebarToggle,
-                                      SidebarToggleMessage::SidebarToggleRight);
+        Q_EMIT m_services.guiUpdates.sidebarToggle(
+            QString(SidebarToggleMessage::SidebarToggleRight));
         return;
     }
-    m_services.notifications.post(NotificationName::SidebarToggle,
-                                  SidebarToggleMessage::SidebarToggle);
+    Q_EMIT m_services.guiUpdates.sidebarToggle(QString(SidebarToggleMessage::SidebarToggle));
     if (m_windows.toggleSidebar)
         m_windows.toggleSidebar(window->centralWidget());
 }
@@ -615,8 +613,7 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
         connect(m_speechRecTimer, &QTimer::timeout, this, &ApplicationShell::speechTimerTick);
     }
     m_speechRecTimer->start(1000);
-    m_services.notifications.post(NotificationName::UpdateGUI,
-                                  UpdateGUIMessage::StartSpeechRecording);
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::StartSpeechRecording));
 }
 
 void ApplicationShell::speechTimerTick()
@@ -636,6 +633,5 @@ void ApplicationShell::stopSpeechRecording()
         m_dictationWindow->setDictationRunning(false);
     m_dictationWindow.clear();
     m_windows.setDictation(false);
-    m_services.notifications.post(NotificationName::UpdateGUI,
-                                  UpdateGUIMessage::StopSpeechRecording);
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::StopSpeechRecording));
 }

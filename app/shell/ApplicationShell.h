@@ -30,7 +30,7 @@ class HotKeyCenter;
 class KeySender;
 class LoginItem;
 class NetworkPathMonitor;
-class NotificationCenter;
+class GuiUpdateRequests;
 class QTimer;
 class SharedLinkExpiry;
 class Sound;
@@ -47,7 +47,7 @@ struct MonitoredEvent;
 // no such service.
 struct ShellServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
     HotKeyCenter& hotKeys;

@@ -3,14 +3,13 @@
 #include "app/tray/MenuTags.h"
 #include "app/tray/PlainClipMenuRows.h"
 #include "app/windows/ClipManagerWindows.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/TrayIcon.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/media/Sound.h"
 #include "store/controller/ClipStore.h"
@@ -58,12 +57,12 @@ TrayController::TrayController(const TrayControllerServices& services, const She
     clipSetsSubmenu = new QMenu;
     adoptClipMenus(new QMenu, new QMenu);
 
-    m_clipManagerWindows = new ClipManagerWindows(services.notifications, windows, this);
+    m_clipManagerWindows = new ClipManagerWindows(services.guiUpdates, windows, this);
     m_rows = std::make_unique<PlainClipMenuRows>(
         settings, [this](const ClipRowClick& click) { rowClicked(click); });
 
-    services.notifications.addObserver(NotificationName::refreshMainMenu, this,
-                                       [this](const Notification&) { redrawMainMenu(); });
+    connect(&services.guiUpdates, &GuiUpdateRequests::trayMenuRefresh, this,
+            &TrayController::redrawMainMenu);
 }
 
 TrayController::~TrayController()

@@ -23,7 +23,7 @@ class ClipManagerWindows;
 class ClipMenuRows;
 class Clipboard;
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 struct NumberedPasteRequest;
 class QMenu;
 class Sound;
@@ -38,7 +38,7 @@ struct TrayControllerServices {
     Clipboard& clipboard;
     ClipStore& clipsController;
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     Alert& alert;
     Sound* sound = nullptr;           // may be null: silent

@@ -5,6 +5,7 @@
 #include "app/tray/ShareItemChooser.h"
 #include "app/tray/TrayController.h"
 #include "app/windows/ClipManagerWindows.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/ExcludedApps.h"
@@ -13,7 +14,6 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
@@ -270,29 +270,27 @@ void TrayController::openSharingWindow(const QString& path)
 
 void TrayController::newClipSetInClipManager()
 {
-    m_services.notifications.post(NotificationName::SelectClipSet,
-                                  SelectClipSetCommand::NewClipSet);
+    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::NewClipSet));
 }
 
 void TrayController::deleteClipSetInClipManager()
 {
-    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Delete);
+    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Delete));
 }
 
 void TrayController::renameClipSetInClipManager()
 {
-    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Rename);
+    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Rename));
 }
 
 void TrayController::exportClipSetInClipManager()
 {
-    m_services.notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::Export);
+    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Export));
 }
 
 void TrayController::runScriptOnClipManagerClip(const QString& title)
 {
-    m_services.notifications.post(NotificationName::RefreshClipListColumn,
-                                  title.isNull() ? QStringLiteral("") : title);
+    Q_EMIT m_services.guiUpdates.clipListCommand(title.isNull() ? QStringLiteral("") : title);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,17 +1,17 @@
 #include "app/windows/ClipManagerWindows.h"
 
 #include "app/windows/ClipManagerWindow.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-ClipManagerWindows::ClipManagerWindows(NotificationCenter& notifications,
-                                       const ShellWindows& windows, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_windows(windows)
+ClipManagerWindows::ClipManagerWindows(GuiUpdateRequests& guiUpdates, const ShellWindows& windows,
+                                       QObject* parent)
+    : QObject(parent), m_guiUpdates(guiUpdates), m_windows(windows)
 {}
 
 ClipManagerWindows::~ClipManagerWindows()
@@ -100,7 +100,7 @@ void ClipManagerWindows::openClipManagerForNewClipSet()
 
 void ClipManagerWindows::delayTimer()
 {
-    m_notifications.post(NotificationName::SelectClipSet, SelectClipSetCommand::NewClipSet);
+    Q_EMIT m_guiUpdates.clipSetCommand(QString(SelectClipSetCommand::NewClipSet));
 }
 
 void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipsetName,

@@ -10,7 +10,7 @@
 #include <functional>
 
 class ClipManagerWindow;
-class NotificationCenter;
+class GuiUpdateRequests;
 
 // The open clip manager windows and the ways to open and close them. At most
 // one is open: the plain opening brings an open window to the front, every
@@ -18,7 +18,7 @@ class NotificationCenter;
 class ClipManagerWindows : public QObject {
     Q_OBJECT
 public:
-    ClipManagerWindows(NotificationCenter& notifications, const ShellWindows& windows,
+    ClipManagerWindows(GuiUpdateRequests& guiUpdates, const ShellWindows& windows,
                        QObject* parent = nullptr);
     ~ClipManagerWindows() override;
 
@@ -56,7 +56,7 @@ private:
     ClipManagerWindow* open(const ClipManagerContent& content, bool closeOthers);
     void bringToFront(ClipManagerWindow* window);
 
-    NotificationCenter& m_notifications;
+    GuiUpdateRequests& m_guiUpdates;
     const ShellWindows& m_windows;
     QSize m_contentSize{680, 450};
     QList<QPointer<ClipManagerWindow>> m_collection;

@@ -8,6 +8,7 @@
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
 #include "bench/ProcessStatus.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "browser/state/ClipBrowserState.h"
 #include "browser/window/ClipBrowserController.h"
@@ -38,6 +39,7 @@ QString storeFolder(bool longHistory)
 }
 
 struct OpenedStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     explicit OpenedStore(bool longHistory)
     {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -57,7 +59,7 @@ struct OpenedStore : StoreServices {
         storeFolder = ::storeFolder(longHistory);
         openStore();
         browser = std::make_unique<ClipBrowserController>(
-            ClipBrowserServices{*settings, notifications, desktopApps, store.get()});
+            ClipBrowserServices{*settings, guiUpdates, desktopApps, store.get()});
     }
     ~OpenedStore()
     {

@@ -11,7 +11,9 @@
 #include "StoreServices.h"
 #include "bench/GuiStallMeter.h"
 #include "bench/ProcessStatus.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/model/ClipManagerModel.h"
@@ -23,7 +25,6 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ QString storeFolder()
 // The store opened as the application opens it, and the services of a
 // clip manager window.
 struct OpenedStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     OpenedStore()
     {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -68,7 +70,7 @@ struct OpenedStore : StoreServices {
         storeFolder = ::storeFolder();
         openStore();
         services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*settings, notifications, *store, *alert});
+            new ClipManagerServices{*settings, guiUpdates, *store, *alert});
         services->desktopApps = &desktopApps;
     }
     ~OpenedStore()
@@ -173,8 +175,7 @@ void BM_RefreshGUIReload(benchmark::State& state)
     auto view = openWindow();
     settle();
     for (auto _ : state) {
-        opened().notifications.post(QString(NotificationName::UpdateGUI),
-                                    QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT opened().guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
         state.PauseTiming();
         settle();
         state.ResumeTiming();

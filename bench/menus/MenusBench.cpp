@@ -17,6 +17,7 @@
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -40,6 +41,7 @@ constexpr int kRowsPerSet = 30;
 
 // History of 500 clips (one in ten a picture) and 16 more sets of 30 texts.
 struct BenchStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     QTemporaryDir folder;
     std::unique_ptr<ClipMenuServices> services;
 
@@ -52,7 +54,7 @@ struct BenchStore : StoreServices {
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
+            new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }

@@ -10,6 +10,7 @@
 
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "bench/GuiStallMeter.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -55,6 +56,7 @@ QString fullStoreFolder()
 
 // A store, its services and what the panes add to them.
 struct OpenedStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     explicit OpenedStore(const QString& folder)
     {
         openSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -73,7 +75,7 @@ struct OpenedStore : StoreServices {
     AdvancedPaneServices advancedServices()
     {
         AdvancedPaneServices services{
-            {*settings, notifications, *alert, desktopApps, systemClipboard}};
+            {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
         services.store = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};
@@ -115,7 +117,7 @@ void BM_ExcludePaneShownWith500Applications(benchmark::State& state)
     X11DesktopApplications desktopApps;
     FakeSystemClipboard systemClipboard;
     OpenedStore opened(QDir::tempPath() + QStringLiteral("/bench-exclude-store"));
-    PreferencesServices services{*opened.settings, opened.notifications, *opened.alert, desktopApps,
+    PreferencesServices services{*opened.settings, opened.guiUpdates, *opened.alert, desktopApps,
                                  systemClipboard};
     double longestStall = 0;
     qint64 longestMaking = 0;
@@ -159,7 +161,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
         return;
     }
     OpenedStore opened(fullStoreFolder());
-    StatsPaneServices services{{*opened.settings, opened.notifications, *opened.alert,
+    StatsPaneServices services{{*opened.settings, opened.guiUpdates, *opened.alert,
                                 opened.desktopApps, opened.systemClipboard}};
     ClipStore* store = opened.store.get();
     services.clipsetsCount = [store] { return store->clipsetsCount(); };

@@ -1,11 +1,10 @@
 #include "browser/state/ClipBrowserState.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "browser/layout/BrowserGeometry.h"
 #include "browser/layout/LineLayout.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 #include <QDateTime>
@@ -20,8 +19,8 @@ const QString kDown = QStringLiteral("DownFocusDirection");
 } // namespace
 
 ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
-                                   NotificationCenter& notifications, Hooks hooks, QObject* parent)
-    : QObject(parent), m_model(model), m_settings(settings), m_notifications(notifications),
+                                   GuiUpdateRequests& guiUpdates, Hooks hooks, QObject* parent)
+    : QObject(parent), m_model(model), m_settings(settings), m_guiUpdates(guiUpdates),
       m_hooks(std::move(hooks))
 {
     BrowserClipset placeholder;
@@ -29,12 +28,12 @@ ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
     placeholder.clipsetName = QStringLiteral("Sample clipset");
     selcClipset = placeholder;
     applySettings(true);
-    // The hub hands posts from other threads to this (the GUI) thread.
-    m_notifications.addObserver(QString(NotificationName::browserLayoutDidChange), this,
-                                [this](const Notification& notification) {
-                                    if (notification.hasObject())
-                                        handleLayoutChange(notification.object);
-                                });
+    // A change announced by another thread is handled on this (the GUI) one.
+    connect(&m_guiUpdates, &GuiUpdateRequests::browserLayoutChange, this,
+            [this](const QString& what) {
+                if (!what.isNull())
+                    handleLayoutChange(what);
+            });
 }
 
 ClipBrowserState::~ClipBrowserState() = default;
@@ -170,8 +169,7 @@ bool ClipBrowserState::handleKeyDown(int key)
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        m_notifications.post(QString(NotificationName::browserLayoutDidChange),
-                             key == Qt::Key_Left ? kLeft : kRight);
+        Q_EMIT m_guiUpdates.browserLayoutChange(key == Qt::Key_Left ? kLeft : kRight);
         return m_settings.boolForKey(DefaultsKey::ClipSound);
     case Qt::Key_Down:
     case Qt::Key_Up: {

@@ -10,9 +10,8 @@
 #include <functional>
 #include <optional>
 
-class NotificationCenter;
+class GuiUpdateRequests;
 class Settings;
-struct Notification;
 
 // Everything of the clip browser that is not drawing: the shown clip set and
 // its highlight, the box settings as the view uses them, the window height,
@@ -32,7 +31,7 @@ public:
         std::function<void(const QString& side, const QString& clipsetName)> placeWindow;
     };
 
-    ClipBrowserState(BrowserModel& model, Settings& settings, NotificationCenter& notifications,
+    ClipBrowserState(BrowserModel& model, Settings& settings, GuiUpdateRequests& guiUpdates,
                      Hooks hooks, QObject* parent = nullptr);
     ~ClipBrowserState() override;
 
@@ -87,6 +86,6 @@ private:
 
     BrowserModel& m_model;
     Settings& m_settings;
-    NotificationCenter& m_notifications;
+    GuiUpdateRequests& m_guiUpdates;
     Hooks m_hooks;
 };

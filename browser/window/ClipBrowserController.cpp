@@ -1,5 +1,6 @@
 #include "browser/window/ClipBrowserController.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "browser/layout/BrowserGeometry.h"
 #include "browser/layout/LineLayout.h"
 #include "browser/model/BrowserModel.h"
@@ -12,7 +13,6 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 #include <QCursor>
@@ -97,8 +97,8 @@ void ClipBrowserController::open(const QString& side)
     hooks.placeWindow = [this](const QString& where, const QString& clipsetName) {
         placeWindow(where, clipsetName);
     };
-    auto* state = new ClipBrowserState(*model, m_services.settings, m_services.notifications,
-                                       std::move(hooks));
+    auto* state =
+        new ClipBrowserState(*model, m_services.settings, m_services.guiUpdates, std::move(hooks));
     auto* window = new ClipBrowserWindow(*state, m_services.setKeyIsDown);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setView(new ClipBrowserView(
@@ -151,7 +151,7 @@ void ClipBrowserController::windowClosed()
         // The boxes stay as they are until the window goes (a click on one of
         // them may be closing it); the clip data goes now.
         if (auto* state = window->findChild<ClipBrowserState*>()) {
-            m_services.notifications.removeObservers(state);
+            QObject::disconnect(&m_services.guiUpdates, nullptr, state, nullptr);
             state->blockSignals(true);
             state->model().blockSignals(true);
             state->tearDown();

@@ -16,7 +16,7 @@ class ClipBrowserView;
 class ClipBrowserWindow;
 class ClipStore;
 class BrowserModel;
-class NotificationCenter;
+class GuiUpdateRequests;
 class TemporaryFiles;
 class Settings;
 class DesktopApplications;
@@ -25,7 +25,7 @@ class DesktopApplications;
 // needs them then does nothing (the preferences button says so once).
 struct ClipBrowserServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     ClipStore* store = nullptr;
     TemporaryFiles* temporaryFiles = nullptr;

@@ -9,12 +9,10 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/clipboard/ClipboardContent.h"
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeyCombo.h"
@@ -135,7 +133,7 @@ std::optional<bool> ClipPaster::pasteEmoji(const QString& emoji)
         return false;
     }
     def.setInteger(StatsKey::EmojisPastedCount, def.integerForKey(StatsKey::EmojisPastedCount) + 1);
-    m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_clipboard.pasteCounted();
     applyOwnWriteRule(count);
     finishPaste(count, characterCount(emoji));
     return true;

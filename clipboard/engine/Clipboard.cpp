@@ -12,12 +12,10 @@
 #include "clipboard/engine/TriggerPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -321,7 +319,7 @@ void Clipboard::countPaste(qsizetype pastedCharacters)
                         settings.integerForKey(StatsKey::ClipPastedCharsCount) + pastedCharacters);
     // The settings store writes the counters within moments by itself; no
     // forced write (and disk sync) on the GUI thread for every paste.
-    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT pasteCounted();
 }
 
 // ---------------------------------------------------------------------------

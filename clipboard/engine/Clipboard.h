@@ -23,7 +23,6 @@ class ClipStore;
 class HotKeyCenter;
 class KeySender;
 class MultiplePaster;
-class NotificationCenter;
 class SystemClipboard;
 class ScreenEdgeTrigger;
 class TriggerPaster;
@@ -33,7 +32,6 @@ class Settings;
 struct ClipboardServices {
     SystemClipboard& systemClipboard; // the desktop's clipboard
     Settings& settings;
-    NotificationCenter& notifications;
     KeySender& keySender;
     HotKeyCenter* hotKeys; // may be null: no hot key steps aside
     ClipStore& store;
@@ -172,6 +170,9 @@ public:
 Q_SIGNALS:
     // A capture or an append has been committed (for tests and tools).
     void copyCommitted(qint64 changeCount);
+    // A paste, an emoji or a trigger expansion was counted (the usage
+    // statistics changed).
+    void pasteCounted();
 
 private:
     friend class ClipPaster;

@@ -8,10 +8,8 @@
 #include "clipboard/engine/DatePlaceholders.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/keyboard/KeySender.h"
@@ -110,7 +108,7 @@ void TriggerPaster::countExpansion(bool image, qsizetype characters)
         def.setInteger(StatsKey::TriggerCharCount,
                        def.integerForKey(StatsKey::TriggerCharCount) + characters);
     }
-    m_clipboard.services().notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_clipboard.pasteCounted();
 }
 
 void TriggerPaster::playTriggerSound()

@@ -5,7 +5,6 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 
 #include <QRegularExpression>
@@ -38,9 +37,8 @@ ClipManagerRefresh::RecordedMove& ClipManagerRefresh::recordedMove()
     return move;
 }
 
-void ClipManagerRefresh::onUpdateGUI(const Notification& notification)
+void ClipManagerRefresh::onUpdateGUI(const QString& message)
 {
-    const QString& message = notification.object;
     if (message == UpdateGUIMessage::AddNewClip)
         insertNewClip();
     else if (message == UpdateGUIMessage::UpdateEditClip)

@@ -6,7 +6,6 @@
 class ClipManagerActions;
 class ClipManagerState;
 struct ClipManagerServices;
-struct Notification;
 
 // A clip manager window's handler of "UpdateGUI": a new clip is inserted on
 // top of its set ("AddNewClip"), a clip dropped on another set is moved
@@ -21,7 +20,7 @@ public:
     ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
                        ClipManagerActions& actions);
 
-    void onUpdateGUI(const Notification& notification);
+    void onUpdateGUI(const QString& message);
 
     // What a drop on a clip set records before it posts "UpdateEditClip"
     // (the drop delegate of the clip-set pane writes it).

@@ -12,7 +12,7 @@ struct ClipEditorHooks;
 struct ClipMenuActionServices;
 class FolderChooser;
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 class Settings;
 class DesktopApplications;
 struct ManagerClip;
@@ -22,7 +22,7 @@ struct ManagerClip;
 // line where the user asked for something).
 struct ClipManagerServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     ClipStore& store;
     Alert& alert;
     // Dark mode; null: the palette decides.

@@ -120,6 +120,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The view shows an alert with this text.
+    void alertRequested(const QString& message);
 
 private:
     ClipManagerModel* m_container;

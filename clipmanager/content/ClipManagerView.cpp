@@ -1,5 +1,6 @@
 #include "clipmanager/content/ClipManagerView.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -24,7 +25,6 @@
 #include "menus/actions/ClipMenuActions.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Appearance.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ namespace {
 ClipManagerModel* newContainer(const ClipManagerServices& services)
 {
     return new ClipManagerModel(
-        ClipManagerModel::Services{services.store, services.settings, services.notifications,
+        ClipManagerModel::Services{services.store, services.settings, services.guiUpdates,
                                    services.isWebBrowser, services.applicationName});
 }
 
@@ -73,7 +73,8 @@ ClipManagerView::ClipManagerView(const ClipManagerServices& services,
 
 ClipManagerView::~ClipManagerView()
 {
-    m_services.notifications.removeObservers(this);
+    // No request reaches the parts below while they go.
+    disconnect(&m_services.guiUpdates, nullptr, this, nullptr);
     // The panes go while the state and the actions they use still exist.
     delete m_dropView;
     m_dropView = nullptr;
@@ -92,8 +93,11 @@ void ClipManagerView::build()
 
     // The drop area fills the content; the panes lie on it, so a folder
     // dropped where no pane takes it reaches the import.
-    m_dropView =
-        new FolderDropView(m_services.store, m_services.notifications, m_services.alert, this);
+    m_dropView = new FolderDropView(m_services.store, m_services.alert, this);
+    // Every open clip manager reads the imported clip set.
+    connect(m_dropView, &FolderDropView::clipSetsImported, this, [this] {
+        Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    });
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_dropView);
@@ -111,21 +115,18 @@ void ClipManagerView::build()
     m_clipsetPane = new PlainClipsetList(*m_state, *m_actions, *m_clipsetCommands, *m_drops);
     m_clipsetSidebar = new ClipsetPane(m_clipsetPane, *m_clipsetCommands);
     m_outer->addWidget(m_clipsetSidebar);
-    m_services.notifications.addObserver(
-        QString(NotificationName::SelectClipSet), this, [this](const Notification& notification) {
-            if (notification.hasObject())
-                m_clipsetCommands->handleCommand(notification.object);
-        });
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipSetCommand, this,
+            [this](const QString& command) { m_clipsetCommands->handleCommand(command); });
 
     m_inner = new QSplitter(Qt::Horizontal);
     m_inner->setObjectName(QStringLiteral("ClipColumnsSplit"));
     m_inner->setChildrenCollapsible(false);
     m_listStack = new QStackedWidget;
     m_noClipset = new QLabel(QString());
-    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.notifications,
+    m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.guiUpdates,
                                        *m_clipListCommands, *m_drops);
     m_clipColumn =
-        new ClipListPane(m_clipListPane, *m_state, *m_clipListCommands, m_services.notifications,
+        new ClipListPane(m_clipListPane, *m_state, *m_clipListCommands, m_services.guiUpdates,
                          {[this] { toggleSidebar(); }, m_services.showAIWindow, {}});
     m_exporter = new ClipsetExporter(*m_state, m_services, this);
     m_clipsetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
@@ -168,20 +169,16 @@ void ClipManagerView::build()
     connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &ClipManagerView::openHelp);
     connect(m_detail, &DetailColumn::badgeTapped, this, &ClipManagerView::copyInfo);
 
-    m_services.notifications.addObserver(
-        QString(NotificationName::UpdateGUI), this,
-        [this](const Notification& notification) { m_refresh->onUpdateGUI(notification); });
-    m_services.notifications.addObserver(
-        QString(NotificationName::ShowAlert), this,
-        [this](const Notification& notification) { onShowAlert(notification); });
-    m_services.notifications.addObserver(QString(NotificationName::RefreshClipListColumn), this,
-                                         [this](const Notification& notification) {
-                                             if (notification.object ==
-                                                 RefreshClipListColumnMessage::UpdateGUI) {
-                                                 m_actions->recolourRows();
-                                                 m_state->notify();
-                                             }
-                                         });
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipManagerUpdate, this,
+            [this](const QString& message) { m_refresh->onUpdateGUI(message); });
+    connect(m_state, &ClipManagerState::alertRequested, this, &ClipManagerView::onShowAlert);
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipListCommand, this,
+            [this](const QString& command) {
+                if (command == RefreshClipListColumnMessage::UpdateGUI) {
+                    m_actions->recolourRows();
+                    m_state->notify();
+                }
+            });
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this, [this] {
             m_actions->recolourRows();
@@ -243,14 +240,14 @@ void ClipManagerView::saveClipToFile()
         ClipFileSaving::saveClipToFile(clip, m_services.alert, this);
 }
 
-void ClipManagerView::onShowAlert(const Notification& notification)
+void ClipManagerView::onShowAlert(const QString& message)
 {
-    if (!notification.hasObject()) {
+    if (message.isNull()) {
         qWarning().noquote() << QStringLiteral(
             "An alert for the clip manager came without its message");
         return;
     }
-    m_state->alertMsg = notification.object;
+    m_state->alertMsg = message;
     m_state->showingAlert = true;
     m_state->notify();
 }

@@ -25,7 +25,6 @@ class PlainClipsetList;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
-struct Notification;
 
 // The content of one clip manager window: the clip-set pane as its sidebar
 // and, side by side, the clip list and the detail column (shown while it is
@@ -77,7 +76,7 @@ protected:
 private:
     void build();
     void render();
-    void onShowAlert(const Notification& notification);
+    void onShowAlert(const QString& message);
     void presentAlert();
 
     ClipManagerServices m_services;

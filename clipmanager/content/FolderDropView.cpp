@@ -2,8 +2,6 @@
 
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ReportText.h"
@@ -14,10 +12,9 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-FolderDropViewCoordinator::FolderDropViewCoordinator(ClipStore& store,
-                                                     NotificationCenter& notifications,
-                                                     Alert& alert, QObject* parent)
-    : FolderDropDelegate(parent), m_store(store), m_notifications(notifications), m_alert(alert),
+FolderDropViewCoordinator::FolderDropViewCoordinator(ClipStore& store, Alert& alert,
+                                                     QObject* parent)
+    : FolderDropDelegate(parent), m_store(store), m_alert(alert),
       m_work(new BackgroundFileWork(this))
 {}
 
@@ -78,7 +75,7 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
                          QString(BackupText::CannotImportClipset).arg(report.clipsetFileName));
         break;
     case FolderDropOutcome::imported:
-        m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+        Q_EMIT clipSetsImported();
         if (report.refused() > 0)
             showAlert(m_alert, BackupText::Warning,
                       QStringLiteral("%1 imported; %2 could not be imported:\n%3")
@@ -97,10 +94,8 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
     Q_EMIT importFinished(outcome, report);
 }
 
-FolderDropView::FolderDropView(ClipStore& store, NotificationCenter& notifications, Alert& alert,
-                               QWidget* parent)
-    : QWidget(parent),
-      m_coordinator(new FolderDropViewCoordinator(store, notifications, alert, this)),
+FolderDropView::FolderDropView(ClipStore& store, Alert& alert, QWidget* parent)
+    : QWidget(parent), m_coordinator(new FolderDropViewCoordinator(store, alert, this)),
       m_dropView(new FileDropView(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -109,4 +104,6 @@ FolderDropView::FolderDropView(ClipStore& store, NotificationCenter& notificatio
     m_dropView->setDelegate(m_coordinator);
     connect(m_coordinator, &FolderDropViewCoordinator::fileURLChanged, this,
             &FolderDropView::fileURLChanged);
+    connect(m_coordinator, &FolderDropViewCoordinator::clipSetsImported, this,
+            &FolderDropView::clipSetsImported);
 }

@@ -9,19 +9,17 @@
 class Alert;
 class BackgroundFileWork;
 class ClipStore;
-class NotificationCenter;
 
 // Imports the clip-set folder dropped on a FolderDropView (its delegate).
 // The drop is accepted at once when the first dropped item is a folder; the
 // files are read in the background and the set and its clips are imported,
-// then "UpdateGUI" with "RefreshGUI" is posted. What went wrong is shown:
+// then clipSetsImported() is emitted. What went wrong is shown:
 // a folder that can't be read, a clip-set file that is refused (and why),
 // a set that could not be saved, the 250-set limit, the clip files refused.
 class FolderDropViewCoordinator : public FolderDropDelegate {
     Q_OBJECT
 public:
-    FolderDropViewCoordinator(ClipStore& store, NotificationCenter& notifications, Alert& alert,
-                              QObject* parent = nullptr);
+    FolderDropViewCoordinator(ClipStore& store, Alert& alert, QObject* parent = nullptr);
     ~FolderDropViewCoordinator() override;
 
     Qt::DropAction acceptsDrag(const QMimeData* data) override;
@@ -34,13 +32,14 @@ public:
 
 Q_SIGNALS:
     void fileURLChanged(const QUrl& url);
+    // The dropped folder's clip set is in the store (before any alert).
+    void clipSetsImported();
     void importFinished(FolderDropOutcome outcome, const FolderImportReport& report);
 
 private:
     void finish(FolderDropOutcome outcome, const FolderImportReport& report);
 
     ClipStore& m_store;
-    NotificationCenter& m_notifications;
     Alert& m_alert;
     BackgroundFileWork* m_work;
     QUrl m_fileURL;
@@ -52,8 +51,7 @@ private:
 class FolderDropView : public QWidget {
     Q_OBJECT
 public:
-    FolderDropView(ClipStore& store, NotificationCenter& notifications, Alert& alert,
-                   QWidget* parent = nullptr);
+    FolderDropView(ClipStore& store, Alert& alert, QWidget* parent = nullptr);
 
     QUrl fileURL() const { return m_coordinator->fileURL(); }
     FolderDropViewCoordinator* coordinator() const { return m_coordinator; }
@@ -61,6 +59,7 @@ public:
 
 Q_SIGNALS:
     void fileURLChanged(const QUrl& url);
+    void clipSetsImported();
 
 private:
     FolderDropViewCoordinator* m_coordinator;

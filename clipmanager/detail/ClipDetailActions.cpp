@@ -1,5 +1,6 @@
 #include "clipmanager/detail/ClipDetailActions.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/detail/ClipTextSaving.h"
@@ -8,7 +9,6 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/DateVariables.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 
 #include <QDebug>
@@ -157,8 +157,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
     m_services.store.updateClipTrigger(clip->storeId, title, trigger, status, formatted, space);
     // A changed text goes with it; its write reloads every window.
     if (!saveClipText())
-        m_services.notifications.post(QString(NotificationName::UpdateGUI),
-                                      QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
     return SaveResult::saved;
 }
 

@@ -13,9 +13,7 @@
 #include "clipmanager/viewers/ClipViewerProvider.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/Appearance.h"
 
@@ -25,7 +23,6 @@
 #include <QPalette>
 #include <QStackedWidget>
 #include <QUrl>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,8 +71,6 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
         m_viewers->addWidget(viewer);
     m_badge->hide();
     connect(m_badge, &ClipInfoBadge::tapped, this, &DetailColumn::badgeTapped);
-    m_editor->observeVariables(m_services.notifications,
-                               QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     // Typing only marks the text as changed; the text itself is taken from
     // the editor when a save needs it.
@@ -91,10 +86,7 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
         const std::optional<QString> token = m_actions.sendVariable(title);
         // Sent to this window's editor only.
         if (token && m_viewers->currentWidget() == m_editor)
-            m_services.notifications.post(
-                Notification{QString(NotificationName::SendTrigVariable),
-                             *token,
-                             {{QStringLiteral("editor"), m_editor->variablesAddress()}}});
+            m_editor->insertToken(*token);
     });
     connect(m_form, &ClipDetailForm::positionChosen, this,
             [this](const QString& position) { m_actions.moveClipToPosition(position); });

@@ -3,8 +3,6 @@
 #include "clipmanager/editor/EditorShortcuts.h"
 #include "clipmanager/editor/FormattingBar.h"
 #include "clipmanager/editor/SpellHighlighter.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -139,20 +137,6 @@ void ClipTextEditor::insertToken(const QString& token)
     cursor.insertText(token);
     cursor.endEditBlock();
     m_view->setTextCursor(cursor);
-}
-
-void ClipTextEditor::observeVariables(NotificationCenter& notifications, const QString& address)
-{
-    if (!m_variablesAddress.isEmpty() || address.isEmpty())
-        return;
-    m_variablesAddress = address;
-    notifications.addObserver(
-        QString(NotificationName::SendTrigVariable), this,
-        [this](const Notification& notification) {
-            if (notification.userInfo.value(QStringLiteral("editor")).toString() ==
-                m_variablesAddress)
-                insertToken(notification.object);
-        });
 }
 
 void ClipTextEditor::takeFocus()

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class FormattingBar;
-class NotificationCenter;
 class SpellHighlighter;
 
 // The text view of the clip text editor: the editing shortcuts of
@@ -46,11 +45,6 @@ public:
     // Puts the token in place of the selection (at the caret when nothing is
     // selected) as one undoable edit.
     void insertToken(const QString& token);
-    // Inserts the tokens sent on "SendTrigVariable" to this editor: the
-    // notification's object is the token, its "editor" entry the address.
-    // A token for another editor, or without an address, is not taken.
-    void observeVariables(NotificationCenter& notifications, const QString& address);
-    QString variablesAddress() const { return m_variablesAddress; }
     // Takes the keyboard focus (once the window can give it).
     void takeFocus();
     // White background in the light style, the window's own in the dark.
@@ -76,5 +70,4 @@ private:
     bool m_edited = false;
     bool m_dirtySinceRead = false;
     bool m_setting = false;
-    QString m_variablesAddress;
 };

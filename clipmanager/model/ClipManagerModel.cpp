@@ -1,12 +1,12 @@
 #include "clipmanager/model/ClipManagerModel.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipOrders.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipsetPalette.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
@@ -16,15 +16,15 @@
 ClipManagerModel::ClipManagerModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services))
 {
-    m_services.notifications.addObserver(QString(NotificationName::maxClipsDidChange), this,
-                                         [this](const Notification&) { maxClipsChanged(); });
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipLimitChanged, this,
+            &ClipManagerModel::maxClipsChanged);
     loadClipsets();
 }
 
 ClipManagerModel::~ClipManagerModel()
 {
+    disconnect(&m_services.guiUpdates, nullptr, this, nullptr);
     m_list.clear();
-    m_services.notifications.removeObservers(this);
 }
 
 int ClipManagerModel::indexOfCreatedDate(const QDateTime& createdDate) const
@@ -379,6 +379,5 @@ void ClipManagerModel::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
 void ClipManagerModel::maxClipsChanged()
 {
     loadClipsets();
-    m_services.notifications.post(QString(NotificationName::UpdateGUI),
-                                  QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
 }

@@ -9,7 +9,7 @@
 #include <functional>
 
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 class Settings;
 
 // The view model of one clip manager window: its list of clip sets, each
@@ -30,7 +30,7 @@ public:
     struct Services {
         ClipStore& store;
         Settings& settings;
-        NotificationCenter& notifications;
+        GuiUpdateRequests& guiUpdates;
         // Whether an application is a web browser (see ManagerClip::BuildRules).
         std::function<bool(const QString&)> isWebBrowser;
         // The name shown for an application (see ManagerClip::BuildRules).

@@ -1,5 +1,6 @@
 #include "clipmanager/panes/ClipDropMove.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
@@ -7,7 +8,6 @@
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
@@ -102,8 +102,7 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     if (!moved_) {
         qWarning().noquote() << QStringLiteral("The clip could not be moved to the clip set ") +
                                     to.clipsetName;
-        m_services.notifications.post(
-            QString(NotificationName::ShowAlert),
+        Q_EMIT m_state.alertRequested(
             QStringLiteral("The Clip could not be moved to \"%1\".").arg(to.clipsetName));
         return false;
     }
@@ -112,7 +111,6 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     record.toClipsetName = to.clipsetName;
     record.clipDate =
         moved.creationDate.isValid() ? moved.creationDate : QDateTime::currentDateTime();
-    m_services.notifications.post(QString(NotificationName::UpdateGUI),
-                                  QString(UpdateGUIMessage::UpdateEditClip));
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateEditClip));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "clipmanager/panes/ClipListCommands.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -8,7 +9,6 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/records/AttributedText.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipOrdering.h"
@@ -22,7 +22,7 @@ ClipListCommands::ClipListCommands(ClipManagerState& state, const ClipManagerSer
 
 void ClipListCommands::showAlert(const QString& message) const
 {
-    m_services.notifications.post(QString(NotificationName::ShowAlert), message);
+    Q_EMIT m_state.alertRequested(message);
 }
 
 void ClipListCommands::createClip(const QString& title)
@@ -56,8 +56,7 @@ void ClipListCommands::createClip(const QString& title)
     dictionary.insert(QString(ClipboardType::RTF), AttributedText::plain(title).toRtf());
     dictionary.insert(QString(ClipboardType::String), title.toUtf8());
     store.addNewClip(setName, dictionary, title);
-    m_services.notifications.post(QString(NotificationName::UpdateGUI),
-                                  QString(UpdateGUIMessage::Clip0));
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::Clip0));
 }
 
 void ClipListCommands::deleteClip()

@@ -1,5 +1,6 @@
 #include "clipmanager/panes/ClipListPane.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/SidebarToggle.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
@@ -11,7 +12,6 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/SortMenuActions.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -38,13 +38,13 @@ QToolButton* makeButton(const QString& name, const QString& text, const QString&
 } // namespace
 
 ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipListCommands& commands,
-                           NotificationCenter& notifications, Hooks hooks, QWidget* parent)
-    : QWidget(parent), m_list(list), m_state(state), m_commands(commands),
-      m_notifications(notifications), m_hooks(std::move(hooks))
+                           GuiUpdateRequests& guiUpdates, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_list(list), m_state(state), m_commands(commands), m_guiUpdates(guiUpdates),
+      m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("ClipListPane"));
     if (!m_hooks.sortBy) {
-        auto* sorter = new SortMenuActions(commands.settings(), notifications, this);
+        auto* sorter = new SortMenuActions(commands.settings(), guiUpdates, this);
         m_hooks.sortBy = [sorter](const QString& value) { sorter->saveSortMenu(value); };
     }
     setMinimumWidth(280);
@@ -132,33 +132,21 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
         m_state.notify();
     });
 
-    notifications.addObserver(QString(NotificationName::SelectClip), this,
-                              [this](const Notification& notification) {
-                                  if (actsOnBroadcast())
-                                      m_commands.selectClip(notification.object);
-                              });
-    notifications.addObserver(QString(NotificationName::CreateNewTRNClip), this,
-                              [this](const Notification& notification) {
-                                  if (actsOnBroadcast())
-                                      m_commands.createClip(notification.object);
-                              });
-    notifications.addObserver(QString(NotificationName::RefreshClipListColumn), this,
-                              [this](const Notification& notification) {
-                                  if (!actsOnBroadcast())
-                                      return;
-                                  if (notification.object == RefreshClipListColumnMessage::NewClip)
-                                      m_commands.createClip(QStringLiteral("New Clip"));
-                                  else if (notification.object ==
-                                           RefreshClipListColumnMessage::Delete)
-                                      m_commands.deleteClip();
-                              });
+    connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, this, [this](const QString& command) {
+        if (!actsOnBroadcast())
+            return;
+        if (command == RefreshClipListColumnMessage::NewClip)
+            m_commands.createClip(QStringLiteral("New Clip"));
+        else if (command == RefreshClipListColumnMessage::Delete)
+            m_commands.deleteClip();
+    });
     connect(&state, &ClipManagerState::changed, this, &ClipListPane::render);
     render();
 }
 
 ClipListPane::~ClipListPane()
 {
-    m_notifications.removeObservers(this);
+    disconnect(&m_guiUpdates, nullptr, this, nullptr);
 }
 
 bool ClipListPane::actsOnBroadcast() const

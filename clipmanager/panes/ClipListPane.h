@@ -6,7 +6,7 @@
 
 class ClipListCommands;
 class ClipManagerState;
-class NotificationCenter;
+class GuiUpdateRequests;
 class PlainClipList;
 class QLabel;
 class QLineEdit;
@@ -16,9 +16,8 @@ class QToolButton;
 // The clip list pane, the window's middle column: "Search in clips" and the
 // sort button (not for History) over the list of the selected set's clips,
 // the progress row while a page loads, and the footer (sidebar switch,
-// "+", "Clip", "−", "Tessarine AI", detail switch). It carries out
-// "SelectClip", "CreateNewTRNClip" and the "New Clip" and "Delete" of
-// "RefreshClipListColumn" in the window in front.
+// "+", "Clip", "−", "Tessarine AI", detail switch). It carries out the
+// clip list commands "New Clip" and "Delete" in the window in front.
 class ClipListPane : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +30,7 @@ public:
     };
 
     ClipListPane(PlainClipList* list, ClipManagerState& state, ClipListCommands& commands,
-                 NotificationCenter& notifications, Hooks hooks, QWidget* parent = nullptr);
+                 GuiUpdateRequests& guiUpdates, Hooks hooks, QWidget* parent = nullptr);
     ~ClipListPane() override;
 
     PlainClipList* list() const { return m_list; }
@@ -54,7 +53,7 @@ private:
     PlainClipList* m_list;
     ClipManagerState& m_state;
     ClipListCommands& m_commands;
-    NotificationCenter& m_notifications;
+    GuiUpdateRequests& m_guiUpdates;
     Hooks m_hooks;
     QLineEdit* m_search;
     QToolButton* m_sort;

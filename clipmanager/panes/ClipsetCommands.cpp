@@ -1,5 +1,6 @@
 #include "clipmanager/panes/ClipsetCommands.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -8,7 +9,6 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -38,7 +38,7 @@ bool ClipsetCommands::isFixed(const QString& name) const
 
 void ClipsetCommands::showAlert(const QString& message) const
 {
-    m_services.notifications.post(QString(NotificationName::ShowAlert), message);
+    Q_EMIT m_state.alertRequested(message);
 }
 
 QString ClipsetCommands::uniqueClipsetName() const
@@ -70,7 +70,7 @@ void ClipsetCommands::createClipset()
     m_firstName = name;
     m_state.selectedClip.reset();
     m_state.notify();
-    m_services.notifications.post(QString(NotificationName::UpdateStatsGUI));
+    Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 bool ClipsetCommands::askToDelete(const QString& name) const
@@ -113,7 +113,7 @@ void ClipsetCommands::deleteClipsetAt(int index)
         }
         reloadAndSelect(qMax(0, index - 1));
     }
-    m_services.notifications.post(QString(NotificationName::UpdateStatsGUI));
+    Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ClipsetCommands::reloadAndSelect(int preferredIndex)

@@ -1,5 +1,6 @@
 #include "clipmanager/panes/PlainClipList.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipListModel.h"
@@ -11,7 +12,6 @@
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -25,7 +25,7 @@
 #include <QTimer>
 
 PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
-                             NotificationCenter& notifications, ClipListCommands& commands,
+                             GuiUpdateRequests& guiUpdates, ClipListCommands& commands,
                              ClipDropMove& drops, QWidget* parent)
     : QListView(parent), m_state(state), m_actions(actions), m_commands(commands), m_drops(drops),
       m_model(new ClipListModel(&state.container(), this))
@@ -50,13 +50,12 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PlainClipList::applySearch);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainClipList::loadMoreIfAtEnd);
-    notifications.addObserver(
-        QString(NotificationName::SidebarToggle), this, [this](const Notification& notification) {
-            if (notification.object != SidebarToggleMessage::SidebarToggleRight)
-                return;
-            m_state.toggleClipContent = !m_state.toggleClipContent;
-            m_state.notify();
-        });
+    connect(&guiUpdates, &GuiUpdateRequests::sidebarToggle, this, [this](const QString& which) {
+        if (which != SidebarToggleMessage::SidebarToggleRight)
+            return;
+        m_state.toggleClipContent = !m_state.toggleClipContent;
+        m_state.notify();
+    });
     showSelection();
 }
 

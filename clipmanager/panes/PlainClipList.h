@@ -9,7 +9,7 @@ class ClipDropMove;
 class ClipListCommands;
 class ClipListModel;
 class ClipManagerState;
-class NotificationCenter;
+class GuiUpdateRequests;
 class QMenu;
 class QMimeData;
 struct ManagerClip;
@@ -25,8 +25,8 @@ class PlainClipList : public QListView {
     Q_OBJECT
 public:
     PlainClipList(ClipManagerState& state, ClipManagerActions& actions,
-                  NotificationCenter& notifications, ClipListCommands& commands,
-                  ClipDropMove& drops, QWidget* parent = nullptr);
+                  GuiUpdateRequests& guiUpdates, ClipListCommands& commands, ClipDropMove& drops,
+                  QWidget* parent = nullptr);
 
     // The pause before a page is asked for and before the progress row goes.
     static constexpr int kLoadPauseMs = 500;

@@ -20,7 +20,7 @@ bool DictationController::setDictation(bool start)
     }
     if (m_stt)
         return true;
-    auto stt = std::make_unique<SpeechToText>(m_services.recognizer, m_services.notifications);
+    auto stt = std::make_unique<SpeechToText>(m_services.recognizer, m_services.guiUpdates);
     if (!stt->startRecording()) {
         const QString why = stt->errorString();
         qWarning().noquote() << QStringLiteral("Dictation can't start: %1").arg(why);

@@ -7,7 +7,7 @@
 #include <memory>
 
 class Alert;
-class NotificationCenter;
+class GuiUpdateRequests;
 class SpeechRecognizer;
 class SpeechToText;
 class Settings;
@@ -15,7 +15,7 @@ class Settings;
 // What dictation works with.
 struct DictationServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     SpeechRecognizer& recognizer;
     // Asks the shell to end the dictation it started (its button, its timer,

@@ -1,14 +1,14 @@
 #include "editors/dictation/SpeechToText.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 #include <QTimer>
 
-SpeechToText::SpeechToText(SpeechRecognizer& recognizer, NotificationCenter& notifications,
+SpeechToText::SpeechToText(SpeechRecognizer& recognizer, GuiUpdateRequests& guiUpdates,
                            QObject* parent)
-    : QObject(parent), m_recognizer(recognizer), m_notifications(notifications),
+    : QObject(parent), m_recognizer(recognizer), m_guiUpdates(guiUpdates),
       m_restartTimer(new QTimer(this))
 {
     m_restartTimer->setSingleShot(true);
@@ -59,8 +59,7 @@ void SpeechToText::recognized(const QString& text)
     if (whole == m_resultString)
         return;
     m_resultString = whole;
-    m_notifications.post(QString(NotificationName::UpdateGUI),
-                         QString(UpdateGUIMessage::CurrentSpeechRecording));
+    Q_EMIT m_guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::CurrentSpeechRecording));
 }
 
 void SpeechToText::recognitionFailed(const QString& message)

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class NotificationCenter;
+class GuiUpdateRequests;
 class QTimer;
 class SpeechRecognizer;
 
@@ -17,7 +17,7 @@ class SpeechRecognizer;
 class SpeechToText : public QObject {
     Q_OBJECT
 public:
-    SpeechToText(SpeechRecognizer& recognizer, NotificationCenter& notifications,
+    SpeechToText(SpeechRecognizer& recognizer, GuiUpdateRequests& guiUpdates,
                  QObject* parent = nullptr);
     ~SpeechToText() override;
 
@@ -43,7 +43,7 @@ private:
     void restart();
 
     SpeechRecognizer& m_recognizer;
-    NotificationCenter& m_notifications;
+    GuiUpdateRequests& m_guiUpdates;
     QTimer* m_restartTimer = nullptr;
     QString m_resultString;
     // The text said before the latest restart.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The date and time variables offered for insertion into a clip's text: the
-// name is shown in the variables menu, the pattern is what is inserted (and
-// what "SendTrigVariable" carries). The patterns are exactly the placeholders
+// name is shown in the variables menu, the pattern is what is inserted into
+// the clip's text editor. The patterns are exactly the placeholders
 // that a plain-text paste replaces by the current date or time.
 
 #include <QLatin1StringView>

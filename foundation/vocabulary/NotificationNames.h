@@ -1,39 +1,9 @@
 #pragma once
 
-// The channels on which the subsystems announce changes to each other, and
-// the message strings they carry as the notification's object. A channel
-// nobody posts is still defined and observed; an observer ignores a message it
-// does not know. The names are case-sensitive.
+// The messages the update requests carry (GuiUpdateRequests). A receiver
+// ignores a message it does not know. The names are case-sensitive.
 
 #include <QLatin1StringView>
-
-namespace NotificationName {
-// Reload or update the clip manager windows; object: an UpdateGUIMessage.
-inline constexpr QLatin1StringView UpdateGUI{"UpdateGUI"};
-// Commands for the clip manager's clip list; object: a RefreshClipListColumnMessage
-// or the title of a script menu item.
-inline constexpr QLatin1StringView RefreshClipListColumn{"RefreshClipListColumn"};
-// Object: the text of the alert the clip manager shows.
-inline constexpr QLatin1StringView ShowAlert{"ShowAlert"};
-// Object: a SidebarToggleMessage.
-inline constexpr QLatin1StringView SidebarToggle{"SidebarToggle"};
-// Object: the title of the text clip to create.
-inline constexpr QLatin1StringView CreateNewTRNClip{"CreateNewTRNClip"};
-inline constexpr QLatin1StringView SaveClip{"SaveClip"};
-// Object: a SelectClipSetCommand.
-inline constexpr QLatin1StringView SelectClipSet{"SelectClipSet"};
-// Object: an index into the loaded clips of the selected clip set.
-inline constexpr QLatin1StringView SelectClip{"SelectClip"};
-inline constexpr QLatin1StringView zoneCacheDidChange{"zoneCacheDidChange"};
-inline constexpr QLatin1StringView maxClipsDidChange{"maxClipsDidChange"};
-inline constexpr QLatin1StringView UpdateStatsGUI{"UpdateStatsGUI"};
-// Object: the date/time pattern to insert (a DateVariable pattern).
-inline constexpr QLatin1StringView SendTrigVariable{"SendTrigVariable"};
-// Object: a BrowserLayoutChange message.
-inline constexpr QLatin1StringView browserLayoutDidChange{"browserLayoutDidChange"};
-inline constexpr QLatin1StringView browserUpdateClipsPosition{"browserUpdateClipsPosition"};
-inline constexpr QLatin1StringView refreshMainMenu{"refreshMainMenu"};
-} // namespace NotificationName
 
 namespace UpdateGUIMessage {
 inline constexpr QLatin1StringView RefreshGUI{"RefreshGUI"};

@@ -26,7 +26,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
         deps.settings, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
 
     m_actionServices = std::make_unique<ClipMenuActionServices>(
-        ClipMenuActionServices{deps.settings, deps.notifications, deps.alert, deps.desktopApps});
+        ClipMenuActionServices{deps.settings, deps.guiUpdates, deps.alert, deps.desktopApps});
     ClipMenuActionServices& actions = *m_actionServices;
     actions.store = &deps.store;
     actions.transforms = &clipboard.transforms();

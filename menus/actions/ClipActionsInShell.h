@@ -12,7 +12,7 @@ class ClipStore;
 class ClipSetPopupMenuHost;
 class DriveShare;
 class HotKeyCenter;
-class NotificationCenter;
+class GuiUpdateRequests;
 class SystemClipboard;
 class PasteMenuRows;
 class PasteServiceClient;
@@ -29,7 +29,7 @@ struct ShellWindows;
 // clip-set menus; none is owned. The drive and the expiry may be null.
 struct ClipActionsDeps {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
     ClipStore& store;

@@ -14,7 +14,7 @@ class Alert;
 class ClipCloudLink;
 class ClipboardTransforms;
 class ClipStore;
-class NotificationCenter;
+class GuiUpdateRequests;
 class SystemClipboard;
 class PasteServiceClient;
 class TemporaryFiles;
@@ -62,7 +62,7 @@ struct ClipActionDialogs {
 // not there: the actions that need it do nothing.
 struct ClipMenuActionServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
     // "Move To Clip Set".

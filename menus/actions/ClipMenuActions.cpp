@@ -1,5 +1,6 @@
 #include "menus/actions/ClipMenuActions.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/utilities/AlertHelpers.h"
@@ -25,7 +26,6 @@
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 
 #include <QAction>
@@ -468,14 +468,12 @@ void ClipMenuActions::saveToFileClicked()
 
 void ClipMenuActions::CreateClipMgrClip()
 {
-    m_services.notifications.post(QString(NotificationName::RefreshClipListColumn),
-                                  QString(RefreshClipListColumnMessage::NewClip));
+    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::NewClip));
 }
 
 void ClipMenuActions::DeleteClipMgrClip()
 {
-    m_services.notifications.post(QString(NotificationName::RefreshClipListColumn),
-                                  QString(RefreshClipListColumnMessage::Delete));
+    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::Delete));
 }
 
 void ClipMenuActions::pinToFrontClip()

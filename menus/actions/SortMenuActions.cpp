@@ -1,13 +1,12 @@
 #include "menus/actions/SortMenuActions.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
-SortMenuActions::SortMenuActions(Settings& settings, NotificationCenter& notifications,
-                                 QObject* parent)
-    : QObject(parent), m_settings(settings), m_notifications(notifications)
+SortMenuActions::SortMenuActions(Settings& settings, GuiUpdateRequests& guiUpdates, QObject* parent)
+    : QObject(parent), m_settings(settings), m_guiUpdates(guiUpdates)
 {}
 
 void SortMenuActions::sortAlphabeticaly()
@@ -29,7 +28,6 @@ void SortMenuActions::saveSortMenu(const QString& value)
 {
     m_settings.setString(DefaultsKey::SortMenu, value);
     m_settings.synchronize();
-    m_notifications.post(QString(NotificationName::UpdateGUI),
-                         QString(UpdateGUIMessage::UpdateSortMenu));
-    m_notifications.post(QString(NotificationName::refreshMainMenu));
+    Q_EMIT m_guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT m_guiUpdates.trayMenuRefresh();
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class NotificationCenter;
+class GuiUpdateRequests;
 class Settings;
 
 // The three choices of how the clips of a clip set are ordered: each stores
@@ -13,8 +13,7 @@ class Settings;
 class SortMenuActions : public QObject {
     Q_OBJECT
 public:
-    SortMenuActions(Settings& settings, NotificationCenter& notifications,
-                    QObject* parent = nullptr);
+    SortMenuActions(Settings& settings, GuiUpdateRequests& guiUpdates, QObject* parent = nullptr);
 
     void sortAlphabeticaly();
     void sortByDate();
@@ -23,5 +22,5 @@ public:
 
 private:
     Settings& m_settings;
-    NotificationCenter& m_notifications;
+    GuiUpdateRequests& m_guiUpdates;
 };

@@ -14,7 +14,7 @@ class ApplicationNames;
 class ClipStoreReader;
 class ClipStore;
 class LinkPreviewFetcher;
-class NotificationCenter;
+class GuiUpdateRequests;
 class QMenu;
 class Settings;
 class DesktopApplications;
@@ -74,7 +74,7 @@ struct ClipMenuHooks {
 // one for the whole run.
 struct ClipMenuServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     Alert& alert;
     // Deletes clips from their rows; null: rows offer no deletion.

@@ -1,5 +1,6 @@
 #include "menus/popup/PopupClipRowView.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -13,7 +14,6 @@
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 
 #include <QEnterEvent>
@@ -407,8 +407,7 @@ void PopupClipRowView::deleteClicked()
     else
         store->removeClipByHashKey(item->hashKey, item->clipsetName);
     closeOpenMenus();
-    m_services->notifications.post(QString(NotificationName::UpdateGUI),
-                                   QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services->guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
 }
 
 void PopupClipRowView::copyToFavoritesClicked()

@@ -1,6 +1,8 @@
 #include "preferences/advanced/AdvancedPane.h"
 
 #include "app/windows/FileDialogFolderChooser.h"
+#include "app/windows/GuiUpdateRequests.h"
+#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/advanced/BackupProgressView.h"
@@ -136,10 +138,15 @@ QWidget* AdvancedPane::buildBackupTab()
     box->addLayout(importRow);
     box->addStretch(1);
 
-    m_commands = new BackupCommandsController(
-        *m_services.store, m_services.settings, m_services.notifications, m_services.alert,
-        *m_services.folderChooser, *m_progressView, *m_services.automaticBackup);
+    m_commands = new BackupCommandsController(*m_services.store, m_services.settings,
+                                              m_services.alert, *m_services.folderChooser,
+                                              *m_progressView, *m_services.automaticBackup);
     BackupCommandsController* commands = m_commands;
+    // The open clip managers read the imported clip sets.
+    GuiUpdateRequests* guiUpdates = &m_services.guiUpdates;
+    connect(commands, &BackupCommandsController::clipSetsImported, this, [guiUpdates] {
+        Q_EMIT guiUpdates->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    });
     connect(m_backupManualRadioBtn, &QRadioButton::clicked, commands,
             &BackupCommandsController::selectManualBackup);
     connect(m_backupAutoRadioBtn, &QRadioButton::clicked, commands,

@@ -1,11 +1,11 @@
 #include "preferences/advanced/ResetAndLimitsActions.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/SettingsFileReveal.h"
@@ -58,7 +58,7 @@ void ResetAndLimitsActions::OnResetSettingsClicked()
     if (scripts.isValid())
         settings.setObject(DefaultsKey::scripts, scripts);
     settings.synchronize();
-    m_services.notifications.post(NotificationName::maxClipsDidChange);
+    Q_EMIT m_services.guiUpdates.clipLimitChanged();
     m_services.alert.run(AlertRequest{QString(), kSettingsReset, {QStringLiteral("OK")}});
 }
 
@@ -81,7 +81,7 @@ void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
                                 QStringLiteral("Cancel"))) {
         m_services.store->removeAllHistoryClips();
     }
-    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
@@ -91,7 +91,7 @@ void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
                                                QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
     m_services.store->removeAllFavoriteClips();
-    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnClearAllClipsetsClicked()
@@ -101,7 +101,7 @@ void ResetAndLimitsActions::OnClearAllClipsetsClicked()
                           QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
     m_services.store->removeAllClipsets();
-    m_services.notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnShowPreferencesClicked()
@@ -149,7 +149,7 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
                 return;
             }
             m_services.store->removeClipsExceedingLimit(limit);
-            m_services.notifications.post(NotificationName::UpdateStatsGUI);
+            Q_EMIT m_services.guiUpdates.statisticsChanged();
         }
     }
     settings.setInteger(DefaultsKey::ClipsLimit, limit);
@@ -159,7 +159,6 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
 
 void ResetAndLimitsActions::postLimitChanged()
 {
-    m_services.notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
-    m_services.notifications.post(NotificationName::browserLayoutDidChange,
-                                  BrowserLayoutChange::RefreshGUI);
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
 }

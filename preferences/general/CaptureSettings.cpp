@@ -1,13 +1,13 @@
 #include "preferences/general/CaptureSettings.h"
 
 #include "app/hotkeys/ShellHotKeys.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "preferences/general/GeneralTabs.h"
@@ -188,12 +188,12 @@ void CaptureSettings::clipAppendClicked()
 
 void CaptureSettings::triggerClipClicked()
 {
-    m_services.notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
 }
 
 void CaptureSettings::menuPreviewClicked(const QString&)
 {
-    m_services.notifications.post(NotificationName::refreshMainMenu);
+    Q_EMIT m_services.guiUpdates.trayMenuRefresh();
 }
 
 void CaptureSettings::cloudSyncClicked()

@@ -1,10 +1,10 @@
 #include "preferences/general/ClipBrowserSettings.h"
 
 #include "app/hotkeys/ShellHotKeys.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/GeneralPaneServices.h"
@@ -211,7 +211,7 @@ QCheckBox* ClipBrowserSettings::checkBox(const QString& key) const
 
 void ClipBrowserSettings::postLayoutChange(QLatin1StringView what)
 {
-    m_services.notifications.post(NotificationName::browserLayoutDidChange, what);
+    Q_EMIT m_services.guiUpdates.browserLayoutChange(what);
 }
 
 // ---------------------------------------------------------------------------

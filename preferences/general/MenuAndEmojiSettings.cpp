@@ -1,10 +1,10 @@
 #include "preferences/general/MenuAndEmojiSettings.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/ClipWidthValidator.h"
 #include "preferences/controls/MenuWidthPreview.h"
@@ -78,8 +78,8 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     });
     connect(m_clipsetColorizeBtn, &QCheckBox::clicked, this, [this] {
         storeState(m_services.settings, DefaultsKey::ClipsetColorize, m_clipsetColorizeBtn);
-        m_services.notifications.post(NotificationName::RefreshClipListColumn,
-                                      RefreshClipListColumnMessage::UpdateGUI);
+        Q_EMIT m_services.guiUpdates.clipListCommand(
+            QString(RefreshClipListColumnMessage::UpdateGUI));
     });
     connect(m_emojiTxt, &QLineEdit::textEdited, this, &MenuAndEmojiSettings::emojiTextEdited);
     connect(m_emojiZeroRadioBtn, &QRadioButton::clicked, this,

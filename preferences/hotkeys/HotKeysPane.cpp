@@ -1,12 +1,12 @@
 #include "preferences/hotkeys/HotKeysPane.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/SettingsControls.h"
@@ -321,8 +321,7 @@ void HotKeysPane::sideChosen(int which)
 {
     QComboBox* chosen = m_sides[size_t(which)];
     storeSelectedTitle(m_services.settings, DefaultsKey::CursorAgainstSide, chosen);
-    m_services.notifications.post(NotificationName::browserLayoutDidChange,
-                                  BrowserLayoutChange::Position);
+    Q_EMIT m_services.guiUpdates.browserLayoutChange(QString(BrowserLayoutChange::Position));
     const QString title = selectedTitle(chosen);
     selectTitle(m_sides[size_t(1 - which)], title.isNull() ? QString(CursorSide::Right) : title);
 }

@@ -1,10 +1,9 @@
 #include "preferences/stats/StatsPane.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/window/PaneHeader.h"
 
@@ -101,8 +100,8 @@ void StatsPane::observe()
 {
     if (m_observing)
         return;
-    m_services.notifications.addObserver(NotificationName::UpdateStatsGUI, this,
-                                         [this](const Notification&) { refreshStats(); });
+    m_statistics = connect(&m_services.guiUpdates, &GuiUpdateRequests::statisticsChanged, this,
+                           &StatsPane::refreshStats);
     m_observing = true;
 }
 
@@ -126,7 +125,7 @@ void StatsPane::stopObserving()
 {
     if (!m_observing)
         return;
-    m_services.notifications.removeObservers(this, NotificationName::UpdateStatsGUI);
+    disconnect(m_statistics);
     m_observing = false;
 }
 

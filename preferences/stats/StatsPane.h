@@ -64,6 +64,7 @@ private:
     PaneHeader* m_header = nullptr;
     QLabel* m_fields[FieldCount] = {};
     bool m_observing = false;
+    QMetaObject::Connection m_statistics;
 };
 
 // A counter as the pane shows it: plain decimal digits and one space.

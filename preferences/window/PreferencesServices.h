@@ -3,7 +3,7 @@
 #include "preferences/window/PaneHeader.h"
 
 class Alert;
-class NotificationCenter;
+class GuiUpdateRequests;
 class OutputVolume;
 class SystemClipboard;
 class Sound;
@@ -14,7 +14,7 @@ class DesktopApplications;
 // Sound and output volume may be null (no sound server).
 struct PreferencesServices {
     Settings& settings;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
     SystemClipboard& systemClipboard;

@@ -8,12 +8,12 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
@@ -190,7 +190,7 @@ void ClipStore::countCapture(const ClipData& record)
                               m_settings.integerForKey(StatsKey::PicturesClipCount) + 1);
     // The settings store writes the counters within moments by itself; a
     // forced write (and its disk sync) has no place on every copy.
-    post(NotificationName::UpdateStatsGUI);
+    Q_EMIT m_events.copyCounted();
 }
 
 Clip ClipStore::capturedClip(const ClipData& record, const CaptureFacts& facts)
@@ -415,9 +415,7 @@ void ClipStore::announceNewClip(const QString& clipsetName, qint64 hash)
 {
     notifiedClipsetName = clipsetName;
     notifiedClipHashKey = hash;
-    post(NotificationName::UpdateGUI, UpdateGUIMessage::AddNewClip);
-    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.clipAdded();
 }
 
 std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipset, qint64 hash,

@@ -4,8 +4,8 @@
 #include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -149,9 +149,7 @@ void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
         qWarning() << "Error in deleting clip";
         return;
     }
-    post(NotificationName::UpdateGUI, UpdateGUIMessage::DeleteClip);
-    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.clipDeleted();
 }
 
 // ---------------------------------------------------------------------------
@@ -231,6 +229,6 @@ void ClipStore::removeAllData()
     m_volatileClip.reset();
     historyClipset.reset();
     importedClipset.reset();
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     ensureDefaultClipsets();
 }

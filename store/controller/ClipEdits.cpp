@@ -4,8 +4,8 @@
 #include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
@@ -78,7 +78,7 @@ void ClipStore::updateClipTrigger(qint64 clipId, const QString& title, const QSt
         if (ClipsetSyncCache* cache = syncCache())
             cache->updateClipContent(*clip);
     }
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
 }
 
 void ClipStore::updateClipTrigger(const QDateTime& createdDate, const QString& title,
@@ -157,7 +157,7 @@ void ClipStore::updateDragSortOrder(qint64 clipId, const QDateTime& order)
     else if (!writeClip(*clip, nullptr, QStringLiteral("Error cannot update clip drag order"),
                         false))
         return;
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
 }
 
 void ClipStore::updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
@@ -301,5 +301,5 @@ void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dic
     ClipRows::setInserted(clip, id, *target, archive);
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
 }

@@ -3,10 +3,10 @@
 
 #include "store/controller/ClipStore.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
@@ -227,7 +227,7 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
         m_settings.synchronize();
     }
     ClipRows::setInserted(clip, id, *target, archive);
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     if (ClipsetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     return true;

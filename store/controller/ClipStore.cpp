@@ -1,9 +1,8 @@
 #include "store/controller/ClipStore.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -26,9 +25,9 @@ bool sameNameIgnoringCase(const QString& a, const QString& b)
 
 } // namespace
 
-ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, NotificationCenter& notifications,
-                     Alert& alert, DesktopApplications& desktopApps)
-    : m_stack(stack), m_settings(settings), m_notifications(notifications), m_alert(alert),
+ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& events, Alert& alert,
+                     DesktopApplications& desktopApps)
+    : m_stack(stack), m_settings(settings), m_events(events), m_alert(alert),
       m_desktopApps(desktopApps), m_ownerThread(QThread::currentThread())
 {
     fetchHistoryClipset();
@@ -85,17 +84,11 @@ ClipsetSyncCache* ClipStore::syncCache() const
     return syncConditionHolds() ? syncCoordinator->clipsetCache() : nullptr;
 }
 
-void ClipStore::post(QLatin1StringView channel, QLatin1StringView object)
-{
-    m_notifications.post(QString(channel), object.isNull() ? QString() : QString(object));
-}
-
 void ClipStore::postClipsChanged(bool refreshMenu)
 {
-    post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
-    post(NotificationName::browserLayoutDidChange, BrowserLayoutChange::RefreshGUI);
+    Q_EMIT m_events.clipsReloaded();
     if (refreshMenu)
-        post(NotificationName::refreshMainMenu);
+        Q_EMIT m_events.menuContentChanged();
 }
 
 // ---------------------------------------------------------------------------

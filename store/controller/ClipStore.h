@@ -23,7 +23,7 @@
 class Alert;
 class ClipsetLookup;
 class StoreDatabase;
-class NotificationCenter;
+class StoreEvents;
 class QThread;
 class StoreChange;
 class StoreConnection;
@@ -68,7 +68,7 @@ struct ClipViewData {
 //
 // Each operation is one transaction: it commits, or, on a failure, prints
 // one console line and leaves the store as it was. After a committed change
-// the operation posts its notifications. A change goes to the sync object's
+// the operation emits its StoreEvents signals. A change goes to the sync object's
 // clip-set cache after the commit while the sync condition holds; a
 // synchronised record deleted while it does not is queued for deletion on
 // the server ("OfflineDeletedClips", "OfflineDeletedClipsets").
@@ -85,8 +85,8 @@ public:
     static constexpr int kMaxClipsets = 250;
     static constexpr int kMaxClipsPerSetOnImport = 500;
 
-    ClipStore(StoreDatabase& stack, Settings& settings, NotificationCenter& notifications,
-              Alert& alert, DesktopApplications& desktopApps);
+    ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& events, Alert& alert,
+              DesktopApplications& desktopApps);
     ~ClipStore();
     ClipStore(const ClipStore&) = delete;
     ClipStore& operator=(const ClipStore&) = delete;
@@ -299,7 +299,6 @@ private:
     StoreConnection* db(const char* operation);
     bool onOwnerThread(const char* operation) const;
     ClipsetSyncCache* syncCache() const;
-    void post(QLatin1StringView channel, QLatin1StringView object = {});
     void postClipsChanged(bool refreshMenu);
     // A creation instant later than every one handed out before.
     QDateTime freshDate();
@@ -376,7 +375,7 @@ private:
 
     StoreDatabase& m_stack;
     Settings& m_settings;
-    NotificationCenter& m_notifications;
+    StoreEvents& m_events;
     Alert& m_alert;
     DesktopApplications& m_desktopApps;
     QThread* m_ownerThread;

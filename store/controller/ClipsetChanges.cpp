@@ -6,11 +6,11 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
+#include "store/controller/StoreEvents.h"
 #include "store/controller/StoreSync.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -107,7 +107,7 @@ void ClipStore::createOldHistoryClipset()
 {
     if (insertClipset(newClipsetNamed(ClipSetName::LegacyHistory),
                       QStringLiteral("Error creating Old Tessarine clipsets."), false))
-        post(NotificationName::refreshMainMenu);
+        Q_EMIT m_events.menuContentChanged();
 }
 
 bool ClipStore::createOldArchiveClipset(const QString& folderName)
@@ -126,7 +126,7 @@ bool ClipStore::createOldArchiveClipset(const QString& folderName)
     if (!insertClipset(newClipsetNamed(name), QStringLiteral("Error creating new Clip Set: "), true,
                        &created))
         return false;
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     importedClipset = created;
     return true;
 }
@@ -160,7 +160,7 @@ int ClipStore::importClipset(const QVariantMap& dictionary)
     clipset.syncStatus = false;
     if (!insertClipset(clipset, QStringLiteral("Error adding clipset from importing: "), true))
         return 0;
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     if (limit < count + 1) {
         m_settings.setInteger(DefaultsKey::ClipSetLimit, limit + 50);
         m_settings.synchronize();
@@ -196,7 +196,7 @@ bool ClipStore::addClipset(const QString& name)
     if (!insertClipset(newClipsetNamed(name), QStringLiteral("Error creating new Clip Set: "),
                        true))
         return false;
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     return true;
 }
 
@@ -225,7 +225,7 @@ void ClipStore::renameClipset(const QString& oldName, const QString& newName)
         // Clips record the name of the set they were made in or moved to.
         if (historyClipset && historyClipset->id() == clipset.id())
             historyClipset = clipset;
-        post(NotificationName::refreshMainMenu);
+        Q_EMIT m_events.menuContentChanged();
         if (ClipsetSyncCache* cache = syncCache()) {
             // The sync object renames one record per call.
             cache->updateClipset(clipset, oldName);
@@ -278,7 +278,7 @@ bool ClipStore::deleteClipset(const QString& name)
     }
     if (m_volatileClip && m_volatileClip->clipsetId() == target->id())
         m_volatileClip.reset();
-    post(NotificationName::refreshMainMenu);
+    Q_EMIT m_events.menuContentChanged();
     return true;
 }
 

@@ -3,9 +3,7 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/DateFormats.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "store/controller/ClipStore.h"
@@ -52,14 +50,13 @@ QString importedLine(const FolderImportReport& report)
 } // namespace
 
 BackupCommandsController::BackupCommandsController(ClipStore& store, Settings& settings,
-                                                   NotificationCenter& notifications, Alert& alert,
-                                                   FolderChooser& folderChooser,
+                                                   Alert& alert, FolderChooser& folderChooser,
                                                    BackupBusyDisplay& busyDisplay,
                                                    AutomaticBackup& automaticBackup,
                                                    QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_notifications(notifications),
-      m_alert(alert), m_folderChooser(folderChooser), m_busy(busyDisplay),
-      m_automaticBackup(automaticBackup), m_work(new BackgroundFileWork(this))
+    : QObject(parent), m_store(store), m_settings(settings), m_alert(alert),
+      m_folderChooser(folderChooser), m_busy(busyDisplay), m_automaticBackup(automaticBackup),
+      m_work(new BackgroundFileWork(this))
 {
     connect(m_work, &BackgroundFileWork::finished, this, [this] { Q_EMIT busyChanged(false); });
 }
@@ -189,7 +186,7 @@ void BackupCommandsController::importAllDataDone(const FolderImportReport& repor
                   QStringLiteral("%1 %2 could not be imported:\n%3")
                       .arg(importedLine(report), counted(report.refused(), "file", "files"),
                            listedProblems(report.problems)));
-    m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+    Q_EMIT clipSetsImported();
 }
 
 void BackupCommandsController::showImportLimitAlert(const FolderImportReport& report)
@@ -197,7 +194,7 @@ void BackupCommandsController::showImportLimitAlert(const FolderImportReport& re
     m_busy.hideBusy();
     showMessageAlert(m_alert, AlertText::ClipSetImportLimitReached);
     if (report.clipsImported > 0 || report.clipsets > 0)
-        m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+        Q_EMIT clipSetsImported();
 }
 
 void BackupCommandsController::hideImportProgress(const QString& error)
@@ -296,7 +293,7 @@ void BackupCommandsController::showOldImportResult(bool history, int ending, int
                   QStringLiteral("%1 %2 could not be imported:\n%3")
                       .arg(summary, counted(refused, "file", "files"), listedProblems(problems)));
     m_busy.hideBusy();
-    m_notifications.post(NotificationName::UpdateGUI, UpdateGUIMessage::RefreshGUI);
+    Q_EMIT clipSetsImported();
 }
 
 // ---------------------------------------------------------------------------

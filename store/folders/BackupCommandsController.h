@@ -11,7 +11,6 @@ class BackupBusyDisplay;
 class ClipStore;
 class FolderChooser;
 class GuiThreadHandOff;
-class NotificationCenter;
 class Settings;
 struct ClipSetFolderWriteReport;
 struct FolderImportReport;
@@ -38,8 +37,7 @@ struct BackupModeState {
 class BackupCommandsController : public QObject {
     Q_OBJECT
 public:
-    BackupCommandsController(ClipStore& store, Settings& settings,
-                             NotificationCenter& notifications, Alert& alert,
+    BackupCommandsController(ClipStore& store, Settings& settings, Alert& alert,
                              FolderChooser& folderChooser, BackupBusyDisplay& busyDisplay,
                              AutomaticBackup& automaticBackup, QObject* parent = nullptr);
     ~BackupCommandsController() override;
@@ -67,6 +65,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     void busyChanged(bool busy);
     void backupModeChanged(const BackupModeState& state);
+    // An import changed the clip sets: the clip manager reads them again.
+    void clipSetsImported();
 
 private:
     bool startWork(const QString& busyText, std::function<void(GuiThreadHandOff&)> work);
@@ -85,7 +85,6 @@ private:
 
     ClipStore& m_store;
     Settings& m_settings;
-    NotificationCenter& m_notifications;
     Alert& m_alert;
     FolderChooser& m_folderChooser;
     BackupBusyDisplay& m_busy;

@@ -2,12 +2,11 @@
 
 #include "platform/cloud/CloudOperationQueue.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
+#include "sync/cache/LocalCacheEvents.h"
 
 #include <QPointer>
 
-BaseLocalCache::BaseLocalCache(NotificationCenter& notifications) : m_notifications(notifications)
-{}
+BaseLocalCache::BaseLocalCache(LocalCacheEvents& events) : m_events(&events) {}
 
 BaseLocalCache::~BaseLocalCache() = default;
 
@@ -37,18 +36,21 @@ void BaseLocalCache::performWriterSteps(std::function<bool()> step)
     cacheQueue().asyncSteps(std::move(step));
 }
 
-void BaseLocalCache::postChangeNotification(const QString& name, const QString& object,
-                                            const std::optional<UserInfo>& userInfo)
+void BaseLocalCache::postChange(Change change, const std::optional<UserInfo>& userInfo)
 {
     QVariantMap info;
     if (userInfo)
         for (auto it = userInfo->cbegin(); it != userInfo->cend(); ++it)
             info.insert(rawValue(it.key()), it.value());
-    QPointer<NotificationCenter> center(&m_notifications);
-    cacheQueue().async([center, name, object, info] {
-        Dispatch::mainAsync([center, name, object, info] {
-            if (center)
-                center->post(name, object, info);
+    QPointer<LocalCacheEvents> events = m_events;
+    cacheQueue().async([events, change, info] {
+        Dispatch::mainAsync([events, change, info] {
+            if (!events)
+                return;
+            if (change == Change::zoneCache)
+                Q_EMIT events->zoneCacheChanged(info);
+            else
+                Q_EMIT events->clipSetsChanged();
         });
     });
 }

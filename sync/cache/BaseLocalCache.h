@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -13,18 +14,19 @@
 #include <optional>
 
 class CloudOperationQueue;
-class NotificationCenter;
+class LocalCacheEvents;
 
 // The base of the sync caches: an operation queue of its own for the cache's
 // cloud operations, a queue that guards the cache's fields (readers and
-// writers, see LocalCacheQueue), and the cache's change notification, posted
-// on the GUI thread after every writer block queued before it has run. Both
+// writers, see LocalCacheQueue), and the cache's change signals, emitted on
+// the GUI thread after every writer block queued before them has run. Both
 // queues are made on first use.
 class BaseLocalCache {
 public:
     using UserInfo = QHash<UserInfoKey, QVariant>;
 
-    explicit BaseLocalCache(NotificationCenter& notifications);
+    // What the cache changed is announced on the signals of `events`.
+    explicit BaseLocalCache(LocalCacheEvents& events);
     virtual ~BaseLocalCache();
     BaseLocalCache(const BaseLocalCache&) = delete;
     BaseLocalCache& operator=(const BaseLocalCache&) = delete;
@@ -44,18 +46,17 @@ public:
         return cacheQueue().sync(std::forward<Block>(block));
     }
 
-    // Posts the notification `name` (with the optional string object and
-    // user info) on the GUI thread, once the writer blocks queued before
-    // this call have run. Cloud operations still running don't hold it
-    // back.
-    virtual void postChangeNotification(const QString& name, const QString& object = QString(),
-                                        const std::optional<UserInfo>& userInfo = std::nullopt);
-
-protected:
-    NotificationCenter& notifications() const { return m_notifications; }
+    enum class Change {
+        zoneCache, // LocalCacheEvents::zoneCacheChanged, with the user info
+        clipSets,  // LocalCacheEvents::clipSetsChanged
+    };
+    // Emits the signal of `change` on the GUI thread, once the writer blocks
+    // queued before this call have run. Cloud operations still running
+    // don't hold it back. Nothing is emitted once the events object is gone.
+    virtual void postChange(Change change, const std::optional<UserInfo>& userInfo = std::nullopt);
 
 private:
-    NotificationCenter& m_notifications;
+    QPointer<LocalCacheEvents> m_events;
     QMutex m_mutex;
     std::unique_ptr<CloudOperationQueue> m_operationQueue;
     std::unique_ptr<LocalCacheQueue> m_cacheQueue;

@@ -2,7 +2,6 @@
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
@@ -237,9 +236,7 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
                 return false;
         }
         if (!apply->deleted.isEmpty() || !apply->changed.isEmpty()) {
-            self->postChangeNotification(QString(NotificationName::UpdateGUI),
-                                         QString(UpdateGUIMessage::RefreshGUI));
-            self->postChangeNotification(QString(NotificationName::refreshMainMenu));
+            self->postChange(Change::clipSets);
         }
         return true;
     });

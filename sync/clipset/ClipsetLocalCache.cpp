@@ -1,7 +1,6 @@
 #include "sync/clipset/ClipsetLocalCache.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudModifyRecordsOperation.h"
@@ -36,8 +35,8 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                      CloudRecordZone zone, ClipStore& store, Settings& settings,
-                                     NotificationCenter& notifications)
-    : BaseLocalCache(notifications), m_container(std::move(container)),
+                                     LocalCacheEvents& events)
+    : BaseLocalCache(events), m_container(std::move(container)),
       m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
       m_settings(settings)
 {
@@ -50,11 +49,10 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          ClipStore& store, Settings& settings, NotificationCenter& notifications)
+                          ClipStore& store, Settings& settings, LocalCacheEvents& events)
 {
-    std::shared_ptr<ClipsetLocalCache> cache(
-        new ClipsetLocalCache(std::move(container), std::move(cloudDatabase), std::move(zone),
-                              store, settings, notifications));
+    std::shared_ptr<ClipsetLocalCache> cache(new ClipsetLocalCache(
+        std::move(container), std::move(cloudDatabase), std::move(zone), store, settings, events));
     cache->fetchChanges();
     return cache;
 }

@@ -53,8 +53,7 @@ public:
     static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
                                                      std::shared_ptr<CloudDatabase> cloudDatabase,
                                                      CloudRecordZone zone, ClipStore& store,
-                                                     Settings& settings,
-                                                     NotificationCenter& notifications);
+                                                     Settings& settings, LocalCacheEvents& events);
     ~ClipsetLocalCache() override;
 
     // Stops every further fetch and push; answers of operations already
@@ -106,7 +105,7 @@ public:
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      ClipStore& store, Settings& settings, NotificationCenter& notifications);
+                      ClipStore& store, Settings& settings, LocalCacheEvents& events);
 
     struct Found {
         CachedClipset* set = nullptr;

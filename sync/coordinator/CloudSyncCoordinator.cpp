@@ -1,11 +1,9 @@
 #include "sync/coordinator/CloudSyncCoordinator.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudNotification.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/clipset/ClipsetLocalCache.h"
@@ -28,9 +26,8 @@ CloudSyncCoordinator::CloudSyncCoordinator(std::shared_ptr<CloudContainer> conta
                                            Services services, QObject* parent)
     : QObject(parent), m_container(std::move(container)), m_services(services)
 {
-    m_services.notifications.addObserver(
-        QString(NotificationName::zoneCacheDidChange), this,
-        [this](const Notification& notification) { zoneCacheDidChange(notification); });
+    connect(&m_cacheEvents, &LocalCacheEvents::zoneCacheChanged, this,
+            &CloudSyncCoordinator::zoneCacheDidChange);
     m_accountRetry.setSingleShot(true);
     connect(&m_accountRetry, &QTimer::timeout, this, &CloudSyncCoordinator::checkAccount);
     checkAccount();
@@ -91,7 +88,6 @@ void CloudSyncCoordinator::accountFailed(const CloudError& error)
 
 CloudSyncCoordinator::~CloudSyncCoordinator()
 {
-    m_services.notifications.removeObservers(this);
     if (m_clipsetCache)
         m_clipsetCache->stop();
 }
@@ -142,7 +138,7 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
     // The user record stands for this user in this store: the rows' sync
     // marks of any other store count for nothing here.
     m_services.store.useSyncStore(id->recordName());
-    m_zoneCache = ZoneLocalCache::create(m_container, m_services.notifications);
+    m_zoneCache = ZoneLocalCache::create(m_container, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
     m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {
         if (self && !self->m_clipsetCache && status.state == ZoneLocalCache::State::Waiting)
@@ -184,7 +180,7 @@ void CloudSyncCoordinator::dropCaches()
     if (m_zoneCache) {
         m_zoneCache->statusChanged = nullptr;
         m_zoneCache.reset();
-        m_services.notifications.post(QString(NotificationName::zoneCacheDidChange));
+        Q_EMIT m_cacheEvents.zoneCacheChanged({});
     }
 }
 
@@ -207,7 +203,7 @@ void CloudSyncCoordinator::fetchClipsetChanges()
         m_clipsetCache->fetchChanges();
 }
 
-void CloudSyncCoordinator::zoneCacheDidChange(const Notification& notification)
+void CloudSyncCoordinator::zoneCacheDidChange(const QVariantMap& userInfo)
 {
     if (!m_zoneCache) {
         if (m_clipsetCache)
@@ -229,8 +225,7 @@ void CloudSyncCoordinator::zoneCacheDidChange(const Notification& notification)
         makeClipsetCache();
         return;
     }
-    const std::optional<ZoneCacheChanges> changes =
-        ZoneCacheChanges::fromUserInfo(notification.userInfo);
+    const std::optional<ZoneCacheChanges> changes = ZoneCacheChanges::fromUserInfo(userInfo);
     if (!changes || !changes->cloudDatabase)
         return;
     const std::shared_ptr<CloudDatabase> ownDB =
@@ -256,7 +251,7 @@ void CloudSyncCoordinator::makeClipsetCache()
         return;
     m_clipsetCache =
         ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone, m_services.store,
-                                  m_services.settings, m_services.notifications);
+                                  m_services.settings, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
     m_clipsetCache->troubleChanged = [self] {
         if (self)

@@ -2,6 +2,7 @@
 
 #include "app/sync/SyncCoordinator.h"
 #include "platform/cloud/CloudIdentifiers.h"
+#include "sync/cache/LocalCacheEvents.h"
 
 #include <QObject>
 #include <QString>
@@ -14,10 +15,8 @@ class Alert;
 class ClipStore;
 class ClipsetLocalCache;
 class CloudContainer;
-class NotificationCenter;
 class Settings;
 class ZoneLocalCache;
-struct Notification;
 struct SyncProblem;
 class CloudError;
 
@@ -46,7 +45,6 @@ public:
     struct Services {
         ClipStore& store;
         Settings& settings;
-        NotificationCenter& notifications;
         Alert& alert;
     };
 
@@ -55,6 +53,9 @@ public:
     ~CloudSyncCoordinator() override;
 
     State state() const { return m_state; }
+    // The caches' change signals (clipSetsChanged: the cloud's changes are
+    // in the store).
+    LocalCacheEvents& cacheEvents() { return m_cacheEvents; }
     // The state in a few words; when sync waits or is unavailable, what is
     // wrong and what to do.
     QString stateText() const;
@@ -84,7 +85,7 @@ private:
     void accountFailed(const CloudError& error);
     void userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
                            const SyncProblem& problem);
-    void zoneCacheDidChange(const Notification& notification);
+    void zoneCacheDidChange(const QVariantMap& userInfo);
     void makeClipsetCache();
     // The clip-set cache's trouble with the server, as the state.
     void showServerTrouble();
@@ -95,6 +96,7 @@ private:
 
     std::shared_ptr<CloudContainer> m_container;
     Services m_services;
+    LocalCacheEvents m_cacheEvents;
     std::optional<CloudRecordID> m_userRecordID;
     std::shared_ptr<ZoneLocalCache> m_zoneCache;
     std::shared_ptr<ClipsetLocalCache> m_clipsetCache;

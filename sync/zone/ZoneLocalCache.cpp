@@ -1,6 +1,5 @@
 #include "sync/zone/ZoneLocalCache.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudFetchRecordZonesOperation.h"
@@ -22,11 +21,6 @@ CloudRecordZoneID appZoneID()
     return CloudRecordZoneID(QString(ZoneLocalCache::appZoneName));
 }
 
-QString zoneCacheDidChange()
-{
-    return QString(NotificationName::zoneCacheDidChange);
-}
-
 void sortByName(QList<CloudRecordZone>& zones)
 {
     std::stable_sort(zones.begin(), zones.end(),
@@ -37,9 +31,9 @@ void sortByName(QList<CloudRecordZone>& zones)
 
 } // namespace
 
-ZoneLocalCache::ZoneLocalCache(std::shared_ptr<CloudContainer> container,
-                               NotificationCenter& notifications, RetryPolicy retry)
-    : BaseLocalCache(notifications), m_container(std::move(container)), m_retry(retry)
+ZoneLocalCache::ZoneLocalCache(std::shared_ptr<CloudContainer> container, LocalCacheEvents& events,
+                               RetryPolicy retry)
+    : BaseLocalCache(events), m_container(std::move(container)), m_retry(retry)
 {
     m_database.cloudDatabase = m_container->privateCloudDatabase();
 }
@@ -47,11 +41,9 @@ ZoneLocalCache::ZoneLocalCache(std::shared_ptr<CloudContainer> container,
 ZoneLocalCache::~ZoneLocalCache() = default;
 
 std::shared_ptr<ZoneLocalCache> ZoneLocalCache::create(std::shared_ptr<CloudContainer> container,
-                                                       NotificationCenter& notifications,
-                                                       RetryPolicy retry)
+                                                       LocalCacheEvents& events, RetryPolicy retry)
 {
-    std::shared_ptr<ZoneLocalCache> cache(
-        new ZoneLocalCache(std::move(container), notifications, retry));
+    std::shared_ptr<ZoneLocalCache> cache(new ZoneLocalCache(std::move(container), events, retry));
     cache->subscribe();
     return cache;
 }
@@ -116,9 +108,8 @@ void ZoneLocalCache::subscribe()
 void ZoneLocalCache::fetchAppZone()
 {
     std::shared_ptr<ZoneLocalCache> self = shared_from_this();
-    fetchZone(m_database.cloudDatabase, [self](const QList<CloudRecordZone>&) {
-        self->postChangeNotification(zoneCacheDidChange());
-    });
+    fetchZone(m_database.cloudDatabase,
+              [self](const QList<CloudRecordZone>&) { self->postChange(Change::zoneCache); });
 }
 
 void ZoneLocalCache::fetchZone(const std::shared_ptr<CloudDatabase>& database,
@@ -179,13 +170,12 @@ void ZoneLocalCache::createZone(const std::shared_ptr<CloudDatabase>& database)
                 const CloudRecordZone zone = saved->constFirst();
                 self->performWriterBlock([self, zone] { self->addZone(zone); });
                 ZoneCacheChanges changes{database, {}, {appZoneID()}};
-                self->postChangeNotification(
-                    zoneCacheDidChange(), QString(),
-                    UserInfo{{UserInfoKey::zoneCacheChanges, QVariant::fromValue(changes)}});
+                self->postChange(Change::zoneCache, UserInfo{{UserInfoKey::zoneCacheChanges,
+                                                              QVariant::fromValue(changes)}});
                 self->setState(State::Ready);
                 return;
             }
-            self->postChangeNotification(zoneCacheDidChange());
+            self->postChange(Change::zoneCache);
             self->retryLater(failed ? failed->description()
                                     : QStringLiteral("the server made no zone"),
                              [database](ZoneLocalCache& cache) { cache.createZone(database); });

@@ -17,7 +17,7 @@ class CloudDatabase;
 // The first cache of sync: it saves the private database's subscription
 // (so other clients' changes come as pushes), fetches the application's
 // record zone, makes it when it does not exist, keeps the known zones, and
-// announces each change of them with "zoneCacheDidChange" (carrying
+// announces each change of them with zoneCacheChanged() (carrying
 // ZoneCacheChanges when it made the zone). A failed step is tried again
 // after a pause that doubles up to a bound; status() says where the cache
 // stands, for the sync pane.
@@ -51,13 +51,12 @@ public:
     // The zone cache of the container's private database; it starts with
     // the subscription at once.
     static std::shared_ptr<ZoneLocalCache> create(std::shared_ptr<CloudContainer> container,
-                                                  NotificationCenter& notifications)
+                                                  LocalCacheEvents& events)
     {
-        return create(std::move(container), notifications, RetryPolicy());
+        return create(std::move(container), events, RetryPolicy());
     }
     static std::shared_ptr<ZoneLocalCache> create(std::shared_ptr<CloudContainer> container,
-                                                  NotificationCenter& notifications,
-                                                  RetryPolicy retry);
+                                                  LocalCacheEvents& events, RetryPolicy retry);
     ~ZoneLocalCache() override;
 
     // Run inside a reader block: the private database and the app zone, or
@@ -93,7 +92,7 @@ private:
         QList<CloudRecordZone> zones;
     };
 
-    ZoneLocalCache(std::shared_ptr<CloudContainer> container, NotificationCenter& notifications,
+    ZoneLocalCache(std::shared_ptr<CloudContainer> container, LocalCacheEvents& events,
                    RetryPolicy retry);
     void subscribe();
     void fetchAppZone();

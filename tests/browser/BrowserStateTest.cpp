@@ -1,7 +1,6 @@
+#include "app/windows/GuiUpdateRequests.h"
 #include "browser/state/ClipBrowserState.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 #include <QCoreApplication>
@@ -59,8 +58,7 @@ protected:
         hooks.placeWindow = [this](const QString& side, const QString& set) {
             placements << side + QLatin1Char(' ') + set;
         };
-        return std::make_unique<ClipBrowserState>(*model, *settings, notifications,
-                                                  std::move(hooks));
+        return std::make_unique<ClipBrowserState>(*model, *settings, guiUpdates, std::move(hooks));
     }
 
     // Counters in list order and the highlighted one.
@@ -82,7 +80,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<Settings> settings;
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     std::unique_ptr<BrowserModel> model;
     QRect available{0, 25, 1440, 875};
     QStringList placements;
@@ -298,10 +296,8 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
     QThread* handledOn = nullptr;
     QObject::connect(state.get(), &ClipBrowserState::changed,
                      [&handledOn] { handledOn = QThread::currentThread(); });
-    QThread* worker = QThread::create([this] {
-        notifications.post(QString(NotificationName::browserLayoutDidChange),
-                           QStringLiteral("RightFocusDirection"));
-    });
+    QThread* worker = QThread::create(
+        [this] { Q_EMIT guiUpdates.browserLayoutChange(QStringLiteral("RightFocusDirection")); });
     worker->start();
     worker->wait();
     delete worker;
@@ -312,7 +308,7 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
     EXPECT_EQ(handledOn, QCoreApplication::instance()->thread());
     EXPECT_EQ(highlighted(*state), QList<qint64>{1});
     // A message without a text is ignored; tearDown empties the model.
-    notifications.post(QString(NotificationName::browserLayoutDidChange));
+    Q_EMIT guiUpdates.browserLayoutChange(QString());
     state->tearDown();
     EXPECT_TRUE(model->clipsetList.isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "StoreTestFixture.h"
 #include "store/model/ClipData.h"
@@ -38,6 +39,7 @@ namespace {
 
 class ClipBrowserWindowTest : public StoreTestFixture {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     void SetUp() override
     {
         StoreTestFixture::SetUp();
@@ -52,7 +54,7 @@ protected:
         folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
         files = std::make_unique<TemporaryFiles>(*folders);
 
-        ClipBrowserServices services{*settings, notifications, desktopApps};
+        ClipBrowserServices services{*settings, guiUpdates, desktopApps};
         services.store = store.get();
         services.temporaryFiles = files.get();
         services.pasteClip = [this](const ClipDictionary& data, const QString& kind) {
@@ -598,6 +600,7 @@ TEST(ClipBoxTest, WhichClicksOpenTheMenu)
 
 class BoxDragTest : public StoreTestFixture {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     void SetUp() override
     {
         StoreTestFixture::SetUp();

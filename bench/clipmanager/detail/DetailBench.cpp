@@ -8,6 +8,7 @@
 #include "FullStoreBuilder.h"
 #include "StoreServices.h"
 #include "bench/BenchTools.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -64,6 +65,7 @@ QString proseText(qsizetype characters, int round)
 
 // The largest store, opened as the application opens it.
 struct FullStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     FullStore()
     {
         FullStoreBuilder::Shape shape;
@@ -79,7 +81,7 @@ struct FullStore : StoreServices {
         storeFolder = folder;
         openStore();
         services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*settings, notifications, *store, *alert});
+            new ClipManagerServices{*settings, guiUpdates, *store, *alert});
         ok = true;
     }
     std::unique_ptr<ClipManagerServices> services;
@@ -278,7 +280,8 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
     text.category = QStringLiteral("Text");
     text.clipText = QStringLiteral("text");
     services.store->addClip(text);
-    ClipManagerServices clipManager{*services.settings, services.notifications, *services.store,
+    StoreGuiUpdates guiUpdates{services.storeEvents};
+    ClipManagerServices clipManager{*services.settings, guiUpdates, *services.store,
                                     *services.alert};
     {
         ClipManagerView view(clipManager, false);

@@ -18,6 +18,7 @@
 #include "menus/popup/PopupClipRow.h"
 #include "menus/setpopup/ClipSetPopupMenu.h"
 #include "platform/applications/X11DesktopApplications.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 #include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ constexpr int kDesktopEntries = 60;
 
 // A store opened the way the tests open one; the menus on the real desktop.
 struct World : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     QTemporaryDir folder;
     X11DesktopApplications desktop;
     std::unique_ptr<AppFolders> folders;
@@ -90,12 +92,12 @@ struct World : StoreServices {
         files = std::make_unique<TemporaryFiles>(*folders);
         sample = files->writeTempTextFile(QStringLiteral("sample"));
         actions = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*settings, notifications, *alert, desktop});
+            ClipMenuActionServices{*settings, guiUpdates, *alert, desktop});
         actions->store = store.get();
         actions->temporaryFiles = files.get();
         actions->openWithTextPath = [this] { return sample; };
         rows = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, desktop, *alert});
+            new ClipMenuServices{*settings, guiUpdates, desktop, *alert});
         rows->store = store.get();
     }
 

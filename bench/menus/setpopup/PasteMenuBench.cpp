@@ -19,6 +19,7 @@
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/ClipStoreReader.h"
 #include "store/persistence/StoreConnection.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 #include "tests/fakes/FakeSystemClipboard.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ double allocatedMb()
 }
 
 struct BenchStore : StoreServices {
+    StoreGuiUpdates guiUpdates{storeEvents};
     QTemporaryDir folder;
     std::unique_ptr<ClipMenuServices> services;
     FakeSystemClipboard systemClipboard;
@@ -69,7 +71,7 @@ struct BenchStore : StoreServices {
         openStore();
         write();
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
+            new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }

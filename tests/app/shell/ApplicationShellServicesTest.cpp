@@ -273,8 +273,8 @@ TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFo
     createShell();
     QStringList saves;
     QObject owner;
-    notifications.addObserver(NotificationName::SaveClip, &owner,
-                              [&](const Notification&) { saves << QStringLiteral("save"); });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipSaveRequested, &owner,
+                     [&] { saves << QStringLiteral("save"); });
     shell->dictationNoticeShown = true;
     shell->trayController()->openClipManager();
     shell->trayController()->clipManagerWindows().clipManagers().first()->close();
@@ -289,8 +289,8 @@ TEST_F(ApplicationShellServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
     createShell();
     QStringList posted;
     QObject owner;
-    notifications.addObserver(NotificationName::SidebarToggle, &owner,
-                              [&](const Notification& n) { posted << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::sidebarToggle, &owner,
+                     [&](const QString& n) { posted << n; });
     shell->trayController()->openClipManager();
     ClipManagerWindow* window =
         shell->trayController()->clipManagerWindows().clipManagers().first();
@@ -313,8 +313,8 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     createShell();
     QStringList posted;
     QObject owner;
-    notifications.addObserver(NotificationName::UpdateGUI, &owner,
-                              [&](const Notification& n) { posted << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
+                     [&](const QString& n) { posted << n; });
     auto imageOf = [](ClipManagerWindow* window) {
         return window->dictationAction()->property("imageName").toString();
     };
@@ -372,8 +372,8 @@ TEST_F(ApplicationShellServicesTest, ADictationThatCannotStartLeavesNoRecordingB
     createShell();
     QStringList posted;
     QObject owner;
-    notifications.addObserver(NotificationName::UpdateGUI, &owner,
-                              [&](const Notification& n) { posted << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
+                     [&](const QString& n) { posted << n; });
     shell->trayController()->openClipManager();
     ClipManagerWindow* window =
         shell->trayController()->clipManagerWindows().clipManagers().first();

@@ -1,6 +1,5 @@
 #include "app/tray/TrayController.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/keyboard/KeyCombo.h"
 #include "tests/app/support/ShellFixture.h"
@@ -151,8 +150,8 @@ TEST_F(ApplicationShellWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
     launch();
     QStringList posted;
     QObject owner;
-    notifications.addObserver(NotificationName::RefreshClipListColumn, &owner,
-                              [&](const Notification& n) { posted << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, &owner,
+                     [&](const QString& n) { posted << n; });
     appearance.setDarkMode(true);
     EXPECT_EQ(posted, QStringList({"UpdateGUI"}));
 }

@@ -27,6 +27,7 @@ void ShellFixture::SetUp()
     storeFolder = folder.filePath(QStringLiteral("Store"));
     onUnrecoverable = [] { FAIL(); };
     openStore();
+    connectStoreToGui(storeEvents, guiUpdates);
     loginItem = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/tessarine-test"),
                                                      folder.filePath(QStringLiteral("autostart")));
     AppFolders::Roots roots;
@@ -52,11 +53,12 @@ void ShellFixture::TearDown()
 
 void ShellFixture::createShell()
 {
-    const ClipboardServices engineServices{systemClipboard, *settings, notifications, keys,
-                                           &hotKeys,        *store,    environment,   *alert};
+    const ClipboardServices engineServices{systemClipboard, *settings,   keys,  &hotKeys,
+                                           *store,          environment, *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
-    ShellServices services{*settings, notifications, *alert,     desktopApps, hotKeys,
-                           monitor,   keys,          *clipboard, *store};
+    connectClipboardToGui(*clipboard, guiUpdates);
+    ShellServices services{*settings, guiUpdates, *alert,     desktopApps, hotKeys,
+                           monitor,   keys,       *clipboard, *store};
     services.database = stack.get();
     services.sound = &sound;
     services.appearance = &appearance;

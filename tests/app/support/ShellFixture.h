@@ -3,6 +3,7 @@
 #include "StoreServices.h"
 #include "app/shell/ApplicationShell.h"
 #include "app/tray/TrayController.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/AppFolders.h"
@@ -76,6 +77,8 @@ protected:
     FakeClipboardEnvironment environment;
     FakeSound sound;
     FakeAppearance appearance;
+    // The update requests; the store's changes reach them as in the program.
+    GuiUpdateRequests guiUpdates;
     FakeUpdater updater;
     FakeNetworkPathMonitor network;
     std::unique_ptr<AutostartLoginItem> loginItem;
@@ -89,7 +92,7 @@ protected:
     QStringList backups;
     QString accessibilityProblem;
     QStringList shareHelpers;
-    // The bus for notifications between processes (none unless a test sets one).
+    // The bus for guiUpdates between processes (none unless a test sets one).
     InstanceMessenger* distributed = nullptr;
     std::unique_ptr<ApplicationShell> shell;
     QDateTime nextDate = QDateTime::currentDateTime().addDays(-1);

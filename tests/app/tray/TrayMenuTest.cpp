@@ -3,8 +3,8 @@
 #include "app/tray/PlainClipMenuRows.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "tests/app/support/GuiUpdateLog.h"
 #include "tests/app/support/ShellFixture.h"
 #include "tests/support/Tools.h"
 
@@ -180,21 +180,17 @@ TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
 TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
 {
     createShell();
-    QStringList posted;
-    for (const QLatin1StringView name :
-         {NotificationName::SelectClipSet, NotificationName::RefreshClipListColumn})
-        notifications.addObserver(name, controller(), [&](const Notification& n) {
-            posted << n.name + QLatin1Char(':') + n.object;
-        });
+    GuiUpdateLog log(guiUpdates);
     controller()->newClipSetInClipManager();
     controller()->deleteClipSetInClipManager();
     controller()->renameClipSetInClipManager();
     controller()->exportClipSetInClipManager();
     controller()->runScriptOnClipManagerClip(QStringLiteral("Sort Lines"));
     controller()->runScriptOnClipManagerClip(QString());
-    EXPECT_EQ(posted, QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
-                                   "SelectClipSet:Rename", "SelectClipSet:Export",
-                                   "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
+    EXPECT_EQ(log.entries,
+              QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
+                           "SelectClipSet:Rename", "SelectClipSet:Export",
+                           "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
 
     desktopApps.clearRequests();
     controller()->openClipSetsHelp();
@@ -420,14 +416,14 @@ TEST_F(StatusMenuTest, RequestsTogetherCostOneRebuildAndNoneWhileAMenuIsOpen)
     build();
     const int before = controller()->rebuildCount();
     for (int i = 0; i < 5; ++i)
-        notifications.post(NotificationName::refreshMainMenu);
+        Q_EMIT guiUpdates.trayMenuRefresh();
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
 
     controller()->trayClipMenu->popup(QPoint(10, 10));
     ASSERT_TRUE(controller()->isMenuOpen());
     addTextClip(ClipSetName::History, QStringLiteral("while open"));
-    notifications.post(NotificationName::refreshMainMenu);
+    Q_EMIT guiUpdates.trayMenuRefresh();
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
     controller()->trayClipMenu->hide();

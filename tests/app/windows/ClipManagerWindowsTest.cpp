@@ -1,7 +1,6 @@
 #include "app/windows/ClipManagerWindows.h"
 #include "app/windows/ClipManagerWindow.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "tests/support/Tools.h"
 
 #include <QApplication>
@@ -26,13 +25,13 @@ protected:
             m_windows.forgetClipManagerTitled(window->windowTitle());
         };
         m_windows.collectionEmptied = [this] { ++m_emptied; };
-        m_notifications.addObserver(NotificationName::SelectClipSet, &m_owner,
-                                    [this](const Notification& n) { m_posted << n.object; });
+        QObject::connect(&m_guiUpdates, &GuiUpdateRequests::clipSetCommand, &m_owner,
+                         [this](const QString& n) { m_posted << n; });
     }
 
-    NotificationCenter m_notifications;
+    GuiUpdateRequests m_guiUpdates;
     ShellWindows m_hooks;
-    ClipManagerWindows m_windows{m_notifications, m_hooks};
+    ClipManagerWindows m_windows{m_guiUpdates, m_hooks};
     QObject m_owner;
     QList<ClipManagerContent> m_requests;
     QStringList m_posted;

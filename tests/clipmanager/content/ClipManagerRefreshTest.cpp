@@ -5,10 +5,10 @@
 #include "ClipManagerFixture.h"
 #include "StoreTestFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -21,10 +21,7 @@ protected:
         return StoreTestFixture::textCopy(text, set);
     }
 
-    void post(QLatin1StringView message)
-    {
-        notifications.post(QString(NotificationName::UpdateGUI), QString(message));
-    }
+    void post(QLatin1StringView message) { Q_EMIT guiUpdates.clipManagerUpdate(QString(message)); }
 
     static const ManagerClipset& setOf(HeadlessContent& content, const QString& name)
     {
@@ -180,7 +177,7 @@ TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
 
     // A message without an object reloads too.
-    notifications.post(QString(NotificationName::UpdateGUI));
+    Q_EMIT guiUpdates.clipManagerUpdate(QString());
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
 }
 

@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        view = std::make_unique<FolderDropView>(*store, notifications, *alert);
+        view = std::make_unique<FolderDropView>(*store, *alert);
+        QObject::connect(view.get(), &FolderDropView::clipSetsImported,
+                         [this] { posted << QStringLiteral("clipSetsImported"); });
         view->resize(200, 200);
         QObject::connect(view->coordinator(), &FolderDropViewCoordinator::importFinished,
                          [this](FolderDropOutcome outcome, const FolderImportReport&) {
@@ -104,7 +106,7 @@ TEST_F(FolderDropViewTest, ADroppedFolderIsImportedInTheBackground)
     EXPECT_EQ(urls, QList<QUrl>{QUrl::fromLocalFile(scratch("Dropped"))});
     EXPECT_EQ(view->fileURL(), QUrl::fromLocalFile(scratch("Dropped")));
     EXPECT_EQ(textsOf("Dropped"), QStringList{"dropped"});
-    EXPECT_TRUE(takePosted().contains("UpdateGUI:RefreshGUI"));
+    EXPECT_TRUE(takePosted().contains("clipSetsImported"));
     EXPECT_TRUE(alerts.requests.isEmpty());
 }
 
@@ -161,7 +163,7 @@ TEST_F(FolderDropViewTest, WithoutADelegateTheViewOffersNothing)
     EXPECT_FALSE(dropOn(&bare, data.get()));
     // The delegate is not owned: once it is gone the view refuses.
     {
-        FolderDropViewCoordinator coordinator(*store, notifications, *alert);
+        FolderDropViewCoordinator coordinator(*store, *alert);
         bare.setDelegate(&coordinator);
         QDragEnterEvent again(QPoint(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton,
                               Qt::NoModifier);

@@ -5,13 +5,13 @@
 
 #include "ClipManagerFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -79,8 +79,8 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
     ASSERT_EQ(state.trigger, QStringLiteral("sig"));
 
     int posts = 0;
-    notifications.addObserver(QString(NotificationName::UpdateGUI), &m_counter,
-                              [&posts](const Notification&) { ++posts; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &m_counter,
+                     [&posts] { ++posts; });
     GetParam().edit(state);
     const QString trigger = state.trigger;
     const QString title = state.triggerTitle;
@@ -196,7 +196,7 @@ TEST_F(ClipDetailActionsTest, AClipDeletedElsewhereWhileEditedTakesNothingAndNot
     state.trigger = QStringLiteral("new");
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("typed")), true};
     // Deleted by another program part, without the window hearing of it.
-    notifications.removeObservers(window.content->state.get());
+    QObject::disconnect(&guiUpdates, nullptr, window.content->state.get(), nullptr);
     store->deleteClip(gone.id(), false);
 
     EXPECT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::notFound);
@@ -281,7 +281,7 @@ TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheLis
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("changed")), true};
     // A new clip arrives on top of the set and the window reloads.
     const Clip newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
-    notifications.post(QString(NotificationName::UpdateGUI), QStringLiteral("RefreshGUI"));
+    Q_EMIT guiUpdates.clipManagerUpdate(QStringLiteral("RefreshGUI"));
     window.state().trigger = QStringLiteral("t1");
     ASSERT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::saved);
     EXPECT_EQ(store->clip(edited.id())->clipText, QStringLiteral("changed"));
@@ -396,15 +396,13 @@ TEST_F(PositionTest, AfterASortChangeTheMoveStartsFromTheSelectedClipsNewPlace)
     // Position order a, b (a's order date is the later); date order b, a.
     Window window = openSet({50000, 40000});
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
-    notifications.post(QString(NotificationName::UpdateGUI),
-                       QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(shown(window), (QStringList{"b", "a"}));
     selectTitle(window, QStringLiteral("b"));
     ASSERT_EQ(window.state().clipId, QStringLiteral("0"));
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
-    notifications.post(QString(NotificationName::UpdateGUI),
-                       QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(shown(window), (QStringList{"a", "b"}));
     EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
     EXPECT_EQ(window.state().clipId, QStringLiteral("1"));

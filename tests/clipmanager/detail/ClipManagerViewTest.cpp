@@ -4,6 +4,7 @@
 
 #include "ClipManagerFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/DetailColumn.h"
@@ -15,7 +16,6 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -116,7 +116,7 @@ TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
     const auto view = openView();
     const QString message = QStringLiteral(
         "Cannot create a new Clip without any Clip Set. First Create a new Clip Set.");
-    notifications.post(QString(NotificationName::ShowAlert), message);
+    Q_EMIT view->state().alertRequested(message);
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }));
     EXPECT_EQ(alerts.requests.first().messageText, QStringLiteral("Error"));
     EXPECT_EQ(alerts.requests.first().informativeText, message);
@@ -124,7 +124,7 @@ TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
     ASSERT_TRUE(waitFor([&] { return !view->state().showingAlert; }));
 
     // Without a message: one console line, no alert.
-    notifications.post(QString(NotificationName::ShowAlert));
+    Q_EMIT view->state().alertRequested(QString());
     settle();
     EXPECT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(printed().join('\n').contains(QLatin1String("without its message")));
@@ -140,8 +140,7 @@ TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
     EXPECT_TRUE(view->clipsetPane()->isVisible());
 
     // The list pane's own toggle switches the detail column.
-    notifications.post(QString(NotificationName::SidebarToggle),
-                       QString(SidebarToggleMessage::SidebarToggleRight));
+    Q_EMIT guiUpdates.sidebarToggle(QString(SidebarToggleMessage::SidebarToggleRight));
     EXPECT_FALSE(view->state().toggleClipContent);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ClipManagerFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/detail/ClipDetailActions.h"
 #include "clipmanager/detail/ClipDetailForm.h"
@@ -18,7 +19,6 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
@@ -59,8 +59,8 @@ protected:
     }
     int countRefreshes()
     {
-        notifications.addObserver(QString(NotificationName::UpdateGUI), &m_observer,
-                                  [this](const Notification&) { ++m_refreshes; });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &m_observer,
+                         [this](const QString& message) { ++m_refreshes; });
         return m_refreshes;
     }
     static QByteArray png()
@@ -141,8 +141,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
     ASSERT_EQ(view->state().selectedClip->storeId, newer.id());
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
-    notifications.post(QString(NotificationName::UpdateGUI),
-                       QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
     ASSERT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"older", "newer"}));
     ClipDetailForm* form = view->detailColumn()->form();
     QComboBox* positions = form->positionMenu();
@@ -288,25 +287,11 @@ TEST_F(DetailPaneTest, AChosenVariableGoesIntoThisWindowsEditorOnly)
     cursor.setPosition(9, QTextCursor::KeepAnchor); // "now"
     editor->textView()->setTextCursor(cursor);
 
-    // The choice is sent on "SendTrigVariable", the token as its object,
-    // addressed to this window's editor.
-    QStringList sent;
-    QObject listener;
-    notifications.addObserver(
-        QString(NotificationName::SendTrigVariable), &listener, [&](const Notification& n) {
-            sent << n.object << n.userInfo.value(QStringLiteral("editor")).toString();
-        });
+    // The choice's token replaces the selection of this window's editor.
     QComboBox* menu = first->detailColumn()->form()->variablesMenu();
     menu->activated(menu->findText(QStringLiteral("Year Long")));
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("%yyyy"), editor->variablesAddress()}));
-    EXPECT_FALSE(editor->variablesAddress().isEmpty());
     EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Date: %yyyy"));
-    // A token without an address, or for another editor, goes nowhere.
-    notifications.post(QString(NotificationName::SendTrigVariable), QStringLiteral("HH"));
-    notifications.post(Notification{QString(NotificationName::SendTrigVariable),
-                                    QStringLiteral("mm"),
-                                    {{QStringLiteral("editor"), QStringLiteral("elsewhere")}}});
-    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Date: %yyyy"));
+    // The other window's editor is left alone.
     EXPECT_EQ(second->detailColumn()->editor()->textView()->toPlainText(),
               QStringLiteral("Date: now"));
     // Nothing saved by the choice; the text goes when another set is chosen.

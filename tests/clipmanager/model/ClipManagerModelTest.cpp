@@ -4,12 +4,11 @@
 
 #include "ClipManagerFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/persistence/StoreConnection.h"
 
@@ -22,7 +21,7 @@ protected:
     std::unique_ptr<ClipManagerModel> makeContainer()
     {
         return std::make_unique<ClipManagerModel>(
-            ClipManagerModel::Services{*store, *settings, notifications, {}});
+            ClipManagerModel::Services{*store, *settings, guiUpdates, {}});
     }
 
     static QStringList numbers(int from, int to)
@@ -309,9 +308,9 @@ TEST_F(ClipManagerModelTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesThe
     const QUuid before = container->at(0).id;
     QStringList posted;
     QObject observer;
-    notifications.addObserver(QString(NotificationName::UpdateGUI), &observer,
-                              [&](const Notification& n) { posted << n.object; });
-    notifications.post(QString(NotificationName::maxClipsDidChange));
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &observer,
+                     [&](const QString& n) { posted << n; });
+    Q_EMIT guiUpdates.clipLimitChanged();
     EXPECT_NE(container->at(0).id, before);
     EXPECT_EQ(posted, QStringList{QStringLiteral("RefreshGUI")});
 }

@@ -34,8 +34,8 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
     addText(QStringLiteral("History"), QStringLiteral("two"), 2);
     open();
     QStringList messages;
-    notifications.addObserver(QString(NotificationName::UpdateGUI), &watcher,
-                              [&messages](const Notification& n) { messages << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &watcher,
+                     [&messages](const QString& n) { messages << n; });
     const ManagerClip two = historyClip(0);
     const auto data = dragOf(*drops, two.storeId);
     const int work = indexOf(QStringLiteral("Work"));
@@ -74,7 +74,7 @@ TEST_F(ClipDropMoveTest, OnlyTheWindowsOwnDragOfAClipOfTheSelectedSetIsTaken)
     foreign.setText(QStringLiteral("hello"));
     foreign.setData(QStringLiteral("text/uri-list"), "file:///etc/passwd\r\n");
     // The private type from another window.
-    const auto elsewhere = std::make_unique<HeadlessContent>(*services, notifications);
+    const auto elsewhere = std::make_unique<HeadlessContent>(*services, guiUpdates);
     ClipDropMove otherDrops(*elsewhere->state, *services, *elsewhere->actions);
     const auto fromOther = dragOf(otherDrops, id);
     // A forged payload.

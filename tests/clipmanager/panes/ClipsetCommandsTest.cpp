@@ -24,8 +24,8 @@ TEST_F(ClipsetCommandsTest, ANewSetIsListedLastSelectedAndInEditWithItsDefaultNa
     addSet(QStringLiteral("Work"), 1);
     open();
     int stats = 0;
-    notifications.addObserver(QString(NotificationName::UpdateStatsGUI), &watcher,
-                              [&stats](const Notification&) { ++stats; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::statisticsChanged, &watcher,
+                     [&stats] { ++stats; });
     sets->createClipset();
     EXPECT_EQ(setNames(), (QStringList{"History", "Favorites", "Work", "Clip Set 3"}));
     EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Clip Set 3")));
@@ -43,8 +43,8 @@ TEST_F(ClipsetCommandsTest, ACreationTheStoreRefusesChangesNothing)
     settings->setInteger(QString(DefaultsKey::ClipSetLimit), 2);
     open();
     int stats = 0;
-    notifications.addObserver(QString(NotificationName::UpdateStatsGUI), &watcher,
-                              [&stats](const Notification&) { ++stats; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::statisticsChanged, &watcher,
+                     [&stats] { ++stats; });
     sets->createClipset();
     EXPECT_EQ(setNames(), (QStringList{"History", "Favorites"}));
     EXPECT_EQ(state().selectedClipset->clipsetName, QStringLiteral("History"));
@@ -100,7 +100,7 @@ TEST_F(ClipsetCommandsTest, CommittedNamesAreRefusedOrStoredAsTyped)
             EXPECT_TRUE(state().selectedClipset->isEditable);
         }
         shown.clear();
-        notifications.removeObservers(&watcher);
+        QObject::disconnect(&guiUpdates, nullptr, &watcher, nullptr);
         content.reset();
     }
     for (const QString& name : {tooLong, longUtf8}) {
@@ -112,7 +112,7 @@ TEST_F(ClipsetCommandsTest, CommittedNamesAreRefusedOrStoredAsTyped)
         EXPECT_EQ(shown.size(), 1);
         EXPECT_TRUE(storedSetNames().contains(QStringLiteral("Work")));
         shown.clear();
-        notifications.removeObservers(&watcher);
+        QObject::disconnect(&guiUpdates, nullptr, &watcher, nullptr);
         content.reset();
     }
 }
@@ -198,15 +198,15 @@ TEST_F(ClipsetCommandsTest, AfterADeleteTheSetAboveIsSelected)
         settings->setBool(QString(DefaultsKey::DelClipSet), true);
         open();
         int stats = 0;
-        notifications.addObserver(QString(NotificationName::UpdateStatsGUI), &watcher,
-                                  [&stats](const Notification&) { ++stats; });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::statisticsChanged, &watcher,
+                         [&stats] { ++stats; });
         select(QString::fromUtf8(c.deleted));
         sets->deleteClipset();
         EXPECT_FALSE(storedSetNames().contains(QString::fromUtf8(c.deleted)));
         EXPECT_EQ(indexOf(QString::fromUtf8(c.deleted)), -1);
         EXPECT_EQ(state().selectedClipset->clipsetName, QString::fromUtf8(c.selectedAfter));
         EXPECT_EQ(stats, 1);
-        notifications.removeObservers(&watcher);
+        QObject::disconnect(&guiUpdates, nullptr, &watcher, nullptr);
         for (const QString& name : c.userSets)
             store->deleteClipset(name);
         content.reset();

@@ -5,8 +5,6 @@
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipsetCommands.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/controller/ClipStore.h"
 
 // A window's content without widgets, with the panes' commands.
@@ -55,12 +53,12 @@ protected:
         return state().selectedClip ? state().selectedClip->clipTitle.value_or(QString())
                                     : QStringLiteral("<none>");
     }
-    // "ShowAlert" messages posted since the window opened.
+    // The alerts the window was asked to show since it opened.
     QStringList shown;
     void watchAlerts()
     {
-        notifications.addObserver(QString(NotificationName::ShowAlert), &watcher,
-                                  [this](const Notification& n) { shown << n.object; });
+        QObject::connect(content->state.get(), &ClipManagerState::alertRequested, &watcher,
+                         [this](const QString& message) { shown << message; });
     }
 
     QObject watcher;

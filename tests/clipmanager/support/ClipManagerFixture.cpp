@@ -1,10 +1,9 @@
 #include "ClipManagerFixture.h"
 #include "StoreTestFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
@@ -22,27 +21,26 @@ const QDateTime kStart = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
 
 } // namespace
 
-HeadlessContent::HeadlessContent(const ClipManagerServices& services,
-                                 NotificationCenter& notifications)
-    : notifications(notifications)
+HeadlessContent::HeadlessContent(const ClipManagerServices& services, GuiUpdateRequests& guiUpdates)
+    : guiUpdates(guiUpdates)
 {
     state = std::make_unique<ClipManagerState>(new ClipManagerModel(
-        ClipManagerModel::Services{services.store, services.settings, services.notifications,
+        ClipManagerModel::Services{services.store, services.settings, services.guiUpdates,
                                    services.isWebBrowser, services.applicationName}));
     actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
-    notifications.addObserver(QString(NotificationName::UpdateGUI), state.get(),
-                              [this](const Notification& n) { refresh->onUpdateGUI(n); });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, state.get(),
+                     [this](const QString& message) { refresh->onUpdateGUI(message); });
 }
 
 HeadlessContent::~HeadlessContent()
 {
-    notifications.removeObservers(state.get());
+    QObject::disconnect(&guiUpdates, nullptr, state.get(), nullptr);
 }
 
 std::unique_ptr<HeadlessContent> ClipManagerFixture::makeContent()
 {
-    return std::make_unique<HeadlessContent>(*services, notifications);
+    return std::make_unique<HeadlessContent>(*services, guiUpdates);
 }
 
 std::unique_ptr<HeadlessContent> ClipManagerFixture::openContent()
@@ -59,8 +57,9 @@ void ClipManagerFixture::SetUp()
     openSettings(folder.filePath(QStringLiteral("settings.plist")));
     storeFolder = folder.filePath(QStringLiteral("Store"));
     openStore();
+    connectStoreToGui(storeEvents, guiUpdates);
     services = std::unique_ptr<ClipManagerServices>(
-        new ClipManagerServices{*settings, notifications, *store, *alert});
+        new ClipManagerServices{*settings, guiUpdates, *store, *alert});
     services->appearance = &appearance;
     services->desktopApps = &desktopApps;
     services->applicationName = [this](const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "ConsoleCapture.h"
 #include "StoreServices.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
@@ -19,20 +20,21 @@
 #include <memory>
 
 // A clip manager window's content without its widgets: its state and view
-// model, its actions and its handler of "UpdateGUI", which observes the hub
-// as the window does.
+// model, its actions and its handler of the clip manager's update requests,
+// connected as the window's is.
 struct HeadlessContent {
-    HeadlessContent(const ClipManagerServices& services, NotificationCenter& notifications);
+    HeadlessContent(const ClipManagerServices& services, GuiUpdateRequests& guiUpdates);
     ~HeadlessContent();
 
     std::unique_ptr<ClipManagerState> state;
     std::unique_ptr<ClipManagerActions> actions;
     std::unique_ptr<ClipManagerRefresh> refresh;
-    NotificationCenter& notifications;
+    GuiUpdateRequests& guiUpdates;
 };
 
 // A store of its own for each test and the services a clip manager window
-// works with: settings, the notification hub, alerts answered by a fake, a
+// works with: settings, the update requests (which the store's changes
+// reach as in the program), alerts answered by a fake, a
 // fake desktop and appearance, and hooks that record what the window asked
 // of the clipboard engine and the dictation.
 class ClipManagerFixture : public ::testing::Test, protected StoreServices {
@@ -72,6 +74,7 @@ protected:
     FakeAppearance appearance;
     // The names of applications, from the fake desktop's entries.
     ApplicationNames applicationNames{desktopApps};
+    GuiUpdateRequests guiUpdates;
     std::unique_ptr<ClipManagerServices> services;
     std::unique_ptr<ConsoleCapture> console;
     // "copy <text>", "stopDictation", "saveToFile <title>".

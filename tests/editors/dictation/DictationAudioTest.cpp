@@ -3,9 +3,9 @@
 
 #include "editors/dictation/DictationController.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/speech/MicrophoneSpeechRecognizer.h"
 #include "tests/fakes/FakeAlertPresenter.h"
@@ -36,16 +36,16 @@ TEST(DictationAudio, WordsSaidIntoTheMicrophoneReachTheDictationText)
     Settings settings(folder.filePath(QStringLiteral("s.plist")));
     FakeAlertPresenter alerts;
     Alert alert(&alerts, &settings);
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     int announced = 0;
     QObject owner;
-    notifications.addObserver(QString(NotificationName::UpdateGUI), &owner,
-                              [&](const Notification& n) {
-                                  if (n.object == UpdateGUIMessage::CurrentSpeechRecording)
-                                      ++announced;
-                              });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
+                     [&](const QString& n) {
+                         if (n == UpdateGUIMessage::CurrentSpeechRecording)
+                             ++announced;
+                     });
     MicrophoneSpeechRecognizer recognizer;
-    DictationController dictation({settings, notifications, alert, recognizer, nullptr});
+    DictationController dictation({settings, guiUpdates, alert, recognizer, nullptr});
     ASSERT_TRUE(dictation.setDictation(true))
         << alerts.requests.value(0).informativeText.toStdString();
 

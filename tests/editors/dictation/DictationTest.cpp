@@ -2,10 +2,9 @@
 #include "editors/dictation/SpeakTextAlert.h"
 #include "editors/dictation/SpeechToText.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeSpeechRecognizer.h"
@@ -34,15 +33,15 @@ protected:
         ASSERT_TRUE(folder.isValid());
         settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
         alert = std::make_unique<Alert>(&alerts, settings.get());
-        notifications.addObserver(QString(NotificationName::UpdateGUI), &owner,
-                                  [this](const Notification& n) { posted << n.object; });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
+                         [this](const QString& n) { posted << n; });
     }
 
     QTemporaryDir folder;
     std::unique_ptr<Settings> settings;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     QObject owner;
     QStringList posted;
     FakeSpeechRecognizer recognizer;
@@ -50,7 +49,7 @@ protected:
 
 TEST_F(DictationTest, EveryChangeOfTheTextIsAnnouncedOnce)
 {
-    SpeechToText stt(recognizer, notifications);
+    SpeechToText stt(recognizer, guiUpdates);
     ASSERT_TRUE(stt.startRecording());
     recognizer.hear("go");
     recognizer.hear("go forward");
@@ -70,7 +69,7 @@ TEST_F(DictationTest, EveryChangeOfTheTextIsAnnouncedOnce)
 TEST_F(DictationTest, BreakOffsRestartWithGrowingPausesAndKeepTheWordsThenGiveUp)
 {
     ConsoleCapture console;
-    SpeechToText stt(recognizer, notifications);
+    SpeechToText stt(recognizer, guiUpdates);
     QStringList gaveUp;
     QObject::connect(&stt, &SpeechToText::gaveUp, &owner,
                      [&](const QString& message) { gaveUp << message; });
@@ -103,7 +102,7 @@ TEST_F(DictationTest, BreakOffsRestartWithGrowingPausesAndKeepTheWordsThenGiveUp
 
 TEST_F(DictationTest, ADictationThatCannotStartSaysWhyAndKeepsNothing)
 {
-    DictationController controller({*settings, notifications, *alert, recognizer, nullptr});
+    DictationController controller({*settings, guiUpdates, *alert, recognizer, nullptr});
     recognizer.startProblem = "No microphone was found. Connect one and try again.";
     EXPECT_FALSE(controller.setDictation(true));
     EXPECT_EQ(controller.stt(), nullptr);
@@ -123,8 +122,7 @@ TEST_F(DictationTest, ADictationThatCannotStartSaysWhyAndKeepsNothing)
 TEST_F(DictationTest, GivingUpEndsTheShellsDictationAndTellsTheUser)
 {
     int ended = 0;
-    DictationController controller(
-        {*settings, notifications, *alert, recognizer, [&] { ++ended; }});
+    DictationController controller({*settings, guiUpdates, *alert, recognizer, [&] { ++ended; }});
     ASSERT_TRUE(controller.setDictation(true));
     recognizer.startProblem = "the speech model can't be loaded";
     recognizer.breakOff("the speech model can't be loaded");

@@ -27,23 +27,6 @@ struct Row {
 };
 
 // clang-format off
-const std::vector<Row> kNotificationNameRows{
-    {NotificationName::UpdateGUI, "UpdateGUI"},
-    {NotificationName::RefreshClipListColumn, "RefreshClipListColumn"},
-    {NotificationName::ShowAlert, "ShowAlert"},
-    {NotificationName::SidebarToggle, "SidebarToggle"},
-    {NotificationName::CreateNewTRNClip, "CreateNewTRNClip"},
-    {NotificationName::SaveClip, "SaveClip"},
-    {NotificationName::SelectClipSet, "SelectClipSet"},
-    {NotificationName::SelectClip, "SelectClip"},
-    {NotificationName::zoneCacheDidChange, "zoneCacheDidChange"},
-    {NotificationName::maxClipsDidChange, "maxClipsDidChange"},
-    {NotificationName::UpdateStatsGUI, "UpdateStatsGUI"},
-    {NotificationName::SendTrigVariable, "SendTrigVariable"},
-    {NotificationName::browserLayoutDidChange, "browserLayoutDidChange"},
-    {NotificationName::browserUpdateClipsPosition, "browserUpdateClipsPosition"},
-    {NotificationName::refreshMainMenu, "refreshMainMenu"},
-};
 const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileShared, "com.corvalstone.fileShared"},
     {DistributedNotificationName::FileSharedAccepted, "com.corvalstone.fileSharedAccepted"},
@@ -405,11 +388,8 @@ void expectDistinct(const std::vector<Row>& rows)
 
 } // namespace
 
-TEST(VocabularyTest, NotificationChannelsAreExact)
+TEST(VocabularyTest, InstanceMessageNamesAreExact)
 {
-    expectExact(kNotificationNameRows);
-    expectDistinct(kNotificationNameRows);
-    EXPECT_EQ(kNotificationNameRows.size(), 15u);
     expectExact(kDistributedNotificationNameRows);
 }
 
@@ -422,13 +402,6 @@ TEST(VocabularyTest, NotificationMessagesAreExact)
     expectExact(kBrowserLayoutChangeRows);
     expectDistinct(kBrowserLayoutChangeRows);
     EXPECT_EQ(kBrowserLayoutChangeRows.size(), 14u);
-}
-
-TEST(VocabularyTest, ChannelNamesKeepTheirCase)
-{
-    EXPECT_NE(QString(NotificationName::refreshMainMenu), QStringLiteral("RefreshMainMenu"));
-    EXPECT_TRUE(QString(NotificationName::browserLayoutDidChange).front().isLower());
-    EXPECT_TRUE(QString(NotificationName::UpdateGUI).front().isUpper());
 }
 
 TEST(VocabularyTest, ClipboardTypesAreExact)

@@ -18,7 +18,7 @@ void ActionMenuFixture::SetUp()
     sampleText = temporaryFiles->writeTempTextFile(QStringLiteral("sample"));
     sampleImage = temporaryFiles->writeTempImageFile(testImage());
     services = std::make_unique<ClipMenuActionServices>(
-        ClipMenuActionServices{*settings, notifications, *alert, desktopApps});
+        ClipMenuActionServices{*settings, guiUpdates, *alert, desktopApps});
     services->store = store.get();
     services->transforms = transforms.get();
     services->systemClipboard = &host.board;

@@ -6,6 +6,7 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 #include "tests/clipboard/transforms/FakeTransformHost.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 // hooks that record what they were asked.
 class ActionMenuFixture : public StoreTestFixture {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     void SetUp() override;
     void TearDown() override;
 

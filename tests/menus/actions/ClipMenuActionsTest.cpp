@@ -2,7 +2,6 @@
 
 #include "TestSession.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/actions/ActionMenuTitles.h"
@@ -306,8 +305,8 @@ TEST_F(ClipMenuActionsTest, ClipManagerCommandsArePosted)
 {
     QStringList commands;
     QObject owner;
-    notifications.addObserver(QString(NotificationName::RefreshClipListColumn), &owner,
-                              [&](const Notification& n) { commands << n.object; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, &owner,
+                     [&](const QString& n) { commands << n; });
     ClipMenuActions* actions = buildText(QStringLiteral("x"));
     actions->CreateClipMgrClip();
     actions->DeleteClipMgrClip();

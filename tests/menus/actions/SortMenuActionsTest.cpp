@@ -1,6 +1,6 @@
 #include "menus/actions/SortMenuActions.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/SettingsKeys.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 #include <QTemporaryDir>
@@ -11,17 +11,20 @@ TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
 {
     QTemporaryDir folder;
     Settings settings(folder.filePath(QStringLiteral("settings.plist")));
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     QStringList posted;
     QObject owner;
-    for (const char* channel : {"UpdateGUI", "refreshMainMenu"}) {
-        notifications.addObserver(QString::fromLatin1(channel), &owner, [&](const Notification& n) {
-            // Observers read the new value already.
-            posted << n.name + QLatin1Char(':') + n.object + QLatin1Char(':') +
-                          settings.stringForKey(DefaultsKey::SortMenu);
-        });
-    }
-    SortMenuActions actions(settings, notifications);
+    // Receivers read the new value already.
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
+                     [&](const QString& message) {
+                         posted << QStringLiteral("UpdateGUI:") + message + QLatin1Char(':') +
+                                       settings.stringForKey(DefaultsKey::SortMenu);
+                     });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::trayMenuRefresh, &owner, [&] {
+        posted << QStringLiteral("refreshMainMenu::") +
+                      settings.stringForKey(DefaultsKey::SortMenu);
+    });
+    SortMenuActions actions(settings, guiUpdates);
     actions.sortAlphabeticaly();
     actions.sortByDate();
     actions.sortByPosition();

@@ -13,6 +13,7 @@
 #include "menus/actions/ClipMenuActionServices.h"
 #include "menus/actions/ClipMenuActions.h"
 #include "platform/applications/X11DesktopApplications.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -75,6 +76,7 @@ GioMime gioMime(const QString& type)
 // opened); the applications are the desktop's real ones.
 class OpenWithX11Test : public ::testing::Test, protected StoreServices {
 public:
+    StoreGuiUpdates guiUpdates{storeEvents};
     static void SetUpTestSuite()
     {
         QDir().mkpath(applicationsDir());
@@ -109,7 +111,7 @@ protected:
         sampleText =
             files->writeTempTextFile(QStringLiteral("This is tessarine app from Corvalstone."));
         services = std::make_unique<ClipMenuActionServices>(
-            ClipMenuActionServices{*settings, notifications, *alert, desktop});
+            ClipMenuActionServices{*settings, guiUpdates, *alert, desktop});
         services->temporaryFiles = files.get();
         services->openWithTextPath = [this] { return sampleText; };
         services->openWithImagePath = [] { return QString(); };

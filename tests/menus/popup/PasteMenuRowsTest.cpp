@@ -1,5 +1,6 @@
 #include "StoreTestFixture.h"
 #include "Tools.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -36,12 +37,13 @@ QByteArray noisePng(int side)
 
 class PasteMenuRowsTest : public StoreTestFixture {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     void SetUp() override
     {
         StoreTestFixture::SetUp();
         settings->setBool(DefaultsKey::ShowImageClipPreview, true);
         services = std::unique_ptr<ClipMenuServices>(
-            new ClipMenuServices{*settings, notifications, desktopApps, *alert});
+            new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
         services->hooks.pasteClipFromMenu = [this](const ClipDictionary& dictionary,

@@ -1,5 +1,6 @@
 #include "StoreTestFixture.h"
 #include "Tools.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/ClipMenuServices.h"
@@ -13,6 +14,7 @@ namespace {
 
 class RowPrefetch : public StoreTestFixture {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     std::unique_ptr<ClipRowPrefetcher> prefetcher;
 
     void SetUp() override
@@ -126,7 +128,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
     EXPECT_TRUE(content->dictionaryDropped);
     EXPECT_TRUE(content->dictionary.isEmpty());
 
-    ClipMenuServices services{*settings, notifications, desktopApps, *alert};
+    ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
     services.store = store.get();
     QMenu menu;
     TrayClipRow row(clip, 0, QColor(Qt::transparent), content, services, &menu);
@@ -146,7 +148,7 @@ TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
 {
     store->addClip(textCopy(QStringLiteral("keep")));
     store->addClip(textCopy(QStringLiteral("remove")));
-    ClipMenuServices services{*settings, notifications, desktopApps, *alert};
+    ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
     services.store = store.get();
     TrayClipMenu menu(services);
     int tag = 0;

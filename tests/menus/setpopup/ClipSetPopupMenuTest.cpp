@@ -181,7 +181,7 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
     EXPECT_EQ(left.size(), 31);
     for (const char* kept : {"clip 0", "clip 1", "clip 27", "norow 1", "clip 2"})
         EXPECT_TRUE(left.contains(QString::fromLatin1(kept))) << kept;
-    EXPECT_FALSE(posted.contains(QStringLiteral("refreshMainMenu")));
+    EXPECT_FALSE(posted.contains(QStringLiteral("menuContentChanged")));
 }
 
 TEST_F(ClipSetPopupMenuTest, TheGroupsHotKeyClosesTheMenu)

@@ -12,7 +12,7 @@ MenuTestKit::MenuTestKit()
     settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("settings.plist")));
     alert = std::make_unique<Alert>(&alerts, settings.get());
     services = std::unique_ptr<ClipMenuServices>(
-        new ClipMenuServices{*settings, notifications, desktopApps, *alert});
+        new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
     services->applicationNames = &applicationNames;
     ClipMenuHooks& hooks = services->hooks;
     hooks.queuePaste = [this](const ClipDictionary& dictionary, const QString& category) {

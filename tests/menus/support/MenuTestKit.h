@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "menus/common/ClipMenuServices.h"
 #include "menus/records/ApplicationNames.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/model/Clip.h"
 #include "tests/fakes/FakeAlertPresenter.h"
@@ -16,7 +16,7 @@
 #include <memory>
 
 // What the clip menus' tests need around them: settings in a folder of their
-// own, the notification hub, a fake desktop and alerts, and hooks that record
+// own, the update requests, a fake desktop and alerts, and hooks that record
 // what the menus asked of the application.
 class MenuTestKit {
 public:
@@ -25,7 +25,7 @@ public:
 
     QTemporaryDir folder;
     std::unique_ptr<Settings> settings;
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     FakeDesktopApplications desktopApps;
     ApplicationNames applicationNames{desktopApps};
     FakeAlertPresenter alerts;

@@ -4,7 +4,6 @@
 #include "PreferencesDesktop.h"
 
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/controls/KeyComboRecorder.h"
 #include "preferences/general/ClipBrowserSettings.h"
@@ -40,10 +39,10 @@ protected:
         writeFirstRunSettings();
         center.setKeyComboForKeyPress(kKeyJ, kSuperAlt, superAltJ);
         center.setKeyComboForKeyPress(kKeyK, kSuperAlt, superAltK);
-        notifications.addObserver(NotificationName::browserLayoutDidChange, &observers,
-                                  [this](const Notification& note) {
-                                      posted << note.name + QLatin1Char(' ') + note.object;
-                                  });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::browserLayoutChange, &observers,
+                         [this](const QString& note) {
+                             posted << QStringLiteral("browserLayoutDidChange ") + note;
+                         });
     }
     HotKeysPane& pane(bool withShell = true)
     {

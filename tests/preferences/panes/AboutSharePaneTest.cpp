@@ -31,7 +31,7 @@ class AboutSharePaneTest : public ::testing::Test, protected PreferencesDesktop 
 protected:
     PreferencesServices desktop()
     {
-        return {settings, notifications, alert, desktopApps, systemClipboard};
+        return {settings, guiUpdates, alert, desktopApps, systemClipboard};
     }
 
     // Shows the pane and waits for its first load to end; its result.

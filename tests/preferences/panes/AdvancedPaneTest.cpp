@@ -3,6 +3,7 @@
 // resets and deletions, and an export started from the pane.
 
 #include "FolderTestSupport.h"
+#include "tests/app/support/StoreGuiUpdates.h"
 
 #include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -35,9 +36,22 @@ public:
 
 class AdvancedPaneTest : public FolderTest {
 protected:
+    StoreGuiUpdates guiUpdates{storeEvents};
     void SetUp() override
     {
         FolderTest::SetUp();
+        // The pane's update requests join the store's signals in `posted`,
+        // as "name:argument" by their old channel names.
+        using R = GuiUpdateRequests;
+        QObject::connect(&guiUpdates, &R::clipManagerUpdate, &observerOwner,
+                         [this](const QString& m) { posted << QStringLiteral("UpdateGUI:") + m; });
+        QObject::connect(
+            &guiUpdates, &R::browserLayoutChange, &observerOwner,
+            [this](const QString& m) { posted << QStringLiteral("browserLayoutDidChange:") + m; });
+        QObject::connect(&guiUpdates, &R::trayMenuRefresh, &observerOwner,
+                         [this] { posted << QStringLiteral("refreshMainMenu"); });
+        QObject::connect(&guiUpdates, &R::statisticsChanged, &observerOwner,
+                         [this] { posted << QStringLiteral("UpdateStatsGUI"); });
         automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
         alerts.responder = [this](const AlertRequest& request) {
             asked.append(request.messageText + "|" + request.informativeText);
@@ -55,7 +69,7 @@ protected:
     {
         if (!m_pane) {
             AdvancedPaneServices services{
-                {*settings, notifications, *alert, desktopApps, systemClipboard}};
+                {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
             services.store = store.get();
             services.automaticBackup = automatic.get();
             services.folderChooser = &chooser;
@@ -272,8 +286,8 @@ TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)
     settings->setArray(DefaultsKey::scripts, scripts);
     settings->setInteger(DefaultsKey::ClipsLimit, 300);
     int maxClipsPosts = 0;
-    notifications.addObserver("maxClipsDidChange", &observerOwner,
-                              [&](const Notification&) { ++maxClipsPosts; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipLimitChanged, &observerOwner,
+                     [&] { ++maxClipsPosts; });
 
     answer = 1;
     find<QPushButton>("resetSettingsBtn")->click();

@@ -45,7 +45,7 @@ protected:
     {
         if (!m_pane)
             m_pane = std::make_unique<ExcludePane>(
-                PreferencesServices{settings, notifications, alert, listing, systemClipboard});
+                PreferencesServices{settings, guiUpdates, alert, listing, systemClipboard});
         QSignalSpy listed(m_pane.get(), &ExcludePane::listed);
         m_pane->prepareToShow();
         EXPECT_TRUE(listed.wait(10000));

@@ -3,11 +3,11 @@
 
 #include "PreferencesDesktop.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "preferences/stats/StatsPane.h"
 
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -35,8 +35,7 @@ protected:
     StatsPane& pane()
     {
         if (!m_pane) {
-            StatsPaneServices services{
-                {settings, notifications, alert, desktopApps, systemClipboard}};
+            StatsPaneServices services{{settings, guiUpdates, alert, desktopApps, systemClipboard}};
             services.clipsetsCount = [this] { return clipsets; };
             services.clipsCount = [this] { return clips; };
             m_pane = std::make_unique<StatsPane>(services);
@@ -96,24 +95,26 @@ TEST_F(StatsPaneTest, FollowsCountersOnlyWhileShown)
     show();
     settings.setInteger(StatsKey::ClipCopiesCount, 3);
     clips = 5;
-    notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT guiUpdates.statisticsChanged();
     EXPECT_EQ(text(Field::Copies), "3 ");
     EXPECT_EQ(text(Field::Clips), "5 ");
 
     pane().hide();
     EXPECT_FALSE(pane().isObserving());
     settings.setInteger(StatsKey::ClipCopiesCount, 4);
-    notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT guiUpdates.statisticsChanged();
     EXPECT_EQ(text(Field::Copies), "3 ");
-    EXPECT_EQ(notifications.observerCount(NotificationName::UpdateStatsGUI), 0);
+    // Not connected any more: there is nothing to disconnect.
+    const QMetaMethod statistics = QMetaMethod::fromSignal(&GuiUpdateRequests::statisticsChanged);
+    EXPECT_FALSE(QObject::disconnect(&guiUpdates, statistics, &pane(), QMetaMethod()));
 
     // The window shown again on this pane: fresh numbers, live again.
     pane().show();
     EXPECT_EQ(text(Field::Copies), "4 ");
     settings.setInteger(StatsKey::ClipCopiesCount, 9);
-    notifications.post(NotificationName::UpdateStatsGUI);
+    Q_EMIT guiUpdates.statisticsChanged();
     EXPECT_EQ(text(Field::Copies), "9 ");
-    EXPECT_EQ(notifications.observerCount(NotificationName::UpdateStatsGUI), 1);
+    EXPECT_TRUE(QObject::disconnect(&guiUpdates, statistics, &pane(), QMetaMethod()));
 }
 
 TEST_F(StatsPaneTest, ResetClearsEightCountersButNotTheActionsOrTheStore)

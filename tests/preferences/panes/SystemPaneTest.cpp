@@ -39,7 +39,7 @@ protected:
     {
         if (!m_pane) {
             SystemPaneServices services{
-                {settings, notifications, alert, desktopApps, systemClipboard}};
+                {settings, guiUpdates, alert, desktopApps, systemClipboard}};
             services.loginItem = &loginItem;
             services.updater = &updater;
             services.drive = withDrive ? &drive : nullptr;

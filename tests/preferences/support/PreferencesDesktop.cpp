@@ -31,7 +31,7 @@ void PreferencesDesktop::writeFirstRunSettings()
 
 GeneralPaneServices PreferencesDesktop::services()
 {
-    GeneralPaneServices services{{settings, notifications, alert, desktopApps, systemClipboard}};
+    GeneralPaneServices services{{settings, guiUpdates, alert, desktopApps, systemClipboard}};
     services.sound = &sound;
     services.outputVolume = &volume;
     services.hotKeys = hotKeys.get();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/hotkeys/ShellHotKeys.h"
+#include "app/windows/GuiUpdateRequests.h"
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "preferences/general/GeneralPaneServices.h"
 #include "tests/fakes/FakeAlertPresenter.h"
@@ -34,7 +34,7 @@ struct PreferencesDesktop {
 
     QTemporaryDir dir;
     Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
-    NotificationCenter notifications;
+    GuiUpdateRequests guiUpdates;
     FakeAlertPresenter presenter;
     Alert alert{&presenter, &settings};
     FakeDesktopApplications desktopApps;

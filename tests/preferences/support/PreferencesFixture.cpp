@@ -1,6 +1,5 @@
 #include "PreferencesFixture.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "preferences/general/GeneralPane.h"
 
 #include <QAbstractButton>
@@ -11,13 +10,21 @@
 
 PreferencesFixture::PreferencesFixture()
 {
-    for (QLatin1StringView name :
-         {NotificationName::UpdateGUI, NotificationName::refreshMainMenu,
-          NotificationName::RefreshClipListColumn, NotificationName::browserLayoutDidChange,
-          NotificationName::maxClipsDidChange})
-        notifications.addObserver(name, &observers, [this](const Notification& note) {
-            posted << (note.hasObject() ? note.name + QLatin1Char(' ') + note.object : note.name);
+    using R = GuiUpdateRequests;
+    const auto withArgument = [this](void (R::*signal)(const QString&), const char* name) {
+        QObject::connect(&guiUpdates, signal, &observers, [this, name](const QString& argument) {
+            posted << QString::fromLatin1(name) + QLatin1Char(' ') + argument;
         });
+    };
+    const auto alone = [this](void (R::*signal)(), const char* name) {
+        QObject::connect(&guiUpdates, signal, &observers,
+                         [this, name] { posted << QString::fromLatin1(name); });
+    };
+    withArgument(&R::clipManagerUpdate, "UpdateGUI");
+    alone(&R::trayMenuRefresh, "refreshMainMenu");
+    withArgument(&R::clipListCommand, "RefreshClipListColumn");
+    withArgument(&R::browserLayoutChange, "browserLayoutDidChange");
+    alone(&R::clipLimitChanged, "maxClipsDidChange");
 }
 
 PreferencesFixture::~PreferencesFixture()

@@ -9,9 +9,9 @@ class QAbstractButton;
 class QLineEdit;
 
 // The General pane on the test desktop, with the first-run values written
-// by each test that wants them, and the shell's hooks counted. Every
-// notification posted is recorded as "name object" ("name" alone when it
-// has no object).
+// by each test that wants them, and the shell's hooks counted. Every update
+// request made is recorded as "name argument" ("name" alone when it has no
+// argument), by the request's old channel name.
 class PreferencesFixture : public ::testing::Test, protected PreferencesDesktop {
 protected:
     PreferencesFixture();

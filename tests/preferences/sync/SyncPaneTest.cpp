@@ -35,8 +35,7 @@ protected:
     SyncPane& pane(bool withKeyring = true)
     {
         if (!m_pane) {
-            SyncPaneServices services{
-                {settings, notifications, alert, desktopApps, systemClipboard}};
+            SyncPaneServices services{{settings, guiUpdates, alert, desktopApps, systemClipboard}};
             services.secrets = withKeyring ? &keyring : nullptr;
             services.cloudSync.start = [this] { syncCalls << "start"; };
             services.cloudSync.stop = [this] { syncCalls << "stop"; };

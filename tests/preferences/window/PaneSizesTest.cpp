@@ -47,7 +47,7 @@ protected:
         writeFirstRunSettings();
         general = std::make_unique<GeneralPaneServices>(services());
         desktop = std::make_unique<PreferencesServices>(PreferencesServices{
-            settings, notifications, alert, desktopApps, systemClipboard, &sound, &volume});
+            settings, guiUpdates, alert, desktopApps, systemClipboard, &sound, &volume});
         advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
         stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
         stats->clipsetsCount = [] { return 2; };

@@ -37,7 +37,7 @@ protected:
         window.setPaneFactory(PrefsPane::System, [] { return new PlainPane; });
         window.setPaneFactory(PrefsPane::About, [this] {
             // Nobody listens there: the page fails at once.
-            about = new AboutPane({settings, notifications, alert, desktopApps, systemClipboard},
+            about = new AboutPane({settings, guiUpdates, alert, desktopApps, systemClipboard},
                                   webPages, QUrl(QStringLiteral("http://127.0.0.1:9/")));
             return about;
         });

@@ -1,6 +1,5 @@
 #include "StoreTestFixture.h"
 
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/model/ClipHash.h"
@@ -60,9 +59,7 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
-    EXPECT_EQ(takePosted(),
-              (QStringList{"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI",
-                           "refreshMainMenu", "UpdateStatsGUI"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipAdded", "copyCounted"}));
     EXPECT_EQ(store->notifiedClipsetName, QStringLiteral("History"));
     EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
 }
@@ -73,11 +70,9 @@ TEST_F(Capture, TheCountersMessageComesWithTheCopyStored)
 {
     std::vector<std::pair<int, qint64>> seen;
     QObject owner;
-    notifications.addObserver(
-        QString(NotificationName::UpdateStatsGUI), &owner, [&](const Notification&) {
-            seen.emplace_back(store->clipsCount(),
-                              settings->integerForKey(StatsKey::ClipCopiesCount));
-        });
+    QObject::connect(&storeEvents, &StoreEvents::copyCounted, &owner, [&] {
+        seen.emplace_back(store->clipsCount(), settings->integerForKey(StatsKey::ClipCopiesCount));
+    });
     store->addClip(textCopy(QStringLiteral("one")));
     store->addClip(textCopy(QStringLiteral("two")));
     EXPECT_EQ(seen, (std::vector<std::pair<int, qint64>>{{1, 1}, {2, 2}}));
@@ -151,12 +146,10 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     // The user picks W as copy target while History is the target.
     store->isFirstCopy = true;
     QStringList notifiedDuringPosts;
-    notifications.addObserver(
-        QStringLiteral("UpdateGUI"), &observerOwner, [&](const Notification& n) {
-            if (n.object == QStringLiteral("AddNewClip"))
-                notifiedDuringPosts << store->notifiedClipsetName + QLatin1Char('/') +
-                                           store->getNotifiedClip().clipText;
-        });
+    QObject::connect(&storeEvents, &StoreEvents::clipAdded, &observerOwner, [&] {
+        notifiedDuringPosts << store->notifiedClipsetName + QLatin1Char('/') +
+                                   store->getNotifiedClip().clipText;
+    });
     store->addClip(textCopy(QStringLiteral("A"), QStringLiteral("W")));
     EXPECT_EQ(textsOf(QStringLiteral("W")), QStringList{QStringLiteral("A")});
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"A", "before"}));
@@ -167,7 +160,7 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"B", "before"}));
     EXPECT_TRUE(clipsOf(QStringLiteral("History")).front().isSystemClip);
     EXPECT_EQ(notifiedDuringPosts, (QStringList{"W/A", "History/A", "W/B", "History/B"}));
-    EXPECT_EQ(takePosted().count(QStringLiteral("UpdateGUI:AddNewClip")), 4);
+    EXPECT_EQ(takePosted().count(QStringLiteral("clipAdded")), 4);
 }
 
 TEST_F(Capture, CopyTargetThatNoLongerExists)
@@ -393,7 +386,7 @@ TEST_F(Capture, FailedCaptureLeavesTheStoreAsItWas)
     injectFailure(QStringLiteral("clips"), QStringLiteral("INSERT"));
     store->addClip(textCopy(QStringLiteral("second")));
     EXPECT_TRUE(printed(QStringLiteral("Error ")));
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("UpdateStatsGUI")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("copyCounted")});
     clearInjectedFailures();
     // The previous clip was not deleted and its record not queued.
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("first")});

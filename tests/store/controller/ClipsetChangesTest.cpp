@@ -138,7 +138,7 @@ TEST_F(ClipsetChanges, AddClipsetLimitsAndDuplicates)
 
     settings->setInteger(DefaultsKey::ClipSetLimit, 0);
     EXPECT_TRUE(store->addClipset(QStringLiteral("Fifty-one")));
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     EXPECT_FALSE(store->addClipset(QStringLiteral("Fifty-one")));
     EXPECT_EQ(alerts.requests.last().informativeText,
               QStringLiteral("Error Same name clipset already exist"));
@@ -175,7 +175,7 @@ TEST_F(ClipsetChanges, RenameEverySetOfTheOldNameOffline)
                           "('Twin', 1000, 1), ('Twin', 2000, 1)"));
     store->renameClipset(QStringLiteral("Twin"), QStringLiteral("Pair"));
     EXPECT_EQ(names(), (QStringList{"Pair", "Pair", "History", "Favorites"}));
-    EXPECT_EQ(takePosted(), (QStringList{"refreshMainMenu", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"menuContentChanged", "menuContentChanged"}));
     EXPECT_FALSE(setNamed(QStringLiteral("Pair")).syncStatus);
     // An unknown old name changes nothing.
     store->renameClipset(QStringLiteral("Nope"), QStringLiteral("Other"));
@@ -239,8 +239,7 @@ TEST_F(ClipsetChanges, RemoveAllClipsetsOffline)
     EXPECT_EQ(getOfflineDeletedClipsets(*settings), (QStringList{"rec-1", "rec-2", "rec-3"}));
     // The History clip's record is deleted on the server too.
     EXPECT_EQ(getOfflineDeletedClips(*settings), QStringList{QStringLiteral("rec-clip")});
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
     EXPECT_FALSE(store->historyClipset.has_value());
 }
 

@@ -29,11 +29,9 @@ TEST_F(Deletions, DeleteClipByDate)
     runSql(QStringLiteral("UPDATE clips SET created_date = 5"));
     store->deleteClip(QDateTime::fromMSecsSinceEpoch(5, Qt::UTC), true);
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("day 2")});
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
     store->deleteClip(QDateTime::fromMSecsSinceEpoch(5, Qt::UTC), false);
-    EXPECT_EQ(takePosted(),
-              (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded"}));
 }
 
 TEST_F(Deletions, OfflineDeletionQueuesEveryRecordName)
@@ -59,7 +57,7 @@ TEST_F(Deletions, OnlineWithOnlyTheZoneCacheTheClipStays)
     store->deleteClip(clipsOf(QStringLiteral("History"))[0].id(), true);
     EXPECT_EQ(store->clipsCount(), 1);
     EXPECT_TRUE(getOfflineDeletedClips(*settings).isEmpty());
-    EXPECT_EQ(takePosted().size(), 3);
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
 }
 
 TEST_F(Deletions, OnlineTheSyncObjectDeletesTheRecordThenTheRow)
@@ -87,8 +85,7 @@ TEST_F(Deletions, ByHashActsWithinTheNamedSet)
     store->removeClipByHashKey(1, QStringLiteral("History"));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("day 2")});
     EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("day 1")});
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:DeleteClip",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipDeleted"}));
     store->removeClipByHashKey(99, QStringLiteral("History"));
     EXPECT_TRUE(printed(QStringLiteral("did not find clip")));
     EXPECT_TRUE(takePosted().isEmpty());
@@ -101,7 +98,7 @@ TEST_F(Deletions, RemoveAllHistoryClipsQueuesEveryRecord)
     store->removeAllHistoryClips();
     EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
     EXPECT_EQ(getOfflineDeletedClips(*settings).size(), 2);
-    EXPECT_EQ(takePosted().size(), 3);
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
     // Only a set named exactly "History" is emptied.
     runSql(QStringLiteral("UPDATE clipsets SET name = 'history' WHERE name = 'History'"));
     addDatedClips(QStringLiteral("history"), 1);
@@ -129,7 +126,7 @@ TEST_F(Deletions, RemoveAllData)
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_EQ(store->clipsetsCount(), 2);
     EXPECT_EQ(setNamed(QStringLiteral("History")).id(), store->historyClipset->id());
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     store->removeAllData();
     EXPECT_EQ(store->clipsetsCount(), 2);
 }

@@ -26,7 +26,7 @@ TEST_F(Edits, TriggerSettings)
     EXPECT_FALSE(changed.triggerFormat);
     EXPECT_TRUE(changed.triggerSpace);
     EXPECT_EQ(changed.updatedDate, clip.updatedDate);
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     goOnline();
     store->updateClipTrigger(clip.id(), QString(), QStringLiteral("s2"), true, false, false);
     EXPECT_EQ(sync->cache.calls,
@@ -46,8 +46,7 @@ TEST_F(Edits, ContentUpdateRehashesAndKeepsThePlace)
     EXPECT_EQ(changed.clipText, QStringLiteral("after"));
     EXPECT_EQ(changed.hashKey, ClipHash::clipboardHash(textDictionary(QStringLiteral("after"))));
     EXPECT_EQ(changed.clipDictionary(), textDictionary(QStringLiteral("after")));
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
     // The duplicate test sees the new content.
     settings->setBool(QStringLiteral("DeleteDuplicateClips"), true);
     store->addClip(textCopy(QStringLiteral("after")));
@@ -117,8 +116,7 @@ TEST_F(Edits, MoveToFavoritesIsAMove)
     EXPECT_EQ(moved.type, QStringLiteral("Favorites"));
     EXPECT_TRUE(textsOf(QStringLiteral("History")).isEmpty());
     EXPECT_TRUE(sync->cache.calls.contains(QStringLiteral("moveClip History -> Favorites")));
-    EXPECT_EQ(takePosted(), (QStringList{"UpdateGUI:RefreshGUI",
-                                         "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
     // A clip of another set is not moved by date.
     store->moveClipToFavorites(moved.createdDate);
     EXPECT_EQ(textsOf(QStringLiteral("Favorites")).size(), 1);
@@ -149,7 +147,7 @@ TEST_F(Edits, NewClipOfTheClipList)
     EXPECT_TRUE(clip.appURL.isEmpty() && !clip.appURL.isNull());
     EXPECT_EQ(clip.type, QStringLiteral("Favorites"));
     EXPECT_FALSE(clip.isSystemClip);
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     injectFailure(QStringLiteral("clips"), QStringLiteral("INSERT"));
     store->addNewClip(QStringLiteral("Favorites"), textDictionary(QStringLiteral("y")),
                       QStringLiteral("y"));
@@ -190,7 +188,7 @@ TEST_F(EditsOfTheClipInMemory, NewClipAndPurgesOnlineGoThroughSync)
     // The upload holds the clip's data.
     ASSERT_EQ(sync->cache.savedClips.size(), 1u);
     EXPECT_EQ(sync->cache.savedClips[0].clipDictionary(), textDictionary(QStringLiteral("x")));
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     store->removeClipsExceedingLimit(0);
     EXPECT_EQ(sync->cache.calls.last(), QStringLiteral("deleteClip %1").arg(id));
     // The row stays until the sync object has deleted the record.

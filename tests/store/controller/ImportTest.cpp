@@ -52,7 +52,7 @@ TEST_F(Import, ClipFromAFile)
     EXPECT_EQ(clip.osType, 1);
     EXPECT_TRUE(clip.appURL.isEmpty() && !clip.appURL.isNull());
     EXPECT_EQ(clip.clipDictionary(), textDictionary(QStringLiteral("imported")));
-    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("refreshMainMenu")});
+    EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
 }
 
 TEST_F(Import, DatesAndWrongTypes)

@@ -41,8 +41,10 @@ protected:
     {
         FolderTest::SetUp();
         automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
-        commands = std::make_unique<BackupCommandsController>(*store, *settings, notifications,
-                                                              *alert, chooser, busy, *automatic);
+        commands = std::make_unique<BackupCommandsController>(*store, *settings, *alert, chooser,
+                                                              busy, *automatic);
+        QObject::connect(commands.get(), &BackupCommandsController::clipSetsImported,
+                         [this] { posted << QStringLiteral("clipSetsImported"); });
         QObject::connect(commands.get(), &BackupCommandsController::backupModeChanged,
                          [this](const BackupModeState& state) { states.append(state); });
         const ClipSet work = addSet("Work", at("2024-01-01T00:00:00Z"));
@@ -163,7 +165,7 @@ TEST_F(BackupCommandsControllerTest, ImportAllDataReportsWhatItImportedAndRefuse
     EXPECT_EQ(shown.front(),
               "Warning|1 clip set and 1 clip imported. 1 file could not be imported:\n"
               "Notes/Clip1.qzn: its data dictionary holds no data");
-    EXPECT_TRUE(takePosted().contains("UpdateGUI:RefreshGUI"));
+    EXPECT_TRUE(takePosted().contains("clipSetsImported"));
     EXPECT_EQ(busy.steps, (QStringList{"show:Importing Clipset and Clips Please Wait.", "hide"}));
 
     // Without refusals: the usual message with the counts.
@@ -269,7 +271,7 @@ TEST_F(BackupCommandsControllerTest, ThePreviousGenerationsClips)
     commands->startImportOldHistory();
     ASSERT_TRUE(finished());
     EXPECT_EQ(shown.constLast(), "|All data imported successfully.\n\n1 clip imported.");
-    EXPECT_TRUE(takePosted().contains("UpdateGUI:RefreshGUI"));
+    EXPECT_TRUE(takePosted().contains("clipSetsImported"));
 
     busy.steps.clear();
     commands->startImportOldArchives();

@@ -29,12 +29,12 @@ TEST(StoreKillChild, WriteLoop)
     settings.setBool(DefaultsKey::ShowImageClip, true);
     settings.setBool(DefaultsKey::DeleteImage, false);
     settings.setInteger(DefaultsKey::ClipsLimit, 0);
-    NotificationCenter notifications;
+    StoreEvents events;
     FakeAlertPresenter presenter;
     Alert alert(&presenter, &settings);
     FakeDesktopApplications desktopApps;
     StoreDatabase stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
-    ClipStore store(stack, settings, notifications, alert, desktopApps);
+    ClipStore store(stack, settings, events, alert, desktopApps);
     store.ensureDefaultClipsets();
     const qint64 start = store.clipsCount();
     for (qint64 n = start;; ++n) {

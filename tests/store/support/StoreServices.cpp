@@ -17,7 +17,7 @@ void StoreServices::openStore()
 {
     stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
-    store = std::make_unique<ClipStore>(*stack, *settings, notifications, *alert, desktopApps);
+    store = std::make_unique<ClipStore>(*stack, *settings, storeEvents, *alert, desktopApps);
     store->ensureDefaultClipsets();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/Alert.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
+#include "store/controller/StoreEvents.h"
 #include "store/persistence/StoreDatabase.h"
 #include "tests/fakes/FakeAlertPresenter.h"
 #include "tests/fakes/FakeDesktopApplications.h"
@@ -16,7 +16,7 @@
 #include <vector>
 
 // A real store and the services its controller needs: settings in a file,
-// a notification hub, alerts answered by a fake and a fake desktop. The
+// the store's change signals, alerts answered by a fake and a fake desktop. The
 // fixtures of the store, of the clipboard engine and of the layers above
 // build on it, so a test opens a store the way the program does.
 class StoreServices {
@@ -43,7 +43,7 @@ public:
     // What a store that can't be opened at all does instead of quitting.
     std::function<void()> onUnrecoverable = [] {};
     std::unique_ptr<Settings> settings;
-    NotificationCenter notifications;
+    StoreEvents storeEvents;
     FakeAlertPresenter alerts;
     std::unique_ptr<Alert> alert;
     FakeDesktopApplications desktopApps;

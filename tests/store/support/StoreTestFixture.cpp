@@ -1,7 +1,6 @@
 #include "StoreTestFixture.h"
 
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/persistence/StoreConnection.h"
 
@@ -13,13 +12,15 @@ void StoreTestFixture::SetUp()
     onUnrecoverable = [this] { ++unrecoverableFailures; };
     openSettings(folder.filePath(QStringLiteral("settings.plist")));
     writeFirstRunSettings();
-    for (QLatin1StringView channel :
-         {NotificationName::UpdateGUI, NotificationName::browserLayoutDidChange,
-          NotificationName::refreshMainMenu, NotificationName::UpdateStatsGUI}) {
-        notifications.addObserver(QString(channel), &observerOwner, [this](const Notification& n) {
-            posted << (n.hasObject() ? n.name + QLatin1Char(':') + n.object : n.name);
-        });
-    }
+    const auto record = [this](void (StoreEvents::*signal)(), const char* name) {
+        QObject::connect(&storeEvents, signal, &observerOwner,
+                         [this, name] { posted << QString::fromLatin1(name); });
+    };
+    record(&StoreEvents::clipAdded, "clipAdded");
+    record(&StoreEvents::clipDeleted, "clipDeleted");
+    record(&StoreEvents::clipsReloaded, "clipsReloaded");
+    record(&StoreEvents::menuContentChanged, "menuContentChanged");
+    record(&StoreEvents::copyCounted, "copyCounted");
     openStore();
 }
 

@@ -15,8 +15,9 @@
 class StoreConnection;
 
 // A fresh store in a folder of its own for every test, with the services
-// the controller needs (settings, notification hub, alerts answered by a
-// fake, a fake desktop) and a record of what it posted and printed.
+// the controller needs (settings, the store's change signals, alerts answered
+// by a fake, a fake desktop) and a record of the signals it emitted (by name)
+// and of what it printed.
 class StoreTestFixture : public ::testing::Test, protected StoreServices {
 public:
     // Copies as the clipboard engine hands them over.

@@ -5,10 +5,12 @@
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudModifyRecordsOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
-#include "platform/core/NotificationCenter.h"
 #include "sync/cache/BaseLocalCache.h"
+#include "sync/cache/LocalCacheEvents.h"
 #include "sync/cache/ZoneCacheChanges.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,25 +29,53 @@ public:
 
 class LocalCacheTest : public ::testing::Test {
 protected:
-    NotificationCenter center;
+    LocalCacheEvents events;
     QObject observer;
-    CounterCache cache{center};
+    CounterCache cache{events};
 };
 
-TEST_F(LocalCacheTest, TheChangeNotificationComesAfterTheWritesBeforeIt)
+TEST_F(LocalCacheTest, TheChangeSignalComesOnTheGuiThreadAfterTheWritesBeforeIt)
 {
     std::optional<int> seen;
-    center.addObserver(QStringLiteral("zoneCacheDidChange"), &observer,
-                       [&](const Notification& notification) {
-                           EXPECT_FALSE(notification.hasObject());
-                           EXPECT_TRUE(notification.userInfo.isEmpty());
-                           seen = cache.performReaderBlock([&] { return cache.value; });
-                       });
+    QThread* seenOn = nullptr;
+    QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
+                     [&](const QVariantMap& userInfo) {
+                         EXPECT_TRUE(userInfo.isEmpty());
+                         seenOn = QThread::currentThread();
+                         seen = cache.performReaderBlock([&] { return cache.value; });
+                     });
     cache.performWriterBlock([&] { cache.value = 7; });
-    cache.postChangeNotification(QStringLiteral("zoneCacheDidChange"));
+    cache.postChange(BaseLocalCache::Change::zoneCache);
     EXPECT_EQ(cache.value, 0); // writer blocks run later
     ASSERT_TRUE(waitFor([&] { return seen.has_value(); }));
     EXPECT_EQ(*seen, 7);
+    EXPECT_EQ(seenOn, QCoreApplication::instance()->thread());
+}
+
+TEST_F(LocalCacheTest, EachChangeComesOnItsOwnSignalAndNoneOnceTheEventsAreGone)
+{
+    QStringList seen;
+    QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
+                     [&] { seen << QStringLiteral("zone"); });
+    QObject::connect(&events, &LocalCacheEvents::clipSetsChanged, &observer,
+                     [&] { seen << QStringLiteral("clip sets"); });
+    cache.postChange(BaseLocalCache::Change::clipSets);
+    cache.postChange(BaseLocalCache::Change::zoneCache);
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("clip sets"), QStringLiteral("zone")}));
+
+    auto gone = std::make_unique<LocalCacheEvents>();
+    bool reached = false;
+    QObject::connect(gone.get(), &LocalCacheEvents::clipSetsChanged, &observer,
+                     [&] { reached = true; });
+    CounterCache orphan{*gone};
+    orphan.postChange(BaseLocalCache::Change::clipSets);
+    gone.reset();
+    bool drained = false;
+    orphan.performWriterBlock([&] { drained = true; });
+    ASSERT_TRUE(waitFor([&] { return drained; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_FALSE(reached);
 }
 
 TEST_F(LocalCacheTest, AReaderRunsAfterTheWritersQueuedBeforeIt)
@@ -105,7 +135,7 @@ TEST_F(LocalCacheTest, AWriterInStepsLetsTheLoopTurnAndKeepsItsPlace)
 
 TEST_F(LocalCacheTest, TwoCachesNeverBlockEachOther)
 {
-    CounterCache other(center);
+    CounterCache other(events);
     other.performWriterBlock([&] { other.value = 5; });
     std::optional<int> readOther;
     cache.performWriterBlock(
@@ -171,9 +201,9 @@ TEST_F(LocalCacheTest, PendingCloudOperationsDoNotHoldTheNotificationBack)
     operation->setDatabase(database);
     cache.operationQueue().addOperation(operation);
     bool posted = false;
-    center.addObserver(QStringLiteral("changed"), &observer,
-                       [&](const Notification&) { posted = true; });
-    cache.postChangeNotification(QStringLiteral("changed"));
+    QObject::connect(&events, &LocalCacheEvents::clipSetsChanged, &observer,
+                     [&] { posted = true; });
+    cache.postChange(BaseLocalCache::Change::clipSets);
     ASSERT_TRUE(waitFor([&] { return posted; }));
     EXPECT_EQ(cache.operationQueue().operationCount(), 1);
 }
@@ -182,13 +212,12 @@ TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)
 {
     const CloudRecordZoneID zone(QStringLiteral("z"));
     std::optional<ZoneCacheChanges> received;
-    center.addObserver(QStringLiteral("zoneCacheDidChange"), &observer,
-                       [&](const Notification& notification) {
-                           received = ZoneCacheChanges::fromUserInfo(notification.userInfo);
-                       });
+    QObject::connect(
+        &events, &LocalCacheEvents::zoneCacheChanged, &observer,
+        [&](const QVariantMap& userInfo) { received = ZoneCacheChanges::fromUserInfo(userInfo); });
     ZoneCacheChanges changes{nullptr, {}, {zone}};
-    cache.postChangeNotification(
-        QStringLiteral("zoneCacheDidChange"), QString(),
+    cache.postChange(
+        BaseLocalCache::Change::zoneCache,
         BaseLocalCache::UserInfo{{UserInfoKey::zoneCacheChanges, QVariant::fromValue(changes)}});
     ASSERT_TRUE(waitFor([&] { return received.has_value(); }));
     EXPECT_EQ(received->zoneIDsChanged, QList<CloudRecordZoneID>{zone});
@@ -207,8 +236,8 @@ TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)
 // queue's turn ends there instead of running on in a queue that is gone.
 TEST(LocalCacheLifetimeTest, ABlockThatLetsTheCacheGoEndsTheQueuesTurn)
 {
-    NotificationCenter center;
-    auto cache = std::make_shared<CounterCache>(center);
+    LocalCacheEvents events;
+    auto cache = std::make_shared<CounterCache>(events);
     const std::weak_ptr<CounterCache> watch = cache;
     bool firstRan = false;
     bool laterRan = false;

@@ -2,6 +2,7 @@
 #include "StoreTestFixture.h"
 #include "SyncMachine.h"
 #include "Tools.h"
+#include "sync/cache/LocalCacheEvents.h"
 
 #include "platform/cloud/CloudBackend.h"
 #include "platform/cloud/CloudChangeWatch.h"
@@ -119,6 +120,7 @@ RemoteClip remoteClip(const QString& recordName, const QString& text, qint64 has
 // treats a clip of another set with the same data as the orphan's.
 TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
 {
+    LocalCacheEvents cacheEvents;
     const struct {
         const char* name;
         Fault fault;
@@ -183,9 +185,8 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
         const auto database = std::make_shared<CloudDatabase>(
             CloudDatabase::Scope::Private,
             std::make_shared<FaultyBackend>(CloudTestWorld::instance().backend(account), c.fault));
-        auto cache =
-            ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), store,
-                                      *machine.services.settings, machine.services.notifications);
+        auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), store,
+                                               *machine.services.settings, cacheEvents);
         std::optional<bool> complete;
         cache->fetchFinished = [&](bool done) { complete = done; };
         ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
@@ -216,6 +217,7 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
 // owner.
 TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
 {
+    LocalCacheEvents cacheEvents;
     CloudTestWorld::Account account;
     std::shared_ptr<CloudDatabase> server;
     ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
@@ -236,7 +238,7 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
     auto cache =
         ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine->store(),
-                                  *machine->services.settings, machine->services.notifications);
+                                  *machine->services.settings, cacheEvents);
     bool finished = false;
     cache->fetchFinished = [&](bool) { finished = true; };
     cache->stop();
@@ -252,6 +254,7 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
 // is not run.
 TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
 {
+    LocalCacheEvents cacheEvents;
     CloudTestWorld::Account account;
     std::shared_ptr<CloudDatabase> server;
     ASSERT_NO_FATAL_FAILURE(openAccountWithZone(account, server));
@@ -269,7 +272,7 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
     auto cache =
         ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine.store(),
-                                  *machine.services.settings, machine.services.notifications);
+                                  *machine.services.settings, cacheEvents);
     std::optional<bool> complete;
     cache->fetchFinished = [&](bool done) { complete = done; };
     ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));

@@ -91,8 +91,7 @@ void SyncMachine::startSync()
     stopSync();
     sync = std::make_shared<CloudSyncCoordinator>(
         m_service->defaultContainer(),
-        CloudSyncCoordinator::Services{*services.store, *services.settings, services.notifications,
-                                       *services.alert});
+        CloudSyncCoordinator::Services{*services.store, *services.settings, *services.alert});
     startPushesWhenRunning(*sync, *m_service);
     services.store->networkReachable = true;
     services.store->syncCoordinator = sync;

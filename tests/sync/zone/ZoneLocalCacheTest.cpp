@@ -5,7 +5,7 @@
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
-#include "platform/core/NotificationCenter.h"
+#include "sync/cache/LocalCacheEvents.h"
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/zone/DatabaseSubscription.h"
 #include "sync/zone/ZoneLocalCache.h"
@@ -20,13 +20,13 @@ using State = ZoneLocalCache::State;
 const CloudRecordZoneID appZone{QStringLiteral("com.corvalstone.coredata.cloudkit")};
 
 // A zone cache on the embedded backend of a fresh account, through a
-// backend that fails on request; the notifications it posts are kept.
+// backend that fails on request; the changes it announces are kept.
 class ZoneLocalCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_cache.reset();
-        center.removeObservers(&observer);
+        QObject::disconnect(&events, nullptr, &observer, nullptr);
         posted.clear();
         zoneAtPost.clear();
         statuses.clear();
@@ -38,19 +38,19 @@ protected:
         m_service = CloudTestWorld::instance().service(m_account);
         m_service->setBackendFactory([this](const CloudConfiguration&) { return m_backend; });
         m_container = m_service->defaultContainer();
-        center.addObserver(QStringLiteral("zoneCacheDidChange"), &observer,
-                           [this](const Notification& notification) {
-                               posted.append(notification);
-                               // What the observer sees when it reads the cache then.
-                               if (m_cache)
-                                   zoneAtPost.append(m_cache->performReaderBlock(
-                                       [this] { return m_cache->appZone().zone.has_value(); }));
-                           });
+        QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
+                         [this](const QVariantMap& userInfo) {
+                             posted.append(userInfo);
+                             // What the observer sees when it reads the cache then.
+                             if (m_cache)
+                                 zoneAtPost.append(m_cache->performReaderBlock(
+                                     [this] { return m_cache->appZone().zone.has_value(); }));
+                         });
     }
 
     std::shared_ptr<ZoneLocalCache> start(ZoneLocalCache::RetryPolicy retry = {20, 80})
     {
-        m_cache = ZoneLocalCache::create(m_container, center, retry);
+        m_cache = ZoneLocalCache::create(m_container, events, retry);
         m_cache->statusChanged = [this](const ZoneLocalCache::Status& status) {
             statuses.append(status);
         };
@@ -67,9 +67,10 @@ protected:
     std::unique_ptr<CloudService> m_service;
     std::shared_ptr<CloudContainer> m_container;
     std::shared_ptr<ZoneLocalCache> m_cache;
-    NotificationCenter center;
+    LocalCacheEvents events;
     QObject observer;
-    QList<Notification> posted;
+    // The user info of each zoneCacheChanged().
+    QList<QVariantMap> posted;
     QList<bool> zoneAtPost;
     QList<ZoneLocalCache::Status> statuses;
 };
@@ -80,8 +81,7 @@ TEST_F(ZoneLocalCacheTest, AFirstStartMakesTheZoneAndSaysSo)
     start();
     ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));
     ASSERT_EQ(posted.size(), 1);
-    const std::optional<ZoneCacheChanges> changes =
-        ZoneCacheChanges::fromUserInfo(posted.first().userInfo);
+    const std::optional<ZoneCacheChanges> changes = ZoneCacheChanges::fromUserInfo(posted.first());
     ASSERT_TRUE(changes.has_value());
     EXPECT_EQ(changes->zoneIDsChanged, QList<CloudRecordZoneID>{appZone});
     EXPECT_TRUE(changes->zoneIDsDeleted.isEmpty());
@@ -110,7 +110,7 @@ TEST_F(ZoneLocalCacheTest, AStartOnAnAccountWithTheZoneFindsIt)
     start();
     ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_TRUE(posted.first().userInfo.isEmpty());
+    EXPECT_TRUE(posted.first().isEmpty());
     EXPECT_EQ(zoneAtPost, QList<bool>{true});
     EXPECT_TRUE(console.lines().contains(
         QStringLiteral("Zone array: [com.corvalstone.coredata.cloudkit]")));
@@ -156,7 +156,7 @@ TEST_F(ZoneLocalCacheTest, AFailedStepIsTriedAgainWithBoundedPauses)
         EXPECT_EQ(m_cache->status().failures, 0);
         ASSERT_EQ(posted.size(), failedPosts + 1);
         for (int i = 0; i < failedPosts; ++i)
-            EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(posted.at(i).userInfo).has_value());
+            EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(posted.at(i)).has_value());
         EXPECT_TRUE(m_cache->performReaderBlock([&] { return m_cache->appZone().zone; }));
     }
 }
@@ -184,7 +184,7 @@ TEST_F(ZoneLocalCacheTest, APushFindsItsDatabaseByTheSubscriptionID)
     EXPECT_EQ(subscriptionIDForScope(CloudDatabase::Scope::Public), QStringLiteral("Public"));
     EXPECT_EQ(subscriptionIDForScope(CloudDatabase::Scope::Shared), QStringLiteral("Shared"));
     // An empty zone list has no app zone.
-    auto fresh = ZoneLocalCache::create(m_container, center);
+    auto fresh = ZoneLocalCache::create(m_container, events);
     EXPECT_FALSE(fresh->appZone().zone.has_value());
     EXPECT_EQ(fresh->appZone().database, nullptr);
     waitFor([&] { return fresh->status().state == State::Ready; }, 20000);

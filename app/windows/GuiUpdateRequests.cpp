@@ -1,0 +1,34 @@
+#include "app/windows/GuiUpdateRequests.h"
+
+#include "clipboard/engine/Clipboard.h"
+#include "foundation/vocabulary/NotificationNames.h"
+#include "store/controller/StoreEvents.h"
+
+void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
+{
+    GuiUpdateRequests* requests = &gui;
+    QObject::connect(&store, &StoreEvents::clipAdded, requests, [requests] {
+        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::AddNewClip));
+        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+        Q_EMIT requests->trayMenuRefresh();
+    });
+    QObject::connect(&store, &StoreEvents::clipDeleted, requests, [requests] {
+        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::DeleteClip));
+        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+        Q_EMIT requests->trayMenuRefresh();
+    });
+    QObject::connect(&store, &StoreEvents::clipsReloaded, requests, [requests] {
+        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+    });
+    QObject::connect(&store, &StoreEvents::menuContentChanged, requests,
+                     &GuiUpdateRequests::trayMenuRefresh);
+    QObject::connect(&store, &StoreEvents::copyCounted, requests,
+                     &GuiUpdateRequests::statisticsChanged);
+}
+
+void connectClipboardToGui(Clipboard& clipboard, GuiUpdateRequests& gui)
+{
+    QObject::connect(&clipboard, &Clipboard::pasteCounted, &gui,
+                     &GuiUpdateRequests::statisticsChanged);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Clipboard;
+class StoreEvents;
+
+// The requests to bring the windows and menus up to date, from whoever
+// changed what they show. Each request is a signal. The composition root
+// makes the one object, hands it to the windows, menus and panes that make
+// or answer requests, and forwards the store's, the clipboard engine's and
+// the sync caches' own signals to it.
+// Receivers connected with a context object on the GUI thread get a request
+// made by a worker thread there, queued; one made on the GUI thread reaches
+// them at once, in the order they were connected.
+class GuiUpdateRequests : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // Reload or update the clip manager windows; message: an UpdateGUIMessage.
+    void clipManagerUpdate(const QString& message);
+    // A command for the clip manager's clip list: a RefreshClipListColumnMessage
+    // or the title of a script menu item.
+    void clipListCommand(const QString& command);
+    // A command for the clip manager's clip sets: a SelectClipSetCommand.
+    void clipSetCommand(const QString& command);
+    // Show or hide a side of the clip manager; which: a SidebarToggleMessage.
+    void sidebarToggle(const QString& which);
+    // A clip manager window is closing.
+    void clipSaveRequested();
+    // Build the tray's menus again.
+    void trayMenuRefresh();
+    // The clip browser's layout or content changed; what: a BrowserLayoutChange.
+    void browserLayoutChange(const QString& what);
+    // The numbers the statistics show may have changed.
+    void statisticsChanged();
+    // The limit of clips per clip set changed.
+    void clipLimitChanged();
+};
+
+// The store's and the clipboard engine's own signals, handed on as the
+// requests they stand for. Each is handed on on the GUI thread (the thread
+// of `gui`): a signal emitted by a worker is queued there, one emitted on the
+// GUI thread goes on at once. The requests of one change go out in the
+// order the windows and menus have always had them: the clip manager, then
+// the clip browser, then the tray's menus.
+// A new clip, a deleted clip, a reload and a menu change of the store, and a
+// counted copy.
+void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui);
+// A counted paste, emoji or trigger expansion.
+void connectClipboardToGui(Clipboard& clipboard, GuiUpdateRequests& gui);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+// What changed in the store, for the windows and menus that show it. The
+// store emits these on the thread that made the change; receivers connected
+// with a context object on the GUI thread get them there, queued when the
+// change was made by a worker. The clip of clipAdded() and clipDeleted() is
+// the store's notified clip (notifiedClipsetName, notifiedClipHashKey).
+class StoreEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // A copy became the newest clip of its set.
+    void clipAdded();
+    // A clip left its set.
+    void clipDeleted();
+    // Many clips or clip sets changed at once: read them again.
+    void clipsReloaded();
+    // Clips or clip sets changed in a way the tray's menus show.
+    void menuContentChanged();
+    // A copy was counted (the copy statistics changed).
+    void copyCounted();
+};

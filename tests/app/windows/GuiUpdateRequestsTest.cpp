@@ -1,0 +1,117 @@
+// The store's and the clipboard engine's signals reach the update requests on
+// the GUI thread, at once when emitted there and queued when emitted by a
+// worker, each change's requests in the order the clip manager, the clip
+// browser and the tray's menus have always had them.
+#include "app/windows/GuiUpdateRequests.h"
+#include "store/controller/StoreEvents.h"
+#include "tests/app/support/GuiUpdateLog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Case {
+    const char* name;
+    void (StoreEvents::*signal)();
+    QStringList requests;
+};
+
+const Case kCases[] = {
+    {"clipAdded",
+     &StoreEvents::clipAdded,
+     {"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+    {"clipDeleted",
+     &StoreEvents::clipDeleted,
+     {"UpdateGUI:DeleteClip", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+    {"clipsReloaded",
+     &StoreEvents::clipsReloaded,
+     {"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}},
+    {"menuContentChanged", &StoreEvents::menuContentChanged, {"refreshMainMenu"}},
+    {"copyCounted", &StoreEvents::copyCounted, {"UpdateStatsGUI"}},
+};
+
+void runOnWorker(const std::function<void()>& work)
+{
+    QThread* worker = QThread::create(work);
+    worker->start();
+    worker->wait();
+    delete worker;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+TEST(GuiUpdateRequestsTest, EachStoreChangeBecomesItsRequestsAtOnceOnTheGuiThread)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StoreEvents store;
+        GuiUpdateRequests gui;
+        connectStoreToGui(store, gui);
+        GuiUpdateLog log(gui);
+        Q_EMIT(store.*c.signal)();
+        EXPECT_EQ(log.entries, c.requests);
+    }
+}
+
+TEST(GuiUpdateRequestsTest, AChangeMadeByAWorkerArrivesOnTheGuiThreadInOrder)
+{
+    StoreEvents store;
+    GuiUpdateRequests gui;
+    connectStoreToGui(store, gui);
+    GuiUpdateLog log(gui);
+    QList<QThread*> threads;
+    QObject receiver;
+    QObject::connect(&gui, &GuiUpdateRequests::clipManagerUpdate, &receiver,
+                     [&threads] { threads << QThread::currentThread(); });
+    QObject::connect(&gui, &GuiUpdateRequests::trayMenuRefresh, &receiver,
+                     [&threads] { threads << QThread::currentThread(); });
+
+    runOnWorker([&store] {
+        Q_EMIT store.clipAdded();
+        Q_EMIT store.menuContentChanged();
+        Q_EMIT store.clipDeleted();
+    });
+    // Nothing ran on the worker: the requests wait for the GUI thread.
+    EXPECT_TRUE(log.entries.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return log.entries.size() == 7; }));
+    EXPECT_EQ(log.entries,
+              (QStringList{"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI",
+                           "refreshMainMenu", "refreshMainMenu", "UpdateGUI:DeleteClip",
+                           "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+    ASSERT_EQ(threads.size(), 5);
+    for (QThread* thread : threads)
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+}
+
+TEST(GuiUpdateRequestsTest, ARequestMadeByAWorkerReachesItsReceiverOnTheGuiThread)
+{
+    GuiUpdateRequests gui;
+    QObject receiver;
+    QStringList received;
+    QThread* receivedOn = nullptr;
+    QObject::connect(&gui, &GuiUpdateRequests::clipListCommand, &receiver,
+                     [&](const QString& command) {
+                         received << command;
+                         receivedOn = QThread::currentThread();
+                     });
+    runOnWorker([&gui] { Q_EMIT gui.clipListCommand(QStringLiteral("New Clip")); });
+    EXPECT_TRUE(received.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{QStringLiteral("New Clip")});
+    EXPECT_EQ(receivedOn, QCoreApplication::instance()->thread());
+}
