@@ -32,7 +32,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
                                       deps.store};
     capture.writeClipData = [guard](const ClipDictionary& dictionary) {
         if (guard)
-            guard->clipboard.writeClipData(dictionary);
+            guard->clipboard().writeClipData(dictionary);
     };
     capture.showClipManager = [guard] {
         if (guard && guard->trayController())
@@ -48,7 +48,7 @@ AssistantWindows::AssistantWindows(const AssistantWindowsDeps& deps, QObject* pa
     DictationServices dictation{deps.settings, deps.guiUpdates, deps.alert, *m_speech};
     // Pressing the button again is how the shell ends a dictation.
     dictation.endDictation = [guard] {
-        if (guard && guard->dictationRunning)
+        if (guard && guard->isDictationRunning())
             guard->startSpeechRecording(nullptr);
     };
     m_dictation = std::make_unique<DictationController>(std::move(dictation));
@@ -129,7 +129,7 @@ void AssistantWindows::translate(const QString& text)
         services.desktopApps = &m_deps.desktopApps;
         services.pasteText = [guard](const QString& translation) {
             if (guard)
-                guard->clipboard.pasteText(translation);
+                guard->clipboard().pasteText(translation);
         };
         m_translation = std::make_unique<TranslationWindow>(std::move(services));
     }

@@ -44,8 +44,8 @@ public:
             };
         ApplicationShell* shell = &wiring.shell;
         services.requestDictationStop = [shell] {
-            if (shell->dictationRunning)
-                shell->dictationStopRequested = true;
+            if (shell->isDictationRunning())
+                shell->requestDictationStop();
         };
     }
 

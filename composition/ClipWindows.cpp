@@ -41,7 +41,7 @@ void ClipWindows::openNoteWindow()
     NoteWindowServices services{m_alert};
     services.copyText = [guard](const QString& text) {
         if (guard)
-            guard->clipboard.copyText(text);
+            guard->clipboard().copyText(text);
     };
     ShellWindows* shellWindows = m_shellWindows;
     services.openSettings = [shellWindows] {
@@ -58,7 +58,7 @@ void ClipWindows::resizeImage(const QImage& image)
     if (!m_resize) {
         QPointer<ApplicationShell> guard(&m_shell);
         m_resize = std::make_unique<ResizeImageWindow>([guard](const QImage& source, QSizeF size) {
-            return guard && guard->clipboard.transforms().resizeImage(source, size);
+            return guard && guard->clipboard().transforms().resizeImage(source, size);
         });
     }
     m_resize->sourceImage = image;

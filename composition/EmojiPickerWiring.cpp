@@ -13,26 +13,26 @@ EmojiPickerWiring::EmojiPickerWiring(ApplicationShell& shell, ShellWindows& wind
     : m_shell(shell), m_settings(settings), m_desktopApps(desktopApps), m_alert(alert),
       m_frequentEmoji(std::make_unique<FrequentEmojiDB>(settings))
 {
-    shell.frequentEmoji = m_frequentEmoji.get();
+    shell.setFrequentEmoji(m_frequentEmoji.get());
     windows.toggleEmojiPicker = [this] { toggle(); };
     actions.windows.showEmojiPicker = [this] { show(); };
 }
 
 EmojiPickerWiring::~EmojiPickerWiring()
 {
-    if (m_shell.frequentEmoji == m_frequentEmoji.get())
-        m_shell.frequentEmoji = nullptr;
+    if (m_shell.frequentEmoji() == m_frequentEmoji.get())
+        m_shell.setFrequentEmoji(nullptr);
 }
 
 EmojiWindow& EmojiPickerWiring::window()
 {
     if (!m_window) {
         EmojiPickerServices services{m_settings, m_desktopApps, m_alert};
-        Clipboard& clipboard = m_shell.clipboard;
+        Clipboard& clipboard = m_shell.clipboard();
         services.pasteEmoji = [&clipboard](const QString& emoji) {
             return clipboard.pasteEmoji(emoji);
         };
-        services.frequentEmoji = m_shell.frequentEmoji;
+        services.frequentEmoji = m_shell.frequentEmoji();
         m_window = std::make_unique<EmojiWindow>(services);
     }
     return *m_window;

@@ -60,8 +60,8 @@ QString documentsFolder()
 
 ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWindows& windows,
                                    const SyncHooks& sync, QObject* parent)
-    : QObject(parent), clipboard(services.clipboard), clipDb(services.clipDb),
-      settings(services.settings), m_services(services), m_windows(windows), m_sync(sync)
+    : QObject(parent), m_services(services), m_clipboard(services.clipboard),
+      m_clipDb(services.clipDb), m_settings(services.settings), m_windows(windows), m_sync(sync)
 {
     ShellHotKeyActions actions;
     actions.clearAllHistoryClips = [this] { clearAllHistoryClips(); };
@@ -78,23 +78,18 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     actions.openPasteSelectionClipsetMenu = [this] { openPasteSelectionClipsetMenu(); };
     actions.copyToClipset = [this](int n) { copyToClipset(n); };
     actions.selectCopyTargetClipset = [this](int n) {
-        clipboard.copyCounter = 0;
+        m_clipboard.copyCounter = 0;
         selectCopyTargetClipset(n);
     };
-    m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, settings, actions);
+    m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, m_settings, actions);
 
-    TrayControllerServices controllerServices{clipboard,
-                                              clipDb,
-                                              settings,
-                                              services.guiUpdates,
-                                              services.desktopApps,
-                                              services.alert,
-                                              services.sound,
-                                              services.appearance};
+    TrayControllerServices controllerServices{
+        m_clipboard,          m_clipDb,       m_settings,     services.guiUpdates,
+        services.desktopApps, services.alert, services.sound, services.appearance};
+    controllerServices.openedMenuType = [this] { return m_openedMenuType; };
+    controllerServices.applicationActions.checkForUpdates = [this] { checkForUpdatesByUser(); };
+    controllerServices.applicationActions.accountStatus = m_sync.accountStatus;
     m_trayController = new TrayController(controllerServices, windows, this);
-    m_trayController->openedMenuType = [this] { return openedMenuType; };
-    m_trayController->applicationActions.checkForUpdates = [this] { checkForUpdatesByUser(); };
-    m_trayController->applicationActions.accountStatus = m_sync.accountStatus;
     connect(m_trayController, &TrayController::statusMenuClosed, this,
             &ApplicationShell::statusMenuClosed);
     ClipManagerWindows& cmWindows = m_trayController->clipManagerWindows();
@@ -103,21 +98,21 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
         startSpeechRecording(window);
     };
-    cmWindows.collectionEmptied = [this] { dictationNoticeShown = false; };
+    cmWindows.collectionEmptied = [this] { m_dictationNoticeShown = false; };
 
     TypedKeyMonitorTarget target;
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
-        return clipDb.pasteTriggerClip(typed, erase);
+        return m_clipDb.pasteTriggerClip(typed, erase);
     };
     target.pasteClipByNumber = [this](const QString& numbers) {
         m_trayController->pasteClipByNumber(numbers);
     };
-    target.toggleClipboard = [this] { clipboard.toggleClipboard(); };
-    target.setControlDown = [this](bool down) { clipboard.setKeyIsDown(down); };
+    target.toggleClipboard = [this] { m_clipboard.toggleClipboard(); };
+    target.setControlDown = [this](bool down) { m_clipboard.setKeyIsDown(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
     if (KeyHold* hold = services.keyHold) {
         target.isTrigger = [this](const QString& typed) {
-            return clipDb.isSwitchedOnTrigger(typed);
+            return m_clipDb.isSwitchedOnTrigger(typed);
         };
         target.holdKeys = [hold](const QList<int>& keyCodes) { hold->holdKeys(keyCodes); };
         target.wasHeldBack = [hold](const MonitoredEvent& event) {
@@ -128,19 +123,19 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         target.deliverHeldKey = [this, hold](const MonitoredEvent& event) {
             const quint32 keysym = event.keysym;
             const bool shift = (event.modifierFlags & EventModifierShift) != 0;
-            clipboard.afterTriggerExpansion([this, hold, keysym, shift] {
+            m_clipboard.afterTriggerExpansion([this, hold, keysym, shift] {
                 if (!m_services.keySender.sendKey(keysym, shift))
                     std::fprintf(stderr, "The key that ended the trigger could not be sent\n");
                 hold->releaseTyping();
             });
         };
     }
-    m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, settings, target, this);
+    m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, m_settings, target, this);
     m_keyMonitor->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
             &ApplicationShell::outsideClick);
 
-    clipboard.setShell(this);
+    m_clipboard.setShell(this);
 
     if (services.networkMonitor) {
         // Reports come on the monitor's thread; the sync state changes here.
@@ -158,8 +153,8 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
 
 ApplicationShell::~ApplicationShell()
 {
-    if (clipboard.shell() == this)
-        clipboard.setShell(nullptr);
+    if (m_clipboard.shell() == this)
+        m_clipboard.setShell(nullptr);
 }
 
 void ApplicationShell::refuseSecondInstance(Alert& alert)
@@ -176,8 +171,8 @@ void ApplicationShell::refuseSecondInstance(Alert& alert)
 
 void ApplicationShell::launch()
 {
-    if (settings.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
-        settings.setInteger(DefaultsKey::ClipsMaxWidth, 290);
+    if (m_settings.integerForKey(DefaultsKey::ClipsMaxWidth) < 290)
+        m_settings.setInteger(DefaultsKey::ClipsMaxWidth, 290);
 
     // The session's check runs off the GUI thread; the answer comes back here.
     const std::function<QString()> check = m_services.accessibilityProblem;
@@ -214,7 +209,7 @@ void ApplicationShell::completeLaunch()
         return;
     m_launchComplete = true;
 
-    if (!settings.boolForKey(MiscKey::IsDefaultKeysSet)) {
+    if (!m_settings.boolForKey(MiscKey::IsDefaultKeysSet)) {
         setDefaults(true);
         m_services.desktopApps.openUrl(WebLink::url(WebLink::Manual));
     } else {
@@ -230,21 +225,22 @@ void ApplicationShell::completeLaunch()
     connect(m_dayChange, &DayChangeWatcher::dayChanged, this, &ApplicationShell::dayChanged);
 
     // Clips the user doesn't keep are gone before sync could see them.
-    if (!settings.boolForKey(DefaultsKey::SaveClips))
-        clipDb.removeAllData();
-    if (!(settings.boolForKey(DefaultsKey::iCloudStatus) && networkReachable && startCloudSync()))
-        clipDb.ensureDefaultClipsets();
+    if (!m_settings.boolForKey(DefaultsKey::SaveClips))
+        m_clipDb.removeAllData();
+    if (!(m_settings.boolForKey(DefaultsKey::iCloudStatus) && m_networkReachable &&
+          startCloudSync()))
+        m_clipDb.ensureDefaultClipsets();
 
     m_trayController->setUpTrayIcon();
     // The tray host may come up a little after the program at login.
-    Dispatch::mainAfter(trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
+    Dispatch::mainAfter(m_trayGraceSeconds, this, [this] { tellWhereTheMenusAreWithoutTray(); });
 
     updateScreenSize();
     automaticBackup();
-    clipboard.setClipboardToSystemClip(true);
+    m_clipboard.setClipboardToSystemClip(true);
 
     applyLoginItem();
-    connect(&settings, &Settings::changed, this, [this](const QString& key) {
+    connect(&m_settings, &Settings::changed, this, [this](const QString& key) {
         if (key == DefaultsKey::OpenAtLogin)
             applyLoginItem();
     });
@@ -284,9 +280,9 @@ QString ApplicationShell::openWithImagePath()
 
 void ApplicationShell::tellWhereTheMenusAreWithoutTray()
 {
-    if (TrayIcon::isTrayAvailable() || settings.boolForKey(QLatin1String(kNoTrayNoticeKey)))
+    if (TrayIcon::isTrayAvailable() || m_settings.boolForKey(QLatin1String(kNoTrayNoticeKey)))
         return;
-    settings.setBool(QLatin1String(kNoTrayNoticeKey), true);
+    m_settings.setBool(QLatin1String(kNoTrayNoticeKey), true);
     // Only keys that fire are offered; those another program holds are named
     // with what to do about them.
     QStringList held;
@@ -328,10 +324,10 @@ void ApplicationShell::updateScreenSize()
     const QRect frame = screen->geometry();
     const float width = float(frame.width()) / 100.0f * 40.0f;
     const float height = float(frame.height()) / 100.0f * 40.0f;
-    clipManagerWidth = width < 680.0f ? 680.0f : width;
-    clipManagerHeight = height < 450.0f ? 450.0f : height;
+    m_clipManagerWidth = width < 680.0f ? 680.0f : width;
+    m_clipManagerHeight = height < 450.0f ? 450.0f : height;
     m_trayController->clipManagerWindows().setContentSize(
-        QSize(int(clipManagerWidth), int(clipManagerHeight)));
+        QSize(int(m_clipManagerWidth), int(m_clipManagerHeight)));
 }
 
 void ApplicationShell::interfaceModeChanged()
@@ -361,16 +357,16 @@ void ApplicationShell::setDefaults(bool firstRun)
         m_hotKeys->registerDefaultHotKeys(firstRun ? ShellHotKeys::KeepStored::yes
                                                    : ShellHotKeys::KeepStored::no);
     };
-    writeSettingsDefaults(settings, context, steps);
+    writeSettingsDefaults(m_settings, context, steps);
     m_hotKeys->registerClipsetHotKeys();
 }
 
 void ApplicationShell::resetAllSettings()
 {
-    const bool saveClips = settings.boolForKey(DefaultsKey::SaveClips);
+    const bool saveClips = m_settings.boolForKey(DefaultsKey::SaveClips);
     setDefaults();
-    settings.setBool(DefaultsKey::SaveClips, saveClips);
-    settings.synchronize();
+    m_settings.setBool(DefaultsKey::SaveClips, saveClips);
+    m_settings.synchronize();
 }
 
 void ApplicationShell::applyLoginItem()
@@ -378,7 +374,7 @@ void ApplicationShell::applyLoginItem()
     LoginItem* item = m_services.loginItem;
     if (!item)
         return;
-    const bool wanted = settings.integerForKey(DefaultsKey::OpenAtLogin) > 0;
+    const bool wanted = m_settings.integerForKey(DefaultsKey::OpenAtLogin) > 0;
     const LoginItem::LaunchState state = item->launchState();
     if (wanted && state == LoginItem::LaunchState::None)
         item->enable(false);
@@ -441,46 +437,46 @@ void ApplicationShell::outsideClick(const MonitoredEvent& event)
 
 void ApplicationShell::networkReachabilityChanged(bool satisfied)
 {
-    networkReachable = satisfied;
-    clipDb.networkReachable = satisfied;
-    startCounter = 1;
+    m_networkReachable = satisfied;
+    m_clipDb.networkReachable = satisfied;
+    m_startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
     // Sync switched on but not started for want of a network starts once
     // one is there (after the change at hand is handled). Before the launch
     // is complete, the launch starts it.
-    if (!satisfied || syncCoordinator || !m_sync.makeSync || !m_launchComplete)
+    if (!satisfied || m_syncCoordinator || !m_sync.makeSync || !m_launchComplete)
         return;
     QPointer<ApplicationShell> self(this);
     Dispatch::mainAsync([self] {
-        if (self && self->m_launchComplete && !self->syncCoordinator && self->networkReachable)
+        if (self && self->m_launchComplete && !self->m_syncCoordinator && self->m_networkReachable)
             self->startCloudSync();
     });
 }
 
 bool ApplicationShell::startCloudSync()
 {
-    if (!settings.boolForKey(DefaultsKey::iCloudStatus) || !networkReachable)
+    if (!m_settings.boolForKey(DefaultsKey::iCloudStatus) || !m_networkReachable)
         return false;
     if (!m_sync.makeSync)
         return false;
     replaceCloudSync();
-    return syncCoordinator != nullptr;
+    return m_syncCoordinator != nullptr;
 }
 
 void ApplicationShell::replaceCloudSync()
 {
     // One coordinator at most: the old one stops before the new one starts.
     stopCloudSync();
-    syncCoordinator = m_sync.makeSync();
-    clipDb.syncCoordinator = syncCoordinator;
+    m_syncCoordinator = m_sync.makeSync();
+    m_clipDb.syncCoordinator = m_syncCoordinator;
 }
 
 void ApplicationShell::stopCloudSync()
 {
-    if (syncCoordinator)
-        syncCoordinator->reset();
-    syncCoordinator.reset();
-    clipDb.syncCoordinator.reset();
+    if (m_syncCoordinator)
+        m_syncCoordinator->reset();
+    m_syncCoordinator.reset();
+    m_clipDb.syncCoordinator.reset();
 }
 
 void ApplicationShell::syncAccountChanged()
@@ -491,11 +487,11 @@ void ApplicationShell::syncAccountChanged()
 
 void ApplicationShell::handleRemoteNotification(const QVariantMap& userInfo)
 {
-    if (syncCoordinator && syncCoordinator->isCacheReady()) {
-        syncCoordinator->updateWithNotificationUserInfo(userInfo);
+    if (m_syncCoordinator && m_syncCoordinator->isCacheReady()) {
+        m_syncCoordinator->updateWithNotificationUserInfo(userInfo);
         return;
     }
-    if (settings.boolForKey(DefaultsKey::iCloudStatus) && networkReachable && m_sync.makeSync)
+    if (m_settings.boolForKey(DefaultsKey::iCloudStatus) && m_networkReachable && m_sync.makeSync)
         replaceCloudSync();
 }
 
@@ -504,20 +500,20 @@ void ApplicationShell::handleRemoteNotification(const QVariantMap& userInfo)
 
 void ApplicationShell::automaticBackup()
 {
-    if (!settings.boolForKey(DefaultsKey::BackupAuto))
+    if (!m_settings.boolForKey(DefaultsKey::BackupAuto))
         return;
     QString folder = documentsFolder();
-    if (settings.contains(DefaultsKey::BackupDirPath)) {
-        const QUrl url(settings.stringForKey(DefaultsKey::BackupDirPath));
+    if (m_settings.contains(DefaultsKey::BackupDirPath)) {
+        const QUrl url(m_settings.stringForKey(DefaultsKey::BackupDirPath));
         folder = url.isLocalFile() ? url.toLocalFile() : QString();
     }
-    const std::optional<QDateTime> last = lastBackupMoment(settings);
+    const std::optional<QDateTime> last = lastBackupMoment(m_settings);
     const bool due = !last || wholeCalendarDaysBetween(*last, QDateTime::currentDateTime()) > 0;
     if (!due)
         return;
     if (folder.isEmpty())
         qWarning().noquote() << QStringLiteral("The backup folder \"%1\" is not a local folder.")
-                                    .arg(settings.stringForKey(DefaultsKey::BackupDirPath));
+                                    .arg(m_settings.stringForKey(DefaultsKey::BackupDirPath));
     else if (m_services.runAutomaticBackup)
         m_services.runAutomaticBackup(folder);
     else
@@ -528,7 +524,7 @@ void ApplicationShell::automaticBackup()
 
 void ApplicationShell::dayChanged()
 {
-    if (settings.boolForKey(DefaultsKey::BackupAuto))
+    if (m_settings.boolForKey(DefaultsKey::BackupAuto))
         automaticBackup();
 }
 
@@ -588,7 +584,7 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
         ShellWindows::unavailable("Dictation");
         return;
     }
-    if (dictationRunning) {
+    if (m_dictationRunning) {
         if (window)
             window->setDictationRunning(false);
         stopSpeechRecording();
@@ -596,15 +592,15 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
     }
     // The notice comes once while clip manager windows stay open, never
     // after the user asked not to see it again.
-    if (!settings.boolForKey(DefaultsKey::DontShowSpeech) && !dictationNoticeShown) {
-        dictationNoticeShown = true;
+    if (!m_settings.boolForKey(DefaultsKey::DontShowSpeech) && !m_dictationNoticeShown) {
+        m_dictationNoticeShown = true;
         runOrSay(m_windows.showDictationNotice, "The dictation notice");
     }
     // A dictation that can't start (no microphone, no speech model) has
     // told the user why and leaves no recording state behind.
     if (!m_windows.setDictation(true))
         return;
-    dictationRunning = true;
+    m_dictationRunning = true;
     m_dictationWindow = window;
     if (window)
         window->setDictationRunning(true);
@@ -618,15 +614,15 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
 
 void ApplicationShell::speechTimerTick()
 {
-    if (!dictationRunning || !dictationStopRequested)
+    if (!m_dictationRunning || !m_dictationStopRequested)
         return;
     stopSpeechRecording();
-    dictationStopRequested = false;
+    m_dictationStopRequested = false;
 }
 
 void ApplicationShell::stopSpeechRecording()
 {
-    dictationRunning = false;
+    m_dictationRunning = false;
     if (m_speechRecTimer)
         m_speechRecTimer->stop();
     if (m_dictationWindow)

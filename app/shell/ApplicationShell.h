@@ -94,10 +94,8 @@ public:
     // A second copy of the program: tells the user and asks to stop.
     static void refuseSecondInstance(Alert& alert);
 
-    // --- Fields reached by the other subsystems --------------------------
-    Clipboard& clipboard;
-    ClipStore& clipDb;
-    Settings& settings;
+    // --- What the other subsystems reach ---------------------------------
+    Clipboard& clipboard() const { return m_clipboard; }
     TrayController* trayController() const { return m_trayController; }
     TypedKeyMonitor* keyMonitor() const { return m_keyMonitor; }
     ShellHotKeys& hotKeys() { return *m_hotKeys; }
@@ -111,20 +109,25 @@ public:
     // The store of frequently used emoji, one for the whole run: made and
     // owned by the composition root (the emoji picker sits above the shell)
     // before launching finishes; null without the picker.
-    FrequentEmojiDB* frequentEmoji = nullptr;
-    float clipManagerWidth = 0;
-    float clipManagerHeight = 0;
-    int openedMenuType = 0;
-    std::shared_ptr<SyncCoordinator> syncCoordinator;
-    bool networkReachable = false;
-    int startCounter = 0;
-    // The pop-up clip-set menu is open.
-    bool clipSetPopupMenuOpen = false;
-    bool dictationStopRequested = false;
-    bool dictationNoticeShown = false;
-    bool dictationRunning = false;
+    FrequentEmojiDB* frequentEmoji() const { return m_frequentEmoji; }
+    void setFrequentEmoji(FrequentEmojiDB* emoji) { m_frequentEmoji = emoji; }
+    // The size of a new clip manager window's content.
+    float clipManagerWidth() const { return m_clipManagerWidth; }
+    float clipManagerHeight() const { return m_clipManagerHeight; }
+    // Which menu a hot key popped last (1 history, 2 favourites, 0 none).
+    int openedMenuType() const { return m_openedMenuType; }
+    const std::shared_ptr<SyncCoordinator>& syncCoordinator() const { return m_syncCoordinator; }
+    bool isNetworkReachable() const { return m_networkReachable; }
+    // Dictation in a clip manager window: running, and asked to stop (it
+    // stops at the next tick of its timer).
+    bool isDictationRunning() const { return m_dictationRunning; }
+    bool isDictationStopRequested() const { return m_dictationStopRequested; }
+    void requestDictationStop() { m_dictationStopRequested = true; }
+    // The dictation notice was shown while clip manager windows stay open.
+    bool dictationNoticeShown() const { return m_dictationNoticeShown; }
+    void setDictationNoticeShown(bool shown) { m_dictationNoticeShown = shown; }
     // How long after start-up a missing tray is taken as no tray at all.
-    double trayGraceSeconds = 5.0;
+    void setTrayGraceSeconds(double seconds) { m_trayGraceSeconds = seconds; }
 
     // --- Start-up -----------------------------------------------------------
     void launch();
@@ -234,6 +237,22 @@ private:
     void stopSpeechRecording();
 
     ShellServices m_services;
+    Clipboard& m_clipboard;
+    ClipStore& m_clipDb;
+    Settings& m_settings;
+    FrequentEmojiDB* m_frequentEmoji = nullptr;
+    float m_clipManagerWidth = 0;
+    float m_clipManagerHeight = 0;
+    int m_openedMenuType = 0;
+    std::shared_ptr<SyncCoordinator> m_syncCoordinator;
+    bool m_networkReachable = false;
+    int m_startCounter = 0;
+    // The pop-up clip-set menu is open.
+    bool m_clipSetPopupMenuOpen = false;
+    bool m_dictationStopRequested = false;
+    bool m_dictationNoticeShown = false;
+    bool m_dictationRunning = false;
+    double m_trayGraceSeconds = 5.0;
     const ShellWindows& m_windows;
     SyncHooks m_sync;
     std::unique_ptr<ShellHotKeys> m_hotKeys;

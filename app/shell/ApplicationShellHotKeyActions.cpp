@@ -44,7 +44,7 @@ QString paddedOk()
 
 std::vector<ClipSet> ApplicationShell::clipsetsByCreation()
 {
-    std::vector<ClipSet> sets = clipDb.fetchAllClipsets();
+    std::vector<ClipSet> sets = m_clipDb.fetchAllClipsets();
     std::stable_sort(sets.begin(), sets.end(), createdEarlier);
     return sets;
 }
@@ -56,12 +56,12 @@ void ApplicationShell::copyIntoClipset(const QString& name)
 {
     // Copies go to the set for half a second, then back to the set the user
     // had chosen (not always "History").
-    const QString previous = clipboard.copiedCliset;
-    clipboard.copiedCliset = name;
-    clipboard.sendCopyKeystroke();
+    const QString previous = m_clipboard.copiedCliset;
+    m_clipboard.copiedCliset = name;
+    m_clipboard.sendCopyKeystroke();
     Dispatch::mainAfter(kCopyTargetResetDelay, this, [this, name, previous] {
-        if (clipboard.copiedCliset == name)
-            clipboard.copiedCliset = previous;
+        if (m_clipboard.copiedCliset == name)
+            m_clipboard.copiedCliset = previous;
     });
 }
 
@@ -80,8 +80,8 @@ void ApplicationShell::copyToClipset(int number)
     }
     if (!target)
         return;
-    const qint64 limit = settings.integerForKey(DefaultsKey::ClipsLimit);
-    if (limit > 0 && clipDb.clipsCount(*target) >= limit) {
+    const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
+    if (limit > 0 && m_clipDb.clipsCount(*target) >= limit) {
         Dispatch::mainAsync(this, [this] {
             m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
                                               AlertText::ClipsLimitNeedsMemory,
@@ -105,15 +105,15 @@ void ApplicationShell::copyHotKey()
     // is let go (or the wait is over), and only the copy it makes is
     // appended.
     m_services.keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this, [this] {
-        clipboard.appendNextCopy();
+        m_clipboard.appendNextCopy();
         m_services.keySender.sendCopy();
     });
 }
 
 void ApplicationShell::toggleClipboard()
 {
-    if (settings.boolForKey(DefaultsKey::ClipCommandToggle))
-        clipboard.toggleClipboard();
+    if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle))
+        m_clipboard.toggleClipboard();
 }
 
 void ApplicationShell::selectCopyTargetClipset(int number)
@@ -133,11 +133,11 @@ void ApplicationShell::selectCopyTargetClipset(int number)
         return;
     }
     const ClipSet& set = sets[size_t(number)];
-    if (clipboard.copiedCliset == ClipSetName::History)
-        clipDb.isFirstCopy = true;
-    if (set.name == clipboard.copiedCliset)
+    if (m_clipboard.copiedCliset == ClipSetName::History)
+        m_clipDb.isFirstCopy = true;
+    if (set.name == m_clipboard.copiedCliset)
         return;
-    clipboard.copiedCliset = set.name;
+    m_clipboard.copiedCliset = set.name;
     AlertRequest alert;
     alert.style = AlertStyle::Informational;
     alert.buttons = {paddedOk()};
@@ -157,11 +157,11 @@ void ApplicationShell::selectCopyTargetClipset(int number)
 
 void ApplicationShell::clearAllHistoryClips()
 {
-    if (settings.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
+    if (m_settings.boolForKey(DefaultsKey::SCHistoryFTOnly)) {
         if (showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                              AlertText::DeleteAllHistoryClips, QStringLiteral("Ok"),
                              QStringLiteral("Cancel")))
-            clipDb.removeAllHistoryClips();
+            m_clipDb.removeAllHistoryClips();
         return;
     }
     // The box only stops this alert; later the plain confirmation asks.
@@ -171,10 +171,10 @@ void ApplicationShell::clearAllHistoryClips()
                                           {QStringLiteral("OK"), QStringLiteral("Cancel")},
                                           AlertStyle::Warning,
                                           DefaultsKey::SCHistoryFTOnly});
-    if (settings.boolForKey(DefaultsKey::SCHistoryFTOnly))
-        settings.synchronize();
+    if (m_settings.boolForKey(DefaultsKey::SCHistoryFTOnly))
+        m_settings.synchronize();
     if (answer == 0)
-        clipDb.removeAllHistoryClips();
+        m_clipDb.removeAllHistoryClips();
 }
 
 // ---------------------------------------------------------------------------
@@ -182,10 +182,10 @@ void ApplicationShell::clearAllHistoryClips()
 
 void ApplicationShell::popStatusMenu(bool history)
 {
-    openedMenuType = history ? 1 : 2;
+    m_openedMenuType = history ? 1 : 2;
     m_services.hotKeys.unregisterHotKey(history ? QString(HotKeyID::TessarineOpenMenuLocKey)
                                                 : QString(HotKeyID::TessarineOpenArchMenuLocKey));
-    if (settings.boolForKey(DefaultsKey::MenuLocation))
+    if (m_settings.boolForKey(DefaultsKey::MenuLocation))
         m_trayController->popUpAtMouse(history);
     else
         m_trayController->trayIconClicked();
@@ -196,11 +196,11 @@ void ApplicationShell::popStatusMenu(bool history)
 
 void ApplicationShell::statusMenuClosed()
 {
-    if (openedMenuType == 1)
+    if (m_openedMenuType == 1)
         registerOpenHistoryMenuHotKey();
-    else if (openedMenuType == 2)
+    else if (m_openedMenuType == 2)
         registerOpenFavoritesMenuHotKey();
-    openedMenuType = 0;
+    m_openedMenuType = 0;
 }
 
 void ApplicationShell::openHistoryMenu()
@@ -233,7 +233,7 @@ void ApplicationShell::openAiChat()
 
 void ApplicationShell::openClipBrowser()
 {
-    const QString side = settings.stringForKey(DefaultsKey::CursorAgainstSide);
+    const QString side = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
     if (isClipBrowserOpen()) {
         closeClipBrowser();
         return;
@@ -297,7 +297,7 @@ void ApplicationShell::showCopyMenu()
         m_copyMenuTimer->deleteLater();
         m_copyMenuTimer = nullptr;
     }
-    clipboard.sendCopyKeystroke();
+    m_clipboard.sendCopyKeystroke();
 }
 
 void ApplicationShell::showPasteMenu()
@@ -306,7 +306,7 @@ void ApplicationShell::showPasteMenu()
         m_pasteMenuTimer->deleteLater();
         m_pasteMenuTimer = nullptr;
     }
-    clipboard.sendPasteKeystroke();
+    m_clipboard.sendPasteKeystroke();
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +315,7 @@ void ApplicationShell::showPasteMenu()
 void ApplicationShell::openTextSelectionClipsetMenu()
 {
     const std::optional<QString> text =
-        clipboard.systemClipboard().string(QString(ClipboardType::String));
+        m_clipboard.systemClipboard().string(QString(ClipboardType::String));
     if (!text)
         return;
     openClipsetMenu(true);
@@ -329,9 +329,9 @@ void ApplicationShell::openPasteSelectionClipsetMenu()
 void ApplicationShell::openClipsetMenu(bool copyMenu)
 {
     const MenuGroup group = copyMenu ? MenuGroup::copy : MenuGroup::paste;
-    if (clipSetPopupMenuOpen) {
+    if (m_clipSetPopupMenuOpen) {
         // Its hot key again (or the other menu's): the open menu closes.
-        clipSetPopupMenuOpen = false;
+        m_clipSetPopupMenuOpen = false;
         if (m_windows.closeClipsetMenu)
             m_windows.closeClipsetMenu();
         m_hotKeys->armMenuGroup(group);
@@ -343,13 +343,13 @@ void ApplicationShell::openClipsetMenu(bool copyMenu)
         return;
     }
     m_hotKeys->disarmMenuGroup(group);
-    clipSetPopupMenuOpen = true;
+    m_clipSetPopupMenuOpen = true;
     m_clipSetPopupMenuIsCopy = copyMenu;
     QPointer<ApplicationShell> self(this);
     m_windows.openClipsetMenu(copyMenu, [self, group] {
         if (!self)
             return;
-        self->clipSetPopupMenuOpen = false;
+        self->m_clipSetPopupMenuOpen = false;
         self->m_hotKeys->armMenuGroup(group);
     });
 }

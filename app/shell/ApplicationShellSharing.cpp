@@ -22,7 +22,7 @@ void ApplicationShell::pruneSharedLinks()
     SharedLinkExpiry* expiry = m_services.sharedLinks;
     if (!expiry)
         return;
-    const QVariant stored = settings.object(DefaultsKey::QzSharedLink);
+    const QVariant stored = m_settings.object(DefaultsKey::QzSharedLink);
     if (stored.typeId() != QMetaType::QVariantList)
         return;
     const QDateTime now = QDateTime::currentDateTime();

@@ -47,19 +47,19 @@ QIcon dimmed(const QIcon& icon)
 
 TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
                                QObject* parent)
-    : QObject(parent), settings(services.settings), clipboard(services.clipboard),
-      clipsController(services.clipsController), currentClipset(ClipSetName::History),
-      m_services(services), m_windows(windows),
+    : QObject(parent), m_services(services), m_settings(services.settings),
+      m_clipboard(services.clipboard), m_store(services.clipsController),
+      m_currentClipset(ClipSetName::History), m_windows(windows),
       m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
 {
     m_trayIcon = new TrayIcon(this);
-    menu = new QMenu;
-    clipSetsSubmenu = new QMenu;
+    m_menu = new QMenu;
+    m_clipSetsSubmenu = new QMenu;
     adoptClipMenus(new QMenu, new QMenu);
 
     m_clipManagerWindows = new ClipManagerWindows(services.guiUpdates, windows, this);
     m_rows = std::make_unique<PlainClipMenuRows>(
-        settings, [this](const ClipRowClick& click) { rowClicked(click); });
+        m_settings, [this](const ClipRowClick& click) { rowClicked(click); });
 
     connect(&services.guiUpdates, &GuiUpdateRequests::trayMenuRefresh, this,
             &TrayController::redrawMainMenu);
@@ -67,31 +67,31 @@ TrayController::TrayController(const TrayControllerServices& services, const She
 
 TrayController::~TrayController()
 {
-    delete trayClipMenu;
-    delete favoritesMenu;
-    delete clipSetsSubmenu;
-    delete menu;
+    delete m_trayClipMenu;
+    delete m_favoritesMenu;
+    delete m_clipSetsSubmenu;
+    delete m_menu;
 }
 
 void TrayController::adoptClipMenus(QMenu* main, QMenu* favourites)
 {
-    trayClipMenu = main;
-    favoritesMenu = favourites;
-    trayClipMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
-    favoritesMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
-    for (QMenu* clipMenu : {trayClipMenu, favoritesMenu}) {
+    m_trayClipMenu = main;
+    m_favoritesMenu = favourites;
+    m_trayClipMenu->setObjectName(QStringLiteral("TessarineMainMenu"));
+    m_favoritesMenu->setObjectName(QStringLiteral("TessarineFavoritesMenu"));
+    for (QMenu* clipMenu : {m_trayClipMenu, m_favoritesMenu}) {
         clipMenu->setToolTipsVisible(true);
         connect(clipMenu, &QMenu::aboutToHide, this, &TrayController::menuClosed);
     }
     if (m_pagingByHover)
-        connect(trayClipMenu, &QMenu::hovered, this, &TrayController::pagingCheck);
+        connect(m_trayClipMenu, &QMenu::hovered, this, &TrayController::pagingCheck);
 }
 
 void TrayController::setClipMenus(QMenu* main, QMenu* favourites, bool menusPasteOnClose)
 {
     if (!main || !favourites)
         return;
-    for (QMenu* old : {trayClipMenu, favoritesMenu}) {
+    for (QMenu* old : {m_trayClipMenu, m_favoritesMenu}) {
         old->disconnect(this);
         old->hide();
         old->deleteLater();
@@ -99,7 +99,7 @@ void TrayController::setClipMenus(QMenu* main, QMenu* favourites, bool menusPast
     m_menusPasteOnClose = menusPasteOnClose;
     m_pagingByHover = !menusPasteOnClose;
     adoptClipMenus(main, favourites);
-    if (menuState != MenuState::uninitialized)
+    if (m_menuState != MenuState::uninitialized)
         redrawMainMenu();
 }
 
@@ -108,7 +108,7 @@ void TrayController::setClipMenuRows(std::unique_ptr<ClipMenuRows> rows)
     if (!rows)
         return;
     m_rows = std::move(rows);
-    if (menuState != MenuState::uninitialized)
+    if (m_menuState != MenuState::uninitialized)
         redrawMainMenu();
 }
 
@@ -120,7 +120,7 @@ void TrayController::setUpTrayIcon()
     if (m_setUp)
         return;
     m_setUp = true;
-    if (menuState == MenuState::uninitialized)
+    if (m_menuState == MenuState::uninitialized)
         redrawMainMenu();
     m_icon = QIcon(QStringLiteral(":/icons/tessarine.svg"));
     m_trayIcon->setIcon(m_icon);
@@ -128,12 +128,12 @@ void TrayController::setUpTrayIcon()
     connect(m_trayIcon, &TrayIcon::clicked, this, &TrayController::trayIconClicked);
     connect(m_trayIcon, &TrayIcon::rightClicked, this, &TrayController::trayIconClicked);
     m_trayIcon->show();
-    menu->setProperty("autoenablesItems", false);
-    index = 0;
-    clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
+    m_menu->setProperty("autoenablesItems", false);
+    m_index = 0;
+    m_clipboard.onNewCopyHooks.append([this](const ClipData&) { showCopyFeedback(); });
     // Copies are taken on the GUI thread's event loop, so they are also taken
     // while a menu or an alert is open.
-    clipboard.startWatching();
+    m_clipboard.startWatching();
 }
 
 void TrayController::trayIconClicked()
@@ -142,8 +142,8 @@ void TrayController::trayIconClicked()
         openNoteWindow();
         return;
     }
-    if (!trayClipMenu->actions().isEmpty()) {
-        m_trayIcon->popUpMenu(trayClipMenu);
+    if (!m_trayClipMenu->actions().isEmpty()) {
+        m_trayIcon->popUpMenu(m_trayClipMenu);
         return;
     }
     Dispatch::mainAfter(0.5, this, [this] { redrawMainMenu(); });
@@ -151,7 +151,7 @@ void TrayController::trayIconClicked()
 
 void TrayController::popUpAtMouse(bool mainMenu)
 {
-    QMenu* target = mainMenu ? trayClipMenu : favoritesMenu;
+    QMenu* target = mainMenu ? m_trayClipMenu : m_favoritesMenu;
     target->popup(QCursor::pos());
 }
 
@@ -161,7 +161,7 @@ void TrayController::showCopyFeedback()
         m_trayIcon->setIcon(dimmed(m_icon));
         Dispatch::mainAfter(kFeedbackMs / 1000.0, this, [this] { m_trayIcon->setIcon(m_icon); });
     }
-    if (settings.boolForKey(DefaultsKey::CopySound) && m_services.sound)
+    if (m_settings.boolForKey(DefaultsKey::CopySound) && m_services.sound)
         m_services.sound->play(QStringLiteral("Tink"));
 }
 
@@ -182,11 +182,11 @@ QPointF TrayController::trayIconScreenPoint() const
 ShownClipKinds TrayController::shownKinds() const
 {
     ShownClipKinds kinds;
-    kinds.text = showsTextClips;
-    kinds.image = showsImageClips;
-    kinds.url = showsUrlClips;
-    kinds.pdf = showsPdfClips;
-    kinds.csv = showsCsvClips;
+    kinds.text = m_showsTextClips;
+    kinds.image = m_showsImageClips;
+    kinds.url = m_showsUrlClips;
+    kinds.pdf = m_showsPdfClips;
+    kinds.csv = m_showsCsvClips;
     return kinds;
 }
 
@@ -198,17 +198,18 @@ bool TrayController::isClipTypeShown(const QString& category) const
 void TrayController::applyClipsMaxWidth(QMenu* target)
 {
     if (target)
-        m_rows->applyClipsMaxWidth(target, int(settings.integerForKey(DefaultsKey::ClipsMaxWidth)));
+        m_rows->applyClipsMaxWidth(target,
+                                   int(m_settings.integerForKey(DefaultsKey::ClipsMaxWidth)));
 }
 
 void TrayController::copyKindFlags()
 {
-    const ShownClipKinds kinds = ShownClipKinds::fromSettings(settings);
-    showsTextClips = kinds.text;
-    showsImageClips = kinds.image;
-    showsUrlClips = kinds.url;
-    showsPdfClips = kinds.pdf;
-    showsCsvClips = kinds.csv;
+    const ShownClipKinds kinds = ShownClipKinds::fromSettings(m_settings);
+    m_showsTextClips = kinds.text;
+    m_showsImageClips = kinds.image;
+    m_showsUrlClips = kinds.url;
+    m_showsPdfClips = kinds.pdf;
+    m_showsCsvClips = kinds.csv;
 }
 
 // ---------------------------------------------------------------------------
@@ -221,14 +222,14 @@ void TrayController::rowClicked(const ClipRowClick& click)
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (modifiers == Qt::ControlModifier) {
         const QString text = click.text;
-        Dispatch::mainAfter(0.8, this, [this, text] { clipboard.pastePlainText(text); });
+        Dispatch::mainAfter(0.8, this, [this, text] { m_clipboard.pastePlainText(text); });
         return;
     }
     if (modifiers == Qt::AltModifier) {
         openNewClipManagerOnClip(click.clipsetName, click.createdDate);
         return;
     }
-    const std::optional<Clip> clip = clipsController.clip(click.clipId);
+    const std::optional<Clip> clip = m_store.clip(click.clipId);
     if (!clip) {
         qWarning().noquote() << QStringLiteral("The clip of that row is gone.");
         return;
@@ -239,9 +240,9 @@ void TrayController::rowClicked(const ClipRowClick& click)
             << QStringLiteral("Clip %1 can't be pasted: its data can't be read.").arg(click.clipId);
         return;
     }
-    clipboard.queClipDict = dictionary;
-    clipboard.queCategory = clip->category;
-    clipboard.shouldPaste = true;
+    m_clipboard.queClipDict = dictionary;
+    m_clipboard.queCategory = clip->category;
+    m_clipboard.shouldPaste = true;
     // The menu has closed already; the paste follows it.
     scheduleQueuedPaste();
 }
@@ -250,15 +251,15 @@ void TrayController::scheduleQueuedPaste()
 {
     // Runs after the menu has gone and after the row's own click handler.
     Dispatch::mainAsync(this, [this] {
-        if (!clipboard.shouldPaste || isMenuOpen() || m_pastePending)
+        if (!m_clipboard.shouldPaste || isMenuOpen() || m_pastePending)
             return;
         m_pastePending = true;
         Dispatch::mainAfter(0.2, this, [this] {
             m_pastePending = false;
-            if (!clipboard.shouldPaste)
+            if (!m_clipboard.shouldPaste)
                 return;
-            clipboard.pasteQueuedClip();
-            clipboard.shouldPaste = false;
+            m_clipboard.pasteQueuedClip();
+            m_clipboard.shouldPaste = false;
         });
     });
 }
@@ -269,7 +270,7 @@ void TrayController::menuClosed()
         scheduleQueuedPaste();
     // The rows of the pages and clip sets the user went through are let go:
     // the menus are made again as they are after a copy.
-    if (loadedItems > itemsPerPage || m_setMenusFilled)
+    if (m_loadedItems > m_itemsPerPage || m_setMenusFilled)
         m_rebuildPending = true;
     Dispatch::mainAsync(this, [this] {
         if (m_rebuildPending && !isMenuOpen())

@@ -43,6 +43,11 @@ struct TrayControllerServices {
     Alert& alert;
     Sound* sound = nullptr;           // may be null: silent
     Appearance* appearance = nullptr; // may be null: the palette decides
+    // Which menu a hot key popped last (1 history, 2 favourites, 0 none).
+    std::function<int()> openedMenuType;
+    // The actions of the application menu item that are not the
+    // controller's own (quit, updates, sync account).
+    ApplicationMenuActions applicationActions;
 };
 
 // The main controller: the tray icon with its two clip menus (the main menu
@@ -64,31 +69,18 @@ public:
                    QObject* parent = nullptr);
     ~TrayController() override;
 
-    // --- Fields ---------------------------------------------------------
-    Settings& settings;
-    Clipboard& clipboard;
-    ClipStore& clipsController;
     TrayIcon* trayIcon() const { return m_trayIcon; }
-    // The second menu object; nothing adds clip rows to it.
-    QMenu* menu = nullptr;
-    int index = 0;
-    QMenu* clipSetsSubmenu = nullptr;
-    bool showsTextClips = false;
-    bool showsImageClips = false;
-    bool showsUrlClips = false;
-    bool showsPdfClips = false;
-    bool showsCsvClips = false;
-    QMenu* trayClipMenu = nullptr;
-    QMenu* favoritesMenu = nullptr;
+    // The main (History) and favourites clip menus, and the Clip Sets submenu.
+    QMenu* trayClipMenu() const { return m_trayClipMenu; }
+    QMenu* favoritesMenu() const { return m_favoritesMenu; }
+    QMenu* clipSetsSubmenu() const { return m_clipSetsSubmenu; }
     // The main menu's clips, read a page at a time: the rows made
-    // (loadedItems of them) and the page read ahead of them.
+    // (loadedItems() of them) and the page read ahead of them.
     const MenuClipPages& mainMenuClips() const { return *m_mainMenuClips; }
-    int loadedItems = 0;
-    int itemsPerPage = 100;
-    bool isLoading = false;
-    std::vector<ClipSet> clipsetItems;
-    const QString currentClipset;
-    MenuState menuState = MenuState::uninitialized;
+    int loadedItems() const { return m_loadedItems; }
+    // The clip sets of the Clip Sets submenu, as of the last build.
+    const std::vector<ClipSet>& clipsetItems() const { return m_clipsetItems; }
+    MenuState menuState() const { return m_menuState; }
 
     // The clip menus themselves (owned from now on), in place of plain
     // menus. A menu class that pages its rows and runs the queued paste when
@@ -99,12 +91,6 @@ public:
     void setClipMenuRows(std::unique_ptr<ClipMenuRows> rows);
     ClipMenuRows& rows() const { return *m_rows; }
     ClipManagerWindows& clipManagerWindows() const { return *m_clipManagerWindows; }
-
-    // Which menu a hot key popped last (1 history, 2 favourites, 0 none).
-    std::function<int()> openedMenuType;
-    // The actions of the application menu item that are not the
-    // controller's own (quit, updates, sync account).
-    ApplicationMenuActions applicationActions;
 
     // --- Status item ------------------------------------------------------
     void setUpTrayIcon();
@@ -215,6 +201,26 @@ private:
     ApplicationMenuActions applicationMenuActions();
 
     const TrayControllerServices m_services;
+    Settings& m_settings;
+    Clipboard& m_clipboard;
+    ClipStore& m_store;
+    // The second menu object; nothing adds clip rows to it.
+    QMenu* m_menu = nullptr;
+    int m_index = 0;
+    QMenu* m_clipSetsSubmenu = nullptr;
+    bool m_showsTextClips = false;
+    bool m_showsImageClips = false;
+    bool m_showsUrlClips = false;
+    bool m_showsPdfClips = false;
+    bool m_showsCsvClips = false;
+    QMenu* m_trayClipMenu = nullptr;
+    QMenu* m_favoritesMenu = nullptr;
+    int m_loadedItems = 0;
+    int m_itemsPerPage = 100;
+    bool m_isLoading = false;
+    std::vector<ClipSet> m_clipsetItems;
+    const QString m_currentClipset;
+    MenuState m_menuState = MenuState::uninitialized;
     const ShellWindows& m_windows;
     TrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<ClipMenuRows> m_rows;

@@ -29,18 +29,18 @@
 
 void TrayController::pasteClipByNumber(const QString& text)
 {
-    if (isFrontmostAppExcluded(m_services.desktopApps, settings))
+    if (isFrontmostAppExcluded(m_services.desktopApps, m_settings))
         return;
     const NumberedPasteRequest request = NumberedPasteRequest::parse(text);
     if (request.isRange)
-        clipboard.multiplePasteQueue.clear();
+        m_clipboard.multiplePasteQueue.clear();
     if (!request.valid)
         return;
     copyKindFlags();
 
     const ClipSet* chosen = nullptr;
     qint64 n = 1;
-    for (const ClipSet& set : clipsetItems) {
+    for (const ClipSet& set : m_clipsetItems) {
         if (set.name == ClipSetName::History) {
             if (request.set == 0) {
                 chosen = &set;
@@ -59,14 +59,14 @@ void TrayController::pasteClipByNumber(const QString& text)
 
     // A set whose submenu orders its rows otherwise than by date: the
     // numbers are those its rows show.
-    const QString rowOrder = settings.stringForKey(DefaultsKey::SortMenu);
+    const QString rowOrder = m_settings.stringForKey(DefaultsKey::SortMenu);
     if (chosen->name != ClipSetName::History && (rowOrder == SortMenuValue::SortAlphabetically ||
                                                  rowOrder == SortMenuValue::SortByPosition)) {
         pasteNumberedClips(numberedClipsOfSet(*chosen), request);
         return;
     }
 
-    std::vector<Clip> clips = clipsController.cliplist(*chosen, ClipOrder::newestFirst);
+    std::vector<Clip> clips = m_store.cliplist(*chosen, ClipOrder::newestFirst);
     sortClipsNewestFirst(clips);
     qint64 first = request.first;
     qint64 p = 0;
@@ -89,7 +89,7 @@ void TrayController::pasteClipByNumber(const QString& text)
                                .arg(clip.id());
                     return;
                 }
-                clipboard.pasteClip(dictionary, kind);
+                m_clipboard.pasteClip(dictionary, kind);
                 return;
             }
             if (numbered)
@@ -101,13 +101,13 @@ void TrayController::pasteClipByNumber(const QString& text)
         } else if (clip.isSystemClip && p == first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                clipboard.multiplePasteQueue.append(dictionary);
+                m_clipboard.multiplePasteQueue.append(dictionary);
             ++p;
             first = p;
         } else if (request.last >= first) {
             const ClipDictionary dictionary = dictionaryOf();
             if (!dictionary.isEmpty())
-                clipboard.multiplePasteQueue.append(dictionary);
+                m_clipboard.multiplePasteQueue.append(dictionary);
             else
                 qWarning().noquote()
                     << QStringLiteral("Clip %1 is left out: its data can't be read.")
@@ -116,8 +116,8 @@ void TrayController::pasteClipByNumber(const QString& text)
             ++p;
         }
     }
-    if (!clipboard.multiplePasteQueue.isEmpty())
-        clipboard.pasteMultiple();
+    if (!m_clipboard.multiplePasteQueue.isEmpty())
+        m_clipboard.pasteMultiple();
 }
 
 void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
@@ -129,7 +129,7 @@ void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
         const Clip& clip = numbered[size_t(number)];
         // The rows may have been read ahead on a worker, without their
         // data: the clip is read again from the store.
-        const std::optional<Clip> stored = clipsController.clip(clip.id());
+        const std::optional<Clip> stored = m_store.clip(clip.id());
         const ClipDictionary dictionary = stored ? stored->clipDictionary() : ClipDictionary();
         if (dictionary.isEmpty()) {
             qWarning().noquote() << QStringLiteral(
@@ -142,16 +142,16 @@ void TrayController::pasteNumberedClips(const std::vector<Clip>& numbered,
     if (!request.isRange) {
         if (const std::optional<ClipDictionary> dictionary = dictionaryAt(request.first)) {
             const Clip& clip = numbered[size_t(request.first)];
-            clipboard.pasteClip(*dictionary,
-                                clip.category.isEmpty() ? QString(ClipKind::Text) : clip.category);
+            m_clipboard.pasteClip(*dictionary, clip.category.isEmpty() ? QString(ClipKind::Text)
+                                                                       : clip.category);
         }
         return;
     }
     for (qint64 number = request.first; number <= request.last; ++number)
         if (const std::optional<ClipDictionary> dictionary = dictionaryAt(number))
-            clipboard.multiplePasteQueue.append(*dictionary);
-    if (!clipboard.multiplePasteQueue.isEmpty())
-        clipboard.pasteMultiple();
+            m_clipboard.multiplePasteQueue.append(*dictionary);
+    if (!m_clipboard.multiplePasteQueue.isEmpty())
+        m_clipboard.pasteMultiple();
 }
 
 void TrayController::deleteHighlightedClipRow()
@@ -165,7 +165,7 @@ void TrayController::deleteHighlightedClipRow()
 
 ApplicationMenuActions TrayController::applicationMenuActions()
 {
-    ApplicationMenuActions actions = applicationActions;
+    ApplicationMenuActions actions = m_services.applicationActions;
     actions.openSyncPreferencesPane = [this] { openSyncPreferencesPane(); };
     actions.openNoteWindow = [this] { openNoteWindow(); };
     actions.shareFile = [this] { shareFileAction(); };
@@ -216,8 +216,8 @@ void TrayController::openAiChat()
 
 void TrayController::checkForUpdates()
 {
-    if (applicationActions.checkForUpdates)
-        applicationActions.checkForUpdates();
+    if (m_services.applicationActions.checkForUpdates)
+        m_services.applicationActions.checkForUpdates();
 }
 
 void TrayController::openClipSetsHelp()

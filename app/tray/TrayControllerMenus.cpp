@@ -155,7 +155,7 @@ void TrayController::redrawMainMenu()
 
 bool TrayController::isMenuOpen() const
 {
-    return trayClipMenu->isVisible() || favoritesMenu->isVisible();
+    return m_trayClipMenu->isVisible() || m_favoritesMenu->isVisible();
 }
 
 void TrayController::prepareClipsetMenu(QMenu* setMenu)
@@ -191,9 +191,9 @@ void TrayController::performRebuild()
         return;
     m_rebuildPending = false;
     m_rebuilding = true;
-    menuState = MenuState::reloading;
+    m_menuState = MenuState::reloading;
     reloadMenus();
-    menuState = MenuState::initialized;
+    m_menuState = MenuState::initialized;
     m_rebuilding = false;
     ++m_rebuildCount;
     Q_EMIT menusRebuilt();
@@ -207,7 +207,7 @@ void TrayController::performRebuild()
 
 void TrayController::resetMenus()
 {
-    for (QMenu* target : {trayClipMenu, favoritesMenu, clipSetsSubmenu}) {
+    for (QMenu* target : {m_trayClipMenu, m_favoritesMenu, m_clipSetsSubmenu}) {
         // The rows and fixed items the menu owns are deleted with clear(); the
         // submenus it owns go as well.
         target->clear();
@@ -216,7 +216,7 @@ void TrayController::resetMenus()
     }
     m_pendingFills.clear();
     m_setMenusFilled = false;
-    loadedItems = 0;
+    m_loadedItems = 0;
     m_mainMenuClips->clear();
 }
 
@@ -224,7 +224,7 @@ void TrayController::reloadMenus()
 {
     resetMenus();
     addMenuHeaderItems();
-    clipsetItems = clipsController.fetchAllClipsets();
+    m_clipsetItems = m_store.fetchAllClipsets();
     buildMainMenu();
 }
 
@@ -242,14 +242,14 @@ QAction* TrayController::addFixedItem(QMenu* target, const QString& title, int t
 void TrayController::addMenuHeaderItems()
 {
     const ApplicationMenuActions actions = applicationMenuActions();
-    trayClipMenu->addAction(ApplicationMenuItem::make(settings, actions, trayClipMenu));
-    setMenuTag(trayClipMenu->addSeparator(), -2);
-    m_rows->makeFilterItem(trayClipMenu);
-    setMenuTag(trayClipMenu->addSeparator(), -4);
+    m_trayClipMenu->addAction(ApplicationMenuItem::make(m_settings, actions, m_trayClipMenu));
+    setMenuTag(m_trayClipMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(m_trayClipMenu);
+    setMenuTag(m_trayClipMenu->addSeparator(), -4);
 
-    favoritesMenu->addAction(ApplicationMenuItem::make(settings, actions, favoritesMenu));
-    setMenuTag(favoritesMenu->addSeparator(), -2);
-    m_rows->makeFilterItem(favoritesMenu);
+    m_favoritesMenu->addAction(ApplicationMenuItem::make(m_settings, actions, m_favoritesMenu));
+    setMenuTag(m_favoritesMenu->addSeparator(), -2);
+    m_rows->makeFilterItem(m_favoritesMenu);
 }
 
 bool TrayController::isDarkAppearance() const
@@ -291,54 +291,54 @@ bool TrayController::isNumberedInMenus(const Clip& clip)
 
 void TrayController::buildMainMenu()
 {
-    sortClipsetsFixedFirst(clipsetItems);
+    sortClipsetsFixedFirst(m_clipsetItems);
     copyKindFlags();
-    for (const ClipSet& set : clipsetItems) {
-        if (set.name == currentClipset) {
+    for (const ClipSet& set : m_clipsetItems) {
+        if (set.name == m_currentClipset) {
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
             m_mainMenuClips->reset(set,
                                    [this](const Clip& clip) { return isNumberedInMenus(clip); });
-            m_mainMenuClips->readUpTo(itemsPerPage);
+            m_mainMenuClips->readUpTo(m_itemsPerPage);
             break;
         }
     }
 
-    addFixedItem(trayClipMenu, QString::fromLatin1(kClipManagerTitle), -5,
+    addFixedItem(m_trayClipMenu, QString::fromLatin1(kClipManagerTitle), -5,
                  [this] { openClipManager(); });
-    QAction* clipSetsItem = addFixedItem(trayClipMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
+    QAction* clipSetsItem =
+        addFixedItem(m_trayClipMenu, QString::fromLatin1(kClipSetsTitle), -6, {});
     QAction* clip0Item =
-        addFixedItem(trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
-    setMenuTag(trayClipMenu->addSeparator(), -8);
+        addFixedItem(m_trayClipMenu, QString::fromLatin1(kClip0ActionsTitle), -7, {});
+    setMenuTag(m_trayClipMenu->addSeparator(), -8);
 
-    addFixedItem(clipSetsSubmenu, MenuTitle::NewClipSet, -1,
+    addFixedItem(m_clipSetsSubmenu, MenuTitle::NewClipSet, -1,
                  [this] { openClipManagerForNewClipSet(); });
-    setMenuTag(clipSetsSubmenu->addSeparator(), -2);
+    setMenuTag(m_clipSetsSubmenu->addSeparator(), -2);
 
     int setNumber = 1;
     int colourIndex = 0;
-    for (const ClipSet& set : clipsetItems) {
+    for (const ClipSet& set : m_clipsetItems) {
         const bool isHistory = set.name == ClipSetName::History;
         const int number = isHistory ? 0 : setNumber;
         auto* setItem =
             new QAction(isHistory ? set.name : QStringLiteral("%1. %2").arg(number).arg(set.name),
-                        clipSetsSubmenu);
+                        m_clipSetsSubmenu);
         // The check mark shows the set of the main menu; choosing the item
         // does nothing (its submenu opens on hover).
-        const bool current = set.name == currentClipset;
+        const bool current = set.name == m_currentClipset;
         setItem->setCheckable(true);
         setItem->setChecked(current);
         connect(setItem, &QAction::triggered, setItem,
                 [setItem, current] { setItem->setChecked(current); });
         setMenuTag(setItem, 0);
-        clipSetsSubmenu->addAction(setItem);
+        m_clipSetsSubmenu->addAction(setItem);
         const QColor colour = rowColour(colourIndex, isHistory);
 
-        const bool hasClips =
-            isHistory ? m_mainMenuClips->size() > 0 : clipsController.clipsCount(set) > 0;
+        const bool hasClips = isHistory ? m_mainMenuClips->size() > 0 : m_store.clipsCount(set) > 0;
         if (hasClips) {
             // Filled when it first opens: a copy doesn't rebuild every set's rows.
-            auto* setMenu = new QMenu(clipSetsSubmenu);
+            auto* setMenu = new QMenu(m_clipSetsSubmenu);
             setItem->setMenu(setMenu);
             const ClipSet setCopy = set;
             m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
@@ -351,10 +351,10 @@ void TrayController::buildMainMenu()
 
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
-            ClipsetRows rows(*m_rows, favoritesMenu, colour,
+            ClipsetRows rows(*m_rows, m_favoritesMenu, colour,
                              [this](const Clip& clip) { return isNumberedInMenus(clip); });
-            rows.take(clipsController.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
-            rows.sort(settings);
+            rows.take(m_store.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
+            rows.sort(m_settings);
             rows.addToMenu(QString());
         }
 
@@ -368,22 +368,22 @@ void TrayController::buildMainMenu()
         }
     }
 
-    clipSetsSubmenu->addSeparator();
+    m_clipSetsSubmenu->addSeparator();
     QAction* help =
-        addFixedItem(clipSetsSubmenu, QStringLiteral("?"), 0, [this] { openClipSetsHelp(); });
+        addFixedItem(m_clipSetsSubmenu, QStringLiteral("?"), 0, [this] { openClipSetsHelp(); });
     QFont bold = help->font();
     bold.setBold(true);
     help->setFont(bold);
-    clipSetsItem->setMenu(clipSetsSubmenu);
+    clipSetsItem->setMenu(m_clipSetsSubmenu);
 
     loadMoreMainMenuRows();
 
     // The per-clip actions of clip 0.
-    const QList<QAction*> items = trayClipMenu->actions();
+    const QList<QAction*> items = m_trayClipMenu->actions();
     QMenu* clip0Actions = nullptr;
     for (QAction* item : items)
         if (m_rows->isClipRow(item)) {
-            clip0Actions = m_rows->makeContextSubmenu(item, trayClipMenu);
+            clip0Actions = m_rows->makeContextSubmenu(item, m_trayClipMenu);
             break;
         }
     if (clip0Actions)
@@ -402,7 +402,7 @@ void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int set
         m_mainMenuClips->readUpTo(kClipsetRows);
         rows.take(m_mainMenuClips->clips());
     } else {
-        takeSetRows(rows, *m_rows, clipsController, settings, set);
+        takeSetRows(rows, *m_rows, m_store, m_settings, set);
     }
     rows.addToMenu(isHistory ? QString() : QStringLiteral("%1.").arg(setNumber));
     if (rows.size() > 0) {
@@ -419,13 +419,13 @@ std::vector<Clip> TrayController::numberedClipsOfSet(const ClipSet& set)
     QMenu scratch;
     ClipsetRows rows(*m_rows, &scratch, QColor(Qt::transparent),
                      [this](const Clip& clip) { return isNumberedInMenus(clip); });
-    takeSetRows(rows, *m_rows, clipsController, settings, set);
+    takeSetRows(rows, *m_rows, m_store, m_settings, set);
     std::vector<Clip> numbered = rows.clips();
     // The numbers past the rows reach the set's other clips, newest first.
     QSet<qint64> shown;
     for (const Clip& clip : numbered)
         shown.insert(clip.id());
-    std::vector<Clip> rest = clipsController.cliplist(set, ClipOrder::newestFirst);
+    std::vector<Clip> rest = m_store.cliplist(set, ClipOrder::newestFirst);
     sortClipsNewestFirst(rest);
     for (const Clip& clip : rest)
         if (!shown.contains(clip.id()) && isNumberedInMenus(clip))
@@ -435,41 +435,41 @@ std::vector<Clip> TrayController::numberedClipsOfSet(const ClipSet& set)
 
 void TrayController::loadMoreMainMenuRows()
 {
-    if (isLoading)
+    if (m_isLoading)
         return;
-    isLoading = true;
-    const int start = loadedItems;
-    m_mainMenuClips->readUpTo(start + itemsPerPage);
-    const int end = std::min<int>(start + itemsPerPage, m_mainMenuClips->size());
+    m_isLoading = true;
+    const int start = m_loadedItems;
+    m_mainMenuClips->readUpTo(start + m_itemsPerPage);
+    const int end = std::min<int>(start + m_itemsPerPage, m_mainMenuClips->size());
     for (int i = start; i < end; ++i) {
         const Clip& clip = m_mainMenuClips->clips()[size_t(i)];
-        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), trayClipMenu);
+        QAction* row = m_rows->makeRow(clip, i, QColor(Qt::transparent), m_trayClipMenu);
         m_rows->setNumberLabel(row, QString::number(i));
-        trayClipMenu->addAction(row);
+        m_trayClipMenu->addAction(row);
     }
-    loadedItems = std::max(loadedItems, end);
-    isLoading = false;
+    m_loadedItems = std::max(m_loadedItems, end);
+    m_isLoading = false;
 }
 
 std::vector<Clip> TrayController::nextMainMenuPage()
 {
-    m_mainMenuClips->readUpTo(loadedItems + itemsPerPage);
+    m_mainMenuClips->readUpTo(m_loadedItems + m_itemsPerPage);
     const std::vector<Clip>& clips = m_mainMenuClips->clips();
-    if (loadedItems >= int(clips.size()))
+    if (m_loadedItems >= int(clips.size()))
         return {};
-    return std::vector<Clip>(clips.begin() + loadedItems, clips.end());
+    return std::vector<Clip>(clips.begin() + m_loadedItems, clips.end());
 }
 
 void TrayController::pagingCheck(QAction* highlighted)
 {
-    const QList<QAction*> items = trayClipMenu->actions();
+    const QList<QAction*> items = m_trayClipMenu->actions();
     if (items.isEmpty() || highlighted != items.last())
         return;
     if (items.size() <= kPagingThreshold)
         return;
-    if (m_mainMenuClips->isComplete() && loadedItems >= m_mainMenuClips->size())
+    if (m_mainMenuClips->isComplete() && m_loadedItems >= m_mainMenuClips->size())
         return;
-    if (openedMenuType && openedMenuType() == 2)
+    if (m_services.openedMenuType && m_services.openedMenuType() == 2)
         return;
     loadMoreMainMenuRows();
 }

@@ -20,7 +20,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
                                        QObject* parent)
     : QObject(parent), m_shell(shell), m_desktopApps(deps.desktopApps)
 {
-    Clipboard& clipboard = shell.clipboard;
+    Clipboard& clipboard = shell.clipboard();
     m_pasteService = std::make_unique<PasteServiceClient>(deps.settings);
     m_cloudLinks = std::make_unique<ClipCloudLink>(ClipCloudLinkServices{
         deps.settings, deps.alert, deps.store, deps.temporaryFiles, deps.drive, deps.sharedLinks});
@@ -93,7 +93,7 @@ void ClipActionsInShell::showStartLineEndLine(const QString& text)
 {
     if (!m_startLineEndLine) {
         // One window for the whole run; its result is pasted by the engine.
-        Clipboard& clipboard = m_shell.clipboard;
+        Clipboard& clipboard = m_shell.clipboard();
         // It pastes once the application that was in front has the focus back.
         m_startLineEndLine = new StartLineEndLineWindow(
             [&clipboard](const QString& t) {

@@ -13,7 +13,7 @@
 
 void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
 {
-    Clipboard& clipboard = shell.clipboard;
+    Clipboard& clipboard = shell.clipboard();
     TrayController* controller = shell.trayController();
     QPointer<TrayController> guard(controller);
     ClipMenuHooks& hooks = services.hooks;
@@ -46,13 +46,13 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
         if (!guard)
             return 0;
         const MenuClipPages& clips = guard->mainMenuClips();
-        return clips.isComplete() ? clips.size() : std::max(clips.size(), guard->loadedItems + 1);
+        return clips.isComplete() ? clips.size() : std::max(clips.size(), guard->loadedItems() + 1);
     };
     hooks.prepareClipsetMenu = [guard](QMenu* setMenu) {
         if (guard)
             guard->prepareClipsetMenu(setMenu);
     };
-    hooks.openedMenuType = [&shell] { return shell.openedMenuType; };
+    hooks.openedMenuType = [&shell] { return shell.openedMenuType(); };
 
     // The status menus are clip menus; the main menu asks for its next page
     // when the user reaches its last row.

@@ -53,7 +53,7 @@ void TrayClipMenuRows::prefetchFor(TrayController& controller)
     request.showPasswordClip = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
     QSet<qint64> shown;
     const std::vector<Clip>& clips = controller.mainMenuClips().clips();
-    for (int i = 0; i < controller.loadedItems && i < int(clips.size()); ++i)
+    for (int i = 0; i < controller.loadedItems() && i < int(clips.size()); ++i)
         shown.insert(clips[size_t(i)].id());
     for (const Clip& clip : controller.nextMainMenuPage()) {
         if (clip.isStored()) {
@@ -62,7 +62,7 @@ void TrayClipMenuRows::prefetchFor(TrayController& controller)
         }
     }
     m_prefetcher->retainOnly(shown);
-    for (const ClipSet& set : controller.clipsetItems) {
+    for (const ClipSet& set : controller.clipsetItems()) {
         if (set.name != ClipSetName::History && set.isStored())
             request.clipsetIds.append(set.id());
     }

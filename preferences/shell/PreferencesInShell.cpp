@@ -17,7 +17,7 @@ GeneralPaneServices makeGeneralServices(const PreferencesServices& desktop, Appl
     services.trayIconAnchor = [&shell] { return shell.trayController()->trayIconScreenPoint(); };
     services.applyClipsMaxWidth = [&shell] {
         TrayController* controller = shell.trayController();
-        controller->applyClipsMaxWidth(controller->trayClipMenu);
+        controller->applyClipsMaxWidth(controller->trayClipMenu());
     };
     services.isClipBrowserOpen = [&shell] { return shell.isClipBrowserOpen(); };
     // The clip browser fills its hook later; until then this does nothing.

@@ -170,17 +170,17 @@ TEST_F(ApplicationShellHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
     launch();
     settings->setBool(DefaultsKey::MenuLocation, true);
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(shell->openedMenuType, 1);
+    EXPECT_EQ(shell->openedMenuType(), 1);
     EXPECT_FALSE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    ASSERT_TRUE(shell->trayController()->trayClipMenu->isVisible());
-    shell->trayController()->trayClipMenu->hide();
+    ASSERT_TRUE(shell->trayController()->trayClipMenu()->isVisible());
+    shell->trayController()->trayClipMenu()->hide();
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(shell->openedMenuType, 0);
+    EXPECT_EQ(shell->openedMenuType(), 0);
 
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenArchMenuLocKey")));
-    EXPECT_TRUE(shell->trayController()->favoritesMenu->isVisible());
-    EXPECT_EQ(shell->openedMenuType, 2);
-    shell->trayController()->favoritesMenu->hide();
+    EXPECT_TRUE(shell->trayController()->favoritesMenu()->isVisible());
+    EXPECT_EQ(shell->openedMenuType(), 2);
+    shell->trayController()->favoritesMenu()->hide();
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
 }
 
@@ -188,10 +188,10 @@ TEST_F(ApplicationShellHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
 {
     launch();
     // The main menu is still empty: the click asks for a rebuild instead.
-    shell->trayController()->trayClipMenu->clear();
+    shell->trayController()->trayClipMenu()->clear();
     ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenMenuLocKey")));
-    EXPECT_EQ(shell->openedMenuType, 0);
+    EXPECT_EQ(shell->openedMenuType(), 0);
 }
 
 TEST_F(ApplicationShellHotKeyTest, DoubleCommandVOpensThePasteMenuASingleOnePastes)

@@ -38,8 +38,8 @@ TEST_F(ApplicationShellLaunchTest, TheFirstRunWritesTheDefaultsOpensTheManualAnd
         EXPECT_TRUE(hotKeys.isRegistered(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(clipboard->isWatching());
     EXPECT_TRUE(shell->trayController()->isTrayIconSetUp());
-    EXPECT_GE(shell->clipManagerWidth, 680.0f);
-    EXPECT_GE(shell->clipManagerHeight, 450.0f);
+    EXPECT_GE(shell->clipManagerWidth(), 680.0f);
+    EXPECT_GE(shell->clipManagerHeight(), 450.0f);
     // Control-Delete works right after the first run.
     alerts.queueAnswer(1);
     EXPECT_TRUE(hotKeys.press(QStringLiteral("TessarineClearHotKey")));

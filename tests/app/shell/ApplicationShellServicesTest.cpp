@@ -55,14 +55,14 @@ TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverS
 {
     settings->setBool(DefaultsKey::iCloudStatus, true);
     createShell();
-    EXPECT_FALSE(shell->networkReachable);
+    EXPECT_FALSE(shell->isNetworkReachable());
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return shell->networkReachable; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shell->isNetworkReachable(); }, 2000));
     EXPECT_TRUE(store->networkReachable);
     network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
-    ASSERT_TRUE(waitFor([&] { return !shell->networkReachable; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !shell->isNetworkReachable(); }, 2000));
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
-    ASSERT_TRUE(waitFor([&] { return shell->networkReachable; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return shell->isNetworkReachable(); }, 2000));
     EXPECT_TRUE(settings->boolForKey(DefaultsKey::iCloudStatus));
 }
 
@@ -82,7 +82,7 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     shell->syncAccountChanged();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(shell->syncCoordinator().get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
     shell->handleRemoteNotification({});
@@ -114,14 +114,14 @@ TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorA
     shell->syncAccountChanged();
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(shell->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(shell->syncCoordinator().get(), coordinators[1].get());
     EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
 
     settings->setBool(DefaultsKey::iCloudStatus, false);
     shell->syncAccountChanged();
     EXPECT_EQ(coordinators[1]->resets, 1);
     EXPECT_EQ(coordinators.size(), 2u);
-    EXPECT_EQ(shell->syncCoordinator, nullptr);
+    EXPECT_EQ(shell->syncCoordinator(), nullptr);
     EXPECT_EQ(store->syncCoordinator, nullptr);
 }
 
@@ -275,12 +275,12 @@ TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFo
     QObject owner;
     QObject::connect(&guiUpdates, &GuiUpdateRequests::clipSaveRequested, &owner,
                      [&] { saves << QStringLiteral("save"); });
-    shell->dictationNoticeShown = true;
+    shell->setDictationNoticeShown(true);
     shell->trayController()->openClipManager();
     shell->trayController()->clipManagerWindows().clipManagers().first()->close();
     EXPECT_EQ(saves.size(), 1);
     EXPECT_TRUE(desktopApps.requests().contains(QStringLiteral("activate gedit")));
-    EXPECT_FALSE(shell->dictationNoticeShown);
+    EXPECT_FALSE(shell->dictationNoticeShown());
     EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
 }
 
@@ -328,9 +328,9 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
 
     // The clip manager asks for the end: the next tick of the second stops it.
-    shell->dictationStopRequested = true;
-    ASSERT_TRUE(waitFor([&] { return !shell->dictationRunning; }, 2500));
-    EXPECT_FALSE(shell->dictationStopRequested);
+    shell->requestDictationStop();
+    ASSERT_TRUE(waitFor([&] { return !shell->isDictationRunning(); }, 2500));
+    EXPECT_FALSE(shell->isDictationStopRequested());
     EXPECT_EQ(imageOf(window), "mic_recognition_off");
     spin(1200);
     EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));
@@ -380,7 +380,7 @@ TEST_F(ApplicationShellServicesTest, ADictationThatCannotStartLeavesNoRecordingB
 
     window->dictationAction()->trigger();
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(shell->dictationRunning);
+    EXPECT_FALSE(shell->isDictationRunning());
     EXPECT_EQ(window->dictationAction()->property("imageName").toString(), "mic_recognition_off");
     EXPECT_TRUE(posted.isEmpty());
     // The next press tries again instead of stopping a recording that isn't.

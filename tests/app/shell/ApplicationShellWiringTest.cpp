@@ -80,7 +80,7 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsToldOnceWhereTheMenusAre)
 {
     // The offscreen test platform has no tray.
     createShell();
-    shell->trayGraceSeconds = 0.05;
+    shell->setTrayGraceSeconds(0.05);
     launch();
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
     EXPECT_TRUE(alerts.requests.first().informativeText.contains(QStringLiteral("Super+H")));
@@ -88,7 +88,7 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsToldOnceWhereTheMenusAre)
     clipboard.reset();
     clearHotKeys();
     createShell();
-    shell->trayGraceSeconds = 0.05;
+    shell->setTrayGraceSeconds(0.05);
     launch();
     spin(200);
     EXPECT_EQ(alerts.requests.size(), 1);
@@ -126,7 +126,7 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsOfferedOnlyTheMenuKeysThatW
         hotKeys.markModifiersTakenByAnotherProgram(c.takenModifiers);
         alerts.requests.clear();
         createShell();
-        shell->trayGraceSeconds = 0.05;
+        shell->setTrayGraceSeconds(0.05);
         launch();
         ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
         const QString text = alerts.requests.first().informativeText;

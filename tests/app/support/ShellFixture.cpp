@@ -83,7 +83,7 @@ void ShellFixture::launch()
     // The first menus.
     ASSERT_TRUE(waitFor(
         [&] {
-            return shell->trayController()->menuState == TrayController::MenuState::initialized;
+            return shell->trayController()->menuState() == TrayController::MenuState::initialized;
         },
         5000));
 }

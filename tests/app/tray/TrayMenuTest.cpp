@@ -118,7 +118,7 @@ protected:
     // Opens a set's submenu the way the menu does, so that it is filled.
     QMenu* openedSetMenu(const QString& title)
     {
-        QAction* item = itemTitled(controller()->clipSetsSubmenu, title);
+        QAction* item = itemTitled(controller()->clipSetsSubmenu(), title);
         if (!item || !item->menu())
             return nullptr;
         Q_EMIT item->menu()->aboutToShow();
@@ -129,7 +129,7 @@ protected:
 TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
 {
     build();
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     ASSERT_EQ(main->actions().size(), 8);
     QList<int> tags;
     for (const QAction* item : main->actions())
@@ -139,9 +139,9 @@ TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
     QAction* clip0 = itemTitled(main, QStringLiteral("Clip 0 Actions"));
     ASSERT_NE(clip0, nullptr);
     EXPECT_EQ(clip0->menu(), nullptr);
-    EXPECT_EQ(titles(controller()->clipSetsSubmenu),
+    EXPECT_EQ(titles(controller()->clipSetsSubmenu()),
               QStringList({"New Clip Set", "-", "History", "1. Favorites", "-", "?"}));
-    EXPECT_EQ(controller()->favoritesMenu->actions().size(), 3);
+    EXPECT_EQ(controller()->favoritesMenu()->actions().size(), 3);
     EXPECT_EQ(store->clipsetsCount(), 2);
 }
 
@@ -151,10 +151,10 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     settings->setDouble(DefaultsKey::LastBackupDate,
                         double(QDateTime(QDate(2024, 3, 5), QTime(14, 0)).toSecsSinceEpoch()));
     build();
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     EXPECT_EQ(titles(main).mid(4),
               QStringList({"Open Clip Manager", "Clip Sets", "Clip 0 Actions", "-"}));
-    for (QMenu* menu : {main, controller()->favoritesMenu}) {
+    for (QMenu* menu : {main, controller()->favoritesMenu()}) {
         QAction* appItem = menu->actions().first();
         EXPECT_EQ(appItem->text(), "Tessarine - last backup 03/05/24");
         ASSERT_NE(appItem->menu(), nullptr);
@@ -165,7 +165,7 @@ TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
     }
     settings->setDouble(DefaultsKey::LastBackupDate, 0);
     rebuild();
-    EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->trayClipMenu()->actions().first()->text(), "Tessarine");
 }
 
 // A new user has made no backup: the first run's values give no backup date.
@@ -173,8 +173,8 @@ TEST_F(StatusMenuTest, ANewUsersStatusLineNamesNoBackup)
 {
     ASSERT_FALSE(settings->contains(DefaultsKey::LastBackupDate));
     launch();
-    EXPECT_EQ(controller()->trayClipMenu->actions().first()->text(), "Tessarine");
-    EXPECT_EQ(controller()->favoritesMenu->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->trayClipMenu()->actions().first()->text(), "Tessarine");
+    EXPECT_EQ(controller()->favoritesMenu()->actions().first()->text(), "Tessarine");
 }
 
 TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
@@ -212,7 +212,7 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortByDate);
     appearance.setDarkMode(false);
     build();
-    EXPECT_EQ(titles(controller()->clipSetsSubmenu),
+    EXPECT_EQ(titles(controller()->clipSetsSubmenu()),
               QStringList({"New Clip Set", "-", "History", "1. Favorites", "2. Work", "3. Home",
                            "-", "?"}));
     QMenu* work = openedSetMenu(QStringLiteral("2. Work"));
@@ -222,7 +222,7 @@ TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
     EXPECT_EQ(work->actions().first()->property("colour").value<QColor>(), QColor(0xFFD6A5));
     EXPECT_EQ(titles(work).mid(3), QStringList({"-", "Tap a clip to paste at cursor"}));
     // Sets without clips get no submenu.
-    EXPECT_EQ(itemTitled(controller()->clipSetsSubmenu, QStringLiteral("3. Home"))->menu(),
+    EXPECT_EQ(itemTitled(controller()->clipSetsSubmenu(), QStringLiteral("3. Home"))->menu(),
               nullptr);
 
     appearance.setDarkMode(true);
@@ -256,7 +256,7 @@ TEST_F(StatusMenuTest, TheMainMenuPagesAHundredRowsAtATime)
     for (int i = 0; i < 250; ++i)
         addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
     build();
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     EXPECT_EQ(labels(main).size(), 100);
     EXPECT_EQ(labels(main).first(), "0");
     EXPECT_EQ(labels(main).last(), "99");
@@ -269,7 +269,7 @@ TEST_F(StatusMenuTest, TheMainMenuPagesAHundredRowsAtATime)
     Q_EMIT main->hovered(main->actions().last());
     EXPECT_EQ(labels(main).size(), 250);
     // A row other than the last asks for nothing.
-    EXPECT_EQ(controller()->loadedItems, 250);
+    EXPECT_EQ(controller()->loadedItems(), 250);
 
     QMenu* history = openedSetMenu(QStringLiteral("History"));
     ASSERT_NE(history, nullptr);
@@ -289,7 +289,7 @@ TEST_F(StatusMenuTest, TheMainMenuReadsTheStoreOnlyAPageAtATime)
     // The first page and the one read ahead of it, not the whole set.
     EXPECT_LE(controller()->mainMenuClips().size(), 200);
     EXPECT_FALSE(controller()->mainMenuClips().isComplete());
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     for (int page = 0; page < 4; ++page)
         Q_EMIT main->hovered(main->actions().last());
     EXPECT_EQ(labels(main).size(), 500);
@@ -303,8 +303,8 @@ TEST_F(StatusMenuTest, ClipsAddedOrRemovedBeforeTheNextPageNeitherRepeatNorSkipA
     for (int i = 0; i < 250; ++i)
         ids << addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
     build();
-    QMenu* main = controller()->trayClipMenu;
-    controller()->trayClipMenu->popup(QPoint(10, 10));
+    QMenu* main = controller()->trayClipMenu();
+    controller()->trayClipMenu()->popup(QPoint(10, 10));
     ASSERT_TRUE(controller()->isMenuOpen());
     // While the menu is open: a clip of its first page goes, a new one comes.
     store->deleteClip(ids.at(200), false);
@@ -316,7 +316,7 @@ TEST_F(StatusMenuTest, ClipsAddedOrRemovedBeforeTheNextPageNeitherRepeatNorSkipA
     EXPECT_EQ(titles.at(100), "clip 149");
     EXPECT_EQ(titles.at(199), "clip 50");
     EXPECT_EQ(titles.count(QStringLiteral("clip 150")), 1);
-    controller()->trayClipMenu->hide();
+    controller()->trayClipMenu()->hide();
 }
 
 TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
@@ -326,7 +326,7 @@ TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
     addClipset(QStringLiteral("Work"));
     addTextClip(QStringLiteral("Work"), QStringLiteral("work clip"));
     build();
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     main->popup(QPoint(10, 10));
     Q_EMIT main->hovered(main->actions().last());
     Q_EMIT main->hovered(main->actions().last());
@@ -336,9 +336,9 @@ TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
     main->hide();
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
     EXPECT_EQ(labels(main).size(), 100);
-    EXPECT_EQ(controller()->loadedItems, 100);
+    EXPECT_EQ(controller()->loadedItems(), 100);
     EXPECT_LE(controller()->mainMenuClips().size(), 200);
-    QAction* work = itemTitled(controller()->clipSetsSubmenu, QStringLiteral("2. Work"));
+    QAction* work = itemTitled(controller()->clipSetsSubmenu(), QStringLiteral("2. Work"));
     ASSERT_NE(work, nullptr);
     ASSERT_NE(work->menu(), nullptr);
     EXPECT_TRUE(work->menu()->actions().isEmpty());
@@ -359,13 +359,13 @@ TEST_F(StatusMenuTest, TheSortSettingOrdersEverySetButHistory)
     }
     settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortAlphabetically);
     build();
-    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"cherry", "apple", "Banana"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu()), QStringList({"cherry", "apple", "Banana"}));
     EXPECT_EQ(rowTitles(openedSetMenu(QStringLiteral("1. Favorites"))),
               QStringList({"apple", "Banana", "cherry"}));
     EXPECT_EQ(labels(openedSetMenu(QStringLiteral("1. Favorites"))),
               QStringList({"1.0", "1.1", "1.2"}));
-    EXPECT_EQ(rowTitles(controller()->favoritesMenu), QStringList({"apple", "Banana", "cherry"}));
-    EXPECT_EQ(labels(controller()->favoritesMenu), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(rowTitles(controller()->favoritesMenu()), QStringList({"apple", "Banana", "cherry"}));
+    EXPECT_EQ(labels(controller()->favoritesMenu()), QStringList({"0", "1", "2"}));
 }
 
 TEST_F(StatusMenuTest, ClipsTheMenusCannotShowAreSkippedNotDeleted)
@@ -375,7 +375,7 @@ TEST_F(StatusMenuTest, ClipsTheMenusCannotShowAreSkippedNotDeleted)
     addClip(ClipSetName::History, {QStringLiteral("no kind"), QString()});
     addClip(ClipSetName::History, {QStringLiteral("no data"), QStringLiteral("Text"), false});
     build();
-    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"good one"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu()), QStringList({"good one"}));
     EXPECT_EQ(rowTitles(openedSetMenu(QStringLiteral("History"))), QStringList({"good one"}));
     EXPECT_EQ(textsOf(ClipSetName::History).size(), 4);
 }
@@ -394,7 +394,7 @@ TEST_F(StatusMenuTest, TheRowLabelledNIsTheClipSuperNPastes)
     build();
     const QStringList shown{"h0", "h1", "h2", "h3", "h4"};
     const QStringList numbers{"0", "1", "2", "3", "4"};
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     QMenu* history = openedSetMenu(QStringLiteral("History"));
     for (QMenu* menu : {main, history}) {
         EXPECT_EQ(rowTitles(menu), shown);
@@ -420,15 +420,15 @@ TEST_F(StatusMenuTest, RequestsTogetherCostOneRebuildAndNoneWhileAMenuIsOpen)
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
 
-    controller()->trayClipMenu->popup(QPoint(10, 10));
+    controller()->trayClipMenu()->popup(QPoint(10, 10));
     ASSERT_TRUE(controller()->isMenuOpen());
     addTextClip(ClipSetName::History, QStringLiteral("while open"));
     Q_EMIT guiUpdates.trayMenuRefresh();
     spin(100);
     EXPECT_EQ(controller()->rebuildCount(), before + 1);
-    controller()->trayClipMenu->hide();
+    controller()->trayClipMenu()->hide();
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() == before + 2; }, 2000));
-    EXPECT_EQ(rowTitles(controller()->trayClipMenu), QStringList({"while open"}));
+    EXPECT_EQ(rowTitles(controller()->trayClipMenu()), QStringList({"while open"}));
 }
 
 TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
@@ -437,7 +437,7 @@ TEST_F(StatusMenuTest, ARowClickedPastesItsClipAfterTheMenuHasClosed)
     addTextClip(ClipSetName::History, QStringLiteral("older"));
     addTextClip(ClipSetName::History, QStringLiteral("newer"));
     rebuild();
-    QMenu* main = controller()->trayClipMenu;
+    QMenu* main = controller()->trayClipMenu();
     QAction* older = nullptr;
     for (QAction* item : main->actions())
         if (controller()->rows().isClipRow(item) && menuTag(item) == 1)
@@ -468,7 +468,7 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     settings->setBool(DefaultsKey::ShowPasswordClip, false);
     rebuild();
     QStringList texts;
-    for (const QAction* item : controller()->trayClipMenu->actions())
+    for (const QAction* item : controller()->trayClipMenu()->actions())
         if (controller()->rows().isClipRow(item))
             texts << item->text();
     ASSERT_EQ(texts.size(), 2);
@@ -478,7 +478,7 @@ TEST_F(StatusMenuTest, PlainRowsMaskConcealedClipsWhilePasswordsAreHidden)
     settings->setBool(DefaultsKey::ShowPasswordClip, true);
     rebuild();
     EXPECT_TRUE(
-        controller()->trayClipMenu->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
+        controller()->trayClipMenu()->actions()[8]->text().endsWith(QStringLiteral("hunter2")));
 }
 
 TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)
@@ -491,7 +491,7 @@ TEST_F(StatusMenuTest, PlainRowsCutLongTitlesBetweenCharacters)
     addTextClip(ClipSetName::History, QString(70, u'b') + thumb.repeated(10));
     rebuild();
     QStringList texts;
-    for (const QAction* item : controller()->trayClipMenu->actions())
+    for (const QAction* item : controller()->trayClipMenu()->actions())
         if (controller()->rows().isClipRow(item))
             texts << item->text();
     ASSERT_EQ(texts.size(), 2);
@@ -510,9 +510,9 @@ TEST_F(StatusMenuTest, TheClipMenusCanBeReplacedByAnotherMenuClass)
     const int before = controller()->rebuildCount();
     controller()->setClipMenus(main, favourites, true);
     ASSERT_TRUE(waitFor([&] { return controller()->rebuildCount() > before; }, 3000));
-    EXPECT_EQ(controller()->trayClipMenu, main);
+    EXPECT_EQ(controller()->trayClipMenu(), main);
     EXPECT_EQ(rowTitles(main), QStringList({"kept"}));
-    EXPECT_EQ(controller()->favoritesMenu->actions().size(), 3);
+    EXPECT_EQ(controller()->favoritesMenu()->actions().size(), 3);
 
     // Such a menu runs the queued paste itself: closing it pastes nothing here.
     clipboard->shouldPaste = true;
@@ -538,9 +538,9 @@ TEST_F(StatusMenuTest, CopiesAreCapturedWhileAMenuOrAnAlertIsOpen)
         waitFor([&] { return textsOf(ClipSetName::History).value(0) == "copied under a menu"; },
                 3000);
         capturedInMenu = textsOf(ClipSetName::History).value(0) == "copied under a menu";
-        controller()->trayClipMenu->close();
+        controller()->trayClipMenu()->close();
     });
-    controller()->trayClipMenu->exec(QPoint(10, 10));
+    controller()->trayClipMenu()->exec(QPoint(10, 10));
     EXPECT_TRUE(capturedInMenu);
 
     bool capturedInAlert = false;
