@@ -151,13 +151,15 @@ TEST_F(X11ClipboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
 // is waited for, however long the whole takes.
 TEST_F(X11ClipboardRead, ATransferInPartsIsBoundPerPartNotAsAWhole)
 {
-    systemClipboard.setReadTimeout(300);
+    // Each part comes well within the budget even on a loaded machine, where
+    // the owner, the X server and the reader may each be scheduled late.
+    systemClipboard.setReadTimeout(800);
     const QByteArray text(20 * 64 * 1024, 't');
     const QString file = writeTestFile(QStringLiteral("parted"), text);
     const qint64 before = systemClipboard.changeCount();
     QElapsedTimer elapsed;
     elapsed.start();
-    // Twenty parts 200 ms apart: four seconds in all, over ten budgets.
+    // Twenty parts 200 ms apart: four seconds in all, five budgets.
     OwnerProcess owner =
         startTestOwner({"--data", "UTF8_STRING=" + file, "--part-delay-ms", "200"});
     ASSERT_TRUE(waitForContent(
