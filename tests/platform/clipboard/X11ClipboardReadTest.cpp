@@ -144,6 +144,11 @@ TEST_F(X11ClipboardRead, StalledOwnerLeavesTheGuiThreadResponsive)
         // What was answered before the stall is kept; the stalled format isn't.
         EXPECT_FALSE(snapshot->content.hasType(Ids::Html));
         EXPECT_FALSE(snapshot->content.hasType(Ids::String));
+        // The owner's going is a change of its own: it is seen before the
+        // next owner comes, so that one's change is not taken for it.
+        const qint64 read = systemClipboard.changeCount();
+        owner.stop();
+        ASSERT_TRUE(waitFor([&] { return systemClipboard.changeCount() > read; }, 5000));
     }
 }
 
