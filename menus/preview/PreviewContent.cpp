@@ -43,6 +43,19 @@ void showFileList(PreviewContent& content, const QList<QUrl>& urls)
     content.text = Clip::fileListText(urls);
 }
 
+// A PDF's rendered first page in place of the text; nothing changes when it
+// could not be rendered.
+void showRenderedPage(PreviewContent& content, const QImage& rendered)
+{
+    if (rendered.isNull())
+        return;
+    content.image = rendered;
+    content.imageRemoved = false;
+    content.textRemoved = true;
+    content.text.clear();
+    content.svgShown = false;
+}
+
 void showPDFPreview(PreviewContent& content, const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -53,13 +66,7 @@ void showPDFPreview(PreviewContent& content, const QUrl& url)
         return;
     }
     const QImage rendered = PdfFirstPage::renderFile(path, kMaxPdfSide);
-    if (rendered.isNull())
-        return;
-    content.image = rendered;
-    content.imageRemoved = false;
-    content.textRemoved = true;
-    content.text.clear();
-    content.svgShown = false;
+    showRenderedPage(content, rendered);
 }
 
 // A PDF copied as data: its first page.
@@ -72,13 +79,7 @@ void showPDFData(PreviewContent& content, const QByteArray& pdf)
     if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
         size.scale(kMaxPdfSide, kMaxPdfSide, Qt::KeepAspectRatio);
     const QImage rendered = PdfFirstPage::render(pdf, size);
-    if (rendered.isNull())
-        return;
-    content.image = rendered;
-    content.imageRemoved = false;
-    content.textRemoved = true;
-    content.text.clear();
-    content.svgShown = false;
+    showRenderedPage(content, rendered);
 }
 
 void showCSVPreview(PreviewContent& content, const QUrl& url)
