@@ -185,10 +185,14 @@ void ApplicationShell::popStatusMenu(bool history)
     m_openedMenuType = history ? 1 : 2;
     m_services.hotKeys.unregisterHotKey(history ? QString(HotKeyID::TessarineOpenMenuLocKey)
                                                 : QString(HotKeyID::TessarineOpenArchMenuLocKey));
+    // At the mouse, or where the tray icon shows its menu: each key its own
+    // menu (the favourites key shows the clips of "Favorites").
     if (m_settings.boolForKey(DefaultsKey::MenuLocation))
         m_trayController->popUpAtMouse(history);
-    else
+    else if (history)
         m_trayController->trayIconClicked();
+    else
+        m_trayController->popUpFavoritesAtTrayIcon();
     // No menu came up (it is still being built): nothing would re-arm the key.
     if (!m_trayController->isMenuOpen())
         statusMenuClosed();

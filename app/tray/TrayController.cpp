@@ -155,6 +155,15 @@ void TrayController::popUpAtMouse(bool mainMenu)
     target->popup(QCursor::pos());
 }
 
+void TrayController::popUpFavoritesAtTrayIcon()
+{
+    if (!m_favoritesMenu->actions().isEmpty()) {
+        m_trayIcon->popUpMenu(m_favoritesMenu);
+        return;
+    }
+    Dispatch::mainAfter(0.5, this, [this] { redrawMainMenu(); });
+}
+
 void TrayController::showCopyFeedback()
 {
     if (!m_icon.isNull()) {

@@ -104,6 +104,9 @@ public:
     static constexpr int kTrayIconFallbackWidth = 30;
     // Pops the main (true) or favourites (false) menu at the mouse.
     void popUpAtMouse(bool mainMenu);
+    // Pops the favourites menu where a click on the icon shows the main
+    // menu; while it is still empty, asks for a rebuild instead.
+    void popUpFavoritesAtTrayIcon();
 
     bool isClipTypeShown(const QString& category) const;
     // The kind flags as of the last menu build or numbered paste.

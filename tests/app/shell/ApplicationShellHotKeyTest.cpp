@@ -184,6 +184,29 @@ TEST_F(ApplicationShellHotKeyTest, TheHistoryKeyIsReArmedWhenItsMenuCloses)
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
 }
 
+// Popped where the tray icon shows its menu ("MenuLocation" off, as it is
+// at first), each key still shows its own menu.
+TEST_F(ApplicationShellHotKeyTest, TheFavoritesKeyShowsTheFavoritesMenuUnderTheIconToo)
+{
+    addTextClip(ClipSetName::History, QStringLiteral("one"));
+    addTextClip(ClipSetName::Favorites, QStringLiteral("kept"));
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    launch();
+    ASSERT_FALSE(settings->boolForKey(DefaultsKey::MenuLocation));
+    TrayController* tray = shell->trayController();
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenArchMenuLocKey")));
+    EXPECT_TRUE(tray->favoritesMenu()->isVisible());
+    EXPECT_FALSE(tray->trayClipMenu()->isVisible());
+    EXPECT_EQ(shell->openedMenuType(), 2);
+    tray->favoritesMenu()->hide();
+    EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("TessarineOpenArchMenuLocKey")));
+
+    ASSERT_TRUE(hotKeys.press(QStringLiteral("TessarineOpenMenuLocKey")));
+    EXPECT_TRUE(tray->trayClipMenu()->isVisible());
+    EXPECT_FALSE(tray->favoritesMenu()->isVisible());
+    tray->trayClipMenu()->hide();
+}
+
 TEST_F(ApplicationShellHotKeyTest, AMenuThatCouldNotOpenLeavesItsKeyArmed)
 {
     launch();
