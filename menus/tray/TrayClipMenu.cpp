@@ -136,12 +136,18 @@ void TrayClipMenu::actionEvent(QActionEvent* event)
     // While the menu is open, QMenu lays every item out again for every
     // change; the layout is done once for a batch of changes instead.
     const bool defer = isVisible() && event->type() != QEvent::ActionChanged;
-    if (defer || (isVisible() && m_changes > 0))
+    // A changed item (a row given its action menu, or losing it) keeps the
+    // open menu's size: QMenu would measure a tall menu whole, from where it
+    // is scrolled to, and grow its window past the screen.
+    const bool keepSize = isVisible() && event->type() == QEvent::ActionChanged && m_changes == 0;
+    if (defer || keepSize || (isVisible() && m_changes > 0))
         m_deferLayout = true;
     QMenu::actionEvent(event);
     if (m_deferLayout) {
         m_deferLayout = false;
-        if (m_changes == 0)
+        if (keepSize)
+            update();
+        else if (m_changes == 0)
             scheduleLayout();
         else
             m_layoutPending = true;
@@ -217,13 +223,13 @@ void TrayClipMenu::layoutWhileOpen()
     if (frame.left() < visible.left())
         frame.moveLeft(visible.left());
     setGeometry(frame);
-    // A menu taller than the screen scrolls: highlighting an item lets QMenu
-    // work out its scroll arrows for the new size.
-    if (wanted.height() > frame.height()) {
-        const QList<QAction*> highlightable = highlightableItems(this);
-        if (!highlightable.isEmpty())
-            setActiveActionSilently(highlightable.first());
-    }
+    // Highlighting an item lets QMenu work out its scroll arrows for the new
+    // size: a menu taller than the screen gets them, and one that was taller
+    // loses them (they would stand over its last rows, and the arrow keys
+    // would scroll its first ones out of sight).
+    const QList<QAction*> highlightable = highlightableItems(this);
+    if (!highlightable.isEmpty())
+        setActiveActionSilently(highlightable.first());
     // The highlight stays where it was; on nothing when the change took its
     // item away.
     if (current && !actions().contains(current))
@@ -670,6 +676,20 @@ void TrayClipMenu::filterFavorites(const QString& query)
     --m_recordingOff;
 }
 
+QList<QAction*> TrayClipMenu::loadedRows() const
+{
+    QList<QAction*> rows;
+    int index = 0;
+    for (const QPointer<QAction>& item : m_allItems) {
+        if (!item)
+            continue;
+        if (index++ >= kMainHeadItems && menuTag(item) >= 0 &&
+            qobject_cast<TrayClipRow*>(item.data()))
+            rows.append(item.data());
+    }
+    return rows;
+}
+
 void TrayClipMenu::filterMain(const QString& query)
 {
     ++m_recordingOff;
@@ -686,11 +706,17 @@ void TrayClipMenu::filterMain(const QString& query)
         for (QAction* entry : setsMenu->actions()) {
             if (menuTag(entry) < 0 || !entry->menu())
                 continue;
+            // The set this menu lists (the checked entry) is searched in the
+            // rows the menu holds, every loaded page of them: its submenu
+            // has only the newest few, and a clip the menu shows must be
+            // found.
+            const QList<QAction*> candidates =
+                entry->isChecked() ? loadedRows() : QList<QAction*>();
             QMenu* setMenu = entry->menu();
-            if (m_services.hooks.prepareClipsetMenu)
+            if (candidates.isEmpty() && m_services.hooks.prepareClipsetMenu)
                 m_services.hooks.prepareClipsetMenu(setMenu);
             QList<QAction*> collected;
-            for (QAction* candidate : setMenu->actions()) {
+            for (QAction* candidate : candidates.isEmpty() ? setMenu->actions() : candidates) {
                 if (keepsItem(candidate, query))
                     collected.append(candidate);
             }

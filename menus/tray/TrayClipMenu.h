@@ -112,6 +112,8 @@ private:
     void removeFilterItems();
     void filterFavorites(const QString& query);
     void filterMain(const QString& query);
+    // The clip rows of the main menu, every page loaded so far.
+    QList<QAction*> loadedRows() const;
     void syncHighlight();
     void hidePreview();
     void showPreview(TrayClipRow* row);

@@ -4,23 +4,29 @@
 
 #include "TestSession.h"
 #include "Tools.h"
+#include "X11Probe.h"
 #include "tests/composition/ClipManagerDriving.h"
 #include "tests/composition/ProgramFiles.h"
 #include "tests/composition/ProgramTest.h"
 #include "tests/composition/TessarineProcess.h"
 #include "tests/platform/keyboard/GtkEntry.h"
 
+#include "foundation/vocabulary/HotKeyIDs.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
+#include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kClips = 250;
+// A History that fills the first page of the menu and part of the second.
+constexpr int kFewerClips = 130;
 
 // The text of the clip that is n-th newest (0 = the newest).
 QString clipText(int newest)
@@ -30,7 +36,7 @@ QString clipText(int newest)
 
 // Settings of a returning user, and a History of 250 clips (so the main menu
 // gets them a page at a time), one of them easy to find.
-void prepareUser(int needleAt)
+void prepareUser(int needleAt, int clips = kClips)
 {
     {
         Settings settings(Settings::standardFilePath());
@@ -40,11 +46,15 @@ void prepareUser(int needleAt)
         settings.setBool(DefaultsKey::CopySound, false);
         settings.setBool(DefaultsKey::PasteSound, false);
         settings.setInteger(DefaultsKey::ClipsLimit, 500);
+        // The favourites menu's hot key as the first run stores it:
+        // Control-F, Super+F on this desktop.
+        settings.setData(HotKeyID::TessarineOpenArchMenuLocKey,
+                         KeyCombo::make(3, 0x1000)->archived());
         settings.synchronize();
     }
-    changeProgramStore([needleAt](ClipStore& store) {
+    changeProgramStore([needleAt, clips](ClipStore& store) {
         // Oldest first, so the last one added is the newest.
-        for (int newest = kClips - 1; newest >= 0; --newest) {
+        for (int newest = clips - 1; newest >= 0; --newest) {
             const QString text =
                 newest == needleAt ? QStringLiteral("find the needle here") : clipText(newest);
             store.addClip(textCopy(text, QStringLiteral("History")));
@@ -57,14 +67,29 @@ protected:
     // The returning user's History (with the needle at that place; -1: none),
     // the program running with its tray icon, a GTK entry in front and the
     // tray menu open.
-    void openTrayMenuOverEntry(int needleAt)
+    void openTrayMenuOverEntry(int needleAt, int clips = kClips)
     {
-        prepareUser(needleAt);
+        ASSERT_NO_FATAL_FAILURE(startOverEntry(needleAt, clips));
+        ASSERT_TRUE(app->openStatusMenu());
+    }
+
+    // The program running with that History (and what `more` adds to the
+    // store), a GTK entry in front.
+    void startOverEntry(int needleAt, int clips = kClips,
+                        const std::function<void(ClipStore&)>& more = {})
+    {
+        prepareUser(needleAt, clips);
+        if (more)
+            changeProgramStore(more);
         app = std::make_unique<TessarineProcess>();
         launch(*app);
         entry = std::make_unique<GtkEntry>();
         ASSERT_TRUE(entry->waitUntilReady());
-        ASSERT_TRUE(app->openStatusMenu());
+    }
+
+    static void type(const QString& text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
     }
 
     static void keys(const QStringList& names)
@@ -117,6 +142,49 @@ TEST_F(ClipMenusAcceptance, ClosingTheMenuWithoutAChoicePastesNothing)
     keys({QStringLiteral("Down"), QStringLiteral("Escape")});
     waitFor([] { return false; }, 1500);
     EXPECT_TRUE(entry->text().isEmpty()) << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
+}
+
+TEST_F(ClipMenusAcceptance, AnOldClipFoundByTheFilterIsReachedWithUpAndPasted)
+{
+    // 130 clips: the menu holds its first page of 100 rows and is taller
+    // than the screen; the needle is the 96th newest, on that page but far
+    // below the newest rows of History's own submenu.
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(95, kFewerClips));
+    type(QStringLiteral("NEEDLE"));
+    waitFor([] { return false; }, 500);
+    // Up from the filter goes to the last match: the only one.
+    keys({QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_TRUE(
+        waitFor([&] { return entry->text() == QLatin1String("find the needle here"); }, 10000))
+        << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
+}
+
+TEST_F(ClipMenusAcceptance, SuperFShowsTheFavoritesMenuWithTheClipsOfFavorites)
+{
+    ASSERT_NO_FATAL_FAILURE(startOverEntry(-1, 20, [](ClipStore& store) {
+        store.addClip(textCopy(QStringLiteral("shared word, kept in Favorites"),
+                               QStringLiteral("Favorites")));
+        store.addClip(
+            textCopy(QStringLiteral("shared word, in History"), QStringLiteral("History")));
+    }));
+    // Super+F until a menu shows (a press may reach the server before the
+    // grab).
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        keys({QStringLiteral("super+f")});
+        shown = waitFor([&] { return !X11Probe::visibleWindowsOf(app->pid()).isEmpty(); }, 5000);
+    }
+    ASSERT_TRUE(shown);
+    // Its filter holds the keyboard; the one match of the favourites menu
+    // is the clip of "Favorites" (the main menu would list History's first).
+    type(QStringLiteral("shared"));
+    waitFor([] { return false; }, 500);
+    keys({QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor(
+        [&] { return entry->text() == QLatin1String("shared word, kept in Favorites"); }, 10000))
+        << entry->text().toStdString();
     EXPECT_TRUE(app->terminate());
 }
 

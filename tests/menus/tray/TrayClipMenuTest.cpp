@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -337,6 +338,111 @@ TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
         }
         EXPECT_GE(menu->actionGeometry(menu->actions().first()).top(), 0);
         EXPECT_LE(menu->actionGeometry(menu->actions().first()).top(), 4);
+    }
+}
+
+TEST_F(StatusMenu, TheMenusOwnSetIsSearchedInEveryRowTheMenuHolds)
+{
+    // The main menu lists 120 rows of History; History's submenu only its
+    // newest 30. A clip far down the menu is found, under History's name.
+    QStringList rows;
+    for (int i = 0; i < 120; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    clipSet(QStringLiteral("History"), rows.mid(0, 30));
+    QAction* history = setsMenu->actions().last();
+    history->setCheckable(true);
+    history->setChecked(true);
+    clipSet(QStringLiteral("1. Work"), {QStringLiteral("row 95 of work")});
+    open();
+    menu->filterItems(QStringLiteral("row 95"));
+    QStringList expected = kHead;
+    expected << QStringLiteral("History") << QStringLiteral("|") << QStringLiteral("row 95")
+             << QStringLiteral("|") << QStringLiteral("1. Work") << QStringLiteral("|")
+             << QStringLiteral("row 95 of work") << QStringLiteral("|");
+    EXPECT_EQ(shown(), expected);
+    auto* found = qobject_cast<TrayClipRow*>(menu->actions().at(TrayClipMenu::kMainHeadItems + 2));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->tag(), 95);
+}
+
+TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
+{
+    // Opened taller than the screen, then filtered down to one match or to
+    // none: the menu is as tall as its items, and Up from the filter row
+    // highlights the match without scrolling the items above it away.
+    for (const QString& query : {QStringLiteral("row 29"), QStringLiteral("nothing like it")}) {
+        SCOPED_TRACE(query.toStdString());
+        menu->hide();
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
+        QStringList rows;
+        for (int i = 0; i < 120; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        open();
+        ASSERT_GT(menu->sizeHint().height(), menu->screen()->availableGeometry().height());
+        menu->filterItems(query);
+        const QRect firstBefore = menu->actionGeometry(menu->actions().first());
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(menu.get(), &up);
+        EXPECT_EQ(menu->actionGeometry(menu->actions().first()), firstBefore);
+        EXPECT_GE(firstBefore.top(), 0);
+        // The bottom of the last item is the menu's bottom less its margin:
+        // no scroll arrow stands over it.
+        const QRect last = menu->actionGeometry(menu->actions().last());
+        const int margin =
+            menu->style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, menu.get()) +
+            menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu.get());
+        EXPECT_LE(last.bottom(), menu->height() - 1 - margin);
+        // Nothing is drawn as a scroll arrow: a menu that fits, highlighted
+        // on its first item, would scroll nowhere.
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        QApplication::sendEvent(menu.get(), &home);
+        EXPECT_EQ(menu->actionGeometry(menu->actions().first()), firstBefore);
+    }
+}
+
+TEST_F(StatusMenu, ARowsActionMenuLeavesATallMenuItsSizeOnTheScreen)
+{
+    // Opened taller than the screen, at its top or scrolled down to its last
+    // row: opening a row's action menu (which gives the row a submenu) and
+    // closing it again keep the menu as it was, within the screen.
+    kit.services->hooks.buildActionMenu = [](QMenu* target, const ClipActionTarget&) {
+        target->addAction(QStringLiteral("Uppercase"));
+    };
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled" : "at its top");
+        menu->hide();
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
+        QStringList rows;
+        for (int i = 0; i < 120; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        open();
+        QKeyEvent key(QEvent::KeyPress, scrolled ? Qt::Key_End : Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(menu.get(), &key);
+        const QRect screen = menu->screen()->availableGeometry();
+        const QRect before = menu->geometry();
+        ASSERT_LE(before.height(), screen.height());
+
+        TrayClipRow* row = nullptr;
+        for (QAction* item : menu->actions()) {
+            auto* candidate = qobject_cast<TrayClipRow*>(item);
+            if (candidate && menu->rect().contains(menu->actionGeometry(candidate)))
+                row = candidate;
+        }
+        ASSERT_NE(row, nullptr);
+        row->showContextMenuBesideRow();
+        ASSERT_TRUE(waitFor([&] { return row->menu() && row->menu()->isVisible(); }, 3000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(menu->geometry(), before)
+            << menu->height() << " px tall on a screen " << screen.height() << " px tall";
+        EXPECT_TRUE(screen.contains(menu->geometry()));
+        row->menu()->close();
+        ASSERT_TRUE(waitFor([&] { return row->menu() == nullptr; }, 3000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(menu->geometry(), before);
     }
 }
 
