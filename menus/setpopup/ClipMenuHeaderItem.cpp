@@ -16,7 +16,8 @@ public:
         bold.setBold(true);
         setFont(bold);
         setAlignment(Qt::AlignCenter);
-        setContentsMargins(12, 14, 12, 6);
+        // The name starts below the icon that reaches into the menu.
+        setContentsMargins(12, ClipMenuHeaderItem::kIconReach + 4, 12, 6);
     }
 
 protected:

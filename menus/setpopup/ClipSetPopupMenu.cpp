@@ -267,8 +267,10 @@ void ClipSetPopupMenu::addChildWindow()
     icon->setObjectName(QStringLiteral("AppHeadingIcon"));
     icon->setPixmap(QPixmap::fromImage(applicationIconImage(QSize(50, 50))));
     icon->setFixedSize(50, 50);
-    // Over the middle of the menu's top edge, reaching 22 points into it.
-    icon->move(frame.x() + (frame.width() - 50) / 2, frame.top() - 50 + 22);
+    // Over the middle of the menu's top edge, reaching into the heading row
+    // above its name.
+    icon->move(frame.x() + (frame.width() - 50) / 2,
+               frame.top() - 50 + ClipMenuHeaderItem::kIconReach);
     icon->show();
     m_icon = icon;
 }

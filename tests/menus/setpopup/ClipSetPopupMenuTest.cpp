@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -301,4 +303,32 @@ TEST_F(ClipSetPopupMenuTest, TheHeadingIconSitsOverTheMenusTopEdgeWhileItIsOpen)
     EXPECT_EQ(icon.bottom() + 1, frame.top() + 22);
     menu->dismissMenu();
     EXPECT_TRUE(waitFor([&] { return menu->headingIcon() == nullptr; }, 2000));
+}
+
+TEST_F(ClipSetPopupMenuTest, TheHeadingIconLeavesTheMenusNameInSight)
+{
+    for (const bool copyMenu : {false, true}) {
+        SCOPED_TRACE(copyMenu ? "copy menu" : "paste menu");
+        auto menu = open(copyMenu);
+        ASSERT_TRUE(waitFor([&] { return menu->headingIcon() != nullptr; }, 2000));
+        const QRect icon = menu->headingIcon()->geometry();
+        const QString name =
+            copyMenu ? QStringLiteral("Copy To Clip Set") : QStringLiteral("Paste From Clip Set");
+        const QLabel* header = nullptr;
+        for (const QLabel* label : menu->clipMenu()->findChildren<QLabel*>()) {
+            if (label->text() == name && label->isVisible())
+                header = label;
+        }
+        ASSERT_NE(header, nullptr);
+        // Where the name is drawn, on the screen: wholly below the icon.
+        const QRect contents = header->contentsRect();
+        const QRect drawn =
+            QStyle::alignedRect(header->layoutDirection(), header->alignment(),
+                                header->fontMetrics().boundingRect(name).size(), contents);
+        const QRect onScreen(header->mapToGlobal(drawn.topLeft()), drawn.size());
+        EXPECT_FALSE(onScreen.intersects(icon))
+            << "the name at y " << onScreen.top() << ".." << onScreen.bottom()
+            << ", the icon down to " << icon.bottom();
+        menu->dismissMenu();
+    }
 }
