@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kIconSide = 16;
+constexpr double kSaveTextScale = 14.0 / 13.0;
 
 QIcon icon(const char* name)
 {
@@ -36,8 +37,13 @@ DetailToolbar::DetailToolbar(QWidget* parent)
     m_save->setIcon(icon("save_data"));
     m_save->setIconSize(side);
     m_save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A touch larger than the window's other texts (14 to their 13 where
+    // this toolbar was drawn first), whatever size the desktop gives them.
     QFont font = m_save->font();
-    font.setPointSize(14);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * kSaveTextScale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * kSaveTextScale));
     font.setWeight(QFont::Normal);
     m_save->setFont(font);
     applyBlueButtonStyle(m_save, QColor(Qt::darkGray));

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMargin = 6;
@@ -30,23 +32,40 @@ bool ClipsetRowDelegate::canRename(const QString& name)
     return name != ClipSetName::History && name != ClipSetName::Favorites;
 }
 
+int ClipsetRowDelegate::captionHeight(const QFontMetrics& metrics)
+{
+    return metrics.height() + kMargin;
+}
+
 QSize ClipsetRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
     const int line = option.fontMetrics.height();
     const bool history = index.data(Qt::ToolTipRole).toString() == ClipSetName::History;
-    return QSize(160, (history ? 2 * line : line) + 2 * kMargin);
+    return QSize(160, line + 2 * kMargin + (history ? captionHeight(option.fontMetrics) : 0));
 }
 
 void ClipsetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
     painter->save();
-    const QRect row = option.rect;
-    const QColor text = paintRowBackground(
-        painter, option, index.data(ClipsetListModel::ColourRole).value<QColor>());
-
     const QString name = index.data(Qt::ToolTipRole).toString();
+    // History's row ends with the caption over the user's sets: it stands
+    // outside the row's colour and selection, as a heading of the list.
+    QStyleOptionViewItem setPart = option;
+    if (name == ClipSetName::History) {
+        const int caption = captionHeight(option.fontMetrics);
+        setPart.rect.setHeight(std::max(1, option.rect.height() - caption));
+        const QRect under(option.rect.left(), setPart.rect.bottom() + 1, option.rect.width(),
+                          option.rect.bottom() - setPart.rect.bottom());
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(under, Qt::AlignHCenter | Qt::AlignVCenter,
+                          QString::fromUtf8(kUserSetsHeader));
+    }
+    const QRect row = setPart.rect;
+    const QColor text = paintRowBackground(
+        painter, setPart, index.data(ClipsetListModel::ColourRole).value<QColor>());
+
     const bool hovered = m_hooks.hoveredRow && m_hooks.hoveredRow() == index.row();
     const bool editable = index.data(ClipsetListModel::EditableRole).toBool();
 
@@ -76,16 +95,7 @@ void ClipsetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QString shown = QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight,
                                                             nameRect.width());
         if (name == ClipSetName::History) {
-            const int line = option.fontMetrics.height();
-            QRect top = nameRect;
-            top.setHeight(nameRect.height() / 2);
-            painter->drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, shown);
-            painter->setFont(option.font);
-            QRect under = nameRect;
-            under.setTop(top.bottom());
-            under.setHeight(line + 2);
-            painter->drawText(under, Qt::AlignHCenter | Qt::AlignVCenter,
-                              QString::fromUtf8(kUserSetsHeader));
+            painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
         } else {
             painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
         }

@@ -111,6 +111,18 @@ TEST_F(ClipManagerViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
     EXPECT_TRUE(calls.contains(QStringLiteral("saveToFile keep me")));
 }
 
+TEST_F(ClipManagerViewTest, SaveAsFileIsWrittenNearTheSizeOfTheWindowsOtherTexts)
+{
+    addText(QStringLiteral("History"), QStringLiteral("keep me"), 1);
+    const auto view = openView();
+    const QFont rest = view->font();
+    const QFont save = view->detailColumn()->toolbar()->saveButton()->font();
+    ASSERT_GT(rest.pointSizeF(), 0);
+    EXPECT_GE(save.pointSizeF(), rest.pointSizeF());
+    EXPECT_LE(save.pointSizeF(), rest.pointSizeF() * 1.1)
+        << save.pointSizeF() << " pt beside " << rest.pointSizeF() << " pt";
+}
+
 TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
 {
     const auto view = openView();
