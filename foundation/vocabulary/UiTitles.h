@@ -9,7 +9,7 @@
 namespace PrefsTitle {
 inline constexpr QLatin1StringView System{"Tessarine Preferences - System"};
 inline constexpr QLatin1StringView General{"Tessarine Preferences - General"};
-inline constexpr QLatin1StringView HotKeys{"Tessarine Preferences - HotKeys"};
+inline constexpr QLatin1StringView HotKeys{"Tessarine Preferences - Hot Keys"};
 inline constexpr QLatin1StringView Exclude{"Tessarine Preferences - Exclude"};
 inline constexpr QLatin1StringView Sync{"Tessarine Preferences - Sync"};
 inline constexpr QLatin1StringView Advanced{"Tessarine Preferences - Advanced"};

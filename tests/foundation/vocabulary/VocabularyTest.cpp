@@ -311,7 +311,7 @@ const std::vector<Row> kAlertTextRows{
 const std::vector<Row> kPrefsTitleRows{
     {PrefsTitle::System, "Tessarine Preferences - System"},
     {PrefsTitle::General, "Tessarine Preferences - General"},
-    {PrefsTitle::HotKeys, "Tessarine Preferences - HotKeys"},
+    {PrefsTitle::HotKeys, "Tessarine Preferences - Hot Keys"},
     {PrefsTitle::Exclude, "Tessarine Preferences - Exclude"},
     {PrefsTitle::Sync, "Tessarine Preferences - Sync"},
     {PrefsTitle::Advanced, "Tessarine Preferences - Advanced"},

@@ -322,3 +322,17 @@ TEST_F(PreferencesWindowTest, ThePanesAreReachedFromTheKeyboard)
         EXPECT_EQ(focusedPane(), step.pane) << step.key;
     }
 }
+
+TEST_F(PreferencesWindowTest, TheWindowTitleNamesThePaneAsItsButtonDoes)
+{
+    for (int index = 0; index < PrefsPane::Count; ++index)
+        addPane(index, QSize(400, 300));
+    controller.showWindow();
+    for (int index = 0; index < PrefsPane::Count; ++index) {
+        controller.toolBarItemTapped(index);
+        const QString label = controller.toolBar()->button(index)->text();
+        EXPECT_EQ(controller.window()->windowTitle(),
+                  QStringLiteral("Tessarine Preferences - ") + label)
+            << index;
+    }
+}
