@@ -6,8 +6,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+
+// The folder the dialog opens in: the one asked for, else the nearest folder
+// above it that exists (the dialog would take a missing folder's name for a
+// file name to type), else the home folder.
+QString existingFolder(const QString& folder)
+{
+    QString candidate = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    while (!candidate.isEmpty()) {
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+        const QString parent = QFileInfo(candidate).absolutePath();
+        if (parent == candidate)
+            break;
+        candidate = parent;
+    }
+    return QDir::homePath();
+}
+
+} // namespace
+
 ShareItemChooser::ShareItemChooser(const QString& folder, QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("Share File"), folder)
+    : QFileDialog(parent, QStringLiteral("Share File"), existingFolder(folder))
 {
     setObjectName(QStringLiteral("ShareItemChooser"));
     setOption(QFileDialog::DontUseNativeDialog);
