@@ -92,6 +92,27 @@ std::optional<QRect> frameForSide(const QString& side, const QRect& screen, cons
     return std::nullopt;
 }
 
+QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels)
+{
+    QRect area = available;
+    for (const QRect& panel : panels) {
+        if (area.isEmpty() || !panel.intersects(area))
+            continue;
+        if (panel.width() >= panel.height()) {
+            if (panel.top() - area.top() <= area.bottom() - panel.bottom())
+                area.setTop(panel.bottom() + 1);
+            else
+                area.setBottom(panel.top() - 1);
+        } else if (panel.left() - area.left() <= area.right() - panel.right()) {
+            area.setLeft(panel.right() + 1);
+        } else {
+            area.setRight(panel.left() - 1);
+        }
+    }
+    // A panel as large as the screen leaves the area as it was.
+    return area.isEmpty() ? available : area;
+}
+
 int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipsetName,
              const QRect& screen, const QRect& available)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -47,6 +48,12 @@ int stripWidth(const Sizes& sizes);
 // other side. A strip never gets larger than its screen.
 std::optional<QRect> frameForSide(const QString& side, const QRect& screen, const QRect& available,
                                   int stripHeight, int stripWidth);
+
+// The available area of a screen less the panels standing in it (a tray
+// bar that reserves no room of its own): a panel at least as wide as it is
+// tall belongs to the top or the bottom edge, whichever is nearer, another
+// to the left or the right one, and the area ends where it begins.
+QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels);
 
 // How many boxes fit along the strip in the available area: its width over
 // box width plus gap for a row, its length (the top of the available area

@@ -75,6 +75,15 @@ QScreen* ClipBrowserController::browserScreen() const
     return QGuiApplication::primaryScreen();
 }
 
+QRect ClipBrowserController::usableArea(const QScreen* screen) const
+{
+    if (!screen)
+        return {};
+    // The desktop's panels stay in sight, also one that reserves no room.
+    return BrowserGeometry::areaClearOfPanels(screen->availableGeometry(),
+                                              m_services.desktopApps.panels());
+}
+
 void ClipBrowserController::open(const QString& side)
 {
     if (isOpen())
@@ -86,10 +95,7 @@ void ClipBrowserController::open(const QString& side)
     auto* model = new BrowserModel(m_services.store, m_services.settings);
     model->loadClipsets();
     ClipBrowserState::Hooks hooks;
-    hooks.availableFrame = [this] {
-        QScreen* screen = browserScreen();
-        return screen ? screen->availableGeometry() : QRect();
-    };
+    hooks.availableFrame = [this] { return usableArea(browserScreen()); };
     hooks.screenFrame = [this] {
         QScreen* screen = browserScreen();
         return screen ? screen->geometry() : QRect();
@@ -119,7 +125,7 @@ void ClipBrowserController::open(const QString& side)
     if (LineLayout::axisOf(side)) {
         placeWindow(side, ClipSetName::History);
     } else if (m_screen) {
-        const QRect area = m_screen->availableGeometry();
+        const QRect area = usableArea(m_screen);
         const QSize size(std::max(140, area.width() / 2), std::max(1, state->winHeight));
         window->place(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
     }
@@ -182,7 +188,7 @@ void ClipBrowserController::placeWindow(const QString& side, const QString& clip
     m_screen = screen;
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_services.settings);
     const std::optional<QRect> frame = BrowserGeometry::frameForSide(
-        side, screen->geometry(), screen->availableGeometry(),
+        side, screen->geometry(), usableArea(screen),
         BrowserGeometry::stripHeight(sizes, clipsetName), BrowserGeometry::stripWidth(sizes));
     if (!frame)
         return;

@@ -90,6 +90,9 @@ Q_SIGNALS:
 private:
     void windowClosed();
     QScreen* browserScreen() const;
+    // Where the strip may stand on the screen: its available area less the
+    // panels in it.
+    QRect usableArea(const QScreen* screen) const;
 
     ClipBrowserServices m_services;
     BoxActions m_actions;

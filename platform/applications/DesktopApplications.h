@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QUrl>
 
 #include <optional>
@@ -60,6 +61,11 @@ public:
     // The application of a desktop entry, given its id, its path or the
     // application's name.
     virtual std::optional<ApplicationInfo> application(const QString& idPathOrName) const = 0;
+
+    // Where the desktop's panels stand on the screen (docks: task bars, the
+    // tray bar), in screen coordinates; a panel that reserves no room of its
+    // own is still among them. None without a desktop to ask.
+    virtual QList<QRect> panels() const { return {}; }
 
 Q_SIGNALS:
     // The active window moved to another application.

@@ -30,6 +30,7 @@ public:
                                const QString& contentType) override;
     QList<ApplicationInfo> installedApplications() const override;
     std::optional<ApplicationInfo> application(const QString& idPathOrName) const override;
+    QList<QRect> panels() const override;
 
     // The MIME type a content type names: a MIME type stays as it is, a type
     // identifier ("public.plain-text") becomes its MIME type; empty when

@@ -207,6 +207,13 @@ TEST_F(BrowserAcceptanceTest, HotKeyClickPasteAndCloseAgain)
     ASSERT_EQ(screen.size(), 2);
     EXPECT_EQ(window->geometry.width(), 170);
     EXPECT_EQ(window->geometry.x() + window->geometry.width(), screen.at(0).toInt());
+    // The tray bar at the top right (it reserves no room) and the program's
+    // own icon in it stay in sight: the strip starts under them.
+    const QVector<X11Probe::Window> icons = X11Probe::trayIconsOf(app.pid());
+    ASSERT_FALSE(icons.isEmpty());
+    EXPECT_FALSE(window->geometry.intersects(icons.first().geometry))
+        << "the strip's top at " << window->geometry.top() << ", the icon down to "
+        << icons.first().geometry.bottom();
     const ToolResult state =
         runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->id),
                                           QStringLiteral("_NET_WM_STATE")});

@@ -117,6 +117,51 @@ TEST(BrowserGeometryTest, StripsLargerThanTheScreenAreCutToIt)
               QRect(0, 599, 800, 1));
 }
 
+// Panels that reserve no room (a tray bar of its own, as trayer makes) are
+// taken off the available area at the edge they stand at, so a strip along
+// that area leaves them in sight.
+TEST(BrowserGeometryTest, ThePanelsInTheAvailableAreaAreTakenOffIt)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const struct {
+        const char* what;
+        QRect available;
+        QList<QRect> panels;
+        QRect area;
+    } cases[] = {
+        {"no panel", screen, {}, screen},
+        {"a tray bar at the top right", screen, {QRect(1540, 0, 60, 24)}, QRect(0, 24, 1600, 976)},
+        {"a square tray at the top right",
+         screen,
+         {QRect(1576, 0, 24, 24)},
+         QRect(0, 24, 1600, 976)},
+        {"a task bar at the bottom", screen, {QRect(0, 960, 1600, 40)}, QRect(0, 0, 1600, 960)},
+        {"a dock at the left", screen, {QRect(0, 200, 48, 600)}, QRect(48, 0, 1552, 1000)},
+        {"a dock at the right", screen, {QRect(1552, 200, 48, 600)}, QRect(0, 0, 1552, 1000)},
+        {"a top and a bottom panel",
+         screen,
+         {QRect(0, 0, 1600, 30), QRect(0, 970, 1600, 30)},
+         QRect(0, 30, 1600, 940)},
+        {"a panel that reserved its room already",
+         QRect(0, 30, 1600, 970),
+         {QRect(0, 0, 1600, 30)},
+         QRect(0, 30, 1600, 970)},
+        {"a panel on another screen", screen, {QRect(1600, 0, 1920, 30)}, screen},
+        {"a panel as large as the screen", screen, {screen}, screen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(areaClearOfPanels(c.available, c.panels), c.area);
+    }
+    // The strip at the right edge starts under the tray bar.
+    const QRect area = areaClearOfPanels(screen, {QRect(1540, 0, 60, 24)});
+    const std::optional<QRect> right =
+        frameForSide(QStringLiteral("Right"), screen, area, 160, 170);
+    ASSERT_TRUE(right);
+    EXPECT_FALSE(right->intersects(QRect(1540, 0, 60, 24)));
+    EXPECT_EQ(*right, QRect(1430, 24, 170, 976));
+}
+
 TEST(BrowserGeometryTest, BoxCountAlongTheStrip)
 {
     struct Case {

@@ -309,3 +309,24 @@ TEST_F(X11DesktopApplicationsTest, TheSessionListsOnlyTheApplicationsItsTestsIns
                                 QStringLiteral("tessarine-test-viewer.desktop"),
                                 QStringLiteral("xmessage-probe.desktop")}));
 }
+
+// The tray bar (trayer, a dock that reserves no room of its own) is a panel
+// where it stands: along the top edge, at its right end; an ordinary
+// window is none.
+TEST_F(X11DesktopApplicationsTest, TheTrayBarIsAPanelAndAnOrdinaryWindowIsNot)
+{
+    ASSERT_TRUE(TestSession::instance().startTrayHost());
+    Program message = startXmessage(QStringLiteral("not-a-panel"));
+    QList<QRect> panels;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            panels = desktopApps.panels();
+            return !panels.isEmpty();
+        },
+        10000));
+    ASSERT_EQ(panels.size(), 1);
+    const QRect screen(0, 0, 1600, 1000);
+    EXPECT_EQ(panels.first().top(), screen.top());
+    EXPECT_EQ(panels.first().right(), screen.right());
+    EXPECT_EQ(panels.first().height(), 24);
+}
