@@ -99,11 +99,30 @@ void EmojiCategoryBar::setCategoryImages()
         setImage(tag, QString::fromLatin1(slot(tag).image));
 }
 
+bool EmojiCategoryBar::hasSecondPage()
+{
+    // The first page's categories are slots 1 to 9, the second page's slots
+    // 12 and 13.
+    QStringList firstPage;
+    for (int tag = 1; tag <= 9; ++tag)
+        firstPage << sectionOfSlot(tag);
+    for (const int tag : {12, kHiddenSlot}) {
+        if (!firstPage.contains(sectionOfSlot(tag)))
+            return true;
+    }
+    return false;
+}
+
 void EmojiCategoryBar::showPage(int page)
 {
-    m_page = page;
-    for (int tag = 1; tag <= kSlots; ++tag)
-        m_buttons.at(tag - 1)->setVisible(page == 1 ? tag <= 10 : tag > 10 && tag != kHiddenSlot);
+    // A second page that leads nowhere the first does is never shown, nor
+    // the arrow to it.
+    const bool second = hasSecondPage();
+    m_page = second ? page : 1;
+    for (int tag = 1; tag <= kSlots; ++tag) {
+        const bool shown = m_page == 1 ? tag <= (second ? 10 : 9) : tag > 10 && tag != kHiddenSlot;
+        m_buttons.at(tag - 1)->setVisible(shown);
+    }
 }
 
 int EmojiCategoryBar::applyTap(int tag)

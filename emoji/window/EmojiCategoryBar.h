@@ -11,9 +11,10 @@ class QToolButton;
 // The bar of category slots under the emoji grid. Slots 1 to 9 are
 // categories, slot 10 ("next") shows the second page with slot 12 (slot 13
 // would show the same button again and stays hidden), slot 11 ("previous")
-// the first page again. A tap marks a slot with its
-// "selected" image and names the section the grid scrolls to; the mark and
-// the page stay while the window is hidden.
+// the first page again. While the second page leads to no section that the
+// first page doesn't, the bar has the first page only, without the arrow.
+// A tap marks a slot with its "selected" image and names the section the
+// grid scrolls to; the mark and the page stay while the window is hidden.
 class EmojiCategoryBar : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     // "Smileys & People", ...): the section of the slot it marks. Empty for a
     // tag outside 1 to 13.
     static QString sectionOfSlot(int tag);
+    // Whether the second page leads to a section that the first page
+    // doesn't.
+    static bool hasSecondPage();
 
     explicit EmojiCategoryBar(QWidget* parent = nullptr);
 

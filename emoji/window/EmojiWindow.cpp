@@ -67,6 +67,10 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
 
     collectionView = new EmojiGridView(this);
     collectionView->setObjectName(QStringLiteral("collectionView"));
+    // Down from the search goes into the grid, on its first emoji (the
+    // first match) unless one is highlighted, as Tab does.
+    connect(customSearchField, &SearchField::downPressed, collectionView,
+            [this] { collectionView->setFocus(Qt::TabFocusReason); });
     gridModel = new EmojiGridModel(this);
 
     categoryBar = new EmojiCategoryBar(this);

@@ -2,6 +2,8 @@
 
 #include "foundation/controls/SearchFieldChrome.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -60,6 +62,17 @@ void SearchField::toggleCollapse()
     }
     update();
     m_animation->start();
+}
+
+void SearchField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        isSignalConnected(QMetaMethod::fromSignal(&SearchField::downPressed))) {
+        event->accept();
+        Q_EMIT downPressed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void SearchField::paintEvent(QPaintEvent* event)

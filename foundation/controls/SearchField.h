@@ -10,6 +10,8 @@ class SearchFieldChrome;
 // position and height. It starts folded. Unfolding focuses the field; folding
 // takes the focus away. The magnifier is named by what it does: "Search"
 // while the field is folded, "Clear the search" while it is open.
+// Down, while something listens to downPressed(), goes there (into the list
+// the field searches).
 class SearchField : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool isCollapsed READ isCollapsed)
@@ -31,7 +33,12 @@ public:
     void toggleCollapse();
     bool isAnimating() const;
 
+Q_SIGNALS:
+    // Down was pressed in the field.
+    void downPressed();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -210,22 +210,22 @@ TEST_F(EmojiWindowTest, EachSlotScrollsToItsSectionByNameWhereverFrequentlyUsedS
 TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
 {
     EmojiWindow& picker = open();
+    // Every section is a slot of the first page, so there is no second page
+    // and no arrow to one: slots 1 to 9 show, whatever is tapped.
+    ASSERT_FALSE(EmojiCategoryBar::hasSecondPage());
     const struct {
         int tag;
         int markedSlot;
-        int page;
-    } taps[] = {{5, 5, 1}, {10, 12, 2}, {13, 13, 2}, {11, 9, 1}, {1, 1, 1}};
+    } taps[] = {{5, 5}, {10, 12}, {13, 13}, {11, 9}, {1, 1}};
     for (const auto& tap : taps) {
         picker.selectCategory(tap.tag);
+        EXPECT_EQ(picker.categoryBar->page(), 1) << "tap " << tap.tag;
         QStringList shownImages;
         for (int slot = 1; slot <= EmojiCategoryBar::kSlots; ++slot) {
             const bool marked = picker.categoryBar->imageOf(slot).endsWith(q("_selected"));
             EXPECT_EQ(marked, slot == tap.markedSlot) << "tap " << tap.tag << " slot " << slot;
-            // The second page: "previous" and one frequently-used button;
-            // slot 13 would be a second, identical clock.
             const bool shown = picker.categoryBar->button(slot)->isVisibleTo(&picker);
-            EXPECT_EQ(shown, tap.page == 1 ? slot <= 10 : slot == 11 || slot == 12)
-                << "tap " << tap.tag << " slot " << slot;
+            EXPECT_EQ(shown, slot <= 9) << "tap " << tap.tag << " slot " << slot;
             if (shown)
                 shownImages << picker.categoryBar->imageOf(slot).remove(q("_selected"));
         }
@@ -233,11 +233,30 @@ TEST_F(EmojiWindowTest, TheBarPagesAndMarks)
             << "tap " << tap.tag << ": " << shownImages.join(u' ').toStdString();
     }
     // The page survives closing, and an opening marks slot 1 on it.
-    picker.selectCategory(10);
     picker.close();
     picker.showWindow();
-    EXPECT_EQ(picker.categoryBar->page(), 2);
+    EXPECT_EQ(picker.categoryBar->page(), 1);
     EXPECT_EQ(picker.categoryBar->imageOf(1), q("recently_used_selected"));
+}
+
+// Every button the bar shows leads somewhere the others don't, and every
+// section of the grid has one.
+TEST_F(EmojiWindowTest, EveryShownSlotLeadsToASectionOfItsOwn)
+{
+    EmojiWindow& picker = open();
+    frequent->add(kThumbsUp, q("thumbs up"));
+    picker.refreshFrequentlyUsed();
+    const QStringList categories = picker.database()->categories();
+    ASSERT_TRUE(categories.contains(kFrequentlyUsed));
+    QStringList reached;
+    for (int slot = 1; slot <= EmojiCategoryBar::kSlots; ++slot) {
+        // The "next" arrow counts as the section a tap on it goes to.
+        if (picker.categoryBar->button(slot)->isVisibleTo(&picker))
+            reached << EmojiCategoryBar::sectionOfSlot(slot);
+    }
+    EXPECT_EQ(reached.removeDuplicates(), 0) << reached.join(u'|').toStdString();
+    for (const QString& section : categories)
+        EXPECT_TRUE(reached.contains(section)) << section.toStdString();
 }
 
 TEST_F(EmojiWindowTest, APopoverShowsTheEmojiAndEveryVariantAndStaysOnScreen)
@@ -491,4 +510,34 @@ TEST_F(EmojiWindowTest, EscapeClosesThePickerAndTabReachesItsCloseButton)
     QTest::keyClick(picker.collectionView, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_TRUE(pasted.isEmpty());
+}
+
+// Down from the search field goes into the grid: on the first match while a
+// search shows, on the first emoji without one.
+TEST_F(EmojiWindowTest, DownFromTheSearchGoesIntoTheGrid)
+{
+    EmojiWindow& picker = open();
+    EmojiGridView* grid = picker.collectionView;
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    for (const QString& term : {q("rocket"), QString()}) {
+        SCOPED_TRACE(term.toStdString());
+        picker.customSearchField->setFocus(Qt::OtherFocusReason);
+        picker.customSearchField->clear();
+        grid->setSelectedIndex(QModelIndex());
+        if (!term.isEmpty())
+            QTest::keyClicks(picker.customSearchField, term);
+        ASSERT_TRUE(picker.customSearchField->hasFocus());
+        QTest::keyClick(picker.customSearchField, Qt::Key_Down);
+        EXPECT_TRUE(grid->hasFocus());
+        const QModelIndex first = picker.gridModel->index(0, 0, picker.gridModel->index(0, 0));
+        EXPECT_EQ(grid->selectedIndex(), first);
+        if (!term.isEmpty()) {
+            ASSERT_TRUE(picker.gridModel->emojiAt(first));
+            EXPECT_TRUE(picker.gridModel->emojiAt(first)->metadata.contains(term));
+        }
+        // The arrow keys go on in the grid.
+        QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_TRUE(grid->hasFocus());
+    }
 }
