@@ -3,21 +3,28 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 namespace {
 
 // The row's view: a centred bold title that chooses its item when clicked.
-class ClipMenuHeaderView : public QLabel {
+// The title is a label inside the row, placed by the row's layout: a
+// label's own contents margins are its frame's, reset whenever it is
+// polished.
+class ClipMenuHeaderView : public QWidget {
 public:
     ClipMenuHeaderView(const QString& text, QWidgetAction* action, QWidget* parent)
-        : QLabel(text, parent), m_action(action)
+        : QWidget(parent), m_action(action)
     {
-        QFont bold = font();
+        auto* label = new QLabel(text, this);
+        QFont bold = label->font();
         bold.setBold(true);
-        setFont(bold);
-        setAlignment(Qt::AlignCenter);
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignCenter);
+        auto* layout = new QVBoxLayout(this);
         // The name starts below the icon that reaches into the menu.
-        setContentsMargins(12, ClipMenuHeaderItem::kIconReach + 4, 12, 6);
+        layout->setContentsMargins(12, ClipMenuHeaderItem::kIconReach + 4, 12, 6);
+        layout->addWidget(label);
     }
 
 protected:

@@ -21,6 +21,7 @@
 #include "store/controller/ClipStore.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -265,8 +266,13 @@ void ClipSetPopupMenu::addChildWindow()
     icon->setAttribute(Qt::WA_ShowWithoutActivating);
     icon->setAttribute(Qt::WA_TranslucentBackground);
     icon->setObjectName(QStringLiteral("AppHeadingIcon"));
-    icon->setPixmap(QPixmap::fromImage(applicationIconImage(QSize(50, 50))));
+    const QPixmap picture = QPixmap::fromImage(applicationIconImage(QSize(50, 50)));
+    icon->setPixmap(picture);
     icon->setFixedSize(50, 50);
+    // Shaped as the icon: without a compositing manager a translucent
+    // window's clear pixels would show black around it.
+    if (!picture.isNull() && picture.hasAlphaChannel())
+        icon->setMask(picture.mask());
     // Over the middle of the menu's top edge, reaching into the heading row
     // above its name.
     icon->move(frame.x() + (frame.width() - 50) / 2,
