@@ -120,6 +120,9 @@ public:
     // The clips of the main menu's next page, read ahead of its rows (so
     // their content can be prepared before the user gets there).
     std::vector<Clip> nextMainMenuPage();
+    // Every clip the main menu lists past its loaded rows, read from the
+    // store now (the menu's filter searches them).
+    std::vector<Clip> mainMenuClipsNotLoaded();
     // True while one of the clip menus is on the screen.
     bool isMenuOpen() const;
     // Fills a clip set's submenu now when it has not been filled yet (the

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -454,6 +455,17 @@ void TrayController::loadMoreMainMenuRows()
 std::vector<Clip> TrayController::nextMainMenuPage()
 {
     m_mainMenuClips->readUpTo(m_loadedItems + m_itemsPerPage);
+    const std::vector<Clip>& clips = m_mainMenuClips->clips();
+    if (m_loadedItems >= int(clips.size()))
+        return {};
+    // One page, also when the filter has read every clip of the set.
+    const int end = std::min<int>(int(clips.size()), m_loadedItems + m_itemsPerPage);
+    return std::vector<Clip>(clips.begin() + m_loadedItems, clips.begin() + end);
+}
+
+std::vector<Clip> TrayController::mainMenuClipsNotLoaded()
+{
+    m_mainMenuClips->readUpTo(std::numeric_limits<int>::max());
     const std::vector<Clip>& clips = m_mainMenuClips->clips();
     if (m_loadedItems >= int(clips.size()))
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/model/Clip.h"
 #include "store/model/ClipDictionary.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Alert;
 class ApplicationNames;
@@ -28,6 +30,14 @@ struct ClipActionTarget {
     QString clipCategory;
     QImage mainImage;
     QString svgURL;
+};
+
+// The clips the main menu lists past the rows it has made so far (the pages
+// it has not loaded yet), newest first; the first is row number
+// firstNumber.
+struct MenuClipsAhead {
+    int firstNumber = 0;
+    std::vector<Clip> clips;
 };
 
 // What the clip menus ask of the application around them: the clipboard
@@ -55,6 +65,9 @@ struct ClipMenuHooks {
     // Fills a clip set's submenu when it has not been filled yet (the filter
     // looks through every set's rows).
     std::function<void(QMenu*)> prepareClipsetMenu;
+    // The main menu's clips past its loaded rows, read now (the filter
+    // searches every clip the menu lists, not only the rows made).
+    std::function<MenuClipsAhead()> mainMenuClipsAhead;
 
     // --- The hot keys of the clip menus ------------------------------------
     // 1: the history menu was popped by its hot key, 2: the favourites menu,

@@ -161,6 +161,26 @@ std::optional<TriggerTitle> TrayClipRow::previewTitle() const
                         m_content->rowText);
 }
 
+QString TrayClipRow::filterText(const Clip& clip, const TrayClipRowContent& content,
+                                const Settings& settings)
+{
+    // As configure() sets clipTitle: nothing for a picture, the masked title
+    // for a password, else the row's text led by its trigger texts.
+    switch (content.kind) {
+    case TrayClipRowContent::Kind::Picture:
+        return QString();
+    case TrayClipRowContent::Kind::Password:
+        return content.rowText;
+    default:
+        break;
+    }
+    if (const std::optional<TriggerTitle> coloured = triggerTitle(
+            clip.triggerTitle, clip.trigger, settings.boolForKey(DefaultsKey::ShowClipTitlePreview),
+            settings.boolForKey(DefaultsKey::ShowClipTriggerPreview), content.rowText))
+        return coloured->text;
+    return content.rowText;
+}
+
 QString TrayClipRow::fullText() const
 {
     if (!m_content || m_content->isPicture())

@@ -16,6 +16,7 @@
 class TrayClipRowView;
 class QKeyEvent;
 class QMenu;
+class Settings;
 class SubMenu;
 
 // One clip row of the status-item clip menus. It reads its clip once, when it
@@ -91,6 +92,10 @@ public:
 
     // The text a Ctrl-click pastes: the clip's whole text.
     QString fullText() const;
+    // The text a row of this clip would compare with a filter (its
+    // clipTitle), worked out without making the row.
+    static QString filterText(const Clip& clip, const TrayClipRowContent& content,
+                              const Settings& settings);
     // The clip's data dictionary: kept with the row, or read again when it
     // was too large to keep.
     ClipDictionary clipDictionary() const;

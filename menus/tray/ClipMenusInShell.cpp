@@ -52,6 +52,14 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
         if (guard)
             guard->prepareClipsetMenu(setMenu);
     };
+    hooks.mainMenuClipsAhead = [guard] {
+        MenuClipsAhead ahead;
+        if (guard) {
+            ahead.firstNumber = guard->loadedItems();
+            ahead.clips = guard->mainMenuClipsNotLoaded();
+        }
+        return ahead;
+    };
     hooks.openedMenuType = [&shell] { return shell.openedMenuType(); };
 
     // The status menus are clip menus; the main menu asks for its next page

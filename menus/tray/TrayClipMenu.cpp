@@ -2,6 +2,7 @@
 
 #include "app/tray/MenuTags.h"
 #include "app/tray/ScrollingMenuStyle.h"
+#include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPanel.h"
 #include "menus/preview/PreviewPopup.h"
@@ -10,6 +11,7 @@
 #include "menus/tray/FilterMenuItemView.h"
 #include "menus/tray/Menu.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
 
 #include <QAccessible>
 #include <QActionEvent>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 
@@ -557,6 +560,12 @@ void TrayClipMenu::menuClosed()
             row->deleteLater();
     }
     m_filterRows.clear();
+    for (const QPointer<QAction>& row : std::as_const(m_rowsAhead)) {
+        if (row)
+            row->deleteLater();
+    }
+    m_rowsAhead.clear();
+    m_clipsAhead.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -690,6 +699,45 @@ QList<QAction*> TrayClipMenu::loadedRows() const
     return rows;
 }
 
+QList<QAction*> TrayClipMenu::rowsAheadMatching(const QString& query, const QList<QAction*>& loaded)
+{
+    if (!m_clipsAhead) {
+        m_clipsAhead.emplace();
+        const MenuClipsAhead ahead = m_services.hooks.mainMenuClipsAhead
+                                         ? m_services.hooks.mainMenuClipsAhead()
+                                         : MenuClipsAhead();
+        const bool showPassword = m_services.settings.boolForKey(DefaultsKey::ShowPasswordClip);
+        int number = ahead.firstNumber;
+        for (const Clip& clip : ahead.clips) {
+            // Read from a copy: the clip kept here does not hold its data.
+            const Clip reading = clip;
+            const TrayClipRowContent content =
+                TrayClipRowContent::read(reading, number, showPassword, false);
+            m_clipsAhead->append(
+                {clip, number, TrayClipRow::filterText(clip, content, m_services.settings)});
+            ++number;
+        }
+    }
+    // A page loaded since holds some of them as rows already.
+    QSet<qint64> made;
+    for (QAction* item : loaded) {
+        if (auto* row = qobject_cast<TrayClipRow*>(item); row && row->clip)
+            made.insert(row->clip->id());
+    }
+    QList<QAction*> rows;
+    for (const ClipAhead& ahead : std::as_const(*m_clipsAhead)) {
+        if (made.contains(ahead.clip.id()) || !ahead.text.contains(query, Qt::CaseInsensitive))
+            continue;
+        QPointer<QAction>& row = m_rowsAhead[ahead.clip.id()];
+        if (!row) {
+            row = new TrayClipRow(ahead.clip, ahead.number, QColor(Qt::transparent), m_services,
+                                  this);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
 void TrayClipMenu::filterMain(const QString& query)
 {
     ++m_recordingOff;
@@ -720,6 +768,9 @@ void TrayClipMenu::filterMain(const QString& query)
                 if (keepsItem(candidate, query))
                     collected.append(candidate);
             }
+            // ... and in the clips of the pages not loaded yet.
+            if (entry->isChecked())
+                collected.append(rowsAheadMatching(query, candidates));
             if (collected.isEmpty())
                 continue;
             bool headed = false;
@@ -737,13 +788,19 @@ void TrayClipMenu::filterMain(const QString& query)
                     QAction* separator = addSeparator();
                     m_filterItems.append(separator);
                 }
-                QPointer<QAction>& made = m_filterRows[source];
-                if (!made) {
-                    made = new TrayClipRow(*source->clip, source->tag(), QColor(Qt::transparent),
-                                           source->content(), m_services, this);
+                // A row of a page not loaded is in no menu: it shows itself.
+                QAction* row = m_rowsAhead.value(source->clip->id()) == source ? source : nullptr;
+                if (!row) {
+                    QPointer<QAction>& made = m_filterRows[source];
+                    if (!made) {
+                        made =
+                            new TrayClipRow(*source->clip, source->tag(), QColor(Qt::transparent),
+                                            source->content(), m_services, this);
+                    }
+                    row = made;
                 }
-                addAction(made);
-                m_filterItems.append(made);
+                addAction(row);
+                m_filterItems.append(row);
             }
             QAction* closing = addSeparator();
             m_filterItems.append(closing);

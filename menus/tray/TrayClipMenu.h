@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TrayClipRow;
 class FilterMenuItemView;
@@ -114,6 +115,9 @@ private:
     void filterMain(const QString& query);
     // The clip rows of the main menu, every page loaded so far.
     QList<QAction*> loadedRows() const;
+    // Rows for the main menu's clips past its loaded rows that match the
+    // query, made for this opening.
+    QList<QAction*> rowsAheadMatching(const QString& query, const QList<QAction*>& loaded);
     void syncHighlight();
     void hidePreview();
     void showPreview(TrayClipRow* row);
@@ -130,6 +134,16 @@ private:
     QList<QPointer<QAction>> m_filterItems;
     // Rows the filter made for a clip-set row, kept while the menu is open.
     QHash<QAction*, QPointer<QAction>> m_filterRows;
+    // The main menu's clips past its loaded rows, each with its row number
+    // and the text the filter compares: read on the first search of an
+    // opening, and the rows made for those that matched.
+    struct ClipAhead {
+        Clip clip;
+        int number = 0;
+        QString text;
+    };
+    std::optional<QList<ClipAhead>> m_clipsAhead;
+    QHash<qint64, QPointer<QAction>> m_rowsAhead;
     std::unique_ptr<PreviewPopup> m_previewController;
     std::unique_ptr<PreviewPanel> m_tooltip;
     QPointer<QAction> m_highlighted;

@@ -148,9 +148,9 @@ TEST_F(ClipMenusAcceptance, ClosingTheMenuWithoutAChoicePastesNothing)
 TEST_F(ClipMenusAcceptance, AnOldClipFoundByTheFilterIsReachedWithUpAndPasted)
 {
     // 130 clips: the menu holds its first page of 100 rows and is taller
-    // than the screen; the needle is the 96th newest, on that page but far
-    // below the newest rows of History's own submenu.
-    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(95, kFewerClips));
+    // than the screen; the needle is the 121st newest, on the page the menu
+    // has not loaded (and far below the newest rows of History's submenu).
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(120, kFewerClips));
     type(QStringLiteral("NEEDLE"));
     waitFor([] { return false; }, 500);
     // Up from the filter goes to the last match: the only one.

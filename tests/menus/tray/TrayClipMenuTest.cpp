@@ -1,11 +1,13 @@
 #include "TrayMenuFixture.h"
 
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPanel.h"
 
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWheelEvent>
 
 namespace {
 
@@ -366,6 +368,63 @@ TEST_F(StatusMenu, TheMenusOwnSetIsSearchedInEveryRowTheMenuHolds)
     EXPECT_EQ(found->tag(), 95);
 }
 
+TEST_F(StatusMenu, TheFilterFindsTheMenusClipsOnPagesNotLoadedYet)
+{
+    // 130 clips of History: the menu holds its first page of 100 rows, the
+    // other 30 come a page later. The filter finds those too, numbered as
+    // their rows would be, after the loaded rows' matches; they are read
+    // once for the opening, and Up then Return pastes the oldest match.
+    QStringList rows;
+    for (int i = 0; i < 100; ++i)
+        rows << QStringLiteral("row %1").arg(i);
+    buildMainMenu(rows);
+    clipSet(QStringLiteral("History"), rows.mid(0, 30));
+    QAction* history = setsMenu->actions().last();
+    history->setCheckable(true);
+    history->setChecked(true);
+    int reads = 0;
+    kit.services->hooks.mainMenuClipsAhead = [&reads] {
+        ++reads;
+        MenuClipsAhead ahead;
+        ahead.firstNumber = 100;
+        for (int i = 100; i < 130; ++i)
+            ahead.clips.push_back(makeClip(textDictionary(QStringLiteral("row %1").arg(i)),
+                                           QStringLiteral("History"), 100 + i));
+        return ahead;
+    };
+    open();
+    menu->filterItems(QStringLiteral("row 12"));
+    QStringList expected = kHead;
+    expected << QStringLiteral("History") << QStringLiteral("|") << QStringLiteral("row 12");
+    for (int i = 120; i < 130; ++i)
+        expected << QStringLiteral("row %1").arg(i);
+    expected << QStringLiteral("|");
+    EXPECT_EQ(shown(), expected);
+    menu->filterItems(QStringLiteral("row 127"));
+    ASSERT_EQ(shown().size(), kHead.size() + 4);
+    auto* found = qobject_cast<TrayClipRow*>(menu->actions().at(TrayClipMenu::kMainHeadItems + 2));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->clipTitle, QStringLiteral("row 127"));
+    EXPECT_EQ(found->tag(), 127);
+    EXPECT_EQ(reads, 1);
+
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &up);
+    EXPECT_EQ(menu->activeAction(), found);
+    QString queued;
+    kit.services->hooks.queuePaste = [&queued](const ClipDictionary& dictionary, const QString&) {
+        queued = QString::fromUtf8(dictionary.value(QString(ClipboardType::String)));
+    };
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu.get(), &enter);
+    EXPECT_EQ(queued, QStringLiteral("row 127"));
+    EXPECT_FALSE(menu->isVisible());
+    // Closed, the clips are read again for the next opening.
+    open();
+    menu->filterItems(QStringLiteral("row 127"));
+    EXPECT_EQ(reads, 2);
+}
+
 TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
 {
     // Opened taller than the screen, then filtered down to one match or to
@@ -383,6 +442,8 @@ TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
         open();
         ASSERT_GT(menu->sizeHint().height(), menu->screen()->availableGeometry().height());
         menu->filterItems(query);
+        // As tall as its items: none is cut off or scrolled.
+        EXPECT_EQ(menu->height(), menu->sizeHint().height());
         const QRect firstBefore = menu->actionGeometry(menu->actions().first());
         QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(menu.get(), &up);
@@ -399,6 +460,13 @@ TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
         // on its first item, would scroll nowhere.
         QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
         QApplication::sendEvent(menu.get(), &home);
+        EXPECT_EQ(menu->actionGeometry(menu->actions().first()), firstBefore);
+        // Nor does the wheel scroll it: a menu left with the scroll arrows
+        // of its taller self scrolls its first items away.
+        const QPointF inside(menu->rect().center());
+        QWheelEvent wheel(inside, menu->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(menu.get(), &wheel);
         EXPECT_EQ(menu->actionGeometry(menu->actions().first()), firstBefore);
     }
 }
