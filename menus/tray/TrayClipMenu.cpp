@@ -79,6 +79,9 @@ TrayClipMenu::TrayClipMenu(ClipMenuServices& services, const QString& title, QWi
     setStyle(style);
     setMinimumWidth(290);
     setSeparatorsCollapsible(false);
+    // A menu has no window frame: a platform that draws one would shift a
+    // screen-tall menu down by its width each time the menu's size is set.
+    setWindowFlag(Qt::FramelessWindowHint);
     connect(this, &QMenu::aboutToShow, this, &TrayClipMenu::menuAboutToShow);
     connect(this, &QMenu::aboutToHide, this, &TrayClipMenu::menuClosed);
     connect(this, &QMenu::hovered, this, [this] { syncHighlight(); });
