@@ -13,4 +13,10 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+
+    // Off, menus polished again drop their scrolling (and its state).
+    void setScrollable(bool scrollable) { m_scrollable = scrollable; }
+
+private:
+    bool m_scrollable = true;
 };

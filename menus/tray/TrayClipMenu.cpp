@@ -228,14 +228,18 @@ void TrayClipMenu::layoutWhileOpen()
         frame.moveTop(visible.top());
     if (frame.left() < visible.left())
         frame.moveLeft(visible.left());
+    // A menu that fits has no scroll arrows, also when it was taller before
+    // (they would stand over its last rows).
+    if (wanted.height() <= visible.height())
+        dropScrollArrows();
     setGeometry(frame);
-    // Highlighting an item lets QMenu work out its scroll arrows for the new
-    // size: a menu taller than the screen gets them, and one that was taller
-    // loses them (they would stand over its last rows, and the arrow keys
-    // would scroll its first ones out of sight).
-    const QList<QAction*> highlightable = highlightableItems(this);
-    if (!highlightable.isEmpty())
-        setActiveActionSilently(highlightable.first());
+    // A menu taller than the screen scrolls: highlighting an item lets QMenu
+    // work out its scroll arrows for the new size.
+    if (wanted.height() > frame.height()) {
+        const QList<QAction*> highlightable = highlightableItems(this);
+        if (!highlightable.isEmpty())
+            setActiveActionSilently(highlightable.first());
+    }
     // The highlight stays where it was; on nothing when the change took its
     // item away.
     if (current && !actions().contains(current))
@@ -243,6 +247,21 @@ void TrayClipMenu::layoutWhileOpen()
     if (activeAction() != current)
         setActiveActionSilently(current);
     update();
+}
+
+void TrayClipMenu::dropScrollArrows()
+{
+    // QMenu keeps the scroll arrows it worked out until it is opened again,
+    // and the pointer resting on one scrolls the rows. A style change with
+    // scrolling off and then on again leaves it with none.
+    auto* scrolling = qobject_cast<ScrollingMenuStyle*>(style());
+    if (!scrolling)
+        return;
+    QEvent change(QEvent::StyleChange);
+    scrolling->setScrollable(false);
+    QMenu::changeEvent(&change);
+    scrolling->setScrollable(true);
+    QMenu::changeEvent(&change);
 }
 
 void TrayClipMenu::scrollToTopSilently()

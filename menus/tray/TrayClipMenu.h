@@ -125,6 +125,7 @@ private:
     void layoutWhileOpen();
     void scheduleLayout();
     void setActiveActionSilently(QAction* item);
+    void dropScrollArrows();
     void scrollToTopSilently();
     int openedMenuType() const;
 

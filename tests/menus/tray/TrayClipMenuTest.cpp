@@ -1,5 +1,6 @@
 #include "TrayMenuFixture.h"
 
+#include "app/tray/ScrollingMenuStyle.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/preview/Preview.h"
 #include "menus/preview/PreviewPanel.h"
@@ -15,6 +16,20 @@ const QStringList kHead{QStringLiteral("Tessarine"),      QStringLiteral("|"),
                         QStringLiteral("[filter]"),       QStringLiteral("|"),
                         QStringLiteral("Clip Manager"),   QStringLiteral("Clip Sets"),
                         QStringLiteral("Clip 0 Actions"), QStringLiteral("|")};
+
+// The menus' style, counting the scroll arrows it is asked to draw.
+class ScrollArrowCounter : public ScrollingMenuStyle {
+public:
+    using ScrollingMenuStyle::ScrollingMenuStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuScroller)
+            ++arrows;
+        ScrollingMenuStyle::drawControl(element, option, painter, widget);
+    }
+    mutable int arrows = 0;
+};
 
 class StatusMenu : public TrayMenuFixture {
 protected:
@@ -439,9 +454,19 @@ TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
             rows << QStringLiteral("row %1").arg(i);
         buildMainMenu(rows);
         clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        auto* counter = new ScrollArrowCounter(QApplication::style()->name());
+        counter->setParent(menu.get());
+        menu->setStyle(counter);
         open();
         ASSERT_GT(menu->sizeHint().height(), menu->screen()->availableGeometry().height());
+        menu->grab();
+        ASSERT_GT(counter->arrows, 0);
         menu->filterItems(query);
+        // Drawn, it shows no scroll arrow.
+        QCoreApplication::processEvents();
+        counter->arrows = 0;
+        menu->grab();
+        EXPECT_EQ(counter->arrows, 0);
         // As tall as its items: none is cut off or scrolled.
         EXPECT_EQ(menu->height(), menu->sizeHint().height());
         const QRect firstBefore = menu->actionGeometry(menu->actions().first());
