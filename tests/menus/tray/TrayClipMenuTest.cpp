@@ -45,6 +45,22 @@ protected:
         kit.mainMenuClipCount = 250;
         open();
     }
+
+    // The main menu with `count` rows of History, whose submenu in Clip Sets
+    // has the newest 30; checked there when it is the set the menu lists.
+    void buildHistoryRows(int count, bool listed = false)
+    {
+        QStringList rows;
+        for (int i = 0; i < count; ++i)
+            rows << QStringLiteral("row %1").arg(i);
+        buildMainMenu(rows);
+        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        if (!listed)
+            return;
+        QAction* history = setsMenu->actions().last();
+        history->setCheckable(true);
+        history->setChecked(true);
+    }
 };
 
 TEST_F(StatusMenu, RecordsEveryItemItIsGiven)
@@ -301,11 +317,7 @@ TEST_F(StatusMenu, RowWithItsContextSubmenuOpenShowsNoPreview)
 
 TEST_F(StatusMenu, TallMenuScrollsWithinTheScreen)
 {
-    QStringList rows;
-    for (int i = 0; i < 120; ++i)
-        rows << QStringLiteral("row %1").arg(i);
-    buildMainMenu(rows);
-    clipSet(QStringLiteral("History"), rows.mid(0, 30));
+    buildHistoryRows(120);
     open();
     const QRect screen = menu->screen()->availableGeometry();
     EXPECT_LE(menu->height(), screen.height());
@@ -325,11 +337,7 @@ TEST_F(StatusMenu, AFilterTypedInATallMenuShowsEveryMatchUnscrolled)
         SCOPED_TRACE(scrolled ? "scrolled" : "at its top");
         menu->hide();
         menu = std::make_unique<TrayClipMenu>(*kit.services);
-        QStringList rows;
-        for (int i = 0; i < 120; ++i)
-            rows << QStringLiteral("row %1").arg(i);
-        buildMainMenu(rows);
-        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        buildHistoryRows(120);
         open();
         if (scrolled) {
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
@@ -362,14 +370,7 @@ TEST_F(StatusMenu, TheMenusOwnSetIsSearchedInEveryRowTheMenuHolds)
 {
     // The main menu lists 120 rows of History; History's submenu only its
     // newest 30. A clip far down the menu is found, under History's name.
-    QStringList rows;
-    for (int i = 0; i < 120; ++i)
-        rows << QStringLiteral("row %1").arg(i);
-    buildMainMenu(rows);
-    clipSet(QStringLiteral("History"), rows.mid(0, 30));
-    QAction* history = setsMenu->actions().last();
-    history->setCheckable(true);
-    history->setChecked(true);
+    buildHistoryRows(120, true);
     clipSet(QStringLiteral("1. Work"), {QStringLiteral("row 95 of work")});
     open();
     menu->filterItems(QStringLiteral("row 95"));
@@ -389,14 +390,7 @@ TEST_F(StatusMenu, TheFilterFindsTheMenusClipsOnPagesNotLoadedYet)
     // other 30 come a page later. The filter finds those too, numbered as
     // their rows would be, after the loaded rows' matches; they are read
     // once for the opening, and Up then Return pastes the oldest match.
-    QStringList rows;
-    for (int i = 0; i < 100; ++i)
-        rows << QStringLiteral("row %1").arg(i);
-    buildMainMenu(rows);
-    clipSet(QStringLiteral("History"), rows.mid(0, 30));
-    QAction* history = setsMenu->actions().last();
-    history->setCheckable(true);
-    history->setChecked(true);
+    buildHistoryRows(100, true);
     int reads = 0;
     kit.services->hooks.mainMenuClipsAhead = [&reads] {
         ++reads;
@@ -449,11 +443,7 @@ TEST_F(StatusMenu, AFilteredMenuThatFitsHasNoScrollArrowsOverItsRows)
         SCOPED_TRACE(query.toStdString());
         menu->hide();
         menu = std::make_unique<TrayClipMenu>(*kit.services);
-        QStringList rows;
-        for (int i = 0; i < 120; ++i)
-            rows << QStringLiteral("row %1").arg(i);
-        buildMainMenu(rows);
-        clipSet(QStringLiteral("History"), rows.mid(0, 30));
+        buildHistoryRows(120);
         auto* counter = new ScrollArrowCounter(QApplication::style()->name());
         counter->setParent(menu.get());
         menu->setStyle(counter);
