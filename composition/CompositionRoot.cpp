@@ -176,8 +176,6 @@ struct CompositionRoot::Parts {
         shareService.reset();
         services.reset();
         clipboard.reset();
-        if (ClipStore::shared() == store.get())
-            ClipStore::setShared(nullptr);
         automaticBackup.reset();
         store.reset();
         if (temporaryFiles)
@@ -275,7 +273,6 @@ int CompositionRoot::start()
     // the hot keys are set up, and the next launch starts on a fresh store.
     if (p.stack->loadFailed())
         return 1;
-    ClipStore::setShared(p.store.get());
     p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.settings);
 
     // A paste or keystroke without the X11 facilities it needs: the user is

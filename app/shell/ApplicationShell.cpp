@@ -438,7 +438,7 @@ void ApplicationShell::outsideClick(const MonitoredEvent& event)
 void ApplicationShell::networkReachabilityChanged(bool satisfied)
 {
     m_networkReachable = satisfied;
-    m_clipDb.networkReachable = satisfied;
+    m_clipDb.setNetworkReachable(satisfied);
     m_startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
     // Sync switched on but not started for want of a network starts once
@@ -468,7 +468,7 @@ void ApplicationShell::replaceCloudSync()
     // One coordinator at most: the old one stops before the new one starts.
     stopCloudSync();
     m_syncCoordinator = m_sync.makeSync();
-    m_clipDb.syncCoordinator = m_syncCoordinator;
+    m_clipDb.setSyncCoordinator(m_syncCoordinator);
 }
 
 void ApplicationShell::stopCloudSync()
@@ -476,7 +476,7 @@ void ApplicationShell::stopCloudSync()
     if (m_syncCoordinator)
         m_syncCoordinator->reset();
     m_syncCoordinator.reset();
-    m_clipDb.syncCoordinator.reset();
+    m_clipDb.setSyncCoordinator(nullptr);
 }
 
 void ApplicationShell::syncAccountChanged()

@@ -134,7 +134,7 @@ void ApplicationShell::selectCopyTargetClipset(int number)
     }
     const ClipSet& set = sets[size_t(number)];
     if (m_clipboard.copiedCliset == ClipSetName::History)
-        m_clipDb.isFirstCopy = true;
+        m_clipDb.setFirstCopy(true);
     if (set.name == m_clipboard.copiedCliset)
         return;
     m_clipboard.copiedCliset = set.name;

@@ -94,7 +94,7 @@ void BM_OpenFullStoreAndEnsureDefaultSets(benchmark::State& state)
     for (auto _ : state) {
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store->historyClipset);
+        benchmark::DoNotOptimize(opened->store->historyClipset());
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -130,7 +130,7 @@ void BM_OpenFullStoreColdCache(benchmark::State& state)
         state.ResumeTiming();
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store->historyClipset);
+        benchmark::DoNotOptimize(opened->store->historyClipset());
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();

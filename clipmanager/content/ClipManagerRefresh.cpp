@@ -62,7 +62,7 @@ void ClipManagerRefresh::insertNewClip()
     const Clip stored = m_services.store.getNotifiedClip();
     if (!stored.hasDataDictionary())
         return;
-    const QString setName = m_services.store.notifiedClipsetName;
+    const QString setName = m_services.store.notifiedClipsetName();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
@@ -142,8 +142,8 @@ void ClipManagerRefresh::applyClipMove()
 
 void ClipManagerRefresh::removeClip()
 {
-    const QString setName = m_services.store.notifiedClipsetName;
-    const std::optional<qint64> hashKey = m_services.store.notifiedClipHashKey;
+    const QString setName = m_services.store.notifiedClipsetName();
+    const std::optional<qint64> hashKey = m_services.store.notifiedClipHashKey();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)

@@ -225,7 +225,7 @@ void ClipStore::addClip(const ClipData& record)
         // A copy kept in memory never reaches another set.
         if (!inMemory)
             addCaptureToClipset(record, facts);
-        replacesRoutedClip = !isFirstCopy;
+        replacesRoutedClip = !m_isFirstCopy;
     }
     captureIntoHistory(record, facts, replacesRoutedClip, inMemory);
     // Counted once the copy is stored, so the figures shown on the counters'
@@ -325,7 +325,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         ClipRows::setIdentity(clip, m_nextVolatileId--, history->id(), history->name);
         ClipRows::setArchive(clip, facts.archive);
         m_volatileClip = clip;
-        isFirstCopy = false;
+        m_isFirstCopy = false;
         announceNewClip(history->name, hash);
         if (notice)
             notice();
@@ -356,7 +356,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
                 removeClip(change, oldest->front(), Removal::capture);
         }
     }
-    isFirstCopy = false;
+    m_isFirstCopy = false;
 
     if (!storeAndCommit(change, clip, *history, facts.archive))
         return;
@@ -411,10 +411,15 @@ void ClipStore::addCaptureToClipset(const ClipData& record, const CaptureFacts& 
     announceNewClip(target->name, facts.hash);
 }
 
+void ClipStore::setNotifiedClip(const QString& clipsetName, qint64 hashKey)
+{
+    m_notifiedClipsetName = clipsetName;
+    m_notifiedClipHashKey = hashKey;
+}
+
 void ClipStore::announceNewClip(const QString& clipsetName, qint64 hash)
 {
-    notifiedClipsetName = clipsetName;
-    notifiedClipHashKey = hash;
+    setNotifiedClip(clipsetName, hash);
     Q_EMIT m_events.clipAdded();
 }
 

@@ -38,7 +38,7 @@ bool ClipStore::removeClip(StoreChange& change, const Clip& clip, Removal rule)
         return true;
     }
     const bool sync = syncConditionHolds();
-    ClipsetSyncCache* cache = sync ? syncCoordinator->clipsetCache() : nullptr;
+    ClipsetSyncCache* cache = sync ? m_syncCoordinator->clipsetCache() : nullptr;
     if (rule == Removal::capture) {
         deleteRow();
         if (cache)
@@ -227,8 +227,8 @@ void ClipStore::removeAllData()
         return;
     }
     m_volatileClip.reset();
-    historyClipset.reset();
-    importedClipset.reset();
+    m_historyClipset.reset();
+    m_importedClipset.reset();
     Q_EMIT m_events.menuContentChanged();
     ensureDefaultClipsets();
 }

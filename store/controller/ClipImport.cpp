@@ -136,12 +136,12 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
         return refuse(QStringLiteral("the store can't be written"));
     // The target set must still exist.
     std::optional<ClipSet> target;
-    if (importedClipset) {
+    if (m_importedClipset) {
         auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
         if (!clipsets)
             return refuse(QStringLiteral("the clip sets can't be read"));
         for (const ClipSet& candidate : *clipsets) {
-            if (candidate.id() == importedClipset->id())
+            if (candidate.id() == m_importedClipset->id())
                 target = candidate;
         }
     }

@@ -350,20 +350,21 @@ ClipViewData ClipStore::getSystemClipView()
 Clip ClipStore::getNotifiedClip()
 {
     QString error;
-    const std::optional<ClipSet> clipset = firstClipsetNamed(notifiedClipsetName, &error);
+    const std::optional<ClipSet> clipset = firstClipsetNamed(m_notifiedClipsetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
     if (!clipset)
         return Clip();
     if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
-        m_volatileClip->hashKey == notifiedClipHashKey)
+        m_volatileClip->hashKey == m_notifiedClipHashKey)
         return *m_volatileClip;
     // Of several clips with that content the latest stored one is the clip
     // just announced.
     auto clips = selectClips(
         TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
                          "ORDER BY c.id DESC LIMIT 1",
-        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, notifiedClipHashKey); }, &error);
+        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, m_notifiedClipHashKey); },
+        &error);
     if (!clips || clips->empty())
         return Clip();
     return clips->front();

@@ -13,8 +13,6 @@
 
 namespace {
 
-ClipStore* g_shared = nullptr;
-
 // Guards the default-set repair against a creation that keeps failing.
 constexpr int kMaxRepairDepth = 3;
 
@@ -33,21 +31,7 @@ ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& even
     fetchHistoryClipset();
 }
 
-ClipStore::~ClipStore()
-{
-    if (g_shared == this)
-        g_shared = nullptr;
-}
-
-ClipStore* ClipStore::shared()
-{
-    return g_shared;
-}
-
-void ClipStore::setShared(ClipStore* controller)
-{
-    g_shared = controller;
-}
+ClipStore::~ClipStore() = default;
 
 // ---------------------------------------------------------------------------
 // Common rules
@@ -75,13 +59,14 @@ StoreConnection* ClipStore::db(const char* operation)
 
 bool ClipStore::syncConditionHolds() const
 {
-    return syncCoordinator &&
-           (syncCoordinator->hasZoneCache() || syncCoordinator->clipsetCache()) && networkReachable;
+    return m_syncCoordinator &&
+           (m_syncCoordinator->hasZoneCache() || m_syncCoordinator->clipsetCache()) &&
+           m_networkReachable;
 }
 
 ClipsetSyncCache* ClipStore::syncCache() const
 {
-    return syncConditionHolds() ? syncCoordinator->clipsetCache() : nullptr;
+    return syncConditionHolds() ? m_syncCoordinator->clipsetCache() : nullptr;
 }
 
 void ClipStore::postClipsChanged(bool refreshMenu)
@@ -233,7 +218,7 @@ void ClipStore::fetchHistoryClipset()
                             "LIMIT 1");
     select.bind(1, QString(ClipSetName::History));
     if (select.next()) {
-        historyClipset = ClipRows::readClipset(select);
+        m_historyClipset = ClipRows::readClipset(select);
         return;
     }
     if (select.failed() || !select.isValid())
@@ -244,7 +229,7 @@ bool ClipStore::selectImportClipset(const QString& name)
 {
     for (const ClipSet& candidate : fetchAllClipsets()) {
         if (sameNameIgnoringCase(candidate.name, name)) {
-            importedClipset = candidate;
+            m_importedClipset = candidate;
             return true;
         }
     }
@@ -283,7 +268,7 @@ void ClipStore::ensureDefaultClipsets(int depth)
         }
         for (const ClipSet& candidate : *clipsets) {
             if (candidate.name == ClipSetName::History) {
-                historyClipset = candidate;
+                m_historyClipset = candidate;
                 return;
             }
         }
@@ -313,7 +298,7 @@ void ClipStore::repairDefaultClipsets(int depth)
     }
     for (const ClipSet& candidate : *clipsets) {
         if (sameNameIgnoringCase(candidate.name, ClipSetName::History)) {
-            historyClipset = candidate;
+            m_historyClipset = candidate;
             return;
         }
     }
@@ -350,7 +335,7 @@ void ClipStore::selectOldHistoryClipset()
         }
         for (const ClipSet& candidate : *clipsets) {
             if (sameNameIgnoringCase(candidate.name, ClipSetName::LegacyHistory)) {
-                importedClipset = candidate;
+                m_importedClipset = candidate;
                 return;
             }
         }
@@ -361,22 +346,22 @@ void ClipStore::selectOldHistoryClipset()
 std::optional<ClipSet> ClipStore::validHistoryClipset()
 {
     // The cached set may have been deleted or renamed since it was read.
-    if (historyClipset) {
+    if (m_historyClipset) {
         StoreConnection* connection = db("history clip set");
         if (!connection)
             return std::nullopt;
         StoreStatement select = connection->prepare(TESS_CLIPSET_SELECT "WHERE id = ?1");
-        select.bind(1, historyClipset->id());
+        select.bind(1, m_historyClipset->id());
         if (select.next()) {
-            historyClipset = ClipRows::readClipset(select);
-            return historyClipset;
+            m_historyClipset = ClipRows::readClipset(select);
+            return m_historyClipset;
         }
         if (select.failed())
             return std::nullopt;
-        historyClipset.reset();
+        m_historyClipset.reset();
     }
     repairDefaultClipsets();
-    return historyClipset;
+    return m_historyClipset;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,6 +425,6 @@ void ClipStore::removeSyncedClipset(qint64 clipsetId)
     QString error;
     if (!ClipRows::deleteClipset(*connection, clipsetId, &error))
         qWarning().noquote() << QStringLiteral("Error delteing clipset from Cloud. ") + error;
-    if (historyClipset && historyClipset->id() == clipsetId)
-        historyClipset.reset();
+    if (m_historyClipset && m_historyClipset->id() == clipsetId)
+        m_historyClipset.reset();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "store/controller/RemoteRecords.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
+#include "store/controller/ClipTriggers.h"
+#include "store/controller/ClipWriter.h"
+#include "store/controller/SyncRecordStore.h"
 #include "store/model/Clip.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
@@ -33,32 +38,10 @@ class ClipsetSyncCache;
 class Settings;
 class DesktopApplications;
 
-// One clip file's dictionary with its data checked: the archive decodes to
-// a dictionary holding data, and hash is the clip hash of that data. The
-// check reads only the dictionary, so an import worker may do it off the
-// GUI thread and hand the result over.
-struct CheckedClipFile {
-    QVariantMap dictionary;
-    qint64 hash = 0;
-    QString problem; // why the clip can't be imported; empty: it can
-    bool ok() const { return problem.isEmpty(); }
-    static CheckedClipFile check(const QVariantMap& dictionary);
-};
-
-// What the editors' clip view is filled from (the system clip) and gives
-// back when an edited clip is written.
-struct ClipViewData {
-    qint64 clipId = 0;
-    std::optional<ClipDictionary> clipDict;
-    QString clipsetName = QStringLiteral("History");
-    QDateTime createdDate;
-    QString category;
-    bool isSystemClip = false;
-    qint64 hashKey = 0;
-};
-
-// The one programming interface of the clip store: every read and change of
-// clips and clip sets goes through it.
+// The clip store: the one implementation, over StoreDatabase, of the parts
+// callers take (ClipReader, ClipWriter, ClipSetEditor, ClipImporter,
+// ClipTriggers, SyncRecordStore); every read and change of clips and clip
+// sets goes through one of them.
 //
 // Threads: the controller lives on the GUI thread and is used there only;
 // a call from another thread is refused with one console line, so every
@@ -80,218 +63,145 @@ struct ClipViewData {
 // is off), and any copy made while an excluded application is in front, is
 // kept in memory only, as clip 0 of "History": it is never written to the
 // file, never handed to sync and never backed up, and the next copy replaces it.
-class ClipStore {
+class ClipStore final : public ClipReader,
+                        public ClipWriter,
+                        public ClipSetEditor,
+                        public ClipImporter,
+                        public ClipTriggers,
+                        public SyncRecordStore {
 public:
-    static constexpr int kMaxClipsets = 250;
-    static constexpr int kMaxClipsPerSetOnImport = 500;
-
     ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& events, Alert& alert,
               DesktopApplications& desktopApps);
-    ~ClipStore();
+    ~ClipStore() override;
     ClipStore(const ClipStore&) = delete;
     ClipStore& operator=(const ClipStore&) = delete;
 
-    // The controller the composition root set up (null before).
-    static ClipStore* shared();
-    static void setShared(ClipStore* controller);
-
-    StoreDatabase& database() const { return m_stack; }
-
-    // --- State -------------------------------------------------------------
-    std::optional<ClipSet> historyClipset;
-    std::shared_ptr<StoreSync> syncCoordinator;
-    bool networkReachable = false;
-    std::optional<ClipSet> importedClipset;
-    bool isFirstCopy = false;
-    // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
-    qint64 notifiedClipHashKey = 0;
-    QString notifiedClipsetName = QStringLiteral("History");
-
-    // The clipboard engine's trigger paste: data dictionary, category,
-    // number of characters to erase, paste formatted, add a space.
-    using TriggerPaster =
-        std::function<void(const ClipDictionary&, const QString&, int, bool, bool)>;
-    void setTriggerPaster(TriggerPaster paster) { m_triggerPaster = std::move(paster); }
-
-    bool syncConditionHolds() const;
-
-    // --- Clip sets -----------------------------------------------------------
-    void fetchHistoryClipset();
-    void ensureDefaultClipsets();
-    std::vector<ClipSet> fetchAllClipsets();
-    int clipsetsCount();
-    std::vector<ClipSet> fetchClipsets(int limit);
-    ClipSet getHistoryClipset();
-    void repairDefaultClipsets();
-    void selectOldHistoryClipset();
-    bool selectImportClipset(const QString& name);
-    ClipSet clipset(const QString& name);
-
-    void createHistoryClipset();
-    void createFavoritesClipset();
-    void createOldHistoryClipset();
-    bool createOldArchiveClipset(const QString& folderName);
-    // 0: saving failed; 1: a set of that name exists now; 2: 250 sets exist.
-    int importClipset(const QVariantMap& dictionary);
-    bool addClipset(const QString& name);
-    void renameClipset(const QString& oldName, const QString& newName);
-    bool deleteClipset(const QString& name);
-    void removeAllClipsets();
-
-    // --- Clips of a set (metadata; archives are read when asked for) --------
-    std::vector<Clip> cliplist(const ClipSet& clipset, ClipOrder order = ClipOrder::storeOrder);
-    // A page of a set's clips in the given order.
+    // --- ClipReader --------------------------------------------------------
+    StoreDatabase& database() const override { return m_stack; }
+    std::optional<ClipSet> historyClipset() const override { return m_historyClipset; }
+    std::vector<ClipSet> fetchAllClipsets() override;
+    int clipsetsCount() override;
+    std::vector<ClipSet> fetchClipsets(int limit) override;
+    ClipSet getHistoryClipset() override;
+    ClipSet clipset(const QString& name) override;
+    std::vector<Clip> cliplist(const ClipSet& clipset,
+                               ClipOrder order = ClipOrder::storeOrder) override;
     std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
-                                 int offset = 0);
-    // The next page newest first: at most `limit` of the set's clips that
-    // come after `last` (a clip of the set), however many clips were added
-    // or removed before it since it was read.
-    std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit);
-    int clipsCount(const ClipSet& clipset);
-    std::optional<Clip> clip(qint64 clipId);
+                                 int offset = 0) override;
+    std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit) override;
+    int clipsCount(const ClipSet& clipset) override;
+    std::optional<Clip> clip(qint64 clipId) override;
+    std::vector<Clip> fetchAllClips() override;
+    int clipsCount() override;
+    ClipDictionary getSystemClipDictionary() override;
+    Clip getSystemClip() override;
+    ClipViewData getSystemClipView() override;
+    QString notifiedClipsetName() const override { return m_notifiedClipsetName; }
+    qint64 notifiedClipHashKey() const override { return m_notifiedClipHashKey; }
+    Clip getNotifiedClip() override;
 
-    // --- Queries -------------------------------------------------------------
-    // The clips in the file, in store order (the clip kept in memory is not
-    // among them: it is never handed on).
-    std::vector<Clip> fetchAllClips();
-    int clipsCount();
-    bool pasteTriggerClip(const QString& typedText, int eraseCount);
-    // Whether a switched-on trigger is exactly this text (case aside).
-    bool isSwitchedOnTrigger(const QString& typedText);
-    ClipDictionary getSystemClipDictionary();
-    Clip getSystemClip();
-    ClipViewData getSystemClipView();
-    Clip getNotifiedClip();
-
-    // --- New clips -------------------------------------------------------------
-    void addClip(const ClipData& record);
-    void addClipToClipset(const ClipData& record);
-    // One clip file's dictionary into importedClipset. An import worker
-    // reads the files and hands each dictionary to the GUI thread. True when
-    // the clip was stored; otherwise refusal (when given) says why.
-    bool importClip(const QVariantMap& dictionary, QString* refusal = nullptr);
-    // The same with the data check done beforehand (on a worker thread).
-    bool importClip(const CheckedClipFile& clip, QString* refusal = nullptr);
-    void moveClipToFavorites(qint64 clipId);
-    void moveClipToFavorites(const QDateTime& createdDate);
+    // --- ClipWriter --------------------------------------------------------
+    void addClip(const ClipData& record) override;
+    void addClipToClipset(const ClipData& record) override;
+    void moveClipToFavorites(qint64 clipId) override;
+    void moveClipToFavorites(const QDateTime& createdDate) override;
     void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
-                    const QString& clipText);
-
-    // --- Edits and moves -------------------------------------------------------
-    bool isTriggerAvailable(const QString& trigger, qint64 ownClipId = 0);
-    bool isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger);
+                    const QString& clipText) override;
+    bool isFirstCopy() const override { return m_isFirstCopy; }
+    void setFirstCopy(bool first) override { m_isFirstCopy = first; }
+    void setNotifiedClip(const QString& clipsetName, qint64 hashKey) override;
     void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger, bool status,
-                           bool format, bool space);
+                           bool format, bool space) override;
     void updateClipTrigger(const QDateTime& createdDate, const QString& title,
-                           const QString& trigger, bool status, bool format, bool space);
+                           const QString& trigger, bool status, bool format, bool space) override;
     void updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
-                           const QString& clipText);
+                           const QString& clipText) override;
     void updateClipContent(const QDateTime& createdDate, const ClipDictionary& dictionary,
-                           const QString& clipText);
-    void updateClipData(const ClipViewData& view);
-    void updateDragSortOrder(qint64 clipId, const QDateTime& order);
+                           const QString& clipText) override;
+    void updateClipData(const ClipViewData& view) override;
+    void updateDragSortOrder(qint64 clipId, const QDateTime& order) override;
     void updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
-                             const QString& clipsetName);
-    void moveClip(qint64 clipId, const QString& targetClipset);
+                             const QString& clipsetName) override;
+    void moveClip(qint64 clipId, const QString& targetClipset) override;
     void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                  const QString& targetClipset);
+                  const QString& targetClipset) override;
+    void deleteClip(qint64 clipId, bool refreshMenu) override;
+    void deleteClip(const QDateTime& createdDate, bool refreshMenu) override;
+    void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName) override;
+    void removeClipByHashKey(qint64 hashKey, const QString& clipsetName) override;
+    bool shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice = nullptr) override;
 
-    // --- Deletions -------------------------------------------------------------
-    void deleteClip(qint64 clipId, bool refreshMenu);
-    void deleteClip(const QDateTime& createdDate, bool refreshMenu);
-    void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName);
-    void removeClipByHashKey(qint64 hashKey, const QString& clipsetName);
-    void removeAllData();
-    void removeClipsExceedingLimit(int limit);
-    void removeAllHistoryClips();
-    void removeAllFavoriteClips();
+    // --- ClipSetEditor -----------------------------------------------------
+    void fetchHistoryClipset() override;
+    void forgetHistoryClipset() override { m_historyClipset.reset(); }
+    void ensureDefaultClipsets() override;
+    void repairDefaultClipsets() override;
+    void createHistoryClipset() override;
+    void createFavoritesClipset() override;
+    void createOldHistoryClipset() override;
+    bool addClipset(const QString& name) override;
+    void renameClipset(const QString& oldName, const QString& newName) override;
+    bool deleteClipset(const QString& name) override;
+    void removeAllClipsets() override;
+    void removeAllData() override;
+    void removeClipsExceedingLimit(int limit) override;
+    void removeAllHistoryClips() override;
+    void removeAllFavoriteClips() override;
 
-    // --- The previous system clip ------------------------------------------
-    // Whether the previous newest clip of "History" stays when a new copy
-    // arrives; sets its type to "History" when it gets past the marker test.
-    // A large image that goes is told to the user in a notice: shown at once,
-    // or, with deferredNotice, handed there for the caller to show once its
-    // change is committed (a modal alert inside an open transaction would
-    // make every other store change fail while it is up).
-    bool shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice = nullptr);
+    // --- ClipImporter ------------------------------------------------------
+    std::optional<ClipSet> importTargetClipset() const override { return m_importedClipset; }
+    void setImportTargetClipset(const std::optional<ClipSet>& clipset) override
+    {
+        m_importedClipset = clipset;
+    }
+    void selectOldHistoryClipset() override;
+    bool selectImportClipset(const QString& name) override;
+    bool createOldArchiveClipset(const QString& folderName) override;
+    int importClipset(const QVariantMap& dictionary) override;
+    bool importClip(const QVariantMap& dictionary, QString* refusal = nullptr) override;
+    bool importClip(const CheckedClipFile& clip, QString* refusal = nullptr) override;
 
-    // --- The sync store of the rows' marks (GUI thread) -----------------------
-    // A row's sync mark (synced, its record's name) belongs to one sync
-    // store. Sync names the store it works with before anything else (its
-    // identity, stable for the life of that store): marks of another store
-    // are dropped, so those rows count as never synced here and go up with
-    // the next push, and from then on every mark written is this store's.
-    // An empty identity drops nothing (marks then belong to no store).
-    void useSyncStore(const QString& store);
-    QString syncStore() const { return m_syncStore; }
-    // After every record of the store was read (a whole, error-free fetch):
-    // marks written before stores were told apart are this store's when
-    // one of them names a record it holds; otherwise they are another
-    // store's and are dropped.
+    // --- ClipTriggers ------------------------------------------------------
+    void setTriggerPaster(TriggerPaster paster) override { m_triggerPaster = std::move(paster); }
+    bool pasteTriggerClip(const QString& typedText, int eraseCount) override;
+    bool isSwitchedOnTrigger(const QString& typedText) override;
+    bool isTriggerAvailable(const QString& trigger, qint64 ownClipId = 0) override;
+    bool isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger) override;
+
+    // --- SyncRecordStore ---------------------------------------------------
+    std::shared_ptr<StoreSync> syncCoordinator() const override { return m_syncCoordinator; }
+    void setSyncCoordinator(std::shared_ptr<StoreSync> coordinator) override
+    {
+        m_syncCoordinator = std::move(coordinator);
+    }
+    bool isNetworkReachable() const override { return m_networkReachable; }
+    void setNetworkReachable(bool reachable) override { m_networkReachable = reachable; }
+    bool syncConditionHolds() const override;
+    void useSyncStore(const QString& store) override;
+    QString syncStore() const override { return m_syncStore; }
     void claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
-                               const QSet<QString>& clipRecordNames);
-
-    // --- Answers of the sync object (GUI thread) -----------------------------
-    void setClipSyncState(qint64 clipId, bool synced, const QString& recordName);
-    void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName);
-    // Deletes a row once the server has deleted its record.
-    void removeSyncedClip(qint64 clipId);
-    void removeSyncedClipset(qint64 clipsetId);
-
-    // --- Records of other machines (GUI thread) ------------------------------
-    // Records applied one after another in one go (one turn of the GUI
-    // thread) while a batch lives: their clip sets are read once for the
-    // batch (again only after one of its records changed a set), not once
-    // per record. Nothing else may change a set while a batch lives.
-    class RemoteBatch {
-    public:
-        explicit RemoteBatch(ClipStore& store);
-        ~RemoteBatch();
-        RemoteBatch(const RemoteBatch&) = delete;
-        RemoteBatch& operator=(const RemoteBatch&) = delete;
-
-    private:
-        ClipStore& m_store;
-    };
-
-    // Matched by record name, else by creation date; an unsent local edit
-    // newer than the record is kept. A matched set without a record name
-    // takes the record's.
-    void addOrUpdateClipset(const RemoteClipset& record);
-    // Filed under the set whose record name is parentRecordName; matched by
-    // record name, else by hash within that set. False, changing nothing,
-    // when that set isn't in the store (or the store can't be read): the
-    // record waits for a later fetch.
-    bool addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName);
-    // A record deleted on the server: the row of that record name, else
-    // (for a row never given one) the first of that creation date. A deleted
-    // set takes its clips.
-    void deleteClipsetWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
-    void deleteClipWithCreatedDate(const QDateTime& createdDate, const QString& recordName);
-    // After a complete, error-free fetch of every record on the server:
-    // removes the rows synchronised with this store whose record is not
-    // among these names (deleted elsewhere while this machine was away).
-    // Rows synchronised with another store are never removed here.
+                               const QSet<QString>& clipRecordNames) override;
+    void setClipSyncState(qint64 clipId, bool synced, const QString& recordName) override;
+    void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName) override;
+    void removeSyncedClip(qint64 clipId) override;
+    void removeSyncedClipset(qint64 clipsetId) override;
+    void addOrUpdateClipset(const RemoteClipset& record) override;
+    bool addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName) override;
+    void deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+                                      const QString& recordName) override;
+    void deleteClipWithCreatedDate(const QDateTime& createdDate,
+                                   const QString& recordName) override;
     void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
-                                 const QSet<QString>& clipRecordNames);
-    // A set record deleted on the server while another set of its name
-    // stays (here, or among the arriving sets' names): a duplicate that a
-    // merge retired. Its clips are not deleted with it: its row, when still
-    // here, loses the record and stays, its clips unsent, for the next push
-    // to merge into the set that stays. The set's name (knownName when the
-    // store has no such row or retired set); empty, having done nothing,
-    // when the deletion is an ordinary one.
+                                 const QSet<QString>& clipRecordNames) override;
     QString retireDuplicateClipset(const QString& recordName, const QString& knownName,
-                                   const QSet<QString>& arrivingNames);
-    // A clip record deleted on the server along with retired duplicate sets
-    // of these names: a row of that record in a set of one of those names
-    // went only with its set. The row stays and goes up again, under the
-    // set it is in now. True when a row was kept.
-    bool keepClipOfRetiredDuplicate(const QString& recordName, const QSet<QString>& retiredNames);
-    // Hands every unsent clip set and clip, and the queued deletions, to
-    // the sync object; same-name clip sets are merged into the one every
-    // machine keeps (staysBeforeDuplicate).
-    void syncDataFromAppToServer();
+                                   const QSet<QString>& arrivingNames) override;
+    bool keepClipOfRetiredDuplicate(const QString& recordName,
+                                    const QSet<QString>& retiredNames) override;
+    void syncDataFromAppToServer() override;
+
+protected:
+    void beginRemoteBatch() override;
+    void endRemoteBatch() override;
 
 private:
     enum class Removal { singleClip, purge, capture };
@@ -386,6 +296,14 @@ private:
     qint64 m_lastFreshMs = 0;
     // The sync store the marks written now belong to.
     QString m_syncStore;
+    std::optional<ClipSet> m_historyClipset;
+    std::shared_ptr<StoreSync> m_syncCoordinator;
+    bool m_networkReachable = false;
+    std::optional<ClipSet> m_importedClipset;
+    bool m_isFirstCopy = false;
+    // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
+    qint64 m_notifiedClipHashKey = 0;
+    QString m_notifiedClipsetName = QStringLiteral("History");
     // Open remote batches, and their reading of the clip sets.
     int m_remoteBatches = 0;
     std::shared_ptr<const ClipsetLookup> m_remoteClipsets;

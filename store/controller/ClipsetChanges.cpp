@@ -118,7 +118,7 @@ bool ClipStore::createOldArchiveClipset(const QString& folderName)
         return false;
     for (const ClipSet& candidate : *clipsets) {
         if (candidate.name == name) {
-            importedClipset = candidate;
+            m_importedClipset = candidate;
             return true;
         }
     }
@@ -127,7 +127,7 @@ bool ClipStore::createOldArchiveClipset(const QString& folderName)
                        &created))
         return false;
     Q_EMIT m_events.menuContentChanged();
-    importedClipset = created;
+    m_importedClipset = created;
     return true;
 }
 
@@ -223,8 +223,8 @@ void ClipStore::renameClipset(const QString& oldName, const QString& newName)
             return;
         }
         // Clips record the name of the set they were made in or moved to.
-        if (historyClipset && historyClipset->id() == clipset.id())
-            historyClipset = clipset;
+        if (m_historyClipset && m_historyClipset->id() == clipset.id())
+            m_historyClipset = clipset;
         Q_EMIT m_events.menuContentChanged();
         if (ClipsetSyncCache* cache = syncCache()) {
             // The sync object renames one record per call.
@@ -249,12 +249,12 @@ bool ClipStore::deleteClipset(const QString& name)
     if (!target)
         return false;
     if (name == ClipSetName::History)
-        historyClipset.reset();
+        m_historyClipset.reset();
 
     if (syncConditionHolds()) {
         // The sync object deletes the set's record (and with it the clips'
         // records) and then the row; until then the set stays.
-        if (ClipsetSyncCache* cache = syncCoordinator->clipsetCache()) {
+        if (ClipsetSyncCache* cache = m_syncCoordinator->clipsetCache()) {
             for (const Clip& clip : cliplist(*target)) {
                 if (!clip.isVolatile())
                     cache->deleteClip(clip);
@@ -329,7 +329,7 @@ void ClipStore::removeAllClipsets()
         qWarning().noquote() << QStringLiteral("Error Removing all clipsets ") + change.error();
         return;
     }
-    historyClipset.reset();
+    m_historyClipset.reset();
     m_volatileClip.reset();
     postClipsChanged(true);
 }

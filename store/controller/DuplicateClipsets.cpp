@@ -56,8 +56,8 @@ bool ClipStore::mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
     for (const ClipSet& duplicate : duplicates) {
         if (!duplicate.recordName.isEmpty())
             m_mergedDuplicates.insert(duplicate.recordName, duplicate.name);
-        if (historyClipset && historyClipset->id() == duplicate.id())
-            historyClipset.reset();
+        if (m_historyClipset && m_historyClipset->id() == duplicate.id())
+            m_historyClipset.reset();
         if (m_volatileClip && m_volatileClip->clipsetId() == duplicate.id())
             m_volatileClip.reset();
         qInfo().noquote() << QStringLiteral("Clip set \"%1\" (record %2) merged into record %3")

@@ -20,15 +20,15 @@ bool localEditIsNewer(bool syncStatus, const QDateTime& local, const QDateTime& 
 
 } // namespace
 
-ClipStore::RemoteBatch::RemoteBatch(ClipStore& store) : m_store(store)
+void ClipStore::beginRemoteBatch()
 {
-    ++m_store.m_remoteBatches;
+    ++m_remoteBatches;
 }
 
-ClipStore::RemoteBatch::~RemoteBatch()
+void ClipStore::endRemoteBatch()
 {
-    if (--m_store.m_remoteBatches == 0)
-        m_store.m_remoteClipsets.reset();
+    if (--m_remoteBatches == 0)
+        m_remoteClipsets.reset();
 }
 
 std::shared_ptr<const ClipsetLookup> ClipStore::remoteClipsets(const QString& failureLine)
@@ -84,8 +84,8 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
             change.fail(error);
         // The record's name is this store's.
         markSyncStore(change, "clipsets", updated.id());
-        if (change.commit() && historyClipset && historyClipset->id() == updated.id())
-            historyClipset = updated;
+        if (change.commit() && m_historyClipset && m_historyClipset->id() == updated.id())
+            m_historyClipset = updated;
     } else {
         ClipSet inserted;
         inserted.name = record.name;
@@ -212,8 +212,8 @@ void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
         qWarning() << "Error in deleting clip";
         return;
     }
-    if (historyClipset && historyClipset->id() == target->id())
-        historyClipset.reset();
+    if (m_historyClipset && m_historyClipset->id() == target->id())
+        m_historyClipset.reset();
     if (m_volatileClip && m_volatileClip->clipsetId() == target->id())
         m_volatileClip.reset();
 }
@@ -311,8 +311,8 @@ void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
         }
         if (change.isOpen() && !ClipRows::deleteClipset(*connection, clipset.id(), &error))
             change.fail(error);
-        if (historyClipset && historyClipset->id() == clipset.id())
-            change.afterCommit([this] { historyClipset.reset(); });
+        if (m_historyClipset && m_historyClipset->id() == clipset.id())
+            change.afterCommit([this] { m_historyClipset.reset(); });
         ++removed;
     }
     for (const auto& [clipId, recordName, clipsetId] : clips) {
@@ -383,7 +383,7 @@ std::optional<std::pair<int, int>> ClipStore::dropSyncMarks(const QByteArray& co
                                     change.error();
         return std::nullopt;
     }
-    if (historyClipset)
+    if (m_historyClipset)
         validHistoryClipset();
     return std::make_pair(counts[0], counts[1]);
 }

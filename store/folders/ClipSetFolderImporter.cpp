@@ -168,13 +168,13 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
         // in letter case each get their own clips back.
         for (const ClipSet& candidate : m_store.fetchAllClipsets()) {
             if (candidate.name == folder.clipsetName) {
-                m_store.importedClipset = candidate;
+                m_store.setImportTargetClipset(candidate);
                 target = candidate;
                 return;
             }
         }
         if (m_store.selectImportClipset(folder.clipsetName))
-            target = m_store.importedClipset;
+            target = m_store.importTargetClipset();
     });
     if (!ran)
         return SetResult::cancelled;
@@ -226,7 +226,7 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
                 for (qsizetype i = 0; i < batch.clips.size(); ++i) {
                     // The target is chosen again for every clip: another
                     // import may have chosen another set in between.
-                    store->importedClipset = target;
+                    store->setImportTargetClipset(target);
                     QString refusal;
                     if (store->importClip(batch.clips.at(i), &refusal))
                         ++results->imported;

@@ -46,9 +46,9 @@ LegacyClipImporter::Report LegacyClipImporter::importOldHistory(const QString& c
         return report;
     std::optional<ClipSet> target;
     if (!m_gui.call([&] {
-            m_store.importedClipset.reset();
+            m_store.setImportTargetClipset(std::nullopt);
             m_store.selectOldHistoryClipset();
-            target = m_store.importedClipset;
+            target = m_store.importTargetClipset();
         })) {
         report.ending = Report::Ending::cancelled;
         return report;
@@ -101,7 +101,7 @@ LegacyClipImporter::importOldArchives(const QString& clipsFolder,
         std::optional<ClipSet> target;
         if (!m_gui.call([&] {
                 if (m_store.createOldArchiveClipset(name))
-                    target = m_store.importedClipset;
+                    target = m_store.importTargetClipset();
             })) {
             report.ending = Report::Ending::cancelled;
             return report;
@@ -156,7 +156,7 @@ void LegacyClipImporter::importRecords(const QString& folder, const QStringList&
             clip->value(QStringLiteral("dataDictionary")).toByteArray().size() + 4096;
         const bool queued = m_gui.post(
             [store, target, counts, where, clip = *clip] {
-                store->importedClipset = target;
+                store->setImportTargetClipset(target);
                 if (importClipAndClearClipboard(*store, clip))
                     ++counts->imported;
                 else

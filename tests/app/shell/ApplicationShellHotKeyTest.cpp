@@ -102,7 +102,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     ASSERT_TRUE(hotKeys.identifiers().isEmpty());
     shell->selectCopyTargetClipset(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
-    EXPECT_TRUE(store->isFirstCopy);
+    EXPECT_TRUE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].buttons, QStringList({ok}));
     EXPECT_EQ(alerts.requests[0].informativeText,
@@ -113,10 +113,10 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     shell->selectCopyTargetClipset(2);
     EXPECT_EQ(alerts.requests.size(), 1);
 
-    store->isFirstCopy = false;
+    store->setFirstCopy(false);
     shell->selectCopyTargetClipset(0);
     EXPECT_EQ(clipboard->copiedCliset, "History");
-    EXPECT_FALSE(store->isFirstCopy);
+    EXPECT_FALSE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 2);
     EXPECT_EQ(alerts.requests[1].messageText, "Each, 'Copy', now saves to \nClip Set \"History\"");
     EXPECT_TRUE(alerts.requests[1].informativeText.isEmpty());

@@ -58,7 +58,7 @@ TEST_F(ApplicationShellServicesTest, TheNetworkIsFollowedOnTheGuiThreadAndNeverS
     EXPECT_FALSE(shell->isNetworkReachable());
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
     ASSERT_TRUE(waitFor([&] { return shell->isNetworkReachable(); }, 2000));
-    EXPECT_TRUE(store->networkReachable);
+    EXPECT_TRUE(store->isNetworkReachable());
     network.setStatus(NetworkPathMonitor::Status::Unsatisfied);
     ASSERT_TRUE(waitFor([&] { return !shell->isNetworkReachable(); }, 2000));
     network.setStatus(NetworkPathMonitor::Status::Satisfied);
@@ -75,7 +75,7 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     shell->networkReachabilityChanged(true);
     EXPECT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 1u);
-    EXPECT_EQ(store->syncCoordinator.get(), coordinators[0].get());
+    EXPECT_EQ(store->syncCoordinator().get(), coordinators[0].get());
 
     // The account changes (another store): the coordinator is reset at
     // once and a new one works with the new account.
@@ -83,7 +83,7 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator().get(), coordinators[1].get());
-    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator().get(), coordinators[1].get());
     // A push with the caches not ready builds another; with them ready, it goes in.
     shell->handleRemoteNotification({});
     ASSERT_EQ(coordinators.size(), 3u);
@@ -96,7 +96,7 @@ TEST_F(ApplicationShellServicesTest, SyncStartsOnlyWhenSwitchedOnAndOnline)
     EXPECT_TRUE(shell->startCloudSync());
     ASSERT_EQ(coordinators.size(), 4u);
     EXPECT_EQ(coordinators[2]->resets, 1);
-    EXPECT_EQ(store->syncCoordinator.get(), coordinators[3].get());
+    EXPECT_EQ(store->syncCoordinator().get(), coordinators[3].get());
 }
 
 // A change of the sync account (another server, role or folder) takes
@@ -115,14 +115,14 @@ TEST_F(ApplicationShellServicesTest, AnAccountChangeReplacesARunningCoordinatorA
     EXPECT_EQ(coordinators[0]->resets, 1);
     ASSERT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator().get(), coordinators[1].get());
-    EXPECT_EQ(store->syncCoordinator.get(), coordinators[1].get());
+    EXPECT_EQ(store->syncCoordinator().get(), coordinators[1].get());
 
     settings->setBool(DefaultsKey::iCloudStatus, false);
     shell->syncAccountChanged();
     EXPECT_EQ(coordinators[1]->resets, 1);
     EXPECT_EQ(coordinators.size(), 2u);
     EXPECT_EQ(shell->syncCoordinator(), nullptr);
-    EXPECT_EQ(store->syncCoordinator, nullptr);
+    EXPECT_EQ(store->syncCoordinator(), nullptr);
 }
 
 TEST_F(ApplicationShellServicesTest, SavedClipsOffIsAppliedBeforeSyncStarts)

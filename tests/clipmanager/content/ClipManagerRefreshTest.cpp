@@ -40,8 +40,7 @@ protected:
     // A deletion as the clip list announces it.
     void deleteAnnounced(const QString& set, const Clip& clip)
     {
-        store->notifiedClipsetName = set;
-        store->notifiedClipHashKey = *clip.hashKey;
+        store->setNotifiedClip(set, *clip.hashKey);
         store->removeClipByHashKey(*clip.hashKey, set);
     }
 
@@ -90,7 +89,7 @@ TEST_F(ClipManagerRefreshTest, ACaptureForASetTheWindowDoesNotListChangesNothing
 {
     addText(QStringLiteral("History"), QStringLiteral("one"), 1);
     const auto content = openContent();
-    store->notifiedClipsetName = QStringLiteral("Nowhere");
+    store->setNotifiedClip(QStringLiteral("Nowhere"), store->notifiedClipHashKey());
     post(UpdateGUIMessage::AddNewClip);
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
               QStringList{QStringLiteral("one")});

@@ -60,7 +60,7 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
     EXPECT_EQ(takePosted(), (QStringList{"clipAdded", "copyCounted"}));
-    EXPECT_EQ(store->notifiedClipsetName, QStringLiteral("History"));
+    EXPECT_EQ(store->notifiedClipsetName(), QStringLiteral("History"));
     EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
 }
 
@@ -144,10 +144,10 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     store->addClip(textCopy(QStringLiteral("before")));
     takePosted();
     // The user picks W as copy target while History is the target.
-    store->isFirstCopy = true;
+    store->setFirstCopy(true);
     QStringList notifiedDuringPosts;
     QObject::connect(&storeEvents, &StoreEvents::clipAdded, &observerOwner, [&] {
-        notifiedDuringPosts << store->notifiedClipsetName + QLatin1Char('/') +
+        notifiedDuringPosts << store->notifiedClipsetName() + QLatin1Char('/') +
                                    store->getNotifiedClip().clipText;
     });
     store->addClip(textCopy(QStringLiteral("A"), QStringLiteral("W")));
@@ -191,7 +191,7 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     EXPECT_EQ(store->clipsCount(), 1);
     // The next ordinary copy replaces it.
     desktopApps.setFrontmostApplicationNamed(QStringLiteral("org.gnome.Terminal"));
-    store->networkReachable = true;
+    store->setNetworkReachable(true);
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"after", "normal"}));
     EXPECT_EQ(clipsInFile(), 2);

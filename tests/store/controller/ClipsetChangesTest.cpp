@@ -37,7 +37,7 @@ TEST_F(ClipsetChanges, LowerCaseHistoryIsAdoptedButExactLookupsCreateOne)
                           "VALUES ('history', 1000), ('Work', 2000)"));
     reopen();
     EXPECT_EQ(names(), (QStringList{"history", "Work"}));
-    EXPECT_EQ(store->historyClipset->name, QStringLiteral("history"));
+    EXPECT_EQ(store->historyClipset()->name, QStringLiteral("history"));
     const ClipSet history = store->getHistoryClipset();
     EXPECT_EQ(history.name, QStringLiteral("History"));
     EXPECT_EQ(names(), (QStringList{"history", "Work", "History"}));
@@ -49,16 +49,16 @@ TEST_F(ClipsetChanges, SetsWithoutAnyHistoryGetHistoryOnly)
                           "VALUES ('Work', 1000)"));
     reopen();
     EXPECT_EQ(names(), (QStringList{"Work", "History"}));
-    EXPECT_EQ(store->historyClipset->name, QStringLiteral("History"));
+    EXPECT_EQ(store->historyClipset()->name, QStringLiteral("History"));
 }
 
 TEST_F(ClipsetChanges, FailedFetchAbortsWithoutCreatingOrLooping)
 {
     runSql(QStringLiteral("ALTER TABLE clipsets RENAME TO clipsets_gone"));
-    store->historyClipset.reset();
+    store->forgetHistoryClipset();
     store->ensureDefaultClipsets();
     EXPECT_TRUE(printed(QStringLiteral("Failed to fetch all clipsets: ")));
-    EXPECT_FALSE(store->historyClipset.has_value());
+    EXPECT_FALSE(store->historyClipset().has_value());
     EXPECT_TRUE(store->fetchAllClips().empty() || true);
     runSql(QStringLiteral("ALTER TABLE clipsets_gone RENAME TO clipsets"));
     EXPECT_EQ(names(), (QStringList{"History", "Favorites"}));
@@ -68,9 +68,9 @@ TEST_F(ClipsetChanges, LookupsByName)
 {
     ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
     EXPECT_TRUE(store->selectImportClipset(QStringLiteral("WORK")));
-    EXPECT_EQ(store->importedClipset->name, QStringLiteral("Work"));
+    EXPECT_EQ(store->importTargetClipset()->name, QStringLiteral("Work"));
     EXPECT_FALSE(store->selectImportClipset(QStringLiteral("Nope")));
-    EXPECT_EQ(store->importedClipset->name, QStringLiteral("Work"));
+    EXPECT_EQ(store->importTargetClipset()->name, QStringLiteral("Work"));
     const ClipSet unknown = store->clipset(QStringLiteral("Nope"));
     EXPECT_FALSE(unknown.isStored());
     EXPECT_EQ(store->clipsetsCount(), 3);
@@ -208,7 +208,7 @@ TEST_F(ClipsetChanges, DeleteClipsetOfflineQueuesOnlySyncedSets)
     EXPECT_FALSE(store->deleteClipset(QStringLiteral("Synced")));
 
     EXPECT_TRUE(store->deleteClipset(QStringLiteral("History")));
-    EXPECT_FALSE(store->historyClipset.has_value());
+    EXPECT_FALSE(store->historyClipset().has_value());
     // The next capture makes History again.
     store->addClip(textCopy(QStringLiteral("after")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("after")});
@@ -240,7 +240,7 @@ TEST_F(ClipsetChanges, RemoveAllClipsetsOffline)
     // The History clip's record is deleted on the server too.
     EXPECT_EQ(getOfflineDeletedClips(*settings), QStringList{QStringLiteral("rec-clip")});
     EXPECT_EQ(takePosted(), (QStringList{"clipsReloaded", "menuContentChanged"}));
-    EXPECT_FALSE(store->historyClipset.has_value());
+    EXPECT_FALSE(store->historyClipset().has_value());
 }
 
 TEST_F(ClipsetChanges, DefaultSetsAreMadeOnceAndSyncedWhenOnline)
@@ -260,14 +260,14 @@ TEST_F(ClipsetChanges, DefaultSetsAreMadeOnceAndSyncedWhenOnline)
 TEST_F(ClipsetChanges, LegacyImportSets)
 {
     store->selectOldHistoryClipset();
-    EXPECT_EQ(store->importedClipset->name, QStringLiteral("Ziv Od Ore Veze Dudevor"));
+    EXPECT_EQ(store->importTargetClipset()->name, QStringLiteral("Ziv Od Ore Veze Dudevor"));
     store->selectOldHistoryClipset();
     EXPECT_EQ(names().count(QStringLiteral("Ziv Od Ore Veze Dudevor")), 1);
     EXPECT_TRUE(store->createOldArchiveClipset(QStringLiteral("2019")));
-    EXPECT_EQ(store->importedClipset->name, QStringLiteral("Old Ra Dav 2019"));
-    const qint64 id = store->importedClipset->id();
+    EXPECT_EQ(store->importTargetClipset()->name, QStringLiteral("Old Ra Dav 2019"));
+    const qint64 id = store->importTargetClipset()->id();
     EXPECT_TRUE(store->createOldArchiveClipset(QStringLiteral("2019")));
-    EXPECT_EQ(store->importedClipset->id(), id);
+    EXPECT_EQ(store->importTargetClipset()->id(), id);
 }
 
 } // namespace

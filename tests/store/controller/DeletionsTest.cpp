@@ -125,7 +125,7 @@ TEST_F(Deletions, RemoveAllData)
     store->removeAllData();
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_EQ(store->clipsetsCount(), 2);
-    EXPECT_EQ(setNamed(QStringLiteral("History")).id(), store->historyClipset->id());
+    EXPECT_EQ(setNamed(QStringLiteral("History")).id(), store->historyClipset()->id());
     EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     store->removeAllData();
     EXPECT_EQ(store->clipsetsCount(), 2);

@@ -151,7 +151,7 @@ TEST_F(Import, NothingWithoutDataOrTarget)
     store->importClip(truncated);
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_TRUE(printed(QStringLiteral("can't be read")));
-    store->importedClipset.reset();
+    store->setImportTargetClipset(std::nullopt);
     store->importClip(clipFile(QStringLiteral("x")));
     EXPECT_EQ(store->clipsCount(), 0);
 }

@@ -133,7 +133,7 @@ TEST_F(Queries, SystemClipViewOfTheFlaggedClip)
 TEST_F(Queries, NotifiedClipOfAMissingSetIsEmpty)
 {
     store->addClip(textCopy(QStringLiteral("x")));
-    store->notifiedClipsetName = QStringLiteral("Nowhere");
+    store->setNotifiedClip(QStringLiteral("Nowhere"), store->notifiedClipHashKey());
     EXPECT_FALSE(store->getNotifiedClip().isStored());
     EXPECT_EQ(store->clipsCount(), 1);
 }

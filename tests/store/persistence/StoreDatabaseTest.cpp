@@ -45,7 +45,7 @@ TEST_F(StoreStack, OpensAStoreInItsOwnFolderWithWriteAheadLog)
     EXPECT_EQ(clipsets[0].name, QStringLiteral("History"));
     EXPECT_EQ(clipsets[1].name, QStringLiteral("Favorites"));
     EXPECT_EQ(unrecoverableFailures, 0);
-    EXPECT_EQ(store->historyClipset->id(), clipsets[0].id());
+    EXPECT_EQ(store->historyClipset()->id(), clipsets[0].id());
 }
 
 TEST_F(StoreStack, CommitsWaitForTheDiskAsUsualOnceANewStoreIsMade)

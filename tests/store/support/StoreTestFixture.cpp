@@ -126,13 +126,13 @@ void StoreTestFixture::goOnline(bool withClipsetCache)
 {
     sync = std::make_shared<FakeStoreSync>();
     sync->withClipsetCache = withClipsetCache;
-    store->syncCoordinator = sync;
-    store->networkReachable = true;
+    store->setSyncCoordinator(sync);
+    store->setNetworkReachable(true);
 }
 
 void StoreTestFixture::goOffline()
 {
-    store->networkReachable = false;
+    store->setNetworkReachable(false);
 }
 
 QStringList StoreTestFixture::takePosted()

@@ -93,8 +93,8 @@ void SyncMachine::startSync()
         m_service->defaultContainer(),
         CloudSyncCoordinator::Services{*services.store, *services.settings, *services.alert});
     startPushesWhenRunning(*sync, *m_service);
-    services.store->networkReachable = true;
-    services.store->syncCoordinator = sync;
+    services.store->setNetworkReachable(true);
+    services.store->setSyncCoordinator(sync);
 }
 
 void SyncMachine::stopSync()
@@ -103,7 +103,7 @@ void SyncMachine::stopSync()
         sync->reset();
     sync.reset();
     if (services.store)
-        services.store->syncCoordinator.reset();
+        services.store->setSyncCoordinator(nullptr);
 }
 
 void SyncMachine::restart()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "store/controller/ClipViewData.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipDictionary.h"
+#include "store/model/ClipOrdering.h"
+#include "store/model/ClipSet.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class StoreDatabase;
+
+// The store as the windows and menus that show clips read it: clip sets,
+// the clips of a set, counts, the system clip and the clip the latest
+// announcement concerns. GUI thread only (see ClipStore).
+class ClipReader {
+public:
+    virtual ~ClipReader() = default;
+
+    // The database a worker opens its own reader on
+    // (StoreDatabase::openReader()).
+    virtual StoreDatabase& database() const = 0;
+
+    // The "History" set as last read (nothing: not read, or gone since).
+    virtual std::optional<ClipSet> historyClipset() const = 0;
+
+    // --- Clip sets -----------------------------------------------------------
+    virtual std::vector<ClipSet> fetchAllClipsets() = 0;
+    virtual int clipsetsCount() = 0;
+    virtual std::vector<ClipSet> fetchClipsets(int limit) = 0;
+    virtual ClipSet getHistoryClipset() = 0;
+    virtual ClipSet clipset(const QString& name) = 0;
+
+    // --- Clips of a set (metadata; archives are read when asked for) --------
+    virtual std::vector<Clip> cliplist(const ClipSet& clipset,
+                                       ClipOrder order = ClipOrder::storeOrder) = 0;
+    // A page of a set's clips in the given order.
+    virtual std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
+                                         int offset = 0) = 0;
+    // The next page newest first: at most `limit` of the set's clips that
+    // come after `last` (a clip of the set), however many clips were added
+    // or removed before it since it was read.
+    virtual std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last,
+                                              int limit) = 0;
+    virtual int clipsCount(const ClipSet& clipset) = 0;
+    virtual std::optional<Clip> clip(qint64 clipId) = 0;
+
+    // --- Queries -------------------------------------------------------------
+    // The clips in the file, in store order (the clip kept in memory is not
+    // among them: it is never handed on).
+    virtual std::vector<Clip> fetchAllClips() = 0;
+    virtual int clipsCount() = 0;
+    virtual ClipDictionary getSystemClipDictionary() = 0;
+    virtual Clip getSystemClip() = 0;
+    virtual ClipViewData getSystemClipView() = 0;
+
+    // --- The notified clip ---------------------------------------------------
+    // The clip the latest announcement (StoreEvents::clipAdded(),
+    // clipDeleted()) concerns: its set's name and its hash.
+    virtual QString notifiedClipsetName() const = 0;
+    virtual qint64 notifiedClipHashKey() const = 0;
+    virtual Clip getNotifiedClip() = 0;
+};

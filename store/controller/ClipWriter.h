@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/controller/ClipViewData.h"
+#include "store/model/Clip.h"
+#include "store/model/ClipData.h"
+#include "store/model/ClipDictionary.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// Changes to single clips: new copies and clips, edits, moves and
+// deletions. GUI thread only; each call is one transaction (see ClipStore).
+class ClipWriter {
+public:
+    virtual ~ClipWriter() = default;
+
+    // --- New clips -------------------------------------------------------------
+    virtual void addClip(const ClipData& record) = 0;
+    virtual void addClipToClipset(const ClipData& record) = 0;
+    virtual void moveClipToFavorites(qint64 clipId) = 0;
+    virtual void moveClipToFavorites(const QDateTime& createdDate) = 0;
+    virtual void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+                            const QString& clipText) = 0;
+
+    // Whether the next copy into "History" is the first since copies went
+    // to another set: it then leaves the newest clip of "History" in place.
+    virtual bool isFirstCopy() const = 0;
+    virtual void setFirstCopy(bool first) = 0;
+    // Names the clip the next announcement concerns (see
+    // ClipReader::notifiedClipsetName()).
+    virtual void setNotifiedClip(const QString& clipsetName, qint64 hashKey) = 0;
+
+    // --- Edits and moves -------------------------------------------------------
+    virtual void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger,
+                                   bool status, bool format, bool space) = 0;
+    virtual void updateClipTrigger(const QDateTime& createdDate, const QString& title,
+                                   const QString& trigger, bool status, bool format,
+                                   bool space) = 0;
+    virtual void updateClipContent(qint64 clipId, const ClipDictionary& dictionary,
+                                   const QString& clipText) = 0;
+    virtual void updateClipContent(const QDateTime& createdDate, const ClipDictionary& dictionary,
+                                   const QString& clipText) = 0;
+    virtual void updateClipData(const ClipViewData& view) = 0;
+    virtual void updateDragSortOrder(qint64 clipId, const QDateTime& order) = 0;
+    virtual void updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
+                                     const QString& clipsetName) = 0;
+    virtual void moveClip(qint64 clipId, const QString& targetClipset) = 0;
+    virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
+                          const QString& targetClipset) = 0;
+
+    // --- Deletions -------------------------------------------------------------
+    virtual void deleteClip(qint64 clipId, bool refreshMenu) = 0;
+    virtual void deleteClip(const QDateTime& createdDate, bool refreshMenu) = 0;
+    virtual void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName) = 0;
+    virtual void removeClipByHashKey(qint64 hashKey, const QString& clipsetName) = 0;
+
+    // --- The previous system clip ------------------------------------------
+    // Whether the previous newest clip of "History" stays when a new copy
+    // arrives; sets its type to "History" when it gets past the marker test.
+    // A large image that goes is told to the user in a notice: shown at once,
+    // or, with deferredNotice, handed there for the caller to show once its
+    // change is committed (a modal alert inside an open transaction would
+    // make every other store change fail while it is up).
+    virtual bool shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice = nullptr) = 0;
+};
