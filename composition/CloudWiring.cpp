@@ -6,6 +6,7 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/ModuleSecretStore.h"
+#include "store/controller/ClipStore.h"
 #include "sync/account/SyncCloudSettings.h"
 #include "sync/cache/LocalCacheEvents.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
@@ -56,7 +57,8 @@ SyncHooks makeSyncHooks(CloudParts& parts, ClipStore& store, Settings& settings,
     hooks.makeSync = [service, &store, &settings, &guiUpdates, &alert,
                       stateChanged]() -> std::shared_ptr<SyncCoordinator> {
         auto sync = std::make_shared<CloudSyncCoordinator>(
-            service->defaultContainer(), CloudSyncCoordinator::Services{store, settings, alert});
+            service->defaultContainer(),
+            CloudSyncCoordinator::Services{store, store, store, settings, alert});
         connectSyncCachesToGui(sync->cacheEvents(), guiUpdates);
         if (stateChanged) {
             CloudSyncCoordinator* made = sync.get();

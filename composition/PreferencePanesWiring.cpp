@@ -26,7 +26,9 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
     ClipStore* store = &deps.store;
 
     AdvancedPaneServices advanced{desktop};
-    advanced.store = store;
+    advanced.clips = store;
+    advanced.clipsets = store;
+    advanced.importer = store;
     advanced.automaticBackup = &deps.automaticBackup;
     advanced.resetSettings = [shell] { shell->resetAllSettings(); };
     advanced.clearAllHistoryClips = [shell] { shell->clearAllHistoryClips(); };

@@ -76,7 +76,9 @@ struct OpenedStore : StoreServices {
     {
         AdvancedPaneServices services{
             {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
-        services.store = store.get();
+        services.clips = store.get();
+        services.clipsets = store.get();
+        services.importer = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};
         services.clearAllHistoryClips = [] {};

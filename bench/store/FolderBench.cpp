@@ -131,11 +131,11 @@ void BM_ImportBackupFolder(benchmark::State& state)
         QDir(storeFolder).removeRecursively();
         auto opened = std::make_unique<OpenedStore>(storeFolder);
         state.ResumeTiming();
-        longestGapMs =
-            std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
-                         ClipSetFolderImporter importer(*opened->store, *opened->alert, gui);
-                         report = importer.importBackupFolder(exportFolder());
-                     }));
+        longestGapMs = std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
+                                    ClipSetFolderImporter importer(*opened->store, *opened->store,
+                                                                   *opened->alert, gui);
+                                    report = importer.importBackupFolder(exportFolder());
+                                }));
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();

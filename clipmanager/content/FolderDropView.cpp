@@ -2,6 +2,7 @@
 
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
+#include "store/controller/ClipStore.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ReportText.h"
@@ -52,7 +53,7 @@ bool FolderDropViewCoordinator::performDrop(const QUrl& url)
         return false;
     }
     return m_work->start([this, path](GuiThreadHandOff& gui) {
-        ClipSetFolderImporter importer(m_store, m_alert, gui);
+        ClipSetFolderImporter importer(m_store, m_store, m_alert, gui);
         FolderImportReport report;
         const FolderDropOutcome outcome = importer.importDroppedFolder(path, &report);
         gui.call([this, outcome, &report] { finish(outcome, report); });

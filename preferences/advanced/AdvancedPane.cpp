@@ -9,7 +9,9 @@
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/ResetAndLimitsActions.h"
 #include "preferences/window/PaneHeader.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
 #include "store/folders/BackupCommandsController.h"
 
 #include <QButtonGroup>
@@ -138,9 +140,9 @@ QWidget* AdvancedPane::buildBackupTab()
     box->addLayout(importRow);
     box->addStretch(1);
 
-    m_commands = new BackupCommandsController(*m_services.store, m_services.settings,
-                                              m_services.alert, *m_services.folderChooser,
-                                              *m_progressView, *m_services.automaticBackup);
+    m_commands = new BackupCommandsController(
+        *m_services.clips, *m_services.importer, m_services.settings, m_services.alert,
+        *m_services.folderChooser, *m_progressView, *m_services.automaticBackup);
     BackupCommandsController* commands = m_commands;
     // The open clip managers read the imported clip sets.
     GuiUpdateRequests* guiUpdates = &m_services.guiUpdates;
@@ -245,9 +247,9 @@ void AdvancedPane::prepareToShow()
     showBackupMode(m_commands->backupModeState());
     selectLimit(m_clipsetLimitPopupBtn,
                 m_services.settings.integerForKey(DefaultsKey::ClipSetLimit),
-                ClipStore::kMaxClipsets);
+                ClipSetEditor::kMaxClipsets);
     selectLimit(m_clipsLimitPopupBtn, m_services.settings.integerForKey(DefaultsKey::ClipsLimit),
-                ClipStore::kMaxClipsPerSetOnImport);
+                ClipImporter::kMaxClipsPerSetOnImport);
 }
 
 void AdvancedPane::showBackupMode(const BackupModeState& state)

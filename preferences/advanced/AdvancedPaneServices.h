@@ -5,13 +5,18 @@
 #include <functional>
 
 class AutomaticBackup;
-class ClipStore;
+class ClipImporter;
+class ClipReader;
+class ClipSetEditor;
 class FolderChooser;
 
 // What the Advanced pane works with: the desktop services, the clip store,
 // the automatic backup, and the shell's reset and History clearing.
 struct AdvancedPaneServices : PreferencesServices {
-    ClipStore* store = nullptr;
+    // The clip store's parts the pane uses (all three the same store).
+    ClipReader* clips = nullptr;
+    ClipSetEditor* clipsets = nullptr;
+    ClipImporter* importer = nullptr;
     AutomaticBackup* automaticBackup = nullptr;
     // The folder panel; null: the desktop's file dialog.
     FolderChooser* folderChooser = nullptr;

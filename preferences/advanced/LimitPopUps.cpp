@@ -1,6 +1,7 @@
 #include "preferences/advanced/LimitPopUps.h"
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipSetEditor.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -13,12 +14,12 @@ constexpr int kUnsetLimit = 50;
 
 QList<int> clipsetLimitValues()
 {
-    return {10, 25, 50, 100, 150, 200, ClipStore::kMaxClipsets};
+    return {10, 25, 50, 100, 150, 200, ClipSetEditor::kMaxClipsets};
 }
 
 QList<int> clipsLimitValues()
 {
-    return {10, 25, 50, 100, 200, 300, 400, ClipStore::kMaxClipsPerSetOnImport};
+    return {10, 25, 50, 100, 200, 300, 400, ClipImporter::kMaxClipsPerSetOnImport};
 }
 
 void fillLimitPopUp(QComboBox* popUp, const QList<int>& values)

@@ -9,7 +9,8 @@
 #include "platform/core/Settings.h"
 #include "preferences/advanced/LimitPopUps.h"
 #include "preferences/advanced/SettingsFileReveal.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
 
 #include <QComboBox>
 
@@ -75,32 +76,32 @@ void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
 {
     if (m_services.clearAllHistoryClips) {
         m_services.clearAllHistoryClips();
-    } else if (m_services.store &&
+    } else if (m_services.clipsets &&
                showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                                 AlertText::DeleteAllHistoryClips, QStringLiteral("OK"),
                                 QStringLiteral("Cancel"))) {
-        m_services.store->removeAllHistoryClips();
+        m_services.clipsets->removeAllHistoryClips();
     }
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
 {
-    if (!m_services.store || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
-                                               AlertText::DeleteAllFavoriteClips,
-                                               QStringLiteral("Ok"), QStringLiteral("Cancel")))
+    if (!m_services.clipsets || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+                                                  AlertText::DeleteAllFavoriteClips,
+                                                  QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
-    m_services.store->removeAllFavoriteClips();
+    m_services.clipsets->removeAllFavoriteClips();
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnClearAllClipsetsClicked()
 {
-    if (!m_services.store ||
+    if (!m_services.clipsets ||
         !showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::DeleteAllClipSets,
                           QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
-    m_services.store->removeAllClipsets();
+    m_services.clipsets->removeAllClipsets();
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
@@ -121,11 +122,11 @@ void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)
 
 int ResetAndLimitsActions::clipsAboveLimit(int limit) const
 {
-    if (!m_services.store)
+    if (!m_services.clips)
         return 0;
     int above = 0;
-    for (const ClipSet& clipset : m_services.store->fetchAllClipsets())
-        above += std::max(0, m_services.store->clipsCount(clipset) - limit);
+    for (const ClipSet& clipset : m_services.clips->fetchAllClipsets())
+        above += std::max(0, m_services.clips->clipsCount(clipset) - limit);
     return above;
 }
 
@@ -148,7 +149,7 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
                 selectLimit(popUp, old, clipsLimitValues().last());
                 return;
             }
-            m_services.store->removeClipsExceedingLimit(limit);
+            m_services.clipsets->removeClipsExceedingLimit(limit);
             Q_EMIT m_services.guiUpdates.statisticsChanged();
         }
     }

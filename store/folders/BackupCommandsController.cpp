@@ -6,7 +6,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipReader.h"
 #include "store/folders/AutomaticBackup.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupBusyDisplay.h"
@@ -49,12 +50,13 @@ QString importedLine(const FolderImportReport& report)
 
 } // namespace
 
-BackupCommandsController::BackupCommandsController(ClipStore& store, Settings& settings,
-                                                   Alert& alert, FolderChooser& folderChooser,
+BackupCommandsController::BackupCommandsController(ClipReader& clips, ClipImporter& importer,
+                                                   Settings& settings, Alert& alert,
+                                                   FolderChooser& folderChooser,
                                                    BackupBusyDisplay& busyDisplay,
                                                    AutomaticBackup& automaticBackup,
                                                    QObject* parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_alert(alert),
+    : QObject(parent), m_clips(clips), m_importer(importer), m_settings(settings), m_alert(alert),
       m_folderChooser(folderChooser), m_busy(busyDisplay), m_automaticBackup(automaticBackup),
       m_work(new BackgroundFileWork(this))
 {
@@ -101,7 +103,7 @@ void BackupCommandsController::startExport()
     const QString folder = QDir::cleanPath(chosen) + QLatin1Char('/') +
                            ClipSetFolderFormat::runFolderName(
                                ClipSetFolderFormat::timeStamp(QDateTime::currentDateTime()));
-    const StoreDatabase* stack = &m_store.database();
+    const StoreDatabase* stack = &m_clips.database();
     startWork(BackupText::Exporting, [this, stack, folder](GuiThreadHandOff& gui) {
         const ClipSetFolderWriteReport report =
             exportAllClipsets(*stack, folder, gui.cancelledFlag());
@@ -155,7 +157,7 @@ void BackupCommandsController::startImportAllData()
     }
     const QString folder = QDir::cleanPath(chosen);
     startWork(BackupText::Importing, [this, folder](GuiThreadHandOff& gui) {
-        ClipSetFolderImporter importer(m_store, m_alert, gui);
+        ClipSetFolderImporter importer(m_clips, m_importer, m_alert, gui);
         const FolderImportReport report = importer.importBackupFolder(folder);
         gui.call([this, &report] {
             switch (report.ending) {
@@ -231,7 +233,7 @@ void BackupCommandsController::startImportOld(bool history)
     const QString busyText =
         history ? BackupText::ImportingOldHistory : BackupText::ImportingOldArchives;
     startWork(busyText, [this, folder, history](GuiThreadHandOff& gui) {
-        LegacyClipImporter importer(m_store, gui);
+        LegacyClipImporter importer(m_importer, gui);
         const LegacyClipImporter::Report report =
             history ? importer.importOldHistory(folder)
                     : importer.importOldArchives(folder, [this, &gui](const QString& name) {

@@ -8,7 +8,8 @@ class Alert;
 class AutomaticBackup;
 class BackgroundFileWork;
 class BackupBusyDisplay;
-class ClipStore;
+class ClipImporter;
+class ClipReader;
 class FolderChooser;
 class GuiThreadHandOff;
 class Settings;
@@ -37,9 +38,10 @@ struct BackupModeState {
 class BackupCommandsController : public QObject {
     Q_OBJECT
 public:
-    BackupCommandsController(ClipStore& store, Settings& settings, Alert& alert,
-                             FolderChooser& folderChooser, BackupBusyDisplay& busyDisplay,
-                             AutomaticBackup& automaticBackup, QObject* parent = nullptr);
+    BackupCommandsController(ClipReader& clips, ClipImporter& importer, Settings& settings,
+                             Alert& alert, FolderChooser& folderChooser,
+                             BackupBusyDisplay& busyDisplay, AutomaticBackup& automaticBackup,
+                             QObject* parent = nullptr);
     ~BackupCommandsController() override;
 
     bool isBusy() const;
@@ -83,7 +85,8 @@ private:
     void showOldImportResult(bool history, int ending, int imported, int withoutClip, int refused,
                              const QStringList& problems, const QString& error);
 
-    ClipStore& m_store;
+    ClipReader& m_clips;
+    ClipImporter& m_importer;
     Settings& m_settings;
     Alert& m_alert;
     FolderChooser& m_folderChooser;

@@ -1,7 +1,8 @@
 #include "store/folders/ClipSetFolderImporter.h"
 
 #include "foundation/utilities/AlertHelpers.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipReader.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "store/folders/GuiThreadHandOff.h"
@@ -41,8 +42,9 @@ struct ClipSetFolderImporter::StoreResults {
     QStringList refused;
 };
 
-ClipSetFolderImporter::ClipSetFolderImporter(ClipStore& store, Alert& alert, GuiThreadHandOff& gui)
-    : m_store(store), m_alert(alert), m_gui(gui), m_readers(new QThreadPool),
+ClipSetFolderImporter::ClipSetFolderImporter(ClipReader& clips, ClipImporter& store, Alert& alert,
+                                             GuiThreadHandOff& gui)
+    : m_clips(clips), m_store(store), m_alert(alert), m_gui(gui), m_readers(new QThreadPool),
       m_results(std::make_shared<StoreResults>())
 {
     m_readers->setMaxThreadCount(kReaderThreads);
@@ -166,7 +168,7 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
             return;
         // The set of exactly that name first: sets whose names differ only
         // in letter case each get their own clips back.
-        for (const ClipSet& candidate : m_store.fetchAllClipsets()) {
+        for (const ClipSet& candidate : m_clips.fetchAllClipsets()) {
             if (candidate.name == folder.clipsetName) {
                 m_store.setImportTargetClipset(candidate);
                 target = candidate;
@@ -212,7 +214,7 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
         qint64 bytes = 0;
     };
     std::shared_ptr<StoreResults> results = m_results;
-    ClipStore* store = &m_store;
+    ClipImporter* store = &m_store;
     Batch batch;
     // Clips go to the GUI thread a few at a time: each hand-over is one short
     // piece of work there, and the menus refreshed after each turn of its

@@ -9,7 +9,8 @@
 
 class Alert;
 class ClipSet;
-class ClipStore;
+class ClipImporter;
+class ClipReader;
 class GuiThreadHandOff;
 class QThreadPool;
 
@@ -50,11 +51,12 @@ enum class FolderDropOutcome {
 
 // Brings clip-set folders into the store: from a worker thread it reads and
 // checks the files (several at a time), and hands each set and each clip to
-// the GUI thread, where ClipStore creates or finds the set and
+// the GUI thread, where ClipImporter creates or finds the set and
 // imports the clip. A refused file is reported and the rest goes on.
 class ClipSetFolderImporter {
 public:
-    ClipSetFolderImporter(ClipStore& store, Alert& alert, GuiThreadHandOff& gui);
+    ClipSetFolderImporter(ClipReader& clips, ClipImporter& store, Alert& alert,
+                          GuiThreadHandOff& gui);
     ~ClipSetFolderImporter();
     ClipSetFolderImporter(const ClipSetFolderImporter&) = delete;
     ClipSetFolderImporter& operator=(const ClipSetFolderImporter&) = delete;
@@ -87,7 +89,8 @@ private:
     // them to the report.
     void collectStoreResults(FolderImportReport& report);
 
-    ClipStore& m_store;
+    ClipReader& m_clips;
+    ClipImporter& m_store;
     Alert& m_alert;
     GuiThreadHandOff& m_gui;
     QThreadPool* m_readers;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/CheckedClipFile.h"
 
 #include <QString>
 #include <QStringList>

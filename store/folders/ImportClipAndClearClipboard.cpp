@@ -1,9 +1,9 @@
 #include "store/folders/ImportClipAndClearClipboard.h"
 
 #include "platform/clipboard/InProcessClipboard.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
 
-bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
+bool importClipAndClearClipboard(ClipImporter& store, const QVariantMap& clip,
                                  SystemClipboard* scratch)
 {
     const bool imported = store.importClip(clip);

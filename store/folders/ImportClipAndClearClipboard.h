@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-class ClipStore;
+class ClipImporter;
 class SystemClipboard;
 
 // Stores one converted clip of the previous generation in the clip set
@@ -10,5 +10,5 @@ class SystemClipboard;
 // the conversion used, if any. Only a private pasteboard of this process is
 // ever emptied: the user's clipboard is never cleared. True when the store
 // took the clip.
-bool importClipAndClearClipboard(ClipStore& store, const QVariantMap& clip,
+bool importClipAndClearClipboard(ClipImporter& store, const QVariantMap& clip,
                                  SystemClipboard* scratch = nullptr);

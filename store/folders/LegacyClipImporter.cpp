@@ -1,6 +1,6 @@
 #include "store/folders/LegacyClipImporter.h"
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ClipSetFolderReader.h"
 #include "store/folders/GuiThreadHandOff.h"
@@ -24,7 +24,7 @@ void refuse(LegacyClipImporter::Report& report, const QString& where, const QStr
 
 } // namespace
 
-LegacyClipImporter::LegacyClipImporter(ClipStore& store, GuiThreadHandOff& gui)
+LegacyClipImporter::LegacyClipImporter(ClipImporter& store, GuiThreadHandOff& gui)
     : m_store(store), m_gui(gui)
 {}
 
@@ -130,7 +130,7 @@ void LegacyClipImporter::importRecords(const QString& folder, const QStringList&
         QStringList refused;
     };
     auto counts = std::make_shared<Counts>();
-    ClipStore* store = &m_store;
+    ClipImporter* store = &m_store;
     const QString folderName = QFileInfo(folder).fileName();
     for (const QString& name : names) {
         const QString where = folderName + QLatin1Char('/') + name;

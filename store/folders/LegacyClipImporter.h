@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class ClipStore;
+class ClipImporter;
 class ClipSet;
 class GuiThreadHandOff;
 
@@ -36,7 +36,7 @@ public:
         QStringList archivesNotImported;
     };
 
-    LegacyClipImporter(ClipStore& store, GuiThreadHandOff& gui);
+    LegacyClipImporter(ClipImporter& store, GuiThreadHandOff& gui);
 
     Report importOldHistory(const QString& clipsFolder);
     // onArchiveRefused runs on the worker for each archive whose clip set
@@ -52,6 +52,6 @@ private:
     void importRecords(const QString& folder, const QStringList& names, const ClipSet& target,
                        Report& report);
 
-    ClipStore& m_store;
+    ClipImporter& m_store;
     GuiThreadHandOff& m_gui;
 };

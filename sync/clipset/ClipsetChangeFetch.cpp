@@ -5,8 +5,9 @@
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipSetEditor.h"
 #include "store/controller/OfflineDeletionQueues.h"
+#include "store/controller/SyncRecordStore.h"
 #include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"
 
@@ -205,7 +206,7 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
         {
             // The slice's records find their sets in one reading of the
             // store's.
-            const ClipStore::RemoteBatch batch(self->m_store);
+            const SyncRecordStore::RemoteBatch batch(self->m_store);
             // Sync switched off meanwhile: the rest is not applied.
             while (!self->m_stopped && slice.elapsed() < kApplySliceMs) {
                 if (apply->next < apply->deleted.size()) {
@@ -254,9 +255,9 @@ void ClipsetLocalCache::fetchCompleted(bool wholeZone, bool failed,
             return;
         }
         if (!self->historyClipsetRecord())
-            self->m_store.createHistoryClipset();
+            self->m_clipsetEditor.createHistoryClipset();
         if (!self->favoritesClipsetRecord())
-            self->m_store.createFavoritesClipset();
+            self->m_clipsetEditor.createFavoritesClipset();
         if (wholeZone && complete) {
             // Records this store held and deleted while this machine was
             // away.

@@ -5,8 +5,10 @@
 #include "platform/cloud/CloudFetchRecordZoneChangesOperation.h"
 #include "platform/cloud/CloudModifyRecordsOperation.h"
 #include "platform/cloud/CloudOperationQueue.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
 #include "store/controller/OfflineDeletionQueues.h"
+#include "store/controller/SyncRecordStore.h"
 #include "sync/clipset/SyncRecordFormat.h"
 #include "sync/errors/SyncErrorHandling.h"
 #include "sync/errors/SyncProblem.h"
@@ -34,11 +36,11 @@ template <typename List, typename Pred> auto findIn(List& list, Pred pred)
 
 ClipsetLocalCache::ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                                      std::shared_ptr<CloudDatabase> cloudDatabase,
-                                     CloudRecordZone zone, ClipStore& store, Settings& settings,
-                                     LocalCacheEvents& events)
+                                     CloudRecordZone zone, const StoreParts& store,
+                                     Settings& settings, LocalCacheEvents& events)
     : BaseLocalCache(events), m_container(std::move(container)),
-      m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_store(store),
-      m_settings(settings)
+      m_cloudDatabase(std::move(cloudDatabase)), m_zone(std::move(zone)), m_clips(store.clips),
+      m_clipsetEditor(store.clipsets), m_store(store.records), m_settings(settings)
 {
     m_nextFetchTimer.setSingleShot(true);
     QObject::connect(&m_nextFetchTimer, &QTimer::timeout, [this] { fetchChanges(); });
@@ -49,7 +51,7 @@ ClipsetLocalCache::~ClipsetLocalCache() = default;
 std::shared_ptr<ClipsetLocalCache>
 ClipsetLocalCache::create(std::shared_ptr<CloudContainer> container,
                           std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                          ClipStore& store, Settings& settings, LocalCacheEvents& events)
+                          const StoreParts& store, Settings& settings, LocalCacheEvents& events)
 {
     std::shared_ptr<ClipsetLocalCache> cache(new ClipsetLocalCache(
         std::move(container), std::move(cloudDatabase), std::move(zone), store, settings, events));
@@ -339,12 +341,12 @@ void ClipsetLocalCache::finishClipsetSave(qint64 clipsetId)
     if (m_stopped)
         return;
     if (m_resaveClipsets.remove(clipsetId)) {
-        for (const ClipSet& clipset : m_store.fetchAllClipsets())
+        for (const ClipSet& clipset : m_clips.fetchAllClipsets())
             if (clipset.id() == clipsetId && !clipset.syncStatus)
                 saveClipset(clipset);
     }
     for (qint64 clipId : waiting)
-        if (const std::optional<Clip> clip = m_store.clip(clipId); clip && !clip->syncStatus)
+        if (const std::optional<Clip> clip = m_clips.clip(clipId); clip && !clip->syncStatus)
             saveClip(*clip);
 }
 
@@ -399,7 +401,7 @@ void ClipsetLocalCache::saveClip(const Clip& clip)
         return;
     // The parent is the record of the clip's own set.
     const std::optional<ClipSet> set = [&]() -> std::optional<ClipSet> {
-        for (const ClipSet& candidate : m_store.fetchAllClipsets())
+        for (const ClipSet& candidate : m_clips.fetchAllClipsets())
             if (candidate.id() == clip.clipsetId())
                 return candidate;
         return std::nullopt;
@@ -484,7 +486,7 @@ void ClipsetLocalCache::finishClipSave(qint64 clipId)
     if (m_stopped || !m_resaveClips.remove(clipId))
         return;
     // Changed again while its save was on its way: send what it is now.
-    if (const std::optional<Clip> clip = m_store.clip(clipId))
+    if (const std::optional<Clip> clip = m_clips.clip(clipId))
         saveClip(*clip);
 }
 
@@ -512,10 +514,10 @@ void ClipsetLocalCache::moveClip(const QDateTime& createdDate, const QString& so
     if (m_stopped)
         return;
     // The store has moved the row already: it is in the target set now.
-    const ClipSet target = m_store.clipset(targetClipset);
+    const ClipSet target = m_clips.clipset(targetClipset);
     if (!target.isStored())
         return;
-    for (const Clip& clip : m_store.cliplist(target)) {
+    for (const Clip& clip : m_clips.cliplist(target)) {
         if (clip.createdDate == createdDate && clip.isStored()) {
             // Its record (by name) gets the target set's record as parent.
             saveClip(clip);

@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
-class ClipStore;
+class ClipReader;
+class ClipSetEditor;
+class SyncRecordStore;
 class CloudContainer;
 class CloudDatabase;
 class Settings;
@@ -49,10 +51,17 @@ public:
         std::vector<CachedClip> clips;
     };
 
+    // The parts of the clip store the cache reads, repairs and marks.
+    struct StoreParts {
+        ClipReader& clips;
+        ClipSetEditor& clipsets;
+        SyncRecordStore& records;
+    };
+
     // A cache of the zone; it starts its first (whole-zone) fetch at once.
     static std::shared_ptr<ClipsetLocalCache> create(std::shared_ptr<CloudContainer> container,
                                                      std::shared_ptr<CloudDatabase> cloudDatabase,
-                                                     CloudRecordZone zone, ClipStore& store,
+                                                     CloudRecordZone zone, const StoreParts& store,
                                                      Settings& settings, LocalCacheEvents& events);
     ~ClipsetLocalCache() override;
 
@@ -105,7 +114,7 @@ public:
 private:
     ClipsetLocalCache(std::shared_ptr<CloudContainer> container,
                       std::shared_ptr<CloudDatabase> cloudDatabase, CloudRecordZone zone,
-                      ClipStore& store, Settings& settings, LocalCacheEvents& events);
+                      const StoreParts& store, Settings& settings, LocalCacheEvents& events);
 
     struct Found {
         CachedClipset* set = nullptr;
@@ -156,7 +165,9 @@ private:
     std::shared_ptr<CloudContainer> m_container;
     std::shared_ptr<CloudDatabase> m_cloudDatabase;
     CloudRecordZone m_zone;
-    ClipStore& m_store;
+    ClipReader& m_clips;
+    ClipSetEditor& m_clipsetEditor;
+    SyncRecordStore& m_store;
     Settings& m_settings;
     CloudServerChangeToken m_serverChangeToken;
     std::vector<CachedClipset> m_clipsets;

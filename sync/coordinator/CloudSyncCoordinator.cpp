@@ -4,7 +4,8 @@
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/CloudNotification.h"
 #include "platform/core/Alert.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipSetEditor.h"
+#include "store/controller/SyncRecordStore.h"
 #include "sync/cache/ZoneCacheChanges.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/errors/SyncErrorHandling.h"
@@ -82,7 +83,7 @@ void CloudSyncCoordinator::accountFailed(const CloudError& error)
         m_toldUnavailable = true;
         m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."),
                                      problem.what + QStringLiteral("\n\n") + problem.toDo);
-        m_services.store.ensureDefaultClipsets();
+        m_services.clipsets.ensureDefaultClipsets();
     }
 }
 
@@ -128,7 +129,7 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
 {
     if (!success) {
         showAccountUnavailableAlert(problem);
-        m_services.store.ensureDefaultClipsets();
+        m_services.clipsets.ensureDefaultClipsets();
         return;
     }
     m_accountRetries = 0;
@@ -137,7 +138,7 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
     m_userRecordID = id;
     // The user record stands for this user in this store: the rows' sync
     // marks of any other store count for nothing here.
-    m_services.store.useSyncStore(id->recordName());
+    m_services.records.useSyncStore(id->recordName());
     m_zoneCache = ZoneLocalCache::create(m_container, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
     m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {
@@ -250,7 +251,8 @@ void CloudSyncCoordinator::makeClipsetCache()
     if (!appZone.zone || m_inert)
         return;
     m_clipsetCache =
-        ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone, m_services.store,
+        ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone,
+                                  {m_services.clips, m_services.clipsets, m_services.records},
                                   m_services.settings, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
     m_clipsetCache->troubleChanged = [self] {

@@ -12,7 +12,9 @@
 #include <optional>
 
 class Alert;
-class ClipStore;
+class ClipReader;
+class ClipSetEditor;
+class SyncRecordStore;
 class ClipsetLocalCache;
 class CloudContainer;
 class Settings;
@@ -43,7 +45,9 @@ public:
     Q_ENUM(State)
 
     struct Services {
-        ClipStore& store;
+        ClipReader& clips;
+        ClipSetEditor& clipsets;
+        SyncRecordStore& records;
         Settings& settings;
         Alert& alert;
     };

@@ -70,7 +70,9 @@ protected:
         if (!m_pane) {
             AdvancedPaneServices services{
                 {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
-            services.store = store.get();
+            services.clips = store.get();
+            services.clipsets = store.get();
+            services.importer = store.get();
             services.automaticBackup = automatic.get();
             services.folderChooser = &chooser;
             services.resetSettings = [this] {

@@ -41,8 +41,8 @@ protected:
     {
         FolderTest::SetUp();
         automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
-        commands = std::make_unique<BackupCommandsController>(*store, *settings, *alert, chooser,
-                                                              busy, *automatic);
+        commands = std::make_unique<BackupCommandsController>(*store, *store, *settings, *alert,
+                                                              chooser, busy, *automatic);
         QObject::connect(commands.get(), &BackupCommandsController::clipSetsImported,
                          [this] { posted << QStringLiteral("clipSetsImported"); });
         QObject::connect(commands.get(), &BackupCommandsController::backupModeChanged,

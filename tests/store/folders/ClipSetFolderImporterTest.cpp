@@ -51,7 +51,7 @@ protected:
     {
         FolderImportReport report;
         EXPECT_TRUE(runOnWorker([&](GuiThreadHandOff& gui) {
-            ClipSetFolderImporter importer(*store, *alert, gui);
+            ClipSetFolderImporter importer(*store, *store, *alert, gui);
             report = importer.importBackupFolder(path);
         }));
         return report;
@@ -61,7 +61,7 @@ protected:
     {
         FolderDropOutcome outcome = FolderDropOutcome::cancelled;
         EXPECT_TRUE(runOnWorker([&](GuiThreadHandOff& gui) {
-            ClipSetFolderImporter importer(*store, *alert, gui);
+            ClipSetFolderImporter importer(*store, *store, *alert, gui);
             outcome = importer.importDroppedFolder(path, report);
         }));
         return outcome;

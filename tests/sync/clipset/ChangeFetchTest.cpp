@@ -185,8 +185,9 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
         const auto database = std::make_shared<CloudDatabase>(
             CloudDatabase::Scope::Private,
             std::make_shared<FaultyBackend>(CloudTestWorld::instance().backend(account), c.fault));
-        auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), store,
-                                               *machine.services.settings, cacheEvents);
+        auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+                                               {store, store, store}, *machine.services.settings,
+                                               cacheEvents);
         std::optional<bool> complete;
         cache->fetchFinished = [&](bool done) { complete = done; };
         ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));
@@ -236,9 +237,9 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
     auto machine = std::make_unique<SyncMachine>(QStringLiteral("A"), account);
     const auto database = std::make_shared<CloudDatabase>(
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    auto cache =
-        ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine->store(),
-                                  *machine->services.settings, cacheEvents);
+    auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+                                           {machine->store(), machine->store(), machine->store()},
+                                           *machine->services.settings, cacheEvents);
     bool finished = false;
     cache->fetchFinished = [&](bool) { finished = true; };
     cache->stop();
@@ -270,9 +271,9 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
     SyncMachine machine(QStringLiteral("A"), account);
     const auto database = std::make_shared<CloudDatabase>(
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    auto cache =
-        ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone), machine.store(),
-                                  *machine.services.settings, cacheEvents);
+    auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+                                           {machine.store(), machine.store(), machine.store()},
+                                           *machine.services.settings, cacheEvents);
     std::optional<bool> complete;
     cache->fetchFinished = [&](bool done) { complete = done; };
     ASSERT_TRUE(waitFor([&] { return complete.has_value(); }, 20000));

@@ -91,7 +91,8 @@ void SyncMachine::startSync()
     stopSync();
     sync = std::make_shared<CloudSyncCoordinator>(
         m_service->defaultContainer(),
-        CloudSyncCoordinator::Services{*services.store, *services.settings, *services.alert});
+        CloudSyncCoordinator::Services{*services.store, *services.store, *services.store,
+                                       *services.settings, *services.alert});
     startPushesWhenRunning(*sync, *m_service);
     services.store->setNetworkReachable(true);
     services.store->setSyncCoordinator(sync);
