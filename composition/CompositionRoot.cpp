@@ -287,7 +287,7 @@ int CompositionRoot::start()
         *p.desktopApps, *p.settings, *p.sound, *p.temporaryFiles, gate);
     p.clipboard = std::make_unique<Clipboard>(
         ClipboardServices{*p.systemClipboard, *p.settings, *p.keySender, p.hotKeys.get(), *p.store,
-                          *p.environment, *p.alert});
+                          *p.store, *p.store, *p.environment, *p.alert});
     connectClipboardToGui(*p.clipboard, p.guiUpdates);
 
     ShellServices services{*p.settings,     p.guiUpdates, *p.alert,     *p.desktopApps, *p.hotKeys,

@@ -17,7 +17,7 @@
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeyCombo.h"
 #include "platform/keyboard/KeySender.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -152,7 +152,7 @@ void ClipPaster::pasteSystemClipAsPlainText()
 {
     if (!passesGates())
         return;
-    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
+    const ClipDictionary dictionary = m_clipboard.services().clips.getSystemClipDictionary();
     if (dictionary.isEmpty())
         return;
     const std::optional<ClipWrite> write = writeClip(dictionary, QString(), true);
@@ -268,7 +268,7 @@ void ClipPaster::setClipboardToSystemClip(bool forceSync)
 {
     if (m_clipboard.services().environment.isFrontmostAppExcluded())
         return;
-    const ClipDictionary dictionary = m_clipboard.services().store.getSystemClipDictionary();
+    const ClipDictionary dictionary = m_clipboard.services().clips.getSystemClipDictionary();
     if (dictionary.isEmpty())
         return;
     std::optional<qint64> count;

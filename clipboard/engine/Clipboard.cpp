@@ -17,7 +17,9 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipTriggers.h"
+#include "store/controller/ClipWriter.h"
 
 namespace {
 
@@ -41,9 +43,9 @@ Clipboard::Clipboard(const ClipboardServices& services, QObject* parent)
     // A concealed copy (a password) is read like any other: the store keeps
     // it in memory only, so that it can still be pasted and restored.
     m_services.systemClipboard.setConcealedDataFetched(true);
-    m_services.store.setTriggerPaster([this](const ClipDictionary& dictionary, const QString& kind,
-                                             int eraseCount, bool triggerFormat,
-                                             bool triggerSpace) {
+    m_services.triggers.setTriggerPaster([this](const ClipDictionary& dictionary,
+                                                const QString& kind, int eraseCount,
+                                                bool triggerFormat, bool triggerSpace) {
         pasteTrigger(dictionary, kind, eraseCount, triggerFormat, triggerSpace);
     });
     // Whatever is on the clipboard now counts as seen.
@@ -61,7 +63,7 @@ void Clipboard::appendNextCopy()
 
 Clipboard::~Clipboard()
 {
-    m_services.store.setTriggerPaster({});
+    m_services.triggers.setTriggerPaster({});
 }
 
 // ---------------------------------------------------------------------------
@@ -261,8 +263,8 @@ bool Clipboard::appendToLastClip(const ClipboardSnapshot& copy)
 
 Clipboard::AppendOutcome Clipboard::appendCopy(const ClipboardSnapshot& copy)
 {
-    ClipStore& store = m_services.store;
-    const Clip newest = store.getSystemClip();
+    ClipWriter& store = m_services.store;
+    const Clip newest = m_services.clips.getSystemClip();
     const ClipAppendResult result = appendCopyToClip(
         newest.hasDataDictionary() ? newest.clipDictionary() : ClipDictionary(), copy.content);
     if (result.filePaths) {

@@ -19,7 +19,9 @@ class ClipboardEnvironment;
 class ClipboardTransforms;
 class EngineTransformHost;
 class ClipboardShell;
-class ClipStore;
+class ClipReader;
+class ClipTriggers;
+class ClipWriter;
 class HotKeyCenter;
 class KeySender;
 class MultiplePaster;
@@ -33,8 +35,10 @@ struct ClipboardServices {
     SystemClipboard& systemClipboard; // the desktop's clipboard
     Settings& settings;
     KeySender& keySender;
-    HotKeyCenter* hotKeys; // may be null: no hot key steps aside
-    ClipStore& store;
+    HotKeyCenter* hotKeys;  // may be null: no hot key steps aside
+    ClipReader& clips;      // the system clip
+    ClipWriter& store;      // copies become clips
+    ClipTriggers& triggers; // typed triggers paste through the engine
     ClipboardEnvironment& environment;
     Alert& alert;
 };

@@ -11,7 +11,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/clipboard/ClipboardContent.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QFileInfo>
 #include <QUrl>

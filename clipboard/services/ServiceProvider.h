@@ -5,7 +5,6 @@
 #include <QString>
 
 class Clipboard;
-class ClipStore;
 class Settings;
 
 // The two entries of the program's Services menu: one stores the selection

@@ -53,8 +53,8 @@ void ShellFixture::TearDown()
 
 void ShellFixture::createShell()
 {
-    const ClipboardServices engineServices{systemClipboard, *settings,   keys,  &hotKeys,
-                                           *store,          environment, *alert};
+    const ClipboardServices engineServices{
+        systemClipboard, *settings, keys, &hotKeys, *store, *store, *store, environment, *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
     connectClipboardToGui(*clipboard, guiUpdates);
     ShellServices services{*settings, guiUpdates, *alert,     desktopApps, hotKeys,

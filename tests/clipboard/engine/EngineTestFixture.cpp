@@ -58,8 +58,8 @@ void EngineTestFixture::TearDown()
 
 void EngineTestFixture::createEngine()
 {
-    const ClipboardServices services{systemClipboard, *settings,   keys,  &hotKeys,
-                                     *store,          environment, *alert};
+    const ClipboardServices services{systemClipboard, *settings, keys,        &hotKeys, *store,
+                                     *store,          *store,    environment, *alert};
     clipboard = std::make_unique<Clipboard>(services);
     clipboard->setShell(&shell);
 }

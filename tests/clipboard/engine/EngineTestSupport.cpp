@@ -17,8 +17,8 @@ RealEngine::RealEngine(const QString& storeFolder, const QString& settingsFile)
     onUnrecoverable = [] { std::fprintf(stderr, "the store could not be opened\n"); };
     openStore();
     keys = std::make_unique<XTestKeySender>(keyboard);
-    const ClipboardServices services{systemClipboard, *settings,   *keys, nullptr,
-                                     *store,          environment, *alert};
+    const ClipboardServices services{systemClipboard, *settings, *keys,       nullptr, *store,
+                                     *store,          *store,    environment, *alert};
     clipboard = std::make_unique<Clipboard>(services);
 }
 
