@@ -12,7 +12,7 @@
 class Alert;
 class ApplicationShell;
 class AppFolders;
-class ClipStore;
+class ClipWriter;
 class DictationController;
 class GuiUpdateRequests;
 class OverlayRegionCapture;
@@ -33,7 +33,7 @@ struct AssistantWindowsDeps {
     GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
-    ClipStore& store;
+    ClipWriter& store;
     const AppFolders& folders;
     ApplicationShell& shell;
     // Shows the AI chat window.

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-void wireClipEditors(ClipEditorHooks& hooks, ClipStore& store, const Appearance* appearance)
+void wireClipEditors(ClipEditorHooks& hooks, ClipWriter& store, const Appearance* appearance)
 {
     std::function<bool()> darkMode;
     if (appearance)

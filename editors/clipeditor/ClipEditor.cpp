@@ -1,10 +1,10 @@
 #include "editors/clipeditor/ClipEditor.h"
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QPushButton>
 
-ClipEditor::ClipEditor(ClipStore& store, QWidget* parent)
+ClipEditor::ClipEditor(ClipWriter& store, QWidget* parent)
     : ClipEditorBase(store, QStringLiteral("Edit Clip"), parent)
 {
     setObjectName(QStringLiteral("ClipEditor"));

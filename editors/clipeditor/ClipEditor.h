@@ -8,7 +8,7 @@
 class ClipEditor : public ClipEditorBase {
     Q_OBJECT
 public:
-    explicit ClipEditor(ClipStore& store, QWidget* parent = nullptr);
+    explicit ClipEditor(ClipWriter& store, QWidget* parent = nullptr);
 
     void saveBtnTapped();
 };

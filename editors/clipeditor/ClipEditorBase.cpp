@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-ClipEditorBase::ClipEditorBase(ClipStore& store, const QString& title, QWidget* parent)
+ClipEditorBase::ClipEditorBase(ClipWriter& store, const QString& title, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(store), m_editor(new ClipTextEditor(this)),
       m_resetBtn(new QPushButton(QStringLiteral("Reset"), this)),
       m_saveBtn(new QPushButton(QStringLiteral("Save"), this)), m_problem(new QLabel(this)),

@@ -7,7 +7,7 @@
 #include <memory>
 
 class ClipTextEditor;
-class ClipStore;
+class ClipWriter;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -37,14 +37,14 @@ public:
     QString editedText() const;
 
 protected:
-    ClipEditorBase(ClipStore& store, const QString& title, QWidget* parent);
+    ClipEditorBase(ClipWriter& store, const QString& title, QWidget* parent);
 
     // The clip's dictionary with the edited text in it; nothing (with the
     // reason shown) when it can't be written.
     std::optional<ClipDictionary> editedDictionary(const QString& text, const char* otherKeyLine);
     void showProblem(const QString& problem);
 
-    ClipStore& m_store;
+    ClipWriter& m_store;
     ClipTextEditor* m_editor;
     QPushButton* m_resetBtn;
     QPushButton* m_saveBtn;

@@ -1,15 +1,16 @@
 #include "editors/clipeditor/OCREditor.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
-OCREditor::OCREditor(ClipStore& store, QWidget* parent)
-    : ClipEditorBase(store, QStringLiteral("Edit Text"), parent),
+OCREditor::OCREditor(ClipReader& clips, ClipWriter& store, QWidget* parent)
+    : ClipEditorBase(store, QStringLiteral("Edit Text"), parent), m_clips(clips),
       m_updateBtn(new QPushButton(QStringLiteral("Update"), this)),
       m_progressView(new QWidget(this)), m_progressBar(new QProgressBar(m_progressView)),
       m_progressLbl(new QLabel(m_progressView))
@@ -83,7 +84,7 @@ void OCREditor::saveBtnTapped()
     m_saveBtn->hide();
     m_updateBtn->show();
     // From now on the clip just filed is the one edited.
-    const ClipViewData saved = m_store.getSystemClipView();
+    const ClipViewData saved = m_clips.getSystemClipView();
     if (saved.createdDate.isValid())
         clip = ClipView::fromData(saved);
     m_progressView->hide();

@@ -2,6 +2,7 @@
 
 #include "editors/clipeditor/ClipEditorBase.h"
 
+class ClipReader;
 class QProgressBar;
 
 // The editor window of a recognised text: Save files the edited text as a
@@ -10,7 +11,7 @@ class QProgressBar;
 class OCREditor : public ClipEditorBase {
     Q_OBJECT
 public:
-    explicit OCREditor(ClipStore& store, QWidget* parent = nullptr);
+    OCREditor(ClipReader& clips, ClipWriter& store, QWidget* parent = nullptr);
 
     // Saves the text as the newest History clip and edits that clip from
     // then on.
@@ -26,6 +27,7 @@ public:
 private:
     void showProgress(const QString& what);
 
+    ClipReader& m_clips;
     QPushButton* m_updateBtn;
     QWidget* m_progressView;
     QProgressBar* m_progressBar;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipViewData.h"
 #include "store/model/ClipDictionary.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/capture/RegionCapture.h"
 #include "platform/recognition/TextRecognizer.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 #include "store/model/ClipData.h"
 #include "store/model/SystemClip.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class ClipStore;
+class ClipWriter;
 class QImage;
 class RegionCapture;
 class TextRecognizer;
@@ -20,7 +20,7 @@ struct ScreenTextCaptureServices {
     RegionCapture& regions;
     // Shared with the recognition running on a worker thread.
     std::shared_ptr<TextRecognizer> recognizer;
-    ClipStore& store;
+    ClipWriter& store;
     // Puts a clip dictionary on the clipboard without the capture loop taking
     // it for a new copy. Unset: the clipboard is left alone.
     std::function<void(const ClipDictionary&)> writeClipData;

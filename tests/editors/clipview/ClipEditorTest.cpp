@@ -215,7 +215,7 @@ TEST_F(ClipEditors, TheOCREditorFilesOneClipThenUpdatesIt)
     store->addClip(textCopy(QStringLiteral("older")));
     ClipDictionary recognised;
     recognised.insert(kString, "recognised");
-    OCREditor editor(*store);
+    OCREditor editor(*store, *store);
     editor.clip = std::make_unique<ClipView>();
     editor.clip->loadClip(recognised);
     editor.showWindow();
