@@ -4,7 +4,7 @@
 
 class ClipBrowserController;
 class Clipboard;
-class ClipStore;
+class ClipReader;
 class GuiUpdateRequests;
 class TemporaryFiles;
 class Settings;
@@ -17,7 +17,7 @@ struct ClipBrowserDeps {
     Settings& settings;
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
-    ClipStore& store;
+    ClipReader& store;
     TemporaryFiles& temporaryFiles;
     Clipboard& clipboard;
     ClipMenuServices& clipMenus;

@@ -25,7 +25,7 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps)
     return sharing;
 }
 
-void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipStore& store,
+void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipWriter& store,
                               Clipboard& clipboard, ShellWindows& windows)
 {
     ShellWindows* shell = &windows;

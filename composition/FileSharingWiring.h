@@ -6,7 +6,7 @@
 
 class Alert;
 class Clipboard;
-class ClipStore;
+class ClipWriter;
 class ConfiguredDrive;
 class DriveCheck;
 class SecretStore;
@@ -41,5 +41,5 @@ std::unique_ptr<FileSharing> makeFileSharing(const FileSharingDeps& deps);
 
 // Plugs the drive check and the sharing window into the shell; the check's
 // alert opens the Sync pane through the windows' preferences hook.
-void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipStore& store,
+void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps, ClipWriter& store,
                               Clipboard& clipboard, ShellWindows& windows);

@@ -11,7 +11,7 @@
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
 #include "platform/x11/Compositing.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 #include "store/model/SystemClip.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ClipStore;
+class ClipWriter;
 class DriveShare;
 class QLabel;
 class QProgressBar;
@@ -21,7 +21,7 @@ class Settings;
 // drive and the expiry are used by its worker until that ends).
 struct FileSharingServices {
     Settings& settings;
-    ClipStore& store;
+    ClipWriter& store;
     DriveShare& drive;
     SharedLinkExpiry* expiry = nullptr;
     // The private folder under which each share packs its archive.

@@ -1,10 +1,10 @@
 #include "app/tray/MenuClipPages.h"
 
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <algorithm>
 
-MenuClipPages::MenuClipPages(ClipStore& store, int pageSize)
+MenuClipPages::MenuClipPages(ClipReader& store, int pageSize)
     : m_store(store), m_pageSize(std::max(1, pageSize))
 {}
 

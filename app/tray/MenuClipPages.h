@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-class ClipStore;
+class ClipReader;
 
 // The clips of one clip set that a menu numbers, newest first, read from the
 // store a page at a time as the menu gets to them: a set of thousands of
@@ -19,7 +19,7 @@ class MenuClipPages {
 public:
     using Filter = std::function<bool(const Clip&)>;
 
-    explicit MenuClipPages(ClipStore& store, int pageSize = 100);
+    explicit MenuClipPages(ClipReader& store, int pageSize = 100);
 
     // Starts over on that set; nothing is read until asked for.
     void reset(const ClipSet& clipset, Filter filter);
@@ -34,7 +34,7 @@ public:
     bool isComplete() const { return m_complete; }
 
 private:
-    ClipStore& m_store;
+    ClipReader& m_store;
     int m_pageSize;
     std::optional<ClipSet> m_clipset;
     Filter m_filter;

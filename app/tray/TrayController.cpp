@@ -12,7 +12,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/media/Sound.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -22,7 +22,7 @@ class Appearance;
 class ClipManagerWindows;
 class ClipMenuRows;
 class Clipboard;
-class ClipStore;
+class ClipReader;
 class GuiUpdateRequests;
 struct NumberedPasteRequest;
 class QMenu;
@@ -36,7 +36,7 @@ struct ShellWindows;
 // What the main controller works with; none is owned.
 struct TrayControllerServices {
     Clipboard& clipboard;
-    ClipStore& clipsController;
+    ClipReader& clipsController;
     Settings& settings;
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
@@ -209,7 +209,7 @@ private:
     const TrayControllerServices m_services;
     Settings& m_settings;
     Clipboard& m_clipboard;
-    ClipStore& m_store;
+    ClipReader& m_store;
     // The second menu object; nothing adds clip rows to it.
     QMenu* m_menu = nullptr;
     int m_index = 0;

@@ -15,7 +15,7 @@
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 #include "store/model/ClipOrdering.h"
 
 #include <QApplication>

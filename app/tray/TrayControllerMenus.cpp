@@ -10,7 +10,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/Appearance.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 #include "store/model/ClipOrdering.h"
 
 #include <QApplication>
@@ -120,8 +120,8 @@ private:
 // The rows of a set other than "History": its newest clips that the menus
 // can show, a page at a time, in the user's row order. The rows' maker may
 // have read the first clips already.
-void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipStore& store, const Settings& settings,
-                 const ClipSet& set)
+void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipReader& store,
+                 const Settings& settings, const ClipSet& set)
 {
     int offset = 0;
     if (const std::optional<std::vector<Clip>> prepared = maker.preparedClips(set)) {

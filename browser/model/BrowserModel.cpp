@@ -3,7 +3,7 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ BrowserClip makeClip(const Clip& stored, qint64 counter)
 
 } // namespace
 
-BrowserModel::BrowserModel(ClipStore* store, Settings& settings, QObject* parent)
+BrowserModel::BrowserModel(ClipReader* store, Settings& settings, QObject* parent)
     : QObject(parent), m_store(store), m_settings(settings)
 {}
 

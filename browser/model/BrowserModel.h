@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-class ClipStore;
+class ClipReader;
 class Settings;
 
 // The clip browser's own copy of the store's clip sets: at most
@@ -24,7 +24,7 @@ public:
     static constexpr int kDefaultClipsLimit = 50;
 
     // store may be null: the model then stays empty.
-    BrowserModel(ClipStore* store, Settings& settings, QObject* parent = nullptr);
+    BrowserModel(ClipReader* store, Settings& settings, QObject* parent = nullptr);
     ~BrowserModel() override;
 
     QList<BrowserClipset> clipsetList;
@@ -42,6 +42,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    ClipStore* m_store;
+    ClipReader* m_store;
     Settings& m_settings;
 };

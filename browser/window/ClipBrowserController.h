@@ -14,7 +14,7 @@
 class ClipBrowserState;
 class ClipBrowserView;
 class ClipBrowserWindow;
-class ClipStore;
+class ClipReader;
 class BrowserModel;
 class GuiUpdateRequests;
 class TemporaryFiles;
@@ -27,7 +27,7 @@ struct ClipBrowserServices {
     Settings& settings;
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
-    ClipStore* store = nullptr;
+    ClipReader* store = nullptr;
     TemporaryFiles* temporaryFiles = nullptr;
     // The clipboard engine's paste of a clip (writes the clipboard and sends
     // the paste key).

@@ -26,6 +26,7 @@
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Appearance.h"
+#include "store/controller/ClipStore.h"
 
 #include <QCoreApplication>
 #include <QHideEvent>

@@ -8,7 +8,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 #include "store/model/ClipOrdering.h"
 
 #include <QPointer>

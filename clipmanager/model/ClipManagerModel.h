@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class ClipStore;
+class ClipReader;
 class GuiUpdateRequests;
 class Settings;
 
@@ -28,7 +28,7 @@ class ClipManagerModel : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        ClipStore& store;
+        ClipReader& store;
         Settings& settings;
         GuiUpdateRequests& guiUpdates;
         // Whether an application is a web browser (see ManagerClip::BuildRules).

@@ -12,6 +12,7 @@
 #include "menus/pasteservice/PasteServiceClient.h"
 #include "menus/popup/PasteMenuRows.h"
 #include "menus/setpopup/ClipSetPopupMenuHost.h"
+#include "store/controller/ClipStore.h"
 
 #include <QMenu>
 

@@ -12,7 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/dates/DateFormatter.h"
 #include "platform/drive/DriveShare.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 #include "store/model/SystemClip.h"
 
 #include <QFileInfo>

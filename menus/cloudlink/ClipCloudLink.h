@@ -10,7 +10,7 @@
 #include <memory>
 
 class Alert;
-class ClipStore;
+class ClipWriter;
 class DriveShare;
 class SharedLinkExpiry;
 class TemporaryFiles;
@@ -22,7 +22,7 @@ class Settings;
 struct ClipCloudLinkServices {
     Settings& settings;
     Alert& alert;
-    ClipStore& store;
+    ClipWriter& store;
     TemporaryFiles& temporaryFiles;
     DriveShare* drive = nullptr;
     SharedLinkExpiry* expiry = nullptr;

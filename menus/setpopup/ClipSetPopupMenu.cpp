@@ -18,7 +18,7 @@
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeyCombo.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -192,7 +192,7 @@ void ClipSetPopupMenu::showPasteMenu()
     const int limit = rowLimit(m_services.settings);
     addHeader(QStringLiteral("Tessarine\nPaste From Clip Set"),
               QStringLiteral("Paste From Clip Set"), &ClipSetPopupMenu::pasteTextHeaderAction);
-    ClipStore& store = m_services.store;
+    ClipReader& store = m_services.store;
     int counter = 1;
     for (const ClipSet& clipset : orderedClipsets(store.fetchAllClipsets())) {
         QMenu* submenu = m_menu->addMenu(menuText(clipset.name));

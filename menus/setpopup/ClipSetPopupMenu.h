@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class ClipStore;
+class ClipReader;
 class HotKeyCenter;
 class SystemClipboard;
 class QAction;
@@ -27,7 +27,7 @@ class DesktopApplications;
 // What the pop-up clip-set menus work with; none is owned.
 struct ClipSetPopupMenuServices {
     Settings& settings;
-    ClipStore& store;
+    ClipReader& store;
     DesktopApplications& desktopApps;
     // The desktop's clipboard: the copy menu opens only over a plain text.
     SystemClipboard& systemClipboard;
