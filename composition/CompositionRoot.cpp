@@ -325,6 +325,7 @@ int CompositionRoot::start()
     p.linkPreviews = std::make_unique<LinkPreviewFetcher>();
     p.clipMenus = std::unique_ptr<ClipMenuServices>(
         new ClipMenuServices{*p.settings, p.guiUpdates, *p.desktopApps, *p.alert});
+    p.clipMenus->clips = p.store.get();
     p.clipMenus->store = p.store.get();
     p.clipMenus->linkPreviews = p.linkPreviews.get();
     p.applicationNames = std::make_unique<ApplicationNames>(*p.desktopApps);

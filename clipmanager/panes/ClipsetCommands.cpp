@@ -16,7 +16,7 @@
 
 namespace {
 
-bool storeHasSet(ClipStore& store, const QString& name)
+bool storeHasSet(ClipReader& store, const QString& name)
 {
     for (const ClipSet& set : store.fetchAllClipsets())
         if (set.name == name)

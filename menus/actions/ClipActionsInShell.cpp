@@ -29,6 +29,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     m_actionServices = std::make_unique<ClipMenuActionServices>(
         ClipMenuActionServices{deps.settings, deps.guiUpdates, deps.alert, deps.desktopApps});
     ClipMenuActionServices& actions = *m_actionServices;
+    actions.clips = &deps.store;
     actions.store = &deps.store;
     actions.transforms = &clipboard.transforms();
     actions.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };

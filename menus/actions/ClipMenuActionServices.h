@@ -13,7 +13,8 @@
 class Alert;
 class ClipCloudLink;
 class ClipboardTransforms;
-class ClipStore;
+class ClipReader;
+class ClipWriter;
 class GuiUpdateRequests;
 class SystemClipboard;
 class PasteServiceClient;
@@ -65,8 +66,9 @@ struct ClipMenuActionServices {
     GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
-    // "Move To Clip Set".
-    ClipStore* store = nullptr;
+    // "Move To Clip Set": the sets offered, and the move.
+    ClipReader* clips = nullptr;
+    ClipWriter* store = nullptr;
     // The text transforms of the clipboard engine.
     ClipboardTransforms* transforms = nullptr;
     // The engine's paste of a text as plain text into the frontmost

@@ -26,7 +26,8 @@
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -182,9 +183,9 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
 void ClipMenuActions::addMoveToClipSet(QMenu* menu)
 {
     QMenu* move = menu->addMenu(menuText(MenuTitle::MoveToClipSet));
-    if (!m_services.store)
+    if (!m_services.clips)
         return;
-    for (const ClipSet& clipset : m_services.store->fetchAllClipsets()) {
+    for (const ClipSet& clipset : m_services.clips->fetchAllClipsets()) {
         if (clipsetName && clipset.name == *clipsetName)
             continue;
         QAction* item = addItem(move, clipset.name, "clipsetSelected:");

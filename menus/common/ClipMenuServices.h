@@ -14,7 +14,8 @@
 class Alert;
 class ApplicationNames;
 class ClipStoreReader;
-class ClipStore;
+class ClipReader;
+class ClipWriter;
 class LinkPreviewFetcher;
 class GuiUpdateRequests;
 class QMenu;
@@ -90,8 +91,10 @@ struct ClipMenuServices {
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;
     Alert& alert;
+    // Reads a row's clip again when it is shown; null: rows show what they hold.
+    ClipReader* clips = nullptr;
     // Deletes clips from their rows; null: rows offer no deletion.
-    ClipStore* store = nullptr;
+    ClipWriter* store = nullptr;
     // A read-only connection for a worker thread (previews read a clip's data
     // there); unset: previews use the data the clip already holds.
     std::function<std::unique_ptr<ClipStoreReader>()> openReader;

@@ -9,7 +9,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/rtf/Rtf.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -52,8 +52,8 @@ ClipDictionary PopupClipRow::clipDictionary() const
 {
     if (clipDict)
         return *clipDict;
-    if (m_services.store && clipId > 0) {
-        if (const std::optional<Clip> stored = m_services.store->clip(clipId))
+    if (m_services.clips && clipId > 0) {
+        if (const std::optional<Clip> stored = m_services.clips->clip(clipId))
             return stored->clipDictionary();
     }
     return {};

@@ -14,7 +14,7 @@
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -392,7 +392,7 @@ void PopupClipRowView::deleteClicked()
 {
     if (!m_services)
         return;
-    ClipStore* store = m_services->store;
+    ClipWriter* store = m_services->store;
     const QPointer<PopupClipRow> item = m_item;
     if (!item || !store || (!item->createdDate && item->hashKey == 0 && item->clipId == 0)) {
         m_services->alert.showWarning(QStringLiteral("Error"),

@@ -14,7 +14,8 @@
 #include "platform/core/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -194,8 +195,8 @@ ClipDictionary TrayClipRow::clipDictionary() const
         return {};
     if (!m_content->dictionaryDropped)
         return m_content->dictionary;
-    if (m_services.store && clip->isStored()) {
-        if (const std::optional<Clip> stored = m_services.store->clip(clip->id()))
+    if (m_services.clips && clip->isStored()) {
+        if (const std::optional<Clip> stored = m_services.clips->clip(clip->id()))
             return stored->clipDictionary();
     }
     return clip->clipDictionary();
@@ -384,7 +385,7 @@ void TrayClipRow::deleteClicked()
 {
     if (!clip)
         return;
-    ClipStore* store = m_services.store;
+    ClipWriter* store = m_services.store;
     const qint64 hashKey = clip->hashKey.value_or(0);
     if (store && clip->id() != 0) {
         store->deleteClip(clip->id(), true);

@@ -93,11 +93,13 @@ struct World : StoreServices {
         sample = files->writeTempTextFile(QStringLiteral("sample"));
         actions = std::make_unique<ClipMenuActionServices>(
             ClipMenuActionServices{*settings, guiUpdates, *alert, desktop});
+        actions->clips = store.get();
         actions->store = store.get();
         actions->temporaryFiles = files.get();
         actions->openWithTextPath = [this] { return sample; };
         rows = std::unique_ptr<ClipMenuServices>(
             new ClipMenuServices{*settings, guiUpdates, desktop, *alert});
+        rows->clips = store.get();
         rows->store = store.get();
     }
 

@@ -72,6 +72,7 @@ struct BenchStore : StoreServices {
         write();
         services = std::unique_ptr<ClipMenuServices>(
             new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
+        services->clips = store.get();
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
     }

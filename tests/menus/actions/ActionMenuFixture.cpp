@@ -19,6 +19,7 @@ void ActionMenuFixture::SetUp()
     sampleImage = temporaryFiles->writeTempImageFile(testImage());
     services = std::make_unique<ClipMenuActionServices>(
         ClipMenuActionServices{*settings, guiUpdates, *alert, desktopApps});
+    services->clips = store.get();
     services->store = store.get();
     services->transforms = transforms.get();
     services->systemClipboard = &host.board;

@@ -44,6 +44,7 @@ protected:
         settings->setBool(DefaultsKey::ShowImageClipPreview, true);
         services = std::unique_ptr<ClipMenuServices>(
             new ClipMenuServices{*settings, guiUpdates, desktopApps, *alert});
+        services->clips = store.get();
         services->store = store.get();
         services->openReader = [this] { return stack->openReader(); };
         services->hooks.pasteClipFromMenu = [this](const ClipDictionary& dictionary,

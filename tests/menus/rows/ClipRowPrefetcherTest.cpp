@@ -129,6 +129,7 @@ TEST_F(RowPrefetch, LargeDataIsReadAgainWhenItsRowIsClicked)
     EXPECT_TRUE(content->dictionary.isEmpty());
 
     ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
+    services.clips = store.get();
     services.store = store.get();
     QMenu menu;
     TrayClipRow row(clip, 0, QColor(Qt::transparent), content, services, &menu);
@@ -149,6 +150,7 @@ TEST_F(RowPrefetch, SuperBackspaceDeletesTheClipOfTheHighlightedRow)
     store->addClip(textCopy(QStringLiteral("keep")));
     store->addClip(textCopy(QStringLiteral("remove")));
     ClipMenuServices services{*settings, guiUpdates, desktopApps, *alert};
+    services.clips = store.get();
     services.store = store.get();
     TrayClipMenu menu(services);
     int tag = 0;
