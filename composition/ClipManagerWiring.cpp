@@ -7,6 +7,7 @@
 #include "foundation/utilities/AppFolders.h"
 #include "menus/records/ApplicationNames.h"
 #include "menus/records/WebBrowserApps.h"
+#include "store/controller/ClipStore.h"
 
 #include <QObject>
 
@@ -19,8 +20,10 @@ namespace {
 class ClipManagerInShell : public QObject {
 public:
     ClipManagerInShell(const ClipManagerWiring& wiring, QObject* owner)
-        : QObject(owner), browsers(wiring.desktopApps), services{wiring.settings, wiring.guiUpdates,
-                                                                 wiring.store, wiring.alert}
+        : QObject(owner),
+          browsers(wiring.desktopApps), services{wiring.settings, wiring.guiUpdates, wiring.store,
+                                                 wiring.store,    wiring.store,      wiring.store,
+                                                 wiring.store,    wiring.alert}
     {
         services.appearance = wiring.appearance;
         services.desktopApps = &wiring.desktopApps;

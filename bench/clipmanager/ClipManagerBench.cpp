@@ -69,8 +69,8 @@ struct OpenedStore : StoreServices {
         settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
         storeFolder = ::storeFolder();
         openStore();
-        services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*settings, guiUpdates, *store, *alert});
+        services = std::unique_ptr<ClipManagerServices>(new ClipManagerServices{
+            *settings, guiUpdates, *store, *store, *store, *store, *store, *alert});
         services->desktopApps = &desktopApps;
     }
     ~OpenedStore()

@@ -38,7 +38,7 @@ void ClipManagerActions::requestDictationStop()
 
 void ClipManagerActions::saveEditedText()
 {
-    saveClipText(m_state, m_services.store);
+    saveClipText(m_state, m_services.clips, m_services.store);
 }
 
 void ClipManagerActions::loadTriggerState()

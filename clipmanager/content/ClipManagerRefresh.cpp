@@ -5,7 +5,7 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 
 #include <QRegularExpression>
 
@@ -59,10 +59,10 @@ void ClipManagerRefresh::onUpdateGUI(const QString& message)
 
 void ClipManagerRefresh::insertNewClip()
 {
-    const Clip stored = m_services.store.getNotifiedClip();
+    const Clip stored = m_services.clips.getNotifiedClip();
     if (!stored.hasDataDictionary())
         return;
-    const QString setName = m_services.store.notifiedClipsetName();
+    const QString setName = m_services.clips.notifiedClipsetName();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
@@ -142,8 +142,8 @@ void ClipManagerRefresh::applyClipMove()
 
 void ClipManagerRefresh::removeClip()
 {
-    const QString setName = m_services.store.notifiedClipsetName();
-    const std::optional<qint64> hashKey = m_services.store.notifiedClipHashKey();
+    const QString setName = m_services.clips.notifiedClipsetName();
+    const std::optional<qint64> hashKey = m_services.clips.notifiedClipHashKey();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)

@@ -11,7 +11,11 @@ class ClipViewerProvider;
 struct ClipEditorHooks;
 struct ClipMenuActionServices;
 class FolderChooser;
-class ClipStore;
+class ClipImporter;
+class ClipReader;
+class ClipSetEditor;
+class ClipTriggers;
+class ClipWriter;
 class GuiUpdateRequests;
 class Settings;
 class DesktopApplications;
@@ -23,7 +27,12 @@ struct ManagerClip;
 struct ClipManagerServices {
     Settings& settings;
     GuiUpdateRequests& guiUpdates;
-    ClipStore& store;
+    // The clip store's parts the windows use (all the same store).
+    ClipReader& clips;
+    ClipWriter& store;
+    ClipSetEditor& clipsets;
+    ClipImporter& importer;
+    ClipTriggers& triggers;
     Alert& alert;
     // Dark mode; null: the palette decides.
     Appearance* appearance = nullptr;

@@ -26,7 +26,6 @@
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Appearance.h"
-#include "store/controller/ClipStore.h"
 
 #include <QCoreApplication>
 #include <QHideEvent>
@@ -45,7 +44,7 @@ namespace {
 ClipManagerModel* newContainer(const ClipManagerServices& services)
 {
     return new ClipManagerModel(
-        ClipManagerModel::Services{services.store, services.settings, services.guiUpdates,
+        ClipManagerModel::Services{services.clips, services.settings, services.guiUpdates,
                                    services.isWebBrowser, services.applicationName});
 }
 
@@ -94,7 +93,7 @@ void ClipManagerView::build()
 
     // The drop area fills the content; the panes lie on it, so a folder
     // dropped where no pane takes it reaches the import.
-    m_dropView = new FolderDropView(m_services.store, m_services.alert, this);
+    m_dropView = new FolderDropView(m_services.clips, m_services.importer, m_services.alert, this);
     // Every open clip manager reads the imported clip set.
     connect(m_dropView, &FolderDropView::clipSetsImported, this, [this] {
         Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));

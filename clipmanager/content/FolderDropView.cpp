@@ -2,7 +2,8 @@
 
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipImporter.h"
+#include "store/controller/ClipReader.h"
 #include "store/folders/BackgroundFileWork.h"
 #include "store/folders/BackupTexts.h"
 #include "store/folders/ReportText.h"
@@ -13,9 +14,9 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-FolderDropViewCoordinator::FolderDropViewCoordinator(ClipStore& store, Alert& alert,
-                                                     QObject* parent)
-    : FolderDropDelegate(parent), m_store(store), m_alert(alert),
+FolderDropViewCoordinator::FolderDropViewCoordinator(ClipReader& clips, ClipImporter& importer,
+                                                     Alert& alert, QObject* parent)
+    : FolderDropDelegate(parent), m_clips(clips), m_importer(importer), m_alert(alert),
       m_work(new BackgroundFileWork(this))
 {}
 
@@ -53,7 +54,7 @@ bool FolderDropViewCoordinator::performDrop(const QUrl& url)
         return false;
     }
     return m_work->start([this, path](GuiThreadHandOff& gui) {
-        ClipSetFolderImporter importer(m_store, m_store, m_alert, gui);
+        ClipSetFolderImporter importer(m_clips, m_importer, m_alert, gui);
         FolderImportReport report;
         const FolderDropOutcome outcome = importer.importDroppedFolder(path, &report);
         gui.call([this, outcome, &report] { finish(outcome, report); });
@@ -95,8 +96,9 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
     Q_EMIT importFinished(outcome, report);
 }
 
-FolderDropView::FolderDropView(ClipStore& store, Alert& alert, QWidget* parent)
-    : QWidget(parent), m_coordinator(new FolderDropViewCoordinator(store, alert, this)),
+FolderDropView::FolderDropView(ClipReader& clips, ClipImporter& importer, Alert& alert,
+                               QWidget* parent)
+    : QWidget(parent), m_coordinator(new FolderDropViewCoordinator(clips, importer, alert, this)),
       m_dropView(new FileDropView(this))
 {
     auto* layout = new QVBoxLayout(this);

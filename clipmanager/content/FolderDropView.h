@@ -8,7 +8,8 @@
 
 class Alert;
 class BackgroundFileWork;
-class ClipStore;
+class ClipImporter;
+class ClipReader;
 
 // Imports the clip-set folder dropped on a FolderDropView (its delegate).
 // The drop is accepted at once when the first dropped item is a folder; the
@@ -19,7 +20,8 @@ class ClipStore;
 class FolderDropViewCoordinator : public FolderDropDelegate {
     Q_OBJECT
 public:
-    FolderDropViewCoordinator(ClipStore& store, Alert& alert, QObject* parent = nullptr);
+    FolderDropViewCoordinator(ClipReader& clips, ClipImporter& importer, Alert& alert,
+                              QObject* parent = nullptr);
     ~FolderDropViewCoordinator() override;
 
     Qt::DropAction acceptsDrag(const QMimeData* data) override;
@@ -39,7 +41,8 @@ Q_SIGNALS:
 private:
     void finish(FolderDropOutcome outcome, const FolderImportReport& report);
 
-    ClipStore& m_store;
+    ClipReader& m_clips;
+    ClipImporter& m_importer;
     Alert& m_alert;
     BackgroundFileWork* m_work;
     QUrl m_fileURL;
@@ -51,7 +54,8 @@ private:
 class FolderDropView : public QWidget {
     Q_OBJECT
 public:
-    FolderDropView(ClipStore& store, Alert& alert, QWidget* parent = nullptr);
+    FolderDropView(ClipReader& clips, ClipImporter& importer, Alert& alert,
+                   QWidget* parent = nullptr);
 
     QUrl fileURL() const { return m_coordinator->fileURL(); }
     FolderDropViewCoordinator* coordinator() const { return m_coordinator; }

@@ -9,7 +9,9 @@
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/DateVariables.h"
 #include "foundation/vocabulary/NotificationNames.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipTriggers.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QDebug>
 #include <QTextBoundaryFinder>
@@ -102,7 +104,7 @@ QString ClipDetailActions::limitedTo(const QString& text, int maximum)
 
 bool ClipDetailActions::saveClipText()
 {
-    return ::saveClipText(m_state, m_services.store);
+    return ::saveClipText(m_state, m_services.clips, m_services.store);
 }
 
 ClipDetailActions::SaveResult ClipDetailActions::saveClip()
@@ -121,7 +123,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
         clip->triggerSpace == space && sameFormat(*clip, m_state.trigrFormat))
         return SaveResult::unchanged;
 
-    if (!clip || clip->storeId == 0 || !m_services.store.clip(clip->storeId)) {
+    if (!clip || clip->storeId == 0 || !m_services.clips.clip(clip->storeId)) {
         qWarning().noquote() << QStringLiteral(
             "The clip being edited is no longer stored; its trigger settings are not saved");
         return SaveResult::notFound;
@@ -130,7 +132,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
     // The clip's own trigger may change its letter case: the check leaves
     // the clip itself out.
     if (!trigger.isEmpty() && (!clip->trigger || *clip->trigger != trigger) &&
-        !m_services.store.isTriggerAvailable(trigger, clip->storeId)) {
+        !m_services.triggers.isTriggerAvailable(trigger, clip->storeId)) {
         if (queueDuplicateAlert)
             queueDuplicateAlert();
         else

@@ -3,11 +3,12 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QDebug>
 
-bool saveClipText(ClipManagerState& state, ClipStore& store)
+bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
 {
     if (state.flushEdit)
         state.flushEdit();
@@ -19,7 +20,7 @@ bool saveClipText(ClipManagerState& state, ClipStore& store)
     state.clipText.changed = false;
 
     const std::optional<Clip> stored =
-        target.storeId != 0 ? store.clip(target.storeId) : std::nullopt;
+        target.storeId != 0 ? clips.clip(target.storeId) : std::nullopt;
     if (!stored || !stored->hasDataDictionary()) {
         qWarning().noquote() << QStringLiteral(
                                     "The edited clip of \"%1\" is no longer stored; its edit "

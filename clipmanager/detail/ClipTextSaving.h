@@ -1,7 +1,8 @@
 #pragma once
 
 class ClipManagerState;
-class ClipStore;
+class ClipReader;
+class ClipWriter;
 
 // Writes the text being edited back into the clip it was loaded from, found
 // by its stored id (never by a place in the list): its plain text and, when
@@ -9,4 +10,4 @@ class ClipStore;
 // is lowered first. The store's write reloads every window (re-entering the
 // content's handler before it returns), so nothing of the view model is held
 // across it. A clip that is gone leaves one console line. True when written.
-bool saveClipText(ClipManagerState& state, ClipStore& store);
+bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store);

@@ -9,7 +9,8 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 #include "store/model/ClipOrdering.h"
 
 #include <QDebug>
@@ -79,18 +80,19 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     const ManagerClipset from = container.at(source);
     const ManagerClipset to = container.at(targetIndex);
     const ManagerClip moved = from.clipList.at(sourcePosition(storeId));
-    ClipStore& store = m_services.store;
+    ClipReader& clips = m_services.clips;
+    ClipWriter& store = m_services.store;
 
     // A full target makes room: its oldest stored clip goes.
     const qint64 limit = m_services.settings.integerForKey(DefaultsKey::ClipsLimit);
-    if (limit > 0 && store.clipsCount(to.stored) >= limit) {
-        const std::vector<Clip> oldest = store.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
+    if (limit > 0 && clips.clipsCount(to.stored) >= limit) {
+        const std::vector<Clip> oldest = clips.fetchClips(to.stored, ClipOrder::oldestFirst, 1);
         if (!oldest.empty())
             store.deleteClip(oldest.front().id(), false);
     }
 
     store.moveClip(storeId, to.clipsetName);
-    const std::optional<Clip> after = store.clip(storeId);
+    const std::optional<Clip> after = clips.clip(storeId);
     const bool moved_ = after && after->clipsetName() == to.clipsetName;
 
     // The store's announcement has reloaded the list; the source set stays

@@ -10,7 +10,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/records/AttributedText.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 #include "store/model/ClipOrdering.h"
 
 #include <QDebug>
@@ -44,11 +45,12 @@ void ClipListCommands::createClip(const QString& title)
     }
     const ManagerClipset& set = container.at(index);
     const QString setName = set.clipsetName;
-    ClipStore& store = m_services.store;
+    ClipReader& clips = m_services.clips;
+    ClipWriter& store = m_services.store;
     const qint64 limit = m_services.settings.integerForKey(DefaultsKey::ClipsLimit);
-    if (limit > 0 && store.clipsCount(set.stored) >= limit) {
+    if (limit > 0 && clips.clipsCount(set.stored) >= limit) {
         // The set's oldest stored clip makes room, whatever is loaded.
-        const std::vector<Clip> oldest = store.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
+        const std::vector<Clip> oldest = clips.fetchClips(set.stored, ClipOrder::oldestFirst, 1);
         if (!oldest.empty())
             store.deleteClip(oldest.front().id(), false);
     }
@@ -77,9 +79,8 @@ void ClipListCommands::deleteClip()
     if (position < 0)
         return;
     const QDateTime setDate = set.createdDate;
-    ClipStore& store = m_services.store;
-    store.deleteClip(clipId, true);
-    if (store.clip(clipId)) {
+    m_services.store.deleteClip(clipId, true);
+    if (m_services.clips.clip(clipId)) {
         qWarning().noquote() << QStringLiteral("The clip could not be deleted");
         return;
     }

@@ -10,7 +10,8 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
 
 #include <QDebug>
 
@@ -54,7 +55,7 @@ QString ClipsetCommands::uniqueClipsetName() const
 void ClipsetCommands::createClipset()
 {
     const QString name = uniqueClipsetName();
-    if (!m_services.store.addClipset(name))
+    if (!m_services.clipsets.addClipset(name))
         return; // the store has told the user why
     ClipManagerModel& container = m_state.container();
     container.loadClipsets();
@@ -100,12 +101,12 @@ void ClipsetCommands::deleteClipsetAt(int index)
     if (!askToDelete(target.clipsetName))
         return;
     if (target.clipsetName == ClipSetName::History) {
-        m_services.store.removeAllHistoryClips();
+        m_services.clipsets.removeAllHistoryClips();
     } else if (target.clipsetName == ClipSetName::Favorites) {
-        m_services.store.removeAllFavoriteClips();
+        m_services.clipsets.removeAllFavoriteClips();
     } else {
-        if (!m_services.store.deleteClipset(target.clipsetName) ||
-            storeHasSet(m_services.store, target.clipsetName)) {
+        if (!m_services.clipsets.deleteClipset(target.clipsetName) ||
+            storeHasSet(m_services.clips, target.clipsetName)) {
             qWarning().noquote() << QStringLiteral("The clip set could not be deleted: ") +
                                         target.clipsetName;
             reloadAndSelect(container.indexOfCreatedDate(target.createdDate));
@@ -190,8 +191,8 @@ bool ClipsetCommands::commitName(const QString& name)
                       .arg(name));
         return false;
     }
-    m_services.store.renameClipset(oldName, name);
-    if (!storeHasSet(m_services.store, name)) {
+    m_services.clipsets.renameClipset(oldName, name);
+    if (!storeHasSet(m_services.clips, name)) {
         // The store kept the old name (and said why on the console).
         showAlert(QStringLiteral("\"%1\" could not be renamed.").arg(oldName));
         return false;

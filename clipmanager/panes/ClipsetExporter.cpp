@@ -5,7 +5,7 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "platform/core/Alert.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
 #include "store/folders/ClipSetExport.h"
 #include "store/persistence/StoreDatabase.h"
 
@@ -93,7 +93,7 @@ void ClipsetExporter::exportTo(const QString& parentFolder)
     if (index < 0)
         return;
     const qint64 clipsetId = m_state.container().at(index).stored.id();
-    const StoreDatabase* stack = &m_services.store.database();
+    const StoreDatabase* stack = &m_services.clips.database();
     ++m_running;
     QPointer<ClipsetExporter> self(this);
     m_work.removeIf([](const QFuture<void>& work) { return work.isFinished(); });
@@ -144,7 +144,7 @@ QMimeData* ClipsetExporter::dragOutData(int row)
     }
     parent.setAutoRemove(false);
     const qint64 clipsetId = m_state.container().at(row).stored.id();
-    const StoreDatabase* stack = &m_services.store.database();
+    const StoreDatabase* stack = &m_services.clips.database();
     const QString folder = parent.path();
     return new ClipsetFolderDragData(QtConcurrent::run([stack, clipsetId, folder] {
         return ClipsetFolderExport::write(*stack, clipsetId, folder);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmanager/model/ManagerClip.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipViewData.h"
 
 #include <functional>
 

@@ -80,8 +80,8 @@ struct FullStore : StoreServices {
         settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
         storeFolder = folder;
         openStore();
-        services = std::unique_ptr<ClipManagerServices>(
-            new ClipManagerServices{*settings, guiUpdates, *store, *alert});
+        services = std::unique_ptr<ClipManagerServices>(new ClipManagerServices{
+            *settings, guiUpdates, *store, *store, *store, *store, *store, *alert});
         ok = true;
     }
     std::unique_ptr<ClipManagerServices> services;
@@ -281,8 +281,9 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
     text.clipText = QStringLiteral("text");
     services.store->addClip(text);
     StoreGuiUpdates guiUpdates{services.storeEvents};
-    ClipManagerServices clipManager{*services.settings, guiUpdates, *services.store,
-                                    *services.alert};
+    ClipStore& store = *services.store;
+    ClipManagerServices clipManager{
+        *services.settings, guiUpdates, store, store, store, store, store, *services.alert};
     {
         ClipManagerView view(clipManager, false);
         view.resize(1000, 700);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
-        view = std::make_unique<FolderDropView>(*store, *alert);
+        view = std::make_unique<FolderDropView>(*store, *store, *alert);
         QObject::connect(view.get(), &FolderDropView::clipSetsImported,
                          [this] { posted << QStringLiteral("clipSetsImported"); });
         view->resize(200, 200);
@@ -163,7 +163,7 @@ TEST_F(FolderDropViewTest, WithoutADelegateTheViewOffersNothing)
     EXPECT_FALSE(dropOn(&bare, data.get()));
     // The delegate is not owned: once it is gone the view refuses.
     {
-        FolderDropViewCoordinator coordinator(*store, *alert);
+        FolderDropViewCoordinator coordinator(*store, *store, *alert);
         bare.setDelegate(&coordinator);
         QDragEnterEvent again(QPoint(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton,
                               Qt::NoModifier);

@@ -25,7 +25,7 @@ HeadlessContent::HeadlessContent(const ClipManagerServices& services, GuiUpdateR
     : guiUpdates(guiUpdates)
 {
     state = std::make_unique<ClipManagerState>(new ClipManagerModel(
-        ClipManagerModel::Services{services.store, services.settings, services.guiUpdates,
+        ClipManagerModel::Services{services.clips, services.settings, services.guiUpdates,
                                    services.isWebBrowser, services.applicationName}));
     actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
@@ -58,8 +58,8 @@ void ClipManagerFixture::SetUp()
     storeFolder = folder.filePath(QStringLiteral("Store"));
     openStore();
     connectStoreToGui(storeEvents, guiUpdates);
-    services = std::unique_ptr<ClipManagerServices>(
-        new ClipManagerServices{*settings, guiUpdates, *store, *alert});
+    services = std::unique_ptr<ClipManagerServices>(new ClipManagerServices{
+        *settings, guiUpdates, *store, *store, *store, *store, *store, *alert});
     services->appearance = &appearance;
     services->desktopApps = &desktopApps;
     services->applicationName = [this](const QString& name) {
