@@ -208,20 +208,6 @@ function(tessarine_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(${name} REUSE_FROM tess_layer_pch)
-endfunction()
-
-# One precompiled header of the common Qt headers, shared by every layer.
-function(tessarine_add_layer_pch)
-  set(anchor ${PROJECT_BINARY_DIR}/tess_layer_pch_anchor.cpp)
-  file(WRITE ${anchor} "// Gives the layers' shared precompiled header a target.\n")
-  add_library(tess_layer_pch OBJECT ${anchor})
-  target_link_libraries(tess_layer_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_compile_options(tess_layer_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(tess_layer_pch PRIVATE
-    <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QList> <QMap> <QObject>
-    <QPointer> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QWidget>
-    <functional> <memory> <optional> <vector>)
 endfunction()
 
 # Where the servers a CTest run shares announce themselves.

@@ -4,6 +4,7 @@
 #include "foundation/vocabulary/NotificationNames.h"
 #include "platform/speech/SpeechRecognizer.h"
 
+#include <QDebug>
 #include <QTimer>
 
 SpeechToText::SpeechToText(SpeechRecognizer& recognizer, GuiUpdateRequests& guiUpdates,
