@@ -229,9 +229,14 @@ void TrayClipMenu::layoutWhileOpen()
     if (frame.left() < visible.left())
         frame.moveLeft(visible.left());
     // A menu that fits has no scroll arrows, also when it was taller before
-    // (they would stand over its last rows).
-    if (wanted.height() <= visible.height())
+    // (they would stand over its last rows). Once dropped, they stay away
+    // until the menu is taller again or opened again.
+    if (wanted.height() > visible.height())
+        m_mayHaveScrollArrows = true;
+    else if (m_mayHaveScrollArrows) {
         dropScrollArrows();
+        m_mayHaveScrollArrows = false;
+    }
     setGeometry(frame);
     // A menu taller than the screen scrolls: highlighting an item lets QMenu
     // work out its scroll arrows for the new size.
@@ -486,6 +491,8 @@ void TrayClipMenu::menuAboutToShow()
     // The preview shows at once in the panel; the highlight stays where the
     // user puts it.
     m_highlighted = nullptr;
+    // Opened taller than the screen, QMenu works out its own scroll arrows.
+    m_mayHaveScrollArrows = true;
 }
 
 void TrayClipMenu::itemHighlighted(QAction* item)

@@ -154,4 +154,7 @@ private:
     bool m_layoutPending = false;
     bool m_deferLayout = false;
     bool m_silent = false;
+    // QMenu may hold scroll arrows of a taller self: set at each opening and
+    // while the menu is taller than the screen, cleared once they are dropped.
+    bool m_mayHaveScrollArrows = false;
 };
