@@ -134,6 +134,9 @@ void ManagerClip::loadContent(const BuildRules& rules)
         case Source::rtfd:
             type = QString(ClipboardType::RTFD);
             break;
+        case Source::svg:
+            type = QString(ClipboardType::SVG);
+            break;
         default:
             type = QString(ClipboardType::PDF);
             break;

@@ -6,9 +6,9 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
-#include "menus/preview/SafeSvg.h"
 #include "menus/records/ClipPicture.h"
 #include "menus/records/PdfFirstPage.h"
+#include "menus/records/SafeSvg.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QFile>

@@ -40,7 +40,7 @@ bool isAbsoluteURL(const QByteArray& bytes)
 bool ClipDisplayContent::isPicture() const
 {
     return source == Source::tiff || source == Source::png || source == Source::rtfd ||
-           source == Source::pdf;
+           source == Source::pdf || source == Source::svg;
 }
 
 QString ClipDisplayContent::imageType() const
@@ -54,6 +54,8 @@ QString ClipDisplayContent::imageType() const
         return QStringLiteral("RTFD");
     case Source::pdf:
         return QStringLiteral("PDF");
+    case Source::svg:
+        return QStringLiteral("SVG");
     default:
         return QString();
     }
@@ -143,6 +145,13 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
     }
     if (const QByteArray* html = dictionaryEntry(dictionary, ClipboardType::HTML)) {
         readVerbatim(content, *html, Source::html);
+        return content;
+    }
+    // A drawing copied as SVG data alone shows as a picture, not as an
+    // empty row.
+    if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::SVG)) {
+        content.source = Source::svg;
+        content.pictureData = *svg;
         return content;
     }
     return content;

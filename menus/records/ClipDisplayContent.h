@@ -14,7 +14,7 @@
 // the data dictionary by one set of rules. The first of these that the
 // dictionary holds decides: a concealed value (masked while
 // "ShowPasswordClip" is off), TIFF, PNG, a file URL, RTF, plain text, RTFD,
-// PDF, a web URL, HTML.
+// PDF, a web URL, HTML, SVG data.
 struct ClipDisplayContent {
     enum class Source {
         none,      // nothing the rules read (or a representation that did not read)
@@ -29,6 +29,7 @@ struct ClipDisplayContent {
         pdf,
         webURL, // the address as it stands
         html,   // the markup as it stands
+        svg,    // SVG data: its drawing
     };
 
     // The longest title of a text; the text itself is kept whole.
@@ -42,11 +43,13 @@ struct ClipDisplayContent {
     std::optional<QString> title = QString();
     // The text; absent for pictures and when nothing was read.
     std::optional<AttributedText> text;
-    // The data of the deciding picture representation (TIFF, PNG, RTFD, PDF).
+    // The data of the deciding picture representation (TIFF, PNG, RTFD, PDF,
+    // SVG).
     QByteArray pictureData;
 
     bool isPicture() const;
-    // "Tiff", "PNG", "RTFD" or "PDF" after the deciding picture; else empty.
+    // "Tiff", "PNG", "RTFD", "PDF" or "SVG" after the deciding picture; else
+    // empty.
     QString imageType() const;
 
     static ClipDisplayContent derive(const ClipDictionary& dictionary, bool showPasswordClip);

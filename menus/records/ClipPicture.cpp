@@ -3,9 +3,11 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/FlatRtfd.h"
 #include "menus/records/PdfFirstPage.h"
+#include "menus/records/SafeSvg.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -13,6 +15,11 @@ constexpr QLatin1StringView kJpeg{"public.jpeg"};
 constexpr QLatin1StringView kHeic{"public.heic"};
 constexpr QLatin1StringView kGif{"com.compuserve.gif"};
 constexpr QLatin1StringView kBmp{"com.microsoft.bmp"};
+
+// The side of an SVG drawing that gives itself no size, and the longest
+// side it is ever drawn at whole (a drawing can name any size).
+constexpr int kSvgSide = 256;
+constexpr int kSvgMaxSide = 4096;
 
 } // namespace
 
@@ -47,12 +54,34 @@ std::optional<ClipPicture> ClipPicture::pdf(const QByteArray& data)
     return picture;
 }
 
+std::optional<ClipPicture> ClipPicture::svg(const QByteArray& data)
+{
+    const QByteArray safe = SafeSvg::sanitized(data);
+    if (safe.isEmpty())
+        return std::nullopt;
+    QSvgRenderer renderer(safe);
+    if (!renderer.isValid())
+        return std::nullopt;
+    ClipPicture picture;
+    picture.m_data = data;
+    picture.m_format = Format::svg;
+    picture.m_size = renderer.defaultSize();
+    if (picture.m_size.isEmpty())
+        picture.m_size = QSize(kSvgSide, kSvgSide);
+    if (picture.m_size.width() > kSvgMaxSide || picture.m_size.height() > kSvgMaxSide)
+        picture.m_size = picture.m_size.scaled(kSvgMaxSide, kSvgMaxSide, Qt::KeepAspectRatio)
+                             .expandedTo(QSize(1, 1));
+    return picture;
+}
+
 std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QString& type)
 {
     if (data.isEmpty())
         return std::nullopt;
     if (type == ClipboardType::PDF)
         return pdf(data);
+    if (type == ClipboardType::SVG)
+        return svg(data);
     if (type == ClipboardType::RTFD) {
         const std::optional<FlatRtfd::Picture> attached = FlatRtfd::firstPicture(data);
         if (!attached)
@@ -74,7 +103,8 @@ std::optional<ClipPicture> ClipPicture::render(const ClipDictionary& dictionary)
                                       QString(kGif),
                                       QString(kBmp),
                                       QString(ClipboardType::PDF),
-                                      QString(ClipboardType::RTFD)};
+                                      QString(ClipboardType::RTFD),
+                                      QString(ClipboardType::SVG)};
     for (const QString& type : order) {
         const auto it = dictionary.constFind(type);
         if (it == dictionary.cend())
@@ -89,6 +119,8 @@ QImage ClipPicture::decode(const QSize& size) const
 {
     if (m_format == Format::pdf)
         return PdfFirstPage::render(m_data, size.isEmpty() ? m_size : size);
+    if (m_format == Format::svg)
+        return SafeSvg::render(m_data, size.isEmpty() ? m_size : size);
     QByteArray copy = m_data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

@@ -216,12 +216,15 @@ bool TrayClipRow::fillActionTarget()
     target.clipCategory = clip->category;
     if (isImage) {
         target.mainImage = Clip::image(target.clipDict);
-        // A PDF copied as data: its first page.
-        if (target.mainImage.isNull() && m_content->pictureType == ClipboardType::PDF) {
-            const QByteArray* pdf = dictionaryEntry(target.clipDict, ClipboardType::PDF);
-            if (const std::optional<ClipPicture> page =
-                    pdf ? ClipPicture::read(*pdf, m_content->pictureType) : std::nullopt)
-                target.mainImage = page->image();
+        // A PDF or an SVG drawing copied as data: its first page or drawing.
+        if (target.mainImage.isNull() && (m_content->pictureType == ClipboardType::PDF ||
+                                          m_content->pictureType == ClipboardType::SVG)) {
+            const auto data = target.clipDict.constFind(m_content->pictureType);
+            if (const std::optional<ClipPicture> picture =
+                    data != target.clipDict.cend()
+                        ? ClipPicture::read(data.value(), m_content->pictureType)
+                        : std::nullopt)
+                target.mainImage = picture->image();
         }
         if (target.mainImage.isNull())
             target.mainImage = m_content->picture;

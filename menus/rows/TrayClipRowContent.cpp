@@ -123,14 +123,19 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
         content.itemTitle = content.rowText;
         return content;
     }
-    // A PDF copied as data, with nothing else to show, shows its first page.
+    // A PDF or an SVG drawing copied as data, with nothing else to show,
+    // shows its first page or its drawing.
     if (content.kind == Kind::Other) {
-        if (const QByteArray* pdf = dictionaryEntry(dictionary, ClipboardType::PDF)) {
+        for (const QLatin1StringView type : {ClipboardType::PDF, ClipboardType::SVG}) {
+            const QByteArray* data = dictionaryEntry(dictionary, type);
+            if (!data || data->isEmpty())
+                continue;
             content.kind = Kind::Picture;
-            content.encodedPicture = *pdf;
-            content.pictureType = QString(ClipboardType::PDF);
+            content.encodedPicture = *data;
+            content.pictureType = QString(type);
             if (decodePicture)
                 content.decodePictureNow();
+            break;
         }
     }
     return content;

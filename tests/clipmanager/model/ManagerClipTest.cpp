@@ -135,6 +135,23 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
     }
 }
 
+// SVG data alone shows its drawing on its row, as a PDF copied as data shows
+// its first page; its kind stays SVG.
+TEST(ManagerClip, SvgDataAloneHasItsDrawingForItsRow)
+{
+    const std::optional<ManagerClip> record = ManagerClip::fromClip(
+        stored({{QString(ClipboardType::SVG),
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='40'/>"}},
+               QString(), QStringLiteral("SVG")),
+        QStringLiteral("History"), 0, {});
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->category, QStringLiteral("SVG"));
+    EXPECT_EQ(record->imgType, QStringLiteral("SVG"));
+    ASSERT_TRUE(record->thumbSource);
+    EXPECT_EQ(record->thumbSource->size(), QSize(80, 40));
+    EXPECT_FALSE(record->thumbSource->scaled(QSize(36, 36)).isNull());
+}
+
 TEST(ManagerClip, AStoredClipWithoutDataGivesNoRecord)
 {
     Clip clip;

@@ -23,6 +23,7 @@ const QString kURL(ClipboardType::URL);
 const QString kHTML(ClipboardType::HTML);
 const QString kFileURL(ClipboardType::FileURL);
 const QString kConcealed(ClipboardType::Concealed);
+const QString kSVG(ClipboardType::SVG);
 
 const char* sourceName(Source source)
 {
@@ -51,6 +52,8 @@ const char* sourceName(Source source)
         return "webURL";
     case Source::html:
         return "html";
+    case Source::svg:
+        return "svg";
     }
     return "?";
 }
@@ -142,6 +145,13 @@ TEST(ClipDisplayContent, TheFirstRepresentationInTheFixedOrderDecides)
          Source::html,
          QStringLiteral("<p>some <b>html</b></p>"),
          QStringLiteral("<p>some <b>html</b></p>")},
+        {"HTML before SVG data",
+         {{kSVG, "<svg/>"}, {kHTML, "<svg/>"}},
+         false,
+         Source::html,
+         QStringLiteral("<svg/>"),
+         QStringLiteral("<svg/>")},
+        {"SVG data alone is a picture", {{kSVG, "<svg/>"}}, false, Source::svg, q(""), {}},
         {"nothing the rules read",
          {{QStringLiteral("com.example.private"), "x"}},
          false,

@@ -1,4 +1,4 @@
-#include "menus/preview/SafeSvg.h"
+#include "menus/records/SafeSvg.h"
 
 #include <QTemporaryDir>
 
