@@ -43,9 +43,10 @@ public:
     static PortalSettingsRelay* forBus(const QDBusConnection& bus)
     {
         static QMutex lock;
-        static QHash<QString, PortalSettingsRelay*> relays;
+        // Kept to the very end: the relays outlive every static.
+        static auto* relays = new QHash<QString, PortalSettingsRelay*>;
         QMutexLocker locker(&lock);
-        PortalSettingsRelay*& relay = relays[bus.name()];
+        PortalSettingsRelay*& relay = (*relays)[bus.name()];
         if (!relay)
             relay = new PortalSettingsRelay(bus);
         return relay;

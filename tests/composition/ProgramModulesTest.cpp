@@ -67,6 +67,8 @@ TEST(ProgramModules, EveryModuleFindsWhatItTakesFromTheProgram)
 // GIO, which the program uses for desktop entries).
 TEST(ProgramModules, TheProgramLinksNoneOfTheModulesOwnLibraries)
 {
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "a sanitized program links what its instrumented code touches";
     const QString program = builtProgram(QStringLiteral("Tessarine"));
     const QStringList programNeeds = neededLibraries(program);
     ASSERT_TRUE(programNeeds.contains(QStringLiteral("libQt6Core.so.6")))

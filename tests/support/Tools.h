@@ -8,6 +8,15 @@
 
 class QProcess;
 
+// A build with AddressSanitizer (cmake --preset asan): its allocator keeps
+// freed memory in quarantine and every program carries its runtime, so the
+// tests of memory figures and of linked libraries don't apply.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // Runs real programs (xclip, xdotool, xprop, ...) against the test session.
 struct ToolResult {
     int exitCode = -1;

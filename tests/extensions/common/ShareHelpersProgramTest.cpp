@@ -471,8 +471,10 @@ TEST_F(ShareHelpersProgramTest, TenThousandFilesAreAllHandedOverWithBoundedMemor
     ASSERT_EQ(application.received.size(), 10010);
     EXPECT_EQ(decoded(application.received.value(10009)), at(names.at(9999 % 100)));
     EXPECT_EQ(decoded(application.received.value(10)), at(names.at(0)));
-    // The arguments themselves take about 1 MB.
-    EXPECT_LT(many - few, 6 * 1024) << few << " kB for 10 files, " << many << " kB for 10,000";
+    // The arguments themselves take about 1 MB (a sanitized helper keeps
+    // what it freed).
+    if (!kSanitizedBuild)
+        EXPECT_LT(many - few, 6 * 1024) << few << " kB for 10 files, " << many << " kB for 10,000";
 }
 
 } // namespace

@@ -19,8 +19,13 @@ MenuTestKit::MenuTestKit()
         calls << QStringLiteral("queuePaste %1 %2").arg(category, dictionary.keys().join(','));
         shouldPaste = true;
     };
-    hooks.shouldPaste = [this] { return shouldPaste; };
-    hooks.pasteQueuedClip = [this] {
+    // A closing menu asks for the queued paste after a delay, which may
+    // come after the test that made this kit has ended.
+    const std::weak_ptr<bool> alive = m_alive;
+    hooks.shouldPaste = [this, alive] { return !alive.expired() && shouldPaste; };
+    hooks.pasteQueuedClip = [this, alive] {
+        if (alive.expired())
+            return;
         calls << QStringLiteral("pasteQueuedClip");
         shouldPaste = false;
     };

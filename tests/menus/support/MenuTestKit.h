@@ -43,6 +43,9 @@ public:
 
     // Settings as a first run writes the ones the menus read.
     void writeMenuSettings();
+
+private:
+    const std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // A clip of the given set (id > 0: stored; the set gets the id 1) holding the

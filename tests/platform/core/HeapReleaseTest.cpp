@@ -25,6 +25,8 @@ qint64 residentKb()
 
 TEST(HeapRelease, WhatWasFreedGoesBackOnceItIsQuiet)
 {
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what was freed";
     // 40 MB in small blocks, then one more that keeps the heap's top in use,
     // so freeing the others gives nothing back by itself.
     std::vector<char*> blocks;

@@ -95,7 +95,10 @@ protected:
     std::optional<Updater::Result> check(FeedUpdater& updater, bool byUser)
     {
         std::optional<Updater::Result> result;
-        QObject::connect(&updater, &Updater::checkFinished,
+        // The connection ends with this check: a later check's result must
+        // not reach this one's finished frame.
+        QObject receiver;
+        QObject::connect(&updater, &Updater::checkFinished, &receiver,
                          [&](const Updater::Result& r) { result = r; });
         if (byUser)
             updater.checkForUpdates();

@@ -5,6 +5,7 @@
 
 #include "AccessibleNames.h"
 #include "PreferencesDesktop.h"
+#include "StoreServices.h"
 
 #include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/utilities/AppFolders.h"
@@ -22,6 +23,7 @@
 #include "preferences/sync/SyncPane.h"
 #include "preferences/system/SystemPane.h"
 #include "preferences/window/PreferencesWindow.h"
+#include "store/folders/AutomaticBackup.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -48,7 +50,16 @@ protected:
         general = std::make_unique<GeneralPaneServices>(services());
         desktop = std::make_unique<PreferencesServices>(PreferencesServices{
             settings, guiUpdates, alert, desktopApps, systemClipboard, &sound, &volume});
+        // The Advanced pane works on a store of its own.
+        storage.storeFolder = dir.filePath(QStringLiteral("store"));
+        storage.openSettings(dir.filePath(QStringLiteral("store-settings.plist")));
+        storage.openStore();
+        automaticBackup = std::make_unique<AutomaticBackup>(*storage.stack, settings);
         advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
+        advanced->clips = storage.store.get();
+        advanced->clipsets = storage.store.get();
+        advanced->importer = storage.store.get();
+        advanced->automaticBackup = automaticBackup.get();
         stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
         stats->clipsetsCount = [] { return 2; };
         stats->clipsCount = [] { return 50; };
@@ -75,6 +86,8 @@ protected:
     AppFolders folders;
     TemporaryFiles files;
     WebHelperClient webPages{{QStringLiteral("/nonexistent/tessarine-web"), QString()}};
+    StoreServices storage;
+    std::unique_ptr<AutomaticBackup> automaticBackup;
     std::unique_ptr<GeneralPaneServices> general;
     std::unique_ptr<PreferencesServices> desktop;
     std::unique_ptr<AdvancedPaneServices> advanced;

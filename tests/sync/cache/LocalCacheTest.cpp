@@ -204,8 +204,10 @@ TEST_F(LocalCacheTest, PendingCloudOperationsDoNotHoldTheNotificationBack)
     QObject::connect(&events, &LocalCacheEvents::clipSetsChanged, &observer,
                      [&] { posted = true; });
     cache.postChange(BaseLocalCache::Change::clipSets);
-    ASSERT_TRUE(waitFor([&] { return posted; }));
+    EXPECT_TRUE(waitFor([&] { return posted; }));
     EXPECT_EQ(cache.operationQueue().operationCount(), 1);
+    // The work never run holds its backend.
+    backend->held.clear();
 }
 
 TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)

@@ -1,10 +1,12 @@
 #include "SyncMachine.h"
+#include "Tools.h"
 
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
 #include "sync/clipset/ClipsetLocalCache.h"
 #include "sync/coordinator/SyncPushes.h"
+#include "sync/zone/ZoneLocalCache.h"
 
 namespace {
 const CloudRecordZoneID appZone{QStringLiteral("com.corvalstone.coredata.cloudkit")};
@@ -100,11 +102,19 @@ void SyncMachine::startSync()
 
 void SyncMachine::stopSync()
 {
-    if (sync)
+    // A stopped cache lives until the completions of its requests in flight
+    // have run; they are let run, so that nothing of this machine outlives it.
+    std::weak_ptr<ClipsetLocalCache> clipsets;
+    std::weak_ptr<ZoneLocalCache> zones;
+    if (sync) {
+        clipsets = sync->clipsetCacheOrNil();
+        zones = sync->zoneCacheOrNil();
         sync->reset();
+    }
     sync.reset();
     if (services.store)
         services.store->setSyncCoordinator(nullptr);
+    waitFor([&] { return clipsets.expired() && zones.expired(); }, 3000);
 }
 
 void SyncMachine::restart()
