@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -40,9 +41,12 @@ constexpr MarkerSetting kMarkers[] = {
     {ClipboardType::Transient, DefaultsKey::ShowTransientClip},
 };
 
+// A copy whose every format is empty (an owner that offers a format and
+// sends nothing for it) has nothing to show or paste.
 bool hasData(const std::optional<ClipDictionary>& dictionary)
 {
-    return dictionary && !dictionary->isEmpty();
+    return dictionary && std::any_of(dictionary->cbegin(), dictionary->cend(),
+                                     [](const QByteArray& value) { return !value.isEmpty(); });
 }
 
 // Stores a captured clip in the set and commits the change. False, with the

@@ -1,5 +1,6 @@
 #include "StoreTestFixture.h"
 
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/model/ClipHash.h"
@@ -401,6 +402,11 @@ TEST_F(Capture, CopyWithoutDataIsRefused)
     store->addClip(empty);
     empty.clipDict = ClipDictionary();
     store->addClip(empty);
+    // Formats offered with nothing in them (a 0-byte PDF) are no data either.
+    empty.clipDict = ClipDictionary{{QString(ClipboardType::PDF), QByteArray()},
+                                    {QString(ClipboardType::Concealed), QByteArray()}};
+    store->addClip(empty);
+    store->addClipToClipset(empty);
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 0);
 }
