@@ -224,6 +224,10 @@ set(TESSARINE_TEST_SERVERS ${PROJECT_BINARY_DIR}/test-servers)
 function(tessarine_add_test name)
   cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;DEPS;LABELS;SERVERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # The files of one test program compile as one unit: each test file costs
+  # mostly the parsing of the Qt and GoogleTest headers it shares with the
+  # others.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tess_test_support GTest::gtest GTest::gmock)
   # main() is compiled once per kind of session, and the test headers once
   # for all test programs.
