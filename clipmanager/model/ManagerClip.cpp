@@ -123,27 +123,10 @@ void ManagerClip::loadContent(const BuildRules& rules)
             imgHeight = mainImage->size().height();
         }
         imgType = content.imageType();
-        QString type;
-        switch (content.source) {
-        case Source::tiff:
-            type = QString(ClipboardType::TIFF);
-            break;
-        case Source::png:
-            type = QString(ClipboardType::PNG);
-            break;
-        case Source::rtfd:
-            type = QString(ClipboardType::RTFD);
-            break;
-        case Source::svg:
-            type = QString(ClipboardType::SVG);
-            break;
-        default:
-            type = QString(ClipboardType::PDF);
-            break;
-        }
         // The same picture as mainImage, read from the representation that
         // decodes at the thumbnail's size when there is one.
-        thumbSource = mainImage ? mainImage : ClipPicture::read(content.pictureData, type);
+        thumbSource =
+            mainImage ? mainImage : ClipPicture::read(content.pictureData, content.pictureType());
         if (content.source == Source::tiff || content.source == Source::png) {
             category = QString(ClipKind::Image);
             const auto url = clipDict->constFind(QString(ClipboardType::URL));

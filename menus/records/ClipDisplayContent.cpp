@@ -61,6 +61,24 @@ QString ClipDisplayContent::imageType() const
     }
 }
 
+QString ClipDisplayContent::pictureType() const
+{
+    switch (source) {
+    case Source::tiff:
+        return QString(ClipboardType::TIFF);
+    case Source::png:
+        return QString(ClipboardType::PNG);
+    case Source::rtfd:
+        return QString(ClipboardType::RTFD);
+    case Source::pdf:
+        return QString(ClipboardType::PDF);
+    case Source::svg:
+        return QString(ClipboardType::SVG);
+    default:
+        return QString();
+    }
+}
+
 QString ClipDisplayContent::textTitle(const QString& text)
 {
     // Counting clusters is only needed when the text may be too long.

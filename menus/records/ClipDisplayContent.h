@@ -51,6 +51,10 @@ struct ClipDisplayContent {
     // "Tiff", "PNG", "RTFD", "PDF" or "SVG" after the deciding picture; else
     // empty.
     QString imageType() const;
+    // The type of the deciding picture representation ("public.tiff",
+    // "public.png", "com.apple.flat-rtfd", "com.adobe.pdf",
+    // "public.svg-image"); else empty.
+    QString pictureType() const;
 
     static ClipDisplayContent derive(const ClipDictionary& dictionary, bool showPasswordClip);
     // The title of a file URL's absolute text: percent-decoded, trimmed, line
