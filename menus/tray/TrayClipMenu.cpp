@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
@@ -346,13 +347,17 @@ void TrayClipMenu::keyPressEvent(QKeyEvent* event)
         syncHighlight();
         return;
     }
+    // A key the filter row's field doesn't take comes back up to the menu
+    // while it is being handed over (Ctrl+End, Super+Left): it is the menu's
+    // or nobody's, never handed over again.
     FilterMenuItemView* filter = filterRow();
-    if (filter && filter->isVisible() &&
+    if (!m_keyAtFilter && filter && filter->isVisible() &&
         (isPrintable(event) ||
          isEditingKey(event->key(), !filter->queryField()->text().isEmpty()))) {
         // Typing is for the filter row, never for the menu's own type-ahead.
         if (!filter->hasGivenUpFocus()) {
             filter->takeFocus();
+            const QScopedValueRollback<bool> handingOver(m_keyAtFilter, true);
             QApplication::sendEvent(filter->queryField(), event);
         }
         event->accept();

@@ -154,6 +154,8 @@ private:
     bool m_layoutPending = false;
     bool m_deferLayout = false;
     bool m_silent = false;
+    // True while a key is handed to the filter row's field.
+    bool m_keyAtFilter = false;
     // QMenu may hold scroll arrows of a taller self: set at each opening and
     // while the menu is taller than the screen, cleared once they are dropped.
     bool m_mayHaveScrollArrows = false;

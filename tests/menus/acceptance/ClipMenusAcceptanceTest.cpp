@@ -188,4 +188,47 @@ TEST_F(ClipMenusAcceptance, SuperFShowsTheFavoritesMenuWithTheClipsOfFavorites)
     EXPECT_TRUE(app->terminate());
 }
 
+// With text in the filter, every key and chord a keyboard user moves with
+// (Home, End, Page Up/Down and the arrows, alone and with Ctrl, Shift, Alt
+// and Super): the program lives through each, and its History is still
+// there to paste.
+TEST_F(ClipMenusAcceptance, NoMovingKeyTypedIntoTheFilterEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(-1, 20));
+    const QStringList keyNames{QStringLiteral("Home"),  QStringLiteral("End"),
+                               QStringLiteral("Prior"), QStringLiteral("Next"),
+                               QStringLiteral("Left"),  QStringLiteral("Right"),
+                               QStringLiteral("Up"),    QStringLiteral("Down")};
+    const QStringList chords{QString(),
+                             QStringLiteral("ctrl+"),
+                             QStringLiteral("shift+"),
+                             QStringLiteral("alt+"),
+                             QStringLiteral("super+"),
+                             QStringLiteral("ctrl+shift+")};
+    const auto menuShown = [&] { return !X11Probe::visibleWindowsOf(app->pid()).isEmpty(); };
+    for (const QString& key : keyNames) {
+        for (const QString& chord : chords) {
+            if (!menuShown())
+                ASSERT_TRUE(app->openStatusMenu()) << QString(chord + key).toStdString();
+            type(QStringLiteral("A"));
+            keys({chord + key});
+            waitFor([] { return false; }, 100);
+            ASSERT_TRUE(app->isRunning()) << "ended by " << QString(chord + key).toStdString();
+        }
+    }
+    // History is whole: its newest clip is pasted from a menu opened afresh.
+    keys({QStringLiteral("Escape")});
+    waitFor([&] { return !menuShown(); }, 1500);
+    if (menuShown()) {
+        keys({QStringLiteral("Escape")});
+        waitFor([&] { return !menuShown(); }, 1500);
+    }
+    ASSERT_TRUE(app->openStatusMenu());
+    keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return entry->text() == clipText(0); }, 10000))
+        << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "menus/preview/PreviewPanel.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
@@ -538,6 +539,45 @@ TEST_F(StatusMenu, ReturnOnARowIsAClick)
     QApplication::sendEvent(menu.get(), &enter);
     EXPECT_TRUE(kit.calls.first().startsWith(QStringLiteral("queuePaste Text")));
     EXPECT_FALSE(menu->isVisible());
+}
+
+// Every key and chord a keyboard user moves with, pressed where the keyboard
+// is with text in the filter row: the field takes it or the menu does, and
+// none is handed back and forth (a key the field ignored came back to the
+// menu, which gave it to the field again until the stack ran out).
+TEST_F(StatusMenu, EveryMovingKeyWithTextInTheFilterIsTakenOnce)
+{
+    buildMainMenu({QStringLiteral("AAA first"), QStringLiteral("AAA second")});
+    const QList<int> keys{Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown,
+                          Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down};
+    const QList<Qt::KeyboardModifiers> chords{Qt::NoModifier,
+                                              Qt::ControlModifier,
+                                              Qt::ShiftModifier,
+                                              Qt::AltModifier,
+                                              Qt::MetaModifier,
+                                              Qt::ControlModifier | Qt::ShiftModifier,
+                                              Qt::ControlModifier | Qt::AltModifier,
+                                              Qt::MetaModifier | Qt::ShiftModifier};
+    for (int key : keys) {
+        for (Qt::KeyboardModifiers chord : chords) {
+            const QString pressed = QKeySequence(key | chord).toString();
+            if (!menu->isVisible())
+                open();
+            QLineEdit* field = menu->filterRow()->queryField();
+            menu->setActiveAction(nullptr);
+            field->setFocus();
+            field->setText(QStringLiteral("AAA"));
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : menu.get();
+            QKeyEvent down(QEvent::KeyPress, key, chord);
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, chord);
+            QApplication::sendEvent(target, &up);
+            // The menu stays whole, and the filter keeps its text.
+            EXPECT_EQ(menu->filterRow()->queryField()->text(), QStringLiteral("AAA"))
+                << pressed.toStdString();
+        }
+    }
 }
 
 } // namespace
