@@ -22,9 +22,9 @@ std::unique_ptr<ClipBrowserController> wireClipBrowser(const ClipBrowserDeps& de
         if (hooks.buildActionMenu)
             hooks.buildActionMenu(menu, target);
     };
-    services.openClipInManager = [&hooks](const QString& clipsetName, const QDateTime& date) {
+    services.openClipInManager = [&hooks](const QString& clipSetName, const QDateTime& date) {
         if (hooks.openClipInManager)
-            hooks.openClipInManager(clipsetName, date);
+            hooks.openClipInManager(clipSetName, date);
     };
     // The preferences plug themselves in later: their hooks are looked up at
     // each press.

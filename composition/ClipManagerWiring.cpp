@@ -75,7 +75,7 @@ void plugClipManagerIntoShell(ShellWindows& windows, const ClipManagerWiring& wi
         case ClipManagerContent::Kind::newClipSet:
             return new ClipManagerView(*services, true);
         case ClipManagerContent::Kind::showingClip:
-            return new ClipManagerView(*services, content.clipsetName, content.createdDate, true);
+            return new ClipManagerView(*services, content.clipSetName, content.createdDate, true);
         case ClipManagerContent::Kind::plain:
             break;
         }

@@ -21,7 +21,7 @@ std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                            });
     viewers.registerViewer(ClipKind::SVG,
                            [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
-                               HostedWebPage* viewer = made->makeSVGViewer(request.content, parent);
+                               HostedWebPage* viewer = made->makeSvgViewer(request.content, parent);
                                if (request.loadingChanged)
                                    QObject::connect(viewer, &HostedWebPage::loadingChanged, viewer,
                                                     request.loadingChanged);
@@ -31,6 +31,6 @@ std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                                return viewer;
                            });
 
-    actionWindows.openSVG = [made](const QString& svgURL) { made->openSVGEditor(svgURL); };
+    actionWindows.openSvg = [made](const QString& svgURL) { made->openSvgEditor(svgURL); };
     return editors;
 }

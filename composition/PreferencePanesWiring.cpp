@@ -27,7 +27,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
 
     AdvancedPaneServices advanced{desktop};
     advanced.clips = store;
-    advanced.clipsets = store;
+    advanced.clipSets = store;
     advanced.importer = store;
     advanced.automaticBackup = &deps.automaticBackup;
     advanced.resetSettings = [shell] { shell->resetAllSettings(); };
@@ -41,7 +41,7 @@ void wirePreferencePanes(PreferencesInShell& preferences, const PreferencePanesD
                           [desktop, webPages] { return new AboutPane(desktop, *webPages); });
 
     StatsPaneServices stats{desktop};
-    stats.clipsetsCount = [store] { return store->clipsetsCount(); };
+    stats.clipSetsCount = [store] { return store->clipSetsCount(); };
     stats.clipsCount = [store] { return store->clipsCount(); };
     window.setPaneFactory(PrefsPane::Stats, [stats] { return new StatsPane(stats); });
 

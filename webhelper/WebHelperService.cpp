@@ -1,8 +1,8 @@
 #include "webhelper/WebHelperService.h"
 
 #include "editors/ai/AiChatWindow.h"
-#include "editors/svg/SVGEditor.h"
-#include "editors/svg/SVGPageProfile.h"
+#include "editors/svg/SvgEditor.h"
+#include "editors/svg/SvgPageProfile.h"
 #include "editors/svg/SvgWebView.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
@@ -43,7 +43,7 @@ WebHelperService::~WebHelperService()
     // Every page goes before the profile it was made on.
     for (const QPointer<EmbeddedPage>& page : std::as_const(m_pages))
         delete page.data();
-    for (const QPointer<SVGEditor>& window : std::as_const(m_windows))
+    for (const QPointer<SvgEditor>& window : std::as_const(m_windows))
         delete window.data();
     delete m_svgPages;
     m_chat.reset();
@@ -114,7 +114,7 @@ void WebHelperService::openSvgWindow(const QJsonObject& fields)
         refuse(QString::fromLatin1(P::kOpenSvgWindow), "no new window id");
         return;
     }
-    auto* window = new SVGEditor(svgPages());
+    auto* window = new SvgEditor(svgPages());
     m_windows.insert(id, window);
     connect(window, &QObject::destroyed, this, [this, id] {
         m_windows.remove(id);
@@ -182,10 +182,10 @@ void WebHelperService::loadPage(EmbeddedPage& page, const QString& location)
     view->load(url);
 }
 
-SVGPageProfile& WebHelperService::svgPages()
+SvgPageProfile& WebHelperService::svgPages()
 {
     if (!m_svgPages)
-        m_svgPages = new SVGPageProfile();
+        m_svgPages = new SvgPageProfile();
     return *m_svgPages;
 }
 

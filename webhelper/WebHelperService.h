@@ -10,8 +10,8 @@
 
 class AiChatWindow;
 class EmbeddedPage;
-class SVGEditor;
-class SVGPageProfile;
+class SvgEditor;
+class SvgPageProfile;
 class Settings;
 class WebHelperChannel;
 
@@ -35,13 +35,13 @@ private:
     void openSvgWindow(const QJsonObject& fields);
     void openPage(const QJsonObject& fields);
     void loadPage(EmbeddedPage& page, const QString& location);
-    SVGPageProfile& svgPages();
+    SvgPageProfile& svgPages();
 
     WebHelperChannel& m_channel;
     // Holds the chat page's address as the program sends it; never written.
     std::unique_ptr<Settings> m_chatSettings;
     std::unique_ptr<AiChatWindow> m_chat;
-    SVGPageProfile* m_svgPages = nullptr;
+    SvgPageProfile* m_svgPages = nullptr;
     QHash<int, QPointer<EmbeddedPage>> m_pages;
-    QHash<int, QPointer<SVGEditor>> m_windows;
+    QHash<int, QPointer<SvgEditor>> m_windows;
 };

@@ -1,4 +1,4 @@
-#include "editors/svg/SVGPageProfile.h"
+#include "editors/svg/SvgPageProfile.h"
 #include "platform/web/WebHelperChannel.h"
 #include "platform/web/WebHelperProtocol.h"
 #include "webhelper/ProgramChannel.h"
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     // view would stay blank there.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    SVGPageProfile::registerScheme();
+    SvgPageProfile::registerScheme();
     // The web engine describes its graphics set-up in twenty lines at start.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // The web views share their drawing contexts.

@@ -57,7 +57,7 @@ void writeSettingsDefaults(Settings& d, const SettingsDefaultsContext& context,
     w.setInteger(UpdateCheckInterval, 604800);
     w.setBool(SaveClips, false);
     w.setBool(MenuLocation, false);
-    w.setBool(ClipsetColorize, false);
+    w.setBool(ClipSetColorize, false);
     w.setString(EmojiTrigger, QStringLiteral(";e"));
     w.setBool(ClipAppend, false);
     w.setBool(TriggerClip, false);

@@ -388,7 +388,7 @@ void ShellHotKeys::setDefaultHotKeys()
         armRecorded(Recorded::ocr, true);
         armRecorded(Recorded::emoji, true);
         armRecorded(Recorded::ai, true);
-        registerClipsetHotKeys();
+        registerClipSetHotKeys();
         if (m_settings.boolForKey(DefaultsKey::ClipAppend))
             setClipAppendArmed(true);
         if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle))
@@ -430,15 +430,15 @@ void ShellHotKeys::registerDefaultHotKeys(KeepStored keep)
     });
 }
 
-void ShellHotKeys::registerClipsetHotKeys()
+void ShellHotKeys::registerClipSetHotKeys()
 {
     gathered([this] {
         for (int digit = 1; digit <= 9; ++digit) {
             const QString id = QStringLiteral("Clilpet%1Test").arg(digit);
             unregisterHotKey(id);
             registerHotKey(id, kDigitKeyCodes[digit - 1], kControlOption, [this, digit] {
-                if (m_actions.copyToClipset)
-                    m_actions.copyToClipset(digit);
+                if (m_actions.copyToClipSet)
+                    m_actions.copyToClipSet(digit);
             });
         }
         for (int index = 0; index < 10; ++index) {
@@ -446,8 +446,8 @@ void ShellHotKeys::registerClipsetHotKeys()
             const QString id = QStringLiteral("Clipset%1ForCopy").arg(digit);
             unregisterHotKey(id);
             registerHotKey(id, kDigitKeyCodes[index], kCommandOptionControl, [this, digit] {
-                if (m_actions.selectCopyTargetClipset)
-                    m_actions.selectCopyTargetClipset(digit);
+                if (m_actions.selectCopyTargetClipSet)
+                    m_actions.selectCopyTargetClipSet(digit);
             });
         }
     });
@@ -497,12 +497,12 @@ std::optional<ShellHotKeys::GroupRow> ShellHotKeys::activeGroupRow(MenuGroup gro
                             m_actions.copyHotKeyActionMenu};
         if (m_settings.boolForKey(DefaultsKey::ShowCTRLOptionCMenu))
             return GroupRow{HotKeyID::CtrlOptionCHOTKEY, 8, kControlOption,
-                            m_actions.openTextSelectionClipsetMenu};
+                            m_actions.openTextSelectionClipSetMenu};
         if (m_settings.boolForKey(DefaultsKey::ShowCMDControlCMenu))
             return GroupRow{HotKeyID::CmdCtrlCHOTKEY, 8, CarbonCommandKey | CarbonControlKey,
-                            m_actions.openTextSelectionClipsetMenu};
+                            m_actions.openTextSelectionClipSetMenu};
         return GroupRow{HotKeyID::CtrlShiftCHotKey, 8, CarbonControlKey | CarbonShiftKey,
-                        m_actions.openTextSelectionClipsetMenu};
+                        m_actions.openTextSelectionClipSetMenu};
     }
     if (m_settings.boolForKey(DefaultsKey::ShowPasteOffAllKey))
         return std::nullopt;
@@ -511,12 +511,12 @@ std::optional<ShellHotKeys::GroupRow> ShellHotKeys::activeGroupRow(MenuGroup gro
                         m_actions.pasteHotKeyActionMenu};
     if (m_settings.boolForKey(DefaultsKey::ShowCMDShiftVMenu))
         return GroupRow{HotKeyID::CMDShiftVHotKey, 9, CarbonCommandKey | CarbonShiftKey,
-                        m_actions.openPasteSelectionClipsetMenu};
+                        m_actions.openPasteSelectionClipSetMenu};
     if (m_settings.boolForKey(DefaultsKey::ShowCMDControlVMenu))
         return GroupRow{HotKeyID::CmdCtrlVHOTKEY, 9, CarbonCommandKey | CarbonControlKey,
-                        m_actions.openPasteSelectionClipsetMenu};
+                        m_actions.openPasteSelectionClipSetMenu};
     return GroupRow{HotKeyID::CtrlShiftVHotKey, 9, CarbonControlKey | CarbonShiftKey,
-                    m_actions.openPasteSelectionClipsetMenu};
+                    m_actions.openPasteSelectionClipSetMenu};
 }
 
 QStringList ShellHotKeys::groupIdentifiers(MenuGroup group) const

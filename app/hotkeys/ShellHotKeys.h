@@ -24,10 +24,10 @@ struct ShellHotKeyActions {
     std::function<void()> copyHotKey;
     std::function<void()> copyHotKeyActionMenu;
     std::function<void()> pasteHotKeyActionMenu;
-    std::function<void()> openTextSelectionClipsetMenu;
-    std::function<void()> openPasteSelectionClipsetMenu;
-    std::function<void(int)> copyToClipset;           // 1 ... 9
-    std::function<void(int)> selectCopyTargetClipset; // 0 ... 9
+    std::function<void()> openTextSelectionClipSetMenu;
+    std::function<void()> openPasteSelectionClipSetMenu;
+    std::function<void(int)> copyToClipSet;           // 1 ... 9
+    std::function<void(int)> selectCopyTargetClipSet; // 0 ... 9
 };
 
 // The program's global hot keys: which exist, where their combinations come
@@ -70,7 +70,7 @@ public:
     enum class KeepStored { no, yes };
     void registerDefaultHotKeys(KeepStored keep = KeepStored::no);
     // Control-Option-1...9 and Command-Option-Control-1...9, 0.
-    void registerClipsetHotKeys();
+    void registerClipSetHotKeys();
     // Re-arm the history or favourites menu hot key after its menu closed.
     void registerOpenHistoryMenuHotKey();
     void registerOpenFavoritesMenuHotKey();

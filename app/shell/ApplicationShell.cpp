@@ -74,12 +74,12 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     actions.copyHotKey = [this] { copyHotKey(); };
     actions.copyHotKeyActionMenu = [this] { copyHotKeyActionMenu(); };
     actions.pasteHotKeyActionMenu = [this] { pasteHotKeyActionMenu(); };
-    actions.openTextSelectionClipsetMenu = [this] { openTextSelectionClipsetMenu(); };
-    actions.openPasteSelectionClipsetMenu = [this] { openPasteSelectionClipsetMenu(); };
-    actions.copyToClipset = [this](int n) { copyToClipset(n); };
-    actions.selectCopyTargetClipset = [this](int n) {
+    actions.openTextSelectionClipSetMenu = [this] { openTextSelectionClipSetMenu(); };
+    actions.openPasteSelectionClipSetMenu = [this] { openPasteSelectionClipSetMenu(); };
+    actions.copyToClipSet = [this](int n) { copyToClipSet(n); };
+    actions.selectCopyTargetClipSet = [this](int n) {
         m_clipboard.copyCounter = 0;
-        selectCopyTargetClipset(n);
+        selectCopyTargetClipSet(n);
     };
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, m_settings, actions);
 
@@ -229,7 +229,7 @@ void ApplicationShell::completeLaunch()
         m_clipDb.removeAllData();
     if (!(m_settings.boolForKey(DefaultsKey::iCloudStatus) && m_networkReachable &&
           startCloudSync()))
-        m_clipDb.ensureDefaultClipsets();
+        m_clipDb.ensureDefaultClipSets();
 
     m_trayController->setUpTrayIcon();
     // The tray host may come up a little after the program at login.
@@ -358,7 +358,7 @@ void ApplicationShell::setDefaults(bool firstRun)
                                                    : ShellHotKeys::KeepStored::no);
     };
     writeSettingsDefaults(m_settings, context, steps);
-    m_hotKeys->registerClipsetHotKeys();
+    m_hotKeys->registerClipSetHotKeys();
 }
 
 void ApplicationShell::resetAllSettings()
@@ -397,9 +397,9 @@ void ApplicationShell::registerOpenFavoritesMenuHotKey()
     m_hotKeys->registerOpenFavoritesMenuHotKey();
 }
 
-void ApplicationShell::registerClipsetHotKeys()
+void ApplicationShell::registerClipSetHotKeys()
 {
-    m_hotKeys->registerClipsetHotKeys();
+    m_hotKeys->registerClipSetHotKeys();
 }
 
 // ---------------------------------------------------------------------------

@@ -149,13 +149,13 @@ public:
     void setDefaultHotKeys();
     void registerOpenHistoryMenuHotKey();
     void registerOpenFavoritesMenuHotKey();
-    void registerClipsetHotKeys();
+    void registerClipSetHotKeys();
 
     // --- Hot-key actions ------------------------------------------------
-    void copyToClipset(int number);
+    void copyToClipSet(int number);
     void copyHotKey();
     void toggleClipboard();
-    void selectCopyTargetClipset(int number);
+    void selectCopyTargetClipSet(int number);
     void clearAllHistoryClips();
     void openHistoryMenu();
     void openFavoritesMenu();
@@ -167,10 +167,10 @@ public:
     void pasteHotKeyActionMenu() override;
     void showCopyMenu();
     void showPasteMenu();
-    void openTextSelectionClipsetMenu();
-    void openPasteSelectionClipsetMenu();
+    void openTextSelectionClipSetMenu();
+    void openPasteSelectionClipSetMenu();
     // A clip-set row of the pop-up copy menu.
-    void copyTextAction(const QString& clipsetName);
+    void copyTextAction(const QString& clipSetName);
 
     // --- The clipboard engine's side -----------------------------------
     void openClipBrowserWithPosition(const QString& side) override;
@@ -224,13 +224,13 @@ private:
     QString m_openWithTextPath;
     QString m_openWithImagePath;
     using MenuGroup = ShellHotKeys::MenuGroup;
-    std::vector<class ClipSet> clipsetsByCreation();
-    void copyIntoClipset(const QString& name);
+    std::vector<class ClipSet> clipSetsByCreation();
+    void copyIntoClipSet(const QString& name);
     void popStatusMenu(bool history);
     void statusMenuClosed();
     void doublePress(QTimer*& timer, void (ApplicationShell::*single)(),
                      void (ApplicationShell::*twice)());
-    void openClipsetMenu(bool copyMenu);
+    void openClipSetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
     void accessibilityChecked(const QString& problem);

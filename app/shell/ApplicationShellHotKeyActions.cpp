@@ -42,9 +42,9 @@ QString paddedOk()
 
 } // namespace
 
-std::vector<ClipSet> ApplicationShell::clipsetsByCreation()
+std::vector<ClipSet> ApplicationShell::clipSetsByCreation()
 {
-    std::vector<ClipSet> sets = m_clipDb.fetchAllClipsets();
+    std::vector<ClipSet> sets = m_clipDb.fetchAllClipSets();
     std::stable_sort(sets.begin(), sets.end(), createdEarlier);
     return sets;
 }
@@ -52,7 +52,7 @@ std::vector<ClipSet> ApplicationShell::clipsetsByCreation()
 // ---------------------------------------------------------------------------
 // Copying into a clip set
 
-void ApplicationShell::copyIntoClipset(const QString& name)
+void ApplicationShell::copyIntoClipSet(const QString& name)
 {
     // Copies go to the set for half a second, then back to the set the user
     // had chosen (not always "History").
@@ -65,9 +65,9 @@ void ApplicationShell::copyIntoClipset(const QString& name)
     });
 }
 
-void ApplicationShell::copyToClipset(int number)
+void ApplicationShell::copyToClipSet(int number)
 {
-    const std::vector<ClipSet> sets = clipsetsByCreation();
+    const std::vector<ClipSet> sets = clipSetsByCreation();
     int count = 0;
     const ClipSet* target = nullptr;
     for (const ClipSet& set : sets) {
@@ -91,12 +91,12 @@ void ApplicationShell::copyToClipset(int number)
         });
         return;
     }
-    copyIntoClipset(target->name);
+    copyIntoClipSet(target->name);
 }
 
-void ApplicationShell::copyTextAction(const QString& clipsetName)
+void ApplicationShell::copyTextAction(const QString& clipSetName)
 {
-    copyIntoClipset(clipsetName);
+    copyIntoClipSet(clipSetName);
 }
 
 void ApplicationShell::copyHotKey()
@@ -116,9 +116,9 @@ void ApplicationShell::toggleClipboard()
         m_clipboard.toggleClipboard();
 }
 
-void ApplicationShell::selectCopyTargetClipset(int number)
+void ApplicationShell::selectCopyTargetClipSet(int number)
 {
-    const std::vector<ClipSet> sets = clipsetsByCreation();
+    const std::vector<ClipSet> sets = clipSetsByCreation();
     if (number < 0 || size_t(number) >= sets.size()) {
         const int answer = m_services.alert.run(AlertRequest{
             QStringLiteral("Clip Set %1 has not been created yet\n\nOpening Clip Manager to create "
@@ -286,13 +286,13 @@ void ApplicationShell::doublePress(QTimer*& timer, void (ApplicationShell::*sing
 void ApplicationShell::copyHotKeyActionMenu()
 {
     doublePress(m_copyMenuTimer, &ApplicationShell::showCopyMenu,
-                &ApplicationShell::openTextSelectionClipsetMenu);
+                &ApplicationShell::openTextSelectionClipSetMenu);
 }
 
 void ApplicationShell::pasteHotKeyActionMenu()
 {
     doublePress(m_pasteMenuTimer, &ApplicationShell::showPasteMenu,
-                &ApplicationShell::openPasteSelectionClipsetMenu);
+                &ApplicationShell::openPasteSelectionClipSetMenu);
 }
 
 void ApplicationShell::showCopyMenu()
@@ -316,32 +316,32 @@ void ApplicationShell::showPasteMenu()
 // ---------------------------------------------------------------------------
 // The pop-up clip-set menus
 
-void ApplicationShell::openTextSelectionClipsetMenu()
+void ApplicationShell::openTextSelectionClipSetMenu()
 {
     const std::optional<QString> text =
         m_clipboard.systemClipboard().string(QString(ClipboardType::String));
     if (!text)
         return;
-    openClipsetMenu(true);
+    openClipSetMenu(true);
 }
 
-void ApplicationShell::openPasteSelectionClipsetMenu()
+void ApplicationShell::openPasteSelectionClipSetMenu()
 {
-    openClipsetMenu(false);
+    openClipSetMenu(false);
 }
 
-void ApplicationShell::openClipsetMenu(bool copyMenu)
+void ApplicationShell::openClipSetMenu(bool copyMenu)
 {
     const MenuGroup group = copyMenu ? MenuGroup::copy : MenuGroup::paste;
     if (m_clipSetPopupMenuOpen) {
         // Its hot key again (or the other menu's): the open menu closes.
         m_clipSetPopupMenuOpen = false;
-        if (m_windows.closeClipsetMenu)
-            m_windows.closeClipsetMenu();
+        if (m_windows.closeClipSetMenu)
+            m_windows.closeClipSetMenu();
         m_hotKeys->armMenuGroup(group);
         return;
     }
-    if (!m_windows.openClipsetMenu) {
+    if (!m_windows.openClipSetMenu) {
         ShellWindows::unavailable(copyMenu ? "The copy-to-clip-set menu"
                                            : "The paste-from-clip-set menu");
         return;
@@ -350,7 +350,7 @@ void ApplicationShell::openClipsetMenu(bool copyMenu)
     m_clipSetPopupMenuOpen = true;
     m_clipSetPopupMenuIsCopy = copyMenu;
     QPointer<ApplicationShell> self(this);
-    m_windows.openClipsetMenu(copyMenu, [self, group] {
+    m_windows.openClipSetMenu(copyMenu, [self, group] {
         if (!self)
             return;
         self->m_clipSetPopupMenuOpen = false;

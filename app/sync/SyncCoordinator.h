@@ -20,7 +20,7 @@ public:
     // Both caches exist and have finished setting up.
     virtual bool isCacheReady() const = 0;
     // Fetches the zone's changes since the last change token.
-    virtual void fetchClipsetChanges() = 0;
+    virtual void fetchClipSetChanges() = 0;
     // Fetches the changes a push names.
     virtual void updateWithNotificationUserInfo(const QVariantMap& userInfo) = 0;
 };

@@ -44,9 +44,9 @@ public:
     // The newest clips of a clip set when the maker has read them already,
     // away from the GUI thread (enough for a submenu's rows); none: the main
     // controller reads them itself.
-    virtual std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipset)
+    virtual std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipSet)
     {
-        Q_UNUSED(clipset);
+        Q_UNUSED(clipSet);
         return std::nullopt;
     }
 };

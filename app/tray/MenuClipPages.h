@@ -22,7 +22,7 @@ public:
     explicit MenuClipPages(ClipReader& store, int pageSize = 100);
 
     // Starts over on that set; nothing is read until asked for.
-    void reset(const ClipSet& clipset, Filter filter);
+    void reset(const ClipSet& clipSet, Filter filter);
     // Forgets the set and every clip read.
     void clear();
 
@@ -36,7 +36,7 @@ public:
 private:
     ClipReader& m_store;
     int m_pageSize;
-    std::optional<ClipSet> m_clipset;
+    std::optional<ClipSet> m_clipSet;
     Filter m_filter;
     std::vector<Clip> m_clips;
     // The last clip read, numbered or not: the next page follows it.

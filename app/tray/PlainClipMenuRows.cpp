@@ -80,7 +80,7 @@ QAction* PlainClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& col
     refreshText(row);
     ClipRowClick click;
     click.clipId = clip.id();
-    click.clipsetName = clip.clipsetName();
+    click.clipSetName = clip.clipSetName();
     click.createdDate = clip.createdDate;
     click.category = clip.category;
     QObject::connect(row, &QAction::triggered, row, [this, click, row]() mutable {

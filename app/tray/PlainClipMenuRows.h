@@ -9,7 +9,7 @@ class Settings;
 // A click on a plain clip row.
 struct ClipRowClick {
     qint64 clipId = 0;
-    QString clipsetName;
+    QString clipSetName;
     QDateTime createdDate;
     QString category;
     QString text;

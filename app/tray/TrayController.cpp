@@ -49,7 +49,7 @@ TrayController::TrayController(const TrayControllerServices& services, const She
                                QObject* parent)
     : QObject(parent), m_services(services), m_settings(services.settings),
       m_clipboard(services.clipboard), m_store(services.clipsController),
-      m_currentClipset(ClipSetName::History), m_windows(windows),
+      m_currentClipSet(ClipSetName::History), m_windows(windows),
       m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
 {
     m_trayIcon = new TrayIcon(this);
@@ -235,7 +235,7 @@ void TrayController::rowClicked(const ClipRowClick& click)
         return;
     }
     if (modifiers == Qt::AltModifier) {
-        openNewClipManagerOnClip(click.clipsetName, click.createdDate);
+        openNewClipManagerOnClip(click.clipSetName, click.createdDate);
         return;
     }
     const std::optional<Clip> clip = m_store.clip(click.clipId);

@@ -79,7 +79,7 @@ public:
     const MenuClipPages& mainMenuClips() const { return *m_mainMenuClips; }
     int loadedItems() const { return m_loadedItems; }
     // The clip sets of the Clip Sets submenu, as of the last build.
-    const std::vector<ClipSet>& clipsetItems() const { return m_clipsetItems; }
+    const std::vector<ClipSet>& clipSetItems() const { return m_clipSetItems; }
     MenuState menuState() const { return m_menuState; }
 
     // The clip menus themselves (owned from now on), in place of plain
@@ -127,7 +127,7 @@ public:
     bool isMenuOpen() const;
     // Fills a clip set's submenu now when it has not been filled yet (the
     // clip menus' filter looks through every set's rows).
-    void prepareClipsetMenu(QMenu* setMenu);
+    void prepareClipSetMenu(QMenu* setMenu);
 
     // --- Numbered paste -----------------------------------------------------
     void pasteClipByNumber(const QString& text);
@@ -160,8 +160,8 @@ public:
     // --- Clip manager windows --------------------------------------------
     void openClipManager();
     void openClipManagerForNewClipSet();
-    void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
-    void openNewClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate);
+    void openNewClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate);
     void forgetClipManagerTitled(const QString& title);
     void closeAllClipManagers();
 
@@ -184,7 +184,7 @@ private:
     void resetMenus();
     void addMenuHeaderItems();
     void buildMainMenu();
-    void fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber, const QColor& colour);
+    void fillClipSetMenu(QMenu* setMenu, const ClipSet& set, int setNumber, const QColor& colour);
     // The clips of a set other than "History" in the order its submenu
     // numbers them (the "SortMenu" order of its rows), then the clips past
     // its rows, newest first: the clip at index n carries the number n.
@@ -224,8 +224,8 @@ private:
     int m_loadedItems = 0;
     int m_itemsPerPage = 100;
     bool m_isLoading = false;
-    std::vector<ClipSet> m_clipsetItems;
-    const QString m_currentClipset;
+    std::vector<ClipSet> m_clipSetItems;
+    const QString m_currentClipSet;
     MenuState m_menuState = MenuState::uninitialized;
     const ShellWindows& m_windows;
     TrayIcon* m_trayIcon = nullptr;

@@ -40,7 +40,7 @@ void TrayController::pasteClipByNumber(const QString& text)
 
     const ClipSet* chosen = nullptr;
     qint64 n = 1;
-    for (const ClipSet& set : m_clipsetItems) {
+    for (const ClipSet& set : m_clipSetItems) {
         if (set.name == ClipSetName::History) {
             if (request.set == 0) {
                 chosen = &set;
@@ -306,15 +306,15 @@ void TrayController::openClipManagerForNewClipSet()
     m_clipManagerWindows->openClipManagerForNewClipSet();
 }
 
-void TrayController::openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate)
+void TrayController::openClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate)
 {
-    m_clipManagerWindows->openClipManagerOnClip(clipsetName, createdDate);
+    m_clipManagerWindows->openClipManagerOnClip(clipSetName, createdDate);
 }
 
-void TrayController::openNewClipManagerOnClip(const QString& clipsetName,
+void TrayController::openNewClipManagerOnClip(const QString& clipSetName,
                                               const QDateTime& createdDate)
 {
-    m_clipManagerWindows->openNewClipManagerOnClip(clipsetName, createdDate);
+    m_clipManagerWindows->openNewClipManagerOnClip(clipSetName, createdDate);
 }
 
 void TrayController::forgetClipManagerTitled(const QString& title)

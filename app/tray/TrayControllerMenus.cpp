@@ -5,7 +5,7 @@
 #include "app/tray/TrayController.h"
 #include "app/windows/ShellWindows.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/ClipsetPalette.h"
+#include "foundation/vocabulary/ClipSetPalette.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/Settings.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kClipsetRows = 30;
+constexpr int kClipSetRows = 30;
 // The fixed items above the clip rows of the main menu.
 constexpr int kFixedItems = 8;
 // The paging rule looks for more rows only once the menu holds this many.
@@ -43,17 +43,17 @@ QString rowOrderSetting(const Settings& settings)
     return settings.stringForKey(DefaultsKey::SortMenu);
 }
 
-// The rows of a clip set's menu: at most kClipsetRows of the clips the menus
+// The rows of a clip set's menu: at most kClipSetRows of the clips the menus
 // can show, each with the key the user's row order sorts by.
-class ClipsetRows {
+class ClipSetRows {
 public:
-    ClipsetRows(ClipMenuRows& maker, QMenu* menu, const QColor& colour,
+    ClipSetRows(ClipMenuRows& maker, QMenu* menu, const QColor& colour,
                 std::function<bool(const Clip&)> canShow)
         : m_maker(maker), m_menu(menu), m_colour(colour), m_canShow(std::move(canShow))
     {}
 
     int size() const { return int(m_rows.size()); }
-    bool full() const { return size() >= kClipsetRows; }
+    bool full() const { return size() >= kClipSetRows; }
 
     // Rows for the clips that can be shown, until there are enough.
     void take(const std::vector<Clip>& clips)
@@ -120,22 +120,22 @@ private:
 // The rows of a set other than "History": its newest clips that the menus
 // can show, a page at a time, in the user's row order. The rows' maker may
 // have read the first clips already.
-void takeSetRows(ClipsetRows& rows, ClipMenuRows& maker, ClipReader& store,
+void takeSetRows(ClipSetRows& rows, ClipMenuRows& maker, ClipReader& store,
                  const Settings& settings, const ClipSet& set)
 {
     int offset = 0;
     if (const std::optional<std::vector<Clip>> prepared = maker.preparedClips(set)) {
         rows.take(*prepared);
         // A short list is the whole set.
-        offset = int(prepared->size()) < kClipsetRows ? -1 : int(prepared->size());
+        offset = int(prepared->size()) < kClipSetRows ? -1 : int(prepared->size());
     }
     while (offset >= 0 && !rows.full()) {
         const std::vector<Clip> page =
-            store.fetchClips(set, ClipOrder::newestFirst, kClipsetRows, offset);
+            store.fetchClips(set, ClipOrder::newestFirst, kClipSetRows, offset);
         rows.take(page);
-        if (int(page.size()) < kClipsetRows)
+        if (int(page.size()) < kClipSetRows)
             break;
-        offset += kClipsetRows;
+        offset += kClipSetRows;
     }
     rows.sort(settings);
 }
@@ -159,7 +159,7 @@ bool TrayController::isMenuOpen() const
     return m_trayClipMenu->isVisible() || m_favoritesMenu->isVisible();
 }
 
-void TrayController::prepareClipsetMenu(QMenu* setMenu)
+void TrayController::prepareClipSetMenu(QMenu* setMenu)
 {
     const std::function<void()> fill = m_pendingFills.take(setMenu);
     if (fill) {
@@ -225,7 +225,7 @@ void TrayController::reloadMenus()
 {
     resetMenus();
     addMenuHeaderItems();
-    m_clipsetItems = m_store.fetchAllClipsets();
+    m_clipSetItems = m_store.fetchAllClipSets();
     buildMainMenu();
 }
 
@@ -264,7 +264,7 @@ QColor TrayController::rowColour(int colourIndex, bool isHistory) const
 {
     if (isHistory || isDarkAppearance())
         return QColor(Qt::transparent);
-    return ClipsetPalette::colour(colourIndex);
+    return ClipSetPalette::colour(colourIndex);
 }
 
 bool TrayController::isValidForMenu(const Clip& clip)
@@ -278,7 +278,7 @@ bool TrayController::isValidForMenu(const Clip& clip)
         qWarning().noquote() << QStringLiteral(
                                     "Clip %1 of \"%2\" is left out of the menus: it has no %3.")
                                     .arg(clip.id())
-                                    .arg(clip.clipsetName(), clip.hasDataDictionary()
+                                    .arg(clip.clipSetName(), clip.hasDataDictionary()
                                                                  ? QStringLiteral("usable kind")
                                                                  : QStringLiteral("data"));
     }
@@ -292,10 +292,10 @@ bool TrayController::isNumberedInMenus(const Clip& clip)
 
 void TrayController::buildMainMenu()
 {
-    sortClipsetsFixedFirst(m_clipsetItems);
+    sortClipSetsFixedFirst(m_clipSetItems);
     copyKindFlags();
-    for (const ClipSet& set : m_clipsetItems) {
-        if (set.name == m_currentClipset) {
+    for (const ClipSet& set : m_clipSetItems) {
+        if (set.name == m_currentClipSet) {
             // Only the clips that get a number: a row's position is its
             // number, with no gap for a clip the menus leave out.
             m_mainMenuClips->reset(set,
@@ -319,7 +319,7 @@ void TrayController::buildMainMenu()
 
     int setNumber = 1;
     int colourIndex = 0;
-    for (const ClipSet& set : m_clipsetItems) {
+    for (const ClipSet& set : m_clipSetItems) {
         const bool isHistory = set.name == ClipSetName::History;
         const int number = isHistory ? 0 : setNumber;
         auto* setItem =
@@ -327,7 +327,7 @@ void TrayController::buildMainMenu()
                         m_clipSetsSubmenu);
         // The check mark shows the set of the main menu; choosing the item
         // does nothing (its submenu opens on hover).
-        const bool current = set.name == m_currentClipset;
+        const bool current = set.name == m_currentClipSet;
         setItem->setCheckable(true);
         setItem->setChecked(current);
         connect(setItem, &QAction::triggered, setItem,
@@ -344,17 +344,17 @@ void TrayController::buildMainMenu()
             const ClipSet setCopy = set;
             m_pendingFills.insert(setMenu, [this, setMenu, setCopy, number, colour] {
                 if (setMenu->actions().isEmpty())
-                    fillClipsetMenu(setMenu, setCopy, number, colour);
+                    fillClipSetMenu(setMenu, setCopy, number, colour);
             });
             connect(setMenu, &QMenu::aboutToShow, setMenu,
-                    [this, setMenu] { prepareClipsetMenu(setMenu); });
+                    [this, setMenu] { prepareClipSetMenu(setMenu); });
         }
 
         if (set.name == ClipSetName::Favorites) {
             // The favourites menu's rows, made now: it may be popped at once.
-            ClipsetRows rows(*m_rows, m_favoritesMenu, colour,
+            ClipSetRows rows(*m_rows, m_favoritesMenu, colour,
                              [this](const Clip& clip) { return isNumberedInMenus(clip); });
-            rows.take(m_store.fetchClips(set, ClipOrder::newestFirst, kClipsetRows * 2));
+            rows.take(m_store.fetchClips(set, ClipOrder::newestFirst, kClipSetRows * 2));
             rows.sort(m_settings);
             rows.addToMenu(QString());
         }
@@ -393,14 +393,14 @@ void TrayController::buildMainMenu()
         clip0Item->setEnabled(false);
 }
 
-void TrayController::fillClipsetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
+void TrayController::fillClipSetMenu(QMenu* setMenu, const ClipSet& set, int setNumber,
                                      const QColor& colour)
 {
     const bool isHistory = set.name == ClipSetName::History;
-    ClipsetRows rows(*m_rows, setMenu, colour,
+    ClipSetRows rows(*m_rows, setMenu, colour,
                      [this](const Clip& clip) { return isNumberedInMenus(clip); });
     if (isHistory) {
-        m_mainMenuClips->readUpTo(kClipsetRows);
+        m_mainMenuClips->readUpTo(kClipSetRows);
         rows.take(m_mainMenuClips->clips());
     } else {
         takeSetRows(rows, *m_rows, m_store, m_settings, set);
@@ -418,7 +418,7 @@ std::vector<Clip> TrayController::numberedClipsOfSet(const ClipSet& set)
     // The rows the set's submenu shows, made as it makes them (their titles
     // are what the order goes by) in a menu of their own.
     QMenu scratch;
-    ClipsetRows rows(*m_rows, &scratch, QColor(Qt::transparent),
+    ClipSetRows rows(*m_rows, &scratch, QColor(Qt::transparent),
                      [this](const Clip& clip) { return isNumberedInMenus(clip); });
     takeSetRows(rows, *m_rows, m_store, m_settings, set);
     std::vector<Clip> numbered = rows.clips();

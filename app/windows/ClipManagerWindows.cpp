@@ -86,10 +86,10 @@ void ClipManagerWindows::openClipManager()
     this->open(ClipManagerContent{}, false);
 }
 
-void ClipManagerWindows::openClipManagerOnClip(const QString& clipsetName,
+void ClipManagerWindows::openClipManagerOnClip(const QString& clipSetName,
                                                const QDateTime& createdDate)
 {
-    open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
+    open({ClipManagerContent::Kind::showingClip, clipSetName, createdDate}, true);
 }
 
 void ClipManagerWindows::openClipManagerForNewClipSet()
@@ -103,16 +103,16 @@ void ClipManagerWindows::delayTimer()
     Q_EMIT m_guiUpdates.clipSetCommand(QString(SelectClipSetCommand::NewClipSet));
 }
 
-void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipsetName,
+void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipSetName,
                                                   const QDateTime& createdDate)
 {
-    open({ClipManagerContent::Kind::showingClip, clipsetName, createdDate}, true);
+    open({ClipManagerContent::Kind::showingClip, clipSetName, createdDate}, true);
 }
 
-void ClipManagerWindows::createNewClipManagWithSelMenuItem(const QString& clipsetName,
+void ClipManagerWindows::createNewClipManagWithSelMenuItem(const QString& clipSetName,
                                                            const QDateTime& createdDate)
 {
-    open({ClipManagerContent::Kind::showingClip, clipsetName,
+    open({ClipManagerContent::Kind::showingClip, clipSetName,
           createdDate.isValid() ? createdDate : QDateTime::currentDateTime()},
          true);
 }

@@ -34,11 +34,11 @@ public:
     std::function<void()> collectionEmptied;
 
     void openClipManager();
-    void openClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate);
     void openClipManagerForNewClipSet();
-    void openNewClipManagerOnClip(const QString& clipsetName, const QDateTime& createdDate);
+    void openNewClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate);
     // A row of the pop-up paste menu; a row without a date selects now.
-    void createNewClipManagWithSelMenuItem(const QString& clipsetName,
+    void createNewClipManagWithSelMenuItem(const QString& clipSetName,
                                            const QDateTime& createdDate);
     void forgetClipManagerTitled(const QString& title);
     void closeAllClipManagers();

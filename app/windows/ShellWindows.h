@@ -15,7 +15,7 @@ struct ClipManagerContent {
         showingClip, // a clip set with one clip selected
     };
     Kind kind = Kind::plain;
-    QString clipsetName;
+    QString clipSetName;
     QDateTime createdDate;
 };
 
@@ -66,8 +66,8 @@ struct ShellWindows {
 
     // The pop-up copy-to-set (true) or paste-from-set (false) menu at the
     // mouse; onClosed runs when it ends.
-    std::function<void(bool copyMenu, std::function<void()> onClosed)> openClipsetMenu;
-    std::function<void()> closeClipsetMenu;
+    std::function<void(bool copyMenu, std::function<void()> onClosed)> openClipSetMenu;
+    std::function<void()> closeClipSetMenu;
 
     // Runs `proceed` once files can be shared (tells the user itself when
     // not; then `proceed` never runs). It may answer later.

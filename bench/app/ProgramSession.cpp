@@ -36,7 +36,7 @@ QString ensureTextStore(const QString& folder, int texts)
             set.name = QString::fromLatin1(name);
             set.createdDate = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
             set.updatedDate = set.createdDate;
-            const qint64 id = ClipRows::insertClipset(*connection, set, &error);
+            const qint64 id = ClipRows::insertClipSet(*connection, set, &error);
             if (!historyId)
                 historyId = id;
         }

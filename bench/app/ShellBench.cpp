@@ -144,7 +144,7 @@ QList<QPair<QString, qint64>> historyArchives()
         QFile::exists(file) ? ClipStoreReader::open(file, &error) : nullptr;
     if (!reader)
         return clips;
-    for (const ClipSet& set : reader->fetchAllClipsets()) {
+    for (const ClipSet& set : reader->fetchAllClipSets()) {
         if (set.name != QLatin1String("History"))
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {

@@ -31,7 +31,7 @@ QString storeFolder(bool longHistory)
 {
     FullStoreBuilder::Shape shape;
     shape.decodableImages = true;
-    shape.clipsets = longHistory ? 1 : 50;
+    shape.clipSets = longHistory ? 1 : 50;
     shape.clipsPerSet = longHistory ? 500 : 50;
     const QString name = QStringLiteral(TESSARINE_BENCH_BROWSER_DIR) +
                          (longHistory ? QStringLiteral("-long") : QStringLiteral("-sets"));

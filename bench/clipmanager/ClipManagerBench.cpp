@@ -18,10 +18,10 @@
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipListPane.h"
-#include "clipmanager/panes/ClipsetExporter.h"
-#include "clipmanager/panes/ClipsetPane.h"
+#include "clipmanager/panes/ClipSetExporter.h"
+#include "clipmanager/panes/ClipSetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
-#include "clipmanager/panes/PlainClipsetList.h"
+#include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -214,7 +214,7 @@ void BM_NextHundredClips(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!container.at(0).hasMoreClips()) {
-            container.loadClipsets();
+            container.loadClipSets();
             settle();
         }
         state.ResumeTiming();
@@ -285,18 +285,18 @@ void BM_SearchKeystrokeOver500Clips(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystrokeOver500Clips)->Iterations(140)->Unit(benchmark::kMillisecond);
 
-// "Search in clipsets" over the 250 sets ("Set n").
+// "Search in clipSets" over the 250 sets ("Set n").
 void BM_SearchKeystrokeOver250Sets(benchmark::State& state)
 {
     if (!haveStore(state))
         return;
     auto view = openWindow();
     settle();
-    if (view->clipsetPane()->model()->rowCount() != FullStoreBuilder::kClipsets) {
+    if (view->clipSetPane()->model()->rowCount() != FullStoreBuilder::kClipSets) {
         state.SkipWithError("not every set is listed");
         return;
     }
-    typeSearchKeys(state, view->clipsetSidebar()->searchField(), view->clipsetPane(),
+    typeSearchKeys(state, view->clipSetSidebar()->searchField(), view->clipSetPane(),
                    QStringLiteral("set 12"));
 }
 BENCHMARK(BM_SearchKeystrokeOver250Sets)->Iterations(120)->Unit(benchmark::kMillisecond);
@@ -342,7 +342,7 @@ void BM_ExportA500ClipSet(benchmark::State& state)
         return;
     auto view = openWindow();
     settle();
-    ClipsetExporter* exporter = view->exporter();
+    ClipSetExporter* exporter = view->exporter();
     QTemporaryDir target;
     double worst = 0;
     int files = 0;
@@ -350,7 +350,7 @@ void BM_ExportA500ClipSet(benchmark::State& state)
         bool done = false;
         bool succeeded = false;
         const QMetaObject::Connection connection =
-            QObject::connect(exporter, &ClipsetExporter::exported, [&](bool ok) {
+            QObject::connect(exporter, &ClipSetExporter::exported, [&](bool ok) {
                 done = true;
                 succeeded = ok;
             });
@@ -384,7 +384,7 @@ void BM_DragOutA500ClipSet(benchmark::State& state)
     opened().services->privateTemporaryFolder = [root] { return root; };
     auto view = openWindow();
     settle();
-    ClipsetExporter* exporter = view->exporter();
+    ClipSetExporter* exporter = view->exporter();
     double worst = 0;
     int files = 0;
     for (auto _ : state) {

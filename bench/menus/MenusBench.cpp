@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kHistoryClips = 500;
-constexpr int kClipsets = 17;
+constexpr int kClipSets = 17;
 constexpr int kRowsPerSet = 30;
 
 // History of 500 clips (one in ten a picture) and 16 more sets of 30 texts.
@@ -75,7 +75,7 @@ struct BenchStore : StoreServices {
         // The sets come after "History" and "Favorites", which the store has made.
         const QDateTime setsMade = QDateTime::currentDateTimeUtc();
         qint64 number = 0;
-        for (int s = 0; s < kClipsets; ++s) {
+        for (int s = 0; s < kClipSets; ++s) {
             ClipSet set;
             qint64 setId = 0;
             if (s < 2) {
@@ -85,7 +85,7 @@ struct BenchStore : StoreServices {
                 set.name = QStringLiteral("Set %1").arg(s);
                 set.createdDate = setsMade.addSecs(s);
                 set.updatedDate = set.createdDate;
-                setId = ClipRows::insertClipset(*connection, set, &error);
+                setId = ClipRows::insertClipSet(*connection, set, &error);
             }
             const int clips = s == 0 ? kHistoryClips : kRowsPerSet;
             for (int c = 0; c < clips; ++c, ++number) {
@@ -193,7 +193,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     setsItem->setMenu(setsMenu);
     int clipRows = 0;
     int setNumber = 0;
-    for (const ClipSet& set : bench.store->fetchAllClipsets()) {
+    for (const ClipSet& set : bench.store->fetchAllClipSets()) {
         auto* entry = setsMenu->addAction(set.name);
         setMenuTag(entry, 0);
         auto* setMenu = new QMenu(setsMenu);
@@ -288,14 +288,14 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         menu.onMenuItemHighlighted.append(loadMore);
         bench.services->hooks.mainMenuClipCount = [&] { return int(allItems.size()); };
         QHash<QMenu*, ClipSet> setMenus;
-        for (const ClipSet& set : bench.store->fetchAllClipsets()) {
+        for (const ClipSet& set : bench.store->fetchAllClipSets()) {
             QAction* entry = setsMenu->addAction(set.name);
             setMenuTag(entry, 0);
             auto* setMenu = new QMenu(setsMenu);
             entry->setMenu(setMenu);
             setMenus.insert(setMenu, set);
         }
-        bench.services->hooks.prepareClipsetMenu = [&](QMenu* setMenu) {
+        bench.services->hooks.prepareClipSetMenu = [&](QMenu* setMenu) {
             if (!setMenu->actions().isEmpty())
                 return;
             const ClipSet set = setMenus.value(setMenu);
@@ -314,9 +314,9 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
             ClipRowPrefetcher::Request request;
             for (size_t i = 100; i < allItems.size(); ++i)
                 request.historyClipIds << allItems[i].id();
-            for (const ClipSet& set : bench.store->fetchAllClipsets())
+            for (const ClipSet& set : bench.store->fetchAllClipSets())
                 if (set.name != QLatin1String("History"))
-                    request.clipsetIds << set.id();
+                    request.clipSetIds << set.id();
             bool done = false;
             QObject::connect(&rows.prefetcher(), &ClipRowPrefetcher::prefetched,
                              [&] { done = true; });
@@ -363,7 +363,7 @@ void BM_GuiThreadReadsWhileOpen(benchmark::State& state)
         state.counters["idle bytes read"] = double(idleEnd.bytes - idleStart.bytes);
         state.counters["idle reads"] = double(idleEnd.calls - idleStart.calls);
         menu.hide();
-        bench.services->hooks.prepareClipsetMenu = {};
+        bench.services->hooks.prepareClipSetMenu = {};
         bench.services->hooks.mainMenuClipCount = {};
         spinEvents(50);
         state.ResumeTiming();

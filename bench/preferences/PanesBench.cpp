@@ -63,7 +63,7 @@ struct OpenedStore : StoreServices {
                      QStringLiteral("/Tessarine/bench-panes.plist"));
         settings->setBool(DefaultsKey::SaveClips, true);
         settings->setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
-        settings->setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
+        settings->setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipSets);
         storeFolder = folder;
         openStore();
         automatic = std::make_unique<AutomaticBackup>(*stack, *settings);
@@ -77,7 +77,7 @@ struct OpenedStore : StoreServices {
         AdvancedPaneServices services{
             {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
         services.clips = store.get();
-        services.clipsets = store.get();
+        services.clipSets = store.get();
         services.importer = store.get();
         services.automaticBackup = automatic.get();
         services.resetSettings = [] {};
@@ -166,7 +166,7 @@ void BM_StatsRefreshOnFullStore(benchmark::State& state)
     StatsPaneServices services{{*opened.settings, opened.guiUpdates, *opened.alert,
                                 opened.desktopApps, opened.systemClipboard}};
     ClipStore* store = opened.store.get();
-    services.clipsetsCount = [store] { return store->clipsetsCount(); };
+    services.clipSetsCount = [store] { return store->clipSetsCount(); };
     services.clipsCount = [store] { return store->clipsCount(); };
     StatsPane pane(services);
     pane.prepareToShow();

@@ -89,7 +89,7 @@ struct OpenedStore : StoreServices {
     }
 };
 
-void BM_ExportAllClipsets(benchmark::State& state)
+void BM_ExportAllClipSets(benchmark::State& state)
 {
     if (sourceStore().isEmpty()) {
         state.SkipWithError("no store");
@@ -104,7 +104,7 @@ void BM_ExportAllClipsets(benchmark::State& state)
         ::sync();
         state.ResumeTiming();
         longestGapMs = std::max(longestGapMs, runAsCommand([&](GuiThreadHandOff& gui) {
-                                    report = exportAllClipsets(*opened.stack, exportFolder(),
+                                    report = exportAllClipSets(*opened.stack, exportFolder(),
                                                                gui.cancelledFlag());
                                 }));
     }
@@ -115,7 +115,7 @@ void BM_ExportAllClipsets(benchmark::State& state)
     state.counters["gui_longest_gap_ms"] = double(longestGapMs);
     state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
 }
-BENCHMARK(BM_ExportAllClipsets)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportAllClipSets)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportBackupFolder(benchmark::State& state)
 {
@@ -143,7 +143,7 @@ void BM_ImportBackupFolder(benchmark::State& state)
     if (report.ending != FolderImportReport::Ending::finished || report.refused() > 0)
         state.SkipWithError("the import did not finish cleanly");
     state.counters["clips"] = report.clipsImported;
-    state.counters["clipsets"] = report.clipsets;
+    state.counters["clipsets"] = report.clipSets;
     state.counters["gui_longest_gap_ms"] = double(longestGapMs);
     state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
 }

@@ -59,16 +59,16 @@ bool build(const QString& storeFolder, const Shape& shape)
     QElapsedTimer timer;
     timer.start();
     qint64 clipNumber = 0;
-    for (int s = 0; s < shape.clipsets; ++s) {
+    for (int s = 0; s < shape.clipSets; ++s) {
         if (!connection->execute("BEGIN", &error))
             return false;
-        ClipSet clipset;
-        clipset.name = s == 0   ? QStringLiteral("History")
+        ClipSet clipSet;
+        clipSet.name = s == 0   ? QStringLiteral("History")
                        : s == 1 ? QStringLiteral("Favorites")
                                 : QStringLiteral("Set %1").arg(s + 1);
-        clipset.createdDate = QDateTime::fromMSecsSinceEpoch(kStartMs + s, Qt::UTC);
-        clipset.updatedDate = clipset.createdDate;
-        const qint64 setId = ClipRows::insertClipset(*connection, clipset, &error);
+        clipSet.createdDate = QDateTime::fromMSecsSinceEpoch(kStartMs + s, Qt::UTC);
+        clipSet.updatedDate = clipSet.createdDate;
+        const qint64 setId = ClipRows::insertClipSet(*connection, clipSet, &error);
         if (setId == 0)
             return false;
         for (int c = 0; c < shape.clipsPerSet; ++c, ++clipNumber) {
@@ -98,7 +98,7 @@ bool build(const QString& storeFolder, const Shape& shape)
             clip.updatedDate = clip.createdDate;
             clip.dragSortOrder = clip.createdDate;
             clip.osType = 1;
-            clip.type = clipset.name;
+            clip.type = clipSet.name;
             clip.hashKey = ClipHash::clipboardHash(dictionary);
             clip.appName = QStringLiteral("org.gnome.TextEditor");
             clip.appURL = QStringLiteral("/usr/share/applications/org.gnome.TextEditor.desktop");

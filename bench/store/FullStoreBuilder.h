@@ -9,13 +9,13 @@
 // benchmarks' own memory figures stay clean) and reused afterwards.
 namespace FullStoreBuilder {
 
-inline constexpr int kClipsets = 250;
+inline constexpr int kClipSets = 250;
 inline constexpr int kClipsPerSet = 500;
 inline constexpr int kImageBytes = 500 * 1024;
 
 // A smaller store of the same make (the folder benchmarks use one).
 struct Shape {
-    int clipsets = kClipsets;
+    int clipSets = kClipSets;
     int clipsPerSet = kClipsPerSet;
     int imageBytes = kImageBytes;
     // The images are PNGs that decode (noise, so they keep their size; 64

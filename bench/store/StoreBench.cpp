@@ -50,14 +50,14 @@ void writeSettings(Settings& settings)
     settings.setBool(DefaultsKey::DeleteImage, true);
     settings.setInteger(DefaultsKey::ImageSizeLimit, 1);
     settings.setInteger(DefaultsKey::ClipsLimit, FullStoreBuilder::kClipsPerSet);
-    settings.setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipsets);
+    settings.setInteger(DefaultsKey::ClipSetLimit, FullStoreBuilder::kClipSets);
     settings.synchronize();
 }
 
 // What a launch does with the store.
 void launch(OpenedStore& opened)
 {
-    opened.store->ensureDefaultClipsets();
+    opened.store->ensureDefaultClipSets();
     if (!opened.settings->boolForKey(DefaultsKey::SaveClips))
         opened.store->removeAllData();
 }
@@ -74,13 +74,13 @@ void BM_MemoryAfterOpeningFullStore(benchmark::State& state)
     for (auto _ : state) {
         launch(*opened);
         // And what the first look at the menus reads.
-        const auto clipsets = opened->store->fetchAllClipsets();
+        const auto clipSets = opened->store->fetchAllClipSets();
         benchmark::DoNotOptimize(
-            opened->store->fetchClips(clipsets.front(), ClipOrder::newestFirst, 100));
+            opened->store->fetchClips(clipSets.front(), ClipOrder::newestFirst, 100));
     }
     state.counters["rss_MB"] = double(processStatusKb("VmRSS:")) / 1024.0;
     state.counters["peak_rss_MB"] = double(processStatusKb("VmHWM:")) / 1024.0;
-    state.counters["clipsets"] = double(opened->store->clipsetsCount());
+    state.counters["clipsets"] = double(opened->store->clipSetsCount());
     state.counters["clips"] = double(opened->store->clipsCount());
 }
 BENCHMARK(BM_MemoryAfterOpeningFullStore)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -94,7 +94,7 @@ void BM_OpenFullStoreAndEnsureDefaultSets(benchmark::State& state)
     for (auto _ : state) {
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store->historyClipset());
+        benchmark::DoNotOptimize(opened->store->historyClipSet());
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -130,7 +130,7 @@ void BM_OpenFullStoreColdCache(benchmark::State& state)
         state.ResumeTiming();
         auto opened = std::make_unique<OpenedStore>();
         launch(*opened);
-        benchmark::DoNotOptimize(opened->store->historyClipset());
+        benchmark::DoNotOptimize(opened->store->historyClipSet());
         state.PauseTiming();
         opened.reset();
         state.ResumeTiming();
@@ -153,11 +153,11 @@ public:
                 QStringLiteral("org.gnome.TextEditor"));
         }
         opened = shared.get();
-        clipsets = opened->store->fetchAllClipsets();
+        clipSets = opened->store->fetchAllClipSets();
     }
 
     OpenedStore* opened = nullptr;
-    std::vector<ClipSet> clipsets;
+    std::vector<ClipSet> clipSets;
 };
 
 // Each capture judges the previous clip 0, trims the full History by one and
@@ -181,7 +181,7 @@ BENCHMARK_DEFINE_F(FullStore, CaptureTextIntoFullHistory)(benchmark::State& stat
         record.clipText = text;
         opened->store->addClip(record);
     }
-    state.counters["history_clips"] = double(opened->store->clipsCount(clipsets.front()));
+    state.counters["history_clips"] = double(opened->store->clipsCount(clipSets.front()));
 }
 // One capture per repetition, so the median is that of single captures.
 BENCHMARK_REGISTER_F(FullStore, CaptureTextIntoFullHistory)
@@ -201,7 +201,7 @@ BENCHMARK_DEFINE_F(FullStore, TriggerLookupHit)(benchmark::State& state)
         [&](const ClipDictionary&, const QString&, int, bool, bool) { ++pasted; });
     // A trigger of the last clip set, typed in upper case.
     const QString typed = QStringLiteral("T%1").arg(
-        qint64(FullStoreBuilder::kClipsets - 1) * FullStoreBuilder::kClipsPerSet + 1);
+        qint64(FullStoreBuilder::kClipSets - 1) * FullStoreBuilder::kClipsPerSet + 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(opened->store->pasteTriggerClip(typed, 4));
     if (pasted == 0)
@@ -240,8 +240,8 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsOfASet)(benchmark::State& state)
     }
     std::mt19937 random(7);
     for (auto _ : state) {
-        const ClipSet& clipset = clipsets[random() % clipsets.size()];
-        benchmark::DoNotOptimize(opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100));
+        const ClipSet& clipSet = clipSets[random() % clipSets.size()];
+        benchmark::DoNotOptimize(opened->store->fetchClips(clipSet, ClipOrder::newestFirst, 100));
     }
 }
 BENCHMARK_REGISTER_F(FullStore, FirstHundredClipsOfASet)->Unit(benchmark::kMillisecond);
@@ -256,8 +256,8 @@ BENCHMARK_DEFINE_F(FullStore, FirstHundredClipsWithTitles)(benchmark::State& sta
     }
     std::mt19937 random(9);
     for (auto _ : state) {
-        const ClipSet& clipset = clipsets[random() % clipsets.size()];
-        for (const Clip& clip : opened->store->fetchClips(clipset, ClipOrder::newestFirst, 100))
+        const ClipSet& clipSet = clipSets[random() % clipSets.size()];
+        for (const Clip& clip : opened->store->fetchClips(clipSet, ClipOrder::newestFirst, 100))
             benchmark::DoNotOptimize(clip.truncatedDisplayText());
     }
 }

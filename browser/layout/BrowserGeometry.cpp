@@ -47,9 +47,9 @@ int zoomExtra(const Settings& settings)
     return 0;
 }
 
-int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName)
+int rowExtras(const Sizes& sizes, const std::optional<QString>& clipSetName)
 {
-    const bool history = clipsetName && *clipsetName == ClipSetName::History;
+    const bool history = clipSetName && *clipSetName == ClipSetName::History;
     int rows = sizes.icon ? 15 : 0;
     if (!history) {
         rows += sizes.trigger ? 30 : 0;
@@ -58,9 +58,9 @@ int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName)
     return rows;
 }
 
-int stripHeight(const Sizes& sizes, const std::optional<QString>& clipsetName)
+int stripHeight(const Sizes& sizes, const std::optional<QString>& clipSetName)
 {
-    return sizes.boxHeight + 5 + sizes.zoom + rowExtras(sizes, clipsetName) + 5 + 30;
+    return sizes.boxHeight + 5 + sizes.zoom + rowExtras(sizes, clipSetName) + 5 + 30;
 }
 
 int stripWidth(const Sizes& sizes)
@@ -113,7 +113,7 @@ QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels)
     return area.isEmpty() ? available : area;
 }
 
-int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipsetName,
+int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipSetName,
              const QRect& screen, const QRect& available)
 {
     qint64 length = 0;
@@ -126,7 +126,7 @@ int boxCount(const QString& side, const Sizes& sizes, const std::optional<QStrin
         // From the top of the available area to the screen's bottom edge:
         // the column's own length.
         length = qint64(screen.y() + screen.height()) - available.y();
-        step = qint64(sizes.boxHeight) + 5 + sizes.zoom + rowExtras(sizes, clipsetName) + sizes.gap;
+        step = qint64(sizes.boxHeight) + 5 + sizes.zoom + rowExtras(sizes, clipSetName) + sizes.gap;
     }
     if (step <= 0)
         return 1;

@@ -34,10 +34,10 @@ int zoomExtra(const Settings& settings);
 // The rows a box of that set adds below and above its card: trigger and
 // title (30 each) outside "History", the application icon (15) always.
 // No set (none shown yet) counts as a set outside "History".
-int rowExtras(const Sizes& sizes, const std::optional<QString>& clipsetName);
+int rowExtras(const Sizes& sizes, const std::optional<QString>& clipSetName);
 
 // The height of a strip along the top or bottom edge.
-int stripHeight(const Sizes& sizes, const std::optional<QString>& clipsetName);
+int stripHeight(const Sizes& sizes, const std::optional<QString>& clipSetName);
 // The width of a strip along the left or right edge.
 int stripWidth(const Sizes& sizes);
 
@@ -59,7 +59,7 @@ QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels);
 // box width plus gap for a row, its length (the top of the available area
 // to the screen's bottom) over box length plus gap for a column. One when
 // box plus gap is 0 or less.
-int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipsetName,
+int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipSetName,
              const QRect& screen, const QRect& available);
 
 } // namespace BrowserGeometry

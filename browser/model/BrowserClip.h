@@ -21,7 +21,7 @@
 struct BrowserClip {
     QUuid uid = QUuid::createUuid();
     QString id; // the decimal text of counter
-    std::optional<QString> clipsetName;
+    std::optional<QString> clipSetName;
     QString clipTitle;
     std::optional<ClipDictionary> clipDict;
     std::optional<QString> category;
@@ -53,14 +53,14 @@ struct BrowserClip {
     // The clip's kind as its box's header shows it.
     QString kindLabel() const;
     bool isImage() const { return category && *category == QLatin1String("Image"); }
-    bool isHistory() const { return clipsetName && *clipsetName == ClipSetName::History; }
+    bool isHistory() const { return clipSetName && *clipSetName == ClipSetName::History; }
 };
 
 // One clip set of the clip browser, its clips newest first.
-struct BrowserClipset {
+struct BrowserClipSet {
     QUuid id = QUuid::createUuid();
     QDateTime createdDate;
-    QString clipsetName;
+    QString clipSetName;
     QList<BrowserClip> clipList;
     bool contentLoaded = false;
 };

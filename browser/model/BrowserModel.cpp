@@ -14,7 +14,7 @@ BrowserClip makeClip(const Clip& stored, qint64 counter)
     BrowserClip clip;
     clip.id = QString::number(counter);
     clip.counter = counter;
-    clip.clipsetName = stored.clipsetName();
+    clip.clipSetName = stored.clipSetName();
     clip.category = stored.category.isEmpty() ? std::nullopt : std::optional(stored.category);
     clip.creationDate = stored.createdDate;
     clip.appName = stored.appName.isEmpty() ? std::nullopt : std::optional(stored.appName);
@@ -36,17 +36,17 @@ BrowserModel::~BrowserModel() = default;
 
 void BrowserModel::clear()
 {
-    if (clipsetList.isEmpty() && clipsetStrArr.isEmpty())
+    if (clipSetList.isEmpty() && clipSetStrArr.isEmpty())
         return;
-    clipsetList.clear();
-    clipsetStrArr.clear();
+    clipSetList.clear();
+    clipSetStrArr.clear();
     Q_EMIT changed();
 }
 
-void BrowserModel::loadClipsets()
+void BrowserModel::loadClipSets()
 {
-    clipsetList.clear();
-    clipsetStrArr.clear();
+    clipSetList.clear();
+    clipSetStrArr.clear();
     const int setLimit =
         int(std::max<qint64>(0, m_settings.integerForKey(DefaultsKey::ClipSetLimit)));
     qint64 clipLimit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
@@ -57,7 +57,7 @@ void BrowserModel::loadClipsets()
         return;
     }
 
-    std::vector<ClipSet> sets = m_store->fetchClipsets(setLimit);
+    std::vector<ClipSet> sets = m_store->fetchClipSets(setLimit);
     const QDateTime now = QDateTime::currentDateTime();
     std::stable_sort(sets.begin(), sets.end(), [&now](const ClipSet& a, const ClipSet& b) {
         if (!a.createdDate.isValid())
@@ -68,9 +68,9 @@ void BrowserModel::loadClipsets()
 
     bool frontTaken = false;
     for (const ClipSet& set : sets) {
-        BrowserClipset record;
+        BrowserClipSet record;
         record.createdDate = set.createdDate.isValid() ? set.createdDate : now;
-        record.clipsetName = set.name;
+        record.clipSetName = set.name;
         qint64 taken = 0;
         for (const Clip& stored : m_store->cliplist(set, ClipOrder::newestFirst)) {
             if (taken >= clipLimit)
@@ -81,17 +81,17 @@ void BrowserModel::loadClipsets()
             ++taken;
         }
         if (set.name == ClipSetName::History) {
-            clipsetStrArr.prepend(set.name);
-            clipsetList.prepend(record);
+            clipSetStrArr.prepend(set.name);
+            clipSetList.prepend(record);
             frontTaken = true;
         } else if (set.name == ClipSetName::Favorites) {
-            const int at = frontTaken ? std::min<int>(1, int(clipsetList.size())) : 0;
-            clipsetStrArr.insert(at, set.name);
-            clipsetList.insert(at, record);
+            const int at = frontTaken ? std::min<int>(1, int(clipSetList.size())) : 0;
+            clipSetStrArr.insert(at, set.name);
+            clipSetList.insert(at, record);
             frontTaken = true;
         } else {
-            clipsetStrArr.append(set.name);
-            clipsetList.append(record);
+            clipSetStrArr.append(set.name);
+            clipSetList.append(record);
         }
     }
     Q_EMIT changed();
@@ -99,9 +99,9 @@ void BrowserModel::loadClipsets()
 
 void BrowserModel::loadContent(int index)
 {
-    if (index < 0 || index >= clipsetList.size())
+    if (index < 0 || index >= clipSetList.size())
         return;
-    BrowserClipset& set = clipsetList[index];
+    BrowserClipSet& set = clipSetList[index];
     if (set.contentLoaded)
         return;
     set.contentLoaded = true;

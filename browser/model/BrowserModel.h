@@ -27,11 +27,11 @@ public:
     BrowserModel(ClipReader* store, Settings& settings, QObject* parent = nullptr);
     ~BrowserModel() override;
 
-    QList<BrowserClipset> clipsetList;
-    QStringList clipsetStrArr;
+    QList<BrowserClipSet> clipSetList;
+    QStringList clipSetStrArr;
 
     // Rebuilds both lists from the store.
-    void loadClipsets();
+    void loadClipSets();
     // Empties both lists (a closed browser holds no clip data).
     void clear();
     // Reads the data and content of every clip of the set at that position

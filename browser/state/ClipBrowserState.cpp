@@ -23,10 +23,10 @@ ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
     : QObject(parent), m_model(model), m_settings(settings), m_guiUpdates(guiUpdates),
       m_hooks(std::move(hooks))
 {
-    BrowserClipset placeholder;
+    BrowserClipSet placeholder;
     placeholder.createdDate = QDateTime::currentDateTime();
-    placeholder.clipsetName = QStringLiteral("Sample clipset");
-    selcClipset = placeholder;
+    placeholder.clipSetName = QStringLiteral("Sample clipset");
+    selcClipSet = placeholder;
     applySettings(true);
     // A change announced by another thread is handled on this (the GUI) one.
     connect(&m_guiUpdates, &GuiUpdateRequests::browserLayoutChange, this,
@@ -47,7 +47,7 @@ void ClipBrowserState::applySettings(bool initial)
 {
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const std::optional<QString> name =
-        selcClipset ? std::optional(selcClipset->clipsetName) : std::nullopt;
+        selcClipSet ? std::optional(selcClipSet->clipSetName) : std::nullopt;
     winHeight = BrowserGeometry::stripHeight(sizes, name);
     Q_EMIT changed();
     if (initial || !m_hooks.placeWindow)
@@ -86,8 +86,8 @@ void ClipBrowserState::loadSettings()
         clipBoxHeight = sizes.boxHeight;
     }
     clipBoxSpace = sizes.gap;
-    if (!m_model.clipsetList.isEmpty()) {
-        selection = m_model.clipsetStrArr.value(0);
+    if (!m_model.clipSetList.isEmpty()) {
+        selection = m_model.clipSetStrArr.value(0);
         showCopyOf(0);
         recenterStrip();
     }
@@ -98,12 +98,12 @@ void ClipBrowserState::loadSettings()
 void ClipBrowserState::showCopyOf(int index)
 {
     m_model.loadContent(index);
-    selcClipset = m_model.clipsetList.at(index);
+    selcClipSet = m_model.clipSetList.at(index);
 }
 
 void ClipBrowserState::recenterStrip()
 {
-    if (!selcClipset || selcClipset->clipList.isEmpty())
+    if (!selcClipSet || selcClipSet->clipList.isEmpty())
         return;
     const QRect available = m_hooks.availableFrame ? m_hooks.availableFrame() : QRect();
     const QRect screen = m_hooks.screenFrame ? m_hooks.screenFrame() : available;
@@ -112,9 +112,9 @@ void ClipBrowserState::recenterStrip()
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const QString side = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
     const int fit =
-        BrowserGeometry::boxCount(side, sizes, selcClipset->clipsetName, screen, available);
+        BrowserGeometry::boxCount(side, sizes, selcClipSet->clipSetName, screen, available);
     centerClip = fit / 2;
-    if (selcClipset->clipList.size() < fit) {
+    if (selcClipSet->clipList.size() < fit) {
         loopingFlag = false;
         clipToHighlight = -1;
         moveHighlight(+1);
@@ -122,7 +122,7 @@ void ClipBrowserState::recenterStrip()
     }
     loopingFlag = true;
     clipToHighlight = centerClip;
-    for (BrowserClip& clip : selcClipset->clipList)
+    for (BrowserClip& clip : selcClipSet->clipList)
         clip.isHighlightedClip = clip.counter == centerClip;
     Q_EMIT changed();
 }
@@ -130,17 +130,17 @@ void ClipBrowserState::recenterStrip()
 void ClipBrowserState::moveHighlight(int delta)
 {
     int next = clipToHighlight + delta;
-    const int last = selcClipset ? int(selcClipset->clipList.size()) - 1 : 0;
+    const int last = selcClipSet ? int(selcClipSet->clipList.size()) - 1 : 0;
     if (next < 0)
         next = last;
     if (next > last)
         next = 0;
     clipToHighlight = next;
-    if (!selcClipset) {
+    if (!selcClipSet) {
         Q_EMIT changed();
         return;
     }
-    QList<BrowserClip>& clips = selcClipset->clipList;
+    QList<BrowserClip>& clips = selcClipSet->clipList;
     if (loopingFlag && !clips.isEmpty()) {
         if (delta > 0)
             moveFirstClipToEnd(clips);
@@ -152,10 +152,10 @@ void ClipBrowserState::moveHighlight(int delta)
     Q_EMIT changed();
 }
 
-void ClipBrowserState::selectClipset(const QString& name)
+void ClipBrowserState::selectClipSet(const QString& name)
 {
-    for (int i = 0; i < m_model.clipsetList.size(); ++i) {
-        if (m_model.clipsetList.at(i).clipsetName != name)
+    for (int i = 0; i < m_model.clipSetList.size(); ++i) {
+        if (m_model.clipSetList.at(i).clipSetName != name)
             continue;
         showCopyOf(i);
         recenterStrip();
@@ -173,14 +173,14 @@ bool ClipBrowserState::handleKeyDown(int key)
         return m_settings.boolForKey(DefaultsKey::ClipSound);
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        const QStringList& names = m_model.clipsetStrArr;
+        const QStringList& names = m_model.clipSetStrArr;
         const qsizetype at = names.indexOf(selection);
         if (names.isEmpty() || at < 0)
             return true;
         const qsizetype count = names.size();
         const qsizetype next = key == Qt::Key_Down ? (at + 1) % count : (at + count - 1) % count;
         selection = names.at(next);
-        selectClipset(selection);
+        selectClipSet(selection);
         return true;
     }
     default:
@@ -234,7 +234,7 @@ void ClipBrowserState::handleLayoutChange(const QString& message)
         showAppIcon = sizes.icon;
         applySettings(false);
     } else {
-        m_model.loadClipsets();
+        m_model.loadClipSets();
         loadSettings();
     }
 }
@@ -242,7 +242,7 @@ void ClipBrowserState::handleLayoutChange(const QString& message)
 void ClipBrowserState::tearDown()
 {
     m_model.clear();
-    selcClipset.reset();
+    selcClipSet.reset();
     Q_EMIT changed();
 }
 

@@ -28,7 +28,7 @@ public:
         std::function<QRect()> screenFrame;
         // Places the open window along the side ("History" for horizontal
         // strips when no set is shown). Unset or no window: nothing.
-        std::function<void(const QString& side, const QString& clipsetName)> placeWindow;
+        std::function<void(const QString& side, const QString& clipSetName)> placeWindow;
     };
 
     ClipBrowserState(BrowserModel& model, Settings& settings, GuiUpdateRequests& guiUpdates,
@@ -36,7 +36,7 @@ public:
     ~ClipBrowserState() override;
 
     // --- State ----------------------------------------------------------
-    std::optional<BrowserClipset> selcClipset;
+    std::optional<BrowserClipSet> selcClipSet;
     QString selection = ClipSetName::History;
     int clipBoxWidth = 100;
     int clipBoxHeight = 100;
@@ -64,7 +64,7 @@ public:
     // under a fixed highlight).
     void moveHighlight(int delta);
     // Shows the first clip set of that name; an unknown name changes nothing.
-    void selectClipset(const QString& name);
+    void selectClipSet(const QString& name);
     // An arrow key (Qt::Key_Left … Qt::Key_Down); false when the key press
     // is taken (Left and Right while "ClipSound" is off), true when it goes on.
     bool handleKeyDown(int key);

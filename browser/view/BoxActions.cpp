@@ -58,7 +58,7 @@ ClipActionTarget menuTarget(const BrowserClip& clip)
     target.clipCategory = clip.category.value_or(QString());
     target.clipDict = clip.clipDict.value_or(ClipDictionary());
     target.clipAttr = clip.clipAttr ? clip.clipAttr->string() : QString();
-    target.clipsetName = clip.clipsetName.value_or(QString());
+    target.clipSetName = clip.clipSetName.value_or(QString());
     target.clipCreatedDate =
         clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
     if (clip.isImage() && clip.picture)

@@ -88,8 +88,8 @@ ClipBrowserView::ClipBrowserView(ClipBrowserState& state, const BoxActions& acti
         if (helpButton)
             helpButton();
     });
-    m_clipsetNotice = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
-    m_clipsetNotice->setObjectName(QStringLiteral("ClipsetNotice"));
+    m_clipSetNotice = new SpokenNotice(SpokenNotice::Seen::ByScreenReadersOnly, this);
+    m_clipSetNotice->setObjectName(QStringLiteral("ClipsetNotice"));
 
     // The strip stands 5 px in from the window's leading and trailing edges.
     // The inset is the layout's: a scroll area's own contents margins are
@@ -169,7 +169,7 @@ void ClipBrowserView::buildControlBar(bool vertical)
 void ClipBrowserView::refreshPicker()
 {
     m_updatingPicker = true;
-    const QStringList& names = m_state.model().clipsetStrArr;
+    const QStringList& names = m_state.model().clipSetStrArr;
     QStringList shown;
     for (int i = 0; i < m_picker->count(); ++i)
         shown << m_picker->itemText(i);
@@ -191,7 +191,7 @@ void ClipBrowserView::choose(int index)
         return;
     const QString name = m_picker->itemData(index).toString();
     m_state.selection = name;
-    m_state.selectClipset(name);
+    m_state.selectClipSet(name);
 }
 
 void ClipBrowserView::fitStrip()
@@ -220,7 +220,7 @@ void ClipBrowserView::refresh()
     look.showTitle = m_state.showTitle;
 
     static const QList<BrowserClip> none;
-    const QList<BrowserClip>& clips = m_state.selcClipset ? m_state.selcClipset->clipList : none;
+    const QList<BrowserClip>& clips = m_state.selcClipSet ? m_state.selcClipSet->clipList : none;
     while (m_boxes.size() > clips.size())
         delete m_boxes.takeLast();
     while (m_boxes.size() < clips.size()) {
@@ -235,7 +235,7 @@ void ClipBrowserView::refresh()
     }
     m_stripLayout->setSpacing(m_state.clipBoxSpace);
     const bool history =
-        m_state.selcClipset && m_state.selcClipset->clipsetName == ClipSetName::History;
+        m_state.selcClipSet && m_state.selcClipSet->clipSetName == ClipSetName::History;
     m_zoomedBox = ClipBoxView::boxSize(look, true, history);
     if (vertical) {
         m_scroll->setMinimumHeight(0);
@@ -252,7 +252,7 @@ void ClipBrowserView::refresh()
     }
     fitStrip();
     refreshPicker();
-    sayClipsetWhenChanged();
+    sayClipSetWhenChanged();
     // The boxes arrive after the window showed (the settings are read
     // then): the first scroll waits for them. Later changes of the shown
     // clips (the highlight, another set) scroll nothing.
@@ -260,7 +260,7 @@ void ClipBrowserView::refresh()
         requestFirstBoxScroll();
 }
 
-QString ClipBrowserView::clipsetText(const QString& name, qsizetype clips)
+QString ClipBrowserView::clipSetText(const QString& name, qsizetype clips)
 {
     const QString shown = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (clips == 0)
@@ -270,22 +270,22 @@ QString ClipBrowserView::clipsetText(const QString& name, qsizetype clips)
     return QStringLiteral("%1, %2 clips").arg(shown).arg(clips);
 }
 
-void ClipBrowserView::sayClipsetWhenChanged()
+void ClipBrowserView::sayClipSetWhenChanged()
 {
-    if (!isVisible() || !m_state.selcClipset)
+    if (!isVisible() || !m_state.selcClipSet)
         return;
-    const QString& name = m_state.selcClipset->clipsetName;
-    const bool changed = !m_shownClipset.isNull() && name != m_shownClipset;
-    m_shownClipset = name;
+    const QString& name = m_state.selcClipSet->clipSetName;
+    const bool changed = !m_shownClipSet.isNull() && name != m_shownClipSet;
+    m_shownClipSet = name;
     // After the highlighted box of the new set has been told as the focus.
     if (changed)
-        m_clipsetNotice->say(clipsetText(name, m_state.selcClipset->clipList.size()));
+        m_clipSetNotice->say(clipSetText(name, m_state.selcClipSet->clipList.size()));
 }
 
 void ClipBrowserView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_shownClipset = QString();
+    m_shownClipSet = QString();
     m_scrollOnShow = true;
     m_scrolledToFirst = false;
     requestFirstBoxScroll();

@@ -40,9 +40,9 @@ public:
     QScrollArea* strip() const { return m_scroll; }
     CardThumbnails& thumbnails() const { return *m_thumbnails; }
     // The screen reader's notice of the clip set shown (for tests).
-    SpokenNotice* clipsetNotice() const { return m_clipsetNotice; }
+    SpokenNotice* clipSetNotice() const { return m_clipSetNotice; }
     // What it says of a set: "History, 2 clips", "Favorites, no clips".
-    static QString clipsetText(const QString& name, qsizetype clips);
+    static QString clipSetText(const QString& name, qsizetype clips);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,7 +63,7 @@ private:
     // scrolling ends it until the strip shows again.
     void requestFirstBoxScroll();
     void scrollToFirstBox();
-    void sayClipsetWhenChanged();
+    void sayClipSetWhenChanged();
 
     ClipBrowserState& m_state;
     const BoxActions& m_actions;
@@ -78,10 +78,10 @@ private:
     QComboBox* m_picker;
     QToolButton* m_gear;
     QToolButton* m_help;
-    SpokenNotice* m_clipsetNotice;
+    SpokenNotice* m_clipSetNotice;
     // The clip set the strip showed last while on screen; null before the
     // first since it showed.
-    QString m_shownClipset;
+    QString m_shownClipSet;
     std::optional<bool> m_barVertical;
     QSize m_zoomedBox;
     bool m_updatingPicker = false;

@@ -93,15 +93,15 @@ void ClipBrowserController::open(const QString& side)
         m_screen = QGuiApplication::primaryScreen();
 
     auto* model = new BrowserModel(m_services.store, m_services.settings);
-    model->loadClipsets();
+    model->loadClipSets();
     ClipBrowserState::Hooks hooks;
     hooks.availableFrame = [this] { return usableArea(browserScreen()); };
     hooks.screenFrame = [this] {
         QScreen* screen = browserScreen();
         return screen ? screen->geometry() : QRect();
     };
-    hooks.placeWindow = [this](const QString& where, const QString& clipsetName) {
-        placeWindow(where, clipsetName);
+    hooks.placeWindow = [this](const QString& where, const QString& clipSetName) {
+        placeWindow(where, clipSetName);
     };
     auto* state =
         new ClipBrowserState(*model, m_services.settings, m_services.guiUpdates, std::move(hooks));
@@ -176,7 +176,7 @@ void ClipBrowserController::applyShowFrontmost()
         m_window->setFrontmost(m_services.settings.boolForKey(DefaultsKey::CBShowFrontmost));
 }
 
-void ClipBrowserController::placeWindow(const QString& side, const QString& clipsetName)
+void ClipBrowserController::placeWindow(const QString& side, const QString& clipSetName)
 {
     if (!m_window)
         return;
@@ -189,7 +189,7 @@ void ClipBrowserController::placeWindow(const QString& side, const QString& clip
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_services.settings);
     const std::optional<QRect> frame = BrowserGeometry::frameForSide(
         side, screen->geometry(), usableArea(screen),
-        BrowserGeometry::stripHeight(sizes, clipsetName), BrowserGeometry::stripWidth(sizes));
+        BrowserGeometry::stripHeight(sizes, clipSetName), BrowserGeometry::stripWidth(sizes));
     if (!frame)
         return;
     if (m_window->screen() != screen)
@@ -232,7 +232,7 @@ void ClipBrowserController::openInClipManager(const BrowserClip& clip)
 {
     if (!m_services.openClipInManager)
         return;
-    const QString name = clip.clipsetName.value_or(QString(ClipSetName::History));
+    const QString name = clip.clipSetName.value_or(QString(ClipSetName::History));
     const QDateTime date =
         clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
     m_services.openClipInManager(name, date);

@@ -35,7 +35,7 @@ struct ClipBrowserServices {
     // Fills the clip's action menu.
     std::function<void(QMenu*, const ClipActionTarget&)> buildActionMenu;
     // Opens the clip in a new clip manager window.
-    std::function<void(const QString& clipsetName, const QDateTime& createdDate)> openClipInManager;
+    std::function<void(const QString& clipSetName, const QDateTime& createdDate)> openClipInManager;
     // The clipboard engine's Super flag.
     std::function<void(bool)> setKeyIsDown;
     // The preferences window: shown, closed, visible.
@@ -65,7 +65,7 @@ public:
     // The window's level from "CBShowFrontmost".
     void applyShowFrontmost();
     // The placements; nothing without a window or a screen.
-    void placeWindow(const QString& side, const QString& clipsetName);
+    void placeWindow(const QString& side, const QString& clipSetName);
 
     ClipBrowserWindow* window() const { return m_window; }
     // The open browser's state and model; null while it is closed.

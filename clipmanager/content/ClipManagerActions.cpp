@@ -25,9 +25,9 @@ bool ClipManagerActions::isDarkMode() const
     return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-bool ClipManagerActions::isShownClipset(const ManagerClipset& clipset) const
+bool ClipManagerActions::isShownClipSet(const ManagerClipSet& clipSet) const
 {
-    return clipset.clipsetName == m_state.showClipsetName;
+    return clipSet.clipSetName == m_state.showClipSetName;
 }
 
 void ClipManagerActions::requestDictationStop()
@@ -90,7 +90,7 @@ void ClipManagerActions::refreshDetail()
     loadTriggerState();
 }
 
-void ClipManagerActions::changeSelectedClipset(const std::optional<ManagerClipset>& newValue)
+void ClipManagerActions::changeSelectedClipSet(const std::optional<ManagerClipSet>& newValue)
 {
     // The text of the clip being left (the write reloads the view model).
     saveEditedText();
@@ -100,21 +100,21 @@ void ClipManagerActions::changeSelectedClipset(const std::optional<ManagerClipse
     if (previous >= 0 && container.at(previous).isEditable)
         container.setEditable(previous, false);
 
-    std::optional<ManagerClipset> chosen = newValue;
+    std::optional<ManagerClipSet> chosen = newValue;
     if (newValue) {
         const int index = container.indexOfCreatedDate(newValue->createdDate);
         if (index >= 0 && container.ensureLoaded(index))
             chosen = container.at(index);
     }
-    m_state.selectedClipset = chosen;
+    m_state.selectedClipSet = chosen;
     m_state.selectedCPName =
-        chosen ? std::optional<QString>(chosen->clipsetName) : std::optional<QString>();
+        chosen ? std::optional<QString>(chosen->clipSetName) : std::optional<QString>();
 
     recolourRows();
 
     m_state.isFirstResponder = false;
 
-    const bool withTriggerFields = !(chosen && chosen->clipsetName == ClipSetName::History);
+    const bool withTriggerFields = !(chosen && chosen->clipSetName == ClipSetName::History);
     if (chosen && chosen->clipList.isEmpty()) {
         m_state.selectedClip.reset();
         loadClip(std::nullopt, withTriggerFields);
@@ -159,32 +159,32 @@ void ClipManagerActions::prepareOnAppear()
 {
     ClipManagerModel& container = m_state.container();
     if (container.count() == 0)
-        container.loadClipsets();
+        container.loadClipSets();
     if (container.count() > 0) {
         int index = 0;
         if (m_state.selecClipFlag) {
             index = -1;
             for (int i = 0; i < container.count(); ++i) {
-                if (isShownClipset(container.at(i))) {
+                if (isShownClipSet(container.at(i))) {
                     index = i;
                     break;
                 }
             }
             m_state.showSelecClip = true;
         }
-        std::optional<ManagerClipset> set;
+        std::optional<ManagerClipSet> set;
         if (index >= 0 && container.ensureLoaded(index))
             set = container.at(index);
-        m_state.selectedClipset = set;
+        m_state.selectedClipSet = set;
         m_state.selectedCPName =
-            set ? std::optional<QString>(set->clipsetName) : std::optional<QString>();
+            set ? std::optional<QString>(set->clipSetName) : std::optional<QString>();
         if (set && m_state.selecClipFlag) {
             // The clip the window was opened for, paged in when it lies
             // beyond the first page.
             const int position = container.loadUntilFound(index, m_state.showSelecClipDate);
             if (position >= 0) {
                 set = container.at(index);
-                m_state.selectedClipset = set;
+                m_state.selectedClipSet = set;
                 m_state.selectedClip = set->clipList.at(position);
                 m_state.showSelecClip = false;
             }
@@ -221,8 +221,8 @@ void ClipManagerActions::toggleClipInfo()
 
 void ClipManagerActions::recolourRows()
 {
-    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
-    if (m_services.settings.boolForKey(DefaultsKey::ClipsetColorize))
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    if (m_services.settings.boolForKey(DefaultsKey::ClipSetColorize))
         m_state.clipBgColor = set ? set->bgColor : QColor(Qt::white);
     else
         m_state.clipBgColor = QColor(Qt::white);

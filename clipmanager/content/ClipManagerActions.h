@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmanager/model/ManagerClip.h"
-#include "clipmanager/model/ManagerClipset.h"
+#include "clipmanager/model/ManagerClipSet.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ public:
     // it when it is shown for the first time), colours the rows, picks its
     // first clip (or the one the window was opened for) and loads it into
     // the detail fields (their trigger fields not for "History").
-    void changeSelectedClipset(const std::optional<ManagerClipset>& newValue);
+    void changeSelectedClipSet(const std::optional<ManagerClipSet>& newValue);
     // A clip chosen in the clip list (none: the selection cleared): saves a
     // changed text of the clip being left and loads the chosen clip.
     void changeSelectedClip(const std::optional<ManagerClip>& newValue);
@@ -47,7 +47,7 @@ public:
     // a picture's web address) goes to the clipboard engine, which copies
     // it as a new clip 0.3 seconds later.
     void copyInfo();
-    // The rows' colour: the set's own while "ClipsetColorize" is on, else
+    // The rows' colour: the set's own while "ClipSetColorize" is on, else
     // white; none in dark mode.
     void recolourRows();
     static constexpr double kTapDelay = 0.3;
@@ -55,7 +55,7 @@ public:
     // Saves the text being edited when it was changed (see saveClipText).
     void saveEditedText();
 
-    bool isShownClipset(const ManagerClipset& clipset) const;
+    bool isShownClipSet(const ManagerClipSet& clipSet) const;
     bool isDarkMode() const;
 
 private:

@@ -52,7 +52,7 @@ void ClipManagerRefresh::onUpdateGUI(const QString& message)
     else if (message == UpdateGUIMessage::StopSpeechRecording)
         dictationStopped();
     else {
-        m_state.container().loadClipsets();
+        m_state.container().loadClipSets();
         reselect(message);
     }
 }
@@ -62,7 +62,7 @@ void ClipManagerRefresh::insertNewClip()
     const Clip stored = m_services.clips.getNotifiedClip();
     if (!stored.hasDataDictionary())
         return;
-    const QString setName = m_services.clips.notifiedClipsetName();
+    const QString setName = m_services.clips.notifiedClipSetName();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
@@ -78,11 +78,11 @@ void ClipManagerRefresh::insertNewClip()
     container.insertClip(index, 0, *record);
 
     // The selection, found again in the changed list.
-    if (m_state.selectedClipset) {
-        const int selected = container.indexOfName(m_state.selectedClipset->clipsetName);
+    if (m_state.selectedClipSet) {
+        const int selected = container.indexOfName(m_state.selectedClipSet->clipSetName);
         std::optional<ManagerClip> clip;
         if (selected >= 0) {
-            m_state.selectedClipset = container.at(selected);
+            m_state.selectedClipSet = container.at(selected);
             const QDateTime date =
                 m_state.selectedClip ? m_state.selectedClip->creationDate : QDateTime();
             for (const ManagerClip& candidate : container.at(selected).clipList) {
@@ -92,7 +92,7 @@ void ClipManagerRefresh::insertNewClip()
                 }
             }
         } else {
-            m_state.selectedClipset.reset();
+            m_state.selectedClipSet.reset();
         }
         m_state.selectedClip = clip;
     } else {
@@ -108,12 +108,12 @@ void ClipManagerRefresh::applyClipMove()
 {
     const RecordedMove move = recordedMove();
     ClipManagerModel& container = m_state.container();
-    const int from = container.indexOfName(move.fromClipsetName);
+    const int from = container.indexOfName(move.fromClipSetName);
     if (from < 0) {
         qWarning().noquote() << QStringLiteral("source clipset not found");
         return;
     }
-    const int to = container.indexOfName(move.toClipsetName);
+    const int to = container.indexOfName(move.toClipSetName);
     if (to < 0) {
         qWarning().noquote() << QStringLiteral("destination clipset not found");
         return;
@@ -135,14 +135,14 @@ void ClipManagerRefresh::applyClipMove()
         container.appendClip(to, moved);
     else
         container.ensureLoaded(to); // the store holds the clip there already
-    m_state.selectedClipset = container.at(to);
-    m_state.selectedCPName = container.at(to).clipsetName;
+    m_state.selectedClipSet = container.at(to);
+    m_state.selectedCPName = container.at(to).clipSetName;
     m_state.notify();
 }
 
 void ClipManagerRefresh::removeClip()
 {
-    const QString setName = m_services.clips.notifiedClipsetName();
+    const QString setName = m_services.clips.notifiedClipSetName();
     const std::optional<qint64> hashKey = m_services.clips.notifiedClipHashKey();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
@@ -167,9 +167,9 @@ void ClipManagerRefresh::removeClip()
     const qint64 removedId = clips[position].storeId;
     container.removeClip(index, position);
 
-    const ManagerClipset& set = container.at(index);
-    m_state.selectedClipset = set;
-    m_state.selectedCPName = set.clipsetName;
+    const ManagerClipSet& set = container.at(index);
+    m_state.selectedClipSet = set;
+    m_state.selectedCPName = set.clipSetName;
     if (position > 0)
         m_state.selectedClip = set.clipList.at(position - 1);
     else if (!set.clipList.isEmpty())
@@ -197,10 +197,10 @@ void ClipManagerRefresh::reselect(const QString& message)
         m_state.notify();
         return;
     }
-    if (!m_state.selectedClipset) {
+    if (!m_state.selectedClipSet) {
         container.ensureLoaded(0);
-        m_state.selectedClipset = container.at(0);
-        m_state.selectedCPName = container.at(0).clipsetName;
+        m_state.selectedClipSet = container.at(0);
+        m_state.selectedCPName = container.at(0).clipSetName;
         if (container.at(0).clipList.isEmpty()) {
             m_state.notify();
             return;
@@ -210,17 +210,17 @@ void ClipManagerRefresh::reselect(const QString& message)
         m_state.notify();
         return;
     }
-    const int index = container.indexOfName(m_state.selectedClipset->clipsetName);
+    const int index = container.indexOfName(m_state.selectedClipSet->clipSetName);
     if (index < 0) {
-        m_state.selectedClipset.reset();
+        m_state.selectedClipSet.reset();
         m_state.selectedCPName.reset();
         m_state.notify();
         return;
     }
     container.ensureLoaded(index);
-    const ManagerClipset set = container.at(index);
-    m_state.selectedClipset = set;
-    m_state.selectedCPName = set.clipsetName;
+    const ManagerClipSet set = container.at(index);
+    m_state.selectedClipSet = set;
+    m_state.selectedCPName = set.clipSetName;
     if (set.clipList.isEmpty()) {
         m_state.selectedClip.reset();
         m_state.clipText = EditedText{};

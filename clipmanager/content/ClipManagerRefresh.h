@@ -25,8 +25,8 @@ public:
     // What a drop on a clip set records before it posts "UpdateEditClip"
     // (the drop delegate of the clip-set pane writes it).
     struct RecordedMove {
-        QString fromClipsetName;
-        QString toClipsetName;
+        QString fromClipSetName;
+        QString toClipSetName;
         QDateTime clipDate;
     };
     static RecordedMove& recordedMove();

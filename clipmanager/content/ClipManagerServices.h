@@ -30,7 +30,7 @@ struct ClipManagerServices {
     // The clip store's parts the windows use (all the same store).
     ClipReader& clips;
     ClipWriter& store;
-    ClipSetEditor& clipsets;
+    ClipSetEditor& clipSets;
     ClipImporter& importer;
     ClipTriggers& triggers;
     Alert& alert;

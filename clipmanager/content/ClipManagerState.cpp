@@ -6,7 +6,7 @@ std::optional<ClipRef> ClipRef::of(const std::optional<ManagerClip>& clip)
 {
     if (!clip)
         return std::nullopt;
-    return ClipRef{clip->storeId, clip->clipsetName.value_or(QString()), clip->creationDate};
+    return ClipRef{clip->storeId, clip->clipSetName.value_or(QString()), clip->creationDate};
 }
 
 const QStringList& ClipManagerState::variablesFormat()
@@ -36,20 +36,20 @@ ClipManagerState::~ClipManagerState() = default;
 
 int ClipManagerState::selectedSetIndex() const
 {
-    if (!selectedClipset)
+    if (!selectedClipSet)
         return -1;
-    return m_container->indexOfCreatedDate(selectedClipset->createdDate);
+    return m_container->indexOfCreatedDate(selectedClipSet->createdDate);
 }
 
-std::optional<ManagerClipset> ClipManagerState::currentSelectedClipset() const
+std::optional<ManagerClipSet> ClipManagerState::currentSelectedClipSet() const
 {
     const int index = selectedSetIndex();
     if (index < 0)
-        return selectedClipset;
+        return selectedClipSet;
     return m_container->at(index);
 }
 
-bool ClipManagerState::isSelectedClipset(const ManagerClipset& clipset) const
+bool ClipManagerState::isSelectedClipSet(const ManagerClipSet& clipSet) const
 {
-    return selectedClipset && clipset.createdDate == selectedClipset->createdDate;
+    return selectedClipSet && clipSet.createdDate == selectedClipSet->createdDate;
 }

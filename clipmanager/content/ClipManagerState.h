@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clipmanager/model/ManagerClip.h"
-#include "clipmanager/model/ManagerClipset.h"
+#include "clipmanager/model/ManagerClipSet.h"
 #include "menus/records/AttributedText.h"
 
 #include <QColor>
@@ -20,7 +20,7 @@ class ClipManagerModel;
 // its set's name and its creation date.
 struct ClipRef {
     qint64 storeId = 0;
-    QString clipsetName;
+    QString clipSetName;
     QDateTime creationDate;
 
     static std::optional<ClipRef> of(const std::optional<ManagerClip>& clip);
@@ -58,12 +58,12 @@ public:
     int selectedSetIndex() const;
     // The selected set as it now stands in the view model (the stored
     // copy when it is not listed).
-    std::optional<ManagerClipset> currentSelectedClipset() const;
+    std::optional<ManagerClipSet> currentSelectedClipSet() const;
     // Whether the set is the selected one (same creation date).
-    bool isSelectedClipset(const ManagerClipset& clipset) const;
+    bool isSelectedClipSet(const ManagerClipSet& clipSet) const;
 
     // --- Selection --------------------------------------------------------
-    std::optional<ManagerClipset> selectedClipset = ManagerClipset::sampleClipset();
+    std::optional<ManagerClipSet> selectedClipSet = ManagerClipSet::sampleClipSet();
     std::optional<ManagerClip> selectedClip = ManagerClip::sampleClip();
     // The creation date of the selected clip (the list's selected row);
     // invalid: none.
@@ -111,9 +111,9 @@ public:
     // --- What the window was opened for -------------------------------------
     bool showSelecClip = false;
     bool selecClipFlag = false;
-    QString showClipsetName = QStringLiteral("History");
+    QString showClipSetName = QStringLiteral("History");
     QDateTime showSelecClipDate = QDateTime::currentDateTime();
-    bool createClipsetValue = false;
+    bool createClipSetValue = false;
 
     // Tells the views that the state changed.
     void notify() { Q_EMIT changed(); }

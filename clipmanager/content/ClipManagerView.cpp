@@ -14,11 +14,11 @@
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipListPane.h"
-#include "clipmanager/panes/ClipsetCommands.h"
-#include "clipmanager/panes/ClipsetExporter.h"
-#include "clipmanager/panes/ClipsetPane.h"
+#include "clipmanager/panes/ClipSetCommands.h"
+#include "clipmanager/panes/ClipSetExporter.h"
+#include "clipmanager/panes/ClipSetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
-#include "clipmanager/panes/PlainClipsetList.h"
+#include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/WebLinks.h"
@@ -50,22 +50,22 @@ ClipManagerModel* newContainer(const ClipManagerServices& services)
 
 } // namespace
 
-ClipManagerView::ClipManagerView(const ClipManagerServices& services, bool createClipsetValue,
+ClipManagerView::ClipManagerView(const ClipManagerServices& services, bool createClipSetValue,
                                  QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
-    m_state->createClipsetValue = createClipsetValue;
+    m_state->createClipSetValue = createClipSetValue;
     build();
 }
 
 ClipManagerView::ClipManagerView(const ClipManagerServices& services,
-                                 const QString& showClipsetName, const QDateTime& showSelecClipDate,
+                                 const QString& showClipSetName, const QDateTime& showSelecClipDate,
                                  bool selecClipFlag, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_state(new ClipManagerState(newContainer(services), this))
 {
-    m_state->showClipsetName = showClipsetName;
+    m_state->showClipSetName = showClipSetName;
     m_state->showSelecClipDate = showSelecClipDate;
     m_state->selecClipFlag = selecClipFlag;
     build();
@@ -109,28 +109,28 @@ void ClipManagerView::build()
     m_outer = new QSplitter(Qt::Horizontal);
     m_outer->setObjectName(QStringLiteral("ClipManagerSplit"));
     m_outer->setChildrenCollapsible(false);
-    m_clipsetCommands = std::make_unique<ClipsetCommands>(*m_state, m_services, *m_actions);
+    m_clipSetCommands = std::make_unique<ClipSetCommands>(*m_state, m_services, *m_actions);
     m_clipListCommands = std::make_unique<ClipListCommands>(*m_state, m_services, *m_actions);
     m_drops = std::make_unique<ClipDropMove>(*m_state, m_services, *m_actions);
-    m_clipsetPane = new PlainClipsetList(*m_state, *m_actions, *m_clipsetCommands, *m_drops);
-    m_clipsetSidebar = new ClipsetPane(m_clipsetPane, *m_clipsetCommands);
-    m_outer->addWidget(m_clipsetSidebar);
+    m_clipSetPane = new PlainClipSetList(*m_state, *m_actions, *m_clipSetCommands, *m_drops);
+    m_clipSetSidebar = new ClipSetPane(m_clipSetPane, *m_clipSetCommands);
+    m_outer->addWidget(m_clipSetSidebar);
     connect(&m_services.guiUpdates, &GuiUpdateRequests::clipSetCommand, this,
-            [this](const QString& command) { m_clipsetCommands->handleCommand(command); });
+            [this](const QString& command) { m_clipSetCommands->handleCommand(command); });
 
     m_inner = new QSplitter(Qt::Horizontal);
     m_inner->setObjectName(QStringLiteral("ClipColumnsSplit"));
     m_inner->setChildrenCollapsible(false);
     m_listStack = new QStackedWidget;
-    m_noClipset = new QLabel(QString());
+    m_noClipSet = new QLabel(QString());
     m_clipListPane = new PlainClipList(*m_state, *m_actions, m_services.guiUpdates,
                                        *m_clipListCommands, *m_drops);
     m_clipColumn =
         new ClipListPane(m_clipListPane, *m_state, *m_clipListCommands, m_services.guiUpdates,
                          {[this] { toggleSidebar(); }, m_services.showAIWindow, {}});
-    m_exporter = new ClipsetExporter(*m_state, m_services, this);
-    m_clipsetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
-    m_clipsetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
+    m_exporter = new ClipSetExporter(*m_state, m_services, this);
+    m_clipSetCommands->exportSelected = [this] { m_exporter->exportSelected(); };
+    m_clipSetPane->dragOutData = [this](int row) { return m_exporter->dragOutData(row); };
     if (ClipMenuActionServices* actionServices = m_services.clipMenuActions)
         m_clipListPane->addActions = [actionServices](const ManagerClip& clip, QMenu* menu) {
             auto* actions = new ClipMenuActions(*actionServices, menu);
@@ -138,7 +138,7 @@ void ClipManagerView::build()
             actions->clipDict = clip.clipDict;
             if (clip.clipAttr)
                 actions->clipAttr = clip.clipAttr->string();
-            actions->clipsetName = clip.clipsetName;
+            actions->clipSetName = clip.clipSetName;
             actions->clipCreatedDate =
                 clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
             if (clip.category == QStringLiteral("Image") && clip.mainImage)
@@ -146,7 +146,7 @@ void ClipManagerView::build()
             actions->svgURL = clip.svgStrURL;
             actions->buildActionMenu(menu);
         };
-    m_listStack->addWidget(m_noClipset);
+    m_listStack->addWidget(m_noClipSet);
     m_listStack->addWidget(m_clipColumn);
     m_inner->addWidget(m_listStack);
     m_detail = new DetailColumn(*m_state, m_services, *m_detailActions);
@@ -195,9 +195,9 @@ void ClipManagerView::build()
 void ClipManagerView::render()
 {
     const ClipManagerState& state = *m_state;
-    m_clipsetSidebar->setVisible(state.sidebarShown);
-    m_listStack->setCurrentWidget(state.selectedClipset ? static_cast<QWidget*>(m_clipColumn)
-                                                        : m_noClipset);
+    m_clipSetSidebar->setVisible(state.sidebarShown);
+    m_listStack->setCurrentWidget(state.selectedClipSet ? static_cast<QWidget*>(m_clipColumn)
+                                                        : m_noClipSet);
     const bool detailShown = state.toggleClipContent && state.selectedClip.has_value();
     m_detail->setVisible(detailShown);
     if (detailShown)

@@ -14,14 +14,14 @@ class ClipDropMove;
 class ClipListCommands;
 class ClipListPane;
 class ClipManagerRefresh;
-class ClipsetCommands;
-class ClipsetExporter;
-class ClipsetPane;
+class ClipSetCommands;
+class ClipSetExporter;
+class ClipSetPane;
 class ClipManagerState;
 class DetailColumn;
 class FolderDropView;
 class PlainClipList;
-class PlainClipsetList;
+class PlainClipSetList;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -36,11 +36,11 @@ class QStackedWidget;
 class ClipManagerView : public QWidget {
     Q_OBJECT
 public:
-    // A plain window, or (createClipset) one that is to create a clip set.
-    ClipManagerView(const ClipManagerServices& services, bool createClipsetValue,
+    // A plain window, or (createClipSet) one that is to create a clip set.
+    ClipManagerView(const ClipManagerServices& services, bool createClipSetValue,
                     QWidget* parent = nullptr);
     // A window opened on one clip: its set's name and its creation date.
-    ClipManagerView(const ClipManagerServices& services, const QString& showClipsetName,
+    ClipManagerView(const ClipManagerServices& services, const QString& showClipSetName,
                     const QDateTime& showSelecClipDate, bool selecClipFlag,
                     QWidget* parent = nullptr);
     ~ClipManagerView() override;
@@ -58,15 +58,15 @@ public:
     void openHelp();
     void saveClipToFile();
 
-    PlainClipsetList* clipsetPane() const { return m_clipsetPane; }
+    PlainClipSetList* clipSetPane() const { return m_clipSetPane; }
     PlainClipList* clipListPane() const { return m_clipListPane; }
     // The two panes whole (search fields, bars) and their commands.
-    ClipsetPane* clipsetSidebar() const { return m_clipsetSidebar; }
+    ClipSetPane* clipSetSidebar() const { return m_clipSetSidebar; }
     ClipListPane* clipColumn() const { return m_clipColumn; }
-    ClipsetCommands& clipsetCommands() const { return *m_clipsetCommands; }
+    ClipSetCommands& clipSetCommands() const { return *m_clipSetCommands; }
     ClipListCommands& clipListCommands() const { return *m_clipListCommands; }
     ClipDropMove& clipDrops() const { return *m_drops; }
-    ClipsetExporter* exporter() const { return m_exporter; }
+    ClipSetExporter* exporter() const { return m_exporter; }
     DetailColumn* detailColumn() const { return m_detail; }
 
 protected:
@@ -84,18 +84,18 @@ private:
     std::unique_ptr<ClipManagerActions> m_actions;
     std::unique_ptr<ClipManagerRefresh> m_refresh;
     std::unique_ptr<ClipDetailActions> m_detailActions;
-    std::unique_ptr<ClipsetCommands> m_clipsetCommands;
+    std::unique_ptr<ClipSetCommands> m_clipSetCommands;
     std::unique_ptr<ClipListCommands> m_clipListCommands;
     std::unique_ptr<ClipDropMove> m_drops;
-    ClipsetPane* m_clipsetSidebar = nullptr;
+    ClipSetPane* m_clipSetSidebar = nullptr;
     ClipListPane* m_clipColumn = nullptr;
-    ClipsetExporter* m_exporter = nullptr;
+    ClipSetExporter* m_exporter = nullptr;
     FolderDropView* m_dropView = nullptr;
     QSplitter* m_outer = nullptr;
     QSplitter* m_inner = nullptr;
-    PlainClipsetList* m_clipsetPane = nullptr;
+    PlainClipSetList* m_clipSetPane = nullptr;
     QStackedWidget* m_listStack = nullptr;
-    QLabel* m_noClipset = nullptr;
+    QLabel* m_noClipSet = nullptr;
     PlainClipList* m_clipListPane = nullptr;
     DetailColumn* m_detail = nullptr;
     bool m_appeared = false;

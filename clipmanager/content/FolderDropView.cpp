@@ -67,14 +67,14 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
     case FolderDropOutcome::cannotList:
         showAlert(m_alert, BackupText::Error, report.error);
         break;
-    case FolderDropOutcome::clipsetFileRefused:
+    case FolderDropOutcome::clipSetFileRefused:
         showAlert(m_alert, BackupText::Error,
                   QStringLiteral("\"%1\" can't be imported: %2")
-                      .arg(report.clipsetFileName, report.error));
+                      .arg(report.clipSetFileName, report.error));
         break;
-    case FolderDropOutcome::clipsetNotSaved:
+    case FolderDropOutcome::clipSetNotSaved:
         showMessageAlert(m_alert,
-                         QString(BackupText::CannotImportClipset).arg(report.clipsetFileName));
+                         QString(BackupText::CannotImportClipSet).arg(report.clipSetFileName));
         break;
     case FolderDropOutcome::imported:
         Q_EMIT clipSetsImported();
@@ -86,12 +86,12 @@ void FolderDropViewCoordinator::finish(FolderDropOutcome outcome, const FolderIm
                                ReportText::listedProblems(report.problems)));
         break;
     case FolderDropOutcome::notAFolder:
-    case FolderDropOutcome::noClipsetFile:
-    case FolderDropOutcome::noMatchingClipset:
+    case FolderDropOutcome::noClipSetFile:
+    case FolderDropOutcome::noMatchingClipSet:
     case FolderDropOutcome::cancelled:
         break;
     }
-    if (report.clipsetLimitReached)
+    if (report.clipSetLimitReached)
         showMessageAlert(m_alert, AlertText::ClipSetImportLimitReached);
     Q_EMIT importFinished(outcome, report);
 }

@@ -77,7 +77,7 @@ std::optional<int> ClipDetailActions::parsePosition(const QString& text, int cou
     return value;
 }
 
-std::optional<int> ClipDetailActions::positionOf(const ManagerClip& clip, const ManagerClipset& set)
+std::optional<int> ClipDetailActions::positionOf(const ManagerClip& clip, const ManagerClipSet& set)
 {
     for (qsizetype i = 0; i < set.clipList.size(); ++i) {
         const ManagerClip& listed = set.clipList.at(i);
@@ -109,7 +109,7 @@ bool ClipDetailActions::saveClipText()
 
 ClipDetailActions::SaveResult ClipDetailActions::saveClip()
 {
-    if (m_state.selectedClipset && m_state.selectedClipset->clipsetName == ClipSetName::History)
+    if (m_state.selectedClipSet && m_state.selectedClipSet->clipSetName == ClipSetName::History)
         return SaveResult::history;
     const std::optional<ManagerClip> clip = m_state.selectedClip;
     const QString trigger = m_state.trigger;
@@ -143,7 +143,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
     const int setIndex = m_state.selectedSetIndex();
     if (setIndex >= 0) {
         ClipManagerModel& container = m_state.container();
-        ManagerClipset set = container.at(setIndex);
+        ManagerClipSet set = container.at(setIndex);
         for (ManagerClip& entry : set.clipList) {
             if (entry.storeId != clip->storeId)
                 continue;
@@ -152,7 +152,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
             entry.triggerStatus = status;
             entry.triggerSpace = space;
             entry.triggerFormat = formatted;
-            container.replaceClipset(setIndex, set);
+            container.replaceClipSet(setIndex, set);
             break;
         }
     }
@@ -175,10 +175,10 @@ void ClipDetailActions::showDuplicateTriggerAlert()
 bool ClipDetailActions::moveClipToPosition(const QString& newValue)
 {
     const int setIndex = m_state.selectedSetIndex();
-    if (!m_state.selectedClipset || !m_state.selectedClip || setIndex < 0)
+    if (!m_state.selectedClipSet || !m_state.selectedClip || setIndex < 0)
         return false;
     ClipManagerModel& container = m_state.container();
-    ManagerClipset set = container.at(setIndex);
+    ManagerClipSet set = container.at(setIndex);
     const int count = int(set.clipList.size());
     // The move starts where the selected clip now stands in the list (a
     // reload may have put it elsewhere since it was chosen).
@@ -233,7 +233,7 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
     }
     for (qsizetype i = 0; i < set.clipList.size(); ++i)
         set.clipList[i].id = QString::number(i);
-    container.replaceClipset(setIndex, set);
+    container.replaceClipSet(setIndex, set);
 
     for (const qsizetype i : std::as_const(changed)) {
         const ManagerClip& clip = set.clipList.at(i);
@@ -241,8 +241,8 @@ bool ClipDetailActions::moveClipToPosition(const QString& newValue)
             m_services.store.updateDragSortOrder(clip.storeId, clip.dragSortOrder);
     }
 
-    const ManagerClipset& now = container.at(setIndex);
-    m_state.selectedClipset = now;
+    const ManagerClipSet& now = container.at(setIndex);
+    m_state.selectedClipSet = now;
     m_state.selectedClip = now.clipList.at(*to);
     m_state.selectedRow = m_state.selectedClip->creationDate;
     m_state.clipId = QString::number(*to);

@@ -8,7 +8,7 @@
 class ClipManagerState;
 struct ClipManagerServices;
 struct ManagerClip;
-struct ManagerClipset;
+struct ManagerClipSet;
 
 // What the detail form of one clip manager window does with the clip being
 // edited: it saves the trigger settings (after the duplicate check) and the
@@ -39,7 +39,7 @@ public:
     bool moveClipToPosition(const QString& newValue);
     // Where the clip stands in the set's loaded list (by its stored id, by
     // its creation date for a clip not stored); none when it isn't there.
-    static std::optional<int> positionOf(const ManagerClip& clip, const ManagerClipset& set);
+    static std::optional<int> positionOf(const ManagerClip& clip, const ManagerClipSet& set);
 
     // The variables menu's choice: the token for the window's editor (none
     // for the menu's title, an unknown title or an image clip).

@@ -188,8 +188,8 @@ void ClipDetailForm::showState(bool positionRow)
     if (positionRow) {
         const QSignalBlocker block(m_position);
         QStringList ids;
-        if (state.selectedClipset) {
-            for (const ManagerClip& entry : state.selectedClipset->clipList)
+        if (state.selectedClipSet) {
+            for (const ManagerClip& entry : state.selectedClipSet->clipList)
                 ids << entry.id;
         }
         bool same = m_position->count() == ids.size();

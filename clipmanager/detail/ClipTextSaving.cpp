@@ -25,7 +25,7 @@ bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
         qWarning().noquote() << QStringLiteral(
                                     "The edited clip of \"%1\" is no longer stored; its edit "
                                     "is not saved")
-                                    .arg(target.clipsetName);
+                                    .arg(target.clipSetName);
         return false;
     }
     // Pictures, files and the file viewers' clips are never rewritten from

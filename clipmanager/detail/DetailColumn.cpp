@@ -113,7 +113,7 @@ void DetailColumn::showState(const ClipManagerState& state)
 {
     const std::optional<ManagerClip>& clip = state.selectedClip;
     const bool history =
-        state.selectedClipset && state.selectedClipset->clipsetName == ClipSetName::History;
+        state.selectedClipSet && state.selectedClipSet->clipSetName == ClipSetName::History;
     m_form->setVisible(!history);
     m_formDivider->setVisible(!history);
     if (!history)

@@ -44,7 +44,7 @@ ClipListModel::ClipListModel(ClipManagerModel* container, QObject* parent)
     });
 }
 
-void ClipListModel::setClipset(const QDateTime& createdDate)
+void ClipListModel::setClipSet(const QDateTime& createdDate)
 {
     const int found =
         m_container && createdDate.isValid() ? m_container->indexOfCreatedDate(createdDate) : -1;

@@ -24,8 +24,8 @@ public:
     explicit ClipListModel(ClipManagerModel* container, QObject* parent = nullptr);
 
     // The set whose clips the rows are; an invalid date: none.
-    void setClipset(const QDateTime& createdDate);
-    QDateTime clipset() const { return m_createdDate; }
+    void setClipSet(const QDateTime& createdDate);
+    QDateTime clipSet() const { return m_createdDate; }
     // The clip of a row; null outside the rows.
     const ManagerClip* clipAt(int row) const;
     // The row of the first clip with that creation date; -1.

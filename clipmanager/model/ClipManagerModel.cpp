@@ -3,7 +3,7 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipOrders.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/ClipsetPalette.h"
+#include "foundation/vocabulary/ClipSetPalette.h"
 #include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
@@ -18,7 +18,7 @@ ClipManagerModel::ClipManagerModel(Services services, QObject* parent)
 {
     connect(&m_services.guiUpdates, &GuiUpdateRequests::clipLimitChanged, this,
             &ClipManagerModel::maxClipsChanged);
-    loadClipsets();
+    loadClipSets();
 }
 
 ClipManagerModel::~ClipManagerModel()
@@ -46,7 +46,7 @@ int ClipManagerModel::indexOfIdentity(const QUuid& id) const
 int ClipManagerModel::indexOfName(const QString& name) const
 {
     for (int i = 0; i < count(); ++i)
-        if (m_list[i].clipsetName == name)
+        if (m_list[i].clipSetName == name)
             return i;
     return -1;
 }
@@ -62,10 +62,10 @@ ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink
 }
 
 std::optional<ManagerClip> ClipManagerModel::makeRecord(const Clip& clip,
-                                                        const QString& clipsetName, int loadedCount,
+                                                        const QString& clipSetName, int loadedCount,
                                                         bool withOrderAndViewerLink) const
 {
-    return ManagerClip::fromClip(clip, clipsetName, loadedCount,
+    return ManagerClip::fromClip(clip, clipSetName, loadedCount,
                                  buildRules(withOrderAndViewerLink));
 }
 
@@ -76,23 +76,23 @@ void ClipManagerModel::clear()
     Q_EMIT reset();
 }
 
-void ClipManagerModel::loadClipsets()
+void ClipManagerModel::loadClipSets()
 {
     Q_EMIT aboutToReset();
     m_list.clear();
-    std::vector<ClipSet> stored = m_services.store.fetchAllClipsets();
-    sortClipsetsFixedFirst(stored);
+    std::vector<ClipSet> stored = m_services.store.fetchAllClipSets();
+    sortClipSetsFixedFirst(stored);
     int palette = 0;
     const QDateTime now = QDateTime::currentDateTime();
     for (const ClipSet& set : stored) {
-        ManagerClipset entry;
+        ManagerClipSet entry;
         entry.id = QUuid::createUuid();
         entry.createdDate = set.createdDate.isValid() ? set.createdDate : now;
-        entry.clipsetName = set.name.isNull() ? QString(QLatin1String("")) : set.name;
+        entry.clipSetName = set.name.isNull() ? QString(QLatin1String("")) : set.name;
         if (set.name == ClipSetName::History)
             entry.bgColor = QColor(Qt::white);
         else
-            entry.bgColor = ClipsetPalette::colour(palette++);
+            entry.bgColor = ClipSetPalette::colour(palette++);
         entry.stored = set;
         entry.storedClipCount = m_services.store.clipsCount(set);
         m_list.append(entry);
@@ -102,22 +102,22 @@ void ClipManagerModel::loadClipsets()
     ensureLoaded(0);
 }
 
-QList<ManagerClip> ClipManagerModel::convertPage(const ManagerClipset& clipset, qsizetype& cursor,
+QList<ManagerClip> ClipManagerModel::convertPage(const ManagerClipSet& clipSet, qsizetype& cursor,
                                                  qint64 firstId) const
 {
     const ManagerClip::BuildRules rules = buildRules(true);
     QList<ManagerClip> page;
-    page.reserve(clipset.pageSize);
-    while (cursor < clipset.allClips.size() && page.size() < clipset.pageSize) {
+    page.reserve(clipSet.pageSize);
+    while (cursor < clipSet.allClips.size() && page.size() < clipSet.pageSize) {
         // A copy: reading its data keeps the data in the clip read, and the
         // set's list of stored clips is to stay small.
-        const Clip stored = clipset.allClips[cursor++];
+        const Clip stored = clipSet.allClips[cursor++];
         if (std::optional<ManagerClip> record = ManagerClip::fromClip(
-                stored, clipset.clipsetName, int(firstId + page.size()), rules))
+                stored, clipSet.clipSetName, int(firstId + page.size()), rules))
             page.append(std::move(*record));
     }
     const QString sortMenu = m_services.settings.stringForKey(DefaultsKey::SortMenu);
-    sortClips(page, clipListOrder(sortMenu, clipset.clipsetName), firstId);
+    sortClips(page, clipListOrder(sortMenu, clipSet.clipSetName), firstId);
     return page;
 }
 
@@ -127,7 +127,7 @@ bool ClipManagerModel::ensureLoaded(int index)
         return false;
     if (m_list[index].loaded)
         return true;
-    ManagerClipset& entry = m_list[index];
+    ManagerClipSet& entry = m_list[index];
     const std::vector<Clip> clips = m_services.store.cliplist(entry.stored, ClipOrder::newestFirst);
     entry.allClips = QList<Clip>(clips.cbegin(), clips.cend());
     entry.storedClipCount = int(entry.allClips.size());
@@ -139,19 +139,19 @@ bool ClipManagerModel::ensureLoaded(int index)
         m_list[index].clipList = page;
         Q_EMIT clipsInserted(index, 0, int(page.size()) - 1);
     }
-    Q_EMIT clipsetChanged(index);
+    Q_EMIT clipSetChanged(index);
     requestThumbnails(page);
     return true;
 }
 
-void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
+void ClipManagerModel::loadMoreClips(const ManagerClipSet& clipSet,
                                      std::function<void()> completion)
 {
     auto finish = [completion = std::move(completion)] {
         if (completion)
             completion();
     };
-    const int index = indexOfCreatedDate(clipset.createdDate);
+    const int index = indexOfCreatedDate(clipSet.createdDate);
     if (index < 0) {
         finish();
         return;
@@ -161,7 +161,7 @@ void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
         Dispatch::mainAsync(finish);
         return;
     }
-    const ManagerClipset& entry = m_list[index];
+    const ManagerClipSet& entry = m_list[index];
     const qsizetype start = entry.nextClip;
     if (start >= entry.allClips.size()) {
         finish();
@@ -177,7 +177,7 @@ void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
             const int at = self->indexOfIdentity(identity);
             // Stored only into the set it was made for, and only once.
             if (at >= 0 && self->m_list[at].nextClip == start) {
-                ManagerClipset& target = self->m_list[at];
+                ManagerClipSet& target = self->m_list[at];
                 target.nextClip = cursor;
                 target.currentPage += 1;
                 if (!page.isEmpty()) {
@@ -191,7 +191,7 @@ void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
                     self->m_list[at].clipList.append(numbered);
                     Q_EMIT self->clipsInserted(at, first, last);
                 }
-                Q_EMIT self->clipsetChanged(at);
+                Q_EMIT self->clipSetChanged(at);
                 self->requestThumbnails(page);
             }
         }
@@ -199,13 +199,13 @@ void ClipManagerModel::loadMoreClips(const ManagerClipset& clipset,
     });
 }
 
-qint64 ClipManagerModel::nextId(const ManagerClipset& clipset) const
+qint64 ClipManagerModel::nextId(const ManagerClipSet& clipSet) const
 {
     // Ids go on after the last one given, also when deletions left gaps.
-    qint64 firstId = clipset.clipList.size();
-    if (!clipset.clipList.isEmpty()) {
+    qint64 firstId = clipSet.clipList.size();
+    if (!clipSet.clipList.isEmpty()) {
         bool ok = false;
-        const qint64 last = clipset.clipList.last().id.toLongLong(&ok);
+        const qint64 last = clipSet.clipList.last().id.toLongLong(&ok);
         if (ok && last + 1 > firstId)
             firstId = last + 1;
     }
@@ -214,7 +214,7 @@ qint64 ClipManagerModel::nextId(const ManagerClipset& clipset) const
 
 bool ClipManagerModel::appendNextPage(int index)
 {
-    ManagerClipset& entry = m_list[index];
+    ManagerClipSet& entry = m_list[index];
     if (!entry.loaded || entry.nextClip >= entry.allClips.size())
         return false;
     qsizetype cursor = entry.nextClip;
@@ -228,7 +228,7 @@ bool ClipManagerModel::appendNextPage(int index)
         m_list[index].clipList.append(page);
         Q_EMIT clipsInserted(index, first, last);
     }
-    Q_EMIT clipsetChanged(index);
+    Q_EMIT clipSetChanged(index);
     requestThumbnails(page);
     return true;
 }
@@ -263,18 +263,18 @@ void ClipManagerModel::replaceClipList(int index, const QList<ManagerClip>& clip
     }
 }
 
-void ClipManagerModel::replaceClipset(int index, const ManagerClipset& clipset)
+void ClipManagerModel::replaceClipSet(int index, const ManagerClipSet& clipSet)
 {
     if (index < 0 || index >= count())
         return;
-    const bool clipsDiffer = m_list[index].clipList != clipset.clipList;
-    const QList<ManagerClip> clips = clipset.clipList;
-    ManagerClipset fields = clipset;
+    const bool clipsDiffer = m_list[index].clipList != clipSet.clipList;
+    const QList<ManagerClip> clips = clipSet.clipList;
+    ManagerClipSet fields = clipSet;
     fields.clipList = m_list[index].clipList;
     m_list[index] = fields;
     if (clipsDiffer)
         replaceClipList(index, clips);
-    Q_EMIT clipsetChanged(index);
+    Q_EMIT clipSetChanged(index);
 }
 
 void ClipManagerModel::setEditable(int index, bool editable)
@@ -282,20 +282,20 @@ void ClipManagerModel::setEditable(int index, bool editable)
     if (index < 0 || index >= count() || m_list[index].isEditable == editable)
         return;
     m_list[index].isEditable = editable;
-    Q_EMIT clipsetChanged(index);
+    Q_EMIT clipSetChanged(index);
 }
 
 void ClipManagerModel::insertClip(int setIndex, int position, const ManagerClip& clip)
 {
     if (setIndex < 0 || setIndex >= count())
         return;
-    ManagerClipset& entry = m_list[setIndex];
+    ManagerClipSet& entry = m_list[setIndex];
     position = std::clamp(position, 0, int(entry.clipList.size()));
     Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
     m_list[setIndex].clipList.insert(position, clip);
     Q_EMIT clipsInserted(setIndex, position, position);
     renumber(setIndex);
-    Q_EMIT clipsetChanged(setIndex);
+    Q_EMIT clipSetChanged(setIndex);
     requestThumbnails({clip});
 }
 
@@ -309,7 +309,7 @@ void ClipManagerModel::appendClip(int setIndex, const ManagerClip& clip)
     Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
     m_list[setIndex].clipList.append(appended);
     Q_EMIT clipsInserted(setIndex, position, position);
-    Q_EMIT clipsetChanged(setIndex);
+    Q_EMIT clipSetChanged(setIndex);
     if (appended.thumbImage.isNull())
         requestThumbnails({appended});
 }
@@ -322,7 +322,7 @@ void ClipManagerModel::removeClip(int setIndex, int position)
     Q_EMIT clipsAboutToBeRemoved(setIndex, position, position);
     m_list[setIndex].clipList.removeAt(position);
     Q_EMIT clipsRemoved(setIndex, position, position);
-    Q_EMIT clipsetChanged(setIndex);
+    Q_EMIT clipSetChanged(setIndex);
 }
 
 void ClipManagerModel::renumber(int setIndex)
@@ -338,7 +338,7 @@ void ClipManagerModel::setStoredClipCount(int setIndex, int count)
     if (setIndex < 0 || setIndex >= this->count())
         return;
     m_list[setIndex].storedClipCount = std::max(count, 0);
-    Q_EMIT clipsetChanged(setIndex);
+    Q_EMIT clipSetChanged(setIndex);
 }
 
 void ClipManagerModel::requestThumbnails(const QList<ManagerClip>& clips)
@@ -378,6 +378,6 @@ void ClipManagerModel::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
 
 void ClipManagerModel::maxClipsChanged()
 {
-    loadClipsets();
+    loadClipSets();
     Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
 }

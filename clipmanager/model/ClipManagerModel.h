@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipmanager/model/ManagerClipset.h"
+#include "clipmanager/model/ManagerClipSet.h"
 
 #include <QList>
 #include <QObject>
@@ -41,9 +41,9 @@ public:
     explicit ClipManagerModel(Services services, QObject* parent = nullptr);
     ~ClipManagerModel() override;
 
-    const QList<ManagerClipset>& clipsetList() const { return m_list; }
+    const QList<ManagerClipSet>& clipSetList() const { return m_list; }
     int count() const { return int(m_list.size()); }
-    const ManagerClipset& at(int index) const { return m_list.at(index); }
+    const ManagerClipSet& at(int index) const { return m_list.at(index); }
 
     // The first entry with that creation date / identity / exact name; -1.
     int indexOfCreatedDate(const QDateTime& createdDate) const;
@@ -52,7 +52,7 @@ public:
 
     // Rebuilds the list from the store: every set listed, the first one
     // loaded (the others when they are first shown).
-    void loadClipsets();
+    void loadClipSets();
     // Empties the list.
     void clear();
     // Loads the set's stored clips and its first page, once. False for an
@@ -64,21 +64,21 @@ public:
     // there is nothing to load or the set is gone). A page finished after
     // its set was rebuilt or removed, or after another page was stored for
     // it, is dropped.
-    void loadMoreClips(const ManagerClipset& clipset, std::function<void()> completion);
+    void loadMoreClips(const ManagerClipSet& clipSet, std::function<void()> completion);
     // The place of the first loaded clip of the set with that creation date,
     // loading further pages at once until it is found; -1 when the set has
     // no such clip.
     int loadUntilFound(int index, const QDateTime& creationDate);
 
     // A record for a stored clip under the current settings.
-    std::optional<ManagerClip> makeRecord(const Clip& clip, const QString& clipsetName,
+    std::optional<ManagerClip> makeRecord(const Clip& clip, const QString& clipSetName,
                                           int loadedCount,
                                           bool withOrderAndViewerLink = true) const;
 
     // --- Changes of single entries (each announced) --------------------------
     // Replaces a set's fields; its clips are announced as replaced when they
     // differ.
-    void replaceClipset(int index, const ManagerClipset& clipset);
+    void replaceClipSet(int index, const ManagerClipSet& clipSet);
     void setEditable(int index, bool editable);
     // Inserts a record into a loaded set and gives every clip of the set the
     // id of its place.
@@ -95,7 +95,7 @@ Q_SIGNALS:
     void aboutToReset();
     void reset();
     // A set's own fields changed (name, colour, editing, counts).
-    void clipsetChanged(int index);
+    void clipSetChanged(int index);
     void clipsAboutToBeInserted(int setIndex, int first, int last);
     void clipsInserted(int setIndex, int first, int last);
     void clipsAboutToBeRemoved(int setIndex, int first, int last);
@@ -108,15 +108,15 @@ private:
     ManagerClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
     // Records for allClips from the cursor on, until a page is full; the
     // cursor moves past every clip looked at.
-    QList<ManagerClip> convertPage(const ManagerClipset& clipset, qsizetype& cursor,
+    QList<ManagerClip> convertPage(const ManagerClipSet& clipSet, qsizetype& cursor,
                                    qint64 firstId) const;
     void requestThumbnails(const QList<ManagerClip>& clips);
     void thumbnailMade(const QUuid& uid, const QImage& thumbnail);
     void replaceClipList(int index, const QList<ManagerClip>& clips);
     // Converts and stores the set's next page now; false when none is left.
     bool appendNextPage(int index);
-    qint64 nextId(const ManagerClipset& clipset) const;
+    qint64 nextId(const ManagerClipSet& clipSet) const;
 
     Services m_services;
-    QList<ManagerClipset> m_list;
+    QList<ManagerClipSet> m_list;
 };

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipsetName)
+ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipSetName)
 {
-    if (clipsetName == ClipSetName::History)
+    if (clipSetName == ClipSetName::History)
         return ClipListOrder::newestFirst;
     if (sortMenu == SortMenuValue::SortAlphabetically)
         return ClipListOrder::alphabetical;

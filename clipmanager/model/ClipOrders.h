@@ -13,7 +13,7 @@ enum class ClipListOrder {
     position,     // "SortByPosition": the clip placed last first
 };
 
-ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipsetName);
+ClipListOrder clipListOrder(const QString& sortMenu, const QString& clipSetName);
 
 // Sorts the clips in place, keeping the order of clips that compare alike;
 // after an alphabetical or position sort their ids follow their new places,

@@ -46,7 +46,7 @@ QString firstFileURL(const ClipDictionary& dictionary, QLatin1StringView extensi
 
 } // namespace
 
-std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString& clipsetName,
+std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString& clipSetName,
                                                  int loadedCount, const BuildRules& rules)
 {
     if (!clip.hasDataDictionary())
@@ -60,14 +60,14 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
             qWarning().noquote() << QStringLiteral("Clip %1 of \"%2\" is left out of the clip "
                                                    "manager: %3")
                                         .arg(clip.id())
-                                        .arg(clipsetName, decoded.error);
+                                        .arg(clipSetName, decoded.error);
         return std::nullopt;
     }
 
     ManagerClip record;
     record.uid = QUuid::createUuid();
     record.id = QString::number(loadedCount);
-    record.clipsetName = clipsetName;
+    record.clipSetName = clipSetName;
     record.clipTitle = QString(QLatin1String(""));
     record.storeId = clip.id();
 
@@ -101,7 +101,7 @@ ManagerClip ManagerClip::sampleClip()
     ManagerClip clip;
     clip.uid = QUuid::createUuid();
     clip.id = QStringLiteral("0");
-    clip.clipsetName = QString(QLatin1String(""));
+    clip.clipSetName = QString(QLatin1String(""));
     clip.clipTitle = QStringLiteral("Sample Clip");
     clip.trigger = QString(QLatin1String(""));
     clip.triggerTitle = QString(QLatin1String(""));
@@ -174,7 +174,7 @@ bool ManagerClip::alphabeticalOrder(const ManagerClip& a, const ManagerClip& b)
 
 bool ManagerClip::operator==(const ManagerClip& other) const
 {
-    return uid == other.uid && id == other.id && clipsetName == other.clipsetName &&
+    return uid == other.uid && id == other.id && clipSetName == other.clipSetName &&
            clipTitle == other.clipTitle && clipDict == other.clipDict &&
            category == other.category && creationDate == other.creationDate &&
            mainImage == other.mainImage && thumbImage == other.thumbImage &&

@@ -41,7 +41,7 @@ struct ManagerClip {
     QUuid uid;
     // The clip's position in its set's loaded list, as decimal text.
     QString id;
-    std::optional<QString> clipsetName;
+    std::optional<QString> clipSetName;
     // The display text (the first 10000 characters of a text).
     std::optional<QString> clipTitle;
     std::optional<ClipDictionary> clipDict;
@@ -88,7 +88,7 @@ struct ManagerClip {
     // The record of a stored clip, with loadedCount records already in its
     // set's list; none when the clip has no data or its data does not
     // decode to a dictionary (one console line).
-    static std::optional<ManagerClip> fromClip(const Clip& clip, const QString& clipsetName,
+    static std::optional<ManagerClip> fromClip(const Clip& clip, const QString& clipSetName,
                                                int loadedCount, const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".

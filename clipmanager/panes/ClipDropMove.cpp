@@ -77,8 +77,8 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
     if (source < 0 || targetIndex < 0 || targetIndex >= container.count() ||
         targetIndex == source || sourcePosition(storeId) < 0)
         return false;
-    const ManagerClipset from = container.at(source);
-    const ManagerClipset to = container.at(targetIndex);
+    const ManagerClipSet from = container.at(source);
+    const ManagerClipSet to = container.at(targetIndex);
     const ManagerClip moved = from.clipList.at(sourcePosition(storeId));
     ClipReader& clips = m_services.clips;
     ClipWriter& store = m_services.store;
@@ -91,26 +91,26 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
             store.deleteClip(oldest.front().id(), false);
     }
 
-    store.moveClip(storeId, to.clipsetName);
+    store.moveClip(storeId, to.clipSetName);
     const std::optional<Clip> after = clips.clip(storeId);
-    const bool moved_ = after && after->clipsetName() == to.clipsetName;
+    const bool moved_ = after && after->clipSetName() == to.clipSetName;
 
     // The store's announcement has reloaded the list; the source set stays
     // selected.
-    container.loadClipsets();
+    container.loadClipSets();
     const int again = container.indexOfCreatedDate(from.createdDate);
-    m_actions.changeSelectedClipset(again >= 0 ? std::optional<ManagerClipset>(container.at(again))
+    m_actions.changeSelectedClipSet(again >= 0 ? std::optional<ManagerClipSet>(container.at(again))
                                                : std::nullopt);
     if (!moved_) {
         qWarning().noquote() << QStringLiteral("The clip could not be moved to the clip set ") +
-                                    to.clipsetName;
+                                    to.clipSetName;
         Q_EMIT m_state.alertRequested(
-            QStringLiteral("The Clip could not be moved to \"%1\".").arg(to.clipsetName));
+            QStringLiteral("The Clip could not be moved to \"%1\".").arg(to.clipSetName));
         return false;
     }
     ClipManagerRefresh::RecordedMove& record = ClipManagerRefresh::recordedMove();
-    record.fromClipsetName = from.clipsetName;
-    record.toClipsetName = to.clipsetName;
+    record.fromClipSetName = from.clipSetName;
+    record.toClipSetName = to.clipSetName;
     record.clipDate =
         moved.creationDate.isValid() ? moved.creationDate : QDateTime::currentDateTime();
     Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateEditClip));

@@ -43,8 +43,8 @@ void ClipListCommands::createClip(const QString& title)
         showAlert(QStringLiteral("Choose a Clip Set for the new Clip first."));
         return;
     }
-    const ManagerClipset& set = container.at(index);
-    const QString setName = set.clipsetName;
+    const ManagerClipSet& set = container.at(index);
+    const QString setName = set.clipSetName;
     ClipReader& clips = m_services.clips;
     ClipWriter& store = m_services.store;
     const qint64 limit = m_services.settings.integerForKey(DefaultsKey::ClipsLimit);
@@ -67,7 +67,7 @@ void ClipListCommands::deleteClip()
     if (index < 0 || !m_state.selectedClip || m_state.selectedClip->storeId == 0)
         return;
     ClipManagerModel& container = m_state.container();
-    const ManagerClipset& set = container.at(index);
+    const ManagerClipSet& set = container.at(index);
     const qint64 clipId = m_state.selectedClip->storeId;
     int position = -1;
     for (int i = 0; i < set.clipList.size(); ++i) {
@@ -88,14 +88,14 @@ void ClipListCommands::deleteClip()
     const int setIndex = container.indexOfCreatedDate(setDate);
     if (setIndex < 0)
         return;
-    const ManagerClipset& now = container.at(setIndex);
+    const ManagerClipSet& now = container.at(setIndex);
     std::optional<ManagerClip> next;
     if (!now.clipList.isEmpty())
         next = now.clipList.at(qBound(0, position - 1, int(now.clipList.size()) - 1));
-    if (!m_state.isSelectedClipset(now))
-        m_actions.changeSelectedClipset(now);
+    if (!m_state.isSelectedClipSet(now))
+        m_actions.changeSelectedClipSet(now);
     else
-        m_state.selectedClipset = now;
+        m_state.selectedClipSet = now;
     m_actions.changeSelectedClip(next ? next
                                       : std::optional<ManagerClip>(ManagerClip::sampleClip()));
 }
@@ -107,7 +107,7 @@ void ClipListCommands::selectClip(const QString& object)
     if (!ok)
         return;
     const int index = m_state.selectedSetIndex();
-    if (!m_state.selectedClipset) {
+    if (!m_state.selectedClipSet) {
         m_actions.changeSelectedClip(std::nullopt);
         return;
     }

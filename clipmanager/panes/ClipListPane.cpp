@@ -183,12 +183,12 @@ QMenu* ClipListPane::makeSortMenu(QWidget* parent)
 
 void ClipListPane::render()
 {
-    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
-    m_sort->setVisible(set && set->clipsetName != ClipSetName::History);
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    m_sort->setVisible(set && set->clipSetName != ClipSetName::History);
     m_right->setText(m_state.toggleClipContent ? QStringLiteral("\u25E8")
                                                : QStringLiteral("\u25A1"));
     const int index = m_state.selectedSetIndex();
-    const ManagerClipset* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
+    const ManagerClipSet* shown = index >= 0 ? &m_state.container().at(index) : nullptr;
     m_progress->setVisible(m_list->isLoadingMore());
     if (m_list->isLoadingMore())
         m_progress->setText(clipListLoadingText(shown));

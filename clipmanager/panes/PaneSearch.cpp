@@ -1,7 +1,7 @@
 #include "clipmanager/panes/PaneSearch.h"
 
 #include "clipmanager/model/ManagerClip.h"
-#include "clipmanager/model/ManagerClipset.h"
+#include "clipmanager/model/ManagerClipSet.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ bool contains(const std::optional<QString>& field, const QString& text)
 
 } // namespace
 
-bool clipsetMatchesSearch(const ManagerClipset& clipset, const QString& searchText)
+bool clipSetMatchesSearch(const ManagerClipSet& clipSet, const QString& searchText)
 {
-    return searchText.isEmpty() || clipset.clipsetName.contains(searchText, Qt::CaseInsensitive);
+    return searchText.isEmpty() || clipSet.clipSetName.contains(searchText, Qt::CaseInsensitive);
 }
 
 bool clipMatchesSearch(const ManagerClip& clip, const QString& searchText)
@@ -25,23 +25,23 @@ bool clipMatchesSearch(const ManagerClip& clip, const QString& searchText)
            contains(clip.triggerTitle, searchText);
 }
 
-QString clipListLoadingText(const ManagerClipset* clipset)
+QString clipListLoadingText(const ManagerClipSet* clipSet)
 {
-    if (!clipset)
+    if (!clipSet)
         return QString();
-    const qsizetype loaded = clipset->clipList.size();
+    const qsizetype loaded = clipSet->clipList.size();
     // Before the set is loaded its stored clips are counted.
-    const qsizetype total = clipset->loaded ? clipset->allClips.size() : clipset->storedClipCount;
+    const qsizetype total = clipSet->loaded ? clipSet->allClips.size() : clipSet->storedClipCount;
     // Clips without data are never loaded: nothing left to load is all.
-    if (loaded >= total || (clipset->loaded && !clipset->hasMoreClips()))
+    if (loaded >= total || (clipSet->loaded && !clipSet->hasMoreClips()))
         return QStringLiteral("All %1 clips loaded").arg(loaded);
-    if (total < loaded + ManagerClipset::kPageSize)
+    if (total < loaded + ManagerClipSet::kPageSize)
         return QStringLiteral("Loading clips %1 to %2, of %3")
             .arg(loaded)
             .arg(total - 1)
             .arg(total);
     return QStringLiteral("Loading clips %1 to %2, of %3")
         .arg(loaded)
-        .arg(loaded + ManagerClipset::kPageSize)
+        .arg(loaded + ManagerClipSet::kPageSize)
         .arg(total);
 }

@@ -63,8 +63,8 @@ void PlainClipList::showSelection()
 {
     // Moving the row here is no choice of the user's.
     const QScopedValueRollback<bool> following(m_following, true);
-    const std::optional<ManagerClipset>& set = m_state.selectedClipset;
-    m_model->setClipset(set ? set->createdDate : QDateTime());
+    const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
+    m_model->setClipSet(set ? set->createdDate : QDateTime());
     applySearch();
     const int row =
         m_state.selectedRow.isValid() ? m_model->rowOfCreationDate(m_state.selectedRow) : -1;
@@ -122,7 +122,7 @@ void PlainClipList::loadMoreIfAtEnd()
     const int index = m_state.selectedSetIndex();
     if (index < 0)
         return;
-    const ManagerClipset& set = m_state.container().at(index);
+    const ManagerClipSet& set = m_state.container().at(index);
     if (!set.loaded || !set.hasMoreClips() || set.clipList.isEmpty())
         return;
     // The last loaded row in view (a row the search hides is never in view).
@@ -141,7 +141,7 @@ void PlainClipList::loadMoreIfAtEnd()
             if (!self)
                 return;
             if (const int i = self->m_state.selectedSetIndex(); i >= 0)
-                self->m_state.selectedClipset = self->m_state.container().at(i);
+                self->m_state.selectedClipSet = self->m_state.container().at(i);
             QTimer::singleShot(kLoadPauseMs, self, [self] {
                 self->setLoading(false);
                 self->loadMoreIfAtEnd();

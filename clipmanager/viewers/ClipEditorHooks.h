@@ -28,7 +28,7 @@ inline ClipViewData clipViewData(const ManagerClip& clip)
     ClipViewData data;
     data.clipId = clip.storeId;
     data.clipDict = clip.clipDict;
-    data.clipsetName = clip.clipsetName.value_or(QStringLiteral("History"));
+    data.clipSetName = clip.clipSetName.value_or(QStringLiteral("History"));
     data.createdDate = clip.creationDate;
     data.category = clip.category.value_or(QString());
     data.hashKey = clip.hashKey.value_or(0);

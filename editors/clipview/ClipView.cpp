@@ -23,7 +23,7 @@ std::unique_ptr<ClipView> ClipView::fromData(const ClipViewData& data,
 {
     auto view = std::make_unique<ClipView>(std::move(darkMode));
     view->clipId = data.clipId;
-    view->clipsetName = data.clipsetName;
+    view->clipSetName = data.clipSetName;
     view->createdDate = data.createdDate;
     if (!data.category.isNull())
         view->category = data.category;
@@ -39,7 +39,7 @@ ClipViewData ClipView::toData() const
     ClipViewData data;
     data.clipId = clipId;
     data.clipDict = clipDict;
-    data.clipsetName = clipsetName;
+    data.clipSetName = clipSetName;
     data.createdDate = createdDate;
     data.category = category.value_or(QString());
     data.isSystemClip = isSystemClip;

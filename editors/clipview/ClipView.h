@@ -46,7 +46,7 @@ public:
     std::optional<QString> clipTitle;
     QImage mainImage;
     QImage thumbImage;
-    QString clipsetName = QStringLiteral("History");
+    QString clipSetName = QStringLiteral("History");
     std::optional<int> menuType;
     QDateTime createdDate;
     std::optional<QString> appName;

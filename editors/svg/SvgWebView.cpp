@@ -1,15 +1,15 @@
 #include "editors/svg/SvgWebView.h"
 
-#include "editors/svg/SVGViewModel.h"
-#include "editors/svg/SVGWebPage.h"
+#include "editors/svg/SvgViewModel.h"
+#include "editors/svg/SvgWebPage.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
-SvgWebView::SvgWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent)
-    : QWidget(parent), m_viewModel(viewModel ? viewModel : new SVGViewModel(this)),
-      m_webView(new QWebEngineView(this)), m_page(new SVGWebPage(pages, m_webView))
+SvgWebView::SvgWebView(SvgPageProfile& pages, SvgViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), m_viewModel(viewModel ? viewModel : new SvgViewModel(this)),
+      m_webView(new QWebEngineView(this)), m_page(new SvgWebPage(pages, m_webView))
 {
     m_webView->setPage(m_page);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);
@@ -58,8 +58,8 @@ void SvgWebView::updateView()
 {
     if (!m_urlString || m_viewModel->svgImgLoader)
         return;
-    m_viewModel->svgImgLoader = SVGImgLoader::create(*m_urlString);
-    loadSVGLocation(*m_urlString, m_viewModel->svgImgLoader, *m_page);
+    m_viewModel->svgImgLoader = SvgImgLoader::create(*m_urlString);
+    loadSvgLocation(*m_urlString, m_viewModel->svgImgLoader, *m_page);
 }
 
 void SvgWebView::navigationStarted()

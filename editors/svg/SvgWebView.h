@@ -6,9 +6,9 @@
 #include <optional>
 
 class QWebEngineView;
-class SVGPageProfile;
-class SVGViewModel;
-class SVGWebPage;
+class SvgPageProfile;
+class SvgViewModel;
+class SvgWebPage;
 
 // The clip manager's SVG viewer: shows the SVG at a location (a file URL, a
 // file path or a web URL) in a web view and reports to its host whether a
@@ -19,14 +19,14 @@ class SvgWebView : public QWidget {
     Q_OBJECT
 public:
     // The view model is the host's; with none the view makes its own.
-    SvgWebView(SVGPageProfile& pages, SVGViewModel* viewModel, QWidget* parent = nullptr);
+    SvgWebView(SvgPageProfile& pages, SvgViewModel* viewModel, QWidget* parent = nullptr);
     ~SvgWebView() override;
 
     std::optional<QString> urlString() const { return m_urlString; }
     // A new location from the host: an update.
     void setUrlString(const std::optional<QString>& urlString);
 
-    SVGViewModel& viewModel() const { return *m_viewModel; }
+    SvgViewModel& viewModel() const { return *m_viewModel; }
     QWebEngineView* webView() const { return m_webView; }
 
     bool isLoading() const { return m_isLoading; }
@@ -53,9 +53,9 @@ private:
     void setState(bool isLoading, const std::optional<QString>& error);
 
     std::optional<QString> m_urlString;
-    SVGViewModel* m_viewModel;
+    SvgViewModel* m_viewModel;
     QWebEngineView* m_webView;
-    SVGWebPage* m_page;
+    SvgWebPage* m_page;
     bool m_isLoading = false;
     QString m_error;
 };

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 
-bool isSVGMarkup(const QString& text)
+bool isSvgMarkup(const QString& text)
 {
     return text.trimmed().startsWith(u'<');
 }
@@ -23,9 +23,9 @@ EditorViewers::~EditorViewers() = default;
 
 QString EditorViewers::svgLocation(const QString& svgStrURL, QObject* user)
 {
-    if (!isSVGMarkup(svgStrURL))
+    if (!isSvgMarkup(svgStrURL))
         return svgStrURL;
-    const QString path = m_temporaryFiles.writeTempSVGFile(svgStrURL);
+    const QString path = m_temporaryFiles.writeTempSvgFile(svgStrURL);
     if (path.isEmpty())
         return QString();
     connect(user, &QObject::destroyed, this, [this, path] { m_temporaryFiles.remove(path); });
@@ -40,20 +40,20 @@ CSVView* EditorViewers::makeCSVViewer(const QString& fileURL, QWidget* parent)
     return new CSVView(url, parent);
 }
 
-HostedWebPage* EditorViewers::makeSVGViewer(const QString& svgStrURL, QWidget* parent)
+HostedWebPage* EditorViewers::makeSvgViewer(const QString& svgStrURL, QWidget* parent)
 {
     auto* viewer = new HostedWebPage(m_webPages, HostedWebPage::Kind::SvgViewer, parent);
     viewer->load(svgLocation(svgStrURL, viewer));
     return viewer;
 }
 
-void EditorViewers::openSVGEditor(const QString& svgURL)
+void EditorViewers::openSvgEditor(const QString& svgURL)
 {
     // The file of SVG text lives as long as its window in the helper.
     auto* window = new QObject(this);
     const QString location = svgLocation(svgURL, window);
     QPointer<QObject> guard(window);
-    m_webPages.openSvgWindow(location, QString(WindowTitle::SVGViewer), [guard] {
+    m_webPages.openSvgWindow(location, QString(WindowTitle::SvgViewer), [guard] {
         if (guard)
             guard->deleteLater();
     });

@@ -26,9 +26,9 @@ public:
     // The grid of a CSV clip's file URL; null when the text is not a URL.
     CSVView* makeCSVViewer(const QString& fileURL, QWidget* parent);
     // The viewer of an SVG clip's location or SVG text, with a fresh view model.
-    HostedWebPage* makeSVGViewer(const QString& svgStrURL, QWidget* parent);
+    HostedWebPage* makeSvgViewer(const QString& svgStrURL, QWidget* parent);
     // A new SVG window, shown in front.
-    void openSVGEditor(const QString& svgURL);
+    void openSvgEditor(const QString& svgURL);
 
 private:
     // The location to load: SVG text goes to a temporary file that lives as
@@ -40,4 +40,4 @@ private:
 };
 
 // Whether an SVG clip's text is the SVG itself rather than its location.
-bool isSVGMarkup(const QString& text);
+bool isSvgMarkup(const QString& text);

@@ -55,7 +55,7 @@ QString TemporaryFiles::writeTempTextFile(const QString& text)
     return writeFile(QStringLiteral("tessarinetemptext-XXXXXX.txt"), text.toUtf8());
 }
 
-QString TemporaryFiles::writeTempSVGFile(const QString& svg)
+QString TemporaryFiles::writeTempSvgFile(const QString& svg)
 {
     return writeFile(QStringLiteral("tessarinetempsvg-XXXXXX.svg"), svg.toUtf8());
 }

@@ -29,7 +29,7 @@ public:
     // The text as UTF-8.
     QString writeTempTextFile(const QString& text);
     // SVG markup as UTF-8, in a file named ".svg".
-    QString writeTempSVGFile(const QString& svg);
+    QString writeTempSvgFile(const QString& svg);
     // The script as UTF-8, in a hidden file whose extension tells its
     // interpreter ("py", "sh").
     QString writeTempScriptFile(const QString& source, const QString& extension);

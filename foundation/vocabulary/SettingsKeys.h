@@ -43,7 +43,7 @@ inline constexpr QLatin1StringView ShowClipTriggerPreview{"ShowClipTriggerPrevie
 inline constexpr QLatin1StringView ClipsMaxWidth{"ClipsMaxWidth"};
 inline constexpr QLatin1StringView MenuLocation{"MenuLocation"};
 inline constexpr QLatin1StringView SortMenu{"SortMenu"};
-inline constexpr QLatin1StringView ClipsetColorize{"ClipsetColorize"};
+inline constexpr QLatin1StringView ClipSetColorize{"ClipsetColorize"};
 
 // Copy-menu hot-key group (exactly one is chosen).
 inline constexpr QLatin1StringView ShowCopyOffAllKey{"ShowCopyOffAllKey"};
@@ -224,7 +224,7 @@ inline constexpr QLatin1StringView IsDefaultKeysSet{"IsDefaultKeysSet"};
 inline constexpr QLatin1StringView ProductTitlePrefix{"Tessarine "};
 inline constexpr QLatin1StringView ShowMenuByType{"ShowMenuByType"};
 // Record names deleted while offline, pushed at the next sync.
-inline constexpr QLatin1StringView OfflineDeletedClipsets{"OfflineDeletedClipsets"};
+inline constexpr QLatin1StringView OfflineDeletedClipSets{"OfflineDeletedClipsets"};
 inline constexpr QLatin1StringView OfflineDeletedClips{"OfflineDeletedClips"};
 } // namespace MiscKey
 

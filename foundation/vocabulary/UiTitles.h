@@ -44,7 +44,7 @@ inline constexpr int NoteWindow = 6;
 // Titles of windows shown in more than one place.
 namespace WindowTitle {
 inline constexpr QLatin1StringView AIChat{"Tessarine AI"};
-inline constexpr QLatin1StringView SVGViewer{"SVG Viewer"};
+inline constexpr QLatin1StringView SvgViewer{"SVG Viewer"};
 } // namespace WindowTitle
 
 // Texts of settings that more than one pane shows.

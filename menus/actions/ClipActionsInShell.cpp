@@ -67,23 +67,23 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     if (TrayController* controller = shell.trayController())
         connect(controller, &TrayController::menusRebuilt, this,
                 [this] { m_pasteRows->readAhead(); });
-    menus.copyTextAction = [guard](const QString& clipsetName) {
+    menus.copyTextAction = [guard](const QString& clipSetName) {
         if (guard)
-            guard->copyTextAction(clipsetName);
+            guard->copyTextAction(clipSetName);
     };
     menus.openClipManagerForNewClipSet = [guard] {
         if (guard && guard->trayController())
             guard->trayController()->openClipManagerForNewClipSet();
     };
     m_clipSetPopupMenus = std::make_unique<ClipSetPopupMenuHost>(menus);
-    windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
-        m_clipSetPopupMenus->openClipsetMenu(copyMenu, [this, onClosed = std::move(onClosed)] {
+    windows.openClipSetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
+        m_clipSetPopupMenus->openClipSetMenu(copyMenu, [this, onClosed = std::move(onClosed)] {
             m_pasteRows->menuClosed();
             if (onClosed)
                 onClosed();
         });
     };
-    windows.closeClipsetMenu = [this] { m_clipSetPopupMenus->closeClipsetMenu(); };
+    windows.closeClipSetMenu = [this] { m_clipSetPopupMenus->closeClipSetMenu(); };
 }
 
 ClipActionsInShell::~ClipActionsInShell()

@@ -34,7 +34,7 @@ struct ClipActionWindows {
     std::function<void()> showEmojiPicker;
     // The SVG window for an SVG clip's data (a file or web address, or the
     // SVG text itself).
-    std::function<void(const QString& svgURL)> openSVG;
+    std::function<void(const QString& svgURL)> openSvg;
     // The translation window with the text, its translation started.
     std::function<void(const QString& text)> translate;
     std::function<void(const QString& text)> startLineEndLine;

@@ -65,7 +65,7 @@ void ClipMenuActions::setClip(const ClipActionTarget& target)
     };
     clipDict = target.clipDict;
     clipAttr = unlessEmpty(target.clipAttr);
-    clipsetName = unlessEmpty(target.clipsetName);
+    clipSetName = unlessEmpty(target.clipSetName);
     if (target.clipCreatedDate.isValid())
         clipCreatedDate = target.clipCreatedDate;
     clipCategory = unlessEmpty(target.clipCategory);
@@ -151,7 +151,7 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
     if (!isImageClip())
         act(menu, MenuTitle::emoji(), "EmojiAction", &ClipMenuActions::EmojiAction);
     if (isKind(clipCategory, ClipKind::SVG))
-        act(menu, ActionTitle::SVG, "SVGActionWithSender:", &ClipMenuActions::SVGActionWithSender);
+        act(menu, ActionTitle::SVG, "SVGActionWithSender:", &ClipMenuActions::SvgActionWithSender);
     shareMenu = menu->addMenu(menuText(ActionTitle::ShareTo));
     addMoveToClipSet(menu);
 
@@ -185,12 +185,12 @@ void ClipMenuActions::addMoveToClipSet(QMenu* menu)
     QMenu* move = menu->addMenu(menuText(MenuTitle::MoveToClipSet));
     if (!m_services.clips)
         return;
-    for (const ClipSet& clipset : m_services.clips->fetchAllClipsets()) {
-        if (clipsetName && clipset.name == *clipsetName)
+    for (const ClipSet& clipSet : m_services.clips->fetchAllClipSets()) {
+        if (clipSetName && clipSet.name == *clipSetName)
             continue;
-        QAction* item = addItem(move, clipset.name, "clipsetSelected:");
-        item->setData(clipset.name);
-        connect(item, &QAction::triggered, this, [this, item] { clipsetSelected(item); });
+        QAction* item = addItem(move, clipSet.name, "clipsetSelected:");
+        item->setData(clipSet.name);
+        connect(item, &QAction::triggered, this, [this, item] { clipSetSelected(item); });
     }
 }
 
@@ -518,16 +518,16 @@ void ClipMenuActions::EmojiAction()
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::SVGActionWithSender()
+void ClipMenuActions::SvgActionWithSender()
 {
-    if (!needs("The SVG window", bool(m_services.windows.openSVG)))
+    if (!needs("The SVG window", bool(m_services.windows.openSvg)))
         return;
     // Rows that don't say where the SVG is (the clip browser's boxes, the
     // pop-up menus' rows) hand over the clip, which does.
     if (svgURL.isEmpty() && clipDict && isKind(clipCategory, ClipKind::SVG))
-        m_services.windows.openSVG(svgSourceOf(*clipDict));
+        m_services.windows.openSvg(svgSourceOf(*clipDict));
     else
-        m_services.windows.openSVG(svgURL);
+        m_services.windows.openSvg(svgURL);
 }
 
 void ClipMenuActions::postToPastebinClicked()
@@ -556,12 +556,12 @@ void ClipMenuActions::postToPastebinClicked()
         });
 }
 
-void ClipMenuActions::clipsetSelected(QAction* item)
+void ClipMenuActions::clipSetSelected(QAction* item)
 {
     if (!item || !m_services.store)
         return;
     const QString target = item->data().toString();
-    m_services.store->moveClip(clipCreatedDate, clipsetName.value_or(QString(ClipSetName::History)),
+    m_services.store->moveClip(clipCreatedDate, clipSetName.value_or(QString(ClipSetName::History)),
                                target);
 }
 

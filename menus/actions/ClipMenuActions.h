@@ -44,7 +44,7 @@ public:
     // The clip's text as the row shows it (the pin shows it).
     std::optional<QString> clipAttr;
     QDateTime clipCreatedDate = QDateTime::currentDateTime();
-    std::optional<QString> clipsetName;
+    std::optional<QString> clipSetName;
     std::optional<QImage> mainImage;
     std::optional<QString> clipCategory;
     // For an SVG clip: where its SVG data is.
@@ -78,14 +78,14 @@ public:
     void pinToFrontClip();
     void GrabOCRAction();
     void EmojiAction();
-    void SVGActionWithSender();
+    void SvgActionWithSender();
     void openWithClicked(QAction* item);
     void otherItemClicked();
     void defaultSettingsCheckBox();
     void postToPastebinClicked();
     void emailClicked();
     void saveToFileClicked();
-    void clipsetSelected(QAction* item);
+    void clipSetSelected(QAction* item);
     void pastePlainTextClicked();
     void translate();
     void startLineEndLine();

@@ -26,7 +26,7 @@ class DesktopApplications;
 struct ClipActionTarget {
     ClipDictionary clipDict;
     QString clipAttr; // the clip's text (empty for a picture)
-    QString clipsetName;
+    QString clipSetName;
     QDateTime clipCreatedDate;
     QString clipCategory;
     QImage mainImage;
@@ -60,12 +60,12 @@ struct ClipMenuHooks {
     std::function<void(const QString&)> openInTextEdit;
 
     // --- The main controller -----------------------------------------------
-    std::function<void(const QString& clipsetName, const QDateTime& createdDate)> openClipInManager;
+    std::function<void(const QString& clipSetName, const QDateTime& createdDate)> openClipInManager;
     // The number of clips the main menu lists (its rows come a page at a time).
     std::function<int()> mainMenuClipCount;
     // Fills a clip set's submenu when it has not been filled yet (the filter
     // looks through every set's rows).
-    std::function<void(QMenu*)> prepareClipsetMenu;
+    std::function<void(QMenu*)> prepareClipSetMenu;
     // The main menu's clips past its loaded rows, read now (the filter
     // searches every clip the menu lists, not only the rows made).
     std::function<MenuClipsAhead()> mainMenuClipsAhead;

@@ -115,7 +115,7 @@ void PopupClipRow::build(const Clip& clip, int setNumber)
 {
     clipText = clip.clipText;
     clipId = clip.id();
-    clipsetName = clip.clipsetName().isNull() ? QString(ClipSetName::History) : clip.clipsetName();
+    clipSetName = clip.clipSetName().isNull() ? QString(ClipSetName::History) : clip.clipSetName();
     if (!clip.category.isNull())
         category = clip.category;
     if (clip.createdDate.isValid())
@@ -124,7 +124,7 @@ void PopupClipRow::build(const Clip& clip, int setNumber)
     if (clip.dragSortOrder.isValid())
         dragSortOrder = clip.dragSortOrder;
 
-    m_numberLabel = clipsetName == ClipSetName::History
+    m_numberLabel = clipSetName == ClipSetName::History
                         ? QString::number(index)
                         : QStringLiteral("%1.%2").arg(setNumber).arg(index);
     const Settings& settings = m_services.settings;

@@ -69,7 +69,7 @@ public:
     std::optional<QDateTime> createdDate;
     qint64 hashKey = 0;
     qint64 clipId = 0;
-    QString clipsetName = QStringLiteral("History");
+    QString clipSetName = QStringLiteral("History");
     QDateTime dragSortOrder = QDateTime::currentDateTime();
     QString clipText;
     // The whole link of a link row.

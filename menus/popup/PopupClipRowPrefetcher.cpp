@@ -91,7 +91,7 @@ void PopupClipRowPrefetcher::prefetch(int rowsPerSet, bool showPasswordClip)
             std::vector<std::pair<Clip, Content>> read;
             qint64 spent = 0;
             if (reader) {
-                for (const ClipSet& set : reader->fetchAllClipsets()) {
+                for (const ClipSet& set : reader->fetchAllClipSets()) {
                     if (spent >= kReadAheadBytes)
                         break;
                     int rows = 0;

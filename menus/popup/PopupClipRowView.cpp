@@ -327,7 +327,7 @@ void PopupClipRowView::mousePressed(Qt::KeyboardModifiers modifiers)
     }
     if (pressed == Qt::AltModifier && item->createdDate) {
         if (hooks.openClipInManager)
-            hooks.openClipInManager(item->clipsetName, *item->createdDate);
+            hooks.openClipInManager(item->clipSetName, *item->createdDate);
         return;
     }
     if (pressed == Qt::ControlModifier) {
@@ -357,7 +357,7 @@ void PopupClipRowView::rightMousePressed()
     target.clipAttr = m_item->plainText();
     // The clip's own set: "Move To Clip Set" must not offer the set the clip
     // is in, and the store finds the clip to move in that set.
-    target.clipsetName = m_item->clipsetName;
+    target.clipSetName = m_item->clipSetName;
     target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
     target.clipCategory = m_item->category.value_or(QString());
     // The actions work on the whole picture, decoded now for them.
@@ -405,7 +405,7 @@ void PopupClipRowView::deleteClicked()
     else if (item->createdDate)
         store->deleteClip(*item->createdDate, true);
     else
-        store->removeClipByHashKey(item->hashKey, item->clipsetName);
+        store->removeClipByHashKey(item->hashKey, item->clipSetName);
     closeOpenMenus();
     Q_EMIT m_services->guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
 }
@@ -432,5 +432,5 @@ void PopupClipRowView::openInClipManagerClicked()
 {
     if (!m_services || !m_item || !m_item->createdDate || !m_services->hooks.openClipInManager)
         return;
-    m_services->hooks.openClipInManager(m_item->clipsetName, *m_item->createdDate);
+    m_services->hooks.openClipInManager(m_item->clipSetName, *m_item->createdDate);
 }

@@ -77,7 +77,7 @@ struct ReadClip {
 
 Preview* makePreviewFor(const std::optional<Clip>& clip, ClipMenuServices* services)
 {
-    if (clip && clip->clipsetName() == ClipSetName::History)
+    if (clip && clip->clipSetName() == ClipSetName::History)
         return new PreviewWithoutTrigLbl(services);
     return new Preview(services);
 }

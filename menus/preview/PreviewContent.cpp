@@ -107,7 +107,7 @@ void showCSVPreview(PreviewContent& content, const QUrl& url)
     content.charValue = QStringLiteral("CSV Document");
 }
 
-void showSVGFile(PreviewContent& content, const QUrl& url)
+void showSvgFile(PreviewContent& content, const QUrl& url)
 {
     content.svgShown = true;
     QFile file(url.toLocalFile());
@@ -169,7 +169,7 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
         content.text = QString(MenuTitle::ConcealedClip);
     } else if (category == ClipKind::SVG) {
         if (!files.isEmpty()) {
-            showSVGFile(content, files.first());
+            showSvgFile(content, files.first());
             content.imageRemoved = true;
             content.textRemoved = true;
         } else if (plain) {

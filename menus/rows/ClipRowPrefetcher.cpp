@@ -56,10 +56,10 @@ void ClipRowPrefetcher::remember(const Clip& clip, bool showPasswordClip, const 
         m_contents.insert(clip.id(), {Stamp::of(clip, showPasswordClip), content});
 }
 
-std::optional<std::vector<Clip>> ClipRowPrefetcher::clipsOf(qint64 clipsetId) const
+std::optional<std::vector<Clip>> ClipRowPrefetcher::clipsOf(qint64 clipSetId) const
 {
-    const auto it = m_clipsets.constFind(clipsetId);
-    if (it == m_clipsets.cend())
+    const auto it = m_clipSets.constFind(clipSetId);
+    if (it == m_clipSets.cend())
         return std::nullopt;
     return *it;
 }
@@ -68,14 +68,14 @@ void ClipRowPrefetcher::clear()
 {
     ++*m_generation;
     m_contents.clear();
-    m_clipsets.clear();
+    m_clipSets.clear();
     m_busy = false;
 }
 
 void ClipRowPrefetcher::retainOnly(const QSet<qint64>& clipIds)
 {
     QSet<qint64> kept = clipIds;
-    for (const std::vector<Clip>& clips : std::as_const(m_clipsets))
+    for (const std::vector<Clip>& clips : std::as_const(m_clipSets))
         for (const Clip& clip : clips)
             kept.insert(clip.id());
     for (auto it = m_contents.begin(); it != m_contents.end();) {
@@ -95,9 +95,9 @@ void ClipRowPrefetcher::prefetch(const Request& request)
     m_busy = true;
     // The clip sets read before are forgotten: a set's clips may have
     // changed since.
-    const bool readsClipsets = !request.clipsetIds.isEmpty();
-    if (readsClipsets)
-        m_clipsets.clear();
+    const bool readsClipSets = !request.clipSetIds.isEmpty();
+    if (readsClipSets)
+        m_clipSets.clear();
     // What is read already is not read again while its clip is unchanged.
     struct Known {
         Stamp stamp;
@@ -109,11 +109,11 @@ void ClipRowPrefetcher::prefetch(const Request& request)
     QPointer<ClipRowPrefetcher> self(this);
     auto generations = m_generation;
     auto openReader = m_openReader;
-    Dispatch::global([self, generations, generation, openReader, request, known, readsClipsets] {
+    Dispatch::global([self, generations, generation, openReader, request, known, readsClipSets] {
         std::unique_ptr<ClipStoreReader> reader = openReader();
         auto current = [&] { return generations->load() == generation; };
         std::vector<ReadRow> rows;
-        QHash<qint64, std::vector<Clip>> clipsets;
+        QHash<qint64, std::vector<Clip>> clipSets;
         qint64 spent = 0;
         auto take = [&](const Clip& clip) {
             const Stamp stamp = Stamp::of(clip, request.showPasswordClip);
@@ -136,12 +136,12 @@ void ClipRowPrefetcher::prefetch(const Request& request)
                 if (const std::optional<Clip> clip = reader->clip(id))
                     take(*clip);
             }
-            for (qint64 setId : request.clipsetIds) {
+            for (qint64 setId : request.clipSetIds) {
                 if (!current())
                     return;
                 if (spent >= kReadAheadBytes)
                     break;
-                std::vector<Clip>& clips = clipsets[setId];
+                std::vector<Clip>& clips = clipSets[setId];
                 reader->forEachClip(setId, ClipOrder::newestFirst, [&](const Clip& clip) {
                     clips.push_back(clip);
                     take(clip);
@@ -150,14 +150,14 @@ void ClipRowPrefetcher::prefetch(const Request& request)
             }
         }
         Dispatch::mainAsync([self, generations, generation, rows = std::move(rows),
-                             clipsets = std::move(clipsets),
-                             showPassword = request.showPasswordClip, readsClipsets] {
+                             clipSets = std::move(clipSets),
+                             showPassword = request.showPasswordClip, readsClipSets] {
             if (!self || generations->load() != generation)
                 return;
             for (const ReadRow& row : rows)
                 self->remember(row.clip, showPassword, row.content);
-            if (readsClipsets)
-                self->m_clipsets = clipsets;
+            if (readsClipSets)
+                self->m_clipSets = clipSets;
             self->m_busy = false;
             Q_EMIT self->prefetched();
         });

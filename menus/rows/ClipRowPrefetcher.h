@@ -42,7 +42,7 @@ public:
         // The main menu's clips not yet made into rows.
         QList<qint64> historyClipIds;
         // Every other clip set.
-        QList<qint64> clipsetIds;
+        QList<qint64> clipSetIds;
         bool showPasswordClip = false;
     };
 
@@ -59,7 +59,7 @@ public:
     Content content(const Clip& clip, bool showPasswordClip) const;
     void remember(const Clip& clip, bool showPasswordClip, const Content& content);
     // The newest clips of a clip set as the worker read them.
-    std::optional<std::vector<Clip>> clipsOf(qint64 clipsetId) const;
+    std::optional<std::vector<Clip>> clipsOf(qint64 clipSetId) const;
     // Drops everything read.
     void clear();
     // Drops what was read of every clip but these and the clip sets' newest
@@ -80,7 +80,7 @@ private:
 
     std::function<std::unique_ptr<ClipStoreReader>()> m_openReader;
     QHash<qint64, Entry> m_contents;
-    QHash<qint64, std::vector<Clip>> m_clipsets;
+    QHash<qint64, std::vector<Clip>> m_clipSets;
     std::shared_ptr<std::atomic<quint64>> m_generation;
     bool m_busy = false;
 };

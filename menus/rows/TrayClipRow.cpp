@@ -209,8 +209,8 @@ bool TrayClipRow::fillActionTarget()
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
     target.clipDict = clipDictionary();
-    target.clipsetName =
-        clip->clipsetName().isNull() ? QString(ClipSetName::History) : clip->clipsetName();
+    target.clipSetName =
+        clip->clipSetName().isNull() ? QString(ClipSetName::History) : clip->clipSetName();
     target.clipCreatedDate =
         clip->createdDate.isValid() ? clip->createdDate : QDateTime::currentDateTime();
     target.clipCategory = clip->category;
@@ -395,7 +395,7 @@ void TrayClipRow::deleteClicked()
     } else if (store && clip->createdDate.isValid()) {
         store->deleteClip(clip->createdDate, true);
     } else if (store && hashKey != 0) {
-        store->removeClipByHashKey(hashKey, clip->clipsetName());
+        store->removeClipByHashKey(hashKey, clip->clipSetName());
     } else {
         m_services.alert.showWarning(QStringLiteral("Error"),
                                      QStringLiteral("There is something wrong. Cannot delete "

@@ -236,8 +236,8 @@ void TrayClipRowView::handleClick(Qt::MouseButton button, Qt::KeyboardModifiers 
             Dispatch::mainAfter(kPlainPasteDelay, qApp, [paste, text] { paste(text); });
         }
     } else if (pressed == Qt::AltModifier) {
-        if (!clip->clipsetName().isNull() && clip->createdDate.isValid() && hooks.openClipInManager)
-            hooks.openClipInManager(clip->clipsetName(), clip->createdDate);
+        if (!clip->clipSetName().isNull() && clip->createdDate.isValid() && hooks.openClipInManager)
+            hooks.openClipInManager(clip->clipSetName(), clip->createdDate);
     } else if (pressed == Qt::ShiftModifier) {
         // Only the clip's own link, and only a web one, is opened.
         const QString text = m_item ? m_item->fullText().trimmed() : QString();

@@ -98,25 +98,25 @@ bool ClipSetPopupMenu::isOpen() const
     return m_menu && m_menu->isVisible();
 }
 
-std::vector<ClipSet> ClipSetPopupMenu::orderedClipsets(std::vector<ClipSet> clipsets)
+std::vector<ClipSet> ClipSetPopupMenu::orderedClipSets(std::vector<ClipSet> clipSets)
 {
-    std::stable_sort(clipsets.begin(), clipsets.end(), [](const ClipSet& a, const ClipSet& b) {
+    std::stable_sort(clipSets.begin(), clipSets.end(), [](const ClipSet& a, const ClipSet& b) {
         return a.createdDate.isValid() &&
                a.createdDate <
                    (b.createdDate.isValid() ? b.createdDate : QDateTime::currentDateTime());
     });
     auto moveToFront = [&](QLatin1StringView name, size_t position) {
-        auto found = std::find_if(clipsets.begin(), clipsets.end(),
+        auto found = std::find_if(clipSets.begin(), clipSets.end(),
                                   [&](const ClipSet& set) { return set.name == name; });
-        if (found == clipsets.end())
+        if (found == clipSets.end())
             return position;
-        const auto target = clipsets.begin() + std::ptrdiff_t(position);
+        const auto target = clipSets.begin() + std::ptrdiff_t(position);
         if (found > target)
             std::rotate(target, found, found + 1);
         return position + 1;
     };
     moveToFront(ClipSetName::Favorites, moveToFront(ClipSetName::History, 0));
-    return clipsets;
+    return clipSets;
 }
 
 QAction* ClipSetPopupMenu::addHeader(const QString& title, const QString& headerTitle,
@@ -160,13 +160,13 @@ void ClipSetPopupMenu::showCopyMenu()
     addHeader(QStringLiteral("Tessarine \nCopy To Clip Set"), QStringLiteral("Copy To Clip Set"),
               &ClipSetPopupMenu::copyTextHeaderAction);
     int counter = 1;
-    for (const ClipSet& clipset : orderedClipsets(m_services.store.fetchAllClipsets())) {
-        QAction* item = m_menu->addAction(menuText(clipset.name));
-        const bool history = clipset.name == ClipSetName::History;
+    for (const ClipSet& clipSet : orderedClipSets(m_services.store.fetchAllClipSets())) {
+        QAction* item = m_menu->addAction(menuText(clipSet.name));
+        const bool history = clipSet.name == ClipSetName::History;
         item->setData(history ? 0 : counter);
         if (!history)
             ++counter;
-        const QString name = clipset.name;
+        const QString name = clipSet.name;
         connect(item, &QAction::triggered, this, [this, name] {
             if (m_services.copyTextAction)
                 m_services.copyTextAction(name);
@@ -194,11 +194,11 @@ void ClipSetPopupMenu::showPasteMenu()
               QStringLiteral("Paste From Clip Set"), &ClipSetPopupMenu::pasteTextHeaderAction);
     ClipReader& store = m_services.store;
     int counter = 1;
-    for (const ClipSet& clipset : orderedClipsets(store.fetchAllClipsets())) {
-        QMenu* submenu = m_menu->addMenu(menuText(clipset.name));
-        const bool history = clipset.name == ClipSetName::History;
+    for (const ClipSet& clipSet : orderedClipSets(store.fetchAllClipSets())) {
+        QMenu* submenu = m_menu->addMenu(menuText(clipSet.name));
+        const bool history = clipSet.name == ClipSetName::History;
         submenu->menuAction()->setData(counter);
-        std::vector<Clip> clips = store.cliplist(clipset);
+        std::vector<Clip> clips = store.cliplist(clipSet);
         std::stable_sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) {
             return isLaterThan(a.createdDate, b.createdDate);
         });

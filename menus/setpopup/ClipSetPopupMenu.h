@@ -41,7 +41,7 @@ struct ClipSetPopupMenuServices {
         makeClipRow;
     // The copy menu's choices: copy the selection into the named set, or
     // make a new set first.
-    std::function<void(const QString& clipsetName)> copyTextAction;
+    std::function<void(const QString& clipSetName)> copyTextAction;
     std::function<void()> openClipManagerForNewClipSet;
 };
 
@@ -104,7 +104,7 @@ public:
 
     // The clip sets in menu order: "History", "Favorites", then the others
     // oldest first; and their numbers ("History" 0, the others from 1).
-    static std::vector<ClipSet> orderedClipsets(std::vector<ClipSet> clipsets);
+    static std::vector<ClipSet> orderedClipSets(std::vector<ClipSet> clipSets);
 
     // Whether a key press in the open menu is its closing press; a first
     // press of a double press starts the half-second window and is not.

@@ -12,9 +12,9 @@ ClipSetPopupMenuHost::~ClipSetPopupMenuHost()
     delete m_menu;
 }
 
-void ClipSetPopupMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> onClosed)
+void ClipSetPopupMenuHost::openClipSetMenu(bool copyMenu, std::function<void()> onClosed)
 {
-    closeClipsetMenu();
+    closeClipSetMenu();
     auto* menu = new ClipSetPopupMenu(m_services, this);
     menu->menuType = copyMenu;
     m_menu = menu;
@@ -29,7 +29,7 @@ void ClipSetPopupMenuHost::openClipsetMenu(bool copyMenu, std::function<void()> 
     menu->showWindow(QCursor::pos());
 }
 
-void ClipSetPopupMenuHost::closeClipsetMenu()
+void ClipSetPopupMenuHost::closeClipSetMenu()
 {
     if (m_menu)
         m_menu->dismissMenu();

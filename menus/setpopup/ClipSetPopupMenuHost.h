@@ -20,9 +20,9 @@ public:
     // Opens the copy (true) or paste (false) menu at the mouse pointer;
     // onClosed runs once when it has ended (at once, after this call, when
     // there is nothing to show). A menu still open is closed first.
-    void openClipsetMenu(bool copyMenu, std::function<void()> onClosed);
+    void openClipSetMenu(bool copyMenu, std::function<void()> onClosed);
     // Closes the open menu, if any.
-    void closeClipsetMenu();
+    void closeClipSetMenu();
 
     // The open menu; null when none is open.
     ClipSetPopupMenu* clipSetPopupMenu() const { return m_menu; }

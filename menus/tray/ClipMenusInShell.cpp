@@ -36,9 +36,9 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
         clipboard.pasteClipFromMenu(dictionary, category);
     };
     hooks.openInTextEdit = [&clipboard](const QString& text) { clipboard.openInTextEdit(text); };
-    hooks.openClipInManager = [guard](const QString& clipsetName, const QDateTime& createdDate) {
+    hooks.openClipInManager = [guard](const QString& clipSetName, const QDateTime& createdDate) {
         if (guard)
-            guard->openNewClipManagerOnClip(clipsetName, createdDate);
+            guard->openNewClipManagerOnClip(clipSetName, createdDate);
     };
     // While pages remain unread, one more than the rows made: the menu asks
     // for the next page at its last row.
@@ -48,9 +48,9 @@ void plugClipMenusIntoShell(ApplicationShell& shell, ClipMenuServices& services)
         const MenuClipPages& clips = guard->mainMenuClips();
         return clips.isComplete() ? clips.size() : std::max(clips.size(), guard->loadedItems() + 1);
     };
-    hooks.prepareClipsetMenu = [guard](QMenu* setMenu) {
+    hooks.prepareClipSetMenu = [guard](QMenu* setMenu) {
         if (guard)
-            guard->prepareClipsetMenu(setMenu);
+            guard->prepareClipSetMenu(setMenu);
     };
     hooks.mainMenuClipsAhead = [guard] {
         MenuClipsAhead ahead;

@@ -795,8 +795,8 @@ void TrayClipMenu::filterMain(const QString& query)
             const QList<QAction*> candidates =
                 entry->isChecked() ? loadedRows() : QList<QAction*>();
             QMenu* setMenu = entry->menu();
-            if (candidates.isEmpty() && m_services.hooks.prepareClipsetMenu)
-                m_services.hooks.prepareClipsetMenu(setMenu);
+            if (candidates.isEmpty() && m_services.hooks.prepareClipSetMenu)
+                m_services.hooks.prepareClipSetMenu(setMenu);
             QList<QAction*> collected;
             for (QAction* candidate : candidates.isEmpty() ? setMenu->actions() : candidates) {
                 if (keepsItem(candidate, query))

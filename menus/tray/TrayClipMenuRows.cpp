@@ -42,9 +42,9 @@ QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colo
     return row;
 }
 
-std::optional<std::vector<Clip>> TrayClipMenuRows::preparedClips(const ClipSet& clipset)
+std::optional<std::vector<Clip>> TrayClipMenuRows::preparedClips(const ClipSet& clipSet)
 {
-    return m_prefetcher->clipsOf(clipset.id());
+    return m_prefetcher->clipsOf(clipSet.id());
 }
 
 void TrayClipMenuRows::prefetchFor(TrayController& controller)
@@ -62,9 +62,9 @@ void TrayClipMenuRows::prefetchFor(TrayController& controller)
         }
     }
     m_prefetcher->retainOnly(shown);
-    for (const ClipSet& set : controller.clipsetItems()) {
+    for (const ClipSet& set : controller.clipSetItems()) {
         if (set.name != ClipSetName::History && set.isStored())
-            request.clipsetIds.append(set.id());
+            request.clipSetIds.append(set.id());
     }
     m_prefetcher->prefetch(request);
 }

@@ -24,7 +24,7 @@ public:
     QAction* makeFilterItem(QMenu* menu) override;
     QString fittedTitle(const QAction* row) const override;
     void applyClipsMaxWidth(QMenu* menu, int width) override;
-    std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipset) override;
+    std::optional<std::vector<Clip>> preparedClips(const ClipSet& clipSet) override;
 
     // Reads, away from the GUI thread, the rows the menus of the main
     // controller will need once they are open: the main menu's next page

@@ -189,7 +189,7 @@ QWidget* AdvancedPane::buildResetTab()
          &ResetAndLimitsActions::OnClearAllFavouritesClipsClicked},
         {"Clear All Clip Sets", "clearAllClipsetsBtn",
          "Deletes every clip and every clip set but History and Favorites.",
-         &ResetAndLimitsActions::OnClearAllClipsetsClicked},
+         &ResetAndLimitsActions::OnClearAllClipSetsClicked},
         {"Show Settings File", "showPreferencesBtn", "Shows the settings file in the file manager.",
          &ResetAndLimitsActions::OnShowPreferencesClicked},
     };
@@ -215,13 +215,13 @@ QWidget* AdvancedPane::buildLimitsTab()
     auto* column = new QVBoxLayout(page);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    m_clipsetLimitPopupBtn = new QComboBox;
-    m_clipsetLimitPopupBtn->setObjectName(QStringLiteral("clipsetLimitPopupBtn"));
-    fillLimitPopUp(m_clipsetLimitPopupBtn, clipsetLimitValues());
+    m_clipSetLimitPopupBtn = new QComboBox;
+    m_clipSetLimitPopupBtn->setObjectName(QStringLiteral("clipsetLimitPopupBtn"));
+    fillLimitPopUp(m_clipSetLimitPopupBtn, clipSetLimitValues());
     m_clipsLimitPopupBtn = new QComboBox;
     m_clipsLimitPopupBtn->setObjectName(QStringLiteral("clipsLimitPopupBtn"));
     fillLimitPopUp(m_clipsLimitPopupBtn, clipsLimitValues());
-    form->addRow(QStringLiteral("Most clip sets:"), m_clipsetLimitPopupBtn);
+    form->addRow(QStringLiteral("Most clip sets:"), m_clipSetLimitPopupBtn);
     form->addRow(QStringLiteral("Most clips in a clip set:"), m_clipsLimitPopupBtn);
     column->addLayout(form);
     auto* note = new QLabel(QStringLiteral(
@@ -229,8 +229,8 @@ QWidget* AdvancedPane::buildLimitsTab()
     note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch(1);
-    connect(m_clipsetLimitPopupBtn, &QComboBox::activated, this,
-            [this] { m_actions->clipsetLimitClicked(m_clipsetLimitPopupBtn); });
+    connect(m_clipSetLimitPopupBtn, &QComboBox::activated, this,
+            [this] { m_actions->clipSetLimitClicked(m_clipSetLimitPopupBtn); });
     connect(m_clipsLimitPopupBtn, &QComboBox::activated, this,
             [this] { m_actions->clipsLimitClicked(m_clipsLimitPopupBtn); });
     return page;
@@ -245,9 +245,9 @@ void AdvancedPane::prepareToShow()
 {
     m_header->setVersionTitle();
     showBackupMode(m_commands->backupModeState());
-    selectLimit(m_clipsetLimitPopupBtn,
+    selectLimit(m_clipSetLimitPopupBtn,
                 m_services.settings.integerForKey(DefaultsKey::ClipSetLimit),
-                ClipSetEditor::kMaxClipsets);
+                ClipSetEditor::kMaxClipSets);
     selectLimit(m_clipsLimitPopupBtn, m_services.settings.integerForKey(DefaultsKey::ClipsLimit),
                 ClipImporter::kMaxClipsPerSetOnImport);
 }

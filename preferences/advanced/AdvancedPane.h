@@ -62,7 +62,7 @@ private:
     QLineEdit* m_backupPathTxtField = nullptr;
     QPushButton* m_changeBkpPathBtn = nullptr;
     QLabel* m_lastBkpDateTxtField = nullptr;
-    QComboBox* m_clipsetLimitPopupBtn = nullptr;
+    QComboBox* m_clipSetLimitPopupBtn = nullptr;
     QComboBox* m_clipsLimitPopupBtn = nullptr;
     BackupCommandsController* m_commands = nullptr;
     ResetAndLimitsActions* m_actions = nullptr;

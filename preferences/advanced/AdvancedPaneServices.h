@@ -15,7 +15,7 @@ class FolderChooser;
 struct AdvancedPaneServices : PreferencesServices {
     // The clip store's parts the pane uses (all three the same store).
     ClipReader* clips = nullptr;
-    ClipSetEditor* clipsets = nullptr;
+    ClipSetEditor* clipSets = nullptr;
     ClipImporter* importer = nullptr;
     AutomaticBackup* automaticBackup = nullptr;
     // The folder panel; null: the desktop's file dialog.

@@ -12,9 +12,9 @@ namespace {
 constexpr int kUnsetLimit = 50;
 } // namespace
 
-QList<int> clipsetLimitValues()
+QList<int> clipSetLimitValues()
 {
-    return {10, 25, 50, 100, 150, 200, ClipSetEditor::kMaxClipsets};
+    return {10, 25, 50, 100, 150, 200, ClipSetEditor::kMaxClipSets};
 }
 
 QList<int> clipsLimitValues()

@@ -6,7 +6,7 @@ class QComboBox;
 
 // The pop-ups of the two store limits: one item per value offered, the
 // value as the item's data. The store's caps are the largest values.
-QList<int> clipsetLimitValues();
+QList<int> clipSetLimitValues();
 QList<int> clipsLimitValues();
 
 void fillLimitPopUp(QComboBox* popUp, const QList<int>& values);

@@ -76,32 +76,32 @@ void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
 {
     if (m_services.clearAllHistoryClips) {
         m_services.clearAllHistoryClips();
-    } else if (m_services.clipsets &&
+    } else if (m_services.clipSets &&
                showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                                 AlertText::DeleteAllHistoryClips, QStringLiteral("OK"),
                                 QStringLiteral("Cancel"))) {
-        m_services.clipsets->removeAllHistoryClips();
+        m_services.clipSets->removeAllHistoryClips();
     }
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
 void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
 {
-    if (!m_services.clipsets || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
+    if (!m_services.clipSets || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                                                   AlertText::DeleteAllFavoriteClips,
                                                   QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
-    m_services.clipsets->removeAllFavoriteClips();
+    m_services.clipSets->removeAllFavoriteClips();
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
-void ResetAndLimitsActions::OnClearAllClipsetsClicked()
+void ResetAndLimitsActions::OnClearAllClipSetsClicked()
 {
-    if (!m_services.clipsets ||
+    if (!m_services.clipSets ||
         !showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::DeleteAllClipSets,
                           QStringLiteral("Ok"), QStringLiteral("Cancel")))
         return;
-    m_services.clipsets->removeAllClipsets();
+    m_services.clipSets->removeAllClipSets();
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
@@ -110,7 +110,7 @@ void ResetAndLimitsActions::OnShowPreferencesClicked()
     revealFileInFileManager(m_services.settings.filePath(), m_services.desktopApps);
 }
 
-void ResetAndLimitsActions::clipsetLimitClicked(QComboBox* popUp)
+void ResetAndLimitsActions::clipSetLimitClicked(QComboBox* popUp)
 {
     const int limit = selectedLimit(popUp);
     if (limit < 1)
@@ -125,8 +125,8 @@ int ResetAndLimitsActions::clipsAboveLimit(int limit) const
     if (!m_services.clips)
         return 0;
     int above = 0;
-    for (const ClipSet& clipset : m_services.clips->fetchAllClipsets())
-        above += std::max(0, m_services.clips->clipsCount(clipset) - limit);
+    for (const ClipSet& clipSet : m_services.clips->fetchAllClipSets())
+        above += std::max(0, m_services.clips->clipsCount(clipSet) - limit);
     return above;
 }
 
@@ -149,7 +149,7 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
                 selectLimit(popUp, old, clipsLimitValues().last());
                 return;
             }
-            m_services.clipsets->removeClipsExceedingLimit(limit);
+            m_services.clipSets->removeClipsExceedingLimit(limit);
             Q_EMIT m_services.guiUpdates.statisticsChanged();
         }
     }

@@ -23,9 +23,9 @@ public:
     void OnResetScriptsClicked();
     void OnClearAllHistoryClipsClicked();
     void OnClearAllFavouritesClipsClicked();
-    void OnClearAllClipsetsClicked();
+    void OnClearAllClipSetsClicked();
     void OnShowPreferencesClicked();
-    void clipsetLimitClicked(QComboBox* popUp);
+    void clipSetLimitClicked(QComboBox* popUp);
     void clipsLimitClicked(QComboBox* popUp);
 
     // How many clips a clips limit of `limit` deletes: what each clip set

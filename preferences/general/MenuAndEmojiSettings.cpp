@@ -48,10 +48,10 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     tabs.menu->addLayout(menuForm);
     m_menuAppearButton = new QCheckBox(QStringLiteral("Open hot-key menus at the mouse pointer"));
     m_menuAppearButton->setObjectName(QString(MenuLocation));
-    m_clipsetColorizeBtn = new QCheckBox(QStringLiteral("Give each clip set its own colour"));
-    m_clipsetColorizeBtn->setObjectName(QString(ClipsetColorize));
+    m_clipSetColorizeBtn = new QCheckBox(QStringLiteral("Give each clip set its own colour"));
+    m_clipSetColorizeBtn->setObjectName(QString(ClipSetColorize));
     tabs.menu->addWidget(m_menuAppearButton);
-    tabs.menu->addWidget(m_clipsetColorizeBtn);
+    tabs.menu->addWidget(m_clipSetColorizeBtn);
 
     auto* emojiForm = new QFormLayout;
     m_emojiTxt = new QLineEdit;
@@ -76,8 +76,8 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     connect(m_menuAppearButton, &QCheckBox::clicked, this, [this] {
         storeState(m_services.settings, DefaultsKey::MenuLocation, m_menuAppearButton);
     });
-    connect(m_clipsetColorizeBtn, &QCheckBox::clicked, this, [this] {
-        storeState(m_services.settings, DefaultsKey::ClipsetColorize, m_clipsetColorizeBtn);
+    connect(m_clipSetColorizeBtn, &QCheckBox::clicked, this, [this] {
+        storeState(m_services.settings, DefaultsKey::ClipSetColorize, m_clipSetColorizeBtn);
         Q_EMIT m_services.guiUpdates.clipListCommand(
             QString(RefreshClipListColumnMessage::UpdateGUI));
     });
@@ -185,7 +185,7 @@ void MenuAndEmojiSettings::refreshWidthAndEmojiText()
 void MenuAndEmojiSettings::refreshMenuBoxes()
 {
     showBool(m_menuAppearButton, m_services.settings, DefaultsKey::MenuLocation);
-    showBool(m_clipsetColorizeBtn, m_services.settings, DefaultsKey::ClipsetColorize);
+    showBool(m_clipSetColorizeBtn, m_services.settings, DefaultsKey::ClipSetColorize);
 }
 
 void MenuAndEmojiSettings::refreshEmojiChoice()

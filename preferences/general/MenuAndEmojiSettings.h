@@ -34,7 +34,7 @@ public:
     QSlider* widthSlider() const { return m_clipsWidthSlider; }
     QLineEdit* emojiField() const { return m_emojiTxt; }
     QCheckBox* menuLocationBox() const { return m_menuAppearButton; }
-    QCheckBox* colorizeBox() const { return m_clipsetColorizeBtn; }
+    QCheckBox* colorizeBox() const { return m_clipSetColorizeBtn; }
     QRadioButton* emojiZeroButton() const { return m_emojiZeroRadioBtn; }
     QRadioButton* emojiPasteButton() const { return m_emojiPasteRadioBtn; }
     MenuWidthPreview& preview() const { return *m_preview; }
@@ -53,7 +53,7 @@ private:
     QLineEdit* m_maxWidthTxt = nullptr;
     QSlider* m_clipsWidthSlider = nullptr;
     QCheckBox* m_menuAppearButton = nullptr;
-    QCheckBox* m_clipsetColorizeBtn = nullptr;
+    QCheckBox* m_clipSetColorizeBtn = nullptr;
     QLineEdit* m_emojiTxt = nullptr;
     QRadioButton* m_emojiZeroRadioBtn = nullptr;
     QRadioButton* m_emojiPasteRadioBtn = nullptr;

@@ -153,7 +153,7 @@ void StatsPane::refreshStats()
         counter(StatsKey::ClipCopiedCharsCount),
         counter(StatsKey::ClipPastedCharsCount),
         counter(StatsKey::PicturesClipCount),
-        m_services.clipsetsCount ? m_services.clipsetsCount() : 0,
+        m_services.clipSetsCount ? m_services.clipSetsCount() : 0,
         m_services.clipsCount ? m_services.clipsCount() : 0,
         counter(StatsKey::EmojisPastedCount),
         counter(StatsKey::TriggersCount),

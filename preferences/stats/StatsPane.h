@@ -13,7 +13,7 @@ class QLabel;
 // What the Stats pane counts besides the settings' counters: the clip sets
 // and the clips in the store (0 when the store can't say).
 struct StatsPaneServices : PreferencesServices {
-    std::function<int()> clipsetsCount{};
+    std::function<int()> clipSetsCount{};
     std::function<int()> clipsCount{};
 };
 

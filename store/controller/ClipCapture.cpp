@@ -74,7 +74,7 @@ bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const Q
 // while that span is below the limit no row is counted, and a copy costs the
 // same over any number of clips kept (counting them read the whole set from
 // the disk on the first copy after a start).
-std::optional<qint64> clipsBelowOrAt(StoreConnection& connection, qint64 clipsetId, qint64 limit,
+std::optional<qint64> clipsBelowOrAt(StoreConnection& connection, qint64 clipSetId, qint64 limit,
                                      QString* error)
 {
     StoreStatement span = connection.prepare(
@@ -86,7 +86,7 @@ std::optional<qint64> clipsBelowOrAt(StoreConnection& connection, qint64 clipset
     if (span.integer(0) < limit)
         return span.integer(0);
     StoreStatement count = connection.prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
-    count.bind(1, clipsetId);
+    count.bind(1, clipSetId);
     if (!count.next()) {
         *error = count.error();
         return std::nullopt;
@@ -228,7 +228,7 @@ void ClipStore::addClip(const ClipData& record)
     if (record.type != ClipSetName::History) {
         // A copy kept in memory never reaches another set.
         if (!inMemory)
-            addCaptureToClipset(record, facts);
+            addCaptureToClipSet(record, facts);
         replacesRoutedClip = !m_isFirstCopy;
     }
     captureIntoHistory(record, facts, replacesRoutedClip, inMemory);
@@ -243,7 +243,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     const QString& appName = facts.appName;
     const bool excluded = facts.appExcluded;
     const qint64 hash = facts.hash;
-    const std::optional<ClipSet> history = validHistoryClipset();
+    const std::optional<ClipSet> history = validHistoryClipSet();
     if (!history) {
         qWarning() << "Error the History clip set is missing and could not be made";
         return;
@@ -273,7 +273,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     if (!previous && !marked.empty())
         previous = marked.front();
 
-    ClipsetSyncCache* cache = syncCache();
+    ClipSetSyncCache* cache = syncCache();
     // Shown once the copy is stored, never inside the open change.
     std::function<void()> notice;
     // Every marked clip loses its mark (newest first); the judged clip also
@@ -372,7 +372,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         notice();
 }
 
-void ClipStore::addClipToClipset(const ClipData& record)
+void ClipStore::addClipToClipSet(const ClipData& record)
 {
     if (!db("addClipToClipset"))
         return;
@@ -380,18 +380,18 @@ void ClipStore::addClipToClipset(const ClipData& record)
         qWarning() << "Error a copy without data is not stored";
         return;
     }
-    addCaptureToClipset(record, captureFacts(record));
+    addCaptureToClipSet(record, captureFacts(record));
 }
 
-void ClipStore::addCaptureToClipset(const ClipData& record, const CaptureFacts& facts)
+void ClipStore::addCaptureToClipSet(const ClipData& record, const CaptureFacts& facts)
 {
     if (record.type.isNull())
         return;
-    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-    if (!clipsets)
+    const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipSets)
         return;
     const ClipSet* target = nullptr;
-    for (const ClipSet& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipSets) {
         if (candidate.name == record.type) {
             target = &candidate;
             break;
@@ -410,24 +410,24 @@ void ClipStore::addCaptureToClipset(const ClipData& record, const CaptureFacts& 
     clip.isSystemClip = false;
     if (!storeAndCommit(change, clip, *target, facts.archive))
         return;
-    if (ClipsetSyncCache* cache = syncCache())
+    if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     announceNewClip(target->name, facts.hash);
 }
 
-void ClipStore::setNotifiedClip(const QString& clipsetName, qint64 hashKey)
+void ClipStore::setNotifiedClip(const QString& clipSetName, qint64 hashKey)
 {
-    m_notifiedClipsetName = clipsetName;
+    m_notifiedClipSetName = clipSetName;
     m_notifiedClipHashKey = hashKey;
 }
 
-void ClipStore::announceNewClip(const QString& clipsetName, qint64 hash)
+void ClipStore::announceNewClip(const QString& clipSetName, qint64 hash)
 {
-    setNotifiedClip(clipsetName, hash);
+    setNotifiedClip(clipSetName, hash);
     Q_EMIT m_events.clipAdded();
 }
 
-std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipset, qint64 hash,
+std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipSet, qint64 hash,
                                                   StoreChange* change)
 {
     QString error;
@@ -435,7 +435,7 @@ std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipset, qint64
         TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
                          "ORDER BY c.created_date IS NULL, c.created_date, "
                          "c.id LIMIT 1",
-        [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, hash); }, &error);
+        [&](StoreStatement& s) { s.bind(1, clipSet.id()).bind(2, hash); }, &error);
     if (!found) {
         change->fail(error);
         return std::nullopt;

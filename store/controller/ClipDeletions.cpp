@@ -38,7 +38,7 @@ bool ClipStore::removeClip(StoreChange& change, const Clip& clip, Removal rule)
         return true;
     }
     const bool sync = syncConditionHolds();
-    ClipsetSyncCache* cache = sync ? m_syncCoordinator->clipsetCache() : nullptr;
+    ClipSetSyncCache* cache = sync ? m_syncCoordinator->clipSetCache() : nullptr;
     if (rule == Removal::capture) {
         deleteRow();
         if (cache)
@@ -84,27 +84,27 @@ void ClipStore::deleteClip(const QDateTime& createdDate, bool refreshMenu)
         deleteClip(clip->id(), refreshMenu);
 }
 
-std::optional<Clip> ClipStore::clipWithHash(qint64 hashKey, const QString& clipsetName,
+std::optional<Clip> ClipStore::clipWithHash(qint64 hashKey, const QString& clipSetName,
                                             bool* failed)
 {
     *failed = false;
     QString error;
-    const std::optional<ClipSet> clipset = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> clipSet = firstClipSetNamed(clipSetName, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
         *failed = true;
         return std::nullopt;
     }
-    if (!clipset)
+    if (!clipSet)
         return std::nullopt;
     // The clip shown as clip 0 comes first.
-    if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
+    if (m_volatileClip && m_volatileClip->clipSetId() == clipSet->id() &&
         m_volatileClip->hashKey == hashKey)
         return m_volatileClip;
     auto clips = selectClips(
         TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
                          "ORDER BY c.id LIMIT 1",
-        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, hashKey); }, &error);
+        [&](StoreStatement& s) { s.bind(1, clipSet->id()).bind(2, hashKey); }, &error);
     if (!clips) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
         *failed = true;
@@ -115,13 +115,13 @@ std::optional<Clip> ClipStore::clipWithHash(qint64 hashKey, const QString& clips
     return clips->front();
 }
 
-void ClipStore::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
+void ClipStore::deleteClipByHashKey(qint64 hashKey, const QString& clipSetName)
 {
     StoreConnection* connection = db("deleteClipByHashKey");
     if (!connection)
         return;
     bool failed = false;
-    const std::optional<Clip> clip = clipWithHash(hashKey, clipsetName, &failed);
+    const std::optional<Clip> clip = clipWithHash(hashKey, clipSetName, &failed);
     if (!clip)
         return;
     StoreChange change(*connection, m_settings);
@@ -130,13 +130,13 @@ void ClipStore::deleteClipByHashKey(qint64 hashKey, const QString& clipsetName)
         qWarning() << "Error in deleting clip";
 }
 
-void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
+void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipSetName)
 {
     StoreConnection* connection = db("removeClipByHashKey");
     if (!connection)
         return;
     bool failed = false;
-    const std::optional<Clip> clip = clipWithHash(hashKey, clipsetName, &failed);
+    const std::optional<Clip> clip = clipWithHash(hashKey, clipSetName, &failed);
     if (failed)
         return;
     if (!clip) {
@@ -155,21 +155,21 @@ void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipsetName)
 // ---------------------------------------------------------------------------
 // Purges
 
-void ClipStore::removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine)
+void ClipStore::removeAllClipsOf(QLatin1StringView clipSetName, const char* failureLine)
 {
     StoreConnection* connection = db("removeAllClips");
     if (!connection)
         return;
     QString error;
-    const std::optional<ClipSet> clipset = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> clipSet = firstClipSetNamed(clipSetName, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << QLatin1String(failureLine) + error;
         return;
     }
-    if (!clipset)
+    if (!clipSet)
         return;
     StoreChange change(*connection, m_settings);
-    for (const Clip& clip : cliplist(*clipset))
+    for (const Clip& clip : cliplist(*clipSet))
         removeClip(change, clip, Removal::purge);
     if (!change.commit()) {
         qWarning().noquote() << QLatin1String(failureLine) + change.error();
@@ -191,8 +191,8 @@ void ClipStore::removeAllFavoriteClips()
 void ClipStore::removeClipsExceedingLimit(int limit)
 {
     const QString failure = QStringLiteral("Error in removing clips exceeding limit: ");
-    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-    if (!clipsets)
+    const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipSets)
         return;
     StoreConnection* connection = db("removeClipsExceedingLimit");
     if (!connection)
@@ -201,9 +201,9 @@ void ClipStore::removeClipsExceedingLimit(int limit)
     // One change for every set: the pages the sets share are written once,
     // and a failure leaves every set as it was.
     StoreChange change(*connection, m_settings);
-    for (const ClipSet& clipset : *clipsets) {
+    for (const ClipSet& clipSet : *clipSets) {
         // Only the clips in the file count; the one kept in memory stays.
-        std::vector<Clip> clips = cliplist(clipset, ClipOrder::newestFirst);
+        std::vector<Clip> clips = cliplist(clipSet, ClipOrder::newestFirst);
         std::erase_if(clips, [](const Clip& clip) { return clip.isVolatile(); });
         for (auto it = clips.begin() + std::min(qsizetype(limit), qsizetype(clips.size()));
              it != clips.end() && !change.failed(); ++it)
@@ -227,8 +227,8 @@ void ClipStore::removeAllData()
         return;
     }
     m_volatileClip.reset();
-    m_historyClipset.reset();
-    m_importedClipset.reset();
+    m_historyClipSet.reset();
+    m_importedClipSet.reset();
     Q_EMIT m_events.menuContentChanged();
-    ensureDefaultClipsets();
+    ensureDefaultClipSets();
 }

@@ -46,10 +46,10 @@ std::optional<Clip> ClipStore::lookUp(qint64 clipId)
     return found;
 }
 
-std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate, const QString& clipsetName)
+std::optional<Clip> ClipStore::lookUp(const QDateTime& createdDate, const QString& clipSetName)
 {
     QString error;
-    std::optional<Clip> found = findClipByDate(createdDate, clipsetName, &error);
+    std::optional<Clip> found = findClipByDate(createdDate, clipSetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + error;
     return found;
@@ -75,7 +75,7 @@ void ClipStore::updateClipTrigger(qint64 clipId, const QString& title, const QSt
         if (!writeClip(*clip, nullptr, QStringLiteral("Error in updating clip trigger preferences"),
                        false))
             return;
-        if (ClipsetSyncCache* cache = syncCache())
+        if (ClipSetSyncCache* cache = syncCache())
             cache->updateClipContent(*clip);
     }
     Q_EMIT m_events.menuContentChanged();
@@ -137,7 +137,7 @@ void ClipStore::replaceClipContent(Clip& clip, const ClipDictionary& dictionary)
     } else {
         if (!writeClip(clip, &archive, QStringLiteral("Error in updating clip"), false))
             return;
-        if (ClipsetSyncCache* cache = syncCache())
+        if (ClipSetSyncCache* cache = syncCache())
             cache->updateClipContent(clip);
     }
     postClipsChanged(true);
@@ -161,10 +161,10 @@ void ClipStore::updateDragSortOrder(qint64 clipId, const QDateTime& order)
 }
 
 void ClipStore::updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
-                                    const QString& clipsetName)
+                                    const QString& clipSetName)
 {
     QString error;
-    const std::optional<Clip> clip = findClipByDate(createdDate, clipsetName, &error);
+    const std::optional<Clip> clip = findClipByDate(createdDate, clipSetName, &error);
     if (!error.isEmpty()) {
         qWarning() << "Error cannot feth existing clipset";
         return;
@@ -176,11 +176,11 @@ void ClipStore::updateDragSortOrder(const QDateTime& createdDate, const QDateTim
 // ---------------------------------------------------------------------------
 // Moves
 
-void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
+void ClipStore::moveClip(qint64 clipId, const QString& targetClipSet)
 {
     const QString failure = QStringLiteral("Error cannot move the clip to the clipset: ");
     QString error;
-    const std::optional<ClipSet> target = firstClipsetNamed(targetClipset, &error);
+    const std::optional<ClipSet> target = firstClipSetNamed(targetClipSet, &error);
     if (!error.isEmpty()) {
         qWarning().noquote() << failure + error;
         return;
@@ -194,7 +194,7 @@ void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
     }
     if (!clip)
         return;
-    const QString sourceName = clip->clipsetName();
+    const QString sourceName = clip->clipSetName();
     const bool wasMarked = clip->isSystemClip;
     // A moved clip is no longer the system clip, and its new set is
     // recorded for sync.
@@ -219,12 +219,12 @@ void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
         }
         ClipRows::setIdentity(*clip, id, target->id(), target->name);
         m_volatileClip.reset();
-        if (ClipsetSyncCache* cache = syncCache())
+        if (ClipSetSyncCache* cache = syncCache())
             cache->saveClip(*clip);
     } else {
         if (!writeClip(*clip, nullptr, failure, true))
             return;
-        if (ClipsetSyncCache* cache = syncCache()) {
+        if (ClipSetSyncCache* cache = syncCache()) {
             cache->moveClip(clip->createdDate, sourceName, target->name);
             if (wasMarked)
                 cache->updateSystemClip(*clip);
@@ -234,11 +234,11 @@ void ClipStore::moveClip(qint64 clipId, const QString& targetClipset)
     postClipsChanged(true);
 }
 
-void ClipStore::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                         const QString& targetClipset)
+void ClipStore::moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                         const QString& targetClipSet)
 {
-    if (const std::optional<Clip> clip = lookUp(createdDate, sourceClipset))
-        moveClip(clip->id(), targetClipset);
+    if (const std::optional<Clip> clip = lookUp(createdDate, sourceClipSet))
+        moveClip(clip->id(), targetClipSet);
 }
 
 void ClipStore::moveClipToFavorites(qint64 clipId)
@@ -255,11 +255,11 @@ void ClipStore::moveClipToFavorites(const QDateTime& createdDate)
 // ---------------------------------------------------------------------------
 // A clip made in the clip list
 
-void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+void ClipStore::addNewClip(const QString& clipSetName, const ClipDictionary& dictionary,
                            const QString& clipText)
 {
     QString error;
-    const std::optional<ClipSet> target = firstClipsetNamed(clipsetName, &error);
+    const std::optional<ClipSet> target = firstClipSetNamed(clipSetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
     if (!target)
@@ -277,7 +277,7 @@ void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dic
     clip.triggerSpace = true;
     clip.triggerFormat = false;
     clip.osType = 1;
-    clip.type = clipsetName;
+    clip.type = clipSetName;
     clip.category = QString(ClipKind::Text);
     clip.isSystemClip = false;
     clip.hashKey = ClipHash::clipboardHash(dictionary);
@@ -299,7 +299,7 @@ void ClipStore::addNewClip(const QString& clipsetName, const ClipDictionary& dic
         return;
     }
     ClipRows::setInserted(clip, id, *target, archive);
-    if (ClipsetSyncCache* cache = syncCache())
+    if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     Q_EMIT m_events.menuContentChanged();
 }

@@ -136,12 +136,12 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
         return refuse(QStringLiteral("the store can't be written"));
     // The target set must still exist.
     std::optional<ClipSet> target;
-    if (m_importedClipset) {
-        auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-        if (!clipsets)
+    if (m_importedClipSet) {
+        auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipSets)
             return refuse(QStringLiteral("the clip sets can't be read"));
-        for (const ClipSet& candidate : *clipsets) {
-            if (candidate.id() == m_importedClipset->id())
+        for (const ClipSet& candidate : *clipSets) {
+            if (candidate.id() == m_importedClipSet->id())
                 target = candidate;
         }
     }
@@ -159,7 +159,7 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
 
     // The limit is tested before anything is removed.
     const int count = clipsCount(*target) -
-                      (m_volatileClip && m_volatileClip->clipsetId() == target->id() ? 1 : 0);
+                      (m_volatileClip && m_volatileClip->clipSetId() == target->id() ? 1 : 0);
     // A limit of 0 means no limit; an import never turns it into one.
     const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
     const bool limited = limit > 0;
@@ -228,7 +228,7 @@ bool ClipStore::importClip(const CheckedClipFile& checked, QString* refusal)
     }
     ClipRows::setInserted(clip, id, *target, archive);
     Q_EMIT m_events.menuContentChanged();
-    if (ClipsetSyncCache* cache = syncCache())
+    if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     return true;
 }

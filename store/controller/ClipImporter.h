@@ -18,14 +18,14 @@ public:
     virtual ~ClipImporter() = default;
 
     // The set clip files are imported into (nothing: none chosen).
-    virtual std::optional<ClipSet> importTargetClipset() const = 0;
-    virtual void setImportTargetClipset(const std::optional<ClipSet>& clipset) = 0;
-    virtual void selectOldHistoryClipset() = 0;
-    virtual bool selectImportClipset(const QString& name) = 0;
-    virtual bool createOldArchiveClipset(const QString& folderName) = 0;
+    virtual std::optional<ClipSet> importTargetClipSet() const = 0;
+    virtual void setImportTargetClipSet(const std::optional<ClipSet>& clipSet) = 0;
+    virtual void selectOldHistoryClipSet() = 0;
+    virtual bool selectImportClipSet(const QString& name) = 0;
+    virtual bool createOldArchiveClipSet(const QString& folderName) = 0;
 
     // 0: saving failed; 1: a set of that name exists now; 2: 250 sets exist.
-    virtual int importClipset(const QVariantMap& dictionary) = 0;
+    virtual int importClipSet(const QVariantMap& dictionary) = 0;
     // One clip file's dictionary into the import set. An import worker
     // reads the files and hands each dictionary to the GUI thread. True when
     // the clip was stored; otherwise refusal (when given) says why.

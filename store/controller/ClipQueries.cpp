@@ -48,32 +48,32 @@ bool goesBefore(ClipOrder order, const Clip& a, const Clip& b)
 // ---------------------------------------------------------------------------
 // Clips of a set
 
-std::vector<Clip> ClipStore::cliplist(const ClipSet& clipset, ClipOrder order)
+std::vector<Clip> ClipStore::cliplist(const ClipSet& clipSet, ClipOrder order)
 {
-    return fetchClips(clipset, order, -1, 0);
+    return fetchClips(clipSet, order, -1, 0);
 }
 
-std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
+std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipSet, ClipOrder order, int limit,
                                         int offset)
 {
-    if (!clipset.isStored())
+    if (!clipSet.isStored())
         return {};
     offset = std::max(offset, 0);
-    const bool withVolatile = m_volatileClip && m_volatileClip->clipsetId() == clipset.id();
+    const bool withVolatile = m_volatileClip && m_volatileClip->clipSetId() == clipSet.id();
     QString error;
     std::optional<std::vector<Clip>> clips;
     if (!withVolatile) {
         clips = selectClips(
             orderedClipsOfSet(order),
             [&](StoreStatement& s) {
-                s.bind(1, clipset.id()).bind(2, qint64(limit)).bind(3, offset);
+                s.bind(1, clipSet.id()).bind(2, qint64(limit)).bind(3, offset);
             },
             &error);
     } else {
         // Merge the clip kept in memory into the page at its place.
         std::optional<std::vector<Clip>> all = selectClips(
             orderedClipsOfSet(order),
-            [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, -1).bind(3, 0); }, &error);
+            [&](StoreStatement& s) { s.bind(1, clipSet.id()).bind(2, -1).bind(3, 0); }, &error);
         if (all) {
             auto place = std::find_if(all->begin(), all->end(), [&](const Clip& stored) {
                 return goesBefore(order, *m_volatileClip, stored);
@@ -87,15 +87,15 @@ std::vector<Clip> ClipStore::fetchClips(const ClipSet& clipset, ClipOrder order,
     }
     if (!clips) {
         qWarning().noquote()
-            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipset.name, error);
+            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipSet.name, error);
         return {};
     }
     return *clips;
 }
 
-std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit)
+std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipSet, const Clip& last, int limit)
 {
-    if (!clipset.isStored())
+    if (!clipSet.isStored())
         return {};
     // Clips without a date come last, in falling id order.
     const char* sql = last.createdDate.isValid() ? TESS_CLIP_SELECT
@@ -109,7 +109,7 @@ std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset, const Clip&
     std::optional<std::vector<Clip>> clips = selectClips(
         sql,
         [&](StoreStatement& s) {
-            s.bind(1, clipset.id())
+            s.bind(1, clipSet.id())
                 .bind(2, last.createdDate)
                 .bind(3, last.id())
                 .bind(4, qint64(limit));
@@ -117,12 +117,12 @@ std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset, const Clip&
         &error);
     if (!clips) {
         qWarning().noquote()
-            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipset.name, error);
+            << QStringLiteral("Failed to fetch the clips of %1: %2").arg(clipSet.name, error);
         return {};
     }
     // The clip kept in memory is the newest; it follows `last` only when
     // `last` is newer still.
-    if (m_volatileClip && m_volatileClip->clipsetId() == clipset.id() &&
+    if (m_volatileClip && m_volatileClip->clipSetId() == clipSet.id() &&
         m_volatileClip->id() != last.id() && newestFirst(last, *m_volatileClip)) {
         auto place = std::find_if(clips->begin(), clips->end(), [&](const Clip& stored) {
             return newestFirst(*m_volatileClip, stored);
@@ -134,18 +134,18 @@ std::vector<Clip> ClipStore::fetchClipsAfter(const ClipSet& clipset, const Clip&
     return *clips;
 }
 
-int ClipStore::clipsCount(const ClipSet& clipset)
+int ClipStore::clipsCount(const ClipSet& clipSet)
 {
     StoreConnection* connection = db("clipsCount");
-    if (!connection || !clipset.isStored())
+    if (!connection || !clipSet.isStored())
         return 0;
     StoreStatement count = connection->prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
-    count.bind(1, clipset.id());
+    count.bind(1, clipSet.id());
     if (!count.next()) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clips: ") + count.error();
         return 0;
     }
-    const bool withVolatile = m_volatileClip && m_volatileClip->clipsetId() == clipset.id();
+    const bool withVolatile = m_volatileClip && m_volatileClip->clipSetId() == clipSet.id();
     return int(count.integer(0)) + (withVolatile ? 1 : 0);
 }
 
@@ -260,19 +260,19 @@ bool ClipStore::isTriggerAvailable(const QDateTime& ownCreatedDate, const QStrin
 // ---------------------------------------------------------------------------
 // The system clip
 
-std::optional<Clip> ClipStore::newestClipOf(const ClipSet& clipset, QString* error)
+std::optional<Clip> ClipStore::newestClipOf(const ClipSet& clipSet, QString* error)
 {
     std::optional<Clip> newest;
-    if (clipset.isStored()) {
+    if (clipSet.isStored()) {
         auto clips = selectClips(
             orderedClipsOfSet(ClipOrder::newestFirst),
-            [&](StoreStatement& s) { s.bind(1, clipset.id()).bind(2, 1).bind(3, 0); }, error);
+            [&](StoreStatement& s) { s.bind(1, clipSet.id()).bind(2, 1).bind(3, 0); }, error);
         if (!clips)
             return std::nullopt;
         if (!clips->empty())
             newest = clips->front();
     }
-    if (m_volatileClip && m_volatileClip->clipsetId() == clipset.id() &&
+    if (m_volatileClip && m_volatileClip->clipSetId() == clipSet.id() &&
         (!newest || newestFirst(*m_volatileClip, *newest)))
         newest = m_volatileClip;
     return newest;
@@ -281,7 +281,7 @@ std::optional<Clip> ClipStore::newestClipOf(const ClipSet& clipset, QString* err
 ClipDictionary ClipStore::getSystemClipDictionary()
 {
     QString error;
-    const auto history = firstClipsetNamed(ClipSetName::History, &error);
+    const auto history = firstClipSetNamed(ClipSetName::History, &error);
     if (!error.isEmpty()) {
         qWarning() << "error cannot get system clip";
         return {};
@@ -298,7 +298,7 @@ ClipDictionary ClipStore::getSystemClipDictionary()
 
 Clip ClipStore::getSystemClip()
 {
-    const ClipSet history = getHistoryClipset();
+    const ClipSet history = getHistoryClipSet();
     QString error;
     const std::optional<Clip> newest = newestClipOf(history, &error);
     if (!error.isEmpty())
@@ -338,8 +338,8 @@ ClipViewData ClipStore::getSystemClipView()
         view.clipDict = decoded.dictionary;
     }
     view.clipId = flagged->id();
-    view.clipsetName =
-        flagged->clipsetName().isNull() ? QString(ClipSetName::History) : flagged->clipsetName();
+    view.clipSetName =
+        flagged->clipSetName().isNull() ? QString(ClipSetName::History) : flagged->clipSetName();
     view.createdDate = flagged->createdDate;
     view.category = flagged->category;
     view.isSystemClip = flagged->isSystemClip;
@@ -350,12 +350,12 @@ ClipViewData ClipStore::getSystemClipView()
 Clip ClipStore::getNotifiedClip()
 {
     QString error;
-    const std::optional<ClipSet> clipset = firstClipsetNamed(m_notifiedClipsetName, &error);
+    const std::optional<ClipSet> clipSet = firstClipSetNamed(m_notifiedClipSetName, &error);
     if (!error.isEmpty())
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
-    if (!clipset)
+    if (!clipSet)
         return Clip();
-    if (m_volatileClip && m_volatileClip->clipsetId() == clipset->id() &&
+    if (m_volatileClip && m_volatileClip->clipSetId() == clipSet->id() &&
         m_volatileClip->hashKey == m_notifiedClipHashKey)
         return *m_volatileClip;
     // Of several clips with that content the latest stored one is the clip
@@ -363,14 +363,14 @@ Clip ClipStore::getNotifiedClip()
     auto clips = selectClips(
         TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
                          "ORDER BY c.id DESC LIMIT 1",
-        [&](StoreStatement& s) { s.bind(1, clipset->id()).bind(2, m_notifiedClipHashKey); },
+        [&](StoreStatement& s) { s.bind(1, clipSet->id()).bind(2, m_notifiedClipHashKey); },
         &error);
     if (!clips || clips->empty())
         return Clip();
     return clips->front();
 }
 
-std::optional<ClipSet> ClipStore::firstClipsetNamed(const QString& name, QString* error)
+std::optional<ClipSet> ClipStore::firstClipSetNamed(const QString& name, QString* error)
 {
     StoreConnection* connection = db("fetch clip set");
     if (!connection) {
@@ -382,7 +382,7 @@ std::optional<ClipSet> ClipStore::firstClipsetNamed(const QString& name, QString
                             "LIMIT 1");
     select.bind(1, name);
     if (select.next())
-        return ClipRows::readClipset(select);
+        return ClipRows::readClipSet(select);
     if (select.failed() || !select.isValid())
         *error = select.error();
     return std::nullopt;

@@ -25,27 +25,27 @@ public:
     virtual StoreDatabase& database() const = 0;
 
     // The "History" set as last read (nothing: not read, or gone since).
-    virtual std::optional<ClipSet> historyClipset() const = 0;
+    virtual std::optional<ClipSet> historyClipSet() const = 0;
 
     // --- Clip sets -----------------------------------------------------------
-    virtual std::vector<ClipSet> fetchAllClipsets() = 0;
-    virtual int clipsetsCount() = 0;
-    virtual std::vector<ClipSet> fetchClipsets(int limit) = 0;
-    virtual ClipSet getHistoryClipset() = 0;
-    virtual ClipSet clipset(const QString& name) = 0;
+    virtual std::vector<ClipSet> fetchAllClipSets() = 0;
+    virtual int clipSetsCount() = 0;
+    virtual std::vector<ClipSet> fetchClipSets(int limit) = 0;
+    virtual ClipSet getHistoryClipSet() = 0;
+    virtual ClipSet clipSet(const QString& name) = 0;
 
     // --- Clips of a set (metadata; archives are read when asked for) --------
-    virtual std::vector<Clip> cliplist(const ClipSet& clipset,
+    virtual std::vector<Clip> cliplist(const ClipSet& clipSet,
                                        ClipOrder order = ClipOrder::storeOrder) = 0;
     // A page of a set's clips in the given order.
-    virtual std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
+    virtual std::vector<Clip> fetchClips(const ClipSet& clipSet, ClipOrder order, int limit,
                                          int offset = 0) = 0;
     // The next page newest first: at most `limit` of the set's clips that
     // come after `last` (a clip of the set), however many clips were added
     // or removed before it since it was read.
-    virtual std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last,
+    virtual std::vector<Clip> fetchClipsAfter(const ClipSet& clipSet, const Clip& last,
                                               int limit) = 0;
-    virtual int clipsCount(const ClipSet& clipset) = 0;
+    virtual int clipsCount(const ClipSet& clipSet) = 0;
     virtual std::optional<Clip> clip(qint64 clipId) = 0;
 
     // --- Queries -------------------------------------------------------------
@@ -60,7 +60,7 @@ public:
     // --- The notified clip ---------------------------------------------------
     // The clip the latest announcement (StoreEvents::clipAdded(),
     // clipDeleted()) concerns: its set's name and its hash.
-    virtual QString notifiedClipsetName() const = 0;
+    virtual QString notifiedClipSetName() const = 0;
     virtual qint64 notifiedClipHashKey() const = 0;
     virtual Clip getNotifiedClip() = 0;
 };

@@ -7,26 +7,26 @@
 // is one transaction (see ClipStore).
 class ClipSetEditor {
 public:
-    static constexpr int kMaxClipsets = 250;
+    static constexpr int kMaxClipSets = 250;
 
     virtual ~ClipSetEditor() = default;
 
     // --- The default sets ------------------------------------------------------
-    // Reads the "History" set again (ClipReader::historyClipset()).
-    virtual void fetchHistoryClipset() = 0;
+    // Reads the "History" set again (ClipReader::historyClipSet()).
+    virtual void fetchHistoryClipSet() = 0;
     // Forgets the "History" set read last; the next use reads it again.
-    virtual void forgetHistoryClipset() = 0;
-    virtual void ensureDefaultClipsets() = 0;
-    virtual void repairDefaultClipsets() = 0;
-    virtual void createHistoryClipset() = 0;
-    virtual void createFavoritesClipset() = 0;
-    virtual void createOldHistoryClipset() = 0;
+    virtual void forgetHistoryClipSet() = 0;
+    virtual void ensureDefaultClipSets() = 0;
+    virtual void repairDefaultClipSets() = 0;
+    virtual void createHistoryClipSet() = 0;
+    virtual void createFavoritesClipSet() = 0;
+    virtual void createOldHistoryClipSet() = 0;
 
     // --- Sets of the user ------------------------------------------------------
-    virtual bool addClipset(const QString& name) = 0;
-    virtual void renameClipset(const QString& oldName, const QString& newName) = 0;
-    virtual bool deleteClipset(const QString& name) = 0;
-    virtual void removeAllClipsets() = 0;
+    virtual bool addClipSet(const QString& name) = 0;
+    virtual void renameClipSet(const QString& oldName, const QString& newName) = 0;
+    virtual bool deleteClipSet(const QString& name) = 0;
+    virtual void removeAllClipSets() = 0;
 
     // --- Emptying sets ---------------------------------------------------------
     virtual void removeAllData() = 0;

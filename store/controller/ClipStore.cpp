@@ -28,7 +28,7 @@ ClipStore::ClipStore(StoreDatabase& stack, Settings& settings, StoreEvents& even
     : m_stack(stack), m_settings(settings), m_events(events), m_alert(alert),
       m_desktopApps(desktopApps), m_ownerThread(QThread::currentThread())
 {
-    fetchHistoryClipset();
+    fetchHistoryClipSet();
 }
 
 ClipStore::~ClipStore() = default;
@@ -60,13 +60,13 @@ StoreConnection* ClipStore::db(const char* operation)
 bool ClipStore::syncConditionHolds() const
 {
     return m_syncCoordinator &&
-           (m_syncCoordinator->hasZoneCache() || m_syncCoordinator->clipsetCache()) &&
+           (m_syncCoordinator->hasZoneCache() || m_syncCoordinator->clipSetCache()) &&
            m_networkReachable;
 }
 
-ClipsetSyncCache* ClipStore::syncCache() const
+ClipSetSyncCache* ClipStore::syncCache() const
 {
-    return syncConditionHolds() ? m_syncCoordinator->clipsetCache() : nullptr;
+    return syncConditionHolds() ? m_syncCoordinator->clipSetCache() : nullptr;
 }
 
 void ClipStore::postClipsChanged(bool refreshMenu)
@@ -79,21 +79,21 @@ void ClipStore::postClipsChanged(bool refreshMenu)
 // ---------------------------------------------------------------------------
 // Fetches
 
-std::optional<std::vector<ClipSet>> ClipStore::fetchClipsetsOrFail(const QString& failureLine)
+std::optional<std::vector<ClipSet>> ClipStore::fetchClipSetsOrFail(const QString& failureLine)
 {
     StoreConnection* connection = db("fetchAllClipsets");
     if (!connection)
         return std::nullopt;
-    std::vector<ClipSet> clipsets;
+    std::vector<ClipSet> clipSets;
     StoreStatement select =
         connection->prepare(TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
     while (select.next())
-        clipsets.push_back(ClipRows::readClipset(select));
+        clipSets.push_back(ClipRows::readClipSet(select));
     if (select.failed() || !select.isValid()) {
         qWarning().noquote() << failureLine + select.error();
         return std::nullopt;
     }
-    return clipsets;
+    return clipSets;
 }
 
 std::optional<std::vector<Clip>>
@@ -131,12 +131,12 @@ std::optional<Clip> ClipStore::findClip(qint64 clipId, QString* error)
 }
 
 std::optional<Clip> ClipStore::findClipByDate(const QDateTime& createdDate,
-                                              const QString& clipsetName, QString* error)
+                                              const QString& clipSetName, QString* error)
 {
     if (!createdDate.isValid())
         return std::nullopt; // a clip without a date is never named by one
     std::optional<std::vector<Clip>> clips;
-    if (clipsetName.isNull()) {
+    if (clipSetName.isNull()) {
         clips = selectClips(
             TESS_CLIP_SELECT "WHERE c.created_date = ?1 ORDER BY c.id LIMIT 1",
             [&](StoreStatement& s) { s.bind(1, createdDate); }, error);
@@ -147,12 +147,12 @@ std::optional<Clip> ClipStore::findClipByDate(const QDateTime& createdDate,
             TESS_CLIP_SELECT "WHERE c.created_date = ?1 AND c.clipset_id = (SELECT id FROM "
                              "clipsets WHERE name = ?2 ORDER BY created_date IS NULL, "
                              "created_date, id LIMIT 1) ORDER BY c.id LIMIT 1",
-            [&](StoreStatement& s) { s.bind(1, createdDate).bind(2, clipsetName); }, error);
+            [&](StoreStatement& s) { s.bind(1, createdDate).bind(2, clipSetName); }, error);
     }
     if (clips && !clips->empty())
         return clips->front();
     if (m_volatileClip && m_volatileClip->createdDate == createdDate &&
-        (clipsetName.isNull() || clipsetName == ClipSetName::History))
+        (clipSetName.isNull() || clipSetName == ClipSetName::History))
         return m_volatileClip;
     return std::nullopt;
 }
@@ -170,31 +170,31 @@ std::optional<Clip> ClipStore::clip(qint64 clipId)
 // ---------------------------------------------------------------------------
 // Clip-set queries
 
-std::vector<ClipSet> ClipStore::fetchAllClipsets()
+std::vector<ClipSet> ClipStore::fetchAllClipSets()
 {
-    return fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "))
+    return fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "))
         .value_or(std::vector<ClipSet>());
 }
 
-std::vector<ClipSet> ClipStore::fetchClipsets(int limit)
+std::vector<ClipSet> ClipStore::fetchClipSets(int limit)
 {
     StoreConnection* connection = db("fetchClipsets");
     if (!connection)
         return {};
-    std::vector<ClipSet> clipsets;
+    std::vector<ClipSet> clipSets;
     StoreStatement select = connection->prepare(
         TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id LIMIT ?1");
     select.bind(1, qint64(limit > 0 ? limit : -1));
     while (select.next())
-        clipsets.push_back(ClipRows::readClipset(select));
+        clipSets.push_back(ClipRows::readClipSet(select));
     if (select.failed() || !select.isValid()) {
         qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + select.error();
         return {};
     }
-    return clipsets;
+    return clipSets;
 }
 
-int ClipStore::clipsetsCount()
+int ClipStore::clipSetsCount()
 {
     StoreConnection* connection = db("clipsetsCount");
     if (!connection)
@@ -208,7 +208,7 @@ int ClipStore::clipsetsCount()
     return int(count.integer(0));
 }
 
-void ClipStore::fetchHistoryClipset()
+void ClipStore::fetchHistoryClipSet()
 {
     StoreConnection* connection = db("fetchHistoryClipset");
     if (!connection)
@@ -218,27 +218,27 @@ void ClipStore::fetchHistoryClipset()
                             "LIMIT 1");
     select.bind(1, QString(ClipSetName::History));
     if (select.next()) {
-        m_historyClipset = ClipRows::readClipset(select);
+        m_historyClipSet = ClipRows::readClipSet(select);
         return;
     }
     if (select.failed() || !select.isValid())
         qWarning() << "cannot set history object";
 }
 
-bool ClipStore::selectImportClipset(const QString& name)
+bool ClipStore::selectImportClipSet(const QString& name)
 {
-    for (const ClipSet& candidate : fetchAllClipsets()) {
+    for (const ClipSet& candidate : fetchAllClipSets()) {
         if (sameNameIgnoringCase(candidate.name, name)) {
-            m_importedClipset = candidate;
+            m_importedClipSet = candidate;
             return true;
         }
     }
     return false;
 }
 
-ClipSet ClipStore::clipset(const QString& name)
+ClipSet ClipStore::clipSet(const QString& name)
 {
-    for (const ClipSet& candidate : fetchAllClipsets()) {
+    for (const ClipSet& candidate : fetchAllClipSets()) {
         if (sameNameIgnoringCase(candidate.name, name))
             return candidate;
     }
@@ -248,120 +248,120 @@ ClipSet ClipStore::clipset(const QString& name)
 // ---------------------------------------------------------------------------
 // The default clip sets
 
-void ClipStore::ensureDefaultClipsets()
+void ClipStore::ensureDefaultClipSets()
 {
-    ensureDefaultClipsets(0);
+    ensureDefaultClipSets(0);
 }
 
-void ClipStore::ensureDefaultClipsets(int depth)
+void ClipStore::ensureDefaultClipSets(int depth)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-        if (!clipsets)
+        const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipSets)
             return; // the fetch failed: nothing is created on a guess
-        if (clipsets->empty()) {
+        if (clipSets->empty()) {
             if (attempt > 0)
                 return; // creating them failed (already printed)
-            createHistoryClipset();
-            createFavoritesClipset();
+            createHistoryClipSet();
+            createFavoritesClipSet();
             continue;
         }
-        for (const ClipSet& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipSets) {
             if (candidate.name == ClipSetName::History) {
-                m_historyClipset = candidate;
+                m_historyClipSet = candidate;
                 return;
             }
         }
-        repairDefaultClipsets(depth + 1);
+        repairDefaultClipSets(depth + 1);
         return;
     }
 }
 
-void ClipStore::repairDefaultClipsets()
+void ClipStore::repairDefaultClipSets()
 {
-    repairDefaultClipsets(0);
+    repairDefaultClipSets(0);
 }
 
-void ClipStore::repairDefaultClipsets(int depth)
+void ClipStore::repairDefaultClipSets(int depth)
 {
     if (depth > kMaxRepairDepth)
         return;
-    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-    if (!clipsets)
+    const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipSets)
         return;
-    if (clipsets->empty()) {
-        if (!createDefaultClipset(ClipSetName::History, "Error creating history clipsets."))
+    if (clipSets->empty()) {
+        if (!createDefaultClipSet(ClipSetName::History, "Error creating history clipsets."))
             return;
-        createDefaultClipset(ClipSetName::Favorites, "Error creating favourite clipsets.");
-        ensureDefaultClipsets(depth + 1);
+        createDefaultClipSet(ClipSetName::Favorites, "Error creating favourite clipsets.");
+        ensureDefaultClipSets(depth + 1);
         return;
     }
-    for (const ClipSet& candidate : *clipsets) {
+    for (const ClipSet& candidate : *clipSets) {
         if (sameNameIgnoringCase(candidate.name, ClipSetName::History)) {
-            m_historyClipset = candidate;
+            m_historyClipSet = candidate;
             return;
         }
     }
-    if (createDefaultClipset(ClipSetName::History, "Error creating history clipsets."))
-        ensureDefaultClipsets(depth + 1);
+    if (createDefaultClipSet(ClipSetName::History, "Error creating history clipsets."))
+        ensureDefaultClipSets(depth + 1);
 }
 
-ClipSet ClipStore::getHistoryClipset()
+ClipSet ClipStore::getHistoryClipSet()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-        if (!clipsets)
+        const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipSets)
             return ClipSet();
-        for (const ClipSet& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipSets) {
             if (candidate.name == ClipSetName::History)
                 return candidate;
         }
         if (attempt == 0)
-            createHistoryClipset();
+            createHistoryClipSet();
     }
     return ClipSet();
 }
 
-void ClipStore::selectOldHistoryClipset()
+void ClipStore::selectOldHistoryClipSet()
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-        if (!clipsets)
+        const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+        if (!clipSets)
             return;
-        if (clipsets->empty()) {
-            repairDefaultClipsets();
-            createOldHistoryClipset();
+        if (clipSets->empty()) {
+            repairDefaultClipSets();
+            createOldHistoryClipSet();
             continue;
         }
-        for (const ClipSet& candidate : *clipsets) {
+        for (const ClipSet& candidate : *clipSets) {
             if (sameNameIgnoringCase(candidate.name, ClipSetName::LegacyHistory)) {
-                m_importedClipset = candidate;
+                m_importedClipSet = candidate;
                 return;
             }
         }
-        createOldHistoryClipset();
+        createOldHistoryClipSet();
     }
 }
 
-std::optional<ClipSet> ClipStore::validHistoryClipset()
+std::optional<ClipSet> ClipStore::validHistoryClipSet()
 {
     // The cached set may have been deleted or renamed since it was read.
-    if (m_historyClipset) {
+    if (m_historyClipSet) {
         StoreConnection* connection = db("history clip set");
         if (!connection)
             return std::nullopt;
         StoreStatement select = connection->prepare(TESS_CLIPSET_SELECT "WHERE id = ?1");
-        select.bind(1, m_historyClipset->id());
+        select.bind(1, m_historyClipSet->id());
         if (select.next()) {
-            m_historyClipset = ClipRows::readClipset(select);
-            return m_historyClipset;
+            m_historyClipSet = ClipRows::readClipSet(select);
+            return m_historyClipSet;
         }
         if (select.failed())
             return std::nullopt;
-        m_historyClipset.reset();
+        m_historyClipSet.reset();
     }
-    repairDefaultClipsets();
-    return m_historyClipset;
+    repairDefaultClipSets();
+    return m_historyClipSet;
 }
 
 // ---------------------------------------------------------------------------
@@ -388,7 +388,7 @@ void ClipStore::setClipSyncState(qint64 clipId, bool synced, const QString& reco
                                     .arg(update.error());
 }
 
-void ClipStore::setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName)
+void ClipStore::setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName)
 {
     StoreConnection* connection = db("setClipsetSyncState");
     if (!connection)
@@ -396,14 +396,14 @@ void ClipStore::setClipsetSyncState(qint64 clipsetId, bool synced, const QString
     StoreStatement update =
         connection->prepare("UPDATE clipsets SET sync_status = ?2, record_name = ?3, sync_store = "
                             "CASE WHEN ?2 THEN ?4 ELSE sync_store END WHERE id = ?1");
-    if (!update.bind(1, clipsetId)
+    if (!update.bind(1, clipSetId)
              .bind(2, synced)
              .bind(3, recordName)
              .bind(4, m_syncStore.isEmpty() ? QString() : m_syncStore)
              .run())
         qWarning().noquote() << QStringLiteral(
                                     "Exception: cannot save the sync state of clip set %1: %2")
-                                    .arg(clipsetId)
+                                    .arg(clipSetId)
                                     .arg(update.error());
 }
 
@@ -417,14 +417,14 @@ void ClipStore::removeSyncedClip(qint64 clipId)
         qWarning().noquote() << QStringLiteral("Exception: Cannot remove the clip: ") + error;
 }
 
-void ClipStore::removeSyncedClipset(qint64 clipsetId)
+void ClipStore::removeSyncedClipSet(qint64 clipSetId)
 {
     StoreConnection* connection = db("removeSyncedClipset");
     if (!connection)
         return;
     QString error;
-    if (!ClipRows::deleteClipset(*connection, clipsetId, &error))
+    if (!ClipRows::deleteClipSet(*connection, clipSetId, &error))
         qWarning().noquote() << QStringLiteral("Error delteing clipset from Cloud. ") + error;
-    if (m_historyClipset && m_historyClipset->id() == clipsetId)
-        m_historyClipset.reset();
+    if (m_historyClipSet && m_historyClipSet->id() == clipSetId)
+        m_historyClipSet.reset();
 }

@@ -26,7 +26,7 @@
 #include <vector>
 
 class Alert;
-class ClipsetLookup;
+class ClipSetLookup;
 class StoreDatabase;
 class StoreEvents;
 class QThread;
@@ -34,7 +34,7 @@ class StoreChange;
 class StoreConnection;
 class StoreStatement;
 class StoreSync;
-class ClipsetSyncCache;
+class ClipSetSyncCache;
 class Settings;
 class DesktopApplications;
 
@@ -54,7 +54,7 @@ class DesktopApplications;
 // the operation emits its StoreEvents signals. A change goes to the sync object's
 // clip-set cache after the commit while the sync condition holds; a
 // synchronised record deleted while it does not is queued for deletion on
-// the server ("OfflineDeletedClips", "OfflineDeletedClipsets").
+// the server ("OfflineDeletedClips", "OfflineDeletedClipSets").
 //
 // Clips are named by their id; the entries that take a creation date act on
 // the first clip of that date (within the named clip set where one is named).
@@ -78,38 +78,38 @@ public:
 
     // --- ClipReader --------------------------------------------------------
     StoreDatabase& database() const override { return m_stack; }
-    std::optional<ClipSet> historyClipset() const override { return m_historyClipset; }
-    std::vector<ClipSet> fetchAllClipsets() override;
-    int clipsetsCount() override;
-    std::vector<ClipSet> fetchClipsets(int limit) override;
-    ClipSet getHistoryClipset() override;
-    ClipSet clipset(const QString& name) override;
-    std::vector<Clip> cliplist(const ClipSet& clipset,
+    std::optional<ClipSet> historyClipSet() const override { return m_historyClipSet; }
+    std::vector<ClipSet> fetchAllClipSets() override;
+    int clipSetsCount() override;
+    std::vector<ClipSet> fetchClipSets(int limit) override;
+    ClipSet getHistoryClipSet() override;
+    ClipSet clipSet(const QString& name) override;
+    std::vector<Clip> cliplist(const ClipSet& clipSet,
                                ClipOrder order = ClipOrder::storeOrder) override;
-    std::vector<Clip> fetchClips(const ClipSet& clipset, ClipOrder order, int limit,
+    std::vector<Clip> fetchClips(const ClipSet& clipSet, ClipOrder order, int limit,
                                  int offset = 0) override;
-    std::vector<Clip> fetchClipsAfter(const ClipSet& clipset, const Clip& last, int limit) override;
-    int clipsCount(const ClipSet& clipset) override;
+    std::vector<Clip> fetchClipsAfter(const ClipSet& clipSet, const Clip& last, int limit) override;
+    int clipsCount(const ClipSet& clipSet) override;
     std::optional<Clip> clip(qint64 clipId) override;
     std::vector<Clip> fetchAllClips() override;
     int clipsCount() override;
     ClipDictionary getSystemClipDictionary() override;
     Clip getSystemClip() override;
     ClipViewData getSystemClipView() override;
-    QString notifiedClipsetName() const override { return m_notifiedClipsetName; }
+    QString notifiedClipSetName() const override { return m_notifiedClipSetName; }
     qint64 notifiedClipHashKey() const override { return m_notifiedClipHashKey; }
     Clip getNotifiedClip() override;
 
     // --- ClipWriter --------------------------------------------------------
     void addClip(const ClipData& record) override;
-    void addClipToClipset(const ClipData& record) override;
+    void addClipToClipSet(const ClipData& record) override;
     void moveClipToFavorites(qint64 clipId) override;
     void moveClipToFavorites(const QDateTime& createdDate) override;
-    void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+    void addNewClip(const QString& clipSetName, const ClipDictionary& dictionary,
                     const QString& clipText) override;
     bool isFirstCopy() const override { return m_isFirstCopy; }
     void setFirstCopy(bool first) override { m_isFirstCopy = first; }
-    void setNotifiedClip(const QString& clipsetName, qint64 hashKey) override;
+    void setNotifiedClip(const QString& clipSetName, qint64 hashKey) override;
     void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger, bool status,
                            bool format, bool space) override;
     void updateClipTrigger(const QDateTime& createdDate, const QString& title,
@@ -121,43 +121,43 @@ public:
     void updateClipData(const ClipViewData& view) override;
     void updateDragSortOrder(qint64 clipId, const QDateTime& order) override;
     void updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
-                             const QString& clipsetName) override;
-    void moveClip(qint64 clipId, const QString& targetClipset) override;
-    void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                  const QString& targetClipset) override;
+                             const QString& clipSetName) override;
+    void moveClip(qint64 clipId, const QString& targetClipSet) override;
+    void moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                  const QString& targetClipSet) override;
     void deleteClip(qint64 clipId, bool refreshMenu) override;
     void deleteClip(const QDateTime& createdDate, bool refreshMenu) override;
-    void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName) override;
-    void removeClipByHashKey(qint64 hashKey, const QString& clipsetName) override;
+    void deleteClipByHashKey(qint64 hashKey, const QString& clipSetName) override;
+    void removeClipByHashKey(qint64 hashKey, const QString& clipSetName) override;
     bool shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice = nullptr) override;
 
     // --- ClipSetEditor -----------------------------------------------------
-    void fetchHistoryClipset() override;
-    void forgetHistoryClipset() override { m_historyClipset.reset(); }
-    void ensureDefaultClipsets() override;
-    void repairDefaultClipsets() override;
-    void createHistoryClipset() override;
-    void createFavoritesClipset() override;
-    void createOldHistoryClipset() override;
-    bool addClipset(const QString& name) override;
-    void renameClipset(const QString& oldName, const QString& newName) override;
-    bool deleteClipset(const QString& name) override;
-    void removeAllClipsets() override;
+    void fetchHistoryClipSet() override;
+    void forgetHistoryClipSet() override { m_historyClipSet.reset(); }
+    void ensureDefaultClipSets() override;
+    void repairDefaultClipSets() override;
+    void createHistoryClipSet() override;
+    void createFavoritesClipSet() override;
+    void createOldHistoryClipSet() override;
+    bool addClipSet(const QString& name) override;
+    void renameClipSet(const QString& oldName, const QString& newName) override;
+    bool deleteClipSet(const QString& name) override;
+    void removeAllClipSets() override;
     void removeAllData() override;
     void removeClipsExceedingLimit(int limit) override;
     void removeAllHistoryClips() override;
     void removeAllFavoriteClips() override;
 
     // --- ClipImporter ------------------------------------------------------
-    std::optional<ClipSet> importTargetClipset() const override { return m_importedClipset; }
-    void setImportTargetClipset(const std::optional<ClipSet>& clipset) override
+    std::optional<ClipSet> importTargetClipSet() const override { return m_importedClipSet; }
+    void setImportTargetClipSet(const std::optional<ClipSet>& clipSet) override
     {
-        m_importedClipset = clipset;
+        m_importedClipSet = clipSet;
     }
-    void selectOldHistoryClipset() override;
-    bool selectImportClipset(const QString& name) override;
-    bool createOldArchiveClipset(const QString& folderName) override;
-    int importClipset(const QVariantMap& dictionary) override;
+    void selectOldHistoryClipSet() override;
+    bool selectImportClipSet(const QString& name) override;
+    bool createOldArchiveClipSet(const QString& folderName) override;
+    int importClipSet(const QVariantMap& dictionary) override;
     bool importClip(const QVariantMap& dictionary, QString* refusal = nullptr) override;
     bool importClip(const CheckedClipFile& clip, QString* refusal = nullptr) override;
 
@@ -179,21 +179,21 @@ public:
     bool syncConditionHolds() const override;
     void useSyncStore(const QString& store) override;
     QString syncStore() const override { return m_syncStore; }
-    void claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+    void claimUnownedSyncMarks(const QSet<QString>& clipSetRecordNames,
                                const QSet<QString>& clipRecordNames) override;
     void setClipSyncState(qint64 clipId, bool synced, const QString& recordName) override;
-    void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName) override;
+    void setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName) override;
     void removeSyncedClip(qint64 clipId) override;
-    void removeSyncedClipset(qint64 clipsetId) override;
-    void addOrUpdateClipset(const RemoteClipset& record) override;
+    void removeSyncedClipSet(qint64 clipSetId) override;
+    void addOrUpdateClipSet(const RemoteClipSet& record) override;
     bool addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName) override;
-    void deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+    void deleteClipSetWithCreatedDate(const QDateTime& createdDate,
                                       const QString& recordName) override;
     void deleteClipWithCreatedDate(const QDateTime& createdDate,
                                    const QString& recordName) override;
-    void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+    void removeSyncedRowsWithout(const QSet<QString>& clipSetRecordNames,
                                  const QSet<QString>& clipRecordNames) override;
-    QString retireDuplicateClipset(const QString& recordName, const QString& knownName,
+    QString retireDuplicateClipSet(const QString& recordName, const QString& knownName,
                                    const QSet<QString>& arrivingNames) override;
     bool keepClipOfRetiredDuplicate(const QString& recordName,
                                     const QSet<QString>& retiredNames) override;
@@ -208,13 +208,13 @@ private:
 
     StoreConnection* db(const char* operation);
     bool onOwnerThread(const char* operation) const;
-    ClipsetSyncCache* syncCache() const;
+    ClipSetSyncCache* syncCache() const;
     void postClipsChanged(bool refreshMenu);
     // A creation instant later than every one handed out before.
     QDateTime freshDate();
 
     // Reads that let the caller abort on failure (one console line).
-    std::optional<std::vector<ClipSet>> fetchClipsetsOrFail(const QString& failureLine);
+    std::optional<std::vector<ClipSet>> fetchClipSetsOrFail(const QString& failureLine);
     // Gives the row's mark to the sync store in use, inside the change.
     void markSyncStore(StoreChange& change, const char* table, qint64 id);
     // Drops the marks of the rows the condition picks (bound to `store`);
@@ -224,35 +224,35 @@ private:
     // Moves the clips of each duplicate to the survivor of its name (unsent)
     // and deletes the duplicate here; a duplicate with a record is queued
     // for deletion on the server. False when the store could not be changed.
-    bool mergeDuplicateClipsets(const std::vector<ClipSet>& duplicates,
+    bool mergeDuplicateClipSets(const std::vector<ClipSet>& duplicates,
                                 const QHash<QString, ClipSet>& survivorByName);
     // Inside the change: the set loses its record and its clips their sync
     // mark, so that all of them go up again.
-    void detachClipset(StoreChange& change, qint64 clipsetId);
+    void detachClipSet(StoreChange& change, qint64 clipSetId);
     // The clip sets records of other machines are matched against: the
     // batch's reading while a batch lives, else a fresh one. Null when
     // the sets can't be read.
-    std::shared_ptr<const ClipsetLookup> remoteClipsets(const QString& failureLine);
-    std::optional<ClipSet> firstClipsetNamed(const QString& name, QString* error);
+    std::shared_ptr<const ClipSetLookup> remoteClipSets(const QString& failureLine);
+    std::optional<ClipSet> firstClipSetNamed(const QString& name, QString* error);
     std::optional<std::vector<Clip>>
     selectClips(const char* sql, const std::function<void(StoreStatement&)>& bind, QString* error);
     std::optional<Clip> findClip(qint64 clipId, QString* error);
-    std::optional<Clip> findClipByDate(const QDateTime& createdDate, const QString& clipsetName,
+    std::optional<Clip> findClipByDate(const QDateTime& createdDate, const QString& clipSetName,
                                        QString* error);
     std::optional<Clip> lookUp(qint64 clipId);
-    std::optional<Clip> lookUp(const QDateTime& createdDate, const QString& clipsetName);
-    std::optional<Clip> newestClipOf(const ClipSet& clipset, QString* error);
-    std::optional<Clip> oldestClipWithHash(const ClipSet& clipset, qint64 hash,
+    std::optional<Clip> lookUp(const QDateTime& createdDate, const QString& clipSetName);
+    std::optional<Clip> newestClipOf(const ClipSet& clipSet, QString* error);
+    std::optional<Clip> oldestClipWithHash(const ClipSet& clipSet, qint64 hash,
                                            StoreChange* change);
-    std::optional<Clip> clipWithHash(qint64 hashKey, const QString& clipsetName, bool* failed);
-    std::optional<ClipSet> validHistoryClipset();
+    std::optional<Clip> clipWithHash(qint64 hashKey, const QString& clipSetName, bool* failed);
+    std::optional<ClipSet> validHistoryClipSet();
 
-    ClipSet newClipsetNamed(const QString& name);
-    bool insertClipset(const ClipSet& clipset, const QString& failureLine, bool withError,
+    ClipSet newClipSetNamed(const QString& name);
+    bool insertClipSet(const ClipSet& clipSet, const QString& failureLine, bool withError,
                        ClipSet* created = nullptr);
-    bool createDefaultClipset(QLatin1StringView name, const char* failureLine);
-    void ensureDefaultClipsets(int depth);
-    void repairDefaultClipsets(int depth);
+    bool createDefaultClipSet(QLatin1StringView name, const char* failureLine);
+    void ensureDefaultClipSets(int depth);
+    void repairDefaultClipSets(int depth);
 
     bool writeClip(const Clip& clip, const QByteArray* archive, const QString& failureLine,
                    bool withError);
@@ -261,7 +261,7 @@ private:
     // Takes one clip out of the store by the given rule, inside the change;
     // true when the row leaves the store now.
     bool removeClip(StoreChange& change, const Clip& clip, Removal rule);
-    void removeAllClipsOf(QLatin1StringView clipsetName, const char* failureLine);
+    void removeAllClipsOf(QLatin1StringView clipSetName, const char* failureLine);
 
     // What one capture works out once: the frontmost application (the copy's
     // source) and the copy's hash and archive.
@@ -280,8 +280,8 @@ private:
     Clip capturedClip(const ClipData& record, const CaptureFacts& facts);
     void captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
                             bool replacesRoutedClip, bool inMemory);
-    void addCaptureToClipset(const ClipData& record, const CaptureFacts& facts);
-    void announceNewClip(const QString& clipsetName, qint64 hash);
+    void addCaptureToClipSet(const ClipData& record, const CaptureFacts& facts);
+    void announceNewClip(const QString& clipSetName, qint64 hash);
 
     StoreDatabase& m_stack;
     Settings& m_settings;
@@ -296,17 +296,17 @@ private:
     qint64 m_lastFreshMs = 0;
     // The sync store the marks written now belong to.
     QString m_syncStore;
-    std::optional<ClipSet> m_historyClipset;
+    std::optional<ClipSet> m_historyClipSet;
     std::shared_ptr<StoreSync> m_syncCoordinator;
     bool m_networkReachable = false;
-    std::optional<ClipSet> m_importedClipset;
+    std::optional<ClipSet> m_importedClipSet;
     bool m_isFirstCopy = false;
     // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
     qint64 m_notifiedClipHashKey = 0;
-    QString m_notifiedClipsetName = QStringLiteral("History");
+    QString m_notifiedClipSetName = QStringLiteral("History");
     // Open remote batches, and their reading of the clip sets.
     int m_remoteBatches = 0;
-    std::shared_ptr<const ClipsetLookup> m_remoteClipsets;
+    std::shared_ptr<const ClipSetLookup> m_remoteClipSets;
     // Record names of duplicate sets merged away here, with their names:
     // the deletion of such a record comes back from the server later.
     QHash<QString, QString> m_mergedDuplicates;

@@ -12,7 +12,7 @@
 struct ClipViewData {
     qint64 clipId = 0;
     std::optional<ClipDictionary> clipDict;
-    QString clipsetName = QStringLiteral("History");
+    QString clipSetName = QStringLiteral("History");
     QDateTime createdDate;
     QString category;
     bool isSystemClip = false;

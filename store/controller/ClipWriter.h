@@ -18,10 +18,10 @@ public:
 
     // --- New clips -------------------------------------------------------------
     virtual void addClip(const ClipData& record) = 0;
-    virtual void addClipToClipset(const ClipData& record) = 0;
+    virtual void addClipToClipSet(const ClipData& record) = 0;
     virtual void moveClipToFavorites(qint64 clipId) = 0;
     virtual void moveClipToFavorites(const QDateTime& createdDate) = 0;
-    virtual void addNewClip(const QString& clipsetName, const ClipDictionary& dictionary,
+    virtual void addNewClip(const QString& clipSetName, const ClipDictionary& dictionary,
                             const QString& clipText) = 0;
 
     // Whether the next copy into "History" is the first since copies went
@@ -29,8 +29,8 @@ public:
     virtual bool isFirstCopy() const = 0;
     virtual void setFirstCopy(bool first) = 0;
     // Names the clip the next announcement concerns (see
-    // ClipReader::notifiedClipsetName()).
-    virtual void setNotifiedClip(const QString& clipsetName, qint64 hashKey) = 0;
+    // ClipReader::notifiedClipSetName()).
+    virtual void setNotifiedClip(const QString& clipSetName, qint64 hashKey) = 0;
 
     // --- Edits and moves -------------------------------------------------------
     virtual void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger,
@@ -45,16 +45,16 @@ public:
     virtual void updateClipData(const ClipViewData& view) = 0;
     virtual void updateDragSortOrder(qint64 clipId, const QDateTime& order) = 0;
     virtual void updateDragSortOrder(const QDateTime& createdDate, const QDateTime& order,
-                                     const QString& clipsetName) = 0;
-    virtual void moveClip(qint64 clipId, const QString& targetClipset) = 0;
-    virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                          const QString& targetClipset) = 0;
+                                     const QString& clipSetName) = 0;
+    virtual void moveClip(qint64 clipId, const QString& targetClipSet) = 0;
+    virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                          const QString& targetClipSet) = 0;
 
     // --- Deletions -------------------------------------------------------------
     virtual void deleteClip(qint64 clipId, bool refreshMenu) = 0;
     virtual void deleteClip(const QDateTime& createdDate, bool refreshMenu) = 0;
-    virtual void deleteClipByHashKey(qint64 hashKey, const QString& clipsetName) = 0;
-    virtual void removeClipByHashKey(qint64 hashKey, const QString& clipsetName) = 0;
+    virtual void deleteClipByHashKey(qint64 hashKey, const QString& clipSetName) = 0;
+    virtual void removeClipByHashKey(qint64 hashKey, const QString& clipSetName) = 0;
 
     // --- The previous system clip ------------------------------------------
     // Whether the previous newest clip of "History" stays when a new copy

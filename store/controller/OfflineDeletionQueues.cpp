@@ -60,10 +60,10 @@ void appendTo(Settings& settings, const QString& key, const QStringList& recordN
 
 } // namespace
 
-QStringList getOfflineDeletedClipsets(Settings& settings)
+QStringList getOfflineDeletedClipSets(Settings& settings)
 {
     QMutexLocker lock(&queueMutex());
-    return readQueue(settings, MiscKey::OfflineDeletedClipsets);
+    return readQueue(settings, MiscKey::OfflineDeletedClipSets);
 }
 
 QStringList getOfflineDeletedClips(Settings& settings)
@@ -72,9 +72,9 @@ QStringList getOfflineDeletedClips(Settings& settings)
     return readQueue(settings, MiscKey::OfflineDeletedClips);
 }
 
-void removeOfflineDeletedClipsets(Settings& settings, const QString& recordName)
+void removeOfflineDeletedClipSets(Settings& settings, const QString& recordName)
 {
-    removeFrom(settings, MiscKey::OfflineDeletedClipsets, recordName);
+    removeFrom(settings, MiscKey::OfflineDeletedClipSets, recordName);
 }
 
 void removeOfflineDeletedClips(Settings& settings, const QString& recordName)
@@ -82,9 +82,9 @@ void removeOfflineDeletedClips(Settings& settings, const QString& recordName)
     removeFrom(settings, MiscKey::OfflineDeletedClips, recordName);
 }
 
-void addOfflineDeletedClipset(Settings& settings, const QString& recordName)
+void addOfflineDeletedClipSet(Settings& settings, const QString& recordName)
 {
-    appendTo(settings, MiscKey::OfflineDeletedClipsets, {recordName});
+    appendTo(settings, MiscKey::OfflineDeletedClipSets, {recordName});
 }
 
 void addOfflineDeletedClip(Settings& settings, const QString& recordName)
@@ -92,9 +92,9 @@ void addOfflineDeletedClip(Settings& settings, const QString& recordName)
     appendTo(settings, MiscKey::OfflineDeletedClips, {recordName});
 }
 
-void addOfflineDeletedClipsets(Settings& settings, const QStringList& recordNames)
+void addOfflineDeletedClipSets(Settings& settings, const QStringList& recordNames)
 {
-    appendTo(settings, MiscKey::OfflineDeletedClipsets, recordNames);
+    appendTo(settings, MiscKey::OfflineDeletedClipSets, recordNames);
 }
 
 void addOfflineDeletedClips(Settings& settings, const QStringList& recordNames)

@@ -7,7 +7,7 @@
 #include <optional>
 
 // A clip set as another machine saved it, read from its server record.
-struct RemoteClipset {
+struct RemoteClipSet {
     QString recordName;
     QString name;
     QDateTime createdDate;

@@ -26,9 +26,9 @@ void StoreChange::queueOfflineClip(const QString& recordName)
     m_offlineClips.append(recordName);
 }
 
-void StoreChange::queueOfflineClipset(const QString& recordName)
+void StoreChange::queueOfflineClipSet(const QString& recordName)
 {
-    m_offlineClipsets.append(recordName);
+    m_offlineClipSets.append(recordName);
 }
 
 void StoreChange::afterCommit(std::function<void()> effect)
@@ -55,7 +55,7 @@ bool StoreChange::commit()
         return false;
     }
     m_open = false;
-    addOfflineDeletedClipsets(m_settings, m_offlineClipsets);
+    addOfflineDeletedClipSets(m_settings, m_offlineClipSets);
     addOfflineDeletedClips(m_settings, m_offlineClips);
     for (const auto& effect : m_effects)
         effect();

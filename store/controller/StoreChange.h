@@ -29,7 +29,7 @@ public:
     bool failed() const { return !m_error.isEmpty(); }
 
     void queueOfflineClip(const QString& recordName);
-    void queueOfflineClipset(const QString& recordName);
+    void queueOfflineClipSet(const QString& recordName);
     void afterCommit(std::function<void()> effect);
 
     // Commits; then queues the names and runs the effects in order. False
@@ -42,6 +42,6 @@ private:
     bool m_open = false;
     QString m_error;
     QStringList m_offlineClips;
-    QStringList m_offlineClipsets;
+    QStringList m_offlineClipSets;
     std::vector<std::function<void()>> m_effects;
 };

@@ -6,7 +6,7 @@
 // store emits these on the thread that made the change; receivers connected
 // with a context object on the GUI thread get them there, queued when the
 // change was made by a worker. The clip of clipAdded() and clipDeleted() is
-// the store's notified clip (ClipReader::notifiedClipsetName(),
+// the store's notified clip (ClipReader::notifiedClipSetName(),
 // notifiedClipHashKey()).
 class StoreEvents : public QObject {
     Q_OBJECT

@@ -14,20 +14,20 @@ class ClipSet;
 // through ClipStore's sync entries (setClipSyncState,
 // removeSyncedClip, …), again on the GUI thread. Deletions handed here stay
 // in the store until the cache removes the row.
-class ClipsetSyncCache {
+class ClipSetSyncCache {
 public:
-    virtual ~ClipsetSyncCache() = default;
+    virtual ~ClipSetSyncCache() = default;
 
-    virtual void saveClipset(const ClipSet& clipset) = 0;
-    virtual void updateClipset(const ClipSet& clipset, const QString& oldName) = 0;
-    virtual void deleteClipset(const ClipSet& clipset) = 0;
+    virtual void saveClipSet(const ClipSet& clipSet) = 0;
+    virtual void updateClipSet(const ClipSet& clipSet, const QString& oldName) = 0;
+    virtual void deleteClipSet(const ClipSet& clipSet) = 0;
     virtual void saveClip(const Clip& clip) = 0;
     // Also called for a clip the store has already deleted (capture).
     virtual void deleteClip(const Clip& clip) = 0;
     virtual void updateClipContent(const Clip& clip) = 0;
     virtual void updateSystemClip(const Clip& clip) = 0;
-    virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                          const QString& targetClipset) = 0;
+    virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                          const QString& targetClipSet) = 0;
     // Deletes the record of that name, queued while offline; `confirmed`
     // runs (GUI thread) once the server has no such record any more.
     virtual void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) = 0;
@@ -42,5 +42,5 @@ public:
 
     virtual bool hasZoneCache() const = 0;
     // Null while the sync object has no clip-set cache.
-    virtual ClipsetSyncCache* clipsetCache() const = 0;
+    virtual ClipSetSyncCache* clipSetCache() const = 0;
 };

@@ -40,15 +40,15 @@ public:
     // marks written before stores were told apart are this store's when
     // one of them names a record it holds; otherwise they are another
     // store's and are dropped.
-    virtual void claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+    virtual void claimUnownedSyncMarks(const QSet<QString>& clipSetRecordNames,
                                        const QSet<QString>& clipRecordNames) = 0;
 
     // --- Answers of the sync object (GUI thread) -----------------------------
     virtual void setClipSyncState(qint64 clipId, bool synced, const QString& recordName) = 0;
-    virtual void setClipsetSyncState(qint64 clipsetId, bool synced, const QString& recordName) = 0;
+    virtual void setClipSetSyncState(qint64 clipSetId, bool synced, const QString& recordName) = 0;
     // Deletes a row once the server has deleted its record.
     virtual void removeSyncedClip(qint64 clipId) = 0;
-    virtual void removeSyncedClipset(qint64 clipsetId) = 0;
+    virtual void removeSyncedClipSet(qint64 clipSetId) = 0;
 
     // --- Records of other machines (GUI thread) ------------------------------
     // Records applied one after another in one go (one turn of the GUI
@@ -72,7 +72,7 @@ public:
     // Matched by record name, else by creation date; an unsent local edit
     // newer than the record is kept. A matched set without a record name
     // takes the record's.
-    virtual void addOrUpdateClipset(const RemoteClipset& record) = 0;
+    virtual void addOrUpdateClipSet(const RemoteClipSet& record) = 0;
     // Filed under the set whose record name is parentRecordName; matched by
     // record name, else by hash within that set. False, changing nothing,
     // when that set isn't in the store (or the store can't be read): the
@@ -81,7 +81,7 @@ public:
     // A record deleted on the server: the row of that record name, else
     // (for a row never given one) the first of that creation date. A deleted
     // set takes its clips.
-    virtual void deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+    virtual void deleteClipSetWithCreatedDate(const QDateTime& createdDate,
                                               const QString& recordName) = 0;
     virtual void deleteClipWithCreatedDate(const QDateTime& createdDate,
                                            const QString& recordName) = 0;
@@ -89,7 +89,7 @@ public:
     // removes the rows synchronised with this store whose record is not
     // among these names (deleted elsewhere while this machine was away).
     // Rows synchronised with another store are never removed here.
-    virtual void removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+    virtual void removeSyncedRowsWithout(const QSet<QString>& clipSetRecordNames,
                                          const QSet<QString>& clipRecordNames) = 0;
     // A set record deleted on the server while another set of its name
     // stays (here, or among the arriving sets' names): a duplicate that a
@@ -98,7 +98,7 @@ public:
     // to merge into the set that stays. The set's name (knownName when the
     // store has no such row or retired set); empty, having done nothing,
     // when the deletion is an ordinary one.
-    virtual QString retireDuplicateClipset(const QString& recordName, const QString& knownName,
+    virtual QString retireDuplicateClipSet(const QString& recordName, const QString& knownName,
                                            const QSet<QString>& arrivingNames) = 0;
     // A clip record deleted on the server along with retired duplicate sets
     // of these names: a row of that record in a set of one of those names

@@ -1,7 +1,7 @@
 // Records saved or deleted by other machines, applied to the store.
 #include "store/controller/ClipStore.h"
 
-#include "store/controller/ClipsetLookup.h"
+#include "store/controller/ClipSetLookup.h"
 #include "store/controller/StoreChange.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
@@ -28,34 +28,34 @@ void ClipStore::beginRemoteBatch()
 void ClipStore::endRemoteBatch()
 {
     if (--m_remoteBatches == 0)
-        m_remoteClipsets.reset();
+        m_remoteClipSets.reset();
 }
 
-std::shared_ptr<const ClipsetLookup> ClipStore::remoteClipsets(const QString& failureLine)
+std::shared_ptr<const ClipSetLookup> ClipStore::remoteClipSets(const QString& failureLine)
 {
-    if (m_remoteClipsets)
-        return m_remoteClipsets;
-    std::optional<std::vector<ClipSet>> clipsets = fetchClipsetsOrFail(failureLine);
-    if (!clipsets)
+    if (m_remoteClipSets)
+        return m_remoteClipSets;
+    std::optional<std::vector<ClipSet>> clipSets = fetchClipSetsOrFail(failureLine);
+    if (!clipSets)
         return nullptr;
-    auto lookup = std::make_shared<const ClipsetLookup>(std::move(*clipsets));
+    auto lookup = std::make_shared<const ClipSetLookup>(std::move(*clipSets));
     if (m_remoteBatches > 0)
-        m_remoteClipsets = lookup;
+        m_remoteClipSets = lookup;
     return lookup;
 }
 
-void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
+void ClipStore::addOrUpdateClipSet(const RemoteClipSet& record)
 {
-    const std::shared_ptr<const ClipsetLookup> clipsets =
-        remoteClipsets(QStringLiteral("Error adding/updating clipset from iCloud: "));
-    if (!clipsets)
+    const std::shared_ptr<const ClipSetLookup> clipSets =
+        remoteClipSets(QStringLiteral("Error adding/updating clipset from iCloud: "));
+    if (!clipSets)
         return;
     StoreConnection* connection = db("addOrUpdateClipset");
     if (!connection)
         return;
-    const ClipSet* match = clipsets->withRecordName(record.recordName);
+    const ClipSet* match = clipSets->withRecordName(record.recordName);
     if (!match && record.createdDate.isValid()) {
-        for (const ClipSet& candidate : clipsets->all()) {
+        for (const ClipSet& candidate : clipSets->all()) {
             if (candidate.createdDate == record.createdDate &&
                 (candidate.recordName.isEmpty() || candidate.recordName == record.recordName)) {
                 match = &candidate;
@@ -64,7 +64,7 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
         }
     }
     // The batch's reading of the sets is read again after this change.
-    m_remoteClipsets.reset();
+    m_remoteClipSets.reset();
     StoreChange change(*connection, m_settings);
     QString error = change.error();
     if (match) {
@@ -80,12 +80,12 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
         }
         if (updated.recordName.isEmpty())
             updated.recordName = record.recordName;
-        if (change.isOpen() && !ClipRows::updateClipset(*connection, updated, &error))
+        if (change.isOpen() && !ClipRows::updateClipSet(*connection, updated, &error))
             change.fail(error);
         // The record's name is this store's.
         markSyncStore(change, "clipsets", updated.id());
-        if (change.commit() && m_historyClipset && m_historyClipset->id() == updated.id())
-            m_historyClipset = updated;
+        if (change.commit() && m_historyClipSet && m_historyClipSet->id() == updated.id())
+            m_historyClipSet = updated;
     } else {
         ClipSet inserted;
         inserted.name = record.name;
@@ -94,7 +94,7 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
         inserted.syncStatus = true;
         inserted.recordName = record.recordName;
         qint64 id = 0;
-        if (change.isOpen() && (id = ClipRows::insertClipset(*connection, inserted, &error)) == 0)
+        if (change.isOpen() && (id = ClipRows::insertClipSet(*connection, inserted, &error)) == 0)
             change.fail(error);
         markSyncStore(change, "clipsets", id);
         change.commit();
@@ -106,11 +106,11 @@ void ClipStore::addOrUpdateClipset(const RemoteClipset& record)
 
 bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentRecordName)
 {
-    const std::shared_ptr<const ClipsetLookup> clipsets =
-        remoteClipsets(QStringLiteral("Error adding/updating clip from iCloud: "));
-    if (!clipsets)
+    const std::shared_ptr<const ClipSetLookup> clipSets =
+        remoteClipSets(QStringLiteral("Error adding/updating clip from iCloud: "));
+    if (!clipSets)
         return false;
-    const ClipSet* parent = clipsets->withRecordName(parentRecordName);
+    const ClipSet* parent = clipSets->withRecordName(parentRecordName);
     if (!parent)
         return false;
     StoreConnection* connection = db("addOrUpdateClip");
@@ -181,16 +181,16 @@ bool ClipStore::addOrUpdateClip(const RemoteClip& record, const QString& parentR
     return true;
 }
 
-void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
+void ClipStore::deleteClipSetWithCreatedDate(const QDateTime& createdDate,
                                              const QString& recordName)
 {
-    const std::shared_ptr<const ClipsetLookup> clipsets =
-        remoteClipsets(QStringLiteral("Error in deleting clip "));
-    if (!clipsets)
+    const std::shared_ptr<const ClipSetLookup> clipSets =
+        remoteClipSets(QStringLiteral("Error in deleting clip "));
+    if (!clipSets)
         return;
-    const ClipSet* target = clipsets->withRecordName(recordName);
+    const ClipSet* target = clipSets->withRecordName(recordName);
     if (!target && createdDate.isValid()) {
-        for (const ClipSet& candidate : clipsets->all()) {
+        for (const ClipSet& candidate : clipSets->all()) {
             if (candidate.recordName.isEmpty() && candidate.createdDate == createdDate) {
                 target = &candidate;
                 break;
@@ -202,19 +202,19 @@ void ClipStore::deleteClipsetWithCreatedDate(const QDateTime& createdDate,
     StoreConnection* connection = db("deleteClipsetWithCreatedDate");
     if (!connection)
         return;
-    m_remoteClipsets.reset();
+    m_remoteClipSets.reset();
     StoreChange change(*connection, m_settings);
     QString error = change.error();
     // The set's clips go with it (the relation cascades).
-    if (change.isOpen() && !ClipRows::deleteClipset(*connection, target->id(), &error))
+    if (change.isOpen() && !ClipRows::deleteClipSet(*connection, target->id(), &error))
         change.fail(error);
     if (!change.commit()) {
         qWarning() << "Error in deleting clip";
         return;
     }
-    if (m_historyClipset && m_historyClipset->id() == target->id())
-        m_historyClipset.reset();
-    if (m_volatileClip && m_volatileClip->clipsetId() == target->id())
+    if (m_historyClipSet && m_historyClipSet->id() == target->id())
+        m_historyClipSet.reset();
+    if (m_volatileClip && m_volatileClip->clipSetId() == target->id())
         m_volatileClip.reset();
 }
 
@@ -250,11 +250,11 @@ void ClipStore::deleteClipWithCreatedDate(const QDateTime& createdDate, const QS
         qWarning() << "Error in deleting clip";
 }
 
-void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
+void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipSetRecordNames,
                                         const QSet<QString>& clipRecordNames)
 {
-    const auto clipsets = fetchClipsetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
-    if (!clipsets)
+    const auto clipSets = fetchClipSetsOrFail(QStringLiteral("Failed to fetch all clipsets: "));
+    if (!clipSets)
         return;
     StoreConnection* connection = db("removeSyncedRowsWithout");
     if (!connection)
@@ -265,10 +265,10 @@ void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
     struct SyncedClip {
         qint64 id;
         QString recordName;
-        qint64 clipsetId;
+        qint64 clipSetId;
     };
     std::vector<SyncedClip> clips;
-    QSet<qint64> ownClipsets;
+    QSet<qint64> ownClipSets;
     {
         StoreStatement select = connection->prepare(
             "SELECT id, record_name, clipset_id FROM clips WHERE sync_status = 1 AND record_name "
@@ -280,7 +280,7 @@ void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
             connection->prepare("SELECT id FROM clipsets WHERE sync_store IS ?1 ORDER BY id");
         sets.bind(1, m_syncStore.isEmpty() ? QString() : m_syncStore);
         while (sets.next())
-            ownClipsets.insert(sets.integer(0));
+            ownClipSets.insert(sets.integer(0));
         for (StoreStatement* statement : {&select, &sets}) {
             if (statement->failed() || !statement->isValid()) {
                 qWarning().noquote()
@@ -294,29 +294,29 @@ void ClipStore::removeSyncedRowsWithout(const QSet<QString>& clipsetRecordNames,
     error = change.error();
     int removed = 0;
     QSet<qint64> kept;
-    for (const ClipSet& clipset : *clipsets) {
-        if (!clipset.syncStatus || clipset.recordName.isEmpty() ||
-            clipsetRecordNames.contains(clipset.recordName) || !ownClipsets.contains(clipset.id()))
+    for (const ClipSet& clipSet : *clipSets) {
+        if (!clipSet.syncStatus || clipSet.recordName.isEmpty() ||
+            clipSetRecordNames.contains(clipSet.recordName) || !ownClipSets.contains(clipSet.id()))
             continue;
         // A duplicate merged into another set of its name elsewhere: its
         // clips stay, to be merged and sent again by the push.
         const bool duplicate =
-            std::any_of(clipsets->cbegin(), clipsets->cend(), [&](const ClipSet& other) {
-                return other.name == clipset.name && other.id() != clipset.id();
+            std::any_of(clipSets->cbegin(), clipSets->cend(), [&](const ClipSet& other) {
+                return other.name == clipSet.name && other.id() != clipSet.id();
             });
         if (duplicate) {
-            detachClipset(change, clipset.id());
-            kept.insert(clipset.id());
+            detachClipSet(change, clipSet.id());
+            kept.insert(clipSet.id());
             continue;
         }
-        if (change.isOpen() && !ClipRows::deleteClipset(*connection, clipset.id(), &error))
+        if (change.isOpen() && !ClipRows::deleteClipSet(*connection, clipSet.id(), &error))
             change.fail(error);
-        if (m_historyClipset && m_historyClipset->id() == clipset.id())
-            change.afterCommit([this] { m_historyClipset.reset(); });
+        if (m_historyClipSet && m_historyClipSet->id() == clipSet.id())
+            change.afterCommit([this] { m_historyClipSet.reset(); });
         ++removed;
     }
-    for (const auto& [clipId, recordName, clipsetId] : clips) {
-        if (clipRecordNames.contains(recordName) || kept.contains(clipsetId))
+    for (const auto& [clipId, recordName, clipSetId] : clips) {
+        if (clipRecordNames.contains(recordName) || kept.contains(clipSetId))
             continue;
         if (change.isOpen() && !ClipRows::deleteClip(*connection, clipId, &error))
             change.fail(error);
@@ -383,8 +383,8 @@ std::optional<std::pair<int, int>> ClipStore::dropSyncMarks(const QByteArray& co
                                     change.error();
         return std::nullopt;
     }
-    if (m_historyClipset)
-        validHistoryClipset();
+    if (m_historyClipSet)
+        validHistoryClipSet();
     return std::make_pair(counts[0], counts[1]);
 }
 
@@ -404,7 +404,7 @@ void ClipStore::useSyncStore(const QString& store)
                                  .arg(dropped->second);
 }
 
-void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
+void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipSetRecordNames,
                                       const QSet<QString>& clipRecordNames)
 {
     if (m_syncStore.isEmpty() || !onOwnerThread("claimUnownedSyncMarks"))
@@ -416,7 +416,7 @@ void ClipStore::claimUnownedSyncMarks(const QSet<QString>& clipsetRecordNames,
     bool unowned = false;
     bool held = false;
     for (const auto& [table, names] :
-         {std::pair{"clips", &clipRecordNames}, std::pair{"clipsets", &clipsetRecordNames}}) {
+         {std::pair{"clips", &clipRecordNames}, std::pair{"clipsets", &clipSetRecordNames}}) {
         const QByteArray sql = QByteArray("SELECT record_name FROM ") + table +
                                " WHERE sync_store IS NULL AND " + kMarked;
         StoreStatement select = connection->prepare(sql.constData());

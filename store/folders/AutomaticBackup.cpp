@@ -51,7 +51,7 @@ bool AutomaticBackup::runAutomaticBackup(const QString& backupFolder)
             report.failure = QStringLiteral("cannot create the folder %1").arg(parent);
             qWarning().noquote() << report.failure;
         } else {
-            report = exportAllClipsets(*stack, runFolder, gui.cancelledFlag());
+            report = exportAllClipSets(*stack, runFolder, gui.cancelledFlag());
         }
         // A clip the store can no longer read (a damaged row) can't be in any
         // backup; it is reported, and the backup counts as complete, or the

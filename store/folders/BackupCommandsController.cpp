@@ -44,7 +44,7 @@ QString documentsFolder()
 QString importedLine(const FolderImportReport& report)
 {
     return QStringLiteral("%1 and %2 imported.")
-        .arg(counted(report.clipsets, "clip set", "clip sets"),
+        .arg(counted(report.clipSets, "clip set", "clip sets"),
              counted(report.clipsImported, "clip", "clips"));
 }
 
@@ -106,7 +106,7 @@ void BackupCommandsController::startExport()
     const StoreDatabase* stack = &m_clips.database();
     startWork(BackupText::Exporting, [this, stack, folder](GuiThreadHandOff& gui) {
         const ClipSetFolderWriteReport report =
-            exportAllClipsets(*stack, folder, gui.cancelledFlag());
+            exportAllClipSets(*stack, folder, gui.cancelledFlag());
         gui.call([this, &report, &folder] { exportDone(report, folder); });
     });
 }
@@ -116,7 +116,7 @@ void BackupCommandsController::exportDone(const ClipSetFolderWriteReport& report
 {
     const QString written =
         QStringLiteral("%1 and %2 written to \"%3\".")
-            .arg(counted(report.clipsets, "clip set", "clip sets"),
+            .arg(counted(report.clipSets, "clip set", "clip sets"),
                  counted(report.clips, "clip", "clips"), QDir::toNativeSeparators(folder));
     m_busy.stopAnimation();
     if (report.succeeded()) {
@@ -167,7 +167,7 @@ void BackupCommandsController::startImportAllData()
             case FolderImportReport::Ending::cannotList:
                 hideImportProgress(report.error);
                 break;
-            case FolderImportReport::Ending::clipsetLimit:
+            case FolderImportReport::Ending::clipSetLimit:
                 showImportLimitAlert(report);
                 break;
             case FolderImportReport::Ending::cancelled:
@@ -195,7 +195,7 @@ void BackupCommandsController::showImportLimitAlert(const FolderImportReport& re
 {
     m_busy.hideBusy();
     showMessageAlert(m_alert, AlertText::ClipSetImportLimitReached);
-    if (report.clipsImported > 0 || report.clipsets > 0)
+    if (report.clipsImported > 0 || report.clipSets > 0)
         Q_EMIT clipSetsImported();
 }
 

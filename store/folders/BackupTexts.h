@@ -26,7 +26,7 @@ inline constexpr QLatin1StringView ImportingOldArchives{
 inline constexpr QLatin1StringView NoDataAtLocation{
     "There is no data exist for importing at selected location."};
 // %1: the clip-set file's name.
-inline constexpr QLatin1StringView CannotImportClipset{"Cannot import \"%1\"."};
+inline constexpr QLatin1StringView CannotImportClipSet{"Cannot import \"%1\"."};
 inline constexpr QLatin1StringView NoOldHistory{
     "There is no clip history file exist for importing."};
 inline constexpr QLatin1StringView NoOldArchive{

@@ -14,30 +14,30 @@ namespace {
 // Every clip set of the store, oldest first, with the read-only connection
 // that read them. When they can't be had, `failure` says why the store
 // can't be read, or `fetchError` holds the error of reading the sets.
-struct StoredClipsets {
+struct StoredClipSets {
     std::unique_ptr<ClipStoreReader> reader;
-    std::vector<ClipSet> clipsets;
+    std::vector<ClipSet> clipSets;
     QString failure;
     QString fetchError;
 };
 
-StoredClipsets readStoredClipsets(const StoreDatabase& stack)
+StoredClipSets readStoredClipSets(const StoreDatabase& stack)
 {
-    StoredClipsets stored;
+    StoredClipSets stored;
     QString error;
     stored.reader = stack.openReader(&error);
     if (!stored.reader) {
         stored.failure = QStringLiteral("the store can't be read: %1").arg(error);
         return stored;
     }
-    stored.clipsets = stored.reader->fetchAllClipsets(&error);
+    stored.clipSets = stored.reader->fetchAllClipSets(&error);
     stored.fetchError = error;
     return stored;
 }
 
 } // namespace
 
-ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QString& runFolder,
+ClipSetFolderWriteReport exportAllClipSets(const StoreDatabase& stack, const QString& runFolder,
                                            const std::atomic_bool* cancelled,
                                            ClipSetFolderWriter::Options options)
 {
@@ -49,16 +49,16 @@ ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QSt
     };
     if (!QDir().mkpath(runFolder))
         return fail(QStringLiteral("cannot create the folder %1").arg(runFolder));
-    const StoredClipsets stored = readStoredClipsets(stack);
+    const StoredClipSets stored = readStoredClipSets(stack);
     if (!stored.failure.isEmpty())
         return fail(stored.failure);
     if (!stored.fetchError.isEmpty())
         return fail(QStringLiteral("Failed to fetch all clipsets: %1").arg(stored.fetchError));
     ClipSetFolderWriter writer(*stored.reader, options, cancelled);
-    return writer.write(stored.clipsets, runFolder);
+    return writer.write(stored.clipSets, runFolder);
 }
 
-QString ClipsetFolderExport::failureText() const
+QString ClipSetFolderExport::failureText() const
 {
     if (succeeded())
         return QString();
@@ -69,24 +69,24 @@ QString ClipsetFolderExport::failureText() const
     return QStringLiteral("the clip set could not be written");
 }
 
-ClipsetFolderExport ClipsetFolderExport::write(const StoreDatabase& stack, qint64 clipsetId,
+ClipSetFolderExport ClipSetFolderExport::write(const StoreDatabase& stack, qint64 clipSetId,
                                                const QString& parentFolder)
 {
-    ClipsetFolderExport result;
+    ClipSetFolderExport result;
     auto fail = [&result](const QString& failure) {
         result.report.failure = failure;
         return result;
     };
     if (parentFolder.isEmpty() || !QDir(parentFolder).exists())
         return fail(QStringLiteral("the folder %1 does not exist").arg(parentFolder));
-    const StoredClipsets stored = readStoredClipsets(stack);
+    const StoredClipSets stored = readStoredClipSets(stack);
     if (!stored.failure.isEmpty())
         return fail(stored.failure);
     if (!stored.fetchError.isEmpty())
         return fail(QStringLiteral("the clip sets can't be read: %1").arg(stored.fetchError));
     const ClipSet* found = nullptr;
-    for (const ClipSet& set : stored.clipsets)
-        if (set.id() == clipsetId)
+    for (const ClipSet& set : stored.clipSets)
+        if (set.id() == clipSetId)
             found = &set;
     if (!found)
         return fail(QStringLiteral("the clip set is no longer stored"));

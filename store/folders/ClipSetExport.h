@@ -11,7 +11,7 @@ class StoreDatabase;
 // Writes every clip set of the store, oldest first, into runFolder (created
 // with its parents when missing), through a read-only connection of its own.
 // For worker threads: the backups and the export of all clip sets.
-ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QString& runFolder,
+ClipSetFolderWriteReport exportAllClipSets(const StoreDatabase& stack, const QString& runFolder,
                                            const std::atomic_bool* cancelled = nullptr,
                                            ClipSetFolderWriter::Options options = {});
 
@@ -20,7 +20,7 @@ ClipSetFolderWriteReport exportAllClipsets(const StoreDatabase& stack, const QSt
 // real name stays in its files, and clip files an earlier, longer export
 // left there are removed. The set is the stored one of that id. For worker
 // threads: it reads through a read-only connection of its own.
-struct ClipsetFolderExport {
+struct ClipSetFolderExport {
     ClipSetFolderWriteReport report;
     // The set folder written.
     QString folder;
@@ -29,6 +29,6 @@ struct ClipsetFolderExport {
     // "" on success; else what went wrong, in one sentence.
     QString failureText() const;
 
-    static ClipsetFolderExport write(const StoreDatabase& stack, qint64 clipsetId,
+    static ClipSetFolderExport write(const StoreDatabase& stack, qint64 clipSetId,
                                      const QString& parentFolder);
 };

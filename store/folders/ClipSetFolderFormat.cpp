@@ -42,7 +42,7 @@ QString timeStamp(const QDateTime& moment)
     return formatter.format(moment);
 }
 
-QString clipsetFileName(const QString& setFolderName)
+QString clipSetFileName(const QString& setFolderName)
 {
     return setFolderName + QLatin1Char('.') + BackupName::FileExtension;
 }
@@ -52,18 +52,18 @@ QString clipFileName(int number)
     return QStringLiteral("Clip%1.").arg(number) + BackupName::FileExtension;
 }
 
-QVariantMap clipsetDictionary(const ClipSet& clipset)
+QVariantMap clipSetDictionary(const ClipSet& clipSet)
 {
     QVariantMap dictionary;
-    putDate(dictionary, "createdDate", clipset.createdDate);
-    putDate(dictionary, "updatedDate", clipset.updatedDate);
-    dictionary.insert(QStringLiteral("name"), clipset.name.isNull() ? QString("") : clipset.name);
-    putString(dictionary, "recordName", clipset.recordName);
-    dictionary.insert(QStringLiteral("syncStatus"), clipset.syncStatus);
+    putDate(dictionary, "createdDate", clipSet.createdDate);
+    putDate(dictionary, "updatedDate", clipSet.updatedDate);
+    dictionary.insert(QStringLiteral("name"), clipSet.name.isNull() ? QString("") : clipSet.name);
+    putString(dictionary, "recordName", clipSet.recordName);
+    dictionary.insert(QStringLiteral("syncStatus"), clipSet.syncStatus);
     return dictionary;
 }
 
-QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipsetName,
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipSetName,
                            ClipKeys keys)
 {
     QVariantMap dictionary;
@@ -91,7 +91,7 @@ QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QS
     dictionary.insert(QStringLiteral("format"), clip.triggerFormat);
     dictionary.insert(QStringLiteral("status"), clip.triggerStatus);
     dictionary.insert(QStringLiteral("space"), clip.triggerSpace);
-    dictionary.insert(QStringLiteral("name"), clipsetName);
+    dictionary.insert(QStringLiteral("name"), clipSetName);
     return dictionary;
 }
 

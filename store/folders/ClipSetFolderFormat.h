@@ -31,13 +31,13 @@ QString runFolderName(const QString& stamp);
 // local time zone.
 QString timeStamp(const QDateTime& moment);
 // "<set folder>.qzn"
-QString clipsetFileName(const QString& setFolderName);
+QString clipSetFileName(const QString& setFolderName);
 // "Clip<number>.qzn"
 QString clipFileName(int number);
 
 // The clip-set file: "createdDate", "updatedDate", "name", "recordName",
 // "syncStatus".
-QVariantMap clipsetDictionary(const ClipSet& clipset);
+QVariantMap clipSetDictionary(const ClipSet& clipSet);
 
 struct ClipKeys {
     // The backups and the export of all clip sets write "dragSortOrder"; the
@@ -46,7 +46,7 @@ struct ClipKeys {
 };
 // One clip file: the clip's own keys, the archive of its data dictionary
 // under "dataDictionary", and the set's name under "name".
-QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipsetName,
+QVariantMap clipDictionary(const Clip& clip, const QByteArray& archive, const QString& clipSetName,
                            ClipKeys keys = {});
 
 } // namespace ClipSetFolderFormat

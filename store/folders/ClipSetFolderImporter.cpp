@@ -85,9 +85,9 @@ FolderImportReport ClipSetFolderImporter::importBackupFolder(const QString& fold
         if (name.toLower() == QLatin1String(".ds_store"))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
-        const SetResult result = importClipsetFolder(path, false, report);
+        const SetResult result = importClipSetFolder(path, false, report);
         if (result == SetResult::limitReached) {
-            report.ending = FolderImportReport::Ending::clipsetLimit;
+            report.ending = FolderImportReport::Ending::clipSetLimit;
             break;
         }
         if (result == SetResult::cancelled) {
@@ -102,15 +102,15 @@ FolderImportReport ClipSetFolderImporter::importBackupFolder(const QString& fold
 FolderDropOutcome ClipSetFolderImporter::importDroppedFolder(const QString& folder,
                                                              FolderImportReport* report)
 {
-    const SetResult result = importClipsetFolder(folder, true, *report);
+    const SetResult result = importClipSetFolder(folder, true, *report);
     collectStoreResults(*report);
     switch (result) {
     case SetResult::imported:
         return FolderDropOutcome::imported;
     case SetResult::notSaved:
-        return FolderDropOutcome::clipsetNotSaved;
+        return FolderDropOutcome::clipSetNotSaved;
     case SetResult::limitReached:
-        return FolderDropOutcome::noMatchingClipset;
+        return FolderDropOutcome::noMatchingClipSet;
     case SetResult::cancelled:
         return FolderDropOutcome::cancelled;
     case SetResult::skipped:
@@ -120,18 +120,18 @@ FolderDropOutcome ClipSetFolderImporter::importDroppedFolder(const QString& fold
     if (report->ending == FolderImportReport::Ending::cannotList)
         return FolderDropOutcome::cannotList;
     if (report->foldersRefused > 0)
-        return FolderDropOutcome::clipsetFileRefused;
-    if (!report->clipsetFileName.isEmpty())
-        return FolderDropOutcome::noClipsetFile;
+        return FolderDropOutcome::clipSetFileRefused;
+    if (!report->clipSetFileName.isEmpty())
+        return FolderDropOutcome::noClipSetFile;
     return FolderDropOutcome::notAFolder;
 }
 
 ClipSetFolderImporter::SetResult
-ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
+ClipSetFolderImporter::importClipSetFolder(const QString& path, bool fromDrop,
                                            FolderImportReport& report)
 {
-    using Status = ClipSetFolderReader::ClipsetFolderStatus;
-    const ClipSetFolderReader::ClipsetFolder folder = ClipSetFolderReader::readClipsetFolder(path);
+    using Status = ClipSetFolderReader::ClipSetFolderStatus;
+    const ClipSetFolderReader::ClipSetFolder folder = ClipSetFolderReader::readClipSetFolder(path);
     switch (folder.status) {
     case Status::notAFolder:
         return SetResult::skipped;
@@ -142,62 +142,62 @@ ClipSetFolderImporter::importClipsetFolder(const QString& path, bool fromDrop,
         refuse(report, folder.folderName,
                QStringLiteral("the folder can't be read: ") + folder.problem, true);
         return SetResult::skipped;
-    case Status::noClipsetFile:
+    case Status::noClipSetFile:
         // Not a clip-set folder (any other folder of a backup).
-        report.clipsetFileName = folder.clipsetFileName;
+        report.clipSetFileName = folder.clipSetFileName;
         qWarning().noquote() << QStringLiteral("Skipped %1: %2").arg(folder.path, folder.problem);
         return SetResult::skipped;
-    case Status::clipsetFileRefused:
-        report.clipsetFileName = folder.clipsetFileName;
+    case Status::clipSetFileRefused:
+        report.clipSetFileName = folder.clipSetFileName;
         report.error = folder.problem;
-        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipsetFileName,
+        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipSetFileName,
                folder.problem, true);
         return SetResult::skipped;
     case Status::ok:
         break;
     }
-    report.clipsetFileName = folder.clipsetFileName;
+    report.clipSetFileName = folder.clipSetFileName;
 
     // The set is created (or found) under its real name, and the clips go
     // to the set of that name.
     int code = 0;
     std::optional<ClipSet> target;
     const bool ran = m_gui.call([&] {
-        code = m_store.importClipset(folder.dictionary);
+        code = m_store.importClipSet(folder.dictionary);
         if (code == 0 || (code == 2 && !fromDrop))
             return;
         // The set of exactly that name first: sets whose names differ only
         // in letter case each get their own clips back.
-        for (const ClipSet& candidate : m_clips.fetchAllClipsets()) {
-            if (candidate.name == folder.clipsetName) {
-                m_store.setImportTargetClipset(candidate);
+        for (const ClipSet& candidate : m_clips.fetchAllClipSets()) {
+            if (candidate.name == folder.clipSetName) {
+                m_store.setImportTargetClipSet(candidate);
                 target = candidate;
                 return;
             }
         }
-        if (m_store.selectImportClipset(folder.clipsetName))
-            target = m_store.importTargetClipset();
+        if (m_store.selectImportClipSet(folder.clipSetName))
+            target = m_store.importTargetClipSet();
     });
     if (!ran)
         return SetResult::cancelled;
     if (code == 0) {
-        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipsetFileName,
+        refuse(report, folder.folderName + QLatin1Char('/') + folder.clipSetFileName,
                QStringLiteral("the clip set could not be saved"), true);
         if (!fromDrop)
             m_gui.call([&] {
                 showMessageAlert(
-                    m_alert, QString(BackupText::CannotImportClipset).arg(folder.clipsetFileName));
+                    m_alert, QString(BackupText::CannotImportClipSet).arg(folder.clipSetFileName));
             });
         return SetResult::notSaved;
     }
     if (code == 2) {
-        report.clipsetLimitReached = true;
+        report.clipSetLimitReached = true;
         if (!fromDrop || !target)
             return SetResult::limitReached;
     }
     if (!target)
         return SetResult::skipped;
-    ++report.clipsets;
+    ++report.clipSets;
     importClipFiles(folder.path, folder.folderName, folder.clipFiles, *target, report);
     if (m_gui.isCancelled())
         return SetResult::cancelled;
@@ -228,7 +228,7 @@ void ClipSetFolderImporter::importClipFiles(const QString& folderPath, const QSt
                 for (qsizetype i = 0; i < batch.clips.size(); ++i) {
                     // The target is chosen again for every clip: another
                     // import may have chosen another set in between.
-                    store->setImportTargetClipset(target);
+                    store->setImportTargetClipSet(target);
                     QString refusal;
                     if (store->importClip(batch.clips.at(i), &refusal))
                         ++results->imported;

@@ -19,16 +19,16 @@ struct FolderImportReport {
     enum class Ending {
         finished,
         cannotList,   // the chosen or dropped folder could not be listed
-        clipsetLimit, // 250 clip sets exist: no further set can be imported
+        clipSetLimit, // 250 clip sets exist: no further set can be imported
         cancelled,
     };
     Ending ending = Ending::finished;
     QString error;
-    // importClipset answered that 250 clip sets exist.
-    bool clipsetLimitReached = false;
+    // importClipSet answered that 250 clip sets exist.
+    bool clipSetLimitReached = false;
     // The clip-set file of a refused or unsaved dropped folder.
-    QString clipsetFileName;
-    int clipsets = 0;       // set folders taken (created or found)
+    QString clipSetFileName;
+    int clipSets = 0;       // set folders taken (created or found)
     int clipsImported = 0;  // clips the store took
     int clipsRefused = 0;   // clip files refused (problems says why) or not taken by the store
     int foldersRefused = 0; // set folders refused (problems says why)
@@ -41,10 +41,10 @@ struct FolderImportReport {
 enum class FolderDropOutcome {
     notAFolder,         // refused
     cannotList,         // refused: the folder can't be listed (report.error says why)
-    noClipsetFile,      // accepted; nothing imported
-    clipsetFileRefused, // refused: the clip-set file is unreadable or wrong (report.error)
-    clipsetNotSaved,    // refused: the store could not save the new clip set
-    noMatchingClipset,  // accepted; nothing imported (250 sets and none of that name)
+    noClipSetFile,      // accepted; nothing imported
+    clipSetFileRefused, // refused: the clip-set file is unreadable or wrong (report.error)
+    clipSetNotSaved,    // refused: the store could not save the new clip set
+    noMatchingClipSet,  // accepted; nothing imported (250 sets and none of that name)
     imported,           // accepted; clips imported into the set
     cancelled,
 };
@@ -80,7 +80,7 @@ public:
 private:
     struct StoreResults;
     enum class SetResult { imported, skipped, limitReached, notSaved, cancelled };
-    SetResult importClipsetFolder(const QString& path, bool fromDrop, FolderImportReport& report);
+    SetResult importClipSetFolder(const QString& path, bool fromDrop, FolderImportReport& report);
     void importClipFiles(const QString& folderPath, const QString& folderName,
                          const QStringList& files, const ClipSet& target,
                          FolderImportReport& report);

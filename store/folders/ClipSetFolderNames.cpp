@@ -47,11 +47,11 @@ QString fittingPrefix(const QString& text, int maxBytes)
 
 } // namespace
 
-QString ClipSetFolderNames::safeComponent(const QString& clipsetName)
+QString ClipSetFolderNames::safeComponent(const QString& clipSetName)
 {
     QString safe;
-    safe.reserve(clipsetName.size());
-    const QList<uint> codePoints = clipsetName.toUcs4();
+    safe.reserve(clipSetName.size());
+    const QList<uint> codePoints = clipSetName.toUcs4();
     for (uint c : codePoints) {
         // A lone surrogate comes out of toUcs4() as itself; it has no UTF-8
         // form, so it is replaced too.
@@ -75,9 +75,9 @@ QString ClipSetFolderNames::collisionKey(const QString& folderName)
     return folderName.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-QString ClipSetFolderNames::folderFor(const QString& clipsetName)
+QString ClipSetFolderNames::folderFor(const QString& clipSetName)
 {
-    const QString base = safeComponent(clipsetName);
+    const QString base = safeComponent(clipSetName);
     QString candidate = base;
     for (int n = 2; m_taken.contains(collisionKey(candidate)); ++n)
         candidate = base + QStringLiteral(" (%1)").arg(n);

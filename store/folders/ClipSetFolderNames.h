@@ -18,10 +18,10 @@
 class ClipSetFolderNames {
 public:
     // The folder for the next clip set of that name.
-    QString folderFor(const QString& clipsetName);
+    QString folderFor(const QString& clipSetName);
 
     // The safe component of one name, without the uniqueness suffix.
-    static QString safeComponent(const QString& clipsetName);
+    static QString safeComponent(const QString& clipSetName);
 
     // Longest folder name in UTF-8 bytes: its clip-set file adds ".qzn" and
     // a suffix may add up to 12 more, within the 255 bytes of a file name.

@@ -27,7 +27,7 @@ struct KeyKind {
 // keys are not checked here: only its data dictionary must be usable, and
 // the store takes the fallback of any other key whose value has another
 // type (the hash is computed from the data anyway).
-constexpr KeyKind kClipsetKeys[] = {
+constexpr KeyKind kClipSetKeys[] = {
     {"createdDate", Kind::Date},  {"updatedDate", Kind::Date},   {"name", Kind::String},
     {"recordName", Kind::String}, {"syncStatus", Kind::Boolean},
 };
@@ -164,33 +164,33 @@ bool listFolder(const QString& path, QStringList* names, QString* error)
     return true;
 }
 
-ClipsetFolder readClipsetFolder(const QString& path)
+ClipSetFolder readClipSetFolder(const QString& path)
 {
-    ClipsetFolder folder;
+    ClipSetFolder folder;
     folder.path = QDir::cleanPath(path);
     const QFileInfo info(folder.path);
     folder.folderName = info.fileName();
     if (!info.exists() || !info.isDir()) {
-        folder.status = ClipsetFolderStatus::notAFolder;
+        folder.status = ClipSetFolderStatus::notAFolder;
         folder.problem = QStringLiteral("it is not a folder");
         return folder;
     }
     QStringList names;
     QString error;
     if (!listFolder(folder.path, &names, &error)) {
-        folder.status = ClipsetFolderStatus::cannotList;
+        folder.status = ClipSetFolderStatus::cannotList;
         folder.problem = error;
         return folder;
     }
-    folder.clipsetFileName = ClipSetFolderFormat::clipsetFileName(folder.folderName);
-    if (!names.contains(folder.clipsetFileName)) {
-        folder.status = ClipsetFolderStatus::noClipsetFile;
+    folder.clipSetFileName = ClipSetFolderFormat::clipSetFileName(folder.folderName);
+    if (!names.contains(folder.clipSetFileName)) {
+        folder.status = ClipSetFolderStatus::noClipSetFile;
         folder.problem =
-            QStringLiteral("it holds no clip-set file \"%1\"").arg(folder.clipsetFileName);
+            QStringLiteral("it holds no clip-set file \"%1\"").arg(folder.clipSetFileName);
         return folder;
     }
     const PropertyList::ReadResult read = readFlatDictionary(
-        folder.path + QLatin1Char('/') + folder.clipsetFileName, kMaxClipsetFileBytes);
+        folder.path + QLatin1Char('/') + folder.clipSetFileName, kMaxClipSetFileBytes);
     QString problem = read.ok() ? QString() : read.error;
     if (problem.isEmpty()) {
         folder.dictionary = read.value.toMap();
@@ -200,14 +200,14 @@ ClipsetFolder readClipsetFolder(const QString& path)
         else if (!folder.dictionary.contains(QStringLiteral("name")))
             problem = QStringLiteral("it has no \"name\"");
         else
-            problem = typeProblem(folder.dictionary, kClipsetKeys);
+            problem = typeProblem(folder.dictionary, kClipSetKeys);
         if (problem.isEmpty() && name.toString().isEmpty())
             problem = QStringLiteral("its \"name\" is empty");
         if (problem.isEmpty())
-            folder.clipsetName = name.toString();
+            folder.clipSetName = name.toString();
     }
     if (!problem.isEmpty()) {
-        folder.status = ClipsetFolderStatus::clipsetFileRefused;
+        folder.status = ClipSetFolderStatus::clipSetFileRefused;
         folder.problem = problem;
         folder.dictionary.clear();
         return folder;
@@ -217,7 +217,7 @@ ClipsetFolder readClipsetFolder(const QString& path)
     QList<std::pair<qint64, QString>> numbered;
     const QString suffix = QLatin1Char('.') + BackupName::FileExtension;
     for (const QString& name : std::as_const(names)) {
-        if (name == folder.clipsetFileName || !name.endsWith(suffix) ||
+        if (name == folder.clipSetFileName || !name.endsWith(suffix) ||
             name.size() <= suffix.size())
             continue;
         const qint64 number = clipNumber(name);
@@ -231,7 +231,7 @@ ClipsetFolder readClipsetFolder(const QString& path)
     folder.clipFiles = others;
     for (const auto& entry : std::as_const(numbered))
         folder.clipFiles.append(entry.second);
-    folder.status = ClipsetFolderStatus::ok;
+    folder.status = ClipSetFolderStatus::ok;
     return folder;
 }
 

@@ -12,22 +12,22 @@
 // anything reaches the store. Runs on worker threads; touches no store.
 namespace ClipSetFolderReader {
 
-enum class ClipsetFolderStatus {
+enum class ClipSetFolderStatus {
     ok,
     notAFolder,
     cannotList,
-    noClipsetFile,      // no "<folder>.qzn" in the folder
-    clipsetFileRefused, // it does not read, or its values are wrong
+    noClipSetFile,      // no "<folder>.qzn" in the folder
+    clipSetFileRefused, // it does not read, or its values are wrong
 };
 
-struct ClipsetFolder {
-    ClipsetFolderStatus status = ClipsetFolderStatus::notAFolder;
+struct ClipSetFolder {
+    ClipSetFolderStatus status = ClipSetFolderStatus::notAFolder;
     QString path;
     QString folderName;
-    QString clipsetFileName;
+    QString clipSetFileName;
     // The clip-set file and the set's real name (its "name").
     QVariantMap dictionary;
-    QString clipsetName;
+    QString clipSetName;
     // The clip files ("*.qzn" besides the clip-set file), oldest clip first:
     // "Clip<n>.qzn" by descending n after any other names, so clips of the
     // same second keep their order through an export and an import.
@@ -37,7 +37,7 @@ struct ClipsetFolder {
 };
 
 // Reads a set folder: its listing and its clip-set file.
-ClipsetFolder readClipsetFolder(const QString& path);
+ClipSetFolder readClipSetFolder(const QString& path);
 
 enum class ClipFileStatus {
     ok,
@@ -73,7 +73,7 @@ QVariantMap readDictionaryFile(const QString& path, qint64 maxBytes, QString* er
 bool listFolder(const QString& path, QStringList* names, QString* error);
 
 // Largest files read, in bytes.
-inline constexpr qint64 kMaxClipsetFileBytes = 1 << 20;
+inline constexpr qint64 kMaxClipSetFileBytes = 1 << 20;
 inline constexpr qint64 kMaxClipFileBytes = qint64(256) << 20;
 
 } // namespace ClipSetFolderReader

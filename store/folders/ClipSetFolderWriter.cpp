@@ -101,7 +101,7 @@ ClipSetFolderWriter::ClipSetFolderWriter(ClipStoreReader& reader, Options option
     : m_reader(reader), m_options(options), m_cancelled(cancelled)
 {}
 
-ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& clipsets,
+ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& clipSets,
                                                     const QString& runFolder)
 {
     ClipSetFolderWriteReport report;
@@ -117,29 +117,29 @@ ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& 
         return report;
     };
 
-    for (const ClipSet& clipset : clipsets) {
+    for (const ClipSet& clipSet : clipSets) {
         if (cancelled())
             return stop(QStringLiteral("cancelled"));
-        const QString folderName = folderNames.folderFor(clipset.name);
+        const QString folderName = folderNames.folderFor(clipSet.name);
         const QString folder = runFolder + QLatin1Char('/') + folderName;
         if (!QDir().mkpath(folder))
             return stop(QStringLiteral("cannot create the folder %1").arg(folder));
 
         QString error;
-        const QByteArray clipsetFile =
-            PropertyList::toXml(ClipSetFolderFormat::clipsetDictionary(clipset), &error);
-        if (clipsetFile.isEmpty())
+        const QByteArray clipSetFile =
+            PropertyList::toXml(ClipSetFolderFormat::clipSetDictionary(clipSet), &error);
+        if (clipSetFile.isEmpty())
             return stop(QStringLiteral("the clip set \"%1\" can't be written: %2")
-                            .arg(clipset.name, error));
+                            .arg(clipSet.name, error));
         if (!writers.write(folder + QLatin1Char('/') +
-                               ClipSetFolderFormat::clipsetFileName(folderName),
-                           clipsetFile, false))
+                               ClipSetFolderFormat::clipSetFileName(folderName),
+                           clipSetFile, false))
             return stop(QString());
 
         int number = 0;
         bool writing = true;
         const bool read = m_reader.forEachClip(
-            clipset.id(), ClipOrder::newestFirst,
+            clipSet.id(), ClipOrder::newestFirst,
             [&](const Clip& clip) {
                 if (cancelled())
                     return writing = false;
@@ -154,7 +154,7 @@ ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& 
                     problem = QStringLiteral("its data can no longer be read from the store");
                 else
                     contents = PropertyList::toXml(ClipSetFolderFormat::clipDictionary(
-                                                       clip, archive, clipset.name, m_options.keys),
+                                                       clip, archive, clipSet.name, m_options.keys),
                                                    &problem);
                 if (contents.isEmpty()) {
                     // The clip gets no file and no number.
@@ -178,8 +178,8 @@ ClipSetFolderWriteReport ClipSetFolderWriter::write(const std::vector<ClipSet>& 
             return stop(QString());
         if (!read)
             return stop(QStringLiteral("the clips of \"%1\" can't be read from the store: %2")
-                            .arg(clipset.name, error));
-        ++report.clipsets;
+                            .arg(clipSet.name, error));
+        ++report.clipSets;
     }
     int written = 0;
     const QString failure = writers.finish(&written);

@@ -13,7 +13,7 @@ class ClipSet;
 
 // What a backup or export wrote.
 struct ClipSetFolderWriteReport {
-    int clipsets = 0;         // set folders written completely
+    int clipSets = 0;         // set folders written completely
     int clips = 0;            // clip files written
     int clipsWithoutData = 0; // clips that have no data (they get no file)
     int clipsRefused = 0;     // clips that could not be written (problems says why)
@@ -49,7 +49,7 @@ public:
     // Writes every clip set, in the order given, into one folder each inside
     // runFolder (which must exist). Stops at the first folder or file that
     // can't be written.
-    ClipSetFolderWriteReport write(const std::vector<ClipSet>& clipsets, const QString& runFolder);
+    ClipSetFolderWriteReport write(const std::vector<ClipSet>& clipSets, const QString& runFolder);
 
 private:
     ClipStoreReader& m_reader;

@@ -46,9 +46,9 @@ LegacyClipImporter::Report LegacyClipImporter::importOldHistory(const QString& c
         return report;
     std::optional<ClipSet> target;
     if (!m_gui.call([&] {
-            m_store.setImportTargetClipset(std::nullopt);
-            m_store.selectOldHistoryClipset();
-            target = m_store.importTargetClipset();
+            m_store.setImportTargetClipSet(std::nullopt);
+            m_store.selectOldHistoryClipSet();
+            target = m_store.importTargetClipSet();
         })) {
         report.ending = Report::Ending::cancelled;
         return report;
@@ -100,8 +100,8 @@ LegacyClipImporter::importOldArchives(const QString& clipsFolder,
         }
         std::optional<ClipSet> target;
         if (!m_gui.call([&] {
-                if (m_store.createOldArchiveClipset(name))
-                    target = m_store.importTargetClipset();
+                if (m_store.createOldArchiveClipSet(name))
+                    target = m_store.importTargetClipSet();
             })) {
             report.ending = Report::Ending::cancelled;
             return report;
@@ -156,7 +156,7 @@ void LegacyClipImporter::importRecords(const QString& folder, const QStringList&
             clip->value(QStringLiteral("dataDictionary")).toByteArray().size() + 4096;
         const bool queued = m_gui.post(
             [store, target, counts, where, clip = *clip] {
-                store->setImportTargetClipset(target);
+                store->setImportTargetClipSet(target);
                 if (importClipAndClearClipboard(*store, clip))
                     ++counts->imported;
                 else

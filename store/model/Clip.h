@@ -55,8 +55,8 @@ public:
     QString appURL;
 
     // The clip set that holds the clip (0 and a null name: none).
-    qint64 clipsetId() const { return m_clipsetId; }
-    QString clipsetName() const { return m_clipsetName; }
+    qint64 clipSetId() const { return m_clipSetId; }
+    QString clipSetName() const { return m_clipSetName; }
 
     bool hasDataDictionary() const { return m_hasArchive; }
     // The size in bytes of the archived data dictionary, known without
@@ -112,8 +112,8 @@ private:
     friend class ClipRows;
 
     qint64 m_id = 0;
-    qint64 m_clipsetId = 0;
-    QString m_clipsetName;
+    qint64 m_clipSetId = 0;
+    QString m_clipSetName;
     bool m_hasArchive = false;
     qint64 m_archiveSize = 0;
     mutable std::optional<QByteArray> m_archive;

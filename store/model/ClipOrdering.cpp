@@ -48,9 +48,9 @@ QString sortKey(const QString& title)
 
 } // namespace
 
-void sortClipsetsFixedFirst(std::vector<ClipSet>& clipsets)
+void sortClipSetsFixedFirst(std::vector<ClipSet>& clipSets)
 {
-    std::stable_sort(clipsets.begin(), clipsets.end(), [](const ClipSet& a, const ClipSet& b) {
+    std::stable_sort(clipSets.begin(), clipSets.end(), [](const ClipSet& a, const ClipSet& b) {
         return fixedRank(a) < fixedRank(b);
     });
 }

@@ -28,7 +28,7 @@ bool oldestFirst(const Clip& a, const Clip& b);
 
 // "History" first, "Favorites" second, every other set in its given order
 // (names compared exactly).
-void sortClipsetsFixedFirst(std::vector<ClipSet>& clipsets);
+void sortClipSetsFixedFirst(std::vector<ClipSet>& clipSets);
 // Latest creation date first.
 void sortClipsNewestFirst(std::vector<Clip>& clips);
 

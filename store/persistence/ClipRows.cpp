@@ -22,11 +22,11 @@ void reportMismatch(const StoreStatement& statement, const char* what, qint64 id
 }
 
 // Binds the attributes in the column order of the INSERT and UPDATE below.
-void bindAttributes(StoreStatement& statement, const Clip& clip, qint64 clipsetId,
+void bindAttributes(StoreStatement& statement, const Clip& clip, qint64 clipSetId,
                     const QByteArray& archive, bool hasArchive)
 {
-    if (clipsetId > 0)
-        statement.bind(1, clipsetId);
+    if (clipSetId > 0)
+        statement.bind(1, clipSetId);
     else
         statement.bindNull(1);
     statement.bind(2, clip.syncStatus)
@@ -57,13 +57,13 @@ void bindAttributes(StoreStatement& statement, const Clip& clip, qint64 clipsetI
 }
 
 // Binds a clip set's attributes in the column order of its INSERT and UPDATE.
-void bindClipsetAttributes(StoreStatement& statement, const ClipSet& clipset)
+void bindClipSetAttributes(StoreStatement& statement, const ClipSet& clipSet)
 {
-    statement.bind(1, clipset.name)
-        .bind(2, clipset.createdDate)
-        .bind(3, clipset.updatedDate)
-        .bind(4, clipset.syncStatus)
-        .bind(5, clipset.recordName);
+    statement.bind(1, clipSet.name)
+        .bind(2, clipSet.createdDate)
+        .bind(3, clipSet.updatedDate)
+        .bind(4, clipSet.syncStatus)
+        .bind(5, clipSet.recordName);
 }
 
 // Runs the statement; false, with its error, when it fails.
@@ -81,8 +81,8 @@ Clip ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnecti
 {
     Clip clip;
     clip.m_id = row.integer(0);
-    clip.m_clipsetId = row.optionalInteger(1).value_or(0);
-    clip.m_clipsetName = row.text(2);
+    clip.m_clipSetId = row.optionalInteger(1).value_or(0);
+    clip.m_clipSetName = row.text(2);
     clip.syncStatus = row.boolean(3);
     clip.appName = row.text(4);
     clip.category = row.text(5);
@@ -111,20 +111,20 @@ Clip ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnecti
     return clip;
 }
 
-ClipSet ClipRows::readClipset(StoreStatement& row)
+ClipSet ClipRows::readClipSet(StoreStatement& row)
 {
-    ClipSet clipset;
-    clipset.m_id = row.integer(0);
-    clipset.name = row.text(1);
-    clipset.createdDate = row.date(2);
-    clipset.updatedDate = row.date(3);
-    clipset.syncStatus = row.boolean(4);
-    clipset.recordName = row.text(5);
-    reportMismatch(row, "Clip set", clipset.m_id);
-    return clipset;
+    ClipSet clipSet;
+    clipSet.m_id = row.integer(0);
+    clipSet.name = row.text(1);
+    clipSet.createdDate = row.date(2);
+    clipSet.updatedDate = row.date(3);
+    clipSet.syncStatus = row.boolean(4);
+    clipSet.recordName = row.text(5);
+    reportMismatch(row, "Clip set", clipSet.m_id);
+    return clipSet;
 }
 
-qint64 ClipRows::insertClip(StoreConnection& connection, const Clip& clip, qint64 clipsetId,
+qint64 ClipRows::insertClip(StoreConnection& connection, const Clip& clip, qint64 clipSetId,
                             const QByteArray& archive, QString* error)
 {
     StoreStatement insert = connection.prepare(
@@ -133,7 +133,7 @@ qint64 ClipRows::insertClip(StoreConnection& connection, const Clip& clip, qint6
         "updated_date, record_name, trigger_title, trigger_text, trigger_key, trigger_format, "
         "trigger_status, trigger_space, app_url, archive_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
         "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
-    bindAttributes(insert, clip, clipsetId, archive, !archive.isNull());
+    bindAttributes(insert, clip, clipSetId, archive, !archive.isNull());
     if (!ran(insert, error))
         return 0;
     const qint64 id = connection.lastInsertId();
@@ -151,7 +151,7 @@ bool ClipRows::updateClip(StoreConnection& connection, const Clip& clip, QString
         "updated_date = ?14, record_name = ?15, trigger_title = ?16, trigger_text = ?17, "
         "trigger_key = ?18, trigger_format = ?19, trigger_status = ?20, trigger_space = ?21, "
         "app_url = ?22 WHERE id = ?24");
-    bindAttributes(update, clip, clip.m_clipsetId, {}, false);
+    bindAttributes(update, clip, clip.m_clipSetId, {}, false);
     update.bind(24, clip.m_id);
     return ran(update, error);
 }
@@ -188,42 +188,42 @@ bool ClipRows::deleteClip(StoreConnection& connection, qint64 clipId, QString* e
     return ran(remove, error);
 }
 
-qint64 ClipRows::insertClipset(StoreConnection& connection, const ClipSet& clipset, QString* error)
+qint64 ClipRows::insertClipSet(StoreConnection& connection, const ClipSet& clipSet, QString* error)
 {
     StoreStatement insert = connection.prepare(
         "INSERT INTO clipsets (name, created_date, updated_date, sync_status, record_name) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
-    bindClipsetAttributes(insert, clipset);
+    bindClipSetAttributes(insert, clipSet);
     return ran(insert, error) ? connection.lastInsertId() : 0;
 }
 
-bool ClipRows::updateClipset(StoreConnection& connection, const ClipSet& clipset, QString* error)
+bool ClipRows::updateClipSet(StoreConnection& connection, const ClipSet& clipSet, QString* error)
 {
     StoreStatement update = connection.prepare(
         "UPDATE clipsets SET name = ?1, created_date = ?2, updated_date = ?3, sync_status = ?4, "
         "record_name = ?5 WHERE id = ?6");
-    bindClipsetAttributes(update, clipset);
-    update.bind(6, clipset.id());
+    bindClipSetAttributes(update, clipSet);
+    update.bind(6, clipSet.id());
     return ran(update, error);
 }
 
-bool ClipRows::deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error)
+bool ClipRows::deleteClipSet(StoreConnection& connection, qint64 clipSetId, QString* error)
 {
     StoreStatement remove = connection.prepare("DELETE FROM clipsets WHERE id = ?1");
-    remove.bind(1, clipsetId);
+    remove.bind(1, clipSetId);
     return ran(remove, error);
 }
 
-void ClipRows::setIdentity(Clip& clip, qint64 id, qint64 clipsetId, const QString& setName)
+void ClipRows::setIdentity(Clip& clip, qint64 id, qint64 clipSetId, const QString& setName)
 {
     clip.m_id = id;
-    clip.m_clipsetId = clipsetId;
-    clip.m_clipsetName = setName;
+    clip.m_clipSetId = clipSetId;
+    clip.m_clipSetName = setName;
 }
 
-void ClipRows::setIdentity(ClipSet& clipset, qint64 id)
+void ClipRows::setIdentity(ClipSet& clipSet, qint64 id)
 {
-    clipset.m_id = id;
+    clipSet.m_id = id;
 }
 
 void ClipRows::setArchive(Clip& clip, const QByteArray& archive)

@@ -29,11 +29,11 @@ class StoreStatement;
 class ClipRows {
 public:
     static Clip readClip(StoreStatement& statement, const std::shared_ptr<StoreConnection>& source);
-    static ClipSet readClipset(StoreStatement& statement);
+    static ClipSet readClipSet(StoreStatement& statement);
 
     // Inserts the clip into the given clip set (0: none) with its archive
     // (a null archive: none); returns the new id, 0 on failure.
-    static qint64 insertClip(StoreConnection& connection, const Clip& clip, qint64 clipsetId,
+    static qint64 insertClip(StoreConnection& connection, const Clip& clip, qint64 clipSetId,
                              const QByteArray& archive, QString* error);
     // Writes every attribute and the clip set of a stored clip back.
     static bool updateClip(StoreConnection& connection, const Clip& clip, QString* error);
@@ -42,14 +42,14 @@ public:
                              QString* error);
     static bool deleteClip(StoreConnection& connection, qint64 clipId, QString* error);
 
-    static qint64 insertClipset(StoreConnection& connection, const ClipSet& clipset,
+    static qint64 insertClipSet(StoreConnection& connection, const ClipSet& clipSet,
                                 QString* error);
-    static bool updateClipset(StoreConnection& connection, const ClipSet& clipset, QString* error);
-    static bool deleteClipset(StoreConnection& connection, qint64 clipsetId, QString* error);
+    static bool updateClipSet(StoreConnection& connection, const ClipSet& clipSet, QString* error);
+    static bool deleteClipSet(StoreConnection& connection, qint64 clipSetId, QString* error);
 
     // Gives a clip read elsewhere (or made in memory) the identity of a row.
-    static void setIdentity(Clip& clip, qint64 id, qint64 clipsetId, const QString& setName);
-    static void setIdentity(ClipSet& clipset, qint64 id);
+    static void setIdentity(Clip& clip, qint64 id, qint64 clipSetId, const QString& setName);
+    static void setIdentity(ClipSet& clipSet, qint64 id);
     static void setArchive(Clip& clip, const QByteArray& archive);
     // Gives a clip just inserted into the set the identity of its new row and
     // the archive it went in with (what sync uploads of it is read from that).

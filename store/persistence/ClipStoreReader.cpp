@@ -32,25 +32,25 @@ std::unique_ptr<ClipStoreReader> ClipStoreReader::open(const QString& storeFile,
     return std::unique_ptr<ClipStoreReader>(new ClipStoreReader(std::move(connection)));
 }
 
-std::vector<ClipSet> ClipStoreReader::fetchAllClipsets(QString* error)
+std::vector<ClipSet> ClipStoreReader::fetchAllClipSets(QString* error)
 {
-    std::vector<ClipSet> clipsets;
+    std::vector<ClipSet> clipSets;
     StoreStatement select = m_connection->prepare(
         TESS_CLIPSET_SELECT "ORDER BY created_date IS NULL, created_date, id");
     while (select.next())
-        clipsets.push_back(ClipRows::readClipset(select));
+        clipSets.push_back(ClipRows::readClipSet(select));
     if (select.failed()) {
         setError(error, select.error());
         return {};
     }
-    return clipsets;
+    return clipSets;
 }
 
-int ClipStoreReader::clipsCount(qint64 clipsetId, QString* error)
+int ClipStoreReader::clipsCount(qint64 clipSetId, QString* error)
 {
     StoreStatement count =
         m_connection->prepare("SELECT count(*) FROM clips WHERE clipset_id = ?1");
-    count.bind(1, clipsetId);
+    count.bind(1, clipSetId);
     if (!count.next()) {
         setError(error, count.error());
         return -1;
@@ -58,7 +58,7 @@ int ClipStoreReader::clipsCount(qint64 clipsetId, QString* error)
     return int(count.integer(0));
 }
 
-bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
+bool ClipStoreReader::forEachClip(qint64 clipSetId, ClipOrder order,
                                   const std::function<bool(const Clip&)>& visit, QString* error)
 {
     QString reason;
@@ -82,7 +82,7 @@ bool ClipStoreReader::forEachClip(qint64 clipsetId, ClipOrder order,
     bool ok = true;
     {
         StoreStatement select = m_connection->prepare(sql);
-        select.bind(1, clipsetId);
+        select.bind(1, clipSetId);
         while (select.next()) {
             if (!visit(ClipRows::readClip(select, m_connection)))
                 break;

@@ -27,13 +27,13 @@ public:
     static std::unique_ptr<ClipStoreReader> open(const QString& storeFile, QString* error);
 
     // Every clip set, oldest first. Empty, with the reason in error, on failure.
-    std::vector<ClipSet> fetchAllClipsets(QString* error = nullptr);
+    std::vector<ClipSet> fetchAllClipSets(QString* error = nullptr);
     // The number of clips of one clip set; -1 on failure.
-    int clipsCount(qint64 clipsetId, QString* error = nullptr);
+    int clipsCount(qint64 clipSetId, QString* error = nullptr);
     // Hands every clip of the set to the visitor in the given order, inside
     // one read transaction (a consistent snapshot); the visitor returns
     // false to stop. False when a read failed.
-    bool forEachClip(qint64 clipsetId, ClipOrder order,
+    bool forEachClip(qint64 clipSetId, ClipOrder order,
                      const std::function<bool(const Clip&)>& visit, QString* error = nullptr);
 
     // One clip by its id (its archive read from this connection when asked

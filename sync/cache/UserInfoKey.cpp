@@ -3,7 +3,7 @@
 QString rawValue(UserInfoKey key)
 {
     switch (key) {
-    case UserInfoKey::clipsetCacheChanges:
+    case UserInfoKey::clipSetCacheChanges:
         return QStringLiteral("clipsetCacheChanges");
     case UserInfoKey::zoneCacheChanges:
         return QStringLiteral("zoneCacheChanges");
@@ -13,7 +13,7 @@ QString rawValue(UserInfoKey key)
 
 std::optional<UserInfoKey> userInfoKeyFromRawValue(const QString& value)
 {
-    for (UserInfoKey key : {UserInfoKey::clipsetCacheChanges, UserInfoKey::zoneCacheChanges})
+    for (UserInfoKey key : {UserInfoKey::clipSetCacheChanges, UserInfoKey::zoneCacheChanges})
         if (rawValue(key) == value)
             return key;
     return std::nullopt;

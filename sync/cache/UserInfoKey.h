@@ -7,11 +7,11 @@
 
 // The keys of a sync cache's change notification's user info.
 enum class UserInfoKey {
-    clipsetCacheChanges,
+    clipSetCacheChanges,
     zoneCacheChanges,
 };
 
-// "clipsetCacheChanges", "zoneCacheChanges".
+// "clipSetCacheChanges", "zoneCacheChanges".
 QString rawValue(UserInfoKey key);
 // The key of that raw value exactly; nothing for any other text.
 std::optional<UserInfoKey> userInfoKeyFromRawValue(const QString& rawValue);

@@ -59,11 +59,11 @@ QString newRecordName()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-void fillClipset(CloudRecord& record, const ClipSet& clipset)
+void fillClipSet(CloudRecord& record, const ClipSet& clipSet)
 {
-    setString(record, QStringLiteral("name"), clipset.name);
-    setDate(record, QStringLiteral("createdDate"), clipset.createdDate);
-    setDate(record, QStringLiteral("updatedDate"), clipset.updatedDate);
+    setString(record, QStringLiteral("name"), clipSet.name);
+    setDate(record, QStringLiteral("createdDate"), clipSet.createdDate);
+    setDate(record, QStringLiteral("updatedDate"), clipSet.updatedDate);
 }
 
 void fillClip(CloudRecord& record, const Clip& clip)
@@ -91,13 +91,13 @@ void fillClip(CloudRecord& record, const Clip& clip)
     record.setValue(QStringLiteral("triggerSpace"), CloudValue(clip.triggerSpace));
 }
 
-void setParent(CloudRecord& record, const CloudRecordID& clipsetRecordID)
+void setParent(CloudRecord& record, const CloudRecordID& clipSetRecordID)
 {
     record.setValue(QStringLiteral("clipset"),
-                    CloudReference(clipsetRecordID, CloudReference::Action::DeleteSelf));
+                    CloudReference(clipSetRecordID, CloudReference::Action::DeleteSelf));
 }
 
-std::optional<RemoteClipset> readClipset(const CloudRecord& record, QString* problem)
+std::optional<RemoteClipSet> readClipSet(const CloudRecord& record, QString* problem)
 {
     const std::optional<QDateTime> created = record.value(QStringLiteral("createdDate")).date();
     const std::optional<QString> name = record.value(QStringLiteral("name")).string();
@@ -109,12 +109,12 @@ std::optional<RemoteClipset> readClipset(const CloudRecord& record, QString* pro
         *problem = describe(record, QStringLiteral("no \"name\" string"));
         return std::nullopt;
     }
-    RemoteClipset clipset;
-    clipset.recordName = record.recordID().recordName();
-    clipset.name = *name;
-    clipset.createdDate = *created;
-    clipset.updatedDate = dateOf(record, QStringLiteral("updatedDate"));
-    return clipset;
+    RemoteClipSet clipSet;
+    clipSet.recordName = record.recordID().recordName();
+    clipSet.name = *name;
+    clipSet.createdDate = *created;
+    clipSet.updatedDate = dateOf(record, QStringLiteral("updatedDate"));
+    return clipSet;
 }
 
 std::optional<RemoteClip> readClip(const CloudRecord& record, QString* problem)
@@ -170,7 +170,7 @@ CloudRecordID parentID(const CloudRecord& record)
     return reference ? reference->recordID() : CloudRecordID();
 }
 
-QString clipsetName(const CloudRecord& record)
+QString clipSetName(const CloudRecord& record)
 {
     return stringOf(record, QStringLiteral("name"));
 }

@@ -7,7 +7,7 @@
 #include "store/controller/ClipSetEditor.h"
 #include "store/controller/SyncRecordStore.h"
 #include "sync/cache/ZoneCacheChanges.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 #include "sync/errors/SyncErrorHandling.h"
 #include "sync/errors/SyncProblem.h"
 #include "sync/zone/ZoneLocalCache.h"
@@ -83,19 +83,19 @@ void CloudSyncCoordinator::accountFailed(const CloudError& error)
         m_toldUnavailable = true;
         m_services.alert.showWarning(QStringLiteral("Cloud account is unavailable."),
                                      problem.what + QStringLiteral("\n\n") + problem.toDo);
-        m_services.clipsets.ensureDefaultClipsets();
+        m_services.clipSets.ensureDefaultClipSets();
     }
 }
 
 CloudSyncCoordinator::~CloudSyncCoordinator()
 {
-    if (m_clipsetCache)
-        m_clipsetCache->stop();
+    if (m_clipSetCache)
+        m_clipSetCache->stop();
 }
 
-ClipsetSyncCache* CloudSyncCoordinator::clipsetCache() const
+ClipSetSyncCache* CloudSyncCoordinator::clipSetCache() const
 {
-    return m_clipsetCache.get();
+    return m_clipSetCache.get();
 }
 
 QString CloudSyncCoordinator::stateText() const
@@ -129,7 +129,7 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
 {
     if (!success) {
         showAccountUnavailableAlert(problem);
-        m_services.clipsets.ensureDefaultClipsets();
+        m_services.clipSets.ensureDefaultClipSets();
         return;
     }
     m_accountRetries = 0;
@@ -142,7 +142,7 @@ void CloudSyncCoordinator::userRecordHandler(bool success, const std::optional<C
     m_zoneCache = ZoneLocalCache::create(m_container, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
     m_zoneCache->statusChanged = [self](const ZoneLocalCache::Status& status) {
-        if (self && !self->m_clipsetCache && status.state == ZoneLocalCache::State::Waiting)
+        if (self && !self->m_clipSetCache && status.state == ZoneLocalCache::State::Waiting)
             self->setState(State::Waiting, status.lastError);
     };
     setState(State::Waiting);
@@ -175,9 +175,9 @@ void CloudSyncCoordinator::dropCaches()
     m_inert = true;
     m_accountRetry.stop();
     m_userRecordID.reset();
-    if (m_clipsetCache)
-        m_clipsetCache->stop();
-    m_clipsetCache.reset();
+    if (m_clipSetCache)
+        m_clipSetCache->stop();
+    m_clipSetCache.reset();
     if (m_zoneCache) {
         m_zoneCache->statusChanged = nullptr;
         m_zoneCache.reset();
@@ -191,39 +191,39 @@ bool CloudSyncCoordinator::isCacheReady() const
         qInfo() << "zoneCache shouldn't be nil";
         return false;
     }
-    if (!m_clipsetCache) {
+    if (!m_clipSetCache) {
         qInfo() << "clipsetCache shouldn't be nil";
         return false;
     }
     return true;
 }
 
-void CloudSyncCoordinator::fetchClipsetChanges()
+void CloudSyncCoordinator::fetchClipSetChanges()
 {
-    if (m_clipsetCache)
-        m_clipsetCache->fetchChanges();
+    if (m_clipSetCache)
+        m_clipSetCache->fetchChanges();
 }
 
 void CloudSyncCoordinator::zoneCacheDidChange(const QVariantMap& userInfo)
 {
     if (!m_zoneCache) {
-        if (m_clipsetCache)
-            m_clipsetCache->stop();
-        m_clipsetCache.reset();
+        if (m_clipSetCache)
+            m_clipSetCache->stop();
+        m_clipSetCache.reset();
         return;
     }
     const bool hasZone =
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().zone.has_value(); });
     if (!hasZone) {
-        if (m_clipsetCache)
-            m_clipsetCache->stop();
-        m_clipsetCache.reset();
+        if (m_clipSetCache)
+            m_clipSetCache->stop();
+        m_clipSetCache.reset();
         if (!m_inert)
             setState(State::Waiting);
         return;
     }
-    if (!m_clipsetCache) {
-        makeClipsetCache();
+    if (!m_clipSetCache) {
+        makeClipSetCache();
         return;
     }
     const std::optional<ZoneCacheChanges> changes = ZoneCacheChanges::fromUserInfo(userInfo);
@@ -233,29 +233,29 @@ void CloudSyncCoordinator::zoneCacheDidChange(const QVariantMap& userInfo)
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().database; });
     if (!ownDB || changes->cloudDatabase->databaseScope() != ownDB->databaseScope())
         return;
-    const CloudRecordZoneID zoneID = m_clipsetCache->zoneID();
+    const CloudRecordZoneID zoneID = m_clipSetCache->zoneID();
     if (changes->zoneIDsDeleted.contains(zoneID)) {
-        m_clipsetCache->stop();
-        m_clipsetCache.reset();
-        makeClipsetCache();
+        m_clipSetCache->stop();
+        m_clipSetCache.reset();
+        makeClipSetCache();
         return;
     }
     if (changes->zoneIDsChanged.contains(zoneID))
-        m_clipsetCache->fetchChanges();
+        m_clipSetCache->fetchChanges();
 }
 
-void CloudSyncCoordinator::makeClipsetCache()
+void CloudSyncCoordinator::makeClipSetCache()
 {
     const ZoneLocalCache::AppZone appZone =
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone(); });
     if (!appZone.zone || m_inert)
         return;
-    m_clipsetCache =
-        ClipsetLocalCache::create(m_container, appZone.database, *appZone.zone,
-                                  {m_services.clips, m_services.clipsets, m_services.records},
+    m_clipSetCache =
+        ClipSetLocalCache::create(m_container, appZone.database, *appZone.zone,
+                                  {m_services.clips, m_services.clipSets, m_services.records},
                                   m_services.settings, m_cacheEvents);
     QPointer<CloudSyncCoordinator> self(this);
-    m_clipsetCache->troubleChanged = [self] {
+    m_clipSetCache->troubleChanged = [self] {
         if (self)
             self->showServerTrouble();
     };
@@ -264,9 +264,9 @@ void CloudSyncCoordinator::makeClipsetCache()
 
 void CloudSyncCoordinator::showServerTrouble()
 {
-    if (!m_clipsetCache || m_inert)
+    if (!m_clipSetCache || m_inert)
         return;
-    const std::optional<CloudError> trouble = m_clipsetCache->trouble();
+    const std::optional<CloudError> trouble = m_clipSetCache->trouble();
     if (!trouble) {
         setState(State::Running);
         return;
@@ -275,7 +275,7 @@ void CloudSyncCoordinator::showServerTrouble()
     const SyncProblem problem = describeSyncProblem(*trouble);
     setState(State::Waiting,
              problem.text() + QStringLiteral(" Next try within %1 s.")
-                                  .arg(qMax(1, (m_clipsetCache->retryPauseMs() + 999) / 1000)));
+                                  .arg(qMax(1, (m_clipSetCache->retryPauseMs() + 999) / 1000)));
 }
 
 void CloudSyncCoordinator::updateWithNotificationUserInfo(const QVariantMap& userInfo)
@@ -284,7 +284,7 @@ void CloudSyncCoordinator::updateWithNotificationUserInfo(const QVariantMap& use
         qInfo() << "updateWithNotificationUserInfo(_:): zoneCache shouldn't be nil";
         return;
     }
-    if (!m_clipsetCache) {
+    if (!m_clipSetCache) {
         qInfo() << "updateWithNotificationUserInfo(_:): clipsetCache shouldn't be nil";
         reset();
         return;
@@ -301,5 +301,5 @@ void CloudSyncCoordinator::updateWithNotificationUserInfo(const QVariantMap& use
     }
     if (!m_zoneCache->databaseForSubscriptionID(notification->subscriptionID()))
         return;
-    m_clipsetCache->fetchChanges();
+    m_clipSetCache->fetchChanges();
 }

@@ -15,7 +15,7 @@ class Alert;
 class ClipReader;
 class ClipSetEditor;
 class SyncRecordStore;
-class ClipsetLocalCache;
+class ClipSetLocalCache;
 class CloudContainer;
 class Settings;
 class ZoneLocalCache;
@@ -46,7 +46,7 @@ public:
 
     struct Services {
         ClipReader& clips;
-        ClipSetEditor& clipsets;
+        ClipSetEditor& clipSets;
         SyncRecordStore& records;
         Settings& settings;
         Alert& alert;
@@ -66,16 +66,16 @@ public:
 
     // StoreSync
     bool hasZoneCache() const override { return m_zoneCache != nullptr; }
-    ClipsetSyncCache* clipsetCache() const override;
+    ClipSetSyncCache* clipSetCache() const override;
 
     // SyncCoordinator
     void reset() override;
     bool isCacheReady() const override;
-    void fetchClipsetChanges() override;
+    void fetchClipSetChanges() override;
     void updateWithNotificationUserInfo(const QVariantMap& userInfo) override;
 
     std::shared_ptr<ZoneLocalCache> zoneCacheOrNil() const { return m_zoneCache; }
-    std::shared_ptr<ClipsetLocalCache> clipsetCacheOrNil() const { return m_clipsetCache; }
+    std::shared_ptr<ClipSetLocalCache> clipSetCacheOrNil() const { return m_clipSetCache; }
     std::optional<CloudRecordID> currentUserRecordID() const { return m_userRecordID; }
 
 Q_SIGNALS:
@@ -90,7 +90,7 @@ private:
     void userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
                            const SyncProblem& problem);
     void zoneCacheDidChange(const QVariantMap& userInfo);
-    void makeClipsetCache();
+    void makeClipSetCache();
     // The clip-set cache's trouble with the server, as the state.
     void showServerTrouble();
     void showAccountUnavailableAlert(const SyncProblem& problem);
@@ -103,7 +103,7 @@ private:
     LocalCacheEvents m_cacheEvents;
     std::optional<CloudRecordID> m_userRecordID;
     std::shared_ptr<ZoneLocalCache> m_zoneCache;
-    std::shared_ptr<ClipsetLocalCache> m_clipsetCache;
+    std::shared_ptr<ClipSetLocalCache> m_clipSetCache;
     State m_state = State::Waiting;
     QString m_problem;
     bool m_inert = false;

@@ -22,7 +22,7 @@ void startPushesWhenRunning(CloudSyncCoordinator& sync, CloudService& service)
                          QPointer<CloudSyncCoordinator> self(&sync);
                          QTimer::singleShot(catchUpFetchMs, &sync, [self] {
                              if (self && self->state() == CloudSyncCoordinator::State::Running)
-                                 self->fetchClipsetChanges();
+                                 self->fetchClipSetChanges();
                          });
                      });
 }

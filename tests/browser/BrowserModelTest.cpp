@@ -8,7 +8,7 @@ namespace {
 
 class BrowserModelTest : public StoreTestFixture {
 protected:
-    QStringList titlesOf(const BrowserClipset& set)
+    QStringList titlesOf(const BrowserClipSet& set)
     {
         QStringList titles;
         for (const BrowserClip& clip : set.clipList)
@@ -26,49 +26,49 @@ protected:
 
 TEST_F(BrowserModelTest, HistoryAndFavoritesComeFirstThenTheOthersOldestFirst)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("history")));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("B")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("history")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("A")));
     BrowserModel model(store.get(), *settings);
-    model.loadClipsets();
-    EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B", "history", "A"}));
-    ASSERT_EQ(model.clipsetList.size(), model.clipsetStrArr.size());
-    for (int i = 0; i < model.clipsetList.size(); ++i)
-        EXPECT_EQ(model.clipsetList.at(i).clipsetName, model.clipsetStrArr.at(i));
+    model.loadClipSets();
+    EXPECT_EQ(model.clipSetStrArr, (QStringList{"History", "Favorites", "B", "history", "A"}));
+    ASSERT_EQ(model.clipSetList.size(), model.clipSetStrArr.size());
+    for (int i = 0; i < model.clipSetList.size(); ++i)
+        EXPECT_EQ(model.clipSetList.at(i).clipSetName, model.clipSetStrArr.at(i));
 }
 
 TEST_F(BrowserModelTest, TheSetLimitKeepsTheOldestSets)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("B")));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("A")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("B")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("A")));
     settings->setInteger(QString(DefaultsKey::ClipSetLimit), 3);
     BrowserModel model(store.get(), *settings);
-    model.loadClipsets();
-    EXPECT_EQ(model.clipsetStrArr, (QStringList{"History", "Favorites", "B"}));
+    model.loadClipSets();
+    EXPECT_EQ(model.clipSetStrArr, (QStringList{"History", "Favorites", "B"}));
     settings->setInteger(QString(DefaultsKey::ClipSetLimit), 0);
-    model.loadClipsets();
-    EXPECT_EQ(model.clipsetStrArr.size(), 4);
+    model.loadClipSets();
+    EXPECT_EQ(model.clipSetStrArr.size(), 4);
 }
 
 TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 8);
     for (const qint64 limit : {5, 0}) {
         SCOPED_TRACE(limit);
         settings->setInteger(QString(DefaultsKey::ClipsLimit), limit);
         BrowserModel model(store.get(), *settings);
-        model.loadClipsets();
-        const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
+        model.loadClipSets();
+        const int at = int(model.clipSetStrArr.indexOf(QStringLiteral("W")));
         ASSERT_GE(at, 0);
         model.loadContent(at);
-        const BrowserClipset& set = model.clipsetList.at(at);
+        const BrowserClipSet& set = model.clipSetList.at(at);
         ASSERT_EQ(set.clipList.size(), limit == 0 ? 8 : 5);
         EXPECT_EQ(set.clipList.first().clipTitle, QStringLiteral("W 7"));
         for (int i = 0; i < set.clipList.size(); ++i) {
             EXPECT_EQ(set.clipList.at(i).counter, i);
             EXPECT_EQ(set.clipList.at(i).id, QString::number(i));
-            EXPECT_EQ(set.clipList.at(i).clipsetName, QStringLiteral("W"));
+            EXPECT_EQ(set.clipList.at(i).clipSetName, QStringLiteral("W"));
         }
     }
 }
@@ -76,32 +76,32 @@ TEST_F(BrowserModelTest, TheClipLimitKeepsTheNewestClipsNumberedFromZero)
 TEST_F(BrowserModelTest, EmptyStoreAndEmptySets)
 {
     BrowserModel none(nullptr, *settings);
-    none.loadClipsets();
-    EXPECT_TRUE(none.clipsetList.isEmpty());
-    EXPECT_TRUE(none.clipsetStrArr.isEmpty());
+    none.loadClipSets();
+    EXPECT_TRUE(none.clipSetList.isEmpty());
+    EXPECT_TRUE(none.clipSetStrArr.isEmpty());
 
     BrowserModel model(store.get(), *settings);
-    model.loadClipsets();
-    ASSERT_EQ(model.clipsetStrArr.size(), 2);
-    EXPECT_TRUE(model.clipsetList.at(1).clipList.isEmpty());
+    model.loadClipSets();
+    ASSERT_EQ(model.clipSetStrArr.size(), 2);
+    EXPECT_TRUE(model.clipSetList.at(1).clipList.isEmpty());
     // A reload makes new records; clear() empties both lists.
-    const QUuid first = model.clipsetList.first().id;
-    model.loadClipsets();
-    EXPECT_NE(model.clipsetList.first().id, first);
+    const QUuid first = model.clipSetList.first().id;
+    model.loadClipSets();
+    EXPECT_NE(model.clipSetList.first().id, first);
     model.clear();
-    EXPECT_TRUE(model.clipsetList.isEmpty());
-    EXPECT_TRUE(model.clipsetStrArr.isEmpty());
+    EXPECT_TRUE(model.clipSetList.isEmpty());
+    EXPECT_TRUE(model.clipSetStrArr.isEmpty());
 }
 
 TEST_F(BrowserModelTest, RecordsTakeTheStoredFieldsWithTheirDefaults)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 1);
     BrowserModel model(store.get(), *settings);
-    model.loadClipsets();
-    const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
+    model.loadClipSets();
+    const int at = int(model.clipSetStrArr.indexOf(QStringLiteral("W")));
     model.loadContent(at);
-    const BrowserClip& clip = model.clipsetList.at(at).clipList.first();
+    const BrowserClip& clip = model.clipSetList.at(at).clipList.first();
     EXPECT_EQ(clip.category, QStringLiteral("Text"));
     EXPECT_TRUE(clip.trigger.isEmpty());
     EXPECT_TRUE(clip.clipDict.has_value());
@@ -125,14 +125,14 @@ TEST_F(BrowserModelTest, ConcealedClipsShowTheirTextWhileShowPasswordClipIsOn)
 
 TEST_F(BrowserModelTest, ContentIsReadOnlyForTheSetsShown)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), 2);
     BrowserModel model(store.get(), *settings);
-    model.loadClipsets();
-    const int at = int(model.clipsetStrArr.indexOf(QStringLiteral("W")));
-    EXPECT_FALSE(model.clipsetList.at(at).clipList.first().clipDict.has_value());
+    model.loadClipSets();
+    const int at = int(model.clipSetStrArr.indexOf(QStringLiteral("W")));
+    EXPECT_FALSE(model.clipSetList.at(at).clipList.first().clipDict.has_value());
     model.loadContent(at);
-    EXPECT_EQ(titlesOf(model.clipsetList.at(at)), (QStringList{"W 1", "W 0"}));
+    EXPECT_EQ(titlesOf(model.clipSetList.at(at)), (QStringList{"W 1", "W 0"}));
     // Out of range: nothing.
     model.loadContent(99);
     model.loadContent(-1);

@@ -12,16 +12,16 @@
 
 namespace {
 
-BrowserClipset makeSet(const QString& name, int clips)
+BrowserClipSet makeSet(const QString& name, int clips)
 {
-    BrowserClipset set;
-    set.clipsetName = name;
+    BrowserClipSet set;
+    set.clipSetName = name;
     set.contentLoaded = true;
     for (int i = 0; i < clips; ++i) {
         BrowserClip clip;
         clip.counter = i;
         clip.id = QString::number(i);
-        clip.clipsetName = name;
+        clip.clipSetName = name;
         clip.contentLoaded = true;
         set.clipList.append(clip);
     }
@@ -42,12 +42,12 @@ protected:
         model = std::make_unique<BrowserModel>(nullptr, *settings);
     }
 
-    void setSets(const QList<BrowserClipset>& sets)
+    void setSets(const QList<BrowserClipSet>& sets)
     {
-        model->clipsetList = sets;
-        model->clipsetStrArr.clear();
-        for (const BrowserClipset& set : sets)
-            model->clipsetStrArr << set.clipsetName;
+        model->clipSetList = sets;
+        model->clipSetStrArr.clear();
+        for (const BrowserClipSet& set : sets)
+            model->clipSetStrArr << set.clipSetName;
     }
 
     std::unique_ptr<ClipBrowserState> makeState()
@@ -65,14 +65,14 @@ protected:
     static QList<qint64> order(const ClipBrowserState& state)
     {
         QList<qint64> counters;
-        for (const BrowserClip& clip : state.selcClipset->clipList)
+        for (const BrowserClip& clip : state.selcClipSet->clipList)
             counters << clip.counter;
         return counters;
     }
     static QList<qint64> highlighted(const ClipBrowserState& state)
     {
         QList<qint64> counters;
-        for (const BrowserClip& clip : state.selcClipset->clipList)
+        for (const BrowserClip& clip : state.selcClipSet->clipList)
             if (clip.isHighlightedClip)
                 counters << clip.counter;
         return counters;
@@ -113,7 +113,7 @@ TEST_F(BrowserStateTest, LoadSettingsStartsWithTheFirstSetAndItsHighlight)
         setSets({makeSet(QStringLiteral("History"), c.clips), makeSet(QStringLiteral("W"), 1)});
         auto state = makeState();
         state->loadSettings();
-        EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("History"));
+        EXPECT_EQ(state->selcClipSet->clipSetName, QStringLiteral("History"));
         EXPECT_EQ(state->loopingFlag, c.looping);
         EXPECT_EQ(state->centerClip, 6);
         EXPECT_EQ(highlighted(*state), QList<qint64>{c.highlighted});
@@ -150,7 +150,7 @@ TEST_F(BrowserStateTest, HighlightSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto state = makeState();
-        state->selcClipset = makeSet(QStringLiteral("W"), c.clips);
+        state->selcClipSet = makeSet(QStringLiteral("W"), c.clips);
         state->loopingFlag = c.looping;
         state->clipToHighlight = c.from;
         for (const int step : c.steps)
@@ -160,11 +160,11 @@ TEST_F(BrowserStateTest, HighlightSteps)
                   c.highlighted < 0 ? QList<qint64>{} : QList<qint64>{c.highlighted});
         if (c.looping && c.clips > 0) {
             // The highlight stays in the middle position.
-            EXPECT_TRUE(state->selcClipset->clipList.at(2).isHighlightedClip);
+            EXPECT_TRUE(state->selcClipSet->clipList.at(2).isHighlightedClip);
         }
     }
     auto state = makeState();
-    state->selcClipset.reset();
+    state->selcClipSet.reset();
     state->clipToHighlight = 5;
     state->moveHighlight(+1);
     EXPECT_EQ(state->clipToHighlight, 0);
@@ -192,13 +192,13 @@ TEST_F(BrowserStateTest, ArrowKeys)
           Step{Qt::Key_Up, "W"}, Step{Qt::Key_Up, "Favorites"}}) {
         EXPECT_TRUE(state->handleKeyDown(step.key));
         EXPECT_EQ(state->selection, QString::fromLatin1(step.selection));
-        EXPECT_EQ(state->selcClipset->clipsetName, QString::fromLatin1(step.selection));
+        EXPECT_EQ(state->selcClipSet->clipSetName, QString::fromLatin1(step.selection));
     }
     // The shown set is placed again for its own rows.
     EXPECT_EQ(placements.last(), QStringLiteral("Top/Center Favorites"));
     state->selection = QStringLiteral("Gone");
     EXPECT_TRUE(state->handleKeyDown(Qt::Key_Down));
-    EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("Favorites"));
+    EXPECT_EQ(state->selcClipSet->clipSetName, QStringLiteral("Favorites"));
     EXPECT_TRUE(state->handleKeyDown(Qt::Key_A));
 }
 
@@ -249,11 +249,11 @@ TEST_F(BrowserStateTest, LayoutMessages)
     QObject::connect(model.get(), &BrowserModel::changed, [&reloads] { ++reloads; });
     state->handleLayoutChange(QStringLiteral("Layout"));
     EXPECT_EQ(reloads, 0);
-    EXPECT_EQ(state->selcClipset->clipList.size(), 3);
+    EXPECT_EQ(state->selcClipSet->clipList.size(), 3);
     state->handleLayoutChange(QStringLiteral("RefreshGUI"));
     EXPECT_EQ(reloads, 1);
     // The model without a store reloads empty: the shown set stays.
-    EXPECT_TRUE(model->clipsetList.isEmpty());
+    EXPECT_TRUE(model->clipSetList.isEmpty());
 }
 
 TEST_F(BrowserStateTest, BoxSizesBelowOneAreStoredAsOneHundred)
@@ -277,15 +277,15 @@ TEST_F(BrowserStateTest, BadInputStillShowsTheStrip)
     setSets({makeSet(QStringLiteral("Line\nbreak"), 4), makeSet(QStringLiteral("Empty"), 0)});
     auto state = makeState();
     state->loadSettings();
-    EXPECT_EQ(state->selcClipset->clipsetName, QStringLiteral("Line\nbreak"));
+    EXPECT_EQ(state->selcClipSet->clipSetName, QStringLiteral("Line\nbreak"));
     EXPECT_EQ(highlighted(*state).size(), 1);
     state->handleKeyDown(Qt::Key_Down);
-    EXPECT_TRUE(state->selcClipset->clipList.isEmpty());
+    EXPECT_TRUE(state->selcClipSet->clipList.isEmpty());
     state->handleKeyDown(Qt::Key_Right);
     // No screen: nothing is counted.
     available = QRect();
     state->handleKeyDown(Qt::Key_Up);
-    EXPECT_EQ(state->selcClipset->clipList.size(), 4);
+    EXPECT_EQ(state->selcClipSet->clipList.size(), 4);
 }
 
 TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
@@ -310,12 +310,12 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
     // A message without a text is ignored; tearDown empties the model.
     Q_EMIT guiUpdates.browserLayoutChange(QString());
     state->tearDown();
-    EXPECT_TRUE(model->clipsetList.isEmpty());
+    EXPECT_TRUE(model->clipSetList.isEmpty());
 }
 
 TEST_F(BrowserStateTest, MoveFirstClipToEnd)
 {
-    BrowserClipset set = makeSet(QStringLiteral("W"), 3);
+    BrowserClipSet set = makeSet(QStringLiteral("W"), 3);
     ClipBrowserState::moveFirstClipToEnd(set.clipList);
     QList<qint64> counters;
     for (const BrowserClip& clip : set.clipList)

@@ -357,7 +357,7 @@ TEST_F(ClipBrowserWindowTest, ChangingTheSetIsToldAndTheMenuKeyHighlightsTheFirs
 {
     installAccessibleClipBoxes();
     addTexts(QStringLiteral("History"), {"harbour lantern", "copper meadow"});
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     addTexts(QStringLiteral("Work"), {"violet quarry"});
     browser->open(QStringLiteral("Right"));
     ASSERT_TRUE(waitFor([&] { return browser->window()->hasFocus(); }));
@@ -390,14 +390,14 @@ TEST_F(ClipBrowserWindowTest, ChangingTheSetIsToldAndTheMenuKeyHighlightsTheFirs
 
 TEST_F(ClipBrowserWindowTest, TriggerRowsOpenTheClipInTheClipManager)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     addTexts(QStringLiteral("W"), {"w"});
     settings->setBool(QString(DefaultsKey::CBAppTitle), true);
     browser->open(QStringLiteral("Right"));
     // Down twice: Favorites, then W.
     for (int i = 0; i < 2; ++i)
         QTest::keyClick(browser->window(), Qt::Key_Down);
-    ASSERT_EQ(browser->state()->selcClipset->clipsetName, QStringLiteral("W"));
+    ASSERT_EQ(browser->state()->selcClipSet->clipSetName, QStringLiteral("W"));
     ASSERT_TRUE(box(0));
     EXPECT_FALSE(box(0)->triggerRect().isNull());
     click(box(0), Qt::LeftButton, {}, box(0)->triggerRect().center());
@@ -498,15 +498,15 @@ TEST_F(ClipBrowserWindowTest, ClosingEmptiesTheModel)
     addTexts(QStringLiteral("History"), {"a"});
     browser->open(QStringLiteral("Right"));
     BrowserModel* model = browser->model();
-    ASSERT_FALSE(model->clipsetList.isEmpty());
+    ASSERT_FALSE(model->clipSetList.isEmpty());
     QPointer<BrowserModel> kept = model;
     browser->close();
     if (kept)
-        EXPECT_TRUE(kept->clipsetList.isEmpty());
+        EXPECT_TRUE(kept->clipSetList.isEmpty());
     // A store change after closing reaches nothing.
     addTexts(QStringLiteral("History"), {"b"});
     if (kept)
-        EXPECT_TRUE(kept->clipsetList.isEmpty());
+        EXPECT_TRUE(kept->clipSetList.isEmpty());
 }
 
 TEST(ClipBoxTest, BoxSizes)

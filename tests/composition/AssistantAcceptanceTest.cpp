@@ -121,7 +121,7 @@ QString newestHistoryString()
     if (!reader)
         return {};
     QString text;
-    for (const ClipSet& set : reader->fetchAllClipsets()) {
+    for (const ClipSet& set : reader->fetchAllClipSets()) {
         if (set.name != ClipSetName::History)
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {

@@ -40,9 +40,9 @@ protected:
 // same content in another set.
 TEST_F(ClipEditorsWiring, TheEditorOpenedForAClipWritesIntoThatStoredClip)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     store->addClip(textCopy(QStringLiteral("Same words")));
-    store->addClipToClipset(textCopy(QStringLiteral("Same words"), QStringLiteral("Work")));
+    store->addClipToClipSet(textCopy(QStringLiteral("Same words"), QStringLiteral("Work")));
     ClipEditorHooks hooks;
     wireClipEditors(hooks, *store, nullptr);
     ASSERT_TRUE(hooks.openClipEditor);
@@ -50,7 +50,7 @@ TEST_F(ClipEditorsWiring, TheEditorOpenedForAClipWritesIntoThatStoredClip)
     const ManagerClip record = recordOf(QStringLiteral("Work"));
     const ClipViewData data = clipViewData(record);
     EXPECT_EQ(data.clipId, record.storeId);
-    EXPECT_EQ(data.clipsetName, QStringLiteral("Work"));
+    EXPECT_EQ(data.clipSetName, QStringLiteral("Work"));
     EXPECT_EQ(data.createdDate, record.creationDate);
 
     QPointer<QWidget> window = hooks.openClipEditor(data);

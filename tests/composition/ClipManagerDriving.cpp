@@ -75,12 +75,12 @@ ClipData textCopy(const QString& text, const QString& setName)
 
 void storeSet(ClipStore& store, const QString& setName, const QStringList& texts)
 {
-    ASSERT_TRUE(store.addClipset(setName));
+    ASSERT_TRUE(store.addClipSet(setName));
     const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-texts.size() - 60);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         ClipData record = textCopy(texts.at(i), setName);
         record.date = first.addSecs(i);
-        store.addClipToClipset(record);
+        store.addClipToClipSet(record);
     }
 }
 

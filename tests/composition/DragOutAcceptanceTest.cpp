@@ -116,10 +116,10 @@ struct ReadBack {
 
 ReadBack readSetFolder(const QString& folder)
 {
-    const ClipSetFolderReader::ClipsetFolder read = ClipSetFolderReader::readClipsetFolder(folder);
-    if (read.status != ClipSetFolderReader::ClipsetFolderStatus::ok)
+    const ClipSetFolderReader::ClipSetFolder read = ClipSetFolderReader::readClipSetFolder(folder);
+    if (read.status != ClipSetFolderReader::ClipSetFolderStatus::ok)
         return {{}, {}, QStringLiteral("the folder: ") + read.problem};
-    ReadBack back{read.clipsetName, {}, {}};
+    ReadBack back{read.clipSetName, {}, {}};
     for (const QString& file : read.clipFiles) {
         const ClipSetFolderReader::ClipFile clip =
             ClipSetFolderReader::readClipFile(QDir(folder).filePath(file));
@@ -400,7 +400,7 @@ TEST_F(DragOutAcceptanceTest, ASearchNarrowsTheClipListToTheClipsItMatches)
     const QString name = QStringLiteral("Found Here");
     writeSettings(returningUser());
     changeProgramStore([&](ClipStore& store) {
-        ASSERT_TRUE(store.addClipset(name));
+        ASSERT_TRUE(store.addClipSet(name));
         store.addClip(textCopy(QStringLiteral("alpha searched"), QStringLiteral("History")));
         QThread::msleep(20);
         store.addClip(textCopy(QStringLiteral("beta newest"), QStringLiteral("History")));

@@ -15,7 +15,7 @@
 // The clip manager asks for viewers by the clip kinds the store writes; the
 // action menu's SVG window is plugged in. (The SVG viewer is drawn by the web
 // helper and is shown by the web helper's own tests.)
-TEST(EditorViewersWiring, PlugsTheViewersInByKindAndTheSVGWindowIntoTheActions)
+TEST(EditorViewersWiring, PlugsTheViewersInByKindAndTheSvgWindowIntoTheActions)
 {
     QTemporaryDir dir;
     AppFolders folders(
@@ -29,7 +29,7 @@ TEST(EditorViewersWiring, PlugsTheViewersInByKindAndTheSVGWindowIntoTheActions)
 
     EXPECT_TRUE(viewers.hasViewer(QStringLiteral("CSV")));
     EXPECT_TRUE(viewers.hasViewer(QStringLiteral("SVG")));
-    EXPECT_TRUE(bool(windows.openSVG));
+    EXPECT_TRUE(bool(windows.openSvg));
 
     QWidget host;
     QWidget* grid = viewers.makeViewer(

@@ -34,7 +34,7 @@ void forEachClipOf(const QString& setName, const std::function<void(const Clip&)
     std::unique_ptr<ClipStoreReader> reader = openStoreReader();
     if (!reader)
         return;
-    for (const ClipSet& set : reader->fetchAllClipsets()) {
+    for (const ClipSet& set : reader->fetchAllClipSets()) {
         if (set.name != setName)
             continue;
         reader->forEachClip(set.id(), ClipOrder::newestFirst, [&](const Clip& clip) {
@@ -64,7 +64,7 @@ QStringList storedSetNames()
     std::unique_ptr<ClipStoreReader> reader = openStoreReader();
     if (!reader)
         return names;
-    for (const ClipSet& set : reader->fetchAllClipsets())
+    for (const ClipSet& set : reader->fetchAllClipSets())
         names << set.name;
     return names;
 }

@@ -104,7 +104,7 @@ struct Window {
         view->show();
         settle();
         ClipManagerModel& container = view->state().container();
-        view->actions().changeSelectedClipset(container.at(2));
+        view->actions().changeSelectedClipSet(container.at(2));
         settle();
     }
     std::unique_ptr<ClipManagerView> view;
@@ -146,7 +146,7 @@ void BM_SaveHundredKilobytesWithReload(benchmark::State& state)
     Window window;
     ClipManagerState& model = window.view->state();
     // A text clip of the set.
-    const QList<ManagerClip> listed = model.currentSelectedClipset()->clipList;
+    const QList<ManagerClip> listed = model.currentSelectedClipSet()->clipList;
     for (const ManagerClip& clip : listed) {
         if (clip.category == QLatin1String("Text")) {
             window.view->actions().changeSelectedClip(clip);
@@ -194,7 +194,7 @@ void BM_PositionMoveInAFiveHundredClipSet(benchmark::State& state)
         while (!done)
             QCoreApplication::processEvents();
     }
-    model.selectedClipset = container.at(index);
+    model.selectedClipSet = container.at(index);
     window.view->actions().changeSelectedClip(container.at(index).clipList.first());
     const int last = int(container.at(index).clipList.size()) - 1;
     ClipDetailActions& detail = window.view->detailActions();
@@ -289,7 +289,7 @@ void BM_HugePictureBlocksTheGuiBriefly(benchmark::State& state)
         view.resize(1000, 700);
         view.show();
         settle();
-        const QList<ManagerClip> clips = view.state().currentSelectedClipset()->clipList;
+        const QList<ManagerClip> clips = view.state().currentSelectedClipSet()->clipList;
         if (clips.size() < 2) {
             state.SkipWithError("the clips were not stored");
         } else {

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kClipsets = 10;
+constexpr int kClipSets = 10;
 constexpr int kClipsPerSet = 50;
 constexpr int kMoveTargets = 20;
 constexpr int kDesktopEntries = 60;
@@ -69,8 +69,8 @@ struct World : StoreServices {
         storeFolder = folder.filePath(QStringLiteral("Store"));
         openStore();
         for (int set = 0; set < kMoveTargets; ++set)
-            store->addClipset(QStringLiteral("Set %1").arg(set));
-        for (int set = 0; set < kClipsets; ++set) {
+            store->addClipSet(QStringLiteral("Set %1").arg(set));
+        for (int set = 0; set < kClipSets; ++set) {
             const QString name =
                 set == 0 ? QStringLiteral("History") : QStringLiteral("Set %1").arg(set);
             for (int i = 0; i < kClipsPerSet; ++i) {
@@ -85,7 +85,7 @@ struct World : StoreServices {
                 if (set == 0)
                     store->addClip(record);
                 else
-                    store->addClipToClipset(record);
+                    store->addClipToClipSet(record);
             }
         }
         folders = std::make_unique<AppFolders>(AppFolders::standardRoots());
@@ -126,7 +126,7 @@ void BM_BuildActionMenuOfATextClip(benchmark::State& state)
         auto* actions = new ClipMenuActions(*w.actions, &menu);
         actions->clipCategory = QStringLiteral("Text");
         actions->clipDict = ClipDictionary{{QString(ClipboardType::String), QByteArray("abc")}};
-        actions->clipsetName = QStringLiteral("History");
+        actions->clipSetName = QStringLiteral("History");
         actions->buildActionMenu(&menu);
         benchmark::DoNotOptimize(menu.actions().size());
     }

@@ -18,7 +18,7 @@
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
 #include "store/model/ClipDictionary.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 
 #include <QElapsedTimer>
 #include <QUuid>

@@ -25,7 +25,7 @@
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/core/Settings.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
             say(QStringLiteral("ready"));
         }
         const int count = machine.store().clipsCount();
-        const auto cache = machine.sync ? machine.sync->clipsetCacheOrNil() : nullptr;
+        const auto cache = machine.sync ? machine.sync->clipSetCacheOrNil() : nullptr;
         if (sending && cache && cache->pendingOperations() == 0) {
             sending = false;
             say(QStringLiteral("sent %1").arg(now()));
@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
             texts.sort();
             say(QStringLiteral("texts ") + texts.join(QLatin1Char('|')));
         } else if (command == QLatin1String("stats")) {
-            const auto cache = machine.sync ? machine.sync->clipsetCacheOrNil() : nullptr;
+            const auto cache = machine.sync ? machine.sync->clipSetCacheOrNil() : nullptr;
             say(QStringLiteral("stats refused=%1 conflicts=%2 pending=%3 fetches=%4 fetched=%5 "
                                "pushes=%6")
                     .arg(refusedConnections.load())

@@ -26,12 +26,12 @@ protected:
         m_actions.copyHotKey = [this] { m_fired << QStringLiteral("append"); };
         m_actions.copyHotKeyActionMenu = [this] { m_fired << QStringLiteral("copyMenuKey"); };
         m_actions.pasteHotKeyActionMenu = [this] { m_fired << QStringLiteral("pasteMenuKey"); };
-        m_actions.openTextSelectionClipsetMenu = [this] { m_fired << QStringLiteral("copyMenu"); };
-        m_actions.openPasteSelectionClipsetMenu = [this] {
+        m_actions.openTextSelectionClipSetMenu = [this] { m_fired << QStringLiteral("copyMenu"); };
+        m_actions.openPasteSelectionClipSetMenu = [this] {
             m_fired << QStringLiteral("pasteMenu");
         };
-        m_actions.copyToClipset = [this](int n) { m_fired << QStringLiteral("copyTo%1").arg(n); };
-        m_actions.selectCopyTargetClipset = [this](int n) {
+        m_actions.copyToClipSet = [this](int n) { m_fired << QStringLiteral("copyTo%1").arg(n); };
+        m_actions.selectCopyTargetClipSet = [this](int n) {
             m_fired << QStringLiteral("select%1").arg(n);
         };
     }
@@ -158,7 +158,7 @@ TEST_F(ShellHotKeysTest, AModifierKeyAnotherProgramTakesNamesTheHotKeysItStops)
 {
     m_settings.setBool(DefaultsKey::ClipAppend, true);
     hotKeys().registerDefaultHotKeys(ShellHotKeys::KeepStored::yes);
-    hotKeys().registerClipsetHotKeys();
+    hotKeys().registerClipSetHotKeys();
     {
         ConsoleCapture quiet;
         hotKeys().checkModifierKeys();
@@ -260,7 +260,7 @@ TEST_F(ShellHotKeysTest, ResetReplacesTheOldCombinationsAndGroupKeys)
     m_settings.setBool(DefaultsKey::ShowCMDVVMenu, false);
     m_settings.setBool(DefaultsKey::ClipAppend, false);
     hotKeys().registerDefaultHotKeys();
-    hotKeys().registerClipsetHotKeys();
+    hotKeys().registerClipSetHotKeys();
 
     EXPECT_EQ(m_center.keyCombo(QStringLiteral("TessarineOpenMenuLocKey")),
               combo(4, CarbonControlKey));
@@ -430,7 +430,7 @@ TEST_F(ShellHotKeysTest, EveryIdentifierHasItsCombinationAndAction)
         {"Clipset0ForCopy", 29, cmdOptCtrl, "select0"},
     };
     hotKeys().registerDefaultHotKeys();
-    hotKeys().registerClipsetHotKeys();
+    hotKeys().registerClipSetHotKeys();
     hotKeys().setClipAppendArmed(true);
     for (const Row& row : firstRun) {
         const QString id = QString::fromLatin1(row.identifier);

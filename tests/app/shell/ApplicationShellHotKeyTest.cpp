@@ -16,16 +16,16 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        windows.openClipsetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
+        windows.openClipSetMenu = [this](bool copyMenu, std::function<void()> onClosed) {
             windowCalls << (copyMenu ? QStringLiteral("copy menu") : QStringLiteral("paste menu"));
             m_menuClosed = std::move(onClosed);
         };
-        windows.closeClipsetMenu = [this] { windowCalls << QStringLiteral("close menu"); };
+        windows.closeClipSetMenu = [this] { windowCalls << QStringLiteral("close menu"); };
     }
     void setsFavoritesAB()
     {
-        addClipset(QStringLiteral("A"));
-        addClipset(QStringLiteral("B"));
+        addClipSet(QStringLiteral("A"));
+        addClipSet(QStringLiteral("B"));
     }
 
     std::function<void()> m_menuClosed;
@@ -45,7 +45,7 @@ TEST_F(ApplicationShellHotKeyTest, CopyToASetCountsTheSetsAfterHistory)
     for (const auto& c : cases) {
         keys.clear();
         clipboard->copiedCliset = ClipSetName::History;
-        shell->copyToClipset(c.number);
+        shell->copyToClipSet(c.number);
         if (c.target.isEmpty()) {
             EXPECT_EQ(clipboard->copiedCliset, "History");
             spin(50);
@@ -63,7 +63,7 @@ TEST_F(ApplicationShellHotKeyTest, AfterACopyToASetTheChosenTargetComesBack)
     setsFavoritesAB();
     createShell();
     clipboard->copiedCliset = QStringLiteral("B");
-    shell->copyToClipset(2);
+    shell->copyToClipSet(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     ASSERT_TRUE(waitFor([&] { return clipboard->copiedCliset != "A"; }, 2000));
     EXPECT_EQ(clipboard->copiedCliset, "B");
@@ -81,7 +81,7 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     addTextClip(QStringLiteral("A"), QStringLiteral("one"));
     addTextClip(QStringLiteral("A"), QStringLiteral("two"));
     createShell();
-    shell->copyToClipset(2);
+    shell->copyToClipSet(2);
     ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
     EXPECT_EQ(alerts.requests.first().messageText, "Tessarine");
     EXPECT_EQ(alerts.requests.first().informativeText,
@@ -89,7 +89,7 @@ TEST_F(ApplicationShellHotKeyTest, AFullSetShowsTheLimitAlertAndCopiesNothing)
     EXPECT_TRUE(keys.sent().isEmpty());
     EXPECT_EQ(clipboard->copiedCliset, "History");
     settings->setInteger(DefaultsKey::ClipsLimit, 0);
-    shell->copyToClipset(2);
+    shell->copyToClipSet(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
 }
 
@@ -100,7 +100,7 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
     const QString ok = QString(26, ' ') + "OK" + QString(26, ' ');
 
     ASSERT_TRUE(hotKeys.identifiers().isEmpty());
-    shell->selectCopyTargetClipset(2);
+    shell->selectCopyTargetClipSet(2);
     EXPECT_EQ(clipboard->copiedCliset, "A");
     EXPECT_TRUE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 1);
@@ -110,11 +110,11 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
               "back to Clip History using control option command 0");
 
     // The same set again: nothing.
-    shell->selectCopyTargetClipset(2);
+    shell->selectCopyTargetClipSet(2);
     EXPECT_EQ(alerts.requests.size(), 1);
 
     store->setFirstCopy(false);
-    shell->selectCopyTargetClipset(0);
+    shell->selectCopyTargetClipSet(0);
     EXPECT_EQ(clipboard->copiedCliset, "History");
     EXPECT_FALSE(store->isFirstCopy());
     ASSERT_EQ(alerts.requests.size(), 2);
@@ -123,13 +123,13 @@ TEST_F(ApplicationShellHotKeyTest, ChoosingTheCopyTargetTellsTheUser)
 
     // A set that does not exist: the offer to open the clip manager.
     alerts.queueAnswer(1);
-    shell->selectCopyTargetClipset(5);
+    shell->selectCopyTargetClipSet(5);
     EXPECT_EQ(
         alerts.requests[2].messageText,
         "Clip Set 5 has not been created yet\n\nOpening Clip Manager to create new Clip Sets");
     EXPECT_TRUE(shell->trayController()->clipManagerWindows().isEmpty());
     alerts.queueAnswer(0);
-    shell->selectCopyTargetClipset(5);
+    shell->selectCopyTargetClipSet(5);
     EXPECT_EQ(shell->trayController()->clipManagerWindows().clipManagers().size(), 1);
     EXPECT_EQ(clipboard->copiedCliset, "History");
     shell->trayController()->closeAllClipManagers();
@@ -298,7 +298,7 @@ TEST_F(ApplicationShellHotKeyTest, ThePopUpMenusDisarmTheirGroupUntilTheyClose)
     ASSERT_TRUE(hotKeys.press(QStringLiteral("CtrlShiftCHotKey")));
     EXPECT_EQ(windowCalls, QStringList({"copy menu"}));
     // Its key while it is open closes it and arms the group again.
-    shell->openTextSelectionClipsetMenu();
+    shell->openTextSelectionClipSetMenu();
     EXPECT_EQ(windowCalls, QStringList({"copy menu", "close menu"}));
     EXPECT_TRUE(hotKeys.isRegistered(QStringLiteral("CtrlShiftCHotKey")));
 }

@@ -134,13 +134,13 @@ TEST_F(ApplicationShellLaunchTest, TheMenuWidthIsRaisedTo290)
 
 TEST_F(ApplicationShellLaunchTest, WithoutSavedClipsEveryStartBeginsEmpty)
 {
-    addClipset(QStringLiteral("Work"));
+    addClipSet(QStringLiteral("Work"));
     addTextClip(ClipSetName::History, QStringLiteral("from last time"));
     settings->setBool(MiscKey::IsDefaultKeysSet, true);
     settings->setBool(DefaultsKey::SaveClips, false);
     launch();
     EXPECT_TRUE(textsOf(ClipSetName::History).isEmpty());
-    EXPECT_EQ(store->clipsetsCount(), 2);
+    EXPECT_EQ(store->clipSetsCount(), 2);
 }
 
 TEST_F(ApplicationShellLaunchTest, SavedClipsStayAndTheNewestGoesBackOnTheClipboard)

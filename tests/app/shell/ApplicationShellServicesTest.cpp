@@ -26,10 +26,10 @@ namespace {
 class FakeSyncCoordinator : public SyncCoordinator {
 public:
     bool hasZoneCache() const override { return zone; }
-    ClipsetSyncCache* clipsetCache() const override { return nullptr; }
+    ClipSetSyncCache* clipSetCache() const override { return nullptr; }
     void reset() override { ++resets; }
     bool isCacheReady() const override { return ready; }
-    void fetchClipsetChanges() override { ++fetches; }
+    void fetchClipSetChanges() override { ++fetches; }
     void updateWithNotificationUserInfo(const QVariantMap&) override { ++pushes; }
 
     bool zone = false;

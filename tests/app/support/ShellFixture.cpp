@@ -104,20 +104,20 @@ qint64 ShellFixture::addClip(const QString& setName, const StoredClip& wanted)
     dictionary.insert(QString(ClipboardType::String), wanted.text.toUtf8());
     QString error;
     const qint64 id = ClipRows::insertClip(
-        *stack->persistentContainer(), clip, store->clipset(setName).id(),
+        *stack->persistentContainer(), clip, store->clipSet(setName).id(),
         wanted.withData ? ClipArchive::archive(dictionary) : QByteArray(), &error);
     EXPECT_GT(id, 0) << error.toStdString();
     return id;
 }
 
-void ShellFixture::addClipset(const QString& name)
+void ShellFixture::addClipSet(const QString& name)
 {
-    store->addClipset(name);
+    store->addClipSet(name);
 }
 
 bool ShellFixture::copy(const QString& text)
 {
-    const int before = int(store->cliplist(store->clipset(ClipSetName::History)).size());
+    const int before = int(store->cliplist(store->clipSet(ClipSetName::History)).size());
     const QString newest = textsOf(ClipSetName::History).value(0);
     systemClipboard.simulateCopyText(text);
     return waitFor(

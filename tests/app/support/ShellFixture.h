@@ -58,7 +58,7 @@ protected:
     {
         return addClip(setName, StoredClip{text});
     }
-    void addClipset(const QString& name);
+    void addClipSet(const QString& name);
     // Another program copies text; returns once the engine has captured it.
     bool copy(const QString& text);
     static void spin(int milliseconds);

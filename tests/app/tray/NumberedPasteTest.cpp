@@ -73,7 +73,7 @@ TEST_F(NumberedPasteTest, ZeroIsTheSystemClipWhateverItsKind)
 
 TEST_F(NumberedPasteTest, ASetNumberCountsTheSetsAfterHistory)
 {
-    addClipset(QStringLiteral("Work"));
+    addClipSet(QStringLiteral("Work"));
     addTextClip(ClipSetName::Favorites, QStringLiteral("fav old"));
     addTextClip(ClipSetName::Favorites, QStringLiteral("fav new"));
     addTextClip(QStringLiteral("Work"), QStringLiteral("work 0"));
@@ -132,7 +132,7 @@ TEST_F(NumberedPasteTest, ARangeQueuesEveryClipOfItsPositions)
 
 TEST_F(NumberedPasteTest, ARangePastOneSetsEndQueuesWhatExists)
 {
-    addClipset(QStringLiteral("Work"));
+    addClipSet(QStringLiteral("Work"));
     for (const char* text : {"w2", "w1", "w0"})
         addTextClip(ClipSetName::Favorites, QString::fromLatin1(text));
     ready();

@@ -142,7 +142,7 @@ TEST_F(StatusMenuTest, AnEmptyStoreGivesTheFixedItemsOnly)
     EXPECT_EQ(titles(controller()->clipSetsSubmenu()),
               QStringList({"New Clip Set", "-", "History", "1. Favorites", "-", "?"}));
     EXPECT_EQ(controller()->favoritesMenu()->actions().size(), 3);
-    EXPECT_EQ(store->clipsetsCount(), 2);
+    EXPECT_EQ(store->clipSetsCount(), 2);
 }
 
 TEST_F(StatusMenuTest, TheFixedItemsAndTheApplicationMenuInTheirOrder)
@@ -205,8 +205,8 @@ TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
 
 TEST_F(StatusMenuTest, ClipSetsAreNumberedAndColouredAfterHistory)
 {
-    addClipset(QStringLiteral("Work"));
-    addClipset(QStringLiteral("Home"));
+    addClipSet(QStringLiteral("Work"));
+    addClipSet(QStringLiteral("Home"));
     for (const char* text : {"w1", "w2", "w3"})
         addTextClip(QStringLiteral("Work"), QString::fromLatin1(text));
     settings->setString(DefaultsKey::SortMenu, SortMenuValue::SortByDate);
@@ -236,7 +236,7 @@ TEST_F(StatusMenuTest, ColoursRepeatAfterNineSets)
     QStringList names;
     for (int i = 1; i <= 10; ++i) {
         names << QStringLiteral("Set %1").arg(i);
-        addClipset(names.last());
+        addClipSet(names.last());
         addTextClip(names.last(), QStringLiteral("clip of ") + names.last());
     }
     addTextClip(ClipSetName::Favorites, QStringLiteral("favourite"));
@@ -323,7 +323,7 @@ TEST_F(StatusMenuTest, ClosingTheMenuLetsGoOfThePagesAndSetRowsItShowed)
 {
     for (int i = 0; i < 250; ++i)
         addTextClip(ClipSetName::History, QStringLiteral("clip %1").arg(i));
-    addClipset(QStringLiteral("Work"));
+    addClipSet(QStringLiteral("Work"));
     addTextClip(QStringLiteral("Work"), QStringLiteral("work clip"));
     build();
     QMenu* main = controller()->trayClipMenu();

@@ -66,7 +66,7 @@ TEST_F(ClipManagerWindowsTest, OpeningOnAClipReplacesTheOpenWindow)
     EXPECT_TRUE(!first || !first->isVisible());
     ASSERT_EQ(m_requests.size(), 2);
     EXPECT_EQ(m_requests.last().kind, ClipManagerContent::Kind::showingClip);
-    EXPECT_EQ(m_requests.last().clipsetName, "Work");
+    EXPECT_EQ(m_requests.last().clipSetName, "Work");
     EXPECT_EQ(m_requests.last().createdDate, date);
 }
 

@@ -126,7 +126,7 @@ TEST_F(CaptureTick, OwnWriteDuringASlowReadIsNotCaptured)
 TEST_F(CaptureTick, KindTitleAndTargetSetGoIntoTheRecord)
 {
     createEngine();
-    store->addClipset(QStringLiteral("Work"));
+    store->addClipSet(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     QList<ClipData> records;
     clipboard->onNewCopyHooks.append([&](const ClipData& record) { records << record; });
@@ -149,7 +149,7 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
 {
     createEngine();
     clipboard->startWatching();
-    store->addClipset(QStringLiteral("Work"));
+    store->addClipSet(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     clipboard->copyCounter = 5;
     int clipsWhileAsking = -1;
@@ -183,7 +183,7 @@ TEST_F(CaptureTick, ReminderComesAfterTheCommitAndTheTickIsNotReentered)
 TEST_F(CaptureTick, NotYetKeepsTheTargetAndAsksAgainAfterSixMore)
 {
     createEngine();
-    store->addClipset(QStringLiteral("Work"));
+    store->addClipSet(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     alerts.defaultAnswer = AlertAnswer{1, false};
     clipboard->startWatching();
@@ -208,7 +208,7 @@ TEST_F(CaptureTick, CopiesArrivingWhileTheEngineIsBusyAreAllKept)
 {
     createEngine();
     clipboard->startWatching();
-    store->addClipset(QStringLiteral("Work"));
+    store->addClipSet(QStringLiteral("Work"));
     clipboard->copiedCliset = QStringLiteral("Work");
     clipboard->copyCounter = 5;
     alerts.responder = [&](const AlertRequest&) {

@@ -13,7 +13,7 @@ namespace {
 
 class ClipManagerActionsTest : public ClipManagerFixture {
 protected:
-    std::optional<ManagerClipset> setNamedInWindow(HeadlessContent& content, const QString& name)
+    std::optional<ManagerClipSet> setNamedInWindow(HeadlessContent& content, const QString& name)
     {
         const int index = content.state->container().indexOfName(name);
         if (index < 0)
@@ -27,8 +27,8 @@ TEST_F(ClipManagerActionsTest, BeforeItAppearsTheWindowShowsTheSampleSetAndClip)
 {
     const auto content = makeContent();
     const ClipManagerState& state = *content->state;
-    ASSERT_TRUE(state.selectedClipset);
-    EXPECT_EQ(state.selectedClipset->clipsetName, QStringLiteral("Sample clipset"));
+    ASSERT_TRUE(state.selectedClipSet);
+    EXPECT_EQ(state.selectedClipSet->clipSetName, QStringLiteral("Sample clipset"));
     ASSERT_TRUE(state.selectedClip);
     EXPECT_EQ(state.selectedClip->clipTitle, QStringLiteral("Sample Clip"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("Enter your text"));
@@ -73,7 +73,7 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
         addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
     auto content = makeContent();
     content->state->selecClipFlag = true;
-    content->state->showClipsetName = QStringLiteral("History");
+    content->state->showClipSetName = QStringLiteral("History");
     content->state->showSelecClipDate = at(5);
     content->actions->prepareOnAppear();
     ASSERT_TRUE(content->state->selectedClip);
@@ -85,9 +85,9 @@ TEST_F(ClipManagerActionsTest, AWindowOpenedForOneClipShowsItEvenBeyondTheFirstP
     settings->setBool(DefaultsKey::ToggleStatus, true);
     auto orphan = makeContent();
     orphan->state->selecClipFlag = true;
-    orphan->state->showClipsetName = QStringLiteral("Gone");
+    orphan->state->showClipSetName = QStringLiteral("Gone");
     orphan->actions->prepareOnAppear();
-    EXPECT_FALSE(orphan->state->selectedClipset);
+    EXPECT_FALSE(orphan->state->selectedClipSet);
     EXPECT_TRUE(orphan->state->toggle);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     ClipManagerState& state = *content->state;
 
     // A user set: its clip's trigger fields.
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
     EXPECT_EQ(state.selectedClip->storeId, work.id());
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from work"));
     EXPECT_EQ(state.trigger, QStringLiteral("wk"));
@@ -115,14 +115,14 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     EXPECT_TRUE(calls.contains(QStringLiteral("stopDictation")));
 
     // History: the clip and text change, the trigger fields stay.
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("from history"));
     EXPECT_EQ(state.trigger, QStringLiteral("wk"));
     EXPECT_EQ(state.trigrFormat, 2);
 
     // An empty set: no clip, an empty text, the row kept, the fields reset.
     const QDateTime row = state.selectedRow;
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Empty")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Empty")));
     EXPECT_FALSE(state.selectedClip);
     EXPECT_TRUE(state.clipText.text.isEmpty());
     EXPECT_EQ(state.selectedRow, row);
@@ -133,8 +133,8 @@ TEST_F(ClipManagerActionsTest, ChoosingASetLoadsItsFirstClipIntoTheDetail)
     EXPECT_EQ(state.trigrFormat, 1);
 
     // No set at all.
-    content->actions->changeSelectedClipset(std::nullopt);
-    EXPECT_FALSE(state.selectedClipset);
+    content->actions->changeSelectedClipSet(std::nullopt);
+    EXPECT_FALSE(state.selectedClipSet);
     EXPECT_FALSE(state.selectedCPName);
     EXPECT_FALSE(state.selectedClip);
     EXPECT_FALSE(state.selectedRow.isValid());
@@ -159,9 +159,9 @@ TEST_F(ClipManagerActionsTest, RowsTakeTheSetsColourOnlyWhileColourizingInLightM
         {"History", false, true, QColor(Qt::transparent)},
     };
     for (const Case& c : cases) {
-        settings->setBool(DefaultsKey::ClipsetColorize, c.colourize);
+        settings->setBool(DefaultsKey::ClipSetColorize, c.colourize);
         appearance.setDarkMode(c.dark);
-        content->actions->changeSelectedClipset(
+        content->actions->changeSelectedClipSet(
             setNamedInWindow(*content, QString::fromUtf8(c.set)));
         EXPECT_EQ(content->state->clipBgColor, c.colour)
             << c.set << " colourize " << c.colourize << " dark " << c.dark;
@@ -174,7 +174,7 @@ TEST_F(ClipManagerActionsTest, ChoosingASetEndsAPendingRename)
     const auto content = openContent();
     ClipManagerModel& container = content->state->container();
     container.setEditable(0, true);
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
     EXPECT_FALSE(container.at(0).isEditable);
 }
 
@@ -188,13 +188,13 @@ TEST_F(ClipManagerActionsTest, OnlyAChangedTextIsWrittenIntoItsOwnClip)
 
     // Unchanged: leaving the clip writes nothing.
     const QDateTime updated = store->clip(history.id())->updatedDate;
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
     EXPECT_EQ(store->clip(history.id())->updatedDate, updated);
 
     // Changed: written into the clip it was made on when the set changes.
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("History")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("History")));
     state.clipText = EditedText{AttributedText::plain(QStringLiteral("edited")), true};
-    content->actions->changeSelectedClipset(setNamedInWindow(*content, QStringLiteral("Work")));
+    content->actions->changeSelectedClipSet(setNamedInWindow(*content, QStringLiteral("Work")));
     EXPECT_EQ(storedText(history.id()), QStringLiteral("edited"));
     EXPECT_EQ(
         store->clip(history.id())->clipDictionary().value(QStringLiteral("public.utf8-plain-text")),

@@ -23,7 +23,7 @@ protected:
 
     void post(QLatin1StringView message) { Q_EMIT guiUpdates.clipManagerUpdate(QString(message)); }
 
-    static const ManagerClipset& setOf(HeadlessContent& content, const QString& name)
+    static const ManagerClipSet& setOf(HeadlessContent& content, const QString& name)
     {
         ClipManagerModel& container = content.state->container();
         container.ensureLoaded(container.indexOfName(name));
@@ -33,7 +33,7 @@ protected:
     // Selects the clip at that place of the selected set as the list does.
     static void selectAt(HeadlessContent& content, int position)
     {
-        const ManagerClipset set = *content.state->currentSelectedClipset();
+        const ManagerClipSet set = *content.state->currentSelectedClipSet();
         content.actions->changeSelectedClip(set.clipList.at(position));
     }
 
@@ -58,7 +58,7 @@ TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
 
     store->addClip(copyOf(QStringLiteral("brand new")));
 
-    const ManagerClipset& history = setOf(*content, QStringLiteral("History"));
+    const ManagerClipSet& history = setOf(*content, QStringLiteral("History"));
     ASSERT_EQ(history.clipList.size(), 101);
     EXPECT_EQ(history.clipList.first().clipTitle, QStringLiteral("brand new"));
     QStringList expectedIds;
@@ -80,7 +80,7 @@ TEST_F(ClipManagerRefreshTest, ACaptureIntoASortedUserSetStillGoesOnTop)
     settings->setString(DefaultsKey::SortMenu, QStringLiteral("SortAlphabetically"));
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
-    store->addClipToClipset(copyOf(QStringLiteral("zzz"), QStringLiteral("Work")));
+    store->addClipToClipSet(copyOf(QStringLiteral("zzz"), QStringLiteral("Work")));
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("Work"))),
               QStringList({QStringLiteral("zzz"), QStringLiteral("aaa"), QStringLiteral("bbb")}));
 }
@@ -118,9 +118,9 @@ TEST_F(ClipManagerRefreshTest, ADeletedClipLeavesAndItsNeighbourIsSelected)
             clips.prepend(
                 addText(QString::fromUtf8(c.name), QStringLiteral("c%1").arg(n), 100 - n));
         const auto content = openContent();
-        content->actions->changeSelectedClipset(setOf(*content, QString::fromUtf8(c.name)));
+        content->actions->changeSelectedClipSet(setOf(*content, QString::fromUtf8(c.name)));
         deleteAnnounced(QString::fromUtf8(c.name), clips[c.deleted]);
-        const ManagerClipset& set = setOf(*content, QString::fromUtf8(c.name));
+        const ManagerClipSet& set = setOf(*content, QString::fromUtf8(c.name));
         EXPECT_EQ(ids(set), c.idsAfter);
         ASSERT_TRUE(content->state->selectedClip);
         EXPECT_EQ(content->state->selectedClip->clipTitle, c.selectedTitle);
@@ -185,10 +185,10 @@ TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTh
     addSet(QStringLiteral("Work"), 0);
     addText(QStringLiteral("Work"), QStringLiteral("w"), 1);
     const auto content = openContent();
-    content->actions->changeSelectedClipset(setOf(*content, QStringLiteral("Work")));
-    store->renameClipset(QStringLiteral("Work"), QStringLiteral("Play"));
+    content->actions->changeSelectedClipSet(setOf(*content, QStringLiteral("Work")));
+    store->renameClipSet(QStringLiteral("Work"), QStringLiteral("Play"));
     post(UpdateGUIMessage::RefreshGUI);
-    EXPECT_FALSE(content->state->selectedClipset);
+    EXPECT_FALSE(content->state->selectedClipSet);
     EXPECT_FALSE(content->state->selectedCPName);
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w"));
 
@@ -215,7 +215,7 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
     // A clip of the second page: a reload loads the first page only, so the
     // selection moves; the edit is written into its own clip first.
     bool paged = false;
-    content->state->container().loadMoreClips(*content->state->currentSelectedClipset(),
+    content->state->container().loadMoreClips(*content->state->currentSelectedClipSet(),
                                               [&] { paged = true; });
     ASSERT_TRUE(waitFor([&] { return paged; }));
     content->state->clipText.changed = false;
@@ -266,7 +266,7 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
               QStringList{QStringLiteral("stays")});
     EXPECT_EQ(ids(setOf(*content, QStringLiteral("History"))), QStringList{QStringLiteral("0")});
-    const ManagerClipset& work = setOf(*content, QStringLiteral("Work"));
+    const ManagerClipSet& work = setOf(*content, QStringLiteral("Work"));
     EXPECT_EQ(titles(work), QStringList({QStringLiteral("w"), QStringLiteral("moving")}));
     EXPECT_EQ(work.clipList.last().id, QStringLiteral("1"));
     EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
@@ -276,7 +276,7 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("Work"))).size(), 2);
 
     // A set the window does not list.
-    ClipManagerRefresh::recordedMove().fromClipsetName = QStringLiteral("Nowhere");
+    ClipManagerRefresh::recordedMove().fromClipSetName = QStringLiteral("Nowhere");
     post(UpdateGUIMessage::UpdateEditClip);
     EXPECT_TRUE(printed().contains(QStringLiteral("source clipset not found")))
         << printed().join('\n').toStdString();

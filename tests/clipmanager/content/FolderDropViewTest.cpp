@@ -130,7 +130,7 @@ TEST_F(FolderDropViewTest, ARefusedClipSetFileIsExplained)
     std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(scratch("Bad"))}));
     EXPECT_TRUE(drop(data.get()));
     ASSERT_TRUE(settle([&] { return !outcomes.isEmpty(); }));
-    EXPECT_EQ(outcomes.front(), FolderDropOutcome::clipsetFileRefused);
+    EXPECT_EQ(outcomes.front(), FolderDropOutcome::clipSetFileRefused);
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.front().messageText, "Error");
     EXPECT_EQ(alerts.requests.front().informativeText,

@@ -40,10 +40,10 @@ protected:
         ClipManagerModel& container = window.state().container();
         const int index = container.indexOfName(setName);
         ASSERT_GE(index, 0) << setName.toStdString();
-        window.content->actions->changeSelectedClipset(container.at(index));
+        window.content->actions->changeSelectedClipSet(container.at(index));
         if (clipId == 0)
             return;
-        const QList<ManagerClip> listed = window.state().currentSelectedClipset()->clipList;
+        const QList<ManagerClip> listed = window.state().currentSelectedClipSet()->clipList;
         for (const ManagerClip& clip : listed) {
             if (clip.storeId == clipId) {
                 window.content->actions->changeSelectedClip(clip);
@@ -314,17 +314,17 @@ protected:
     static QDateTime base() { return at(1000); }
     QStringList shown(const Window& window) const
     {
-        return titles(*window.state().currentSelectedClipset());
+        return titles(*window.state().currentSelectedClipSet());
     }
     QStringList reloaded()
     {
         Window again = open();
         select(again, m_set);
-        return titles(*again.state().currentSelectedClipset());
+        return titles(*again.state().currentSelectedClipSet());
     }
     void selectTitle(Window& window, const QString& title)
     {
-        const QList<ManagerClip> listed = window.state().currentSelectedClipset()->clipList;
+        const QList<ManagerClip> listed = window.state().currentSelectedClipSet()->clipList;
         for (const ManagerClip& clip : listed) {
             if (clip.clipTitle == title)
                 window.content->actions->changeSelectedClip(clip);
@@ -343,7 +343,7 @@ TEST_F(PositionTest, MovingUpPlacesTheClipOneSecondAboveItsTarget)
     window.state().clipId = QStringLiteral("1");
     ASSERT_TRUE(window.detail->moveClipToPosition(QStringLiteral("1")));
     EXPECT_EQ(shown(window), (QStringList{"a", "d", "b", "c", "e"}));
-    EXPECT_EQ(ids(*window.state().currentSelectedClipset()),
+    EXPECT_EQ(ids(*window.state().currentSelectedClipSet()),
               (QStringList{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(store->clip(clipIds.at(3))->dragSortOrder, base().addMSecs(41000));
     EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("d"));

@@ -11,7 +11,7 @@
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/PlainClipList.h"
-#include "clipmanager/panes/PlainClipsetList.h"
+#include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -62,7 +62,7 @@ TEST_F(ClipManagerViewTest, TheDetailColumnShowsOnlyWhileSwitchedOnWithAClipSele
     EXPECT_FALSE(view->detailColumn()->isVisible());
 
     // No set selected: no clip list, but a selected clip still shows.
-    state.selectedClipset.reset();
+    state.selectedClipSet.reset();
     state.selectedClip = ManagerClip::sampleClip();
     state.notify();
     EXPECT_FALSE(view->clipListPane()->isVisible());
@@ -87,7 +87,7 @@ TEST_F(ClipManagerViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
     EXPECT_FALSE(badge->isImageVariant());
     EXPECT_EQ(badge->lines().size(), 1);
 
-    const ManagerClipset history = *view->state().currentSelectedClipset();
+    const ManagerClipSet history = *view->state().currentSelectedClipSet();
     view->actions().changeSelectedClip(history.clipList.at(1));
     EXPECT_TRUE(badge->isImageVariant());
     EXPECT_EQ(badge->lines().value(1), QStringLiteral("Resolution: 30 x 20  Type: PNG"));
@@ -145,11 +145,11 @@ TEST_F(ClipManagerViewTest, AlertMessagesShowAsErrorAlerts)
 TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
 {
     const auto view = openView();
-    EXPECT_TRUE(view->clipsetPane()->isVisible());
+    EXPECT_TRUE(view->clipSetPane()->isVisible());
     view->toggleSidebar();
-    EXPECT_FALSE(view->clipsetPane()->isVisible());
+    EXPECT_FALSE(view->clipSetPane()->isVisible());
     view->toggleSidebar();
-    EXPECT_TRUE(view->clipsetPane()->isVisible());
+    EXPECT_TRUE(view->clipSetPane()->isVisible());
 
     // The list pane's own toggle switches the detail column.
     Q_EMIT guiUpdates.sidebarToggle(QString(SidebarToggleMessage::SidebarToggleRight));
@@ -162,7 +162,7 @@ TEST_F(ClipManagerViewTest, ChoosingRowsInTheListsSelectsSetAndClip)
     addText(QStringLiteral("Work"), QStringLiteral("work one"), 1);
     addText(QStringLiteral("Work"), QStringLiteral("work two"), 2);
     const auto view = openView();
-    PlainClipsetList* sets = view->clipsetPane();
+    PlainClipSetList* sets = view->clipSetPane();
     sets->setCurrentIndex(sets->model()->index(2, 0));
     EXPECT_EQ(view->state().selectedCPName, QStringLiteral("Work"));
     PlainClipList* clips = view->clipListPane();

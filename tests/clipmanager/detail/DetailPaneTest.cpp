@@ -47,11 +47,11 @@ protected:
     void selectSet(ClipManagerView& view, const QString& name)
     {
         ClipManagerModel& container = view.state().container();
-        view.actions().changeSelectedClipset(container.at(container.indexOfName(name)));
+        view.actions().changeSelectedClipSet(container.at(container.indexOfName(name)));
     }
     void selectClip(ClipManagerView& view, qint64 storeId)
     {
-        const QList<ManagerClip> listed = view.state().currentSelectedClipset()->clipList;
+        const QList<ManagerClip> listed = view.state().currentSelectedClipSet()->clipList;
         for (const ManagerClip& clip : listed) {
             if (clip.storeId == storeId)
                 view.actions().changeSelectedClip(clip);
@@ -142,7 +142,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
     Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
-    ASSERT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"older", "newer"}));
+    ASSERT_EQ(titles(*view->state().currentSelectedClipSet()), (QStringList{"older", "newer"}));
     ClipDetailForm* form = view->detailColumn()->form();
     QComboBox* positions = form->positionMenu();
     ASSERT_TRUE(form->positionRow()->isVisible());
@@ -150,7 +150,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
 
     positions->setCurrentIndex(0);
     Q_EMIT positions->activated(0);
-    EXPECT_EQ(titles(*view->state().currentSelectedClipset()), (QStringList{"newer", "older"}));
+    EXPECT_EQ(titles(*view->state().currentSelectedClipSet()), (QStringList{"newer", "older"}));
     EXPECT_EQ(store->clip(older.id())->dragSortOrder, at(10));
     EXPECT_GT(store->clip(newer.id())->dragSortOrder, at(10));
     EXPECT_EQ(view->state().selectedClip->storeId, newer.id());
@@ -177,7 +177,7 @@ TEST_F(DetailPaneTest, TheViewerIsChosenByTheExactKind)
         addClip(QStringLiteral("History"), entry.dictionary, minute++,
                 QString::fromLatin1(entry.kind));
     const auto view = openView();
-    const QList<ManagerClip> clips = view->state().currentSelectedClipset()->clipList;
+    const QList<ManagerClip> clips = view->state().currentSelectedClipSet()->clipList;
     ASSERT_EQ(clips.size(), std::size(cases));
     for (const ManagerClip& clip : clips) {
         view->actions().changeSelectedClip(clip);

@@ -81,7 +81,7 @@ TEST_F(ClipManagerModelTest, SetsAreListedHistoryFavoritesThenOldestFirstColoure
     };
     ASSERT_EQ(container->count(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(container->at(i).clipsetName, QString::fromUtf8(expected[i].name)) << i;
+        EXPECT_EQ(container->at(i).clipSetName, QString::fromUtf8(expected[i].name)) << i;
         EXPECT_EQ(container->at(i).bgColor.rgb() & 0xFFFFFF, expected[i].colour)
             << expected[i].name;
     }
@@ -96,11 +96,11 @@ TEST_F(ClipManagerModelTest, WithoutHistoryFavoritesComesFirstAndAnEmptyStoreLis
         << error.toStdString();
     const auto container = makeContainer();
     ASSERT_EQ(container->count(), 2);
-    EXPECT_EQ(container->at(0).clipsetName, QStringLiteral("Favorites"));
+    EXPECT_EQ(container->at(0).clipSetName, QStringLiteral("Favorites"));
     EXPECT_EQ(container->at(0).bgColor.rgb() & 0xFFFFFF, 0xFFADADu);
 
     ASSERT_TRUE(stack->persistentContainer()->execute("DELETE FROM clipsets", &error));
-    container->loadClipsets();
+    container->loadClipSets();
     EXPECT_EQ(container->count(), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(ClipManagerModelTest, PagesOfAHundredWithoutDuplicatesOrGapsWhenClipsLack
     const QStringList expected = fillSet(QStringLiteral("History"), 260, 26);
     ASSERT_EQ(expected.size(), 250);
     const auto container = makeContainer();
-    const ManagerClipset& history = container->at(0);
+    const ManagerClipSet& history = container->at(0);
     ASSERT_TRUE(history.loaded);
     EXPECT_EQ(titles(history), expected.mid(0, 100));
     EXPECT_EQ(ids(history), numbers(0, 100));
@@ -168,15 +168,15 @@ TEST_F(ClipManagerModelTest, APageFinishedAfterItsSetChangedIsDropped)
 
     // A reload between the request and its page: the rebuilt set keeps its
     // first page only.
-    container->loadClipsets();
+    container->loadClipSets();
     container->loadMoreClips(container->at(0), [&] { ++completions; });
-    container->loadClipsets();
+    container->loadClipSets();
     settle();
     EXPECT_EQ(completions, 3);
     EXPECT_EQ(container->at(0).clipList.size(), 100);
 
     // A set that is not listed: the completion runs at once.
-    ManagerClipset gone = container->at(0);
+    ManagerClipSet gone = container->at(0);
     gone.createdDate = at(-500);
     bool called = false;
     container->loadMoreClips(gone, [&] { called = true; });

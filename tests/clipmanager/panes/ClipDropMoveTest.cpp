@@ -47,17 +47,17 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
               (QStringList{"one"}));
     EXPECT_EQ(ClipManagerFixture::ids(container().at(indexOf(QStringLiteral("History")))),
               (QStringList{"0"}));
-    EXPECT_EQ(state().selectedClipset->clipsetName, QStringLiteral("History"));
+    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("History"));
     EXPECT_TRUE(messages.contains(QStringLiteral("UpdateEditClip")));
     const ClipManagerRefresh::RecordedMove& move = ClipManagerRefresh::recordedMove();
-    EXPECT_EQ(move.fromClipsetName, QStringLiteral("History"));
-    EXPECT_EQ(move.toClipsetName, QStringLiteral("Work"));
+    EXPECT_EQ(move.fromClipSetName, QStringLiteral("History"));
+    EXPECT_EQ(move.toClipSetName, QStringLiteral("Work"));
     EXPECT_EQ(move.clipDate, two.creationDate);
     // Another window showing Work lists the clip there too.
     const auto other = openContent();
-    other->actions->changeSelectedClipset(
+    other->actions->changeSelectedClipSet(
         other->state->container().at(other->state->container().indexOfName("Work")));
-    EXPECT_EQ(ClipManagerFixture::titles(*other->state->selectedClipset), (QStringList{"two"}));
+    EXPECT_EQ(ClipManagerFixture::titles(*other->state->selectedClipSet), (QStringList{"two"}));
 }
 
 TEST_F(ClipDropMoveTest, OnlyTheWindowsOwnDragOfAClipOfTheSelectedSetIsTaken)
@@ -121,7 +121,7 @@ TEST_F(ClipDropMoveTest, AMoveTheStoreDidNotMakeIsReportedAndReloaded)
     const auto data = dragOf(*drops, historyClip(0).storeId);
     const int work = indexOf(QStringLiteral("Work"));
     // The set was renamed behind the window's back (nothing reloads it).
-    store->renameClipset(QStringLiteral("Work"), QStringLiteral("Elsewhere"));
+    store->renameClipSet(QStringLiteral("Work"), QStringLiteral("Elsewhere"));
     EXPECT_FALSE(drops->drop(data.get(), work));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"one"}));
     EXPECT_EQ(shown.size(), 1);

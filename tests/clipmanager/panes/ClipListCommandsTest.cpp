@@ -33,7 +33,7 @@ TEST_F(ClipListCommandsTest, ANewClipHoldsItsTitleAsRtfAndTextOnTopOfTheSelected
     ASSERT_TRUE(rtf);
     EXPECT_EQ(rtf->string(), QStringLiteral("New Clip"));
     // "Clip0": the window selects the set's first clip, the new one.
-    EXPECT_EQ(state().selectedClipset->clipsetName, QStringLiteral("Work"));
+    EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("Work"));
     EXPECT_EQ(selectedTitle(), QStringLiteral("New Clip"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(ClipListCommandsTest, AfterADeleteTheClipAboveOrElseBelowOrElseTheSampleI
             addText(QStringLiteral("Work"), QStringLiteral("c%1").arg(c.count - 1 - i), 10 + i);
         open();
         select(QStringLiteral("Work"));
-        const ManagerClipset& set = container().at(indexOf(QStringLiteral("Work")));
+        const ManagerClipSet& set = container().at(indexOf(QStringLiteral("Work")));
         content->actions->changeSelectedClip(set.clipList.at(c.deleted));
         const QString deleted = selectedTitle();
         clips->deleteClip();
@@ -148,7 +148,7 @@ TEST_F(ClipListCommandsTest, SelectClipTakesOnlyAPlaceAmongTheLoadedClips)
     EXPECT_EQ(selectedTitle(), QStringLiteral("a"));
     EXPECT_EQ(state().selectedRow, state().selectedClip->creationDate);
     // No set selected: no clip either.
-    state().selectedClipset.reset();
+    state().selectedClipSet.reset();
     clips->selectClip(QStringLiteral("0"));
     EXPECT_FALSE(state().selectedClip);
 }

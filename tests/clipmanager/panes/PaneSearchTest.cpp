@@ -2,16 +2,16 @@
 
 #include "clipmanager/panes/PaneSearch.h"
 #include "clipmanager/model/ManagerClip.h"
-#include "clipmanager/model/ManagerClipset.h"
+#include "clipmanager/model/ManagerClipSet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-ManagerClipset setNamed(const QString& name)
+ManagerClipSet setNamed(const QString& name)
 {
-    ManagerClipset set;
-    set.clipsetName = name;
+    ManagerClipSet set;
+    set.clipSetName = name;
     return set;
 }
 
@@ -48,7 +48,7 @@ TEST(PaneSearchTest, ClipSetNamesContainTheTextWithoutRegardToCase)
     };
     for (const SetCase& c : cases)
         EXPECT_EQ(
-            clipsetMatchesSearch(setNamed(QString::fromUtf8(c.name)), QString::fromUtf8(c.search)),
+            clipSetMatchesSearch(setNamed(QString::fromUtf8(c.name)), QString::fromUtf8(c.search)),
             c.passes)
             << c.name << " / " << c.search;
 }
@@ -92,7 +92,7 @@ TEST(PaneSearchTest, TheProgressRowCountsLoadedAndStoredClips)
         {0, 0, "All 0 clips loaded"},
     };
     for (const LoadingCase& c : cases) {
-        ManagerClipset set;
+        ManagerClipSet set;
         set.loaded = true;
         set.allClips.resize(c.stored);
         set.clipList.resize(c.loaded);

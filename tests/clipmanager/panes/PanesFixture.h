@@ -4,7 +4,7 @@
 #include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
-#include "clipmanager/panes/ClipsetCommands.h"
+#include "clipmanager/panes/ClipSetCommands.h"
 #include "store/controller/ClipStore.h"
 
 // A window's content without widgets, with the panes' commands.
@@ -13,7 +13,7 @@ protected:
     void open()
     {
         content = openContent();
-        sets = std::make_unique<ClipsetCommands>(*content->state, *services, *content->actions);
+        sets = std::make_unique<ClipSetCommands>(*content->state, *services, *content->actions);
         clips = std::make_unique<ClipListCommands>(*content->state, *services, *content->actions);
         drops = std::make_unique<ClipDropMove>(*content->state, *services, *content->actions);
     }
@@ -31,19 +31,19 @@ protected:
     int indexOf(const QString& name) { return container().indexOfName(name); }
     void select(const QString& name)
     {
-        content->actions->changeSelectedClipset(container().at(indexOf(name)));
+        content->actions->changeSelectedClipSet(container().at(indexOf(name)));
     }
     QStringList setNames()
     {
         QStringList names;
-        for (const ManagerClipset& set : container().clipsetList())
-            names << set.clipsetName;
+        for (const ManagerClipSet& set : container().clipSetList())
+            names << set.clipSetName;
         return names;
     }
     QStringList storedSetNames()
     {
         QStringList names;
-        for (const ClipSet& set : store->fetchAllClipsets())
+        for (const ClipSet& set : store->fetchAllClipSets())
             names << set.name;
         names.sort();
         return names;
@@ -63,7 +63,7 @@ protected:
 
     QObject watcher;
     std::unique_ptr<HeadlessContent> content;
-    std::unique_ptr<ClipsetCommands> sets;
+    std::unique_ptr<ClipSetCommands> sets;
     std::unique_ptr<ClipListCommands> clips;
     std::unique_ptr<ClipDropMove> drops;
 };

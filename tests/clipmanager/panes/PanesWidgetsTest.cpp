@@ -6,11 +6,11 @@
 
 #include "clipmanager/content/ClipManagerView.h"
 #include "clipmanager/model/ClipListModel.h"
-#include "clipmanager/model/ClipsetListModel.h"
+#include "clipmanager/model/ClipSetListModel.h"
 #include "clipmanager/panes/ClipListPane.h"
-#include "clipmanager/panes/ClipsetPane.h"
+#include "clipmanager/panes/ClipSetPane.h"
 #include "clipmanager/panes/PlainClipList.h"
-#include "clipmanager/panes/PlainClipsetList.h"
+#include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/controls/WrappingTextEdit.h"
 #include "foundation/controls/WrappingTextField.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -55,7 +55,7 @@ protected:
     }
     // Drops the data on a row of the set list through the view's own drop
     // handling; true when the drop was accepted.
-    static bool dropOnRow(PlainClipsetList* sets, int row, QMimeData* data)
+    static bool dropOnRow(PlainClipSetList* sets, int row, QMimeData* data)
     {
         const QPoint at = sets->visualRect(sets->model()->index(row, 0)).center();
         // The drag enters and moves over the row first, as a real one does.
@@ -85,7 +85,7 @@ TEST_F(PanesWidgetsTest, AClipRowDroppedOnASetRowMovesTheClip)
     addText(QStringLiteral("History"), QStringLiteral("moving"), 1);
     addText(QStringLiteral("History"), QStringLiteral("staying"), 0);
     const auto view = openView();
-    PlainClipsetList* sets = view->clipsetPane();
+    PlainClipSetList* sets = view->clipSetPane();
     PlainClipList* clips = view->clipListPane();
     const ManagerClip* clip = clips->clipModel()->clipAt(0);
     ASSERT_TRUE(clip);
@@ -100,7 +100,7 @@ TEST_F(PanesWidgetsTest, AClipRowDroppedOnASetRowMovesTheClip)
     EXPECT_TRUE(dropOnRow(sets, work, data.get()));
     EXPECT_EQ(textsOf(QStringLiteral("Work")), (QStringList{"moving"}));
     EXPECT_EQ(clips->clipModel()->rowCount(), 1);
-    EXPECT_EQ(sets->model()->index(work, 0).data(ClipsetListModel::CountRole).toInt(), 1);
+    EXPECT_EQ(sets->model()->index(work, 0).data(ClipSetListModel::CountRole).toInt(), 1);
 }
 
 // The views start a drag from a pressed row only when its item says it can
@@ -112,7 +112,7 @@ TEST_F(PanesWidgetsTest, ClipRowsAndSetRowsCanBeDraggedWithTheMouse)
     addText(QStringLiteral("History"), QStringLiteral("one"), 1);
     addText(QStringLiteral("History"), QStringLiteral("two"), 0);
     const auto view = openView();
-    QAbstractItemModel* sets = view->clipsetPane()->model();
+    QAbstractItemModel* sets = view->clipSetPane()->model();
     QAbstractItemModel* clips = view->clipListPane()->model();
     ASSERT_EQ(clips->rowCount(), 2);
     ASSERT_GE(sets->rowCount(), 3);
@@ -123,7 +123,7 @@ TEST_F(PanesWidgetsTest, ClipRowsAndSetRowsCanBeDraggedWithTheMouse)
         }
     EXPECT_FALSE(clips->flags(QModelIndex()) & Qt::ItemIsDragEnabled);
     EXPECT_TRUE(view->clipListPane()->dragEnabled());
-    EXPECT_TRUE(view->clipsetPane()->dragEnabled());
+    EXPECT_TRUE(view->clipSetPane()->dragEnabled());
 }
 
 TEST_F(PanesWidgetsTest, AnotherProgramsDataDroppedOnASetRowIsRefused)
@@ -135,7 +135,7 @@ TEST_F(PanesWidgetsTest, AnotherProgramsDataDroppedOnASetRowIsRefused)
     foreign.setText(QStringLiteral("from elsewhere"));
     foreign.setData(QStringLiteral("application/x-other-program"), "1");
     const int work = view->state().container().indexOfName(QStringLiteral("Work"));
-    EXPECT_FALSE(dropOnRow(view->clipsetPane(), work, &foreign));
+    EXPECT_FALSE(dropOnRow(view->clipSetPane(), work, &foreign));
     EXPECT_TRUE(textsOf(QStringLiteral("Work")).isEmpty());
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"one"}));
 }
@@ -147,16 +147,16 @@ TEST_F(PanesWidgetsTest, TheSearchFieldsHideRowsLiterally)
     addText(QStringLiteral("History"), QStringLiteral("alpha (1)"), 1);
     addText(QStringLiteral("History"), QStringLiteral("beta"), 2);
     const auto view = openView();
-    view->clipsetSidebar()->searchField()->setText(QStringLiteral("."));
-    EXPECT_EQ(visibleRows(view->clipsetPane()), 1);
-    view->clipsetSidebar()->searchField()->setText(QStringLiteral("WOR"));
-    EXPECT_EQ(visibleRows(view->clipsetPane()), 1);
-    view->clipsetSidebar()->searchField()->clear();
-    EXPECT_EQ(visibleRows(view->clipsetPane()), 4);
+    view->clipSetSidebar()->searchField()->setText(QStringLiteral("."));
+    EXPECT_EQ(visibleRows(view->clipSetPane()), 1);
+    view->clipSetSidebar()->searchField()->setText(QStringLiteral("WOR"));
+    EXPECT_EQ(visibleRows(view->clipSetPane()), 1);
+    view->clipSetSidebar()->searchField()->clear();
+    EXPECT_EQ(visibleRows(view->clipSetPane()), 4);
 
     EXPECT_EQ(view->clipColumn()->searchField()->placeholderText(),
               QStringLiteral("Search in clips"));
-    EXPECT_EQ(view->clipsetSidebar()->searchField()->placeholderText(),
+    EXPECT_EQ(view->clipSetSidebar()->searchField()->placeholderText(),
               QStringLiteral("Search in clipsets"));
     view->clipColumn()->searchField()->setText(QStringLiteral("(1"));
     EXPECT_EQ(visibleRows(view->clipListPane()), 1);
@@ -172,7 +172,7 @@ TEST_F(PanesWidgetsTest, TheSortButtonIsNotForHistoryAndItsMenuShowsTheOrder)
     settings->removeObject(QString(DefaultsKey::SortMenu));
     const auto view = openView();
     EXPECT_FALSE(view->clipColumn()->sortButton()->isVisible());
-    view->actions().changeSelectedClipset(
+    view->actions().changeSelectedClipSet(
         view->state().container().at(view->state().container().indexOfName("Work")));
     EXPECT_TRUE(view->clipColumn()->sortButton()->isVisible());
     std::unique_ptr<QMenu> menu(view->clipColumn()->makeSortMenu(nullptr));
@@ -214,9 +214,9 @@ TEST_F(PanesWidgetsTest, ASetOf250ClipsPagesTo250RowsWithTheProgressRow)
 TEST_F(PanesWidgetsTest, ANewSetIsNamedInPlaceReturnCommitsShiftReturnBreaksTheLine)
 {
     const auto view = openView();
-    view->clipsetSidebar()->newButton()->click();
+    view->clipSetSidebar()->newButton()->click();
     settle();
-    WrappingTextField* field = view->clipsetPane()->nameField();
+    WrappingTextField* field = view->clipSetPane()->nameField();
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("Clip Set 2"));
     WrappingTextEdit* text = field->textView();
@@ -228,9 +228,9 @@ TEST_F(PanesWidgetsTest, ANewSetIsNamedInPlaceReturnCommitsShiftReturnBreaksTheL
     press(text, Qt::Key_Return);
     settle();
     EXPECT_FALSE(field->isVisible());
-    ASSERT_TRUE(view->state().selectedClipset);
-    EXPECT_EQ(view->state().selectedClipset->clipsetName, QStringLiteral("Notes\nx"));
-    EXPECT_TRUE(store->fetchAllClipsets().back().name == QStringLiteral("Notes\nx"));
+    ASSERT_TRUE(view->state().selectedClipSet);
+    EXPECT_EQ(view->state().selectedClipSet->clipSetName, QStringLiteral("Notes\nx"));
+    EXPECT_TRUE(store->fetchAllClipSets().back().name == QStringLiteral("Notes\nx"));
 }
 
 TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
@@ -238,9 +238,9 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
     addSet(QStringLiteral("Work"), 1);
     const auto view = openView();
     const int work = view->state().container().indexOfName(QStringLiteral("Work"));
-    view->clipsetCommands().beginRenameAt(work);
+    view->clipSetCommands().beginRenameAt(work);
     settle();
-    WrappingTextField* field = view->clipsetPane()->nameField();
+    WrappingTextField* field = view->clipSetPane()->nameField();
     ASSERT_TRUE(field->isVisible());
     press(field->textView(), Qt::Key_unknown, Qt::NoModifier, QStringLiteral("zzz"));
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
@@ -249,11 +249,11 @@ TEST_F(PanesWidgetsTest, AClickElsewhereDiscardsTheTypedName)
     settle();
     EXPECT_FALSE(field->isVisible());
     QStringList names;
-    for (const ClipSet& set : store->fetchAllClipsets())
+    for (const ClipSet& set : store->fetchAllClipSets())
         names << set.name;
     EXPECT_TRUE(names.contains(QStringLiteral("Work")));
     EXPECT_EQ(names.size(), 3);
-    EXPECT_FALSE(view->state().selectedClipset->isEditable);
+    EXPECT_FALSE(view->state().selectedClipSet->isEditable);
 }
 
 TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
@@ -263,15 +263,15 @@ TEST_F(PanesWidgetsTest, TheRowMenusNameTheirCommands)
     const auto view = openView();
     const ClipManagerModel& container = view->state().container();
     std::unique_ptr<QMenu> history(
-        view->clipsetPane()->makeMenu(container.indexOfName("History"), nullptr));
+        view->clipSetPane()->makeMenu(container.indexOfName("History"), nullptr));
     EXPECT_EQ(menuTexts(history.get()), (QStringList{"New Clip Set", "Delete", "Export"}));
     std::unique_ptr<QMenu> work(
-        view->clipsetPane()->makeMenu(container.indexOfName("Work"), nullptr));
+        view->clipSetPane()->makeMenu(container.indexOfName("Work"), nullptr));
     EXPECT_EQ(menuTexts(work.get()), (QStringList{"New Clip Set", "Delete", "Rename", "Export"}));
     // Rename from Work's row puts Work in edit, whatever is selected.
     work->actions().at(2)->trigger();
-    EXPECT_EQ(view->state().selectedClipset->clipsetName, QStringLiteral("Work"));
-    EXPECT_TRUE(view->state().selectedClipset->isEditable);
+    EXPECT_EQ(view->state().selectedClipSet->clipSetName, QStringLiteral("Work"));
+    EXPECT_TRUE(view->state().selectedClipSet->isEditable);
 
     std::unique_ptr<QMenu> clip(view->clipListPane()->makeMenu(0, nullptr));
     EXPECT_EQ(menuTexts(clip.get()).mid(0, 2), (QStringList{"New Clip", "Delete"}));

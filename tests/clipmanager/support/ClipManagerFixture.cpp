@@ -90,7 +90,7 @@ QDateTime ClipManagerFixture::at(int minute)
     return kStart.addSecs(qint64(minute) * 60);
 }
 
-QStringList ClipManagerFixture::titles(const ManagerClipset& set)
+QStringList ClipManagerFixture::titles(const ManagerClipSet& set)
 {
     QStringList result;
     for (const ManagerClip& clip : set.clipList)
@@ -98,7 +98,7 @@ QStringList ClipManagerFixture::titles(const ManagerClipset& set)
     return result;
 }
 
-QStringList ClipManagerFixture::ids(const ManagerClipset& set)
+QStringList ClipManagerFixture::ids(const ManagerClipSet& set)
 {
     QStringList result;
     for (const ManagerClip& clip : set.clipList)
@@ -118,7 +118,7 @@ ClipSet ClipManagerFixture::addSet(const QString& name, int minute)
     set.createdDate = at(minute);
     set.updatedDate = set.createdDate;
     QString error;
-    const qint64 id = ClipRows::insertClipset(*stack->persistentContainer(), set, &error);
+    const qint64 id = ClipRows::insertClipSet(*stack->persistentContainer(), set, &error);
     EXPECT_GT(id, 0) << error.toStdString();
     return setNamed(name);
 }

@@ -54,8 +54,8 @@ protected:
     ClipSet addSet(const QString& name, int minute);
     static QDateTime at(int minute);
     // The titles ("<none>" for none) and ids of a set's loaded clips.
-    static QStringList titles(const ManagerClipset& set);
-    static QStringList ids(const ManagerClipset& set);
+    static QStringList titles(const ManagerClipSet& set);
+    static QStringList ids(const ManagerClipSet& set);
     static ClipDictionary textDictionary(const QString& text);
 
     // A window's content made as a plain window's (not yet on screen).

@@ -231,7 +231,7 @@ TEST(ClipView, CarriesTheStoredClipBothWays)
     ClipViewData data;
     data.clipId = 7;
     data.clipDict = entries({{ClipboardType::String, "hello"}});
-    data.clipsetName = QStringLiteral("Work");
+    data.clipSetName = QStringLiteral("Work");
     data.createdDate = QDateTime::fromMSecsSinceEpoch(1234);
     data.category = QStringLiteral("Text");
     data.isSystemClip = true;
@@ -241,7 +241,7 @@ TEST(ClipView, CarriesTheStoredClipBothWays)
     const ClipViewData back = view->toData();
     EXPECT_EQ(back.clipId, 7);
     EXPECT_EQ(back.clipDict, data.clipDict);
-    EXPECT_EQ(back.clipsetName, data.clipsetName);
+    EXPECT_EQ(back.clipSetName, data.clipSetName);
     EXPECT_EQ(back.createdDate, data.createdDate);
     EXPECT_EQ(back.category, data.category);
     EXPECT_TRUE(back.isSystemClip);
@@ -249,7 +249,7 @@ TEST(ClipView, CarriesTheStoredClipBothWays)
     // An empty store hands over a view without a dictionary.
     const std::unique_ptr<ClipView> empty = ClipView::fromData(ClipViewData());
     EXPECT_FALSE(empty->clipDict);
-    EXPECT_EQ(empty->clipsetName, QStringLiteral("History"));
+    EXPECT_EQ(empty->clipSetName, QStringLiteral("History"));
 }
 
 TEST(ClipView, ABigTextDecodesQuickly)

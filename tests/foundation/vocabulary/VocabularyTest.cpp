@@ -126,7 +126,7 @@ const std::vector<Row> kDefaultsKeyRows{
     {DefaultsKey::ClipsMaxWidth, "ClipsMaxWidth"},
     {DefaultsKey::MenuLocation, "MenuLocation"},
     {DefaultsKey::SortMenu, "SortMenu"},
-    {DefaultsKey::ClipsetColorize, "ClipsetColorize"},
+    {DefaultsKey::ClipSetColorize, "ClipsetColorize"},
     {DefaultsKey::ShowCopyOffAllKey, "ShowCopyOffAllKey"},
     {DefaultsKey::ShowCTRLShiftCMenu, "ShowCTRLShiftCMenu"},
     {DefaultsKey::ShowCTRLOptionCMenu, "ShowCTRLOptionCMenu"},
@@ -240,7 +240,7 @@ const std::vector<Row> kMiscKeyRows{
     {MiscKey::IsDefaultKeysSet, "IsDefaultKeysSet"},
     {MiscKey::ProductTitlePrefix, "Tessarine "},
     {MiscKey::ShowMenuByType, "ShowMenuByType"},
-    {MiscKey::OfflineDeletedClipsets, "OfflineDeletedClipsets"},
+    {MiscKey::OfflineDeletedClipSets, "OfflineDeletedClipsets"},
     {MiscKey::OfflineDeletedClips, "OfflineDeletedClips"},
 };
 const std::vector<Row> kStatsKeyRows{

@@ -38,7 +38,7 @@ void ActionMenuFixture::SetUp()
     };
     windows.captureScreenText = [this] { windowCalls << QStringLiteral("capture"); };
     windows.showEmojiPicker = [this] { windowCalls << QStringLiteral("emoji"); };
-    windows.openSVG = [this](const QString& url) { windowCalls << QStringLiteral("svg ") + url; };
+    windows.openSvg = [this](const QString& url) { windowCalls << QStringLiteral("svg ") + url; };
     windows.translate = [this](const QString& text) {
         windowCalls << QStringLiteral("translate ") + text;
     };
@@ -61,13 +61,13 @@ void ActionMenuFixture::TearDown()
 
 ClipMenuActions* ActionMenuFixture::build(const std::optional<QString>& category,
                                           const ClipDictionary& dictionary,
-                                          const std::optional<QString>& clipset)
+                                          const std::optional<QString>& clipSet)
 {
     menu = std::make_unique<QMenu>();
     auto* actions = new ClipMenuActions(*services, menu.get());
     actions->clipCategory = category;
     actions->clipDict = dictionary;
-    actions->clipsetName = clipset;
+    actions->clipSetName = clipSet;
     const QString text = QString::fromUtf8(dictionary.value(QString(ClipboardType::String)));
     if (!text.isEmpty())
         actions->clipAttr = text;

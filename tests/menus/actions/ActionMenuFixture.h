@@ -27,7 +27,7 @@ protected:
     // A new action object for a clip of that kind and dictionary, parented
     // to a new menu it has filled.
     ClipMenuActions* build(const std::optional<QString>& category, const ClipDictionary& dictionary,
-                           const std::optional<QString>& clipset = QStringLiteral("History"));
+                           const std::optional<QString>& clipSet = QStringLiteral("History"));
     ClipMenuActions* buildText(const QString& text);
     ClipMenuActions* buildImage(const QImage& image);
 

@@ -132,8 +132,8 @@ TEST_F(ClipMenuActionsTest, SubmenusHoldTheirItemsAndUnbuiltOnesAreDisabled)
 
 TEST_F(ClipMenuActionsTest, MoveToClipSetListsTheOtherSetsOldestFirstAndMovesTheClip)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Later")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Later")));
     store->addClip(textCopy(QStringLiteral("to move")));
     const Clip clip = clipsOf(QStringLiteral("History")).front();
 
@@ -335,10 +335,10 @@ TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
     picture.clipDict = ClipDictionary{{QString(ClipboardType::PNG), pngOf(testImage(5, 5))}};
     picture.clipCategory = QStringLiteral("Image");
     picture.mainImage = testImage(5, 5);
-    picture.clipsetName = QStringLiteral("Favorites");
+    picture.clipSetName = QStringLiteral("Favorites");
     actions->setClip(picture);
     EXPECT_FALSE(actions->clipAttr);
-    EXPECT_EQ(actions->clipsetName, QStringLiteral("Favorites"));
+    EXPECT_EQ(actions->clipSetName, QStringLiteral("Favorites"));
     ASSERT_TRUE(actions->mainImage);
     actions->buildActionMenu(menu.get());
     EXPECT_TRUE(titles(menu.get()).contains(QString(ActionTitle::ResizeImage)));
@@ -348,7 +348,7 @@ TEST_F(ClipMenuActionsTest, TheClipOfARowFillsTheMenu)
     bare.clipDict = textDictionary(QStringLiteral("plain"));
     actions->setClip(bare);
     EXPECT_FALSE(actions->clipCategory);
-    EXPECT_FALSE(actions->clipsetName);
+    EXPECT_FALSE(actions->clipSetName);
     EXPECT_FALSE(actions->mainImage);
     EXPECT_EQ(actions->readClipText(), QStringLiteral("plain"));
 }

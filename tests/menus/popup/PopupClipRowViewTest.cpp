@@ -157,7 +157,7 @@ TEST_F(PasteMenuRowView, ContextSubmenuNamesTheClipsOwnSet)
 {
     QStringList sets;
     kit.services->hooks.buildActionMenu = [&](QMenu*, const ClipActionTarget& clip) {
-        sets << clip.clipsetName;
+        sets << clip.clipSetName;
     };
     for (const QString& set : {QStringLiteral("History"), QStringLiteral("Work")}) {
         Clip clip = makeClip(textDictionary(QStringLiteral("x")), set, 7);

@@ -23,7 +23,7 @@ const QString kURL(ClipboardType::URL);
 const QString kHTML(ClipboardType::HTML);
 const QString kFileURL(ClipboardType::FileURL);
 const QString kConcealed(ClipboardType::Concealed);
-const QString kSVG(ClipboardType::SVG);
+const QString kSvg(ClipboardType::SVG);
 
 const char* sourceName(Source source)
 {
@@ -146,12 +146,12 @@ TEST(ClipDisplayContent, TheFirstRepresentationInTheFixedOrderDecides)
          QStringLiteral("<p>some <b>html</b></p>"),
          QStringLiteral("<p>some <b>html</b></p>")},
         {"HTML before SVG data",
-         {{kSVG, "<svg/>"}, {kHTML, "<svg/>"}},
+         {{kSvg, "<svg/>"}, {kHTML, "<svg/>"}},
          false,
          Source::html,
          QStringLiteral("<svg/>"),
          QStringLiteral("<svg/>")},
-        {"SVG data alone is a picture", {{kSVG, "<svg/>"}}, false, Source::svg, q(""), {}},
+        {"SVG data alone is a picture", {{kSvg, "<svg/>"}}, false, Source::svg, q(""), {}},
         {"nothing the rules read",
          {{QStringLiteral("com.example.private"), "x"}},
          false,

@@ -22,7 +22,7 @@ const QString kPNG(ClipboardType::PNG);
 const QString kTIFF(ClipboardType::TIFF);
 const QString kPDF(ClipboardType::PDF);
 const QString kRTFD(ClipboardType::RTFD);
-const QString kSVG(ClipboardType::SVG);
+const QString kSvg(ClipboardType::SVG);
 
 QByteArray encoded(const QImage& image, const char* format)
 {
@@ -118,11 +118,11 @@ TEST(ClipPicture, SizeComesFromTheDataOfEachKind)
         {"RTFD inside RTFD", flatRtfd({{"inner.rtfd", flatRtfd({{"a.png", png}})}}), kRTFD,
          QSize(40, 30)},
         {"SVG of a given size", "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='60'/>",
-         kSVG, QSize(120, 60)},
+         kSvg, QSize(120, 60)},
         {"SVG sized by its view box",
-         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 90'/>", kSVG, QSize(30, 90)},
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 90'/>", kSvg, QSize(30, 90)},
         {"SVG of an enormous size, drawn whole at most 4096 a side",
-         "<svg xmlns='http://www.w3.org/2000/svg' width='1000000' height='500000'/>", kSVG,
+         "<svg xmlns='http://www.w3.org/2000/svg' width='1000000' height='500000'/>", kSvg,
          QSize(4096, 2048)},
     };
     for (const Case& c : cases) {
@@ -149,8 +149,8 @@ TEST(ClipPicture, DataThatDoesNotReadGivesNoPicture)
         {"RTFD without a picture", flatRtfd({{"TXT.rtf", "{\\rtf1 only text}"}}), kRTFD},
         {"RTFD whose sizes run past its end", flatRtfd({{"a.png", png}}).left(40), kRTFD},
         {"not RTFD", png, kRTFD},
-        {"not SVG", QByteArray("<html><body/></html>"), kSVG},
-        {"SVG that is not well-formed", QByteArray("<svg><g></svg>"), kSVG},
+        {"not SVG", QByteArray("<html><body/></html>"), kSvg},
+        {"SVG that is not well-formed", QByteArray("<svg><g></svg>"), kSvg},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ClipPicture::read(c.data, c.type)) << c.name;
@@ -175,7 +175,7 @@ TEST(ClipPicture, SvgDataIsDrawnWhenNoOtherPictureReads)
     const QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
                          "<rect width='40' height='20' fill='#00ff00'/>"
                          "<script>alert(1)</script></svg>");
-    const std::optional<ClipPicture> drawing = ClipPicture::render({{kSVG, svg}});
+    const std::optional<ClipPicture> drawing = ClipPicture::render({{kSvg, svg}});
     ASSERT_TRUE(drawing);
     EXPECT_EQ(drawing->format(), ClipPicture::Format::svg);
     const QImage image = drawing->image();
@@ -184,7 +184,7 @@ TEST(ClipPicture, SvgDataIsDrawnWhenNoOtherPictureReads)
     EXPECT_EQ(drawing->fitted(QSize(20, 20)).size(), QSize(20, 10));
 
     const std::optional<ClipPicture> bitmap =
-        ClipPicture::render({{kSVG, svg}, {kPNG, pngBytes(8, 6)}});
+        ClipPicture::render({{kSvg, svg}, {kPNG, pngBytes(8, 6)}});
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->format(), ClipPicture::Format::bitmap);
 }

@@ -40,14 +40,14 @@ TEST_F(RowPrefetch, ReadsTheLaterRowsAndEveryClipSetsNewestClips)
 {
     for (int i = 0; i < 5; ++i)
         store->addClip(textCopy(QStringLiteral("history %1").arg(i)));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     for (int i = 0; i < 60; ++i)
         store->addClip(textCopy(QStringLiteral("work %1").arg(i), QStringLiteral("Work")));
     const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ClipRowPrefetcher::Request request;
     for (const Clip& clip : history)
         request.historyClipIds << clip.id();
-    request.clipsetIds << setNamed(QStringLiteral("Work")).id();
+    request.clipSetIds << setNamed(QStringLiteral("Work")).id();
     runAndWait(request);
 
     for (const Clip& clip : history) {
@@ -71,13 +71,13 @@ TEST_F(RowPrefetch, OneReadHoldsNoMoreThanItsBoundAndWhatIsLetGoIsGone)
     const int texts = int(ClipRowPrefetcher::kReadAheadBytes / textBytes) + 6;
     for (int i = 0; i < texts; ++i)
         store->addClip(textCopy(QString(textBytes, QChar(u'a' + i % 26)) + QString::number(i)));
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     store->addClip(textCopy(QStringLiteral("work"), QStringLiteral("Work")));
     const std::vector<Clip> history = clipsOf(QStringLiteral("History"));
     ClipRowPrefetcher::Request request;
     for (const Clip& clip : history)
         request.historyClipIds << clip.id();
-    request.clipsetIds << setNamed(QStringLiteral("Work")).id();
+    request.clipSetIds << setNamed(QStringLiteral("Work")).id();
     runAndWait(request);
     // The main menu's rows come first; what is beyond the bound is left for
     // when its rows are made, and so is the set's.

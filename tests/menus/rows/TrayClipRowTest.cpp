@@ -181,7 +181,7 @@ TEST_F(StatusRow, ContextSubmenuHoldsTheActionsAndDelete)
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Uppercase"), QStringLiteral("Delete")}));
     EXPECT_EQ(seen.clipAttr, QStringLiteral("whole text"));
-    EXPECT_EQ(seen.clipsetName, QStringLiteral("Work"));
+    EXPECT_EQ(seen.clipSetName, QStringLiteral("Work"));
     EXPECT_EQ(seen.clipCategory, QStringLiteral("Text"));
     EXPECT_FALSE(item->skipNextHighlight);
 

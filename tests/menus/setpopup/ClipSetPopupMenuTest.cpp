@@ -21,17 +21,17 @@ namespace {
 
 ClipSet set(const QString& name, const QDateTime& created)
 {
-    ClipSet clipset;
-    clipset.name = name;
-    clipset.createdDate = created;
-    return clipset;
+    ClipSet clipSet;
+    clipSet.name = name;
+    clipSet.createdDate = created;
+    return clipSet;
 }
 
-QStringList names(const std::vector<ClipSet>& clipsets)
+QStringList names(const std::vector<ClipSet>& clipSets)
 {
     QStringList result;
-    for (const ClipSet& clipset : clipsets)
-        result << clipset.name;
+    for (const ClipSet& clipSet : clipSets)
+        result << clipSet.name;
     return result;
 }
 
@@ -91,23 +91,23 @@ TEST_F(ClipSetPopupMenuTest, ClipSetsComeHistoryFavoritesThenTheOthersOldestFirs
 {
     const QDateTime t = QDateTime::currentDateTime().addDays(-10);
     EXPECT_EQ(
-        names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("A"), t.addDays(4)),
+        names(ClipSetPopupMenu::orderedClipSets({set(QStringLiteral("A"), t.addDays(4)),
                                                  set(QStringLiteral("History"), t.addDays(2)),
                                                  set(QStringLiteral("B"), t.addDays(3)),
                                                  set(QStringLiteral("Favorites"), t.addDays(1))})),
         (QStringList{QStringLiteral("History"), QStringLiteral("Favorites"), QStringLiteral("B"),
                      QStringLiteral("A")}));
-    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets(
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipSets(
                   {set(QStringLiteral("C"), QDateTime()), set(QStringLiteral("A"), t),
                    set(QStringLiteral("Favorites"), t.addDays(1))})),
               (QStringList{QStringLiteral("Favorites"), QStringLiteral("A"), QStringLiteral("C")}));
-    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipsets({set(QStringLiteral("history"), t)})),
+    EXPECT_EQ(names(ClipSetPopupMenu::orderedClipSets({set(QStringLiteral("history"), t)})),
               QStringList{QStringLiteral("history")});
 }
 
 TEST_F(ClipSetPopupMenuTest, CopyMenuListsTheSetsWithTheirNumbersAndNewClipSet)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work & Play")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work & Play")));
     auto menu = open(true);
     ASSERT_TRUE(menu->isOpen());
     QMenu* shown = menu->clipMenu();
@@ -150,7 +150,7 @@ TEST_F(ClipSetPopupMenuTest, PasteMenuShowsTheNewestRowsAndLeavesClipsNoRowCanSh
     }
     // The menu shows at most this many rows of a set.
     settings->setInteger(DefaultsKey::ClipsLimit, 10);
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Empty")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Empty")));
     // Two of the oldest clips (past the limit) are unusable, and so is one
     // of the newest.
     runSql(QStringLiteral("UPDATE clips SET category = 'Unknown' WHERE clip_text IN "
@@ -275,20 +275,20 @@ TEST_F(ClipSetPopupMenuTest, EveryWayOfClosingEndsTheMenuOnce)
     // the menu still open.
     ClipSetPopupMenuHost host(*services);
     QStringList closed;
-    host.openClipsetMenu(false, [&] { closed << QStringLiteral("paste"); });
+    host.openClipSetMenu(false, [&] { closed << QStringLiteral("paste"); });
     ASSERT_TRUE(host.clipSetPopupMenu());
-    host.openClipsetMenu(true, [&] { closed << QStringLiteral("copy"); });
+    host.openClipSetMenu(true, [&] { closed << QStringLiteral("copy"); });
     EXPECT_EQ(closed, QStringList{QStringLiteral("paste")});
     ASSERT_TRUE(host.clipSetPopupMenu());
     EXPECT_TRUE(host.clipSetPopupMenu()->menuType);
-    host.closeClipsetMenu();
-    host.closeClipsetMenu();
+    host.closeClipSetMenu();
+    host.closeClipSetMenu();
     QCoreApplication::processEvents();
     EXPECT_EQ(closed, (QStringList{QStringLiteral("paste"), QStringLiteral("copy")}));
     EXPECT_FALSE(host.clipSetPopupMenu());
 
     systemClipboard.simulateClear();
-    host.openClipsetMenu(true, [&] { closed << QStringLiteral("nothing"); });
+    host.openClipSetMenu(true, [&] { closed << QStringLiteral("nothing"); });
     EXPECT_TRUE(waitFor([&] { return closed.size() == 3; }, 2000));
 }
 

@@ -62,11 +62,11 @@ void MenuTestKit::writeMenuSettings()
     settings->setBool(DefaultsKey::ShowClipTriggerPreview, false);
 }
 
-Clip makeClip(const ClipDictionary& dictionary, const QString& clipset, qint64 id)
+Clip makeClip(const ClipDictionary& dictionary, const QString& clipSet, qint64 id)
 {
     Clip clip;
     ClipRows::setArchive(clip, ClipArchive::archive(dictionary));
-    ClipRows::setIdentity(clip, id, 1, clipset);
+    ClipRows::setIdentity(clip, id, 1, clipSet);
     clip.createdDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
     clip.category = QStringLiteral("Text");
     return clip;

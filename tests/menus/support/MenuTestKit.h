@@ -50,7 +50,7 @@ private:
 
 // A clip of the given set (id > 0: stored; the set gets the id 1) holding the
 // dictionary.
-Clip makeClip(const ClipDictionary& dictionary, const QString& clipset = QStringLiteral("History"),
+Clip makeClip(const ClipDictionary& dictionary, const QString& clipSet = QStringLiteral("History"),
               qint64 id = 1);
 ClipDictionary textDictionary(const QString& text);
 QByteArray pngBytes(int width, int height, QColor colour = Qt::red);

@@ -40,7 +40,7 @@ QString newName()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-CloudRecord clipset(const QString& name, const QString& title)
+CloudRecord clipSet(const QString& name, const QString& title)
 {
     CloudRecord record(QStringLiteral("Clipset"), CloudRecordID(name, zone));
     record.setValue(QStringLiteral("name"), title);
@@ -139,7 +139,7 @@ TEST_P(CloudBackendTest, ARecordComesBackWithEveryFieldAndAPrivateAssetFile)
     QByteArray data(70000, '\0');
     for (int i = 0; i < data.size(); ++i)
         data[i] = char(i * 7);
-    CloudRecord set = clipset(setName, QStringLiteral("Wörk ✓"));
+    CloudRecord set = clipSet(setName, QStringLiteral("Wörk ✓"));
     CloudRecord item = clip(clipName, setName, data);
     const Modified saved = modifyRecords(m_database, {set, item});
     ASSERT_TRUE(saved.finished);
@@ -175,7 +175,7 @@ TEST_P(CloudBackendTest, AFetchedAssetFileGoesWithTheLastCopyOfItsRecord)
 {
     const QString setName = newName();
     ASSERT_EQ(
-        modifyRecords(m_database, {clipset(setName, "s"), clip(newName(), setName, "bytes")}).error,
+        modifyRecords(m_database, {clipSet(setName, "s"), clip(newName(), setName, "bytes")}).error,
         std::nullopt);
     Changes all = fetchChanges(m_database, zone);
     QString path;
@@ -198,7 +198,7 @@ struct BadSave {
 const BadSave badSaves[] = {
     {"stale change tag", CloudErrorCode::ServerRecordChanged,
      [](const auto& database, QTemporaryDir&) {
-         CloudRecord record = clipset(newName(), QStringLiteral("one"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("one"));
          const CloudRecord first = modifyRecords(database, {record}).saved.value(0);
          CloudRecord newer = first;
          newer.setValue(QStringLiteral("name"), QStringLiteral("two"));
@@ -209,20 +209,20 @@ const BadSave badSaves[] = {
      }},
     {"new record over an existing one", CloudErrorCode::ServerRecordChanged,
      [](const auto& database, QTemporaryDir&) {
-         CloudRecord record = clipset(newName(), QStringLiteral("one"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("one"));
          modifyRecords(database, {record});
          record.setValue(QStringLiteral("name"), QStringLiteral("again"));
          return record;
      }},
     {"change tag of a record the server never had", CloudErrorCode::UnknownItem,
      [](const auto&, QTemporaryDir&) {
-         CloudRecord record = clipset(newName(), QStringLiteral("ghost"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("ghost"));
          record.setServerFields(QStringLiteral("3"), {}, {});
          return record;
      }},
     {"asset file gone", CloudErrorCode::AssetFileNotFound,
      [](const auto&, QTemporaryDir& folder) {
-         CloudRecord record = clipset(newName(), QStringLiteral("asset"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("asset"));
          record.setValue(QStringLiteral("file"),
                          CloudAsset(folder.filePath(QStringLiteral("removed"))));
          return record;
@@ -232,13 +232,13 @@ const BadSave badSaves[] = {
          QFile sparse(folder.filePath(QStringLiteral("huge")));
          sparse.open(QIODevice::WriteOnly);
          sparse.resize(CloudRecordCodec::maxAssetBytes + 1);
-         CloudRecord record = clipset(newName(), QStringLiteral("huge"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("huge"));
          record.setValue(QStringLiteral("file"), CloudAsset(sparse.fileName()));
          return record;
      }},
     {"field name of unknown shape", CloudErrorCode::InvalidArguments,
      [](const auto&, QTemporaryDir&) {
-         CloudRecord record = clipset(newName(), QStringLiteral("x"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("x"));
          record.setValue(QStringLiteral("bad key;"), QStringLiteral("y"));
          return record;
      }},
@@ -248,7 +248,7 @@ const BadSave badSaves[] = {
      }},
     {"reference into another zone", CloudErrorCode::InvalidArguments,
      [](const auto&, QTemporaryDir&) {
-         CloudRecord record = clipset(newName(), QStringLiteral("x"));
+         CloudRecord record = clipSet(newName(), QStringLiteral("x"));
          record.setValue(QStringLiteral("other"),
                          CloudReference(CloudRecordID(newName(), CloudRecordZoneID("elsewhere")),
                                         CloudReference::Action::None));
@@ -273,7 +273,7 @@ TEST_P(CloudBackendTest, BadSavesFailTheirItemAndWriteNothing)
         ConsoleCapture quiet;
         // Beside a good record in one atomic batch: both fail, neither is
         // written.
-        const CloudRecord good = clipset(newName(), QStringLiteral("good"));
+        const CloudRecord good = clipSet(newName(), QStringLiteral("good"));
         const Modified result = modifyRecords(m_database, {good, record});
         ASSERT_TRUE(result.finished);
         ASSERT_TRUE(result.error.has_value());
@@ -298,7 +298,7 @@ TEST_P(CloudBackendTest, BadSavesFailTheirItemAndWriteNothing)
 
 TEST_P(CloudBackendTest, ANonAtomicBatchKeepsItsGoodItems)
 {
-    const CloudRecord good = clipset(newName(), QStringLiteral("good"));
+    const CloudRecord good = clipSet(newName(), QStringLiteral("good"));
     const CloudRecord orphan = clip(newName(), newName(), "x");
     const Modified result = modifyRecords(m_database, {good, orphan}, {}, false);
     ASSERT_TRUE(result.error.has_value());
@@ -314,7 +314,7 @@ TEST_P(CloudBackendTest, RequestsWrittenTogetherKeepTheirOwnResults)
 {
     auto backend = std::dynamic_pointer_cast<CloudSqlBackend>(m_service->backend());
     ASSERT_TRUE(backend);
-    CloudRecord existing = clipset(newName(), QStringLiteral("one"));
+    CloudRecord existing = clipSet(newName(), QStringLiteral("one"));
     const CloudRecord first = modifyRecords(m_database, {existing}).saved.value(0);
     CloudRecord newer = first;
     newer.setValue(QStringLiteral("name"), QStringLiteral("two"));
@@ -323,10 +323,10 @@ TEST_P(CloudBackendTest, RequestsWrittenTogetherKeepTheirOwnResults)
     stale.setValue(QStringLiteral("name"), QStringLiteral("stale"));
     const Changes before = fetchChanges(m_database, zone);
 
-    const CloudRecord alone = clipset(newName(), QStringLiteral("alone"));
-    const CloudRecord afterConflict = clipset(newName(), QStringLiteral("after"));
-    const CloudRecord inFailedAtomic = clipset(newName(), QStringLiteral("atomic"));
-    const CloudRecord keptGood = clipset(newName(), QStringLiteral("kept"));
+    const CloudRecord alone = clipSet(newName(), QStringLiteral("alone"));
+    const CloudRecord afterConflict = clipSet(newName(), QStringLiteral("after"));
+    const CloudRecord inFailedAtomic = clipSet(newName(), QStringLiteral("atomic"));
+    const CloudRecord keptGood = clipSet(newName(), QStringLiteral("kept"));
     const CloudRecord orphan = clip(newName(), newName(), "x");
     ConsoleCapture quiet;
     const QList<RecordModify> results = backend->modifyRecordBatch({
@@ -385,7 +385,7 @@ TEST_P(CloudBackendTest, RequestsWrittenTogetherKeepTheirOwnResults)
 // their own completion; a conflicting one fails alone.
 TEST_P(CloudBackendTest, SavesQueuedAtOnceCompleteEachWithItsOwnResult)
 {
-    CloudRecord existing = clipset(newName(), QStringLiteral("one"));
+    CloudRecord existing = clipSet(newName(), QStringLiteral("one"));
     const CloudRecord first = modifyRecords(m_database, {existing}).saved.value(0);
     CloudRecord newer = first;
     newer.setValue(QStringLiteral("name"), QStringLiteral("two"));
@@ -397,7 +397,7 @@ TEST_P(CloudBackendTest, SavesQueuedAtOnceCompleteEachWithItsOwnResult)
     constexpr int conflicting = 11;
     QList<CloudRecord> records;
     for (int i = 0; i < count; ++i)
-        records.append(i == conflicting ? stale : clipset(newName(), QString::number(i)));
+        records.append(i == conflicting ? stale : clipSet(newName(), QString::number(i)));
     QList<Modified> results(count);
     CloudOperationQueue queue;
     for (int i = 0; i < count; ++i) {
@@ -445,7 +445,7 @@ TEST_P(CloudBackendTest, ADeletedSetTakesItsClipsAndLeavesTombstones)
     const QString work = newName(), home = newName();
     const QString workClips[] = {newName(), newName()};
     const QString homeClip = newName();
-    ASSERT_EQ(modifyRecords(m_database, {clipset(work, "Work"), clipset(home, "Home"),
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(work, "Work"), clipSet(home, "Home"),
                                          clip(workClips[0], work, "a"),
                                          clip(workClips[1], work, "b"), clip(homeClip, home, "c")})
                   .error,
@@ -476,7 +476,7 @@ TEST_P(CloudBackendTest, ADeletedSetTakesItsClipsAndLeavesTombstones)
     EXPECT_EQ(again.itemError(CloudRecordID(work, zone))->code(), int(CloudErrorCode::UnknownItem));
 
     // Made again after its deletion, it is a change, not a deletion.
-    ASSERT_EQ(modifyRecords(m_database, {clipset(work, "Work again")}).error, std::nullopt);
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(work, "Work again")}).error, std::nullopt);
     const Changes back = fetchChanges(m_database, zone, since.token);
     EXPECT_TRUE(back.deleted.isEmpty());
     EXPECT_TRUE(back.record(work).has_value());
@@ -485,7 +485,7 @@ TEST_P(CloudBackendTest, ADeletedSetTakesItsClipsAndLeavesTombstones)
 TEST_P(CloudBackendTest, AFetchGivesOnlyTheLatestVersionOfEachRecord)
 {
     const QString name = newName();
-    CloudRecord record = modifyRecords(m_database, {clipset(name, "v1")}).saved.value(0);
+    CloudRecord record = modifyRecords(m_database, {clipSet(name, "v1")}).saved.value(0);
     const CloudServerChangeToken token = fetchChanges(m_database, zone).token;
     for (const char* title : {"v2", "v3"}) {
         record.setValue(QStringLiteral("name"), QString::fromLatin1(title));
@@ -505,7 +505,7 @@ TEST_P(CloudBackendTest, AFetchGivesOnlyTheLatestVersionOfEachRecord)
 
 TEST_P(CloudBackendTest, TokensTheZoneCanNotUseExpire)
 {
-    ASSERT_EQ(modifyRecords(m_database, {clipset(newName(), "x")}).error, std::nullopt);
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(newName(), "x")}).error, std::nullopt);
     const CloudServerChangeToken good = fetchChanges(m_database, zone).token;
     const CloudRecordZoneID other(QStringLiteral("other.zone"));
     ASSERT_EQ(createZone(m_database, other), std::nullopt);
@@ -538,12 +538,12 @@ TEST_P(CloudBackendTest, DeletionsPastTheRetentionWindowExpireOlderTokens)
 {
     open({/*tombstoneRetentionMs*/ 0, /*purgeIntervalMs*/ 0});
     const QString name = newName();
-    ASSERT_EQ(modifyRecords(m_database, {clipset(name, "x")}).error, std::nullopt);
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(name, "x")}).error, std::nullopt);
     const CloudServerChangeToken before = fetchChanges(m_database, zone).token;
     ASSERT_EQ(modifyRecords(m_database, {}, {CloudRecordID(name, zone)}).error, std::nullopt);
     QThread::msleep(5);
     // The next write forgets the deletion.
-    ASSERT_EQ(modifyRecords(m_database, {clipset(newName(), "y")}).error, std::nullopt);
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(newName(), "y")}).error, std::nullopt);
     ConsoleCapture console;
     const Changes expired = fetchChanges(m_database, zone, before);
     ASSERT_TRUE(expired.zoneError.has_value());
@@ -571,7 +571,7 @@ TEST_P(CloudBackendTest, ASaveOnOneClientReachesTheOthersFetchAndPush)
     QString name;
     for (int attempt = 0; attempt < 5 && pushes.count() == 0; ++attempt) {
         name = newName();
-        ASSERT_EQ(modifyRecords(m_database, {clipset(name, "from A")}).error, std::nullopt);
+        ASSERT_EQ(modifyRecords(m_database, {clipSet(name, "from A")}).error, std::nullopt);
         waitFor([&] { return pushes.count() > 0; }, 4000);
     }
     ASSERT_GT(pushes.count(), 0);
@@ -593,7 +593,7 @@ TEST_P(CloudBackendTest, NoSubscriptionNoPush)
     const PushCounter pushes(*other);
     other->registerForRemoteNotifications();
     QThread::msleep(300);
-    ASSERT_EQ(modifyRecords(m_database, {clipset(newName(), "x")}).error, std::nullopt);
+    ASSERT_EQ(modifyRecords(m_database, {clipSet(newName(), "x")}).error, std::nullopt);
     waitFor([] { return false; }, 1000);
     EXPECT_EQ(pushes.count(), 0);
 }

@@ -116,8 +116,8 @@ TEST_F(PostgresBackendTest, TombstonesOfADeletedSetAreOnTheServer)
     auto database = service->defaultContainer()->privateCloudDatabase();
     ASSERT_EQ(createZone(database, zone), std::nullopt);
     const CloudRecordID set(QStringLiteral("SET"), zone);
-    CloudRecord clipset(QStringLiteral("Clipset"), set);
-    QList<CloudRecord> records{clipset};
+    CloudRecord clipSet(QStringLiteral("Clipset"), set);
+    QList<CloudRecord> records{clipSet};
     for (const char* name : {"C1", "C2"}) {
         CloudRecord clip(QStringLiteral("Clip"), CloudRecordID(QString::fromLatin1(name), zone));
         clip.setValue(QStringLiteral("clipset"),

@@ -174,7 +174,7 @@ TEST_F(WebHelperX11Test, TheChatWindowIsTheHelpersAndComesBackWhereItWasLeft)
         waitFor([&] { return server.requests.count(QStringLiteral("/chat")) == 2; }, 30000));
 }
 
-TEST_F(WebHelperX11Test, AFileOfSVGTextLivesAsLongAsItsWindowOrViewer)
+TEST_F(WebHelperX11Test, AFileOfSvgTextLivesAsLongAsItsWindowOrViewer)
 {
     AppFolders::Roots roots;
     roots.dataHome = folder.filePath(QStringLiteral("data"));
@@ -191,7 +191,7 @@ TEST_F(WebHelperX11Test, AFileOfSVGTextLivesAsLongAsItsWindowOrViewer)
     // The clip manager's viewer.
     QWidget host;
     host.resize(300, 200);
-    HostedWebPage* viewer = viewers.makeSVGViewer(svg, &host);
+    HostedWebPage* viewer = viewers.makeSvgViewer(svg, &host);
     QSignalSpy loading(viewer, &HostedWebPage::loadingChanged);
     QSignalSpy errors(viewer, &HostedWebPage::errorChanged);
     ASSERT_EQ(files.writtenFiles().size(), 1);
@@ -205,7 +205,7 @@ TEST_F(WebHelperX11Test, AFileOfSVGTextLivesAsLongAsItsWindowOrViewer)
     EXPECT_FALSE(QFile::exists(viewed));
 
     // The action menu's window: the helper's, until it is closed.
-    viewers.openSVGEditor(svg);
+    viewers.openSvgEditor(svg);
     ASSERT_EQ(files.writtenFiles().size(), 1);
     const QString shown = files.writtenFiles().first();
     const QVector<X11Probe::Window> windows = windowsOf(client.helperPid(), 1);

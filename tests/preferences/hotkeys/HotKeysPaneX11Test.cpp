@@ -115,7 +115,7 @@ TEST_F(HotKeysPaneX11Test, AClearedHotKeyStaysClearedAfterARestart)
     hotKeys->unregisterAll();
     ShellHotKeyActions actions;
     actions.openScreenTextCapture = [this] { fired << QStringLiteral("ocr"); };
-    actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
+    actions.openTextSelectionClipSetMenu = [this] { fired << QStringLiteral("marker"); };
     ShellHotKeys restarted(x11Keys, settings, actions);
     restarted.setDefaultHotKeys();
     EXPECT_FALSE(fires(QStringLiteral("super+o"), QStringLiteral("ocr")));

@@ -71,7 +71,7 @@ protected:
             AdvancedPaneServices services{
                 {*settings, guiUpdates, *alert, desktopApps, systemClipboard}};
             services.clips = store.get();
-            services.clipsets = store.get();
+            services.clipSets = store.get();
             services.importer = store.get();
             services.automaticBackup = automatic.get();
             services.folderChooser = &chooser;
@@ -125,10 +125,10 @@ TEST_F(AdvancedPaneTest, ShowsTheBackupModeAndLimitsAsStored)
     struct Case {
         const char* what;
         QVariant automaticOn;
-        QVariant clipsetLimit;
+        QVariant clipSetLimit;
         QVariant clipsLimit;
         bool automaticLayout;
-        int shownClipsetLimit;
+        int shownClipSetLimit;
         int shownClipsLimit;
     };
     const Case cases[] = {
@@ -140,7 +140,7 @@ TEST_F(AdvancedPaneTest, ShowsTheBackupModeAndLimitsAsStored)
     };
     for (const Case& c : cases) {
         for (const auto& [key, value] : {std::pair{DefaultsKey::BackupAuto, c.automaticOn},
-                                         std::pair{DefaultsKey::ClipSetLimit, c.clipsetLimit},
+                                         std::pair{DefaultsKey::ClipSetLimit, c.clipSetLimit},
                                          std::pair{DefaultsKey::ClipsLimit, c.clipsLimit}}) {
             if (value.isValid())
                 settings->setObject(key, value);
@@ -158,7 +158,7 @@ TEST_F(AdvancedPaneTest, ShowsTheBackupModeAndLimitsAsStored)
             EXPECT_EQ(find<QWidget>(automaticPart)->isHidden(), !c.automaticLayout)
                 << c.what << " " << automaticPart;
         EXPECT_EQ(find<QComboBox>("clipsetLimitPopupBtn")->currentData().toInt(),
-                  c.shownClipsetLimit)
+                  c.shownClipSetLimit)
             << c.what;
         EXPECT_EQ(find<QComboBox>("clipsLimitPopupBtn")->currentData().toInt(), c.shownClipsLimit)
             << c.what;
@@ -276,7 +276,7 @@ TEST_F(AdvancedPaneTest, TheClipSetLimitIsStoredAndDeletesNoClipSet)
     posted.clear();
     pick("clipsetLimitPopupBtn", 10);
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipSetLimit), 10);
-    EXPECT_EQ(store->clipsetsCount(), 4);
+    EXPECT_EQ(store->clipSetsCount(), 4);
     EXPECT_EQ(posted, (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}));
 }
 
@@ -338,7 +338,7 @@ TEST_F(AdvancedPaneTest, DeletionsAskFirstAndHistoryGoesThroughTheShellsQuestion
     find<QPushButton>("clearFavoritesBtn")->click();
     find<QPushButton>("clearAllClipsetsBtn")->click();
     EXPECT_EQ(store->clipsCount(setNamed("Favorites")), 1);
-    EXPECT_EQ(store->clipsetsCount(), 3);
+    EXPECT_EQ(store->clipSetsCount(), 3);
     EXPECT_EQ(asked, (QStringList{"Warning|" + QString(AlertText::DeleteAllFavoriteClips),
                                   "Warning|" + QString(AlertText::DeleteAllClipSets)}));
 
@@ -346,7 +346,7 @@ TEST_F(AdvancedPaneTest, DeletionsAskFirstAndHistoryGoesThroughTheShellsQuestion
     find<QPushButton>("clearFavoritesBtn")->click();
     EXPECT_EQ(store->clipsCount(setNamed("Favorites")), 0);
     find<QPushButton>("clearAllClipsetsBtn")->click();
-    EXPECT_EQ(store->clipsetsCount(), 2);
+    EXPECT_EQ(store->clipSetsCount(), 2);
 }
 
 TEST_F(AdvancedPaneTest, HelpFollowsTheSelectedTab)

@@ -36,7 +36,7 @@ protected:
     {
         if (!m_pane) {
             StatsPaneServices services{{settings, guiUpdates, alert, desktopApps, systemClipboard}};
-            services.clipsetsCount = [this] { return clipsets; };
+            services.clipSetsCount = [this] { return clipSets; };
             services.clipsCount = [this] { return clips; };
             m_pane = std::make_unique<StatsPane>(services);
         }
@@ -50,7 +50,7 @@ protected:
     }
     QString text(int field) { return pane().field(Field(field))->text(); }
 
-    int clipsets = 2;
+    int clipSets = 2;
     int clips = 0;
     std::unique_ptr<StatsPane> m_pane;
 };

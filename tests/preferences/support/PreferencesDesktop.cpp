@@ -8,10 +8,10 @@ PreferencesDesktop::PreferencesDesktop(HotKeyCenter* keys)
     actions.openClipBrowser = [this] { fired << QStringLiteral("browser"); };
     actions.copyHotKey = [this] { fired << QStringLiteral("append"); };
     actions.openHistoryMenu = [this] { fired << QStringLiteral("history"); };
-    actions.openTextSelectionClipsetMenu = [this] { fired << QStringLiteral("marker"); };
+    actions.openTextSelectionClipSetMenu = [this] { fired << QStringLiteral("marker"); };
     actions.openEmoji = [this] { fired << QStringLiteral("emoji"); };
     actions.openScreenTextCapture = [this] { fired << QStringLiteral("ocr"); };
-    actions.openPasteSelectionClipsetMenu = [this] { fired << QStringLiteral("paste menu"); };
+    actions.openPasteSelectionClipSetMenu = [this] { fired << QStringLiteral("paste menu"); };
     hotKeys = std::make_unique<ShellHotKeys>(keys ? *keys : center, settings, actions);
 }
 

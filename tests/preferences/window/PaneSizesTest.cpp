@@ -57,11 +57,11 @@ protected:
         automaticBackup = std::make_unique<AutomaticBackup>(*storage.stack, settings);
         advanced = std::make_unique<AdvancedPaneServices>(AdvancedPaneServices{*desktop});
         advanced->clips = storage.store.get();
-        advanced->clipsets = storage.store.get();
+        advanced->clipSets = storage.store.get();
         advanced->importer = storage.store.get();
         advanced->automaticBackup = automaticBackup.get();
         stats = std::make_unique<StatsPaneServices>(StatsPaneServices{*desktop});
-        stats->clipsetsCount = [] { return 2; };
+        stats->clipSetsCount = [] { return 2; };
         stats->clipsCount = [] { return 50; };
         system = std::make_unique<SystemPaneServices>(SystemPaneServices{*desktop});
         sync = std::make_unique<SyncPaneServices>(SyncPaneServices{*desktop});

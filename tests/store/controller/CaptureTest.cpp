@@ -22,8 +22,8 @@ protected:
     {
         auto reader = stack->openReader();
         int count = 0;
-        for (const ClipSet& clipset : reader->fetchAllClipsets())
-            count += reader->clipsCount(clipset.id());
+        for (const ClipSet& clipSet : reader->fetchAllClipSets())
+            count += reader->clipsCount(clipSet.id());
         return count;
     }
     std::vector<Clip> marked()
@@ -61,7 +61,7 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
     EXPECT_EQ(takePosted(), (QStringList{"clipAdded", "copyCounted"}));
-    EXPECT_EQ(store->notifiedClipsetName(), QStringLiteral("History"));
+    EXPECT_EQ(store->notifiedClipSetName(), QStringLiteral("History"));
     EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
 }
 
@@ -141,14 +141,14 @@ TEST_F(Capture, KeptPreviousClipLosesItsMark)
 
 TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     store->addClip(textCopy(QStringLiteral("before")));
     takePosted();
     // The user picks W as copy target while History is the target.
     store->setFirstCopy(true);
     QStringList notifiedDuringPosts;
     QObject::connect(&storeEvents, &StoreEvents::clipAdded, &observerOwner, [&] {
-        notifiedDuringPosts << store->notifiedClipsetName() + QLatin1Char('/') +
+        notifiedDuringPosts << store->notifiedClipSetName() + QLatin1Char('/') +
                                    store->getNotifiedClip().clipText;
     });
     store->addClip(textCopy(QStringLiteral("A"), QStringLiteral("W")));
@@ -221,7 +221,7 @@ TEST_F(Capture, ConcealedCopiesFollowTheirSetting)
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("hunter2")});
     EXPECT_EQ(clipsInFile(), 0);
     // A copy target never receives it either.
-    ASSERT_TRUE(store->addClipset(QStringLiteral("W")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
     ClipData routed = concealedCopy(QStringLiteral("hunter3"));
     routed.type = QStringLiteral("W");
     store->addClip(routed);
@@ -300,7 +300,7 @@ TEST_F(Capture, TheLargeImageNoticeComesOnceTheCopyIsStored)
     bool changedDuringNotice = false;
     QStringList historyDuringNotice;
     alerts.responder = [&](const AlertRequest&) {
-        changedDuringNotice = store->addClipset(QStringLiteral("Made during the notice"));
+        changedDuringNotice = store->addClipSet(QStringLiteral("Made during the notice"));
         historyDuringNotice = textsOf(QStringLiteral("History"));
         return AlertAnswer{};
     };
@@ -357,7 +357,7 @@ TEST_F(Capture, TheNewClipGoesToSyncWithItsData)
     store->addClip(textCopy(QStringLiteral("copied")));
     ClipData favorite = textCopy(QStringLiteral("kept"));
     favorite.type = QStringLiteral("Favorites");
-    store->addClipToClipset(favorite);
+    store->addClipToClipSet(favorite);
     ASSERT_EQ(sync->cache.savedClips.size(), 2u);
     const QStringList texts{QStringLiteral("copied"), QStringLiteral("kept")};
     for (size_t i = 0; i < 2; ++i) {
@@ -406,7 +406,7 @@ TEST_F(Capture, CopyWithoutDataIsRefused)
     empty.clipDict = ClipDictionary{{QString(ClipboardType::PDF), QByteArray()},
                                     {QString(ClipboardType::Concealed), QByteArray()}};
     store->addClip(empty);
-    store->addClipToClipset(empty);
+    store->addClipToClipSet(empty);
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 0);
 }

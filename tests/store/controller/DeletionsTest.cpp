@@ -9,11 +9,11 @@ protected:
     // Three History clips dated on days 1 to 3 of 2020, plus what the test adds.
     void addDatedClips(const QString& set, int count)
     {
-        const ClipSet clipset = setNamed(set);
+        const ClipSet clipSet = setNamed(set);
         for (int day = 1; day <= count; ++day)
             runSql(QStringLiteral("INSERT INTO clips (clipset_id, clip_text, created_date, "
                                   "hash_key, type) VALUES (%1, 'day %2', %3, %2, '%4')")
-                       .arg(clipset.id())
+                       .arg(clipSet.id())
                        .arg(day)
                        .arg(1577836800000LL + day * 86400000LL)
                        .arg(set));
@@ -120,15 +120,15 @@ TEST_F(Deletions, RemoveClipsExceedingLimit)
 TEST_F(Deletions, RemoveAllData)
 {
     addDatedClips(QStringLiteral("History"), 3);
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     takePosted();
     store->removeAllData();
     EXPECT_EQ(store->clipsCount(), 0);
-    EXPECT_EQ(store->clipsetsCount(), 2);
-    EXPECT_EQ(setNamed(QStringLiteral("History")).id(), store->historyClipset()->id());
+    EXPECT_EQ(store->clipSetsCount(), 2);
+    EXPECT_EQ(setNamed(QStringLiteral("History")).id(), store->historyClipSet()->id());
     EXPECT_EQ(takePosted(), QStringList{QStringLiteral("menuContentChanged")});
     store->removeAllData();
-    EXPECT_EQ(store->clipsetsCount(), 2);
+    EXPECT_EQ(store->clipSetsCount(), 2);
 }
 
 TEST_F(Deletions, FailedDeletionChangesNothingAndQueuesNothing)

@@ -82,7 +82,7 @@ TEST_F(Edits, DragSortOrderIsFoundByExactSetName)
 
 TEST_F(Edits, MoveActsOnTheClipOfTheNamedSourceSet)
 {
-    ASSERT_TRUE(store->addClipset(QStringLiteral("Work")));
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("Work")));
     store->addClip(textCopy(QStringLiteral("in history")));
     store->addNewClip(QStringLiteral("Work"), textDictionary(QStringLiteral("in work")),
                       QStringLiteral("in work"));

@@ -11,8 +11,8 @@ protected:
     void SetUp() override
     {
         StoreTestFixture::SetUp();
-        ASSERT_TRUE(store->addClipset(QStringLiteral("Imported")));
-        ASSERT_TRUE(store->selectImportClipset(QStringLiteral("Imported")));
+        ASSERT_TRUE(store->addClipSet(QStringLiteral("Imported")));
+        ASSERT_TRUE(store->selectImportClipSet(QStringLiteral("Imported")));
     }
     static QVariantMap clipFile(const QString& text)
     {
@@ -151,7 +151,7 @@ TEST_F(Import, NothingWithoutDataOrTarget)
     store->importClip(truncated);
     EXPECT_EQ(store->clipsCount(), 0);
     EXPECT_TRUE(printed(QStringLiteral("can't be read")));
-    store->setImportTargetClipset(std::nullopt);
+    store->setImportTargetClipSet(std::nullopt);
     store->importClip(clipFile(QStringLiteral("x")));
     EXPECT_EQ(store->clipsCount(), 0);
 }

@@ -20,13 +20,13 @@ TEST(OfflineQueues, FirstOccurrenceOnlyAndPersisted)
         addOfflineDeletedClip(settings, QStringLiteral("a"));
         removeOfflineDeletedClips(settings, QStringLiteral("a"));
         EXPECT_EQ(getOfflineDeletedClips(settings), (QStringList{"b", "a"}));
-        addOfflineDeletedClipset(settings, QStringLiteral("s"));
+        addOfflineDeletedClipSet(settings, QStringLiteral("s"));
     }
     Settings reloaded(file);
     EXPECT_EQ(getOfflineDeletedClips(reloaded), (QStringList{"b", "a"}));
-    EXPECT_EQ(getOfflineDeletedClipsets(reloaded), QStringList{QStringLiteral("s")});
-    removeOfflineDeletedClipsets(reloaded, QStringLiteral("s"));
-    EXPECT_TRUE(getOfflineDeletedClipsets(reloaded).isEmpty());
+    EXPECT_EQ(getOfflineDeletedClipSets(reloaded), QStringList{QStringLiteral("s")});
+    removeOfflineDeletedClipSets(reloaded, QStringLiteral("s"));
+    EXPECT_TRUE(getOfflineDeletedClipSets(reloaded).isEmpty());
     EXPECT_TRUE(reloaded.contains(QStringLiteral("OfflineDeletedClipsets")));
 }
 

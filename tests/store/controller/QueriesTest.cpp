@@ -40,7 +40,7 @@ TEST_F(Queries, EmptyStore)
     EXPECT_FALSE(system.isStored());
     EXPECT_EQ(store->clipsCount(), 0);
     const ClipViewData view = store->getSystemClipView();
-    EXPECT_EQ(view.clipsetName, QStringLiteral("History"));
+    EXPECT_EQ(view.clipSetName, QStringLiteral("History"));
     EXPECT_FALSE(view.clipDict.has_value());
     EXPECT_FALSE(store->getNotifiedClip().isStored());
     EXPECT_EQ(store->clipsCount(), 0);
@@ -122,12 +122,12 @@ TEST_F(Queries, SystemClipViewOfTheFlaggedClip)
     const ClipViewData view = store->getSystemClipView();
     ASSERT_TRUE(view.clipDict.has_value());
     EXPECT_EQ(*view.clipDict, textDictionary(QStringLiteral("flagged")));
-    EXPECT_EQ(view.clipsetName, QStringLiteral("History"));
+    EXPECT_EQ(view.clipSetName, QStringLiteral("History"));
     EXPECT_TRUE(view.isSystemClip);
     EXPECT_EQ(view.category, QStringLiteral("Text"));
     EXPECT_NE(view.hashKey, 0);
     runSql(QStringLiteral("UPDATE clips SET clipset_id = NULL"));
-    EXPECT_EQ(store->getSystemClipView().clipsetName, QStringLiteral("History"));
+    EXPECT_EQ(store->getSystemClipView().clipSetName, QStringLiteral("History"));
 }
 
 TEST_F(Queries, NotifiedClipOfAMissingSetIsEmpty)

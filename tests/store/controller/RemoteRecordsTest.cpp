@@ -1,7 +1,7 @@
 #include "FakeStoreSync.h"
 #include "StoreTestFixture.h"
 
-#include "store/controller/DuplicateClipsets.h"
+#include "store/controller/DuplicateClipSets.h"
 #include "store/controller/OfflineDeletionQueues.h"
 #include "store/persistence/ClipRows.h"
 
@@ -21,9 +21,9 @@ protected:
         openStore();
     }
 
-    RemoteClipset remoteSet(const QString& recordName, const QString& name, qint64 createdMs)
+    RemoteClipSet remoteSet(const QString& recordName, const QString& name, qint64 createdMs)
     {
-        return RemoteClipset{recordName, name, QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC),
+        return RemoteClipSet{recordName, name, QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC),
                              QDateTime::fromMSecsSinceEpoch(createdMs + 1, Qt::UTC)};
     }
 
@@ -45,20 +45,20 @@ TEST_F(RemoteRecordsTest, ASetFoundByItsDateWithoutARecordNameTakesTheRecords)
 {
     ClipSet history = setNamed(QStringLiteral("History"));
     ASSERT_TRUE(history.recordName.isEmpty());
-    RemoteClipset record = remoteSet(QStringLiteral("REC-H"), QStringLiteral("History"), 0);
+    RemoteClipSet record = remoteSet(QStringLiteral("REC-H"), QStringLiteral("History"), 0);
     record.createdDate = history.createdDate;
     record.updatedDate = QDateTime::currentDateTimeUtc().addDays(1);
-    store->addOrUpdateClipset(record);
+    store->addOrUpdateClipSet(record);
     history = setNamed(QStringLiteral("History"));
     EXPECT_EQ(history.recordName, QStringLiteral("REC-H"));
     EXPECT_TRUE(history.syncStatus);
-    EXPECT_EQ(store->fetchAllClipsets().size(), 2u);
+    EXPECT_EQ(store->fetchAllClipSets().size(), 2u);
 }
 
 TEST_F(RemoteRecordsTest, ClipsAreMatchedByRecordNameAcrossSetsAndNeverOrphanDeleted)
 {
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("x")),
                                        QStringLiteral("S1")));
     // Moved elsewhere: the same row follows, no second clip.
@@ -77,7 +77,7 @@ TEST_F(RemoteRecordsTest, ClipsAreMatchedByRecordNameAcrossSetsAndNeverOrphanDel
 
 TEST_F(RemoteRecordsTest, AnUnsentLocalEditNewerThanTheRecordIsKept)
 {
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
     const QDateTime old = QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC);
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a"), old),
                                        QStringLiteral("S1")));
@@ -90,7 +90,7 @@ TEST_F(RemoteRecordsTest, AnUnsentLocalEditNewerThanTheRecordIsKept)
 
 TEST_F(RemoteRecordsTest, DeletionsActOnTheRecordsOwnRowAndASetTakesItsClips)
 {
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(7000, Qt::UTC);
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a"), when),
                                        QStringLiteral("S1")));
@@ -99,7 +99,7 @@ TEST_F(RemoteRecordsTest, DeletionsActOnTheRecordsOwnRowAndASetTakesItsClips)
     // Two clips of one date: the one named goes.
     store->deleteClipWithCreatedDate(when, QStringLiteral("C2"));
     EXPECT_EQ(textsOf(QStringLiteral("One")), QStringList{QStringLiteral("a")});
-    store->deleteClipsetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
+    store->deleteClipSetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
     EXPECT_FALSE(setNamed(QStringLiteral("One")).isStored());
     EXPECT_EQ(store->clipsCount(), 0);
 }
@@ -118,14 +118,14 @@ TEST_F(RemoteRecordsTest, RecordsOfABatchSeeTheSetsItsEarlierRecordsChanged)
         // Its set not there yet: the clip waits.
         EXPECT_FALSE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a")),
                                             QStringLiteral("S1")));
-        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+        store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
         EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("a")),
                                            QStringLiteral("S1")));
-        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("Uno"), 1000));
+        store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("Uno"), 1000));
         EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("b")),
                                            QStringLiteral("S1")));
-        store->addOrUpdateClipset(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
-        store->deleteClipsetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
+        store->addOrUpdateClipSet(remoteSet(QStringLiteral("S2"), QStringLiteral("Two"), 2000));
+        store->deleteClipSetWithCreatedDate(QDateTime(), QStringLiteral("S1"));
         EXPECT_FALSE(store->addOrUpdateClip(remoteClip(QStringLiteral("C3"), QStringLiteral("c")),
                                             QStringLiteral("S1")));
         EXPECT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C3"), QStringLiteral("c")),
@@ -140,7 +140,7 @@ TEST_F(RemoteRecordsTest, RecordsOfABatchSeeTheSetsItsEarlierRecordsChanged)
 
 TEST_F(RemoteRecordsTest, SyncedRowsGoneFromTheServerAreRemovedOthersStay)
 {
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("gone")),
                                        QStringLiteral("S1")));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("kept")),
@@ -157,11 +157,11 @@ TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
     // Another "History" arrived from elsewhere, older than this one.
     store->addNewClip(QStringLiteral("History"), textDictionary(QStringLiteral("mine")),
                       QStringLiteral("mine"));
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("OLD-H"), QStringLiteral("History"), 10));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("OLD-H"), QStringLiteral("History"), 10));
     addOfflineDeletedClip(*settings, QStringLiteral("GONE"));
     goOnline();
     store->syncDataFromAppToServer();
-    const std::vector<ClipSet> sets = store->fetchAllClipsets();
+    const std::vector<ClipSet> sets = store->fetchAllClipSets();
     ASSERT_EQ(std::count_if(sets.begin(), sets.end(),
                             [](const ClipSet& s) { return s.name == QLatin1String("History"); }),
               1);
@@ -191,7 +191,7 @@ TEST_F(RemoteRecordsTest, ThePushMergesSameNameSetsThenSendsSetsBeforeClips)
 TEST_F(RemoteRecordsTest, OnlyTheStoreARowWasSyncedWithMayRemoveIt)
 {
     store->useSyncStore(QStringLiteral("_A"));
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("from A")),
                                        QStringLiteral("S1")));
     store->useSyncStore(QStringLiteral("_B"));
@@ -207,7 +207,7 @@ TEST_F(RemoteRecordsTest, OnlyTheStoreARowWasSyncedWithMayRemoveIt)
 
     // B's records are B's: the set and its clip synced there, then deleted
     // there, go.
-    store->setClipsetSyncState(one.id(), true, QStringLiteral("S1-B"));
+    store->setClipSetSyncState(one.id(), true, QStringLiteral("S1-B"));
     store->setClipSyncState(clip.id(), true, QStringLiteral("C1-B"));
     store->removeSyncedRowsWithout({QStringLiteral("S1-B")}, {});
     EXPECT_TRUE(textsOf(QStringLiteral("One")).isEmpty());
@@ -222,7 +222,7 @@ TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
 {
     struct Case {
         const char* name;
-        QSet<QString> clipsetsHeld;
+        QSet<QString> clipSetsHeld;
         QSet<QString> clipsHeld;
         bool claimed;
         // The clips left once the store's deletions are applied.
@@ -244,7 +244,7 @@ TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store->useSyncStore(QString());
-        store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+        store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
         ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("c1")),
                                            QStringLiteral("S1")));
         ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C2"), QStringLiteral("c2")),
@@ -254,27 +254,27 @@ TEST_F(RemoteRecordsTest, MarksOfNoStoreAreClaimedOrDroppedByTheFirstWholeFetch)
         store->removeSyncedRowsWithout({}, {});
         EXPECT_EQ(textsOf(QStringLiteral("One")).size(), 2);
 
-        store->claimUnownedSyncMarks(c.clipsetsHeld, c.clipsHeld);
+        store->claimUnownedSyncMarks(c.clipSetsHeld, c.clipsHeld);
         EXPECT_EQ(setNamed(QStringLiteral("One")).syncStatus, c.claimed);
-        store->removeSyncedRowsWithout(c.clipsetsHeld, c.clipsHeld);
+        store->removeSyncedRowsWithout(c.clipSetsHeld, c.clipsHeld);
         QStringList left = textsOf(QStringLiteral("One"));
         left.sort();
         EXPECT_EQ(left, c.left);
-        store->deleteClipset(QStringLiteral("One"));
+        store->deleteClipSet(QStringLiteral("One"));
     }
 }
 
 // Of sets of one name, every machine keeps the same one: a set with a record
 // before one without, then the older, then the lower record name.
-TEST(DuplicateClipsetsTest, EveryMachineKeepsTheSameSet)
+TEST(DuplicateClipSetsTest, EveryMachineKeepsTheSameSet)
 {
     const auto set = [](const char* recordName, qint64 createdMs, qint64 id) {
-        ClipSet clipset;
-        clipset.name = QStringLiteral("History");
-        clipset.recordName = QString::fromLatin1(recordName);
-        clipset.createdDate = QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC);
-        ClipRows::setIdentity(clipset, id);
-        return clipset;
+        ClipSet clipSet;
+        clipSet.name = QStringLiteral("History");
+        clipSet.recordName = QString::fromLatin1(recordName);
+        clipSet.createdDate = QDateTime::fromMSecsSinceEpoch(createdMs, Qt::UTC);
+        ClipRows::setIdentity(clipSet, id);
+        return clipSet;
     };
     const struct {
         const char* name;
@@ -317,18 +317,18 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         runSql(QStringLiteral("DELETE FROM clips; DELETE FROM clipsets"));
         reopen();
         ClipSet mine = setNamed(QStringLiteral("History"));
-        store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+        store->setClipSetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
         ASSERT_TRUE(
             store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
                                    QStringLiteral("MINE-H")));
         if (c.otherHere)
-            store->addOrUpdateClipset(
+            store->addOrUpdateClipSet(
                 remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
         const QSet<QString> arriving =
             c.otherArriving ? QSet<QString>{QStringLiteral("History")} : QSet<QString>{};
 
         const QString retired =
-            store->retireDuplicateClipset(QStringLiteral("MINE-H"), QString(), arriving);
+            store->retireDuplicateClipSet(QStringLiteral("MINE-H"), QString(), arriving);
         EXPECT_EQ(retired, c.retired ? QStringLiteral("History") : QString());
         const bool kept = store->keepClipOfRetiredDuplicate(
             QStringLiteral("AMBER"), c.retired ? QSet<QString>{retired} : QSet<QString>{});
@@ -344,7 +344,7 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         EXPECT_EQ(amber.syncStatus, !c.retired);
         EXPECT_EQ(amber.recordName, QStringLiteral("AMBER"));
         bool mineRecorded = false;
-        for (const ClipSet& set : store->fetchAllClipsets())
+        for (const ClipSet& set : store->fetchAllClipSets())
             mineRecorded = mineRecorded || set.recordName == QLatin1String("MINE-H");
         EXPECT_EQ(mineRecorded, !c.retired);
         if (!c.otherHere)
@@ -353,7 +353,7 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
         goOnline();
         store->syncDataFromAppToServer();
         goOffline();
-        const std::vector<ClipSet> sets = store->fetchAllClipsets();
+        const std::vector<ClipSet> sets = store->fetchAllClipSets();
         EXPECT_EQ(
             std::count_if(sets.begin(), sets.end(),
                           [](const ClipSet& s) { return s.name == QLatin1String("History"); }),
@@ -369,24 +369,24 @@ TEST_F(RemoteRecordsTest, ADuplicateSetDeletedElsewhereKeepsItsClips)
 TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
 {
     ClipSet mine = setNamed(QStringLiteral("History"));
-    store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+    store->setClipSetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
                                        QStringLiteral("MINE-H")));
     // Older: it stays.
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
     goOnline();
     store->syncDataFromAppToServer();
-    EXPECT_TRUE(getOfflineDeletedClipsets(*settings).contains(QStringLiteral("MINE-H")));
+    EXPECT_TRUE(getOfflineDeletedClipSets(*settings).contains(QStringLiteral("MINE-H")));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
     EXPECT_EQ(setNamed(QStringLiteral("History")).recordName, QStringLiteral("OTHER-H"));
 
-    EXPECT_EQ(store->retireDuplicateClipset(QStringLiteral("MINE-H"), QString(), {}),
+    EXPECT_EQ(store->retireDuplicateClipSet(QStringLiteral("MINE-H"), QString(), {}),
               QStringLiteral("History"));
     EXPECT_TRUE(
         store->keepClipOfRetiredDuplicate(QStringLiteral("AMBER"), {QStringLiteral("History")}));
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("amber")});
     // A set never seen here is no duplicate.
-    EXPECT_TRUE(store->retireDuplicateClipset(QStringLiteral("UNKNOWN"), QString(), {}).isEmpty());
+    EXPECT_TRUE(store->retireDuplicateClipSet(QStringLiteral("UNKNOWN"), QString(), {}).isEmpty());
 }
 
 // After a whole fetch, a synced set missing from the server whose name
@@ -394,13 +394,13 @@ TEST_F(RemoteRecordsTest, ASetMergedAwayHereIsKnownWhenItsDeletionComesBack)
 TEST_F(RemoteRecordsTest, AWholeFetchKeepsTheClipsOfADuplicateGoneFromTheServer)
 {
     ClipSet mine = setNamed(QStringLiteral("History"));
-    store->setClipsetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
+    store->setClipSetSyncState(mine.id(), true, QStringLiteral("MINE-H"));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("AMBER"), QStringLiteral("amber")),
                                        QStringLiteral("MINE-H")));
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("S1"), QStringLiteral("One"), 1000));
     ASSERT_TRUE(store->addOrUpdateClip(remoteClip(QStringLiteral("C1"), QStringLiteral("gone")),
                                        QStringLiteral("S1")));
-    store->addOrUpdateClipset(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
+    store->addOrUpdateClipSet(remoteSet(QStringLiteral("OTHER-H"), QStringLiteral("History"), 10));
     store->removeSyncedRowsWithout({QStringLiteral("OTHER-H")}, {});
     QStringList texts;
     for (const Clip& clip : store->fetchAllClips()) {

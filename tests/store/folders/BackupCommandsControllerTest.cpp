@@ -188,7 +188,7 @@ TEST_F(BackupCommandsControllerTest, ImportFromALocationWithNothingThere)
 
 TEST_F(BackupCommandsControllerTest, ImportAtTheClipSetLimit)
 {
-    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
+    for (int i = store->clipSetsCount(); i < ClipStore::kMaxClipSets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     const QString backup = scratch("B");
     QDir().mkpath(backup + "/New");

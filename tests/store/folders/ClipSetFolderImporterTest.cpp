@@ -116,7 +116,7 @@ TEST_F(ClipSetFolderImporterTest, ImportsEveryGoodSetFolderAndReportsWhatItRefus
 
     const FolderImportReport report = importBackup(backup);
     EXPECT_EQ(report.ending, FolderImportReport::Ending::finished);
-    EXPECT_EQ(report.clipsets, 2);
+    EXPECT_EQ(report.clipSets, 2);
     EXPECT_EQ(report.clipsImported, 4);
     EXPECT_EQ(report.clipsRefused, 1);
     EXPECT_EQ(report.foldersRefused, 1);
@@ -158,23 +158,23 @@ TEST_F(ClipSetFolderImporterTest, ClipsJoinAnExistingSetOfThatName)
     const ClipSet work = addSet("Work", at("2020-01-01T00:00:00Z"));
     addTextClip(work, "already there", at("2020-01-02T00:00:00Z"));
     writeSetFolder("Work", setFile("Work"), {clipFile("added", "2024-01-05T00:00:00Z")});
-    const qsizetype sets = store->fetchAllClipsets().size();
+    const qsizetype sets = store->fetchAllClipSets().size();
     importBackup(backup);
-    EXPECT_EQ(store->fetchAllClipsets().size(), sets);
+    EXPECT_EQ(store->fetchAllClipSets().size(), sets);
     EXPECT_EQ(textsOf("Work"), (QStringList{"added", "already there"}));
 }
 
 TEST_F(ClipSetFolderImporterTest, TheClipSetLimitEndsTheImport)
 {
-    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
+    for (int i = store->clipSetsCount(); i < ClipStore::kMaxClipSets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     writeSetFolder("A", setFile("A"), {clipFile("a", "2024-01-05T00:00:00Z")});
     writeSetFolder("B", setFile("B"), {clipFile("b", "2024-01-05T00:00:00Z")});
     const FolderImportReport report = importBackup(backup);
-    EXPECT_EQ(report.ending, FolderImportReport::Ending::clipsetLimit);
-    EXPECT_TRUE(report.clipsetLimitReached);
+    EXPECT_EQ(report.ending, FolderImportReport::Ending::clipSetLimit);
+    EXPECT_TRUE(report.clipSetLimitReached);
     EXPECT_EQ(report.clipsImported, 0);
-    EXPECT_EQ(store->clipsetsCount(), ClipStore::kMaxClipsets);
+    EXPECT_EQ(store->clipSetsCount(), ClipStore::kMaxClipSets);
 }
 
 TEST_F(ClipSetFolderImporterTest, ASetThatCannotBeSavedIsReportedAndTheImportGoesOn)
@@ -239,12 +239,12 @@ TEST_F(ClipSetFolderImporterTest, ARoundTripGivesTheSameFiles)
     addTextClip(lower, "in lower-case work", at("2024-01-06T00:00:00Z"));
 
     const QString first = scratch("first/TessarineBackup_x");
-    ASSERT_TRUE(exportAllClipsets(*stack, first).succeeded());
+    ASSERT_TRUE(exportAllClipSets(*stack, first).succeeded());
     useFreshStore("Imported");
     const FolderImportReport report = importBackup(first);
     ASSERT_EQ(report.refused(), 0) << report.problems.join('\n').toStdString();
     const QString second = scratch("second/TessarineBackup_x");
-    ASSERT_TRUE(exportAllClipsets(*stack, second).succeeded());
+    ASSERT_TRUE(exportAllClipSets(*stack, second).succeeded());
 
     const QMap<QString, QByteArray> before = tree(first);
     const QMap<QString, QByteArray> after = tree(second);
@@ -276,11 +276,11 @@ TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRo
     addClip(history, captured, image);
 
     const QString first = scratch("first/TessarineBackup_x");
-    ASSERT_TRUE(exportAllClipsets(*stack, first).succeeded());
+    ASSERT_TRUE(exportAllClipSets(*stack, first).succeeded());
     useFreshStore("Imported");
     importBackup(first);
     const QString second = scratch("second/TessarineBackup_x");
-    ASSERT_TRUE(exportAllClipsets(*stack, second).succeeded());
+    ASSERT_TRUE(exportAllClipSets(*stack, second).succeeded());
     const QJsonObject before = describe(first + "/History/Clip0.qzn");
     const QJsonObject after = describe(second + "/History/Clip0.qzn");
     // An imported clip is local and never the system clip; absent texts come
@@ -299,7 +299,7 @@ TEST_F(ClipSetFolderImporterTest, WhatTheFormatDoesNotCarryBackSettlesAfterOneRo
     useFreshStore("Again");
     importBackup(second);
     const QString third = scratch("third/TessarineBackup_x");
-    ASSERT_TRUE(exportAllClipsets(*stack, third).succeeded());
+    ASSERT_TRUE(exportAllClipSets(*stack, third).succeeded());
     EXPECT_TRUE(tree(second) == tree(third));
 }
 
@@ -327,7 +327,7 @@ TEST_F(ClipSetFolderImporterTest, EveryOutcomeOfADroppedFolder)
              QFile::rename(backup + "/Dropped/Dropped.qzn", backup + "/Dropped/dropped.qzn");
              return backup + "/Dropped";
          },
-         FolderDropOutcome::noClipsetFile,
+         FolderDropOutcome::noClipSetFile,
          {}},
         {"a refused clip-set file",
          [&] {
@@ -336,7 +336,7 @@ TEST_F(ClipSetFolderImporterTest, EveryOutcomeOfADroppedFolder)
              writeSetFolder("Dropped", set, {clipFile("x", "2024-01-01T00:00:00Z")});
              return backup + "/Dropped";
          },
-         FolderDropOutcome::clipsetFileRefused,
+         FolderDropOutcome::clipSetFileRefused,
          {}},
         {"imported",
          [&] {
@@ -359,8 +359,8 @@ TEST_F(ClipSetFolderImporterTest, EveryOutcomeOfADroppedFolder)
             EXPECT_EQ(report.clipsImported, 1);
             EXPECT_EQ(report.clipsRefused, 1);
         }
-        if (row.outcome == FolderDropOutcome::clipsetFileRefused) {
-            EXPECT_EQ(report.clipsetFileName, "Dropped.qzn");
+        if (row.outcome == FolderDropOutcome::clipSetFileRefused) {
+            EXPECT_EQ(report.clipSetFileName, "Dropped.qzn");
             EXPECT_TRUE(report.error.contains("\"createdDate\" is not a date"))
                 << report.error.toStdString();
         }
@@ -372,21 +372,21 @@ TEST_F(ClipSetFolderImporterTest, ADroppedSetThatCannotBeSavedOrExceedsTheLimit)
     writeSetFolder("New", setFile("New"), {clipFile("x", "2024-01-01T00:00:00Z")});
     injectFailure("clipsets", "INSERT");
     FolderImportReport report;
-    EXPECT_EQ(drop(backup + "/New", &report), FolderDropOutcome::clipsetNotSaved);
+    EXPECT_EQ(drop(backup + "/New", &report), FolderDropOutcome::clipSetNotSaved);
     clearInjectedFailures();
-    EXPECT_EQ(report.clipsetFileName, "New.qzn");
+    EXPECT_EQ(report.clipSetFileName, "New.qzn");
 
-    for (int i = store->clipsetsCount(); i < ClipStore::kMaxClipsets; ++i)
+    for (int i = store->clipSetsCount(); i < ClipStore::kMaxClipSets; ++i)
         addSet(QStringLiteral("Set %1").arg(i), at("2020-01-01T00:00:00Z").addSecs(i));
     // No set of that name: nothing is imported.
     FolderImportReport limited;
-    EXPECT_EQ(drop(backup + "/New", &limited), FolderDropOutcome::noMatchingClipset);
-    EXPECT_TRUE(limited.clipsetLimitReached);
+    EXPECT_EQ(drop(backup + "/New", &limited), FolderDropOutcome::noMatchingClipSet);
+    EXPECT_TRUE(limited.clipSetLimitReached);
     // A set of that name exists: its clips still go there.
     writeSetFolder("Set 7", setFile("Set 7"), {clipFile("into set 7", "2024-01-01T00:00:00Z")});
     FolderImportReport into;
     EXPECT_EQ(drop(backup + "/Set 7", &into), FolderDropOutcome::imported);
-    EXPECT_TRUE(into.clipsetLimitReached);
+    EXPECT_TRUE(into.clipSetLimitReached);
     EXPECT_EQ(textsOf("Set 7"), QStringList{"into set 7"});
 }
 

@@ -61,10 +61,10 @@ TEST_F(ClipSetFolderReaderTest, ReadsFoldersThatAnotherToolWroteInEitherForm)
     write("Work/Clip0.qzn", clipFile("from xml", "xml"), "xml");
     write("Work/Clip1.qzn", clipFile("from binary"), "binary");
 
-    const ClipsetFolder folder = readClipsetFolder(scratch("Work"));
-    ASSERT_EQ(folder.status, ClipsetFolderStatus::ok) << folder.problem.toStdString();
-    EXPECT_EQ(folder.clipsetName, "Work");
-    EXPECT_EQ(folder.clipsetFileName, "Work.qzn");
+    const ClipSetFolder folder = readClipSetFolder(scratch("Work"));
+    ASSERT_EQ(folder.status, ClipSetFolderStatus::ok) << folder.problem.toStdString();
+    EXPECT_EQ(folder.clipSetName, "Work");
+    EXPECT_EQ(folder.clipSetFileName, "Work.qzn");
     EXPECT_EQ(folder.dictionary.value("createdDate").toDateTime(), at("2024-01-01T10:00:00Z"));
     EXPECT_EQ(folder.clipFiles, (QStringList{"Clip1.qzn", "Clip0.qzn"}));
 
@@ -84,8 +84,8 @@ TEST_F(ClipSetFolderReaderTest, ClipFilesComeOldestFirstAndOnlyQznFilesBesidesTh
     for (const char* name : {"Clip0.qzn", "Clip1.qzn", "Clip2.qzn", "Clip10.qzn", "extra.qzn",
                              "notes.txt", "Clip3.QZN", "Clip4.qzn.bak"})
         writeBytes(scratch("Work/") + name, "x");
-    const ClipsetFolder folder = readClipsetFolder(scratch("Work"));
-    ASSERT_EQ(folder.status, ClipsetFolderStatus::ok);
+    const ClipSetFolder folder = readClipSetFolder(scratch("Work"));
+    ASSERT_EQ(folder.status, ClipSetFolderStatus::ok);
     EXPECT_EQ(folder.clipFiles,
               (QStringList{"extra.qzn", "Clip10.qzn", "Clip2.qzn", "Clip1.qzn", "Clip0.qzn"}));
 }
@@ -95,63 +95,63 @@ TEST_F(ClipSetFolderReaderTest, SetFoldersAreTakenOnlyWithAGoodClipSetFileNamedA
     struct Row {
         const char* what;
         std::function<void()> make;
-        ClipsetFolderStatus status;
+        ClipSetFolderStatus status;
         const char* problem;
     };
     const Row rows[] = {
-        {"a file", [&] { writeBytes(scratch("T/Work"), "x"); }, ClipsetFolderStatus::notAFolder,
+        {"a file", [&] { writeBytes(scratch("T/Work"), "x"); }, ClipSetFolderStatus::notAFolder,
          "not a folder"},
         {"no set file", [&] { write("T/Work/Clip0.qzn", clipFile("x")); },
-         ClipsetFolderStatus::noClipsetFile, "Work.qzn"},
+         ClipSetFolderStatus::noClipSetFile, "Work.qzn"},
         {"set file in another case", [&] { write("T/Work/work.qzn", setFile("Work")); },
-         ClipsetFolderStatus::noClipsetFile, "Work.qzn"},
+         ClipSetFolderStatus::noClipSetFile, "Work.qzn"},
         {"no name",
          [&] {
              QJsonObject d = setFile("Work");
              d.remove("name");
              write("T/Work/Work.qzn", d);
          },
-         ClipsetFolderStatus::clipsetFileRefused, "no \"name\""},
+         ClipSetFolderStatus::clipSetFileRefused, "no \"name\""},
         {"no created date",
          [&] {
              QJsonObject d = setFile("Work");
              d.remove("createdDate");
              write("T/Work/Work.qzn", d);
          },
-         ClipsetFolderStatus::clipsetFileRefused, "no \"createdDate\""},
+         ClipSetFolderStatus::clipSetFileRefused, "no \"createdDate\""},
         {"date as text",
          [&] {
              QJsonObject d = setFile("Work");
              d["createdDate"] = "yesterday";
              write("T/Work/Work.qzn", d);
          },
-         ClipsetFolderStatus::clipsetFileRefused, "\"createdDate\" is not a date"},
+         ClipSetFolderStatus::clipSetFileRefused, "\"createdDate\" is not a date"},
         {"name as number",
          [&] {
              QJsonObject d = setFile("Work");
              d["name"] = 7;
              write("T/Work/Work.qzn", d);
          },
-         ClipsetFolderStatus::clipsetFileRefused, "\"name\" is not a string"},
+         ClipSetFolderStatus::clipSetFileRefused, "\"name\" is not a string"},
         {"empty name", [&] { write("T/Work/Work.qzn", setFile("")); },
-         ClipsetFolderStatus::clipsetFileRefused, "\"name\" is empty"},
+         ClipSetFolderStatus::clipSetFileRefused, "\"name\" is empty"},
         {"not a property list", [&] { writeBytes(scratch("T/Work/Work.qzn"), "garbage <<<"); },
-         ClipsetFolderStatus::clipsetFileRefused, "malformed XML"},
+         ClipSetFolderStatus::clipSetFileRefused, "malformed XML"},
         {"an array",
          [&] {
              writeBytes(scratch("T/Work/Work.qzn"),
                         "<?xml version=\"1.0\"?><plist><array/></plist>");
          },
-         ClipsetFolderStatus::clipsetFileRefused, "not a dictionary"},
+         ClipSetFolderStatus::clipSetFileRefused, "not a dictionary"},
     };
     for (const Row& row : rows) {
         QDir(scratch("T")).removeRecursively();
         row.make();
-        const ClipsetFolder folder = readClipsetFolder(scratch("T/Work"));
+        const ClipSetFolder folder = readClipSetFolder(scratch("T/Work"));
         EXPECT_EQ(folder.status, row.status) << row.what;
         EXPECT_TRUE(folder.problem.contains(QString::fromUtf8(row.problem)))
             << row.what << ": " << folder.problem.toStdString();
-        if (row.status != ClipsetFolderStatus::ok)
+        if (row.status != ClipSetFolderStatus::ok)
             EXPECT_TRUE(folder.clipFiles.isEmpty()) << row.what;
     }
 }
@@ -271,9 +271,9 @@ TEST_F(ClipSetFolderReaderTest, AFolderThatCannotBeListedSaysWhy)
         GTEST_SKIP() << "the superuser lists every folder";
     write("Locked/Locked.qzn", setFile("Locked"));
     ::chmod(QFile::encodeName(scratch("Locked")).constData(), 0);
-    const ClipsetFolder folder = readClipsetFolder(scratch("Locked"));
+    const ClipSetFolder folder = readClipSetFolder(scratch("Locked"));
     ::chmod(QFile::encodeName(scratch("Locked")).constData(), 0700);
-    EXPECT_EQ(folder.status, ClipsetFolderStatus::cannotList);
+    EXPECT_EQ(folder.status, ClipSetFolderStatus::cannotList);
     EXPECT_TRUE(folder.problem.contains("Permission denied")) << folder.problem.toStdString();
 }
 

@@ -25,7 +25,7 @@ protected:
 
     ClipSetFolderWriteReport exportAll(ClipSetFolderWriter::Options options = {})
     {
-        return exportAllClipsets(*stack, run, nullptr, options);
+        return exportAllClipSets(*stack, run, nullptr, options);
     }
 
     QString run;
@@ -97,15 +97,15 @@ TEST_F(ClipSetFolderWriterTest, WritesTheFormatsKeysWithTheirTypesAndLeavesAbsen
     ASSERT_TRUE(exportAll().succeeded());
     const QString folder = run + QStringLiteral("/Projects");
 
-    const QJsonObject clipset = describe(folder + QStringLiteral("/Projects.qzn"));
-    EXPECT_EQ(clipset.value("$form").toString(), "xml");
-    EXPECT_EQ(clipset.value("name").toArray(), (QJsonArray{"string", "Projects"}));
-    EXPECT_EQ(clipset.value("createdDate").toArray(),
+    const QJsonObject clipSet = describe(folder + QStringLiteral("/Projects.qzn"));
+    EXPECT_EQ(clipSet.value("$form").toString(), "xml");
+    EXPECT_EQ(clipSet.value("name").toArray(), (QJsonArray{"string", "Projects"}));
+    EXPECT_EQ(clipSet.value("createdDate").toArray(),
               (QJsonArray{"date", "2023-05-06T07:08:09.000000Z"}));
-    EXPECT_EQ(clipset.value("updatedDate").toArray().at(0), "date");
-    EXPECT_EQ(clipset.value("syncStatus").toArray(), (QJsonArray{"bool", false}));
-    EXPECT_FALSE(clipset.contains("recordName")); // never synchronised
-    EXPECT_EQ(clipset.size(), 5);                 // the four keys and "$form"
+    EXPECT_EQ(clipSet.value("updatedDate").toArray().at(0), "date");
+    EXPECT_EQ(clipSet.value("syncStatus").toArray(), (QJsonArray{"bool", false}));
+    EXPECT_FALSE(clipSet.contains("recordName")); // never synchronised
+    EXPECT_EQ(clipSet.size(), 5);                 // the four keys and "$form"
 
     const QJsonObject clip = describe(folder + QStringLiteral("/Clip0.qzn"));
     const QJsonObject expected{
@@ -174,7 +174,7 @@ TEST_F(ClipSetFolderWriterTest, AnEmptySetGetsOnlyItsClipSetFile)
     EXPECT_EQ(filesIn(run + QStringLiteral("/Empty")), QStringList{"Empty.qzn"});
     // "History" and "Favorites" exist too, empty.
     EXPECT_EQ(filesIn(run), (QStringList{"Empty", "Favorites", "History"}));
-    EXPECT_EQ(report.clipsets, 3);
+    EXPECT_EQ(report.clipSets, 3);
 }
 
 TEST_F(ClipSetFolderWriterTest, EveryClipSetNameStaysOneFolderInsideTheBackup)
@@ -259,7 +259,7 @@ TEST_F(ClipSetFolderWriterTest, ACancelledBackupStopsAndIsNotComplete)
     for (int i = 0; i < 20; ++i)
         addTextClip(set, QStringLiteral("clip %1").arg(i), at("2024-01-02T00:00:00Z").addSecs(i));
     std::atomic_bool cancelled{true};
-    const ClipSetFolderWriteReport report = exportAllClipsets(*stack, run, &cancelled);
+    const ClipSetFolderWriteReport report = exportAllClipSets(*stack, run, &cancelled);
     EXPECT_FALSE(report.completed);
     EXPECT_EQ(report.failure, "cancelled");
 }

@@ -20,17 +20,17 @@ void FolderTest::TearDown()
 
 ClipSet FolderTest::addSet(const QString& name, const QDateTime& created, const QString& recordName)
 {
-    ClipSet clipset;
-    clipset.name = name;
-    clipset.createdDate = created;
-    clipset.updatedDate = created;
-    clipset.recordName = recordName;
-    clipset.syncStatus = !recordName.isNull();
+    ClipSet clipSet;
+    clipSet.name = name;
+    clipSet.createdDate = created;
+    clipSet.updatedDate = created;
+    clipSet.recordName = recordName;
+    clipSet.syncStatus = !recordName.isNull();
     QString error;
-    const qint64 id = ClipRows::insertClipset(*stack->persistentContainer(), clipset, &error);
+    const qint64 id = ClipRows::insertClipSet(*stack->persistentContainer(), clipSet, &error);
     EXPECT_GT(id, 0) << error.toStdString();
-    ClipRows::setIdentity(clipset, id);
-    return clipset;
+    ClipRows::setIdentity(clipSet, id);
+    return clipSet;
 }
 
 Clip FolderTest::addClip(const ClipSet& set, Clip clip, const std::optional<ClipDictionary>& data)

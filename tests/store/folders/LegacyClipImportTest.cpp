@@ -263,7 +263,7 @@ TEST_F(LegacyClipImportTest, TheUsersClipboardIsNeverTouched)
     FakeSystemClipboard clipboard;
     clipboard.simulateCopyText("the user's own copy");
     const qint64 before = clipboard.changeCount();
-    store->selectOldHistoryClipset();
+    store->selectOldHistoryClipSet();
     const QVariantMap clip =
         *convertLegacyClip(record({{"NSStringPboardType", "converted"}}), kNow);
     EXPECT_TRUE(importClipAndClearClipboard(*store, clip, &clipboard));

@@ -30,10 +30,10 @@ std::vector<ClipSet> setsNamed(const QStringList& names)
 TEST(ClipOrderingTest, HistoryThenFavoritesThenTheRestAsGiven)
 {
     std::vector<ClipSet> sets = setsNamed({"Work", "Favorites", "Archive", "History"});
-    sortClipsetsFixedFirst(sets);
+    sortClipSetsFixedFirst(sets);
     EXPECT_EQ(namesOf(sets), QStringList({"History", "Favorites", "Work", "Archive"}));
     sets = setsNamed({"history", "Zeta", "Favorites"});
-    sortClipsetsFixedFirst(sets);
+    sortClipSetsFixedFirst(sets);
     EXPECT_EQ(namesOf(sets), QStringList({"Favorites", "history", "Zeta"}));
 }
 

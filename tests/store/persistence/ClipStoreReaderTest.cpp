@@ -65,9 +65,9 @@ TEST_F(ClipStoreReading, OrdersAndStops)
         return seen.size() < 2;
     });
     EXPECT_EQ(seen, (QStringList{"a", "b"}));
-    const auto clipsets = reader->fetchAllClipsets();
-    ASSERT_EQ(clipsets.size(), 2u);
-    EXPECT_EQ(clipsets[0].name, QStringLiteral("History"));
+    const auto clipSets = reader->fetchAllClipSets();
+    ASSERT_EQ(clipSets.size(), 2u);
+    EXPECT_EQ(clipSets[0].name, QStringLiteral("History"));
     EXPECT_EQ(reader->clipsCount(history), 3);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ClipStoreReading, LooksAClipUpByItsId)
         const std::optional<Clip> read = reader->clip(stored.id());
         ASSERT_TRUE(read);
         EXPECT_EQ(read->clipText, stored.clipText);
-        EXPECT_EQ(read->clipsetName(), QStringLiteral("History"));
+        EXPECT_EQ(read->clipSetName(), QStringLiteral("History"));
         EXPECT_EQ(read->clipDictionary(), stored.clipDictionary());
     }
     QString error;

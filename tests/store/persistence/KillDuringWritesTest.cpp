@@ -35,7 +35,7 @@ TEST(StoreKillChild, WriteLoop)
     FakeDesktopApplications desktopApps;
     StoreDatabase stack(folder + QStringLiteral("/Store"), QStringLiteral("1"), [] {});
     ClipStore store(stack, settings, events, alert, desktopApps);
-    store.ensureDefaultClipsets();
+    store.ensureDefaultClipSets();
     const qint64 start = store.clipsCount();
     for (qint64 n = start;; ++n) {
         const QString text = QStringLiteral("clip %1").arg(n);

@@ -40,12 +40,12 @@ TEST_F(StoreStack, OpensAStoreInItsOwnFolderWithWriteAheadLog)
     EXPECT_TRUE(QFileInfo::exists(storeFolder + QStringLiteral("/Tessarine.sqlite")));
     EXPECT_EQ(pragma(stack->storeFilePath(), "PRAGMA journal_mode"), QStringLiteral("wal0"));
     // History first, then Favorites.
-    const auto clipsets = store->fetchAllClipsets();
-    ASSERT_EQ(clipsets.size(), 2u);
-    EXPECT_EQ(clipsets[0].name, QStringLiteral("History"));
-    EXPECT_EQ(clipsets[1].name, QStringLiteral("Favorites"));
+    const auto clipSets = store->fetchAllClipSets();
+    ASSERT_EQ(clipSets.size(), 2u);
+    EXPECT_EQ(clipSets[0].name, QStringLiteral("History"));
+    EXPECT_EQ(clipSets[1].name, QStringLiteral("Favorites"));
     EXPECT_EQ(unrecoverableFailures, 0);
-    EXPECT_EQ(store->historyClipset()->id(), clipsets[0].id());
+    EXPECT_EQ(store->historyClipSet()->id(), clipSets[0].id());
 }
 
 TEST_F(StoreStack, CommitsWaitForTheDiskAsUsualOnceANewStoreIsMade)
@@ -86,7 +86,7 @@ TEST_F(StoreStack, FileThatIsNotAStoreIsMovedAsideAndEarlierRescuesStay)
                     .startsWith("this is not a database"));
     EXPECT_FALSE(QFileInfo::exists(file));
     // The failed store answers every operation without a crash.
-    EXPECT_TRUE(store->fetchAllClipsets().empty());
+    EXPECT_TRUE(store->fetchAllClipSets().empty());
     store->addClip(textCopy(QStringLiteral("nowhere")));
     EXPECT_EQ(store->clipsCount(), 0);
 }

@@ -1,52 +1,52 @@
 #include "FakeStoreSync.h"
 
-void FakeClipsetCache::saveClipset(const ClipSet& clipset)
+void FakeClipSetCache::saveClipSet(const ClipSet& clipSet)
 {
-    calls << QStringLiteral("saveClipset %1").arg(clipset.name);
-    savedClipsets.push_back(clipset);
+    calls << QStringLiteral("saveClipset %1").arg(clipSet.name);
+    savedClipSets.push_back(clipSet);
 }
 
-void FakeClipsetCache::updateClipset(const ClipSet& clipset, const QString& oldName)
+void FakeClipSetCache::updateClipSet(const ClipSet& clipSet, const QString& oldName)
 {
-    calls << QStringLiteral("updateClipset %1 -> %2").arg(oldName, clipset.name);
+    calls << QStringLiteral("updateClipset %1 -> %2").arg(oldName, clipSet.name);
 }
 
-void FakeClipsetCache::deleteClipset(const ClipSet& clipset)
+void FakeClipSetCache::deleteClipSet(const ClipSet& clipSet)
 {
-    calls << QStringLiteral("deleteClipset %1").arg(clipset.name);
-    deletedClipsets.push_back(clipset);
+    calls << QStringLiteral("deleteClipset %1").arg(clipSet.name);
+    deletedClipSets.push_back(clipSet);
 }
 
-void FakeClipsetCache::saveClip(const Clip& clip)
+void FakeClipSetCache::saveClip(const Clip& clip)
 {
     calls << QStringLiteral("saveClip %1").arg(clip.id());
     savedClips.push_back(clip);
 }
 
-void FakeClipsetCache::deleteClip(const Clip& clip)
+void FakeClipSetCache::deleteClip(const Clip& clip)
 {
     calls << QStringLiteral("deleteClip %1").arg(clip.id());
     deletedClips.push_back(clip);
 }
 
-void FakeClipsetCache::updateClipContent(const Clip& clip)
+void FakeClipSetCache::updateClipContent(const Clip& clip)
 {
     calls << QStringLiteral("updateClipContent %1").arg(clip.id());
 }
 
-void FakeClipsetCache::updateSystemClip(const Clip& clip)
+void FakeClipSetCache::updateSystemClip(const Clip& clip)
 {
     calls << QStringLiteral("updateSystemClip %1").arg(clip.id());
 }
 
-void FakeClipsetCache::moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                                const QString& targetClipset)
+void FakeClipSetCache::moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                                const QString& targetClipSet)
 {
     Q_UNUSED(createdDate);
-    calls << QStringLiteral("moveClip %1 -> %2").arg(sourceClipset, targetClipset);
+    calls << QStringLiteral("moveClip %1 -> %2").arg(sourceClipSet, targetClipSet);
 }
 
-void FakeClipsetCache::deleteQueuedRecord(const QString& recordName, std::function<void()>)
+void FakeClipSetCache::deleteQueuedRecord(const QString& recordName, std::function<void()>)
 {
     calls.append(QStringLiteral("deleteQueuedRecord ") + recordName);
 }

@@ -9,36 +9,36 @@
 #include <vector>
 
 // A sync object whose clip-set cache records what the store hands it.
-class FakeClipsetCache : public ClipsetSyncCache {
+class FakeClipSetCache : public ClipSetSyncCache {
 public:
-    void saveClipset(const ClipSet& clipset) override;
-    void updateClipset(const ClipSet& clipset, const QString& oldName) override;
-    void deleteClipset(const ClipSet& clipset) override;
+    void saveClipSet(const ClipSet& clipSet) override;
+    void updateClipSet(const ClipSet& clipSet, const QString& oldName) override;
+    void deleteClipSet(const ClipSet& clipSet) override;
     void saveClip(const Clip& clip) override;
     void deleteClip(const Clip& clip) override;
     void updateClipContent(const Clip& clip) override;
     void updateSystemClip(const Clip& clip) override;
-    void moveClip(const QDateTime& createdDate, const QString& sourceClipset,
-                  const QString& targetClipset) override;
+    void moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
+                  const QString& targetClipSet) override;
     void deleteQueuedRecord(const QString& recordName, std::function<void()> confirmed) override;
 
     // One line per call: "saveClip <id>", "moveClip <source> -> <target>", …
     QStringList calls;
     std::vector<Clip> savedClips;
     std::vector<Clip> deletedClips;
-    std::vector<ClipSet> savedClipsets;
-    std::vector<ClipSet> deletedClipsets;
+    std::vector<ClipSet> savedClipSets;
+    std::vector<ClipSet> deletedClipSets;
 };
 
 class FakeStoreSync : public StoreSync {
 public:
     bool hasZoneCache() const override { return zoneCache; }
-    ClipsetSyncCache* clipsetCache() const override
+    ClipSetSyncCache* clipSetCache() const override
     {
-        return withClipsetCache ? const_cast<FakeClipsetCache*>(&cache) : nullptr;
+        return withClipSetCache ? const_cast<FakeClipSetCache*>(&cache) : nullptr;
     }
 
     bool zoneCache = true;
-    bool withClipsetCache = true;
-    FakeClipsetCache cache;
+    bool withClipSetCache = true;
+    FakeClipSetCache cache;
 };

@@ -18,7 +18,7 @@ void StoreServices::openStore()
     stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
     store = std::make_unique<ClipStore>(*stack, *settings, storeEvents, *alert, desktopApps);
-    store->ensureDefaultClipsets();
+    store->ensureDefaultClipSets();
 }
 
 void StoreServices::closeStore()
@@ -36,9 +36,9 @@ void StoreServices::closeAll()
 
 ClipSet StoreServices::setNamed(const QString& name)
 {
-    for (const ClipSet& clipset : store->fetchAllClipsets()) {
-        if (clipset.name == name)
-            return clipset;
+    for (const ClipSet& clipSet : store->fetchAllClipSets()) {
+        if (clipSet.name == name)
+            return clipSet;
     }
     return ClipSet();
 }

@@ -71,12 +71,12 @@ ClipDictionary StoreTestFixture::textDictionary(const QString& text)
     return dictionary;
 }
 
-ClipData StoreTestFixture::textCopy(const QString& text, const QString& clipset)
+ClipData StoreTestFixture::textCopy(const QString& text, const QString& clipSet)
 {
     ClipData record;
     record.clipDict = textDictionary(text);
     record.date = QDateTime::currentDateTimeUtc();
-    record.type = clipset;
+    record.type = clipSet;
     record.category = QStringLiteral("Text");
     record.isSystemClip = true;
     record.clipText = text;
@@ -122,10 +122,10 @@ void StoreTestFixture::clearInjectedFailures()
     }
 }
 
-void StoreTestFixture::goOnline(bool withClipsetCache)
+void StoreTestFixture::goOnline(bool withClipSetCache)
 {
     sync = std::make_shared<FakeStoreSync>();
-    sync->withClipsetCache = withClipsetCache;
+    sync->withClipSetCache = withClipSetCache;
     store->setSyncCoordinator(sync);
     store->setNetworkReachable(true);
 }

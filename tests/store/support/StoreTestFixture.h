@@ -22,7 +22,7 @@ class StoreTestFixture : public ::testing::Test, protected StoreServices {
 public:
     // Copies as the clipboard engine hands them over.
     static ClipData textCopy(const QString& text,
-                             const QString& clipset = QStringLiteral("History"));
+                             const QString& clipSet = QStringLiteral("History"));
     static ClipData imageCopy(int pngBytes, char fill = 'i');
     static ClipDictionary textDictionary(const QString& text);
 
@@ -48,7 +48,7 @@ protected:
     // Runs SQL on a second connection of the store file (a hand edit).
     void runSql(const QString& sql);
 
-    void goOnline(bool withClipsetCache = true);
+    void goOnline(bool withClipSetCache = true);
     void goOffline();
 
     QStringList takePosted();

@@ -257,7 +257,7 @@ TEST(UserInfoKeyTest, OnlyTheExactRawValueNamesAKey)
     EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("zoneCacheChanges")),
               UserInfoKey::zoneCacheChanges);
     EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("clipsetCacheChanges")),
-              UserInfoKey::clipsetCacheChanges);
+              UserInfoKey::clipSetCacheChanges);
     EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("ZoneCacheChanges")), std::nullopt);
     EXPECT_EQ(userInfoKeyFromRawValue(QString()), std::nullopt);
 }

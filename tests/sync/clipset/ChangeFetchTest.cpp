@@ -9,7 +9,7 @@
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 
 #include <gtest/gtest.h>
 
@@ -144,13 +144,13 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
         // and a clip of this machine with the orphan's data.
         SyncMachine machine(QStringLiteral("A"), account);
         ClipStore& store = machine.store();
-        store.addOrUpdateClipset(RemoteClipset{QStringLiteral("GONE-SET"), QStringLiteral("Gone"),
+        store.addOrUpdateClipSet(RemoteClipSet{QStringLiteral("GONE-SET"), QStringLiteral("Gone"),
                                                QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
                                                QDateTime::fromMSecsSinceEpoch(1001, Qt::UTC)});
         ASSERT_TRUE(store.addOrUpdateClip(
             remoteClip(QStringLiteral("GONE-CLIP"), QStringLiteral("gone"), 1),
             QStringLiteral("GONE-SET")));
-        store.addOrUpdateClipset(RemoteClipset{QStringLiteral("KEEP-SET"), QStringLiteral("Kept"),
+        store.addOrUpdateClipSet(RemoteClipSet{QStringLiteral("KEEP-SET"), QStringLiteral("Kept"),
                                                QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC),
                                                QDateTime::fromMSecsSinceEpoch(5001, Qt::UTC)});
         ASSERT_TRUE(store.addOrUpdateClip(
@@ -185,7 +185,7 @@ TEST(ChangeFetchTest, OnlyAnErrorFreeWholeFetchRemovesRowsDeletedElsewhere)
         const auto database = std::make_shared<CloudDatabase>(
             CloudDatabase::Scope::Private,
             std::make_shared<FaultyBackend>(CloudTestWorld::instance().backend(account), c.fault));
-        auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+        auto cache = ClipSetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
                                                {store, store, store}, *machine.services.settings,
                                                cacheEvents);
         std::optional<bool> complete;
@@ -237,7 +237,7 @@ TEST(ChangeFetchTest, AFetchArrivingAfterTheCacheStoppedTouchesNothing)
     auto machine = std::make_unique<SyncMachine>(QStringLiteral("A"), account);
     const auto database = std::make_shared<CloudDatabase>(
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+    auto cache = ClipSetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
                                            {machine->store(), machine->store(), machine->store()},
                                            *machine->services.settings, cacheEvents);
     bool finished = false;
@@ -271,7 +271,7 @@ TEST(ChangeFetchTest, PushAnswersArrivingAfterTheCacheStoppedTouchNothing)
     SyncMachine machine(QStringLiteral("A"), account);
     const auto database = std::make_shared<CloudDatabase>(
         CloudDatabase::Scope::Private, CloudTestWorld::instance().backend(account));
-    auto cache = ClipsetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
+    auto cache = ClipSetLocalCache::create(nullptr, database, CloudRecordZone(appZone),
                                            {machine.store(), machine.store(), machine.store()},
                                            *machine.services.settings, cacheEvents);
     std::optional<bool> complete;

@@ -12,7 +12,7 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 
 #include <QUuid>
 

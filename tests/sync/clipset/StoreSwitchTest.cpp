@@ -11,7 +11,7 @@
 #include "platform/cloud/CloudService.h"
 #include "store/persistence/StoreConnection.h"
 #include "store/persistence/StoreDatabase.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
     static void copyOn(SyncMachine& machine)
     {
         ClipStore& store = machine.store();
-        ASSERT_TRUE(store.addClipset(QStringLiteral("Work")));
+        ASSERT_TRUE(store.addClipSet(QStringLiteral("Work")));
         for (const auto& [set, clip] :
              {std::pair{"Work", "w1"}, std::pair{"History", "h1"}, std::pair{"History", "h2"}})
             store.addNewClip(QString::fromLatin1(set),

@@ -11,7 +11,7 @@
 #include "platform/cloud/CloudService.h"
 #include "platform/core/Settings.h"
 #include "store/controller/OfflineDeletionQueues.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 #include "sync/coordinator/CloudSyncCoordinator.h"
 
 #include <QElapsedTimer>
@@ -154,7 +154,7 @@ protected:
         if (seen) {
             *seen = last;
             for (SyncMachine* m : {&a, &b}) {
-                const auto cache = m->sync ? m->sync->clipsetCacheOrNil() : nullptr;
+                const auto cache = m->sync ? m->sync->clipSetCacheOrNil() : nullptr;
                 *seen << QStringLiteral("%1 (%6 pushes) %2 fetching %3 pending %4: %5")
                              .arg(m->name())
                              .arg(m->sync ? m->sync->stateText() : QStringLiteral("off"))
@@ -178,10 +178,10 @@ protected:
             store.addNewClip(step.a, StoreTestFixture::textDictionary(step.b), step.b);
             break;
         case Op::AddSet:
-            ASSERT_TRUE(store.addClipset(step.a));
+            ASSERT_TRUE(store.addClipSet(step.a));
             break;
         case Op::Rename:
-            store.renameClipset(step.a, step.b);
+            store.renameClipSet(step.a, step.b);
             break;
         case Op::Move:
             store.moveClip(m.clipWithText(step.a).id(), step.b);
@@ -190,7 +190,7 @@ protected:
             store.deleteClip(m.clipWithText(step.a).id(), true);
             break;
         case Op::DeleteSet:
-            store.deleteClipset(step.a);
+            store.deleteClipSet(step.a);
             break;
         case Op::GoOffline:
             m.stopSync();
@@ -243,7 +243,7 @@ TEST_P(SyncBetweenMachinesTest, TwoMachinesConverge)
         // Deletions confirmed leave nothing queued.
         EXPECT_TRUE(getOfflineDeletedClips(*a.services.settings).isEmpty());
         EXPECT_TRUE(getOfflineDeletedClips(*b.services.settings).isEmpty());
-        EXPECT_TRUE(getOfflineDeletedClipsets(*b.services.settings).isEmpty());
+        EXPECT_TRUE(getOfflineDeletedClipSets(*b.services.settings).isEmpty());
     }
 }
 
@@ -301,7 +301,7 @@ TEST_P(SyncBetweenMachinesTest, AChangeMadeWhileItsSaveIsOnItsWayGoesUpAfterIt)
     a.store().updateClipTrigger(a.clipWithText(QStringLiteral("titled")).id(),
                                 QStringLiteral("Greeting"), QStringLiteral("hi"), true, false,
                                 true);
-    ASSERT_GT(a.sync->clipsetCacheOrNil()->pendingOperations(), 0);
+    ASSERT_GT(a.sync->clipSetCacheOrNil()->pendingOperations(), 0);
     Picture seen;
     ASSERT_TRUE(converge(a, b, &seen)) << seen.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(b.picture(), picture({{QStringLiteral("Favorites"), {QStringLiteral("moved")}},
@@ -321,7 +321,7 @@ TEST_P(SyncBetweenMachinesTest, PushesComingWhileAFetchRunsAreFetchedTogether)
     SyncMachine a(QStringLiteral("A"), account);
     SyncMachine b(QStringLiteral("B"), account);
     ASSERT_NO_FATAL_FAILURE(startInTurn(a, b));
-    const std::shared_ptr<ClipsetLocalCache> cache = b.sync->clipsetCacheOrNil();
+    const std::shared_ptr<ClipSetLocalCache> cache = b.sync->clipSetCacheOrNil();
     ASSERT_TRUE(cache);
     int fetches = 0;
     cache->fetchFinished = [&fetches](bool) { ++fetches; };
@@ -419,7 +419,7 @@ TEST_P(SyncBetweenMachinesTest, AnUnusableAccountSaysSoAndKeepsTheDefaultSets)
     a.startSync();
     ASSERT_TRUE(waitFor([&] { return a.sync->state() == CloudSyncCoordinator::State::Unavailable; },
                         20000));
-    EXPECT_EQ(a.sync->clipsetCacheOrNil(), nullptr);
+    EXPECT_EQ(a.sync->clipSetCacheOrNil(), nullptr);
     EXPECT_FALSE(a.sync->hasZoneCache());
     ASSERT_FALSE(a.services.alerts.requests.isEmpty());
     EXPECT_EQ(a.services.alerts.requests.constLast().messageText,

@@ -4,7 +4,7 @@
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudReference.h"
 #include "platform/cloud/CloudService.h"
-#include "sync/clipset/ClipsetLocalCache.h"
+#include "sync/clipset/ClipSetLocalCache.h"
 #include "sync/coordinator/SyncPushes.h"
 #include "sync/zone/ZoneLocalCache.h"
 
@@ -104,17 +104,17 @@ void SyncMachine::stopSync()
 {
     // A stopped cache lives until the completions of its requests in flight
     // have run; they are let run, so that nothing of this machine outlives it.
-    std::weak_ptr<ClipsetLocalCache> clipsets;
+    std::weak_ptr<ClipSetLocalCache> clipSets;
     std::weak_ptr<ZoneLocalCache> zones;
     if (sync) {
-        clipsets = sync->clipsetCacheOrNil();
+        clipSets = sync->clipSetCacheOrNil();
         zones = sync->zoneCacheOrNil();
         sync->reset();
     }
     sync.reset();
     if (services.store)
         services.store->setSyncCoordinator(nullptr);
-    waitFor([&] { return clipsets.expired() && zones.expired(); }, 3000);
+    waitFor([&] { return clipSets.expired() && zones.expired(); }, 3000);
 }
 
 void SyncMachine::restart()
@@ -131,14 +131,14 @@ bool SyncMachine::settled() const
 {
     if (!sync)
         return true;
-    const auto cache = sync->clipsetCacheOrNil();
+    const auto cache = sync->clipSetCacheOrNil();
     return cache && !cache->isFetching() && cache->pendingOperations() == 0;
 }
 
 Picture SyncMachine::picture()
 {
     Picture lines;
-    for (const ClipSet& set : services.store->fetchAllClipsets()) {
+    for (const ClipSet& set : services.store->fetchAllClipSets()) {
         QStringList texts;
         for (const Clip& clip : services.store->cliplist(set))
             texts << clip.clipText;
