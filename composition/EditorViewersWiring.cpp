@@ -19,7 +19,7 @@ std::unique_ptr<EditorViewers> wireEditorViewers(ClipViewerProvider& viewers,
                            [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
                                return made->makeCSVViewer(request.content, parent);
                            });
-    viewers.registerViewer(ClipKind::SVG,
+    viewers.registerViewer(ClipKind::Svg,
                            [made](const ClipViewerRequest& request, QWidget* parent) -> QWidget* {
                                HostedWebPage* viewer = made->makeSvgViewer(request.content, parent);
                                if (request.loadingChanged)

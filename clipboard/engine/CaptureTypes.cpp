@@ -46,7 +46,7 @@ const QSet<QString>& supportedTypes()
 {
     static const QSet<QString> types = [] {
         QSet<QString> set = standardTypes();
-        set.insert(ClipboardType::SVG);
+        set.insert(ClipboardType::Svg);
         return set;
     }();
     return types;

@@ -12,7 +12,7 @@ ClipboardContent contentOfClip(const ClipDictionary& dictionary)
     static constexpr std::array<QLatin1StringView, 9> kPreferredOrder{
         ClipboardType::String, ClipboardType::RTF,  ClipboardType::HTML,
         ClipboardType::PNG,    ClipboardType::TIFF, ClipboardType::PDF,
-        ClipboardType::SVG,    ClipboardType::URL,  ClipboardType::FileURL};
+        ClipboardType::Svg,    ClipboardType::URL,  ClipboardType::FileURL};
     ClipboardContent content;
     for (QLatin1StringView type : kPreferredOrder) {
         const auto entry = dictionary.constFind(type);

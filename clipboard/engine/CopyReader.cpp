@@ -69,7 +69,7 @@ std::optional<ClipConstant> kindOfCopiedFile(const ClipboardContent& content)
         return ClipConstant::Text;
     QString error;
     if (url.isLocalFile() && readsAsText(url.toLocalFile(), &error))
-        return ClipConstant::SVG;
+        return ClipConstant::Svg;
     if (!url.isLocalFile())
         error = QStringLiteral("\"%1\" is not a local file.").arg(url.toString());
     std::fprintf(stderr, "Failed to read SVG file: %s\n", qPrintable(error));
@@ -123,8 +123,8 @@ ClipConstant kindOfTypes(const ClipboardContent& content)
         return ClipConstant::Text;
     if (has(ClipboardType::URL))
         return ClipConstant::URL;
-    if (has(ClipboardType::SVG))
-        return ClipConstant::SVG;
+    if (has(ClipboardType::Svg))
+        return ClipConstant::Svg;
     return ClipConstant::Unknown;
 }
 
@@ -167,7 +167,7 @@ CapturedCopy readCopy(const ClipboardContent& content)
             return copy;
         const QString lowered = trimmed.toLower();
         if (lowered.startsWith(u"<svg") && lowered.endsWith(u"</svg>")) {
-            copy.kind = ClipConstant::SVG;
+            copy.kind = ClipConstant::Svg;
         } else if (lowered.endsWith(u".pdf") && offersFileWithExtension(content, u"pdf")) {
             copy.kind = ClipConstant::Pdf;
         } else if (lowered.endsWith(u".csv") && offersFileWithExtension(content, u"csv")) {
@@ -184,16 +184,16 @@ CapturedCopy readCopy(const ClipboardContent& content)
     if (content.hasType(ClipboardType::URL)) {
         const std::optional<QString> link = content.string(ClipboardType::URL);
         if (link && endsWithSvg(*link))
-            copy.kind = ClipConstant::SVG;
+            copy.kind = ClipConstant::Svg;
         copy.title = link.value_or(QString());
     }
 
     // A copy of files is about its first file, whatever text comes beside
     // it: file managers put the files' paths or addresses there (an address
     // reads as a link), or no text at all.
-    if (content.hasType(ClipboardType::FileURL) && copy.kind != ClipConstant::SVG) {
-        if (kindOfCopiedFile(content) == ClipConstant::SVG)
-            copy.kind = ClipConstant::SVG;
+    if (content.hasType(ClipboardType::FileURL) && copy.kind != ClipConstant::Svg) {
+        if (kindOfCopiedFile(content) == ClipConstant::Svg)
+            copy.kind = ClipConstant::Svg;
     }
 
     // Text that comes only as rich text (a word processor offering RTF, a

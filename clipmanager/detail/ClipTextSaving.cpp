@@ -31,7 +31,7 @@ bool saveClipText(ClipManagerState& state, ClipReader& clips, ClipWriter& store)
     // Pictures, files and the file viewers' clips are never rewritten from
     // the text shown beside them.
     const QString kind = stored->category;
-    if (kind == ClipKind::Image || kind == ClipKind::Pdf || kind == ClipKind::SVG ||
+    if (kind == ClipKind::Image || kind == ClipKind::Pdf || kind == ClipKind::Svg ||
         kind == ClipKind::CSV) {
         qWarning().noquote()
             << QStringLiteral("A %1 clip keeps its data; the text is not saved").arg(kind);

@@ -165,7 +165,7 @@ void DetailColumn::showViewer(const ClipManagerState& state)
         m_viewers->setCurrentWidget(m_preview);
         return;
     }
-    if (kind == ClipKind::SVG || kind == ClipKind::CSV) {
+    if (kind == ClipKind::Svg || kind == ClipKind::CSV) {
         const QString content = clip->svgStrURL;
         const bool csvUrl = !content.isEmpty() && QUrl(content, QUrl::StrictMode).isValid();
         if (kind == ClipKind::CSV && !csvUrl) {

@@ -150,7 +150,7 @@ void ManagerClip::loadViewerLink(const Clip& clip)
 {
     if (!clipDict)
         return;
-    if (clip.category == ClipKind::SVG) {
+    if (clip.category == ClipKind::Svg) {
         // SVG data and copied SVG markup are shown as they are.
         svgStrURL = svgSourceOf(*clipDict);
     } else if (clip.category == ClipKind::Pdf) {

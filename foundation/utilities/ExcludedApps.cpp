@@ -28,7 +28,7 @@ bool isImageType(const QString& type)
         QStringLiteral("public.heic"),
         QStringLiteral("public.heif"),
         QStringLiteral("com.microsoft.ico"),
-        ClipboardType::SVG,
+        ClipboardType::Svg,
         QStringLiteral("public.image"),
     };
     return imageTypes.contains(type) || type.startsWith(u"image/");

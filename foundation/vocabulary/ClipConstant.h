@@ -26,7 +26,7 @@ enum class ClipConstant : int {
     SystemClip = 10,
     LegacyHistory = 11,
     LegacyArchive = 12,
-    SVG = 13,
+    Svg = 13,
 };
 
 inline constexpr std::array<QLatin1StringView, 14> kClipConstantRawValues{
@@ -61,7 +61,7 @@ inline constexpr QLatin1StringView Text = rawValue(ClipConstant::Text);
 inline constexpr QLatin1StringView Image = rawValue(ClipConstant::Image);
 inline constexpr QLatin1StringView Pdf = rawValue(ClipConstant::Pdf);
 inline constexpr QLatin1StringView CSV = rawValue(ClipConstant::CSV);
-inline constexpr QLatin1StringView SVG = rawValue(ClipConstant::SVG);
+inline constexpr QLatin1StringView Svg = rawValue(ClipConstant::Svg);
 inline constexpr QLatin1StringView Unknown = rawValue(ClipConstant::Unknown);
 } // namespace ClipKind
 

@@ -8,7 +8,7 @@
 
 namespace ActionTitle {
 inline constexpr QLatin1StringView Pin{"Pin To Front"};
-inline constexpr QLatin1StringView SVG{"SVG Viewer..."};
+inline constexpr QLatin1StringView Svg{"SVG Viewer..."};
 inline constexpr QLatin1StringView ShareTo{"Share To"};
 inline constexpr QLatin1StringView ResizeImage{"Resize Image..."};
 inline constexpr QLatin1StringView URL{"URL"};

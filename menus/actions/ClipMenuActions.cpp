@@ -150,8 +150,8 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
     act(menu, MenuTitle::GrabOCRText, "GrabOCRAction:", &ClipMenuActions::GrabOCRAction);
     if (!isImageClip())
         act(menu, MenuTitle::emoji(), "EmojiAction", &ClipMenuActions::EmojiAction);
-    if (isKind(clipCategory, ClipKind::SVG))
-        act(menu, ActionTitle::SVG, "SVGActionWithSender:", &ClipMenuActions::SvgActionWithSender);
+    if (isKind(clipCategory, ClipKind::Svg))
+        act(menu, ActionTitle::Svg, "SVGActionWithSender:", &ClipMenuActions::SvgActionWithSender);
     shareMenu = menu->addMenu(menuText(ActionTitle::ShareTo));
     addMoveToClipSet(menu);
 
@@ -524,7 +524,7 @@ void ClipMenuActions::SvgActionWithSender()
         return;
     // Rows that don't say where the SVG is (the clip browser's boxes, the
     // pop-up menus' rows) hand over the clip, which does.
-    if (svgURL.isEmpty() && clipDict && isKind(clipCategory, ClipKind::SVG))
+    if (svgURL.isEmpty() && clipDict && isKind(clipCategory, ClipKind::Svg))
         m_services.windows.openSvg(svgSourceOf(*clipDict));
     else
         m_services.windows.openSvg(svgURL);

@@ -167,7 +167,7 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
         // A password shows nothing of itself while the setting is off.
         content.imageRemoved = true;
         content.text = QString(MenuTitle::ConcealedClip);
-    } else if (category == ClipKind::SVG) {
+    } else if (category == ClipKind::Svg) {
         if (!files.isEmpty()) {
             showSvgFile(content, files.first());
             content.imageRemoved = true;
@@ -179,7 +179,7 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
             }
             content.imageRemoved = true;
             content.text = *plain;
-        } else if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::SVG);
+        } else if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::Svg);
                    svg && svg->size() <= SafeSvg::kMaxBytes) {
             // SVG data alone: its drawing.
             content.imageRemoved = true;

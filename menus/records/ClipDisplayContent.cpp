@@ -73,7 +73,7 @@ QString ClipDisplayContent::pictureType() const
     case Source::pdf:
         return QString(ClipboardType::PDF);
     case Source::svg:
-        return QString(ClipboardType::SVG);
+        return QString(ClipboardType::Svg);
     default:
         return QString();
     }
@@ -167,7 +167,7 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
     }
     // A drawing copied as SVG data alone shows as a picture, not as an
     // empty row.
-    if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::SVG)) {
+    if (const QByteArray* svg = dictionaryEntry(dictionary, ClipboardType::Svg)) {
         content.source = Source::svg;
         content.pictureData = *svg;
         return content;

@@ -80,7 +80,7 @@ std::optional<ClipPicture> ClipPicture::read(const QByteArray& data, const QStri
         return std::nullopt;
     if (type == ClipboardType::PDF)
         return pdf(data);
-    if (type == ClipboardType::SVG)
+    if (type == ClipboardType::Svg)
         return svg(data);
     if (type == ClipboardType::RTFD) {
         const std::optional<FlatRtfd::Picture> attached = FlatRtfd::firstPicture(data);
@@ -104,7 +104,7 @@ std::optional<ClipPicture> ClipPicture::render(const ClipDictionary& dictionary)
                                       QString(kBmp),
                                       QString(ClipboardType::PDF),
                                       QString(ClipboardType::RTFD),
-                                      QString(ClipboardType::SVG)};
+                                      QString(ClipboardType::Svg)};
     for (const QString& type : order) {
         const auto it = dictionary.constFind(type);
         if (it == dictionary.cend())

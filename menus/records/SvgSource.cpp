@@ -34,7 +34,7 @@ QString svgSourceOf(const ClipDictionary& dictionary)
         if (std::optional<QString> svg = markup(*text))
             return *svg;
     }
-    if (const QByteArray* data = dictionaryEntry(dictionary, ClipboardType::SVG)) {
+    if (const QByteArray* data = dictionaryEntry(dictionary, ClipboardType::Svg)) {
         if (const std::optional<QString> decoded = utf8Text(*data)) {
             if (std::optional<QString> svg = markup(*decoded))
                 return *svg;

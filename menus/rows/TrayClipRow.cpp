@@ -218,7 +218,7 @@ bool TrayClipRow::fillActionTarget()
         target.mainImage = Clip::image(target.clipDict);
         // A PDF or an SVG drawing copied as data: its first page or drawing.
         if (target.mainImage.isNull() && (m_content->pictureType == ClipboardType::PDF ||
-                                          m_content->pictureType == ClipboardType::SVG)) {
+                                          m_content->pictureType == ClipboardType::Svg)) {
             const auto data = target.clipDict.constFind(m_content->pictureType);
             if (const std::optional<ClipPicture> picture =
                     data != target.clipDict.cend()
@@ -232,7 +232,7 @@ bool TrayClipRow::fillActionTarget()
         target.clipAttr = m_content->displayText;
     }
     // The whole SVG: the row's own text is cut short for the menu.
-    if (clip->category == ClipKind::SVG)
+    if (clip->category == ClipKind::Svg)
         target.svgURL = svgSourceOf(target.clipDict);
     return true;
 }

@@ -126,7 +126,7 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
     // A PDF or an SVG drawing copied as data, with nothing else to show,
     // shows its first page or its drawing.
     if (content.kind == Kind::Other) {
-        for (const QLatin1StringView type : {ClipboardType::PDF, ClipboardType::SVG}) {
+        for (const QLatin1StringView type : {ClipboardType::PDF, ClipboardType::Svg}) {
             const QByteArray* data = dictionaryEntry(dictionary, type);
             if (!data || data->isEmpty())
                 continue;

@@ -42,7 +42,7 @@ QByteArray storedBytes(const ClipFileSource& source, ClipFileFormat::Kind kind)
     case ClipFileFormat::Kind::Pdf:
         return source.clipDict.value(QString(ClipboardType::PDF));
     case ClipFileFormat::Kind::Svg:
-        return source.clipDict.value(QString(ClipboardType::SVG));
+        return source.clipDict.value(QString(ClipboardType::Svg));
     case ClipFileFormat::Kind::Image:
         break;
     }
@@ -76,7 +76,7 @@ QList<ClipFileFormat> clipFileFormats(const ClipFileSource& source)
                               {QStringLiteral("html"), QStringLiteral("htm")}));
     if (has(source.clipDict, ClipboardType::PDF))
         formats.append(format(Kind::Pdf, QStringLiteral("PDF Document"), {QStringLiteral("pdf")}));
-    if (has(source.clipDict, ClipboardType::SVG))
+    if (has(source.clipDict, ClipboardType::Svg))
         formats.append(format(Kind::Svg, QStringLiteral("SVG Image"), {QStringLiteral("svg")}));
     return formats;
 }

@@ -121,7 +121,7 @@ bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice
         return m_settings.boolForKey(DefaultsKey::ShowTextClip);
     if (clip.category == ClipKind::URL)
         return m_settings.boolForKey(DefaultsKey::ShowURLClip);
-    if (clip.category == ClipKind::SVG || clip.category == ClipKind::Pdf ||
+    if (clip.category == ClipKind::Svg || clip.category == ClipKind::Pdf ||
         clip.category == ClipKind::CSV)
         return true;
     if (clip.category != ClipKind::Image) {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"SentenceEndingInCsv", QStringLiteral("The figures are in sales 2024.csv"),
                  ClipConstant::Text, true},
         KindCase{"SvgSource", QStringLiteral("  <SVG width=\"1\"><rect/></svg>\n"),
-                 ClipConstant::SVG, false}),
+                 ClipConstant::Svg, false}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST(CopyReader, LongTextKeepsAllDataAndTitlesWith2001Characters)
@@ -248,7 +248,7 @@ TEST(CopyReader, FileNamesDecideTheKind)
     svgFile.setData(ClipboardType::FileURL, fileUrls({svg}));
     svgFile.setString(ClipboardType::String, QStringLiteral("drawing"));
     const CapturedCopy copy = readCopy(svgFile);
-    EXPECT_EQ(copy.kind, ClipConstant::SVG);
+    EXPECT_EQ(copy.kind, ClipConstant::Svg);
     EXPECT_EQ(copy.title, QStringLiteral("drawing"));
 
     ClipboardContent missing;
@@ -283,7 +283,7 @@ TEST(CopyReader, ACopiedSvgFileIsAnSvgClipWhateverTextComesWithIt)
         if (c.text)
             content.setString(ClipboardType::String, *c.text);
         const CapturedCopy copy = readCopy(content);
-        EXPECT_EQ(copy.kind, ClipConstant::SVG) << c.name;
+        EXPECT_EQ(copy.kind, ClipConstant::Svg) << c.name;
         EXPECT_EQ(copy.title, c.text.value_or(QString())) << c.name;
         EXPECT_TRUE(copy.dictionary.contains(QString(ClipboardType::FileURL))) << c.name;
     }
@@ -307,7 +307,7 @@ TEST(CopyReader, LinkTypeGivesTitleAndSvgKind)
     ClipboardContent content;
     content.setString(ClipboardType::URL, QStringLiteral("https://example.org/logo.SVG"));
     const CapturedCopy copy = readCopy(content);
-    EXPECT_EQ(copy.kind, ClipConstant::SVG);
+    EXPECT_EQ(copy.kind, ClipConstant::Svg);
     EXPECT_EQ(copy.title, QStringLiteral("https://example.org/logo.SVG"));
 
     ClipboardContent page;

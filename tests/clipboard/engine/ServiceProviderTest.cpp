@@ -76,7 +76,7 @@ TEST_F(Services, ReducedTypesKeepOnlyKnownRepresentations)
     selection.setString(ClipboardType::String, QStringLiteral("secret"));
     selection.setData(ClipboardType::Concealed, {});
     selection.setData(QStringLiteral("application/x-private"), "p");
-    selection.setData(ClipboardType::SVG, "<svg/>");
+    selection.setData(ClipboardType::Svg, "<svg/>");
     provider->service(selection);
     // A concealed copy is kept in memory as clip 0 only; it is still clip 0.
     EXPECT_EQ(newestClip().clipDictionary().keys(),

@@ -115,7 +115,7 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
         // The drawing itself, whole: SVG data, SVG markup copied as text.
         {"SVG data",
          QStringLiteral("SVG"),
-         {{QString(ClipboardType::SVG), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg/>"}},
+         {{QString(ClipboardType::Svg), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg/>"}},
          QStringLiteral("<?xml version=\"1.0\"?>\n<svg/>")},
         {"SVG markup as text",
          QStringLiteral("SVG"),
@@ -123,7 +123,7 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
          QStringLiteral("<svg width=\"9\"><rect/></svg>\n")},
         {"SVG data and a title as text",
          QStringLiteral("SVG"),
-         {{kString, "Logo"}, {QString(ClipboardType::SVG), "<svg/>"}},
+         {{kString, "Logo"}, {QString(ClipboardType::Svg), "<svg/>"}},
          QStringLiteral("<svg/>")},
         {"a text clip", QStringLiteral("Text"), {{kFileURL, "file:///tmp/x.pdf"}}, QString()},
     };
@@ -140,7 +140,7 @@ TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
 TEST(ManagerClip, SvgDataAloneHasItsDrawingForItsRow)
 {
     const std::optional<ManagerClip> record = ManagerClip::fromClip(
-        stored({{QString(ClipboardType::SVG),
+        stored({{QString(ClipboardType::Svg),
                  "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='40'/>"}},
                QString(), QStringLiteral("SVG")),
         QStringLiteral("History"), 0, {});

@@ -23,7 +23,7 @@ QStringList head(bool emoji, bool svg)
     if (emoji)
         items << MenuTitle::emoji();
     if (svg)
-        items << QString(ActionTitle::SVG);
+        items << QString(ActionTitle::Svg);
     items << QString(ActionTitle::ShareTo) << QString(MenuTitle::MoveToClipSet);
     return items;
 }
@@ -219,9 +219,9 @@ TEST_F(ClipMenuActionsTest, QuoteSwapWritesPlainTextAndCountsEvenWhenExcluded)
 TEST_F(ClipMenuActionsTest, TheSvgWindowGetsTheClipsDrawingWhenTheRowSaysNothing)
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>";
-    build(QStringLiteral("SVG"), ClipDictionary{{QString(ClipboardType::SVG), svg}});
+    build(QStringLiteral("SVG"), ClipDictionary{{QString(ClipboardType::Svg), svg}});
     windowCalls.clear();
-    item(menu.get(), QString(ActionTitle::SVG))->trigger();
+    item(menu.get(), QString(ActionTitle::Svg))->trigger();
     EXPECT_EQ(windowCalls, QStringList{QStringLiteral("svg ") + QString::fromUtf8(svg)});
 }
 
@@ -239,7 +239,7 @@ TEST_F(ClipMenuActionsTest, WindowActionsCallTheirWindowAndCountAsTheyShould)
         {QString(ActionTitle::Pin), QStringLiteral("pin <svg/>"), 0},
         {QString(MenuTitle::GrabOCRText), QStringLiteral("capture"), 1},
         {MenuTitle::emoji(), QStringLiteral("emoji"), 1},
-        {QString(ActionTitle::SVG), QStringLiteral("svg file:///tmp/a.svg"), 0},
+        {QString(ActionTitle::Svg), QStringLiteral("svg file:///tmp/a.svg"), 0},
         {QStringLiteral("Translate..."), QStringLiteral("translate <svg/>"), 1},
         {QStringLiteral("Start line/End line"), QStringLiteral("startLineEndLine <svg/>"), 1},
         {QString(ActionTitle::AI), QStringLiteral("ai"), 0},

@@ -163,7 +163,7 @@ TEST(PreviewFiles, PdfAndSvgDataShowWhatTheyDraw)
     EXPECT_FALSE(page.imageRemoved);
 
     const PreviewContent drawing =
-        contentOf(clipOf({{QString(ClipboardType::SVG),
+        contentOf(clipOf({{QString(ClipboardType::Svg),
                            "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                            "<rect width='10' height='10' fill='red'/></svg>"}},
                          QStringLiteral("SVG")));

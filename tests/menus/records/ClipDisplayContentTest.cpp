@@ -23,7 +23,7 @@ const QString kURL(ClipboardType::URL);
 const QString kHTML(ClipboardType::HTML);
 const QString kFileURL(ClipboardType::FileURL);
 const QString kConcealed(ClipboardType::Concealed);
-const QString kSvg(ClipboardType::SVG);
+const QString kSvg(ClipboardType::Svg);
 
 const char* sourceName(Source source)
 {

@@ -22,7 +22,7 @@ const QString kPNG(ClipboardType::PNG);
 const QString kTIFF(ClipboardType::TIFF);
 const QString kPDF(ClipboardType::PDF);
 const QString kRTFD(ClipboardType::RTFD);
-const QString kSvg(ClipboardType::SVG);
+const QString kSvg(ClipboardType::Svg);
 
 QByteArray encoded(const QImage& image, const char* format)
 {

@@ -151,7 +151,7 @@ TEST(StatusRowContent, SvgDataAloneIsAPictureOfItsDrawing)
     const QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='400' height='100'>"
                          "<rect width='400' height='100' fill='#0000ff'/></svg>");
     const TrayClipRowContent content =
-        TrayClipRowContent::read(makeClip({{QString(ClipboardType::SVG), svg}}), 1, false, true);
+        TrayClipRowContent::read(makeClip({{QString(ClipboardType::Svg), svg}}), 1, false, true);
     ASSERT_TRUE(content.isPicture());
     EXPECT_EQ(content.picture.size(), QSize(200, 50));
     EXPECT_EQ(QColor(content.picture.pixel(100, 25)), QColor(Qt::blue));

@@ -209,7 +209,7 @@ TEST_F(StatusRow, AnSvgRowHandsItsWholeDrawingToItsActions)
         ClipDictionary dictionary;
     } cases[] = {
         {"SVG markup copied as text", textDictionary(markup)},
-        {"SVG data", {{QString(ClipboardType::SVG), data}}},
+        {"SVG data", {{QString(ClipboardType::Svg), data}}},
     };
     for (const auto& c : cases) {
         Clip clip = makeClip(c.dictionary);
