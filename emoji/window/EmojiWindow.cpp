@@ -226,6 +226,14 @@ void EmojiWindow::keyPressEvent(QKeyEvent* event)
         closeBtnClicked();
         return;
     }
+    // Return presses the close button that has the keyboard, as Space does
+    // (a tool button takes only Space itself).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        closeButton->hasFocus()) {
+        event->accept();
+        closeButton->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1,10 +1,14 @@
 #include "foundation/accessibility/AccessibleControls.h"
 
+#include "foundation/accessibility/AccessibleCheckList.h"
+#include "foundation/accessibility/AccessibleComboBox.h"
 #include "foundation/accessibility/AccessibleNotice.h"
 #include "foundation/accessibility/AccessibleToggleButton.h"
 #include "foundation/accessibility/SpokenNotice.h"
+#include "foundation/controls/CheckListTable.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QSplitter>
 
@@ -16,6 +20,10 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object)
         return new AccessibleNotice(notice);
     if (qobject_cast<QCheckBox*>(object) || qobject_cast<QRadioButton*>(object))
         return new AccessibleToggleButton(static_cast<QAbstractButton*>(object));
+    if (auto* box = qobject_cast<QComboBox*>(object); box && !box->isEditable())
+        return new AccessibleComboBox(box);
+    if (auto* table = qobject_cast<CheckListTable*>(object))
+        return new AccessibleCheckList(table);
     // The toolkit makes a split view's divider a "grip", which the bus only
     // knows as "unknown": it is the separator between the two sides.
     if (auto* divider = qobject_cast<QSplitterHandle*>(object))

@@ -103,6 +103,7 @@ QWidget* AdvancedPane::buildBackupTab()
     m_backupDayTypeBtn = new QComboBox;
     m_backupDayTypeBtn->setObjectName(QStringLiteral("backupDayTypeBtn"));
     m_backupDayTypeBtn->addItem(QStringLiteral("Daily"));
+    m_autoBkpLbl->setBuddy(m_backupDayTypeBtn);
     auto* autoRow = new QHBoxLayout;
     autoRow->addWidget(m_backupAutoRadioBtn);
     autoRow->addWidget(m_autoBkpLbl);

@@ -1,5 +1,6 @@
 #include "preferences/exclude/ExcludePane.h"
 
+#include "foundation/controls/CheckListTable.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"
@@ -37,7 +38,7 @@ ExcludePane::ExcludePane(const PreferencesServices& services, QWidget* parent)
 
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("Application"), QStringLiteral("Name")});
-    m_table = new QTableView;
+    m_table = new CheckListTable;
     m_table->setObjectName(QStringLiteral("appTable"));
     m_table->setAccessibleName(QStringLiteral("Applications"));
     m_table->setModel(m_model);

@@ -11,7 +11,7 @@
 
 void storeState(Settings& settings, const QString& key, const QAbstractButton* button)
 {
-    settings.setInteger(key, button->isChecked() ? 1 : 0);
+    settings.setBool(key, button->isChecked());
 }
 
 void showState(QAbstractButton* button, bool on)

@@ -9,8 +9,9 @@ class QLabel;
 class Settings;
 
 // How the General pane's controls store and show their settings. A check box
-// stores its state as the number 1 or 0; keys set as a consequence of
-// another control store booleans; every reader reads them as booleans. A
+// (or a radio button with a key of its own) stores its state as a boolean,
+// the type the first run wrote, however it was ticked; a key set as a
+// consequence of another control stores a boolean too. A
 // pop-up stores the title of its selected item, and removes the key when
 // none is selected. Showing a value never runs a control's action.
 

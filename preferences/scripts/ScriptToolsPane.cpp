@@ -157,6 +157,7 @@ QWidget* ScriptToolsPane::buildScriptEditor()
     column->addLayout(form);
     m_source = new QPlainTextEdit;
     m_source->setObjectName(QStringLiteral("textView"));
+    m_source->setAccessibleName(QStringLiteral("Script"));
     m_source->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_source->setPlaceholderText(
         QStringLiteral("The script gets its input as its first argument (sys.argv[1], $1)."));

@@ -54,6 +54,7 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
         m_updaterMenu->addItem(QString::fromLatin1(titles[index]), kIntervals[index]);
     m_checkUpdateNowBtn = new QPushButton(QStringLiteral("Check Now"));
     m_checkUpdateNowBtn->setObjectName(QStringLiteral("checkUpdateNowBtn"));
+    intervalLabel->setBuddy(m_updaterMenu);
     intervalRow->addWidget(intervalLabel);
     intervalRow->addWidget(m_updaterMenu);
     intervalRow->addStretch(1);
@@ -156,7 +157,7 @@ void SystemPane::prepareToShow()
 void SystemPane::OnLaunchAtLoginClicked()
 {
     const bool on = m_loginLaunchBtn->isChecked();
-    m_services.settings.setInteger(DefaultsKey::OpenAtLogin, on ? 1 : 0);
+    m_services.settings.setBool(DefaultsKey::OpenAtLogin, on);
     m_services.settings.synchronize();
     if (!m_services.loginItem)
         return;
@@ -169,7 +170,7 @@ void SystemPane::OnLaunchAtLoginClicked()
 void SystemPane::OnShowIconMenuInDockClicked()
 {
     const bool on = m_showInDockBtn->isChecked();
-    m_services.settings.setInteger(DefaultsKey::ShowInDock, on ? 1 : 0);
+    m_services.settings.setBool(DefaultsKey::ShowInDock, on);
     m_services.settings.synchronize();
     if (m_services.showInTaskbar)
         m_services.showInTaskbar(on);

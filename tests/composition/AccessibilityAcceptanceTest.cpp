@@ -213,42 +213,6 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadThroughTheAccessibilityTree)
     EXPECT_TRUE(app.terminate());
 }
 
-namespace {
-
-// The blocks of AccessibleWidgets::walk(): for each key, the lines after its
-// "key KEY" line.
-QList<QStringList> keyBlocks(const QStringList& walked)
-{
-    QList<QStringList> blocks;
-    for (const QString& line : walked) {
-        if (line.startsWith(QLatin1String("key ")))
-            blocks.append(QStringList());
-        else if (!blocks.isEmpty())
-            blocks.last().append(line);
-    }
-    return blocks;
-}
-
-// The lines of a block that begin so, without that beginning.
-QStringList linesOf(const QStringList& block, const QString& kind)
-{
-    QStringList found;
-    for (const QString& line : block) {
-        if (line.startsWith(kind + QStringLiteral(" | ")))
-            found << line.mid(kind.size() + 3);
-    }
-    return found;
-}
-
-// What a screen reader heard last as the focus in a block.
-QString lastFocus(const QStringList& block)
-{
-    const QStringList focus = linesOf(block, QStringLiteral("focus"));
-    return focus.isEmpty() ? QString() : focus.last();
-}
-
-} // namespace
-
 // The main road by the keyboard alone, as a screen reader hears it: in the
 // tray menu each Down focuses the item it reaches and nothing else, Return
 // pastes, and a typed filter says how many clips match; the clip browser

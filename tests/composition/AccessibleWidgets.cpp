@@ -98,6 +98,11 @@ QStringList AccessibleWidgets::children(const QString& role, const QString& name
     return outputLines(run(arguments));
 }
 
+QStringList AccessibleWidgets::combos() const
+{
+    return outputLines(run({QStringLiteral("combos")}));
+}
+
 QStringList AccessibleWidgets::focusWhilePressing(const QStringList& keys) const
 {
     return outputLines(run(QStringList{QStringLiteral("focus")} + keys));
@@ -109,4 +114,32 @@ QStringList AccessibleWidgets::walk(const QStringList& keys, bool names) const
     if (names)
         arguments << QStringLiteral("--names");
     return outputLines(run(arguments + keys));
+}
+
+QList<QStringList> keyBlocks(const QStringList& walked)
+{
+    QList<QStringList> blocks;
+    for (const QString& line : walked) {
+        if (line.startsWith(QLatin1String("key ")))
+            blocks.append(QStringList());
+        else if (!blocks.isEmpty())
+            blocks.last().append(line);
+    }
+    return blocks;
+}
+
+QStringList linesOf(const QStringList& block, const QString& kind)
+{
+    QStringList found;
+    for (const QString& line : block) {
+        if (line.startsWith(kind + QStringLiteral(" | ")))
+            found << line.mid(kind.size() + 3);
+    }
+    return found;
+}
+
+QString lastFocus(const QStringList& block)
+{
+    const QStringList focus = linesOf(block, QStringLiteral("focus"));
+    return focus.isEmpty() ? QString() : focus.last();
 }

@@ -58,6 +58,19 @@ public:
     // object of a role the bus calls "unknown".
     QStringList walk(const QStringList& keys, bool names = false) const;
 
+    // Each showing pop-up: the names of what labels it (its label, the box
+    // around it) and the text it shows, "LABEL / LABEL | TEXT" each.
+    QStringList combos() const;
+
 private:
     QString m_pid;
 };
+
+// The blocks of AccessibleWidgets::walk(): for each key, the lines after its
+// "key KEY" line.
+QList<QStringList> keyBlocks(const QStringList& walked);
+// The lines of a block that begin so ("focus", "notice"), without that
+// beginning.
+QStringList linesOf(const QStringList& block, const QString& kind);
+// What a screen reader heard last as the focus in a block.
+QString lastFocus(const QStringList& block);

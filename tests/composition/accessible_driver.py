@@ -26,11 +26,17 @@
     accessible_driver.py PID focus KEY...           presses the keys in turn (xdotool) and
                                                     prints what the program said took the
                                                     focus, "role | name" a line
+    accessible_driver.py PID combos                 each showing pop-up (combo box): the names
+                                                    of what labels it and the text it shows,
+                                                    "LABEL / LABEL | TEXT" a line
     accessible_driver.py PID walk [--names] KEY...  presses the keys in turn and prints, for
                                                     each, a "key KEY" line, then what the
                                                     program told meanwhile ("focus | role |
                                                     name" as an object took the focus, "notice
-                                                    | text" as a notification appeared), then
+                                                    | text" as a notification appeared, "value
+                                                    | name | text" as a pop-up showed a new
+                                                    text, "checked | role | name | 1 or 0" as
+                                                    an object was ticked or cleared), then
                                                     each object focused once the key is
                                                     handled ("focused | role | name"); with
                                                     --names, then each showing control a
@@ -246,11 +252,19 @@ def walk_keys(pid, keys, names=False):
     def on_event(event):
         try:
             source = event.source
-            if source.get_process_id() != pid or event.detail1 != 1:
+            if source.get_process_id() != pid:
+                return
+            if event.detail1 != 1 and not event.type.endswith(":checked") \
+               and not event.type.startswith("object:text-changed"):
                 return
             role = source.get_role_name()
             if event.type.endswith(":focused"):
                 told.append("focus | %s | %s" % (role, source.get_name()))
+            elif event.type.endswith(":checked"):
+                told.append("checked | %s | %s | %d" % (role, source.get_name(), event.detail1))
+            elif event.type.startswith("object:text-changed:insert"):
+                if role == "combo box":
+                    told.append("value | %s | %s" % (source.get_name(), event.any_data))
             elif role == "notification":
                 told.append("notice | %s" % source.get_name())
         except gi.repository.GLib.Error:
@@ -259,6 +273,8 @@ def walk_keys(pid, keys, names=False):
     listener = Atspi.EventListener.new(on_event)
     listener.register("object:state-changed:focused")
     listener.register("object:state-changed:showing")
+    listener.register("object:state-changed:checked")
+    listener.register("object:text-changed:insert")
     loop = GLib.MainLoop()
     pending = list(keys)
     lines = []
@@ -290,6 +306,8 @@ def walk_keys(pid, keys, names=False):
     loop.run()
     listener.deregister("object:state-changed:focused")
     listener.deregister("object:state-changed:showing")
+    listener.deregister("object:state-changed:checked")
+    listener.deregister("object:text-changed:insert")
     for line in lines:
         print(line)
     return 0
@@ -317,6 +335,23 @@ def main():
                     child = node.get_child_at_index(index)
                     if child is not None:
                         print(describe(child))
+            except gi.repository.GLib.Error:
+                pass
+        return 0
+    if command == "combos":
+        for node, _ in walk(app):
+            try:
+                if node.get_role_name() != "combo box" or not showing(node):
+                    continue
+                labels = []
+                for relation in node.get_relation_set():
+                    if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+                        labels += [relation.get_target(i).get_name()
+                                   for i in range(relation.get_n_targets())]
+                label = " / ".join(labels)
+                text = node.get_text_iface()
+                shown = text.get_text(0, text.get_character_count()) if text else ""
+                print("%s | %s" % (label, shown))
             except gi.repository.GLib.Error:
                 pass
         return 0

@@ -63,7 +63,9 @@ const char* const kPlainBoxes[] = {"SaveClips",
 
 } // namespace
 
-TEST_F(GeneralPaneTest, EveryPlainCheckBoxStoresOneOrZeroAndTellsNobody)
+// A box stores a boolean, the type the first run wrote (a user editing the
+// file by hand finds <true/> or <false/>).
+TEST_F(GeneralPaneTest, EveryPlainCheckBoxStoresABooleanAndTellsNobody)
 {
     for (const char* name : kPlainBoxes) {
         const QString key = QString::fromLatin1(name);
@@ -73,8 +75,8 @@ TEST_F(GeneralPaneTest, EveryPlainCheckBoxStoresOneOrZeroAndTellsNobody)
         for (int round = 0; round < 2; ++round) {
             click(checkBox);
             const QVariant stored = storedInFile(key);
-            EXPECT_EQ(stored.typeId(), QMetaType::LongLong) << name;
-            EXPECT_EQ(stored.toLongLong(), checkBox->isChecked() ? 1 : 0) << name;
+            EXPECT_EQ(stored.typeId(), QMetaType::Bool) << name;
+            EXPECT_EQ(stored.toBool(), checkBox->isChecked()) << name;
         }
     }
     EXPECT_TRUE(posted.isEmpty()) << posted.join(QLatin1Char(',')).toStdString();
