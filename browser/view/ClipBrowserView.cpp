@@ -3,6 +3,7 @@
 #include "browser/layout/StripLayout.h"
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/CardThumbnails.h"
+#include "foundation/accessibility/SpokenClipSet.h"
 #include "foundation/accessibility/SpokenNotice.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
@@ -262,12 +263,7 @@ void ClipBrowserView::refresh()
 
 QString ClipBrowserView::clipSetText(const QString& name, qsizetype clips)
 {
-    const QString shown = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (clips == 0)
-        return QStringLiteral("%1, no clips").arg(shown);
-    if (clips == 1)
-        return QStringLiteral("%1, 1 clip").arg(shown);
-    return QStringLiteral("%1, %2 clips").arg(shown).arg(clips);
+    return spokenClipSet(name, clips);
 }
 
 void ClipBrowserView::sayClipSetWhenChanged()

@@ -1,6 +1,7 @@
 #include "clipmanager/model/ClipSetListModel.h"
 
 #include "clipmanager/model/ClipManagerModel.h"
+#include "foundation/accessibility/SpokenClipSet.h"
 #include "foundation/utilities/TextHelpers.h"
 
 ClipSetListModel::ClipSetListModel(ClipManagerModel* container, QObject* parent)
@@ -41,6 +42,9 @@ QVariant ClipSetListModel::data(const QModelIndex& index, int role) const
         return singleLine(set.clipSetName);
     case Qt::ToolTipRole:
         return set.clipSetName;
+    case Qt::AccessibleTextRole:
+        // A screen reader hears the count the row shows beside the name.
+        return spokenClipSet(set.clipSetName, set.shownClipCount());
     case ColourRole:
         return set.bgColor;
     case CountRole:

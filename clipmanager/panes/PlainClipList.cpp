@@ -78,6 +78,17 @@ void PlainClipList::showSelection()
     viewport()->update();
 }
 
+void PlainClipList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The toolkit tells the bus that the new row has the focus whether or
+    // not the list has it: a row the window moves to (the first clip of the
+    // set just chosen) was read out as if the user had gone there.
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 void PlainClipList::rowChosen(const QModelIndex& current)
 {
     if (m_following || !current.isValid())

@@ -51,6 +51,9 @@ Q_SIGNALS:
     void loadingChanged(bool loading);
 
 protected:
+    // Tells the accessibility bus of the new row only while the list has
+    // the keyboard.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;

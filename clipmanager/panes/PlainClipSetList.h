@@ -42,6 +42,9 @@ public:
     std::function<QMimeData*(int row)> dragOutData;
 
 protected:
+    // Tells the accessibility bus of the new row only while the list has
+    // the keyboard.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
