@@ -66,7 +66,9 @@ ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardCon
     const std::optional<QString> newText = copy.string(ClipboardType::String);
     const std::optional<QString> oldText = utf8(clip, ClipboardType::String);
     if (newText && oldText) {
-        result.text = *oldText + u'\r' + *newText;
+        // A line break as text on this system ends lines: a carriage return
+        // pasted into a terminal runs each line as a command of its own.
+        result.text = *oldText + u'\n' + *newText;
         merged.insert(ClipboardType::String, result.text.toUtf8());
         result.textCharacters = characterCount(result.text);
         textJoined = true;

@@ -11,8 +11,8 @@ class ClipboardContent;
 
 // What appending a copy to the newest clip gives.
 struct ClipAppendResult {
-    // The merged clip: its text and its rich text each extended by a
-    // carriage return and the copy's; none when neither could be joined.
+    // The merged clip: its text and its rich text each extended by a line
+    // break and the copy's; none when neither could be joined.
     std::optional<ClipDictionary> dictionary;
     // The merged clip's text (the characters of its rich text when only that
     // was joined), and the number of characters of the joined plain text.

@@ -35,12 +35,12 @@ TEST_F(AppendMode, NextCopyIsJoinedToTheNewestClip)
     clipboard->clipAppend = true;
     systemClipboard.simulateCopyText(QStringLiteral("def"));
     ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
-    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("abc\rdef")});
+    EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("abc\ndef")});
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), copiedChars + 7);
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("feedback")});
     // The merged clip goes back on the clipboard, and is not captured.
     ASSERT_TRUE(waitFor([&] { return systemClipboard.writes().size() == 1; }, 1000));
-    EXPECT_EQ(writtenTexts().first(), QStringLiteral("abc\rdef"));
+    EXPECT_EQ(writtenTexts().first(), QStringLiteral("abc\ndef"));
     spin(200);
     EXPECT_EQ(clipCount(QStringLiteral("History")), 1);
 }
@@ -61,7 +61,7 @@ TEST_F(AppendMode, AppendModeEndsWhenItsCopyDoesNotCome)
     systemClipboard.simulateCopyText(QStringLiteral("def"));
     ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
     EXPECT_EQ(textsOf(QStringLiteral("History")),
-              (QStringList{QStringLiteral("much later\rdef"), QStringLiteral("abc")}));
+              (QStringList{QStringLiteral("much later\ndef"), QStringLiteral("abc")}));
 }
 
 TEST_F(AppendMode, WithNothingToJoinTheCopyBecomesANewClip)
@@ -101,7 +101,7 @@ TEST_F(AppendMode, RichTextIsJoinedAndWebFormsDropped)
     systemClipboard.simulateCopy(second);
     ASSERT_TRUE(waitFor([&] { return !clipboard->clipAppend; }));
     const ClipDictionary merged = newestClip().clipDictionary();
-    EXPECT_EQ(merged.value(ClipboardType::String), "one\rtwo");
+    EXPECT_EQ(merged.value(ClipboardType::String), "one\ntwo");
     EXPECT_EQ(Rtf::plainText(merged.value(ClipboardType::RTF)), QStringLiteral("one\ntwo"));
     EXPECT_FALSE(merged.contains(ClipboardType::HTML));
 }

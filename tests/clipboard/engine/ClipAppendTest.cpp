@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(ClipAppend, JoinsTextWithCarriageReturn)
+// Lines end with a line feed here: a carriage return between the two texts
+// made a terminal run them as two commands when pasted.
+TEST(ClipAppend, JoinsTextWithALineBreak)
 {
     ClipDictionary clip;
     clip.insert(ClipboardType::String, "abc");
@@ -19,11 +21,25 @@ TEST(ClipAppend, JoinsTextWithCarriageReturn)
     copy.setData(ClipboardType::TIFF, "not kept");
     const ClipAppendResult result = appendCopyToClip(clip, copy);
     ASSERT_TRUE(result.dictionary.has_value());
-    EXPECT_EQ(result.text, QStringLiteral("abc\rdef"));
+    EXPECT_EQ(result.text, QStringLiteral("abc\ndef"));
     EXPECT_EQ(result.textCharacters, 7);
-    EXPECT_EQ(result.dictionary->value(ClipboardType::String), "abc\rdef");
+    EXPECT_EQ(result.dictionary->value(ClipboardType::String), "abc\ndef");
     EXPECT_EQ(result.dictionary->value(ClipboardType::PNG), "kept");
     EXPECT_FALSE(result.dictionary->contains(ClipboardType::TIFF));
+}
+
+// A clip joined before keeps its carriage return; only the new join is a
+// line feed.
+TEST(ClipAppend, AnEarlierJoinKeepsWhatItHolds)
+{
+    ClipDictionary clip;
+    clip.insert(ClipboardType::String, "one\rtwo");
+    ClipboardContent copy;
+    copy.setString(ClipboardType::String, QStringLiteral("three"));
+    const ClipAppendResult result = appendCopyToClip(clip, copy);
+    ASSERT_TRUE(result.dictionary.has_value());
+    EXPECT_EQ(result.text, QStringLiteral("one\rtwo\nthree"));
+    EXPECT_EQ(result.dictionary->value(ClipboardType::String), "one\rtwo\nthree");
 }
 
 TEST(ClipAppend, JoinsRichTextAndDropsHtml)
