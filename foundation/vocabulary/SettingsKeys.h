@@ -34,6 +34,10 @@ inline constexpr QLatin1StringView TrigrReturnKey{"TrigrReturnKey"};
 // A trigger expands when the keypad's Enter follows it.
 inline constexpr QLatin1StringView TrigrEnterKey{"TrigrEnterKey"};
 inline constexpr QLatin1StringView InstantTrigger{"InstantTrigger"};
+// The end keys the user had on when the instant trigger was turned on (the
+// keys of those that were on, as strings), to be turned on again with it
+// off; absent when none is remembered.
+inline constexpr QLatin1StringView TrigrEndKeysBeforeInstant{"TrigrEndKeysBeforeInstant"};
 // The text that, typed anywhere, opens the emoji picker (first value ";e").
 inline constexpr QLatin1StringView EmojiTrigger{"EmojiTrigger"};
 

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QLayout>
+#include <QStringList>
+#include <QVariantList>
 
 namespace {
 
@@ -52,8 +54,34 @@ bool TriggerEndKeys::storedEndKey(EndKey key) const
 
 void TriggerEndKeys::storeEndKeysOff()
 {
+    QVariantList on;
+    for (const EndKeyRow& row : kEndKeys)
+        if (m_settings.boolForKey(row.key))
+            on << QString(row.key);
+    // Nothing on (instant was on already): what was remembered stays.
+    if (!on.isEmpty())
+        m_settings.setArray(DefaultsKey::TrigrEndKeysBeforeInstant, on);
     for (const EndKeyRow& row : kEndKeys)
         m_settings.setBool(row.key, false);
+}
+
+void TriggerEndKeys::restoreRememberedEndKeys()
+{
+    const QStringList remembered =
+        m_settings.stringArrayForKey(DefaultsKey::TrigrEndKeysBeforeInstant);
+    forgetRememberedEndKeys();
+    for (size_t i = 0; i < kEndKeys.size(); ++i) {
+        if (!remembered.contains(kEndKeys[i].key))
+            continue;
+        m_settings.setBool(kEndKeys[i].key, true);
+        showState(m_endKeys[i], true);
+    }
+}
+
+void TriggerEndKeys::forgetRememberedEndKeys()
+{
+    if (m_settings.contains(DefaultsKey::TrigrEndKeysBeforeInstant))
+        m_settings.removeObject(DefaultsKey::TrigrEndKeysBeforeInstant);
 }
 
 void TriggerEndKeys::spaceWhenNoneIsOn()
@@ -73,6 +101,7 @@ void TriggerEndKeys::spaceClicked()
     if (space->isChecked()) {
         showState(m_instant, false);
         m_settings.setBool(DefaultsKey::InstantTrigger, false);
+        forgetRememberedEndKeys();
         storeState(m_settings, DefaultsKey::TrigrSpaceKey, space);
         return;
     }
@@ -93,6 +122,7 @@ void TriggerEndKeys::endKeyClicked(EndKey key)
     if (box->isChecked()) {
         showState(m_instant, false);
         m_settings.setBool(DefaultsKey::InstantTrigger, false);
+        forgetRememberedEndKeys();
         return;
     }
     spaceWhenNoneIsOn();
@@ -107,6 +137,7 @@ void TriggerEndKeys::instantClicked()
         storeEndKeysOff();
         return;
     }
+    restoreRememberedEndKeys();
     spaceWhenNoneIsOn();
 }
 
@@ -116,6 +147,8 @@ void TriggerEndKeys::refresh()
     bool anyEndKey = false;
     for (EndKey key : {Space, Tab, Return, Enter})
         anyEndKey = anyEndKey || storedEndKey(key);
+    if (!instant)
+        forgetRememberedEndKeys();
     if (instant) {
         storeEndKeysOff();
         for (QCheckBox* box : m_endKeys)

@@ -12,6 +12,9 @@ class Settings;
 // Enter) and the instant trigger, which needs none. The rule every click and
 // every refresh keeps: with the instant trigger on, no end key is on; with
 // it off, at least one is, and Space is the one turned on when none is.
+// Turning the instant trigger on remembers the end keys that were on, and
+// turning it off brings them back; picking an end key while it is on
+// forgets them.
 class TriggerEndKeys : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,12 @@ private:
     // trigger is stored.
     void spaceWhenNoneIsOn();
     bool storedEndKey(EndKey key) const;
+    // Remembers the end keys that are on, then stores them all off.
     void storeEndKeysOff();
+    // Turns the remembered end keys on again (boxes and settings) and
+    // forgets them.
+    void restoreRememberedEndKeys();
+    void forgetRememberedEndKeys();
 
     Settings& m_settings;
     std::array<QCheckBox*, 4> m_endKeys{};

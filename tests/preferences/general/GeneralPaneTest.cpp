@@ -192,11 +192,13 @@ const QLatin1StringView kEndKeyNames[] = {DefaultsKey::TrigrSpaceKey, DefaultsKe
 
 class TriggerEndKeysTest : public GeneralPaneTest {
 protected:
+    // The keys as stored, with no end keys remembered from before Instant.
     void store(const EndKeys& keys)
     {
         const bool values[] = {keys.space, keys.tab, keys.ret, keys.enter, keys.instant};
         for (int i = 0; i < 5; ++i)
             settings.setBool(kEndKeyNames[i], values[i]);
+        settings.removeObject(DefaultsKey::TrigrEndKeysBeforeInstant);
     }
     EndKeys stored() const
     {
@@ -256,6 +258,64 @@ TEST_F(TriggerEndKeysTest, NoSequenceOfClicksBreaksTheRule)
         click(boxOf(clicked));
         ASSERT_TRUE(keepsTheRule(stored())) << "step " << step << ": " << stored();
         ASSERT_EQ(shown(), stored()) << "step " << step;
+    }
+}
+
+// Ticking Instant turns the end keys off; unticking it gives back the ones
+// the user had on (it gave back Space alone). An end key picked while
+// Instant is on is the user's new choice.
+TEST_F(TriggerEndKeysTest, UntickingInstantGivesBackTheEndKeysTheUserHad)
+{
+    struct Case {
+        const char* what;
+        EndKeys before;
+        QList<int> clicks; // 0 space ... 3 enter, 4 instant
+        EndKeys after;
+    };
+    const Case cases[] = {
+        {"tab and return", {0, 1, 1, 0, 0}, {4, 4}, {0, 1, 1, 0, 0}},
+        {"space and enter", {1, 0, 0, 1, 0}, {4, 4}, {1, 0, 0, 1, 0}},
+        {"space alone", {1, 0, 0, 0, 0}, {4, 4}, {1, 0, 0, 0, 0}},
+        {"twice over", {0, 0, 1, 0, 0}, {4, 4, 4, 4}, {0, 0, 1, 0, 0}},
+        {"enter picked while instant is on", {0, 1, 1, 0, 0}, {4, 3, 4, 4}, {0, 0, 0, 1, 0}},
+        {"space picked while instant is on", {0, 1, 1, 0, 0}, {4, 0}, {1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        store(c.before);
+        pane().refreshControls();
+        for (int clicked : c.clicks)
+            click(boxOf(clicked));
+        EXPECT_EQ(stored(), c.after) << c.what;
+        EXPECT_EQ(shown(), c.after) << c.what;
+    }
+}
+
+// The choice outlives the window: Instant ticked, the preferences opened
+// again (a stored Instant with end keys on, from an older version, too),
+// then Instant unticked.
+TEST_F(TriggerEndKeysTest, TheEndKeysComeBackAfterTheWindowWasOpenedAgain)
+{
+    struct Case {
+        const char* what;
+        EndKeys before;
+        QList<int> clicksBefore;
+        EndKeys after;
+    };
+    const Case cases[] = {
+        {"ticked in the window", {0, 1, 0, 1, 0}, {4}, {0, 1, 0, 1, 0}},
+        {"stored with end keys on", {0, 0, 1, 0, 1}, {}, {0, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        store(c.before);
+        pane().refreshControls();
+        for (int clicked : c.clicksBefore)
+            click(boxOf(clicked));
+        EXPECT_EQ(stored(), (EndKeys{0, 0, 0, 0, 1})) << c.what;
+        pane().refreshControls();
+        EXPECT_EQ(shown(), (EndKeys{0, 0, 0, 0, 1})) << c.what;
+        click(boxOf(4));
+        EXPECT_EQ(stored(), c.after) << c.what;
+        EXPECT_EQ(shown(), c.after) << c.what;
     }
 }
 
