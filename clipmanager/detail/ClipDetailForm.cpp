@@ -64,7 +64,10 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
 
     auto* titleRow = new QWidget;
     QHBoxLayout* titleLayout = row(titleRow, 10, 5, 10, 0);
-    titleLayout->addWidget(new QLabel(tr("Title: ")));
+    auto* titleLabel = new QLabel(tr("Title: "));
+    // The label names the field to a screen reader.
+    titleLabel->setBuddy(m_title);
+    titleLayout->addWidget(titleLabel);
     m_title->setObjectName(QStringLiteral("TriggerTitle"));
     m_title->setPlaceholderText(tr("Type brief description of clip contents"));
     m_title->setFixedWidth(257);
@@ -76,7 +79,9 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
 
     auto* triggerRow = new QWidget;
     QHBoxLayout* triggerLayout = row(triggerRow, 10, 5, 10, 10);
-    triggerLayout->addWidget(new QLabel(tr("Trigger: ")));
+    auto* triggerLabel = new QLabel(tr("Trigger: "));
+    triggerLabel->setBuddy(m_trigger);
+    triggerLayout->addWidget(triggerLabel);
     m_trigger->setObjectName(QStringLiteral("Trigger"));
     m_trigger->setPlaceholderText(tr("Type short unique trigger"));
     m_trigger->setFixedWidth(165);
@@ -90,6 +95,7 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
 
     QHBoxLayout* variablesLayout = row(m_variablesRow, 3, 0, 10, 10);
     m_variables->setObjectName(QStringLiteral("VariablesMenu"));
+    m_variables->setAccessibleName(tr("Variables"));
     m_variables->addItems(ClipManagerState::variablesFormat());
     m_variables->setMinimumWidth(100);
     m_variables->setMaximumWidth(130);
@@ -105,7 +111,9 @@ ClipDetailForm::ClipDetailForm(ClipManagerState& state, QWidget* parent)
     column->addWidget(m_variablesRow);
 
     QHBoxLayout* positionLayout = row(m_positionRow, 10, 0, 10, 10);
-    positionLayout->addWidget(new QLabel(tr("Position: ")));
+    auto* positionLabel = new QLabel(tr("Position: "));
+    positionLabel->setBuddy(m_position);
+    positionLayout->addWidget(positionLabel);
     m_position->setObjectName(QStringLiteral("PositionMenu"));
     m_position->setMinimumWidth(100);
     m_position->setMaximumWidth(130);

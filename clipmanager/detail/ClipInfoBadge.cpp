@@ -1,7 +1,6 @@
 #include "clipmanager/detail/ClipInfoBadge.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -24,10 +23,13 @@ QColor badgeBlue()
 } // namespace
 
 ClipInfoBadge::ClipInfoBadge(QWidget* parent)
-    : QWidget(parent), m_animation(new QVariantAnimation(this))
+    : QAbstractButton(parent), m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, &ClipInfoBadge::tapped);
     m_animation->setDuration(100);
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -42,6 +44,7 @@ void ClipInfoBadge::setLines(const QStringList& lines, bool imageVariant)
         return;
     m_lines = lines;
     m_image = imageVariant;
+    setAccessibleName(lines.join(QStringLiteral(", ")).trimmed());
     updateGeometry();
     adjustSize();
     update();
@@ -105,6 +108,11 @@ void ClipInfoBadge::paintEvent(QPaintEvent*)
     pen.setMiterLimit(10);
     painter.setPen(pen);
     painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
+    if (hasFocus()) {
+        // The keyboard's frame, just outside the box.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(box.adjusted(-2, -2, 2, 2), kCornerRadius + 2, kCornerRadius + 2);
+    }
 
     painter.setPen(badgeBlue());
     const QFontMetrics metrics(font());
@@ -124,9 +132,7 @@ void ClipInfoBadge::paintEvent(QPaintEvent*)
     }
 }
 
-void ClipInfoBadge::mouseReleaseEvent(QMouseEvent* event)
+bool ClipInfoBadge::hitButton(const QPoint& pos) const
 {
-    if (event->button() == Qt::LeftButton && boxRect().contains(event->position()))
-        Q_EMIT tapped();
-    QWidget::mouseReleaseEvent(event);
+    return boxRect().contains(pos);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QStringList>
-#include <QWidget>
 
 class QVariantAnimation;
 
 // The clip-information badge at the bottom of the detail column: its lines
 // in blue on a white rounded box with a dashed blue outline, one line for
 // most clips, two or three for a picture. It grows to 1.1 times its size
-// while pressed (a 0.1-second ease in and out); a click reports tapped().
-class ClipInfoBadge : public QWidget {
+// while pressed (a 0.1-second ease in and out); a click, or Space while it
+// has the keyboard, reports tapped(). A screen reader reads it as a button
+// named by its lines; Tab reaches it, and a frame shows it has the
+// keyboard.
+class ClipInfoBadge : public QAbstractButton {
     Q_OBJECT
 public:
     // Room around the box for it to grow into.
@@ -31,7 +34,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Only the box answers the pointer, not the room around it.
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     QRectF boxRect() const;

@@ -28,6 +28,8 @@ DetailToolbar::DetailToolbar(QWidget* parent)
     m_switch->setObjectName(QStringLiteral("ClipInfoSwitch"));
     m_switch->setIconSize(side);
     m_switch->setToolTip(QStringLiteral("Clip information"));
+    // The two picture buttons are named by their tool tips.
+    m_switch->setAccessibleName(m_switch->toolTip());
     applyBlueButtonStyle(m_switch);
     setBadgeShown(false);
     connect(m_switch, &QToolButton::clicked, this, &DetailToolbar::toggleClipInfoPressed);
@@ -54,6 +56,7 @@ DetailToolbar::DetailToolbar(QWidget* parent)
     m_help->setIconSize(side);
     m_help->setFixedSize(side);
     m_help->setToolTip(QStringLiteral("Help"));
+    m_help->setAccessibleName(m_help->toolTip());
     applyBlueButtonStyle(m_help);
     connect(m_help, &QToolButton::clicked, this, &DetailToolbar::openHelpPressed);
 

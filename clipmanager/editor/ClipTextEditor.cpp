@@ -13,6 +13,7 @@
 ClipTextView::ClipTextView(QWidget* parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("ClipTextView"));
+    setAccessibleName(QStringLiteral("Clip text"));
     setAcceptRichText(true);
     setUndoRedoEnabled(true);
     setFrameShape(QFrame::NoFrame);

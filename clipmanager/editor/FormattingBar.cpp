@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextEdit>
@@ -20,6 +21,8 @@ QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(tip);
+    // Named by what it does, not by the letter or picture it shows.
+    b->setAccessibleName(tip);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -47,10 +50,16 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     row->setSpacing(2);
 
     m_family->setObjectName(QStringLiteral("FontFamily"));
+    m_family->setAccessibleName(tr("Font"));
+    // An editable pop-up is named by its field, where a screen reader reads.
+    if (QLineEdit* field = m_family->lineEdit())
+        field->setAccessibleName(m_family->accessibleName());
     m_family->setFocusPolicy(Qt::NoFocus);
     m_family->setMaximumWidth(150);
     m_size->setObjectName(QStringLiteral("FontSize"));
+    m_size->setAccessibleName(tr("Size"));
     m_size->setEditable(true);
+    m_size->lineEdit()->setAccessibleName(m_size->accessibleName());
     m_size->setFocusPolicy(Qt::ClickFocus);
     for (const int points : {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 36, 48, 64})
         m_size->addItem(QString::number(points));

@@ -31,6 +31,8 @@ QToolButton* makeButton(const QString& name, const QString& text, const QString&
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(tip);
+    // A screen reader says what the button does, not its sign.
+    button->setAccessibleName(tip);
     button->setAutoRaise(true);
     return button;
 }
@@ -57,6 +59,7 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("ClipSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search in clips"));
+    m_search->setAccessibleName(QStringLiteral("Search clips"));
     enableNamedClearButton(m_search);
     m_sort = makeButton(QStringLiteral("SortButton"), QStringLiteral("\u21C5"),
                         QStringLiteral("Sort Clips Within Clip Set"));

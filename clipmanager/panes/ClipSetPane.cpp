@@ -23,6 +23,7 @@ ClipSetPane::ClipSetPane(PlainClipSetList* list, ClipSetCommands& commands, QWid
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("ClipsetSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search in clipsets"));
+    m_search->setAccessibleName(QStringLiteral("Search clip sets"));
     enableNamedClearButton(m_search);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(10, 10, 10, 0);
@@ -38,11 +39,14 @@ ClipSetPane::ClipSetPane(PlainClipSetList* list, ClipSetCommands& commands, QWid
     m_new->setObjectName(QStringLiteral("NewClipSetButton"));
     m_new->setText(QStringLiteral("+"));
     m_new->setToolTip(QStringLiteral("New Clip Set"));
+    // A screen reader says what the button does, not its sign.
+    m_new->setAccessibleName(m_new->toolTip());
     m_new->setAutoRaise(true);
     m_delete = new QToolButton;
     m_delete->setObjectName(QStringLiteral("DeleteClipSetButton"));
     m_delete->setText(QStringLiteral("\u2212"));
     m_delete->setToolTip(QStringLiteral("Delete Clip Set"));
+    m_delete->setAccessibleName(m_delete->toolTip());
     m_delete->setAutoRaise(true);
     auto* caption = new QLabel(QStringLiteral("Clip Set"));
     QFont font = caption->font();

@@ -31,6 +31,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
       m_model(new ClipListModel(&state.container(), this))
 {
     setObjectName(QStringLiteral("ClipList"));
+    setAccessibleName(QStringLiteral("Clips"));
     setModel(m_model);
     setItemDelegate(new ClipRowDelegate(
         {[this] { return m_state.clipBgColor; }, [this] { return m_state.selectedRow; }}, this));

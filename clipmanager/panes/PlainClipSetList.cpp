@@ -29,6 +29,7 @@ PlainClipSetList::PlainClipSetList(ClipManagerState& state, ClipManagerActions& 
       m_model(new ClipSetListModel(&state.container(), this))
 {
     setObjectName(QStringLiteral("ClipsetList"));
+    setAccessibleName(QStringLiteral("Clip Sets"));
     setModel(m_model);
     setItemDelegate(
         new ClipSetRowDelegate({[this] { return m_state.selectedCPName.value_or(QString()); },

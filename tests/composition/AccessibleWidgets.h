@@ -54,7 +54,7 @@ public:
     // handled: what a screen reader hears, and where it stands.
     // With `names`, each block ends with a "nameless | role | parent role |
     // parent name" line for each showing field, slider, spin button, table,
-    // tree or list without a name, pop-up neither named nor labelled, and
+    // tree, list or button without a name, pop-up neither named nor labelled, and
     // object of a role the bus calls "unknown".
     QStringList walk(const QStringList& keys, bool names = false) const;
 

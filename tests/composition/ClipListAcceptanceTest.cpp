@@ -57,7 +57,8 @@ protected:
     // Clicks the sort button and waits for its menu; false when none came.
     static bool openSortMenu(TessarineProcess& app, const AccessibleWidgets& widgets)
     {
-        if (!widgets.click(QStringLiteral("push button"), QStringLiteral("\u21C5")))
+        if (!widgets.click(QStringLiteral("push button"),
+                           QStringLiteral("Sort Clips Within Clip Set")))
             return false;
         return waitFor([&] { return X11Probe::visibleWindowsOf(app.pid()).size() == 2; }, 10000);
     }

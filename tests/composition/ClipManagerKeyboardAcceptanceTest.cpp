@@ -11,6 +11,8 @@
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,5 +68,58 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, MovingToASetSaysTheSetAndNotItsFirstCl
                 << "not a set: " << told.toStdString() << "\n"
                 << walked.join(u'\n').toStdString();
     }
+    EXPECT_TRUE(app.terminate());
+}
+
+// No field, list, pop-up or button of the clip manager is nameless to a
+// screen reader, with a user set's trigger form and the clip-information
+// badge showing; buttons that show a sign or a picture are named by what
+// they do, the trigger fields by their labels.
+TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
+{
+    writeSettings(returningUser());
+    storeSets();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("Clip information"),
+                            QStringLiteral("Press")));
+    // The badge, a button named by what it shows (the clip's kind, size
+    // and date).
+    QString tree;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            tree = widgets.dump();
+            return QRegularExpression(QStringLiteral("push button \\| [^\\n]*TEXT [^\\n]* - "))
+                .match(tree)
+                .hasMatch();
+        },
+        10000))
+        << tree.toStdString();
+    const QStringList walked = widgets.walk({QStringLiteral("shift")}, true);
+    EXPECT_EQ(
+        linesOf(keyBlocks(walked).value(0), QStringLiteral("nameless")).join(u'\n').toStdString(),
+        "")
+        << walked.join(u'\n').toStdString();
+    for (const auto& [role, name] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"text", "Search clip sets"},
+             {"text", "Search clips"},
+             {"list", "Clip Sets"},
+             {"list", "Clips"},
+             {"text", "Title*"},
+             {"text", "Trigger*"},
+             {"combo box", "Variables"},
+             {"text", "Clip text"},
+             {"push button", "Text Colour"},
+             {"check box", "Bold"},
+             {"push button", "Help"},
+             {"push button", "New Clip Set"},
+             {"push button", "Sort Clips Within Clip Set"}})
+        EXPECT_FALSE(widgets.describe(QString::fromLatin1(role), QString::fromUtf8(name)).isEmpty())
+            << role << " " << name << "\n"
+            << widgets.dump().toStdString();
     EXPECT_TRUE(app.terminate());
 }

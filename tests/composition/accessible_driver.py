@@ -39,8 +39,9 @@
                                                     an object was ticked or cleared), then
                                                     each object focused once the key is
                                                     handled ("focused | role | name"); with
-                                                    --names, then each showing control a
-                                                    screen reader can't name ("nameless | role
+                                                    --names, then each showing control (field,
+                                                    list, table, button...) a screen reader
+                                                    can't name ("nameless | role
                                                     | parent role | parent name")
 
 ROLE is an AT-SPI role name ("push button", "check box", "page tab", "label",
@@ -206,7 +207,7 @@ def focused_objects(pid):
 # Controls a screen reader names by their name (a pop-up's name is its
 # current text: it is named by the label that labels it).
 NAMED_ROLES = {"text", "password text", "entry", "slider", "spin button", "table", "tree",
-               "tree table", "list"}
+               "tree table", "list", "push button", "toggle button", "check box", "radio button"}
 
 
 def nameless_controls(pid):

@@ -20,6 +20,11 @@ bool needsName(QAccessible::Role role)
     case QAccessible::Table:
     case QAccessible::Tree:
     case QAccessible::List:
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
         return true;
     default:
         return false;

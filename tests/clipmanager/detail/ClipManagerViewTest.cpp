@@ -2,16 +2,19 @@
 // show, the badge and its switch, the toolbar's buttons, alerts, the
 // sidebar, and what happens when the content goes and comes back.
 
+#include "AccessibleNames.h"
 #include "ClipManagerFixture.h"
 
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerView.h"
+#include "clipmanager/detail/ClipDetailForm.h"
 #include "clipmanager/detail/ClipInfoBadge.h"
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipSetList.h"
+#include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -19,6 +22,7 @@
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
@@ -97,6 +101,33 @@ TEST_F(ClipManagerViewTest, TheBadgeFollowsItsSwitchAndTheClipsKind)
     EXPECT_TRUE(column.contains(badge->geometry())) << badge->geometry().y();
     EXPECT_LE(badge->geometry().bottom(),
               column.bottom() - DetailColumn::kBadgeBottomPadding + ClipInfoBadge::kGrowMargin);
+}
+
+// A screen reader names every field, list, pop-up and button of the window
+// (a button by what it does, not by the sign it shows), with a user set's
+// trigger form and the badge showing.
+TEST_F(ClipManagerViewTest, EveryControlHasAName)
+{
+    installAccessibleControls();
+    addSet(QStringLiteral("Recipes"), 1);
+    addText(QStringLiteral("Recipes"), QStringLiteral("copper meadow"), 2);
+    const auto view = openView();
+    const ClipManagerModel& sets = view->state().container();
+    ASSERT_GE(sets.indexOfName(QStringLiteral("Recipes")), 0);
+    view->actions().changeSelectedClipSet(sets.at(sets.indexOfName(QStringLiteral("Recipes"))));
+    view->detailColumn()->toolbar()->badgeSwitch()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->detailColumn()->form()->isVisible());
+    ASSERT_TRUE(view->detailColumn()->badge()->isVisible());
+    EXPECT_EQ(namelessControls(view.get()).join(u'\n').toStdString(), "");
+    // The signs are not the names.
+    const QList<QAbstractButton*> buttons = view->findChildren<QAbstractButton*>();
+    for (const QAbstractButton* button : buttons) {
+        const QString name =
+            button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+        if (button->isVisible())
+            EXPECT_GT(name.size(), 1) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(ClipManagerViewTest, TheToolbarsButtonsAskForHelpAndSavingAFile)
