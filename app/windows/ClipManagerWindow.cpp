@@ -39,6 +39,12 @@ ClipManagerWindow::ClipManagerWindow(const QSize& contentSize, QWidget* parent)
     m_dictation->setToolTip(QStringLiteral("Transcribe speech to text"));
     setDictationRunning(false);
     connect(m_dictation, &QAction::triggered, this, [this] { Q_EMIT dictationTriggered(this); });
+    // Tab reaches the two buttons, before the content; a click leaves the
+    // keyboard where it was.
+    for (QAction* action : {m_sidebar, m_dictation}) {
+        if (QWidget* button = toolbar->widgetForAction(action))
+            button->setFocusPolicy(Qt::TabFocus);
+    }
 
     setCentralWidget(new QWidget(this));
     resize(contentSize.width(), contentSize.height() + toolbar->sizeHint().height());

@@ -5,7 +5,8 @@
 class QAction;
 
 // A clip manager window: the clip manager's content under a toolbar with the
-// sidebar and dictation buttons. Ctrl+W (and Ctrl+Alt+W) closes it.
+// sidebar and dictation buttons, which Tab reaches first. Ctrl+W (and
+// Ctrl+Alt+W) closes it.
 class ClipManagerWindow : public QMainWindow {
     Q_OBJECT
 public:

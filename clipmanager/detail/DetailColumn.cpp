@@ -47,8 +47,10 @@ DetailColumn::DetailColumn(ClipManagerState& state, const ClipManagerServices& s
                            ClipDetailActions& actions, QWidget* parent)
     : QWidget(parent), m_state(state), m_services(services), m_actions(actions),
       m_form(new ClipDetailForm(state, this)), m_formDivider(divider()),
-      m_viewers(new QStackedWidget(this)), m_preview(new ClipDetailPreview),
-      m_editor(new ClipTextEditor), m_pdf(new PdfPageView),
+      m_viewers(new QStackedWidget(this)), m_preview(new ClipDetailPreview(m_viewers)),
+      // Made in the stack, so that Tab reaches the editor between the form
+      // and the toolbar, in the order they show.
+      m_editor(new ClipTextEditor(m_viewers)), m_pdf(new PdfPageView(m_viewers)),
       m_csvMissing(new QLabel(QStringLiteral("CSV file not found."))),
       m_toolbar(new DetailToolbar(this)), m_badge(new ClipInfoBadge(this))
 {

@@ -24,7 +24,8 @@ bool ClipTextView::event(QEvent* event)
     // Our shortcuts come before any window shortcut on the same keys.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (editorShortcut(key->modifiers(), key->key())) {
+        if (editorShortcut(key->modifiers(), key->key()) ||
+            formattingShortcut(key->modifiers(), key->key())) {
             event->accept();
             return true;
         }
@@ -34,6 +35,23 @@ bool ClipTextView::event(QEvent* event)
 
 void ClipTextView::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+Tab leaves the text, where Tab types a tab.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((held & Qt::ControlModifier) && !(held & (Qt::AltModifier | Qt::MetaModifier)) &&
+        (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const bool forward = event->key() == Qt::Key_Tab && !(held & Qt::ShiftModifier);
+        // The text view's own answer keeps the keyboard in the text.
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
+    if (const std::optional<TextStyle> style =
+            formattingShortcut(event->modifiers(), event->key())) {
+        if (!isReadOnly())
+            toggleStyle(*style);
+        event->accept();
+        return;
+    }
     const std::optional<EditorAction> action = editorShortcut(event->modifiers(), event->key());
     if (!action) {
         QTextEdit::keyPressEvent(event);
@@ -64,6 +82,25 @@ void ClipTextView::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void ClipTextView::toggleStyle(TextStyle style)
+{
+    // On when the caret's format lacks it; the bar follows the new format.
+    const QTextCharFormat now = currentCharFormat();
+    QTextCharFormat format;
+    switch (style) {
+    case TextStyle::bold:
+        format.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+        break;
+    case TextStyle::italic:
+        format.setFontItalic(!now.fontItalic());
+        break;
+    case TextStyle::underline:
+        format.setFontUnderline(!now.fontUnderline());
+        break;
+    }
+    mergeCurrentCharFormat(format);
+}
+
 ClipTextEditor::ClipTextEditor(QWidget* parent)
     : QWidget(parent), m_view(new ClipTextView(this)), m_bar(new FormattingBar(m_view, this)),
       m_spell(new SpellHighlighter(m_view->document()))
@@ -74,6 +111,8 @@ ClipTextEditor::ClipTextEditor(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_view, 1);
+    // Tab goes along the bar, then into the text under it.
+    QWidget::setTabOrder(m_bar->lastControl(), m_view);
     connect(m_view->document(), &QTextDocument::contentsChanged, this,
             &ClipTextEditor::onContentsChanged);
     setDarkMode(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clipmanager/editor/EditorShortcuts.h"
 #include "menus/records/AttributedText.h"
 
 #include <QTextEdit>
@@ -9,7 +10,9 @@ class FormattingBar;
 class SpellHighlighter;
 
 // The text view of the clip text editor: the editing shortcuts of
-// editorShortcut() are handled here, everything else by QTextEdit.
+// editorShortcut() and the formatting keys of formattingShortcut() are
+// handled here, everything else by QTextEdit. Tab types a tab; Ctrl+Tab
+// (Ctrl+Shift+Tab) goes on to the next (previous) control of the window.
 class ClipTextView : public QTextEdit {
     Q_OBJECT
 public:
@@ -18,6 +21,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    void toggleStyle(TextStyle style);
 };
 
 // The rich text editor of a clip: a formatting bar over a text view with

@@ -24,3 +24,19 @@ std::optional<EditorAction> editorShortcut(Qt::KeyboardModifiers modifiers, int 
         return EditorAction::redo;
     return std::nullopt;
 }
+
+std::optional<TextStyle> formattingShortcut(Qt::KeyboardModifiers modifiers, int key)
+{
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_B:
+        return TextStyle::bold;
+    case Qt::Key_I:
+        return TextStyle::italic;
+    case Qt::Key_U:
+        return TextStyle::underline;
+    default:
+        return std::nullopt;
+    }
+}

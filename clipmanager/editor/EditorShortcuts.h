@@ -10,3 +10,10 @@
 enum class EditorAction { cut, copy, paste, undo, selectAll, redo };
 
 std::optional<EditorAction> editorShortcut(Qt::KeyboardModifiers modifiers, int key);
+
+// The formatting keys of the clip text editor, Ctrl alone with B, I or U:
+// each turns its style on or off for the selection (the caret's typing
+// without one), as the formatting bar's buttons do.
+enum class TextStyle { bold, italic, underline };
+
+std::optional<TextStyle> formattingShortcut(Qt::KeyboardModifiers modifiers, int key);

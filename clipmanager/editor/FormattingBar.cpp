@@ -1,6 +1,6 @@
 #include "clipmanager/editor/FormattingBar.h"
 
-#include <QButtonGroup>
+#include <QAccessible>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -24,8 +24,18 @@ QToolButton* button(const QString& text, const QString& tip, QWidget* parent)
     // Named by what it does, not by the letter or picture it shows.
     b->setAccessibleName(tip);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keyboard in the text.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+// The box told the bus of its first font while it was built, editable:
+// the interface then made is dropped, and the next question makes the one
+// of what it is now.
+void forgetAccessibleSide(QWidget* widget)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 QIcon colourIcon(const QColor& colour)
@@ -50,17 +60,20 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     row->setSpacing(2);
 
     m_family->setObjectName(QStringLiteral("FontFamily"));
+    // Chosen from its list (typing a name's first letters finds it): a
+    // screen reader says "Font" and the family shown.
+    m_family->setEditable(false);
+    forgetAccessibleSide(m_family);
     m_family->setAccessibleName(tr("Font"));
-    // An editable pop-up is named by its field, where a screen reader reads.
-    if (QLineEdit* field = m_family->lineEdit())
-        field->setAccessibleName(m_family->accessibleName());
-    m_family->setFocusPolicy(Qt::NoFocus);
+    m_family->setFocusPolicy(Qt::TabFocus);
     m_family->setMaximumWidth(150);
     m_size->setObjectName(QStringLiteral("FontSize"));
     m_size->setAccessibleName(tr("Size"));
     m_size->setEditable(true);
+    // An editable pop-up is named by its field too, where a screen reader
+    // reads.
     m_size->lineEdit()->setAccessibleName(m_size->accessibleName());
-    m_size->setFocusPolicy(Qt::ClickFocus);
+    m_size->setFocusPolicy(Qt::StrongFocus);
     for (const int points : {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 36, 48, 64})
         m_size->addItem(QString::number(points));
     m_size->setMaximumWidth(60);
@@ -85,7 +98,6 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
     row->addWidget(m_underline);
     row->addWidget(m_colour);
 
-    auto* group = new QButtonGroup(this);
     const QStringList names{tr("Align Left"), tr("Centre"), tr("Align Right"), tr("Justify")};
     // The theme's alignment icons, else a letter.
     const QStringList icons{
@@ -96,13 +108,14 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
         QToolButton* b = button(marks.at(i), names.at(i), this);
         if (QIcon::hasThemeIcon(icons.at(i)))
             b->setIcon(QIcon::fromTheme(icons.at(i)));
+        // Checked while its alignment is the paragraph's; not a group of
+        // radio buttons, so that Tab reaches each one.
         b->setCheckable(true);
-        group->addButton(b, i);
         m_align.append(b);
         row->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, i] {
             m_view->setAlignment(kAlignments[i]);
-            m_view->setFocus();
+            showFormatAtCaret();
         });
     }
     row->addStretch(1);
@@ -111,6 +124,8 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
         QTextCharFormat format;
         format.setFontFamilies({family});
         merge(format);
+        // A font chosen, the keyboard goes back to the text.
+        m_view->setFocus();
     });
     connect(m_size, &QComboBox::textActivated, this, [this](const QString& text) {
         bool ok = false;
@@ -120,6 +135,7 @@ FormattingBar::FormattingBar(QTextEdit* textView, QWidget* parent)
         QTextCharFormat format;
         format.setFontPointSize(points);
         merge(format);
+        m_view->setFocus();
     });
     connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
         QTextCharFormat format;
@@ -156,6 +172,11 @@ QToolButton* FormattingBar::alignButton(Qt::Alignment alignment) const
     return nullptr;
 }
 
+QWidget* FormattingBar::lastControl() const
+{
+    return m_align.last();
+}
+
 void FormattingBar::applyColour(const QColor& colour)
 {
     QTextCharFormat format;
@@ -165,9 +186,9 @@ void FormattingBar::applyColour(const QColor& colour)
 
 void FormattingBar::merge(const QTextCharFormat& format)
 {
-    // The selection, or what is typed next at the caret.
+    // The selection, or what is typed next at the caret. A button pressed
+    // from the keyboard keeps it; one clicked never took it from the text.
     m_view->mergeCurrentCharFormat(format);
-    m_view->setFocus();
 }
 
 void FormattingBar::showFormatAtCaret()

@@ -11,7 +11,8 @@ class QToolButton;
 // The editor's formatting controls in one row: font family and size, bold,
 // italic, underline, text colour and paragraph alignment. They act on the
 // selection (or the caret's typing format) of their text view and follow
-// the format at the caret.
+// the format at the caret. Tab reaches each of them, in that order; a click
+// on a button leaves the keyboard in the text.
 class FormattingBar : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     QToolButton* underline() const { return m_underline; }
     QToolButton* colour() const { return m_colour; }
     QToolButton* alignButton(Qt::Alignment alignment) const;
+    // The control Tab reaches last in the bar.
+    QWidget* lastControl() const;
 
     // Sets the colour of the selection (the colour button's chooser ends here).
     void applyColour(const QColor& colour);

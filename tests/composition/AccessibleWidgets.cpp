@@ -23,13 +23,13 @@ AccessibleWidgets::AccessibleWidgets(const TessarineProcess& app)
 
 AccessibleWidgets::AccessibleWidgets(qint64 pid) : m_pid(QString::number(pid)) {}
 
-ToolResult AccessibleWidgets::run(const QStringList& arguments) const
+ToolResult AccessibleWidgets::run(const QStringList& arguments, int timeoutMs) const
 {
     return runTool(QStringLiteral("/usr/bin/python3"),
                    QStringList{QStringLiteral("-W"), QStringLiteral("ignore"),
                                QStringLiteral(TESSARINE_ACCESSIBLE_DRIVER), m_pid} +
                        arguments,
-                   {}, 30000);
+                   {}, timeoutMs);
 }
 
 bool AccessibleWidgets::click(const QString& role, const QString& name, const QString& how) const
@@ -103,9 +103,17 @@ QStringList AccessibleWidgets::combos() const
     return outputLines(run({QStringLiteral("combos")}));
 }
 
+QStringList AccessibleWidgets::attributes(const QString& role, const QString& name,
+                                          int offset) const
+{
+    return outputLines(run({QStringLiteral("attributes"), role, name, QString::number(offset)}));
+}
+
 QStringList AccessibleWidgets::focusWhilePressing(const QStringList& keys) const
 {
-    return outputLines(run(QStringList{QStringLiteral("focus")} + keys));
+    // Each key takes 0.7 s.
+    return outputLines(
+        run(QStringList{QStringLiteral("focus")} + keys, 30000 + int(keys.size()) * 1000));
 }
 
 QStringList AccessibleWidgets::walk(const QStringList& keys, bool names) const
@@ -113,7 +121,8 @@ QStringList AccessibleWidgets::walk(const QStringList& keys, bool names) const
     QStringList arguments{QStringLiteral("walk")};
     if (names)
         arguments << QStringLiteral("--names");
-    return outputLines(run(arguments + keys));
+    // Each key takes 1.2 s, and the look at what is focused after it.
+    return outputLines(run(arguments + keys, 30000 + int(keys.size()) * 3000));
 }
 
 QList<QStringList> keyBlocks(const QStringList& walked)

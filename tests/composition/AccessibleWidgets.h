@@ -17,7 +17,7 @@ public:
     // Another program of ours (a share helper).
     explicit AccessibleWidgets(qint64 pid);
 
-    ToolResult run(const QStringList& arguments) const;
+    ToolResult run(const QStringList& arguments, int timeoutMs = 30000) const;
     // Clicks the widget once it shows; false when it never did.
     bool click(const QString& role, const QString& name, const QString& how = "click") const;
     QString next(const QString& role, const QString& name) const;
@@ -61,6 +61,9 @@ public:
     // Each showing pop-up: the names of what labels it (its label, the box
     // around it) and the text it shows, "LABEL / LABEL | TEXT" each.
     QStringList combos() const;
+    // The text attributes of the character at `offset` of the widget's text
+    // that differ from its defaults, "KEY:VALUE" each ("weight:700").
+    QStringList attributes(const QString& role, const QString& name, int offset) const;
 
 private:
     QString m_pid;

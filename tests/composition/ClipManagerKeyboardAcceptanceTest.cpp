@@ -17,6 +17,15 @@
 
 namespace {
 
+// What a screen reader heard last as the focus after each key of a walk.
+QStringList focusAfterEachKey(const QStringList& walked)
+{
+    QStringList heard;
+    for (const QStringList& block : keyBlocks(walked))
+        heard << lastFocus(block);
+    return heard;
+}
+
 class ClipManagerKeyboardAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite()
@@ -121,5 +130,68 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
         EXPECT_FALSE(widgets.describe(QString::fromLatin1(role), QString::fromUtf8(name)).isEmpty())
             << role << " " << name << "\n"
             << widgets.dump().toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// Tab reaches the window's toolbar buttons, and every control of the
+// formatting bar in the order they show, then the clip's text; Ctrl+B,
+// Ctrl+I and Ctrl+U there style the selection (the bar follows), and
+// Ctrl+Tab goes on to the detail pane's toolbar.
+TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleTheText)
+{
+    writeSettings(returningUser());
+    storeSets();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
+
+    // Back from the first field: the toolbar's two buttons.
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Search clip sets"),
+                            QStringLiteral("SetFocus")));
+    const QStringList back =
+        widgets.walk({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")});
+    EXPECT_EQ(focusAfterEachKey(back), (QStringList{QStringLiteral("push button | Dictation"),
+                                                    QStringLiteral("push button | Sidebar")}))
+        << back.join(u'\n').toStdString();
+
+    // From the Trigger field along the form, the formatting bar and into
+    // the text.
+    ASSERT_TRUE(widgets.act(QStringLiteral("text"), QStringLiteral("Trigger*"),
+                            QStringLiteral("SetFocus")));
+    const QStringList along = widgets.walk(QStringList(14, QStringLiteral("Tab")));
+    const QStringList reached = focusAfterEachKey(along);
+    const QStringList bar{
+        QStringLiteral("Font"),       QStringLiteral("Size"),      QStringLiteral("Bold"),
+        QStringLiteral("Italic"),     QStringLiteral("Underline"), QStringLiteral("Text Colour"),
+        QStringLiteral("Align Left"), QStringLiteral("Centre"),    QStringLiteral("Align Right"),
+        QStringLiteral("Justify"),    QStringLiteral("Clip text")};
+    ASSERT_EQ(reached.size(), 14) << along.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < bar.size(); ++i)
+        EXPECT_TRUE(reached.at(3 + i).endsWith(QStringLiteral(" | ") + bar.at(i)))
+            << bar.at(i).toStdString() << "\n"
+            << along.join(u'\n').toStdString();
+
+    // In the text: all of it bold, italic and underlined.
+    const QStringList styled = widgets.walk({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+b"),
+                                             QStringLiteral("ctrl+i"), QStringLiteral("ctrl+u")});
+    const QStringList attributes =
+        widgets.attributes(QStringLiteral("text"), QStringLiteral("Clip text"), 3);
+    EXPECT_TRUE(attributes.contains(QStringLiteral("weight:bold")))
+        << attributes.join(u' ').toStdString();
+    EXPECT_TRUE(attributes.contains(QStringLiteral("style:italic")))
+        << attributes.join(u' ').toStdString();
+    EXPECT_TRUE(attributes.contains(QStringLiteral("underline:single")))
+        << attributes.join(u' ').toStdString();
+    EXPECT_TRUE(widgets.describe(QStringLiteral("check box"), QStringLiteral("Bold"))
+                    .contains(QLatin1String("checked")))
+        << widgets.describe(QStringLiteral("check box"), QStringLiteral("Bold")).toStdString();
+
+    // Ctrl+Tab leaves the text, where Tab types a tab.
+    const QStringList out = widgets.walk({QStringLiteral("ctrl+Tab")});
+    EXPECT_EQ(lastFocus(keyBlocks(out).value(0)).toStdString(), "push button | Clip information")
+        << out.join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }

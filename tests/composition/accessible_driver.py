@@ -16,6 +16,10 @@
                                                     children, one a line, in order
     accessible_driver.py PID act ROLE NAME ACTION   the widget's action of that name
                                                     ("Press", "ShowMenu")
+    accessible_driver.py PID attributes ROLE NAME OFFSET
+                                                    the text attributes of the widget's
+                                                    character at OFFSET that differ from
+                                                    its defaults, "KEY:VALUE" a line
     accessible_driver.py PID describe ROLE NAME     the widget's role, name, states,
                                                     actions and description on one line
     accessible_driver.py PID menus                  the items of the showing menus:
@@ -382,6 +386,14 @@ def main():
         return 0 if node.get_action_iface().do_action(names.index(sys.argv[5])) else 1
     if command == "describe":
         print(describe(node))
+        return 0
+    if command == "attributes":
+        text = node.get_text_iface()
+        if text is None:
+            return 2
+        attributes = text.get_attribute_run(int(sys.argv[5]), False)[0]
+        for key in sorted(attributes):
+            print("%s:%s" % (key, attributes[key]))
         return 0
     if command == "children":
         limit = int(sys.argv[5]) if len(sys.argv) > 5 else node.get_child_count()

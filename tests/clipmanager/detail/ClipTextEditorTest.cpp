@@ -47,6 +47,28 @@ TEST(EditorShortcuts, CtrlAloneOrCtrlShiftZAndNothingElse)
             << entry.modifiers.toInt() << " " << entry.key;
 }
 
+TEST(EditorShortcuts, CtrlAloneWithBIOrUStylesTheText)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        std::optional<TextStyle> style;
+    } cases[] = {
+        {ctrl, Qt::Key_B, TextStyle::bold},
+        {ctrl, Qt::Key_I, TextStyle::italic},
+        {ctrl, Qt::Key_U, TextStyle::underline},
+        {ctrl | Qt::KeypadModifier, Qt::Key_B, TextStyle::bold},
+        {ctrl | Qt::ShiftModifier, Qt::Key_B, std::nullopt},
+        {ctrl | Qt::AltModifier, Qt::Key_I, std::nullopt},
+        {Qt::KeyboardModifiers(), Qt::Key_U, std::nullopt},
+        {ctrl, Qt::Key_A, std::nullopt},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(formattingShortcut(entry.modifiers, entry.key), entry.style)
+            << entry.modifiers.toInt() << " " << entry.key;
+}
+
 class ClipTextEditorTest : public testing::Test {
 protected:
     void SetUp() override
@@ -175,6 +197,44 @@ TEST_F(ClipTextEditorTest, TheShortcutsWorkThroughTheKeyboard)
     QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(QStringLiteral("one two").startsWith(view()->toPlainText()) &&
                  view()->toPlainText() != QStringLiteral("one two"));
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U turn their style on and off for the selection,
+// as an edit, and the bar shows it; Tab types a tab, Ctrl+Tab leaves the
+// text for the bar's first control after it in the window's order.
+TEST_F(ClipTextEditorTest, CtrlBIUStyleTheSelectionAndCtrlTabLeavesTheText)
+{
+    QSignalSpy edited(&editor, &ClipTextEditor::edited);
+    editor.setText(AttributedText::plain(QStringLiteral("one two")));
+    editor.activateWindow();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_U, Qt::ControlModifier);
+    QTextCursor first(view()->document());
+    first.movePosition(QTextCursor::NextCharacter);
+    EXPECT_TRUE(first.charFormat().font().bold());
+    EXPECT_TRUE(first.charFormat().font().italic());
+    EXPECT_TRUE(first.charFormat().font().underline());
+    EXPECT_TRUE(editor.formattingBar()->bold()->isChecked());
+    EXPECT_TRUE(editor.formattingBar()->underline()->isChecked());
+    EXPECT_TRUE(editor.isEdited());
+    EXPECT_FALSE(edited.isEmpty());
+    QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+    first = QTextCursor(view()->document());
+    first.movePosition(QTextCursor::NextCharacter);
+    EXPECT_FALSE(first.charFormat().font().bold());
+    EXPECT_FALSE(editor.formattingBar()->bold()->isChecked());
+
+    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view(), Qt::Key_Tab);
+    EXPECT_TRUE(view()->toPlainText().endsWith(QLatin1Char('\t')));
+    EXPECT_EQ(editor.focusWidget(), view());
+    QTest::keyClick(view(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(editor.focusWidget(), view());
+    EXPECT_TRUE(view()->toPlainText().endsWith(QLatin1Char('\t')));
+    EXPECT_FALSE(view()->toPlainText().endsWith(QStringLiteral("\t\t")));
 }
 
 TEST_F(ClipTextEditorTest, MisspeltWordsAreUnderlinedWhenADictionaryIsInstalled)
