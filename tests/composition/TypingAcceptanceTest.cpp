@@ -144,7 +144,7 @@ TEST_F(TypingAcceptanceTest, CtrlAltCAppendsTheSelectionOnceAndNoMore)
 
     playChord({kControlL, kAltL, kC});
     EXPECT_TRUE(waitFor(
-        [] { return historyTexts() == QStringList{QStringLiteral("first part\rsecond part")}; },
+        [] { return historyTexts() == QStringList{QStringLiteral("first part\nsecond part")}; },
         10000))
         << historyTexts().join(QLatin1Char('|')).toStdString();
 
@@ -158,7 +158,7 @@ TEST_F(TypingAcceptanceTest, CtrlAltCAppendsTheSelectionOnceAndNoMore)
     EXPECT_TRUE(waitFor(
         [] {
             return historyTexts() == QStringList{QStringLiteral("a later copy"),
-                                                 QStringLiteral("first part\rsecond part")};
+                                                 QStringLiteral("first part\nsecond part")};
         },
         10000))
         << historyTexts().join(QLatin1Char('|')).toStdString();
