@@ -5,6 +5,7 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "clipmanager/panes/ClipListCommands.h"
+#include "clipmanager/panes/KeyboardMenu.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "clipmanager/panes/PlainClipList.h"
 #include "foundation/accessibility/NamedClearButton.h"
@@ -67,9 +68,17 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
     header->addWidget(m_sort);
     layout->addLayout(header);
     connect(m_search, &QLineEdit::textChanged, list, &PlainClipList::setSearchText);
+    m_sort->installEventFilter(this);
     connect(m_sort, &QToolButton::clicked, this, [this] {
         std::unique_ptr<QMenu> menu(makeSortMenu(this));
-        menu->exec(QCursor::pos());
+        if (m_sortClicked) {
+            // Clicked: at the pointer.
+            m_sortClicked = false;
+            menu->exec(QCursor::pos());
+            return;
+        }
+        // Space (or a screen reader's press): under the button.
+        execFromKeyboard(*menu, m_sort->mapToGlobal(QPoint(0, m_sort->height())));
     });
 
     layout->addWidget(list, 1);
@@ -152,6 +161,15 @@ ClipListPane::~ClipListPane()
     disconnect(&m_guiUpdates, nullptr, this, nullptr);
 }
 
+bool ClipListPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sort && event->type() == QEvent::MouseButtonPress)
+        m_sortClicked = true;
+    else if (watched == m_sort && event->type() == QEvent::KeyPress)
+        m_sortClicked = false;
+    return QWidget::eventFilter(watched, event);
+}
+
 bool ClipListPane::actsOnBroadcast() const
 {
     const QWidget* active = QApplication::activeWindow();
@@ -163,6 +181,7 @@ QMenu* ClipListPane::makeSortMenu(QWidget* parent)
     // A missing order is written as the default before it is shown.
     const QString current = ClipListCommands::currentSortOrder(m_commands.settings());
     auto* menu = new QMenu(parent);
+    menu->setAccessibleName(QStringLiteral("Sort Clips Within Clip Set"));
     QAction* title = menu->addAction(QStringLiteral("Sort Clips Within Clip Set"));
     title->setEnabled(false);
     menu->addSeparator();

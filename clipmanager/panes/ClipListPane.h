@@ -14,7 +14,8 @@ class QMenu;
 class QToolButton;
 
 // The clip list pane, the window's middle column: "Search in clips" and the
-// sort button (not for History) over the list of the selected set's clips,
+// sort button (not for History; a click opens its menu at the pointer, Space
+// under the button with its first item highlighted) over the list of the selected set's clips,
 // the progress row while a page loads, and the footer (sidebar switch,
 // "+", "Clip", "−", "Tessarine AI", detail switch). It carries out the
 // clip list commands "New Clip" and "Delete" in the window in front.
@@ -47,6 +48,10 @@ public:
     // window in front (or the only way to tell: no window is).
     bool actsOnBroadcast() const;
 
+protected:
+    // Tells a click of the sort button from a key press.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void render();
 
@@ -63,4 +68,7 @@ private:
     QToolButton* m_delete;
     QToolButton* m_ai;
     QToolButton* m_right;
+    // The sort button's last press was the pointer's: its menu opens at the
+    // pointer; else under the button with its first item highlighted.
+    bool m_sortClicked = false;
 };

@@ -8,6 +8,7 @@
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipRowDelegate.h"
+#include "clipmanager/panes/KeyboardMenu.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -210,10 +211,14 @@ void PlainClipList::startDrag(Qt::DropActions)
 QMenu* PlainClipList::makeMenu(int row, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    const ManagerClip* clip = m_model->clipAt(row);
+    // A screen reader says whose menu it is: the clip's row text.
+    const QString shown = clip ? m_model->index(row).data().toString() : QString();
+    menu->setAccessibleName(shown.isEmpty() ? QStringLiteral("Clip")
+                                            : QStringLiteral("Clip ") + shown);
     menu->addAction(QStringLiteral("New Clip"), this,
                     [this] { m_commands.createClip(QStringLiteral("New Clip")); });
     menu->addAction(QStringLiteral("Delete"), this, [this] { m_commands.deleteClip(); });
-    const ManagerClip* clip = m_model->clipAt(row);
     if (clip && addActions) {
         menu->addSeparator();
         addActions(*clip, menu);
@@ -235,6 +240,15 @@ void PlainClipList::mousePressEvent(QMouseEvent* event)
 
 void PlainClipList::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key: the selected clip's menu, under its row.
+        const QModelIndex current = currentIndex();
+        std::unique_ptr<QMenu> menu(makeMenu(current.isValid() ? current.row() : -1, this));
+        const QRect row = current.isValid() ? visualRect(current) : QRect();
+        execFromKeyboard(*menu,
+                         viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+        return;
+    }
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (index.isValid()) {
         if (const ManagerClip* clip = m_model->clipAt(index.row());

@@ -20,7 +20,8 @@ struct ManagerClip;
 // clips that don't hold it; reaching the last loaded row loads the next
 // page; "SidebarToggle" with "SidebarToggleRight" switches the detail
 // column. A row dragged onto a clip-set row moves the clip; dragged out of
-// the window it offers one representation of the clip.
+// the window it offers one representation of the clip. The Menu key opens
+// the selected clip's menu under its row, its first item highlighted.
 class PlainClipList : public QListView {
     Q_OBJECT
 public:
@@ -42,8 +43,8 @@ public:
     // representation for other programs (RTF, plain text, a PNG picture or
     // a URL list).
     QMimeData* dragData(const ManagerClip& clip) const;
-    // The row menu for the clip at that row: "New Clip", "Delete" and the
-    // clip's actions (addActions, when set, appends them).
+    // The row menu for the clip at that row, named after it: "New Clip",
+    // "Delete" and the clip's actions (addActions, when set, appends them).
     QMenu* makeMenu(int row, QWidget* parent);
     std::function<void(const ManagerClip&, QMenu*)> addActions;
 

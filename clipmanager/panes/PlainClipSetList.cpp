@@ -7,10 +7,12 @@
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipSetCommands.h"
 #include "clipmanager/panes/ClipSetRowDelegate.h"
+#include "clipmanager/panes/KeyboardMenu.h"
 #include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/controls/WrappingTextEdit.h"
 #include "foundation/controls/WrappingTextField.h"
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 
 #include <QApplication>
@@ -207,6 +209,9 @@ QMenu* PlainClipSetList::makeMenu(int row, QWidget* parent)
     const ClipManagerModel& container = m_state.container();
     const int target = row >= 0 && row < container.count() ? row : m_state.selectedSetIndex();
     const QString name = target >= 0 ? container.at(target).clipSetName : QString();
+    // A screen reader says whose menu it is.
+    menu->setAccessibleName(name.isEmpty() ? QStringLiteral("Clip Set")
+                                           : QStringLiteral("Clip Set ") + singleLine(name));
     menu->addAction(QStringLiteral("New Clip Set"), this, [this] { m_commands.createClipSet(); });
     menu->addAction(QStringLiteral("Delete"), this,
                     [this, target] { m_commands.deleteClipSetAt(target); });
@@ -224,6 +229,15 @@ QMenu* PlainClipSetList::makeMenu(int row, QWidget* parent)
 
 void PlainClipSetList::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key: the current row's menu, under the row.
+        const QModelIndex current = currentIndex();
+        std::unique_ptr<QMenu> menu(makeMenu(current.isValid() ? current.row() : -1, this));
+        const QRect row = current.isValid() ? visualRect(current) : QRect();
+        execFromKeyboard(*menu,
+                         viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+        return;
+    }
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     std::unique_ptr<QMenu> menu(makeMenu(index.isValid() ? index.row() : -1, this));
     menu->exec(event->globalPos());

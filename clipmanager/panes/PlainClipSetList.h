@@ -20,7 +20,8 @@ class WrappingTextField;
 // renamed shows a pencil; a set in edit shows the inline name field. A clip
 // of this window's list dropped on a row moves there; a row dragged out
 // offers the set as a folder. Right-click (or Super+click) opens the set
-// menu for the row under the pointer.
+// menu for the row under the pointer; the Menu key the current row's, under
+// it, with its first item highlighted.
 class PlainClipSetList : public QListView {
     Q_OBJECT
 public:

@@ -26,6 +26,22 @@ QStringList focusAfterEachKey(const QStringList& walked)
     return heard;
 }
 
+// The "menu NAME" line of menus() and the described line of its first
+// item that is highlighted (focused); empty lines when there is none.
+std::pair<QString, QString> shownMenu(const QStringList& menus)
+{
+    QString name;
+    QString highlighted;
+    for (const QString& line : menus) {
+        if (!line.contains(QLatin1String(" | ")))
+            name = line;
+        else if (highlighted.isEmpty() &&
+                 line.section(QStringLiteral(" | "), 2, 2).contains(QLatin1String("focused")))
+            highlighted = line.section(QStringLiteral(" | "), 0, 1);
+    }
+    return {name, highlighted};
+}
+
 class ClipManagerKeyboardAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite()
@@ -193,5 +209,50 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleT
     const QStringList out = widgets.walk({QStringLiteral("ctrl+Tab")});
     EXPECT_EQ(lastFocus(keyBlocks(out).value(0)).toStdString(), "push button | Clip information")
         << out.join(u'\n').toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
+// A menu opened from the keyboard, the Menu key on a set or a clip, Space
+// on the sort button, is named and opens with its first item highlighted,
+// which a screen reader says; Escape closes it.
+TEST_F(ClipManagerKeyboardAcceptanceTest, MenusOpenedByKeysAreNamedWithTheirFirstItemHighlighted)
+{
+    writeSettings(returningUser());
+    storeSets();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
+    const struct {
+        const char* role;
+        const char* name;
+        const char* key;
+        const char* menu;
+        const char* first;
+    } openings[] = {
+        {"list item", "Recipes*", "Menu", "menu Clip Set Recipes", "menu item | New Clip Set"},
+        {"list item", "copper meadow", "Menu", "menu Clip copper meadow", "menu item | New Clip"},
+        {"push button", "Sort Clips Within Clip Set", "space", "menu Sort Clips Within Clip Set",
+         "menu item | Alphabetical (default)"},
+    };
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.menu);
+        if (QLatin1String(opening.role) == QLatin1String("list item"))
+            ASSERT_TRUE(widgets.click(QString::fromLatin1(opening.role),
+                                      QString::fromLatin1(opening.name)));
+        else
+            ASSERT_TRUE(widgets.act(QString::fromLatin1(opening.role),
+                                    QString::fromLatin1(opening.name), QStringLiteral("SetFocus")));
+        const QStringList walked = widgets.walk({QString::fromLatin1(opening.key)});
+        EXPECT_EQ(lastFocus(keyBlocks(walked).value(0)).toStdString(), opening.first)
+            << walked.join(u'\n').toStdString();
+        const auto [menu, highlighted] = shownMenu(widgets.menus());
+        EXPECT_EQ(menu.toStdString(), opening.menu) << widgets.menus().join(u'\n').toStdString();
+        EXPECT_EQ(highlighted.toStdString(), opening.first)
+            << widgets.menus().join(u'\n').toStdString();
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
+    }
     EXPECT_TRUE(app.terminate());
 }
