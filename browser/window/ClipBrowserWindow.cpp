@@ -3,6 +3,7 @@
 #include "browser/state/ClipBrowserState.h"
 #include "browser/view/ClipBoxView.h"
 #include "browser/view/ClipBrowserView.h"
+#include "foundation/controls/WindowCloseKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ ClipBrowserWindow::ClipBrowserWindow(ClipBrowserState& state,
 {
     setObjectName(QStringLiteral("ClipBrowserWindow"));
     setWindowTitle(QStringLiteral("Clip Browser"));
+    closeOnKeys(this, ClosingKeys::CtrlW);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);

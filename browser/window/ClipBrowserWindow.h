@@ -19,7 +19,7 @@ class ClipBrowserView;
 // the screen-edge trigger); the filter goes when the window closes. The
 // arrow keys pressed in the window move the highlight and change the clip
 // set; Return pastes the highlighted box's clip, the Menu key (or Shift+F10)
-// opens its action menu, Escape closes the window.
+// opens its action menu, Escape (or Ctrl+W) closes the window.
 class ClipBrowserWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "editors/ai/AiChatWindow.h"
 
 #include "editors/ai/AiChatView.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/WebServiceAddress.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -20,6 +21,7 @@ AiChatWindow::AiChatWindow(Settings& settings, const QString& storageFolder, QWi
 {
     setObjectName(QStringLiteral("AiChatWindow"));
     setWindowTitle(QString(WindowTitle::AIChat));
+    closeOnKeys(this, ClosingKeys::CtrlW);
 
     m_profile = new QWebEngineProfile(QStringLiteral("AIChat"), this);
     if (!storageFolder.isEmpty()) {

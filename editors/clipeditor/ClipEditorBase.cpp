@@ -2,6 +2,7 @@
 
 #include "clipmanager/editor/ClipTextEditor.h"
 #include "editors/clipeditor/ClipTextWriteBack.h"
+#include "foundation/controls/WindowCloseKeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@ ClipEditorBase::ClipEditorBase(ClipWriter& store, const QString& title, QWidget*
       m_buttons(new QHBoxLayout)
 {
     setWindowTitle(title);
+    closeOnKeys(this, ClosingKeys::CtrlW);
     m_resetBtn->setObjectName(QStringLiteral("resetBtn"));
     m_saveBtn->setObjectName(QStringLiteral("saveBtn"));
     m_problem->setObjectName(QStringLiteral("problemLabel"));

@@ -1,5 +1,6 @@
 #include "editors/dictation/SpeakTextAlert.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
@@ -17,6 +18,7 @@ SpeakTextAlert::SpeakTextAlert(Settings& settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("SpeakTextAlert"));
     setWindowTitle(QStringLiteral("Dictation"));
+    closeOnKeys(this, ClosingKeys::CtrlW);
     setModal(true);
 
     auto* icon = new QLabel(this);

@@ -2,6 +2,7 @@
 
 #include "editors/note/NoteShortcuts.h"
 #include "editors/note/NoteTitleBar.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "platform/core/Alert.h"
 #include "platform/dates/DateFormatter.h"
@@ -19,6 +20,7 @@ NoteWindow::NoteWindow(const NoteWindowServices& services, const QDateTime& open
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = titleFor(openedAt);
     setWindowTitle(title);
+    closeOnKeys(this, ClosingKeys::CtrlW);
     setMinimumSize(100, 50);
     resize(kWidth, kHeight);
 

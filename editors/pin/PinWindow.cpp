@@ -1,5 +1,7 @@
 #include "editors/pin/PinWindow.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QTextEdit>
@@ -12,6 +14,7 @@ PinWindow::PinWindow(QWidget* parent)
     setObjectName(QStringLiteral("PinWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Pinned Clip"));
+    closeOnKeys(this, ClosingKeys::CtrlW);
     m_text->setObjectName(QStringLiteral("clipText"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

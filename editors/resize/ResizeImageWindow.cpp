@@ -1,6 +1,7 @@
 #include "editors/resize/ResizeImageWindow.h"
 
 #include "editors/resize/IntegerFieldValidator.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/utilities/WindowPlacement.h"
 
@@ -25,6 +26,7 @@ ResizeImageWindow::ResizeImageWindow(Resize resize, QWidget* parent)
 {
     setObjectName(QStringLiteral("ResizeImageWindow"));
     setWindowTitle(QStringLiteral("Resize Image"));
+    closeOnKeys(this, ClosingKeys::CtrlWAndEscape);
     m_imageView->setObjectName(QStringLiteral("sourceImageView"));
     m_imageView->setAlignment(Qt::AlignCenter);
     m_imageView->setFixedSize(kPreviewWidth, kPreviewHeight);

@@ -1,6 +1,7 @@
 #include "editors/svg/SvgEditor.h"
 
 #include "editors/svg/SvgWebPage.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 
 #include <QPointer>
@@ -58,6 +59,7 @@ SvgEditor::SvgEditor(SvgPageProfile& pages, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString(WindowTitle::SvgViewer));
+    closeOnKeys(this, ClosingKeys::CtrlW);
     resize(kWindowWidth, kWindowHeight);
     m_webView->setPage(m_page);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);

@@ -2,6 +2,7 @@
 
 #include "editors/translation/TranslationClient.h"
 #include "editors/translation/TranslationLanguages.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/FocusReturn.h"
 #include "foundation/utilities/WindowPlacement.h"
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -39,6 +40,7 @@ TranslationWindow::TranslationWindow(TranslationServices services, QWidget* pare
 {
     setObjectName(QStringLiteral("TranslationWindow"));
     setWindowTitle(QStringLiteral("Translate"));
+    closeOnKeys(this, ClosingKeys::CtrlWAndEscape);
 
     ClipTxt = roundedTextView(this, QStringLiteral("ClipTxt"));
     TranslatedTxt = roundedTextView(this, QStringLiteral("TranslatedTxt"));

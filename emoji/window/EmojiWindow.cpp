@@ -9,6 +9,7 @@
 #include "emoji/window/SkinTonePopup.h"
 #include "foundation/controls/SearchField.h"
 #include "foundation/controls/SearchFieldChrome.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/FocusReturn.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
@@ -35,6 +36,7 @@ EmojiWindow::EmojiWindow(const EmojiPickerServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("EmojiWindow"));
     setWindowTitle(tr("Emoji"));
+    closeOnKeys(this, ClosingKeys::CtrlW);
 
     // The database and the view model first: the grid shows what they hold.
     if (QFile::exists(m_services.tablePath)) {

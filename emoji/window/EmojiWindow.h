@@ -26,7 +26,7 @@ class SkinTonePopup;
 // popover; a double click on an emoji, or a click in the popover, picks it:
 // the focus goes back to the application the user was in, the engine pastes
 // the emoji there (or leaves it as clip 0), and it heads "FREQUENTLY USED".
-// The window stays open and in front; closing it (its ✕, or Escape) only
+// The window stays open and in front; closing it (its ✕, Escape or Ctrl+W) only
 // hides it.
 class EmojiWindow : public QWidget {
     Q_OBJECT

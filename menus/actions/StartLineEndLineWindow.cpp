@@ -1,6 +1,7 @@
 #include "menus/actions/StartLineEndLineWindow.h"
 
 #include "clipboard/text/StartLineEndLine.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/utilities/FocusReturn.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,7 @@ StartLineEndLineWindow::StartLineEndLineWindow(PasteText pasteText,
     : QWidget(parent, Qt::Window), m_pasteText(std::move(pasteText)), m_desktopApps(desktopApps)
 {
     setWindowTitle(tr("Start of Line / End of Line"));
+    closeOnKeys(this, ClosingKeys::CtrlWAndEscape);
     setObjectName(QStringLiteral("StartLineEndLineWindow"));
 
     ClipTxt = new QPlainTextEdit(this);

@@ -1,6 +1,7 @@
 #include "menus/openwith/OtherAppDialog.h"
 
 #include "foundation/accessibility/NamedClearButton.h"
+#include "foundation/controls/WindowCloseKeys.h"
 #include "platform/applications/DesktopApplications.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ OtherAppDialog::OtherAppDialog(const DesktopApplications& desktopApps, QWidget* 
       m_always(new QCheckBox(QStringLiteral("Always Open With"), this))
 {
     setWindowTitle(QStringLiteral("Open With"));
+    // Escape is the dialog's own (it cancels).
+    closeOnKeys(this, ClosingKeys::CtrlW);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(m_applications.begin(), m_applications.end(),

@@ -1,5 +1,6 @@
 #include "preferences/scripts/ScriptTestSheet.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
 #include "preferences/scripts/ScriptRunner.h"
 
 #include <QFontDatabase>
@@ -15,6 +16,7 @@ ScriptTestSheet::ScriptTestSheet(ScriptRunner& runner, std::function<QString()> 
 {
     setObjectName(QStringLiteral("testScriptWin"));
     setWindowTitle(QStringLiteral("Try the Script"));
+    closeOnKeys(this, ClosingKeys::CtrlW);
     setWindowModality(Qt::WindowModal);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "preferences/sync/ServiceStatusWindow.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
 #include "sync/status/StatusProvider.h"
 
 #include <QHeaderView>
@@ -103,6 +104,7 @@ QWidget* ServiceStatusWindow::window()
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("ServiceStatusWindow"));
     m_window->setWindowTitle(QStringLiteral("Service Status"));
+    closeOnKeys(m_window, ClosingKeys::CtrlWAndEscape);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* column = new QVBoxLayout(m_window);
     m_tableView = new QTableView(m_window);

@@ -1,5 +1,6 @@
 #include "preferences/window/PreferencesWindow.h"
 
+#include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/x11/AllDesktops.h"
@@ -68,6 +69,8 @@ void PreferencesWindow::buildWindow()
     m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
     m_window->installEventFilter(this);
+    // Escape and Ctrl+W close it, as they close a dialog.
+    closeOnKeys(m_window, ClosingKeys::CtrlWAndEscape);
 
     m_layout = new QVBoxLayout(m_window);
     m_layout->setContentsMargins(0, 0, 0, 0);

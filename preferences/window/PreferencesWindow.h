@@ -24,6 +24,9 @@ class DesktopApplications;
 // Ctrl+Shift+Tab and Ctrl+Page Up step through the panes from anywhere in
 // the window.
 //
+// Escape and Ctrl+W close the window, as they close a dialog (a shortcut
+// recorder that is recording keeps its Escape).
+//
 // The window is made when first needed, shows on every desktop, and shows
 // System the first time (or the first pane there is). Closing it commits the
 // field being edited, hides it (the next opening shows the same pane) and

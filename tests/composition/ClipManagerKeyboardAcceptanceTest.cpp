@@ -8,10 +8,13 @@
 #include "TessarineProcess.h"
 #include "Tools.h"
 
+#include "foundation/vocabulary/SettingsKeys.h"
+#include "foundation/vocabulary/UiTitles.h"
 #include "store/controller/ClipStore.h"
 #include "store/model/ClipData.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,15 @@ std::pair<QString, QString> shownMenu(const QStringList& menus)
             highlighted = line.section(QStringLiteral(" | "), 0, 1);
     }
     return {name, highlighted};
+}
+
+// Whether a window of that title shows.
+bool shows(const QString& title)
+{
+    const ToolResult found = runTool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    return !found.out.trimmed().isEmpty();
 }
 
 class ClipManagerKeyboardAcceptanceTest : public ProgramTest {
@@ -254,5 +266,80 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, MenusOpenedByKeysAreNamedWithTheirFirs
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return widgets.menus().isEmpty(); }, 5000));
     }
+    EXPECT_TRUE(app.terminate());
+}
+
+// Every window closes by Ctrl+W, and a dialog by Escape too: Translate
+// (opened from a clip's menu), the preferences, where a hot-key recorder
+// that records takes Escape for itself, and the clip manager.
+TEST_F(ClipManagerKeyboardAcceptanceTest, EveryWindowClosesByCtrlWAndADialogByEscapeToo)
+{
+    QVariantMap settings = returningUser();
+    // Nobody answers there: the translation fails, the window stays.
+    settings.insert(QString(DefaultsKey::TranslationServiceAddress),
+                    QStringLiteral("http://127.0.0.1:9"));
+    writeSettings(settings);
+    storeSets();
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_TRUE(openClipManager(app).has_value());
+    const auto openTranslate = [&] {
+        return widgets.click(QStringLiteral("list item"), QStringLiteral("harbour lantern")) &&
+               !widgets.walk({QStringLiteral("Menu")}).isEmpty() &&
+               widgets.act(QStringLiteral("menu item"), QStringLiteral("Translate..."),
+                           QStringLiteral("Press"));
+    };
+    // From the tray menu by the keyboard, "Preferences..." of its first
+    // item's submenu; on the keyboard once System's button has it.
+    const auto openPreferences = [&] {
+        if (!app.openStatusMenu())
+            return false;
+        for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
+            xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+        return waitFor(
+            [&] {
+                return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
+                    .contains(QLatin1String("focused"));
+            },
+            20000);
+    };
+    const struct {
+        QString title;
+        const char* key;
+        bool preferences;
+    } closings[] = {
+        {QStringLiteral("Translate"), "Escape", false},
+        {QStringLiteral("Translate"), "ctrl+w", false},
+        {QString(PrefsTitle::System), "Escape", true},
+        {QString(PrefsTitle::System), "ctrl+w", true},
+    };
+    for (const auto& closing : closings) {
+        const QString& title = closing.title;
+        SCOPED_TRACE(title.toStdString() + " " + closing.key);
+        ASSERT_TRUE(closing.preferences ? openPreferences() : openTranslate());
+        ASSERT_TRUE(waitFor([&] { return shows(title); }, 20000));
+        xdotool({QStringLiteral("key"), QString::fromLatin1(closing.key)});
+        EXPECT_TRUE(waitFor([&] { return !shows(title); }, 5000));
+    }
+
+    // A recorder that records takes Escape (it gives up); one that doesn't
+    // leaves it to the window.
+    ASSERT_TRUE(openPreferences());
+    ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Hot Keys")));
+    ASSERT_TRUE(widgets.act(QStringLiteral("panel"), QStringLiteral("Clear History*"),
+                            QStringLiteral("SetFocus")))
+        << widgets.dump().toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QThread::msleep(300);
+    EXPECT_TRUE(shows(QString(PrefsTitle::HotKeys)));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor([&] { return !shows(QString(PrefsTitle::HotKeys)); }, 5000));
+
+    ASSERT_TRUE(shows(QStringLiteral("Clip Manager")));
+    ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("harbour lantern")));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_TRUE(waitFor([&] { return !shows(QStringLiteral("Clip Manager")); }, 5000));
     EXPECT_TRUE(app.terminate());
 }

@@ -167,7 +167,7 @@ protected:
 // SVG data (image/svg+xml) and SVG markup copied as text: the clip manager's
 // detail pane shows the drawing, and so does the window of "SVG Viewer..."
 // in the tray row's actions, which gets the whole markup, not the row's text
-// cut in the middle.
+// cut in the middle, and which Ctrl+W closes.
 TEST_F(ViewersAcceptance, SvgDataAndSvgMarkupShowTheirDrawing)
 {
     const QByteArray svg = svgDrawing();
@@ -209,7 +209,12 @@ TEST_F(ViewersAcceptance, SvgDataAndSvgMarkupShowTheirDrawing)
             kDrawing, [&] { return windowGeometry(windows.first()); }, 40000);
         TestSession::instance().screenshot(QStringLiteral("%1-svg-window.png").arg(c.name));
         EXPECT_GE(inWindow, 40000) << "the SVG window does not show the drawing";
-        for (const QString& open : windows)
+        // Ctrl+W closes it, as it closes other windows.
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows.first()});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        EXPECT_TRUE(waitFor([&] { return !svgWindows().contains(windows.first()); }, 10000))
+            << "Ctrl+W left the SVG window open";
+        for (const QString& open : svgWindows())
             xdotool({QStringLiteral("windowclose"), open});
         EXPECT_TRUE(app.terminate());
     }
