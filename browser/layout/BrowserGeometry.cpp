@@ -73,22 +73,17 @@ std::optional<QRect> frameForSide(const QString& side, const QRect& screen, cons
 {
     if (screen.isEmpty())
         return std::nullopt;
-    const int height = std::clamp(stripHeight, 1, screen.height());
-    const int width = std::clamp(stripWidth, 1, screen.width());
-    const int screenBottom = screen.y() + screen.height();
-    const int availableTop = available.isEmpty() ? screen.y() : available.y();
-    const int availableBottom =
-        available.isEmpty() ? screenBottom : available.y() + available.height();
+    const QRect area = available.isEmpty() ? screen : available;
+    const int height = std::clamp(stripHeight, 1, area.height());
+    const int width = std::clamp(stripWidth, 1, area.width());
     if (side == QLatin1String("Bottom"))
-        return QRect(screen.x(), std::max(screen.y(), availableBottom - height), screen.width(),
-                     height);
+        return QRect(area.x(), area.y() + area.height() - height, area.width(), height);
     if (side == QLatin1String("Top/Center"))
-        return QRect(screen.x(), screen.y(), screen.width(), height);
-    if (side == QLatin1String("Left") || side == QLatin1String("Right")) {
-        const int x =
-            side == QLatin1String("Left") ? screen.x() : screen.x() + screen.width() - width;
-        return QRect(x, availableTop, width, screenBottom - availableTop);
-    }
+        return QRect(area.x(), area.y(), area.width(), height);
+    if (side == QLatin1String("Left"))
+        return QRect(area.x(), area.y(), width, area.height());
+    if (side == QLatin1String("Right"))
+        return QRect(area.x() + area.width() - width, area.y(), width, area.height());
     return std::nullopt;
 }
 
@@ -114,7 +109,7 @@ QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels)
 }
 
 int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipSetName,
-             const QRect& screen, const QRect& available)
+             const QRect& available)
 {
     qint64 length = 0;
     qint64 step = 0;
@@ -123,9 +118,7 @@ int boxCount(const QString& side, const Sizes& sizes, const std::optional<QStrin
         length = available.width();
         step = qint64(sizes.boxWidth) + sizes.gap;
     } else {
-        // From the top of the available area to the screen's bottom edge:
-        // the column's own length.
-        length = qint64(screen.y() + screen.height()) - available.y();
+        length = available.height();
         step = qint64(sizes.boxHeight) + 5 + sizes.zoom + rowExtras(sizes, clipSetName) + sizes.gap;
     }
     if (step <= 0)

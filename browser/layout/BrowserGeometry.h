@@ -41,11 +41,13 @@ int stripHeight(const Sizes& sizes, const std::optional<QString>& clipSetName);
 // The width of a strip along the left or right edge.
 int stripWidth(const Sizes& sizes);
 
-// The window's frame along the side on the screen whose geometry and
-// available geometry are given (y grows downwards): "Top/Center" and
-// "Bottom" strips span the screen's width, "Left" and "Right" strips reach
-// from the top of the available area to the screen's bottom. None for any
-// other side. A strip never gets larger than its screen.
+// The window's frame along the side, inside the area of the screen that
+// the desktop's panels leave free (`available`, y grows downwards; the
+// whole screen when empty): "Top/Center" and "Bottom" strips span the
+// area's width at its top or bottom edge, "Left" and "Right" strips its
+// height at its left or right edge, so no strip covers a dock or panel at
+// any edge. None for any other side. A strip never gets larger than the
+// area.
 std::optional<QRect> frameForSide(const QString& side, const QRect& screen, const QRect& available,
                                   int stripHeight, int stripWidth);
 
@@ -56,10 +58,9 @@ std::optional<QRect> frameForSide(const QString& side, const QRect& screen, cons
 QRect areaClearOfPanels(const QRect& available, const QList<QRect>& panels);
 
 // How many boxes fit along the strip in the available area: its width over
-// box width plus gap for a row, its length (the top of the available area
-// to the screen's bottom) over box length plus gap for a column. One when
-// box plus gap is 0 or less.
+// box width plus gap for a row, its height over box length plus gap for a
+// column. One when box plus gap is 0 or less.
 int boxCount(const QString& side, const Sizes& sizes, const std::optional<QString>& clipSetName,
-             const QRect& screen, const QRect& available);
+             const QRect& available);
 
 } // namespace BrowserGeometry

@@ -106,13 +106,11 @@ void ClipBrowserState::recenterStrip()
     if (!selcClipSet || selcClipSet->clipList.isEmpty())
         return;
     const QRect available = m_hooks.availableFrame ? m_hooks.availableFrame() : QRect();
-    const QRect screen = m_hooks.screenFrame ? m_hooks.screenFrame() : available;
     if (available.isEmpty())
         return;
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const QString side = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
-    const int fit =
-        BrowserGeometry::boxCount(side, sizes, selcClipSet->clipSetName, screen, available);
+    const int fit = BrowserGeometry::boxCount(side, sizes, selcClipSet->clipSetName, available);
     centerClip = fit / 2;
     if (selcClipSet->clipList.size() < fit) {
         loopingFlag = false;

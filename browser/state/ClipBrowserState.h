@@ -22,10 +22,9 @@ class ClipBrowserState : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // The available geometry and geometry of the browser's screen; empty
-        // rectangles when there is no screen.
+        // The area of the browser's screen that the desktop's panels leave
+        // free; an empty rectangle when there is no screen.
         std::function<QRect()> availableFrame;
-        std::function<QRect()> screenFrame;
         // Places the open window along the side ("History" for horizontal
         // strips when no set is shown). Unset or no window: nothing.
         std::function<void(const QString& side, const QString& clipSetName)> placeWindow;

@@ -96,10 +96,6 @@ void ClipBrowserController::open(const QString& side)
     model->loadClipSets();
     ClipBrowserState::Hooks hooks;
     hooks.availableFrame = [this] { return usableArea(browserScreen()); };
-    hooks.screenFrame = [this] {
-        QScreen* screen = browserScreen();
-        return screen ? screen->geometry() : QRect();
-    };
     hooks.placeWindow = [this](const QString& where, const QString& clipSetName) {
         placeWindow(where, clipSetName);
     };

@@ -64,7 +64,9 @@ public:
 
     // Where the desktop's panels stand on the screen (docks: task bars, the
     // tray bar), in screen coordinates; a panel that reserves no room of its
-    // own is still among them. None without a desktop to ask.
+    // own is still among them, and so is the room a window reserves at an
+    // edge (its strut), which matters where the window manager publishes no
+    // work area. None without a desktop to ask.
     virtual QList<QRect> panels() const { return {}; }
 
 Q_SIGNALS:

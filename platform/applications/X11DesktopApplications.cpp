@@ -1,6 +1,7 @@
 #include "platform/applications/X11DesktopApplications.h"
 
 #include "platform/applications/DesktopEntries.h"
+#include "platform/x11/DesktopPanels.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
@@ -113,35 +114,6 @@ struct X11DesktopApplications::Private {
         return running.pid == QCoreApplication::applicationPid();
     }
 
-    bool isDock(xcb_window_t window) const
-    {
-        const QByteArray types = x.property(window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
-        const xcb_atom_t dock = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
-        for (qsizetype i = 0; i + 4 <= types.size(); i += 4) {
-            xcb_atom_t type = XCB_ATOM_NONE;
-            std::memcpy(&type, types.constData() + i, 4);
-            if (type == dock)
-                return true;
-        }
-        return false;
-    }
-
-    // The window's frame in root coordinates; none while it is unmapped.
-    std::optional<QRect> rootGeometry(xcb_window_t window) const
-    {
-        XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            x.get(), xcb_get_window_attributes(x.get(), window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            return std::nullopt;
-        XcbReply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
-        XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-            x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0), nullptr));
-        if (!geometry || !origin)
-            return std::nullopt;
-        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    }
-
     bool isShownWindow(xcb_window_t window) const
     {
         const QByteArray types = x.property(window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
@@ -251,22 +223,14 @@ QList<QRect> X11DesktopApplications::panels() const
     QList<QRect> result;
     if (!d->x.isValid())
         return result;
-    const QByteArray windows =
-        d->x.property(d->x.root(), d->x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     // Screen coordinates are the X server's pixels over the screens' scale.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
-    for (qsizetype i = 0; i + 4 <= windows.size(); i += 4) {
-        xcb_window_t window = XCB_WINDOW_NONE;
-        std::memcpy(&window, windows.constData() + i, 4);
-        if (!d->isDock(window))
-            continue;
-        if (const std::optional<QRect> frame = d->rootGeometry(window); frame && !frame->isEmpty())
-            result.append(scale == 1.0 ? *frame
-                                       : QRectF(QPointF(frame->topLeft()) / scale,
-                                                QSizeF(frame->size()) / scale)
-                                             .toAlignedRect());
-    }
+    for (const QRect& frame : DesktopPanels::panels(d->x))
+        result.append(scale == 1.0
+                          ? frame
+                          : QRectF(QPointF(frame.topLeft()) / scale, QSizeF(frame.size()) / scale)
+                                .toAlignedRect());
     takeQueuedEvents();
     return result;
 }

@@ -82,20 +82,21 @@ TEST(BrowserGeometryTest, PlacementsUseTheScreensOwnOrigin)
     const Case cases[] = {
         {"right edge", QStringLiteral("Right"), primary, primaryArea, QRect(1270, 30, 170, 870)},
         {"left edge", QStringLiteral("Left"), primary, primaryArea, QRect(0, 30, 170, 870)},
-        {"top", QStringLiteral("Top/Center"), primary, primaryArea, QRect(0, 0, 1440, 160)},
+        {"top, under the panel", QStringLiteral("Top/Center"), primary, primaryArea,
+         QRect(0, 30, 1440, 160)},
         {"bottom", QStringLiteral("Bottom"), primary, primaryArea, QRect(0, 740, 1440, 160)},
         {"second screen right", QStringLiteral("Right"), right, rightArea,
          QRect(3190, 30, 170, 1050)},
         {"second screen left", QStringLiteral("Left"), right, rightArea,
          QRect(1440, 30, 170, 1050)},
         {"second screen top", QStringLiteral("Top/Center"), right, rightArea,
-         QRect(1440, 0, 1920, 160)},
+         QRect(1440, 30, 1920, 160)},
         {"stacked screen top", QStringLiteral("Top/Center"), below, belowArea,
          QRect(0, 900, 1280, 160)},
         {"stacked screen bottom, above its dock", QStringLiteral("Bottom"), below, belowArea,
          QRect(0, 1500, 1280, 160)},
-        {"stacked screen right", QStringLiteral("Right"), below, belowArea,
-         QRect(1110, 900, 170, 800)},
+        {"stacked screen right, above its dock", QStringLiteral("Right"), below, belowArea,
+         QRect(1110, 900, 170, 760)},
         {"unknown side", QStringLiteral("Middle"), primary, primaryArea, std::nullopt},
         {"lower-case side", QStringLiteral("right"), primary, primaryArea, std::nullopt},
         {"no screen", QStringLiteral("Right"), QRect(), QRect(), std::nullopt},
@@ -103,6 +104,42 @@ TEST(BrowserGeometryTest, PlacementsUseTheScreensOwnOrigin)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(frameForSide(c.side, c.screen, c.available, 160, 170), c.frame);
+    }
+}
+
+// The strip stays inside the area the desktop's panels leave free, at every
+// edge: a column at the right edge ended at the screen's foot, over a task
+// bar or toolbar at the bottom and its tray.
+TEST(BrowserGeometryTest, NoStripCoversAPanelAtAnyEdge)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const struct {
+        const char* what;
+        QRect area;
+        QString side;
+        QRect frame;
+    } cases[] = {
+        {"right, a bottom panel", QRect(0, 0, 1600, 970), QStringLiteral("Right"),
+         QRect(1430, 0, 170, 970)},
+        {"left, a bottom panel", QRect(0, 0, 1600, 970), QStringLiteral("Left"),
+         QRect(0, 0, 170, 970)},
+        {"right, a top and a bottom panel", QRect(0, 24, 1600, 956), QStringLiteral("Right"),
+         QRect(1430, 24, 170, 956)},
+        {"top, a top panel", QRect(0, 24, 1600, 976), QStringLiteral("Top/Center"),
+         QRect(0, 24, 1600, 160)},
+        {"bottom, a dock at the left", QRect(48, 0, 1552, 1000), QStringLiteral("Bottom"),
+         QRect(48, 840, 1552, 160)},
+        {"right, a dock at the right", QRect(0, 0, 1552, 1000), QStringLiteral("Right"),
+         QRect(1382, 0, 170, 1000)},
+        {"no area: the whole screen", QRect(), QStringLiteral("Right"), QRect(1430, 0, 170, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QRect> frame = frameForSide(c.side, screen, c.area, 160, 170);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(*frame, c.frame);
+        if (!c.area.isEmpty())
+            EXPECT_TRUE(c.area.contains(*frame));
     }
 }
 
@@ -173,13 +210,15 @@ TEST(BrowserGeometryTest, BoxCountAlongTheStrip)
         QRect available;
         int count;
     };
-    const QRect screen(0, 0, 1440, 900);
     const QRect wide(0, 25, 1440, 875);
+    const QRect aboveABottomPanel(0, 0, 1440, 800);
     const Case cases[] = {
         {"row: 1440 / 110", QStringLiteral("Top/Center"), 10, 100, kHistory, wide, 13},
         {"column, History: 875 / 135", QStringLiteral("Right"), 10, 100, kHistory, wide, 6},
         {"column, another set: 875 / 165", QStringLiteral("Left"), 10, 100, kOther, wide, 5},
         {"missing side counts as a column", QString(), 10, 100, kHistory, wide, 6},
+        {"column above a bottom panel: 800 / 135", QStringLiteral("Right"), 10, 100, kHistory,
+         aboveABottomPanel, 5},
         {"gap cancelling the box: one box", QStringLiteral("Bottom"), -100, 100, kHistory, wide, 1},
         {"gap beyond the box: one box", QStringLiteral("Bottom"), -500, 100, kHistory, wide, 1},
         {"negative column step: one box", QStringLiteral("Right"), -1000, 100, kHistory, wide, 1},
@@ -191,7 +230,7 @@ TEST(BrowserGeometryTest, BoxCountAlongTheStrip)
         Sizes sizes;
         sizes.gap = c.gap;
         sizes.boxWidth = sizes.boxHeight = c.boxSize;
-        EXPECT_EQ(boxCount(c.side, sizes, c.set, screen, c.available), c.count);
+        EXPECT_EQ(boxCount(c.side, sizes, c.set, c.available), c.count);
     }
 }
 

@@ -54,7 +54,6 @@ protected:
     {
         ClipBrowserState::Hooks hooks;
         hooks.availableFrame = [this] { return available; };
-        hooks.screenFrame = [] { return QRect(0, 0, 1440, 900); };
         hooks.placeWindow = [this](const QString& side, const QString& set) {
             placements << side + QLatin1Char(' ') + set;
         };

@@ -1,9 +1,11 @@
 // The running program under other desktops than openbox with trayer: i3
 // floats the clip browser strip, the note and the pinned clip where the
 // program puts them instead of tiling them; fluxbox puts the strip at the
-// right edge; under IceWM, which takes the Super key on its own, the console
-// names the hot keys that can't work; and an Alt+click that a StatusNotifier
-// tray host (a panel) passes on over D-Bus opens a note.
+// right edge; the strip stands above a panel at the bottom (fluxbox's
+// toolbar, i3's bar, a dock under openbox); under IceWM, which takes the
+// Super key on its own, the console names the hot keys that can't work; and
+// an Alt+click that a StatusNotifier tray host (a panel) passes on over
+// D-Bus opens a note.
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -20,6 +22,7 @@
 #include "store/model/ClipData.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +31,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -81,6 +87,29 @@ std::optional<QRect> settledWindow(const QString& pattern, const QSize& size)
     return frame;
 }
 
+// Windows whose WM_CLASS matches the pattern.
+QStringList windowsOfClass(const QString& pattern)
+{
+    const ToolResult found = runTool(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), pattern});
+    return QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The work area the window manager publishes for its first desktop; empty
+// when it publishes none.
+QRect workArea()
+{
+    const ToolResult root = runTool(QStringLiteral("xprop"),
+                                    {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QStringList values = QString::fromUtf8(root.out)
+                                   .section(QLatin1Char('='), 1)
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() < 4)
+        return {};
+    return QRect(values.at(0).trimmed().toInt(), values.at(1).trimmed().toInt(),
+                 values.at(2).trimmed().toInt(), values.at(3).trimmed().toInt());
+}
+
 QString writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -126,12 +155,12 @@ protected:
         ASSERT_TRUE(TestSession::instance().replaceWindowManager(command));
     }
 
-    // i3 with no bar and no key of its own.
-    void useI3()
+    // i3 with no bar and no key of its own, and what else is asked for.
+    void useI3(const QString& more = QString())
     {
         const QString config =
             writeFile(TestSession::instance().root() + QStringLiteral("/i3/config"),
-                      "# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\n");
+                      "# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\n" + more.toUtf8());
         useWindowManager({"i3", "-c", config.toStdString()});
     }
 
@@ -297,6 +326,86 @@ TEST_F(DesktopsAcceptance, UnderFluxboxTheBrowserOpensAtTheRightEdge)
     // fluxbox takes no key on its own: nothing to say of the hot keys.
     EXPECT_FALSE(app.errorOutput().contains("on its own")) << app.errorOutput().toStdString();
     EXPECT_TRUE(app.terminate());
+}
+
+// A desktop with a panel at the bottom: fluxbox's toolbar (the work area it
+// publishes ends above it), i3's bar (i3 publishes no work area; the bar
+// reserves its room with a strut) and, under openbox, a dock that reserves
+// its room and one that reserves none (the tray bar moved down). The strip
+// at the right edge stands directly above the panel: it reached the
+// screen's foot, over the panel's right end.
+TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
+{
+    struct Case {
+        const char* name;
+        // The screenshot's file name.
+        const char* shot;
+        std::function<void()> useDesktop;
+        // The panel at the bottom, once the program runs.
+        std::function<QRect()> panel;
+    };
+    std::unique_ptr<GtkScript> dock;
+    // openbox with a dock of 30 at the bottom that reserves `strut` of it.
+    const auto openboxWithDock = [&](int strut) {
+        useWindowManager({"openbox", "--sm-disable"});
+        dock = std::make_unique<GtkScript>(
+            QStringLiteral(TESSARINE_DOCK_PANEL_SCRIPT),
+            QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"),
+                        QStringLiteral("--height"), QStringLiteral("30"), QStringLiteral("--strut"),
+                        QString::number(strut)});
+        ASSERT_TRUE(dock->readReply(20000).value(QStringLiteral("ready")).toBool());
+    };
+    const auto dockFrame = [] { return QRect(0, 970, 1600, 30); };
+    const Case cases[] = {
+        {"fluxbox", "fluxbox", [&] { useFluxbox(); },
+         [] {
+             // Its toolbar: below the work area it publishes.
+             const QRect area = workArea();
+             const QSize screen = screenSize();
+             return area.isEmpty() ? QRect()
+                                   : QRect(0, area.bottom() + 1, screen.width(),
+                                           screen.height() - area.bottom() - 1);
+         }},
+        {"i3", "i3",
+         [&] { useI3(QStringLiteral("bar {\n  position bottom\n  tray_output none\n}\n")); },
+         [] {
+             const QStringList bars = windowsOfClass(QStringLiteral("^i3bar$"));
+             return bars.isEmpty() ? QRect() : windowGeometry(bars.first());
+         }},
+        {"openbox, a dock that reserves its room", "openbox-strut", [&] { openboxWithDock(30); },
+         dockFrame},
+        {"openbox, a dock that reserves no room", "openbox", [&] { openboxWithDock(0); },
+         dockFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.useDesktop());
+        writeSettings(browserUser());
+        TessarineProcess app;
+        launch(app);
+        const QRect panel = c.panel();
+        ASSERT_FALSE(panel.isEmpty());
+        ASSERT_EQ(panel.bottom(), screenSize().height() - 1) << "no panel at the bottom";
+        ASSERT_TRUE(openBrowser());
+        std::optional<QRect> strip;
+        waitFor(
+            [&] {
+                strip = windowGeometry(windowsNamed(QStringLiteral("^Clip Browser$")).value(0));
+                return strip->bottom() + 1 == panel.top();
+            },
+            5000);
+        TestSession::instance().screenshot(
+            QStringLiteral("%1-bottom-panel.png").arg(QLatin1String(c.shot)));
+        EXPECT_EQ(strip->width(), kStripWidth);
+        EXPECT_EQ(strip->right(), screenSize().width() - 1);
+        EXPECT_FALSE(strip->intersects(panel))
+            << "strip " << QDebug::toString(*strip).toStdString() << ", panel "
+            << QDebug::toString(panel).toStdString();
+        EXPECT_EQ(strip->bottom() + 1, panel.top());
+        EXPECT_GT(strip->height(), screenSize().height() * 3 / 4);
+        EXPECT_TRUE(app.terminate());
+        dock.reset();
+    }
 }
 
 // IceWM opens its menu with the Super key: it takes the key alone, so every

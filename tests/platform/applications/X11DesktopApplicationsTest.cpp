@@ -3,18 +3,22 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "WindowInFront.h"
+#include "tests/platform/keyboard/GtkScript.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -329,4 +333,44 @@ TEST_F(X11DesktopApplicationsTest, TheTrayBarIsAPanelAndAnOrdinaryWindowIsNot)
     EXPECT_EQ(panels.first().top(), screen.top());
     EXPECT_EQ(panels.first().right(), screen.right());
     EXPECT_EQ(panels.first().height(), 24);
+}
+
+// i3 publishes no work area and lists no dock among its clients: its bar and
+// the other docks are found in the window tree all the same, each where it
+// stands, and the room a panel reserves at an edge (more than it shows, as a
+// panel that hides itself does) is a panel too.
+TEST_F(X11DesktopApplicationsTest, UnderI3TheDocksItListsNotAndTheRoomTheyReserveArePanels)
+{
+    const QString config = TestSession::instance().root() + QStringLiteral("/i3-panels/config");
+    QDir().mkpath(QFileInfo(config).absolutePath());
+    writeFile(config, "# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\n"
+                      "bar {\n  position bottom\n  tray_output none\n}\n");
+    ASSERT_TRUE(TestSession::instance().replaceWindowManager({"i3", "-c", config.toStdString()}));
+    const auto backToOpenbox = qScopeGuard([] {
+        EXPECT_TRUE(TestSession::instance().replaceWindowManager({"openbox", "--sm-disable"}));
+    });
+    GtkScript panel(QStringLiteral(TESSARINE_DOCK_PANEL_SCRIPT),
+                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--height"),
+                     QStringLiteral("6"), QStringLiteral("--strut"), QStringLiteral("32")});
+    ASSERT_TRUE(panel.readReply(20000).value(QStringLiteral("ready")).toBool());
+
+    const QRect screen(0, 0, 1600, 1000);
+    const auto isBar = [&](const QRect& frame) {
+        return frame.width() == screen.width() && frame.bottom() == screen.bottom() &&
+               frame.height() > 0 && frame.height() < 60;
+    };
+    QList<QRect> panels;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            panels = desktopApps.panels();
+            return std::any_of(panels.begin(), panels.end(), isBar) &&
+                   panels.contains(QRect(0, 0, 1600, 32));
+        },
+        10000))
+        << QDebug::toString(panels).toStdString();
+    // The panel's own window, six high among the docks at the top, is one
+    // as well.
+    EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [](const QRect& frame) {
+        return frame.width() == 1600 && frame.height() == 6 && frame.top() < 100;
+    })) << QDebug::toString(panels).toStdString();
 }
