@@ -122,6 +122,8 @@ QList<HotKeyCenter::Result> ShellHotKeys::registerGathered()
     for (const Gathered& item : gathered)
         requests << item.request;
     const QList<HotKeyCenter::Result> results = m_center.registerHotKeys(requests);
+    // The numbered-paste keys another program holds, named in one line.
+    QStringList numberedTaken;
     for (qsizetype i = 0; i < gathered.size() && i < results.size(); ++i) {
         const QString& identifier = gathered.at(i).request.identifier;
         const HotKeyCenter::Result result = results.at(i);
@@ -130,13 +132,25 @@ QList<HotKeyCenter::Result> ShellHotKeys::registerGathered()
             m_problems.remove(identifier);
             continue;
         }
-        if (gathered.at(i).quiet)
+        if (gathered.at(i).quiet) {
+            if (result == HotKeyCenter::Result::TakenByAnotherProgram) {
+                m_problems.insert(identifier, result);
+                numberedTaken << gathered.at(i).request.combo.displayString();
+            }
             continue;
+        }
         m_problems.insert(identifier, result);
         qWarning().noquote() << QStringLiteral("The hot key %1 (%2) is not available: %3")
                                     .arg(identifier, gathered.at(i).request.combo.displayString(),
                                          QString::fromLatin1(hotKeyResultText(result)));
     }
+    if (!numberedTaken.isEmpty())
+        qWarning().noquote()
+            << QStringLiteral("The numbered-paste keys %1 are not available: they belong to "
+                              "another program (the window manager), which acts on them too; a "
+                              "numbered paste with them goes only to the window that had the "
+                              "focus when Super went down")
+                   .arg(numberedTaken.join(QStringLiteral(", ")));
     return results;
 }
 

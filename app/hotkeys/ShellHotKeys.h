@@ -92,8 +92,9 @@ public:
     // Control (Super) with a digit, "-" or "." types the numbers of a
     // numbered paste, which the key monitor reads; these keys are taken from
     // the application in front so that it doesn't type the digits as well.
-    // A key another program holds is left to it, silently: the numbered
-    // paste still works, only the digit reaches the application.
+    // Keys another program holds (a window manager that switches workspaces
+    // with Super and a digit) are left to it and named in one console line:
+    // the key monitor still reads them, so that program acts on them too.
     void registerNumberedPasteKeys();
     // Command-Option-C while "ClipAppend" is on.
     void setClipAppendArmed(bool armed);
@@ -168,7 +169,8 @@ private:
     int m_recordingDepth = 0;
     struct Gathered {
         HotKeyCenter::Request request;
-        bool quiet = false; // refused without a console line
+        // A numbered-paste key: a refusal is named with the others in one line.
+        bool quiet = false;
     };
     bool m_gathering = false;
     QList<Gathered> m_gathered;

@@ -51,6 +51,15 @@ namespace {
 constexpr int kUpdateIntervalMs = 3600 * 1000;
 constexpr const char* kNoTrayNoticeKey = "NoTrayNoticeShown";
 
+// The active window; none when no window is active.
+std::optional<quint32> windowInFront(const DesktopApplications& desktopApps)
+{
+    const std::optional<RunningApplication> front = desktopApps.frontmostApplication();
+    if (!front)
+        return std::nullopt;
+    return front->window;
+}
+
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -104,11 +113,9 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
         return m_clipDb.pasteTriggerClip(typed, erase);
     };
-    target.pasteClipByNumber = [this](const QString& numbers) {
-        m_trayController->pasteClipByNumber(numbers);
-    };
+    target.pasteClipByNumber = [this](const QString& numbers) { pasteClipByNumber(numbers); };
     target.toggleClipboard = [this] { m_clipboard.toggleClipboard(); };
-    target.setControlDown = [this](bool down) { m_clipboard.setKeyIsDown(down); };
+    target.setControlDown = [this](bool down) { controlKeyChanged(down); };
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
     if (KeyHold* hold = services.keyHold) {
         target.isTrigger = [this](const QString& typed) {
@@ -134,6 +141,12 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     m_keyMonitor->start();
     connect(&services.eventMonitor, &GlobalEventMonitor::eventReceived, this,
             &ApplicationShell::outsideClick);
+    // Seen in order with the keys: a switch the window manager made on the
+    // digit (i3's workspaces) comes before the release of Super.
+    connect(&services.eventMonitor, &GlobalEventMonitor::activeWindowChanged, this, [this] {
+        if (m_controlDown)
+            m_focusMovedWhileControlDown = true;
+    });
 
     m_clipboard.setShell(this);
 
@@ -430,6 +443,27 @@ void ApplicationShell::outsideClick(const MonitoredEvent& event)
 {
     if (event.type == MonitoredEvent::Type::LeftMouseDown && isClipBrowserOpen())
         closeClipBrowser();
+}
+
+void ApplicationShell::controlKeyChanged(bool down)
+{
+    if (down && !m_controlDown) {
+        m_windowAtControlDown = windowInFront(m_services.desktopApps);
+        m_focusMovedWhileControlDown = false;
+    }
+    m_controlDown = down;
+    m_clipboard.setKeyIsDown(down);
+}
+
+void ApplicationShell::pasteClipByNumber(const QString& numbers)
+{
+    if (m_focusMovedWhileControlDown ||
+        windowInFront(m_services.desktopApps) != m_windowAtControlDown) {
+        qWarning().noquote() << QStringLiteral("The numbered paste was not made: the focus moved "
+                                               "to another window while Super was down");
+        return;
+    }
+    m_trayController->pasteClipByNumber(numbers);
 }
 
 // ---------------------------------------------------------------------------

@@ -233,6 +233,12 @@ private:
     void openClipSetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
+    // The numbered paste's key monitor reports Super (Control) down or up.
+    void controlKeyChanged(bool down);
+    // Pastes the numbered clips, unless another window has the focus than
+    // when Super went down (a window manager that switches workspaces with
+    // Super and a digit moved it).
+    void pasteClipByNumber(const QString& numbers);
     void accessibilityChecked(const QString& problem);
     void stopSpeechRecording();
 
@@ -266,4 +272,9 @@ private:
     QPointer<ClipManagerWindow> m_dictationWindow;
     bool m_launchComplete = false;
     bool m_clipSetPopupMenuIsCopy = false;
+    // Super (Control) is down, the window that had the focus then, and
+    // whether the key monitor saw the focus move since.
+    bool m_controlDown = false;
+    std::optional<quint32> m_windowAtControlDown;
+    bool m_focusMovedWhileControlDown = false;
 };

@@ -2,10 +2,11 @@
 // floats the clip browser strip, the note and the pinned clip where the
 // program puts them instead of tiling them; fluxbox puts the strip at the
 // right edge; the strip stands above a panel at the bottom (fluxbox's
-// toolbar, i3's bar, a dock under openbox); under IceWM, which takes the
-// Super key on its own, the console names the hot keys that can't work; and
-// an Alt+click that a StatusNotifier tray host (a panel) passes on over
-// D-Bus opens a note.
+// toolbar, i3's bar, a dock under openbox); i3's own Super+digit keys are
+// named and paste into no window of another workspace; under IceWM, which
+// takes the Super key on its own, the console names the hot keys that can't
+// work; and an Alt+click that a StatusNotifier tray host (a panel) passes on
+// over D-Bus opens a note.
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -13,6 +14,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
+#include "tests/platform/keyboard/GtkEntry.h"
 #include "tests/platform/keyboard/GtkScript.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
@@ -110,6 +112,14 @@ QRect workArea()
                  values.at(2).trimmed().toInt(), values.at(3).trimmed().toInt());
 }
 
+// The window that has the keyboard, by its X11 id; 0 when none.
+uint activeWindow()
+{
+    const ToolResult active =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return QString::fromUtf8(active.out).trimmed().toUInt();
+}
+
 QString writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +143,17 @@ ClipData pictureClip(int width, int height)
     record.type = ClipSetName::History;
     record.category = ClipKind::Image;
     record.isSystemClip = true;
+    return record;
+}
+
+ClipData textClip(const QString& text)
+{
+    ClipData record;
+    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
+    record.date = QDateTime::currentDateTime();
+    record.type = ClipSetName::History;
+    record.category = ClipKind::Text;
+    record.clipText = text;
     return record;
 }
 
@@ -406,6 +427,64 @@ TEST_F(DesktopsAcceptance, TheStripStandsAboveAPanelAtTheBottom)
         EXPECT_TRUE(app.terminate());
         dock.reset();
     }
+}
+
+// i3 with Super as its modifier switches workspaces with Super and a digit.
+// Those keys are i3's: the console names them, and Super+1 shows workspace
+// 1 without pasting clip 1 into its window (the numbered paste went to the
+// window that had the focus after the switch). A digit i3 leaves alone
+// pastes as ever.
+TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsAreNamedAndPasteIntoNoOtherWorkspace)
+{
+    ASSERT_NO_FATAL_FAILURE(useI3(QStringLiteral("set $mod Mod4\n"
+                                                 "bindsym $mod+1 workspace number 1\n"
+                                                 "bindsym $mod+2 workspace number 2\n")));
+    writeSettings(returningUser());
+    changeProgramStore([](ClipStore& store) {
+        for (const char* text : {"clip three", "clip two", "clip one", "clip zero"})
+            store.addClip(textClip(QString::fromLatin1(text)));
+    });
+    // A window on workspace 1, then one on workspace 2, which has the focus.
+    GtkEntry first(QStringLiteral("entry-on-one"));
+    ASSERT_TRUE(first.waitUntilReady());
+    xdotool({QStringLiteral("key"), QStringLiteral("super+2")});
+    GtkEntry second(QStringLiteral("entry-on-two"));
+    ASSERT_TRUE(second.waitUntilReady());
+
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    QString said;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            said = QString::fromUtf8(app.errorOutput());
+            return said.contains(QStringLiteral("The numbered-paste keys"));
+        },
+        10000));
+    const QString line = said.section(QStringLiteral("The numbered-paste keys "), 1)
+                             .section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Super+1, Super+2 are not available")))
+        << line.toStdString();
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+3")});
+    EXPECT_TRUE(waitFor([&] { return second.text() == QStringLiteral("clip three"); }, 10000))
+        << second.text().toStdString();
+
+    xdotool({QStringLiteral("key"), QStringLiteral("super+1")});
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == first.windowId(); }, 10000))
+        << "i3 did not show workspace 1";
+    // Either the paste lands or the program says why it made none.
+    waitFor(
+        [&] {
+            return !first.text().isEmpty() ||
+                   app.errorOutput().contains("The numbered paste was not made");
+        },
+        10000);
+    TestSession::instance().screenshot(QStringLiteral("i3-super-one.png"));
+    EXPECT_EQ(first.text(), QString()) << first.text().toStdString();
+    EXPECT_EQ(second.text(), QStringLiteral("clip three"));
+    EXPECT_TRUE(app.errorOutput().contains("The numbered paste was not made"));
+    EXPECT_TRUE(app.terminate());
 }
 
 // IceWM opens its menu with the Super key: it takes the key alone, so every

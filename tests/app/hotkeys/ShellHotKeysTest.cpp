@@ -192,6 +192,34 @@ TEST_F(ShellHotKeysTest, AModifierKeyAnotherProgramTakesNamesTheHotKeysItStops)
     EXPECT_EQ(hotKeys().takenModifiers(), quint32(CarbonControlKey));
 }
 
+// A window manager that switches workspaces with Super and a digit (i3 with
+// Super as its modifier, fluxbox) holds those keys: the numbered-paste keys
+// it holds are named on the console in one line, as the hot keys it holds
+// are, and the others are taken.
+TEST_F(ShellHotKeysTest, NumberedPasteKeysAnotherProgramHoldsAreNamedInOneLine)
+{
+    {
+        ConsoleCapture quiet;
+        hotKeys().registerNumberedPasteKeys();
+        EXPECT_TRUE(quiet.lines().isEmpty()) << quiet.lines().join('\n').toStdString();
+    }
+    hotKeys().unregisterAll();
+    m_center.markTakenByAnotherProgram(combo(18, CarbonControlKey));
+    m_center.markTakenByAnotherProgram(combo(19, CarbonControlKey));
+    ConsoleCapture console;
+    hotKeys().registerNumberedPasteKeys();
+    ASSERT_EQ(console.lines().size(), 1) << console.lines().join('\n').toStdString();
+    const QString line = console.lines().first();
+    EXPECT_TRUE(line.startsWith(
+        QStringLiteral("The numbered-paste keys Super+1, Super+2 are not available: they belong "
+                       "to another program")))
+        << line.toStdString();
+    EXPECT_EQ(hotKeys().registrationProblems().value(QStringLiteral("NumberedPasteKey18")),
+              HotKeyCenter::Result::TakenByAnotherProgram);
+    EXPECT_FALSE(m_center.isRegistered(QStringLiteral("NumberedPasteKey19")));
+    EXPECT_TRUE(m_center.isRegistered(QStringLiteral("NumberedPasteKey20")));
+}
+
 TEST_F(ShellHotKeysTest, TheFirstTrueSettingOfAGroupChoosesItsHotKey)
 {
     struct Case {

@@ -44,6 +44,52 @@ TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonit
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
 }
 
+// A window manager that switches workspaces with Super and a digit (i3 with
+// Super as its modifier) moves the focus before Super is let go: the clip is
+// not pasted into the window of the other workspace. Where the focus stays,
+// it is.
+TEST_F(ApplicationShellWiringTest, ANumberedPasteGoesOnlyToTheWindowInFrontWhenSuperWentDown)
+{
+    settings->setBool(MiscKey::IsDefaultKeysSet, true);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    addTextClip(ClipSetName::History, QStringLiteral("clip one"));
+    addTextClip(ClipSetName::History, QStringLiteral("clip zero"));
+    settings->setBool(DefaultsKey::SaveClips, true);
+    launch();
+    RunningApplication here;
+    here.window = 0x400007;
+    here.application.name = QStringLiteral("editor");
+    RunningApplication elsewhere = here;
+    elsewhere.window = 0x600009;
+    const auto superOne = [&](const RunningApplication& frontOnRelease) {
+        monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
+        monitor.inject(
+            FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
+        desktopApps.setFrontmostApplication(frontOnRelease);
+        monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
+    };
+
+    desktopApps.setFrontmostApplication(here);
+    superOne(elsewhere);
+    spin(600);
+    EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
+    EXPECT_FALSE(writtenTexts().contains(QStringLiteral("clip one")));
+
+    // The key monitor saw the switch while Super was down (the window in
+    // front was asked for late, after the switch).
+    monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
+    monitor.inject(FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
+    monitor.injectActiveWindowChange();
+    monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
+    spin(600);
+    EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
+
+    desktopApps.setFrontmostApplication(here);
+    superOne(here);
+    ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
+    EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
+}
+
 TEST_F(ApplicationShellWiringTest, TheBrowserKeyTogglesAndAClickElsewhereClosesIt)
 {
     createShell();
