@@ -332,11 +332,12 @@ QString hotKeyName(const KeyCombo& combo)
 
 } // namespace
 
-void ShellHotKeys::checkModifierKeys()
+QStringList ShellHotKeys::checkModifierKeys()
 {
+    QStringList lines;
     const quint32 taken = m_center.modifiersTakenByAnotherProgram();
     if (taken == m_takenModifiers)
-        return;
+        return lines;
     m_takenModifiers = taken;
     // The recorded hot keys first, in their order, then the others.
     QStringList identifiers;
@@ -381,7 +382,9 @@ void ShellHotKeys::checkModifierKeys()
         line += QStringLiteral("; free the %1 key in its settings and start Tessarine again")
                     .arg(modifier.name);
         qWarning().noquote() << line;
+        lines << line;
     }
+    return lines;
 }
 
 bool ShellHotKeys::works(Recorded which) const

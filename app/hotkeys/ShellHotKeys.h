@@ -131,7 +131,9 @@ public:
     // Super, so those hot keys never fire although they are armed) and names
     // the armed hot keys that stops on the console, in one line for each
     // such modifier. Called once the start-up has armed the hot keys.
-    void checkModifierKeys();
+    // Returns those lines; none when the modifiers taken are those the last
+    // check found.
+    QStringList checkModifierKeys();
     // The modifiers (Carbon flags) the last check found taken.
     quint32 takenModifiers() const { return m_takenModifiers; }
     // Whether the recorded hot key is armed and fires: no other program

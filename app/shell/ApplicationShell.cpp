@@ -50,6 +50,7 @@ namespace {
 
 constexpr int kUpdateIntervalMs = 3600 * 1000;
 constexpr const char* kNoTrayNoticeKey = "NoTrayNoticeShown";
+constexpr const char* kTakenModifierNoticeKey = "TakenModifierNoticeShown";
 
 // The active window; none when no window is active.
 std::optional<quint32> windowInFront(const DesktopApplications& desktopApps)
@@ -228,7 +229,11 @@ void ApplicationShell::completeLaunch()
     } else {
         setDefaultHotKeys();
     }
-    m_hotKeys->checkModifierKeys();
+    const QStringList takenModifierLines = m_hotKeys->checkModifierKeys();
+    if (!takenModifierLines.isEmpty())
+        Dispatch::mainAfter(0, this, [this, takenModifierLines] {
+            tellWhichHotKeysATakenModifierStops(takenModifierLines);
+        });
 
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this,
@@ -327,6 +332,18 @@ void ApplicationShell::tellWhereTheMenusAreWithoutTray()
     }
     m_services.alert.run(AlertRequest{
         QStringLiteral("Tessarine"), text, {QStringLiteral("OK")}, AlertStyle::Informational, {}});
+}
+
+void ApplicationShell::tellWhichHotKeysATakenModifierStops(const QStringList& lines)
+{
+    if (m_settings.boolForKey(QLatin1String(kTakenModifierNoticeKey)))
+        return;
+    m_settings.setBool(QLatin1String(kTakenModifierNoticeKey), true);
+    m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
+                                      lines.join(QStringLiteral(".\n\n")) + QLatin1Char('.'),
+                                      {QStringLiteral("OK")},
+                                      AlertStyle::Warning,
+                                      {}});
 }
 
 void ApplicationShell::updateScreenSize()

@@ -233,6 +233,9 @@ private:
     void openClipSetMenu(bool copyMenu);
     void outsideClick(const MonitoredEvent& event);
     void tellWhereTheMenusAreWithoutTray();
+    // Once: which hot keys a modifier key another program takes stops (the
+    // console lines of the check), for a user who sees no console.
+    void tellWhichHotKeysATakenModifierStops(const QStringList& lines);
     // The numbered paste's key monitor reports Super (Control) down or up.
     void controlKeyChanged(bool down);
     // Pastes the numbered clips, unless another window has the focus than

@@ -4,9 +4,9 @@
 // right edge; the strip stands above a panel at the bottom (fluxbox's
 // toolbar, i3's bar, a dock under openbox); i3's own Super+digit keys are
 // named and paste into no window of another workspace; under IceWM, which
-// takes the Super key on its own, the console names the hot keys that can't
-// work; and an Alt+click that a StatusNotifier tray host (a panel) passes on
-// over D-Bus opens a note.
+// takes the Super key on its own, the console and an alert name the hot
+// keys that can't work; and an Alt+click that a StatusNotifier tray host (a
+// panel) passes on over D-Bus opens a note.
 
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -489,7 +489,8 @@ TEST_F(DesktopsAcceptance, UnderI3ItsSuperDigitsAreNamedAndPasteIntoNoOtherWorks
 
 // IceWM opens its menu with the Super key: it takes the key alone, so every
 // key pressed with Super goes to IceWM, which hands the letter to the window
-// in front. The program can't have those hot keys and says which.
+// in front. The program can't have those hot keys and says which, on the
+// console and, once, in an alert.
 TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
 {
     ASSERT_NO_FATAL_FAILURE(useIceWm());
@@ -519,7 +520,29 @@ TEST_F(DesktopsAcceptance, UnderIceWmTheConsoleNamesTheSuperHotKeysThatCantWork)
         EXPECT_TRUE(key.contains(QStringLiteral("Super"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("Super with a digit types the digit")))
         << line.toStdString();
+    // Said on screen too, for a user who started the program from a menu:
+    // an alert of the program's own.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const X11Probe::Window& window : X11Probe::visibleWindowsOf(app.pid()))
+                if (windowsNamed(QStringLiteral("^Tessarine$"))
+                        .contains(QString::number(window.id)))
+                    return true;
+            return false;
+        },
+        10000))
+        << "no alert came";
+    TestSession::instance().screenshot(QStringLiteral("icewm-super-alert.png"));
     EXPECT_TRUE(app.terminate());
+
+    // Once: the next start says it on the console only.
+    TessarineProcess again;
+    ASSERT_TRUE(again.start(true));
+    EXPECT_TRUE(waitFor(
+        [&] { return again.errorOutput().contains("takes the Super key on its own"); }, 10000));
+    waitFor([] { return false; }, 1000);
+    EXPECT_TRUE(X11Probe::visibleWindowsOf(again.pid()).isEmpty());
+    EXPECT_TRUE(again.terminate());
 }
 
 // A panel's StatusNotifier tray passes a click on to the program over D-Bus

@@ -174,8 +174,16 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsOfferedOnlyTheMenuKeysThatW
         createShell();
         shell->setTrayGraceSeconds(0.05);
         launch();
-        ASSERT_TRUE(waitFor([&] { return !alerts.requests.isEmpty(); }, 2000));
-        const QString text = alerts.requests.first().informativeText;
+        // The alert that says where the menus are (a taken Super key has one
+        // of its own).
+        const auto trayAlert = [&] {
+            for (const AlertRequest& request : std::as_const(alerts.requests))
+                if (request.informativeText.contains(QStringLiteral("no system tray")))
+                    return request.informativeText;
+            return QString();
+        };
+        ASSERT_TRUE(waitFor([&] { return !trayAlert().isEmpty(); }, 2000));
+        const QString text = trayAlert();
         for (const QString& key : c.offered)
             EXPECT_TRUE(text.contains(key)) << text.toStdString();
         if (c.offered.size() == 1)
@@ -189,6 +197,41 @@ TEST_F(ApplicationShellWiringTest, ATrayLessDesktopIsOfferedOnlyTheMenuKeysThatW
                 << text.toStdString();
         }
     }
+}
+
+// A window manager that takes the Super key on its own (IceWM with its
+// Windows keys) stops every hot key with Super: a user who started the
+// program from a menu sees no console, so it is said on screen too, once.
+TEST_F(ApplicationShellWiringTest, AModifierKeyAnotherProgramTakesIsExplainedOnScreenOnce)
+{
+    const auto superAlerts = [&] {
+        QStringList texts;
+        for (const AlertRequest& request : std::as_const(alerts.requests))
+            if (request.informativeText.contains(QStringLiteral("takes the Super key")))
+                texts << request.informativeText;
+        return texts;
+    };
+    hotKeys.markModifiersTakenByAnotherProgram(CarbonControlKey);
+    createShell();
+    shell->setTrayGraceSeconds(60);
+    launch();
+    ASSERT_TRUE(waitFor([&] { return !superAlerts().isEmpty(); }, 2000));
+    const QString text = superAlerts().first();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The hot keys Super+Backspace, Super+H, Super+F")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("free the Super key in its settings and start "
+                                             "Tessarine again")))
+        << text.toStdString();
+
+    // The next start says it on the console only.
+    shell.reset();
+    clipboard.reset();
+    clearHotKeys();
+    createShell();
+    shell->setTrayGraceSeconds(60);
+    launch();
+    spin(200);
+    EXPECT_EQ(superAlerts().size(), 1);
 }
 
 TEST_F(ApplicationShellWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
