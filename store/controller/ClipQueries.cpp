@@ -3,6 +3,7 @@
 
 #include "store/controller/ClipStore.h"
 
+#include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "store/model/ClipArchive.h"
 #include "store/persistence/ClipRows.h"
@@ -232,6 +233,38 @@ bool ClipStore::isSwitchedOnTrigger(const QString& typedText)
         return false;
     }
     return switchedOn;
+}
+
+QStringList ClipStore::triggerCharactersAfter(const QString& typedText)
+{
+    QStringList characters;
+    if (typedText.isEmpty())
+        return characters;
+    StoreConnection* connection = db("triggerCharactersAfter");
+    if (!connection)
+        return characters;
+    // The triggers that begin with the text sort right after it: the index
+    // on the lower-cased trigger finds them without a scan.
+    const QString prefix = typedText.toLower();
+    StoreStatement found = connection->prepare(
+        "SELECT trigger_key FROM clips WHERE trigger_key > ?1 AND trigger_key < ?2 AND "
+        "trigger_status = 1");
+    const char32_t highest = QChar::LastValidCodePoint;
+    found.bind(1, prefix).bind(2, prefix + QString::fromUcs4(&highest, 1));
+    while (found.next()) {
+        const QString trigger = found.text(0);
+        if (!trigger.startsWith(prefix))
+            continue;
+        const QString rest = trigger.mid(prefix.size());
+        if (characterCount(rest) == 1 && !characters.contains(rest))
+            characters << rest;
+    }
+    if (found.failed()) {
+        qWarning().noquote() << QStringLiteral("Failed to look up typed triggers: ") +
+                                    found.error();
+        return {};
+    }
+    return characters;
 }
 
 bool ClipStore::isTriggerAvailable(const QString& trigger, qint64 ownClipId)

@@ -70,6 +70,26 @@ TEST_F(Queries, OnlySwitchedOnTriggersExpand)
     EXPECT_EQ(pasted[0].dictionary, textDictionary(QStringLiteral("on")));
 }
 
+// What, typed next, completes a switched-on trigger: one character more, in
+// lower case, whatever the case typed or stored.
+TEST_F(Queries, TheCharactersThatCompleteATrigger)
+{
+    addWithTrigger(QStringLiteral("one"), QStringLiteral(";AB"), true);
+    addWithTrigger(QStringLiteral("two"), QStringLiteral(";ac"), true);
+    addWithTrigger(QStringLiteral("three"), QStringLiteral(";abc"), true);
+    addWithTrigger(QStringLiteral("off"), QStringLiteral(";ad"), false);
+    addWithTrigger(QStringLiteral("emoji"), QStringLiteral(";a\U0001F44D\U0001F3FD"), true);
+    addWithTrigger(QStringLiteral("other"), QStringLiteral("xa"), true);
+    QStringList after = store->triggerCharactersAfter(QStringLiteral(";A"));
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("b"), QStringLiteral("c"),
+                                  QStringLiteral("\U0001F44D\U0001F3FD")}));
+    EXPECT_EQ(store->triggerCharactersAfter(QStringLiteral(";ab")), QStringList{"c"});
+    EXPECT_TRUE(store->triggerCharactersAfter(QStringLiteral(";abc")).isEmpty());
+    EXPECT_TRUE(store->triggerCharactersAfter(QStringLiteral(";")).isEmpty());
+    EXPECT_TRUE(store->triggerCharactersAfter(QString()).isEmpty());
+}
+
 TEST_F(Queries, TriggerWithoutCategoryPastesAsText)
 {
     addWithTrigger(QStringLiteral("x"), QStringLiteral("xx"), true);
