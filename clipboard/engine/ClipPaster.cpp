@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -68,9 +69,50 @@ void ClipPaster::applyOwnWriteRule(qint64 changeCount)
         m_clipboard.adoptChangeCount(changeCount);
 }
 
+class ClipPaster::PasteUnderWay {
+public:
+    explicit PasteUnderWay(ClipPaster* paster) : m_paster(paster) {}
+    PasteUnderWay(const PasteUnderWay&) = delete;
+    PasteUnderWay& operator=(const PasteUnderWay&) = delete;
+    ~PasteUnderWay()
+    {
+        if (m_paster)
+            m_paster->pasteDone();
+    }
+
+private:
+    QPointer<ClipPaster> m_paster;
+};
+
+ClipPaster::PasteToken ClipPaster::pasteUnderWay()
+{
+    ++m_pastesUnderWay;
+    return std::make_shared<PasteUnderWay>(this);
+}
+
+void ClipPaster::afterPaste(std::function<void()> work)
+{
+    if (m_pastesUnderWay > 0)
+        m_afterPaste << std::move(work);
+    else if (work)
+        work();
+}
+
+void ClipPaster::pasteDone()
+{
+    if (--m_pastesUnderWay > 0)
+        return;
+    m_pastesUnderWay = 0;
+    const QList<std::function<void()>> waiting = std::exchange(m_afterPaste, {});
+    for (const std::function<void()>& work : waiting)
+        if (work)
+            work();
+}
+
 void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind,
                            double keystrokeDelay)
 {
+    const PasteToken token = pasteUnderWay();
     if (!passesGates())
         return;
     const bool plainText = m_clipboard.def().boolForKey(DefaultsKey::PastePlainText);
@@ -79,23 +121,25 @@ void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind
         return;
     applyOwnWriteRule(write->changeCount);
     if (keystrokeDelay <= 0) {
-        finishPaste(write->changeCount, write->characters);
+        finishPaste(write->changeCount, write->characters, token);
         return;
     }
-    Dispatch::mainAfter(keystrokeDelay, this, [this, write = *write] {
+    Dispatch::mainAfter(keystrokeDelay, this, [this, write = *write, token] {
         // Another copy or paste replaced the clip in the meantime: sending
         // Ctrl+V now would paste something else.
         if (m_clipboard.systemClipboard().changeCount() != write.changeCount)
             return;
-        finishPaste(write.changeCount, write.characters);
+        finishPaste(write.changeCount, write.characters, token);
     });
 }
 
-void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters)
+void ClipPaster::finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token)
 {
     sendPasteKeystroke(characters);
     m_clipboard.services().environment.playPasteSound();
     scheduleRestoreAfterPaste(writeChangeCount);
+    if (token)
+        afterPasteFetched(writeChangeCount, kTypingDelay, [token](bool) {});
 }
 
 void ClipPaster::pasteText(const QString& text)
@@ -144,11 +188,13 @@ void ClipPaster::toggleClipboard()
     // Ctrl+Alt+V is still down: the paste goes out once it is let go. A
     // press of the V that is down would be dropped by the server, and the
     // held Alt would turn the application's paste into a menu key.
-    m_clipboard.services().keySender.afterKeysReleased(KeySender::kHotKeyReleaseWaitMs, this,
-                                                       [this] { pasteSystemClipAsPlainText(); });
+    const PasteToken token = pasteUnderWay();
+    m_clipboard.services().keySender.afterKeysReleased(
+        KeySender::kHotKeyReleaseWaitMs, this,
+        [this, token] { pasteSystemClipAsPlainText(token); });
 }
 
-void ClipPaster::pasteSystemClipAsPlainText()
+void ClipPaster::pasteSystemClipAsPlainText(const PasteToken& token)
 {
     if (!passesGates())
         return;
@@ -159,7 +205,7 @@ void ClipPaster::pasteSystemClipAsPlainText()
     if (!write)
         return;
     m_clipboard.adoptChangeCount(write->changeCount);
-    finishPaste(write->changeCount, write->characters);
+    finishPaste(write->changeCount, write->characters, token);
 }
 
 void ClipPaster::sendPasteKeystroke(qsizetype pastedCharacters)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <QList>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clipboard;
@@ -26,6 +29,9 @@ public:
     static constexpr double kRestoreDelay = 0.5;
     // How long the restore waits at most for the target to fetch the data.
     static constexpr int kFetchTimeoutMs = 2000;
+    // The least time between a paste's Ctrl+V and the keys typed after it:
+    // the target inserts what it fetched a moment after fetching it.
+    static constexpr double kTypingDelay = 0.2;
 
     explicit ClipPaster(Clipboard& clipboard);
 
@@ -46,6 +52,13 @@ public:
     // Adopts the change count unless "MoveLastPastedToZero" asks for the
     // pasted content to be captured again.
     void applyOwnWriteRule(qint64 changeCount);
+
+    // A paste under way while the token lives: afterPaste() waits for it.
+    class PasteUnderWay;
+    using PasteToken = std::shared_ptr<PasteUnderWay>;
+    PasteToken pasteUnderWay();
+    // Runs the work once no paste is under way (at once when none is).
+    void afterPaste(std::function<void()> work);
 
     void pasteClip(const ClipDictionary& dictionary, const QString& kind, double keystrokeDelay);
     void pasteText(const QString& text);
@@ -85,9 +98,14 @@ public:
     void openInTextEdit(const QString& text);
 
 private:
-    void pasteSystemClipAsPlainText();
-    void finishPaste(qint64 writeChangeCount, qsizetype characters);
+    void pasteSystemClipAsPlainText(const PasteToken& token);
+    // The Ctrl+V, the sound and the restore; the paste stays under way (the
+    // token) until the target has fetched it.
+    void finishPaste(qint64 writeChangeCount, qsizetype characters, const PasteToken& token = {});
+    void pasteDone();
     bool shouldStepAside(QLatin1StringView settingKey) const;
 
     Clipboard& m_clipboard;
+    int m_pastesUnderWay = 0;
+    QList<std::function<void()>> m_afterPaste;
 };

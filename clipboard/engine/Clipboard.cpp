@@ -442,3 +442,13 @@ void Clipboard::afterTriggerExpansion(std::function<void()> work)
 {
     m_triggerPaster->afterExpansion(std::move(work));
 }
+
+void Clipboard::typeEndKeyAfterTriggerExpansion(std::function<void()> typeKey)
+{
+    m_triggerPaster->typeEndKeyAfterExpansion(std::move(typeKey));
+}
+
+void Clipboard::afterPaste(std::function<void()> work)
+{
+    m_paster->afterPaste(std::move(work));
+}

@@ -167,6 +167,14 @@ public:
     // Runs the work once the trigger expansion under way has typed its last
     // key (at once when none is under way).
     void afterTriggerExpansion(std::function<void()> work);
+    // The key that ended the trigger, held back: the work types it after the
+    // clip, in place of the space the clip asks for (at once when no
+    // expansion is under way).
+    void typeEndKeyAfterTriggerExpansion(std::function<void()> typeKey);
+    // Runs the work once the pastes under way (a numbered paste, Ctrl+Alt+V,
+    // a multiple paste) have been fetched by the application and it has had
+    // a moment to insert them; at once when none is under way.
+    void afterPaste(std::function<void()> work);
 
     // --- Text transforms of a clip ----------------------------------------
     ClipboardTransforms& transforms() const { return *m_transforms; }

@@ -13,13 +13,14 @@ MultiplePaster::MultiplePaster(Clipboard& clipboard) : m_clipboard(clipboard) {}
 void MultiplePaster::pasteMultiple()
 {
     const quint64 run = ++m_run;
-    m_running = false;
+    stop();
     m_pastedInRun = false;
     if (!m_clipboard.m_paster->passesAccessibilityGate())
         return;
     if (m_clipboard.multiplePasteQueue.isEmpty())
         return;
     m_running = true;
+    m_underWay = m_clipboard.m_paster->pasteUnderWay();
     Dispatch::mainAsync(this, [this, run] { pasteFirstQueuedClip(run); });
 }
 
@@ -32,7 +33,7 @@ void MultiplePaster::pasteFirstQueuedClip(quint64 run)
     while (!m_clipboard.multiplePasteQueue.isEmpty()) {
         if (!paster.passesGates()) {
             // The run stops; what is left stays queued until the next run.
-            m_running = false;
+            stop();
             return;
         }
         const ClipDictionary entry = m_clipboard.multiplePasteQueue.first();
@@ -64,14 +65,14 @@ void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)
     if (!stillCurrent) {
         // Something else took the clipboard (a copy of the user's): the run
         // ends and that content stays.
-        m_running = false;
+        stop();
         return;
     }
     if (!m_clipboard.multiplePasteQueue.isEmpty())
         m_clipboard.multiplePasteQueue.removeFirst();
     if (!m_clipboard.multiplePasteQueue.isEmpty()) {
         if (!m_clipboard.m_paster->passesAccessibilityGate()) {
-            m_running = false;
+            stop();
             return;
         }
         pasteFirstQueuedClip(run);
@@ -80,9 +81,15 @@ void MultiplePaster::continueMultiplePaste(quint64 run, bool stillCurrent)
     finish(run);
 }
 
-void MultiplePaster::finish(quint64 run)
+void MultiplePaster::stop()
 {
     m_running = false;
+    m_underWay.reset();
+}
+
+void MultiplePaster::finish(quint64 run)
+{
+    stop();
     if (!m_pastedInRun)
         return;
     Dispatch::mainAfter(ClipPaster::kRestoreDelay, this, [this, run] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clipboard/engine/ClipPaster.h"
+
 #include <QObject>
 
 class Clipboard;
@@ -24,10 +26,13 @@ private:
     void pasteFirstQueuedClip(quint64 run);
     void continueMultiplePaste(quint64 run, bool stillCurrent);
     void finish(quint64 run);
+    void stop();
 
     Clipboard& m_clipboard;
     quint64 m_run = 0;
     bool m_running = false;
     bool m_pastedInRun = false;
     qint64 m_lastWrite = -1;
+    // Keeps what is typed meanwhile waiting while the run lasts.
+    ClipPaster::PasteToken m_underWay;
 };

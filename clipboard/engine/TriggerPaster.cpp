@@ -29,6 +29,7 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
                                  int eraseCount, bool triggerFormat, bool triggerSpace)
 {
     ClipPaster& paster = *m_clipboard.m_paster;
+    m_latest.reset();
     if (!paster.passesGates())
         return;
     const bool image = kind == ClipKind::Image;
@@ -66,8 +67,10 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
 
     paster.postPasteKeystroke(characters, kSpaceDelay);
     ++m_expanding;
-    paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace](bool) {
-        if (triggerSpace)
+    auto expansion = std::make_shared<Expansion>();
+    m_latest = expansion;
+    paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace, expansion](bool) {
+        if (triggerSpace && !expansion->endKeyFollows)
             typeShiftSpace();
         expansionDone();
     });
@@ -81,6 +84,13 @@ void TriggerPaster::afterExpansion(std::function<void()> work)
         m_afterExpansion << std::move(work);
     else if (work)
         work();
+}
+
+void TriggerPaster::typeEndKeyAfterExpansion(std::function<void()> typeKey)
+{
+    if (const std::shared_ptr<Expansion> latest = m_latest.lock())
+        latest->endKeyFollows = true;
+    afterExpansion(std::move(typeKey));
 }
 
 void TriggerPaster::expansionDone()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Clipboard;
 
@@ -18,7 +19,8 @@ class Clipboard;
 // sound and restores the system clip once the target has fetched the clip.
 // The space, and any key that waits for the expansion (the key that ended
 // the trigger, held back), follow once the target has fetched the clip:
-// typed sooner, they could land before it.
+// typed sooner, they could land before it. A held-back end key takes the
+// place of the space: the clip is followed by one of them, not both.
 class TriggerPaster : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +35,16 @@ public:
     // Runs the work once the expansion under way has typed its last key; at
     // once when none is under way.
     void afterExpansion(std::function<void()> work);
+    // The key that ended the trigger, held back: the work types it after the
+    // clip of the expansion under way, in place of the clip's space; at once
+    // when none is under way.
+    void typeEndKeyAfterExpansion(std::function<void()> typeKey);
 
 private:
+    struct Expansion {
+        bool endKeyFollows = false;
+    };
+
     void countExpansion(bool image, qsizetype characters);
     void expansionDone();
     void playTriggerSound();
@@ -44,4 +54,6 @@ private:
     // waits for them.
     int m_expanding = 0;
     QList<std::function<void()>> m_afterExpansion;
+    // The expansion the last call started, while it has not typed its space.
+    std::weak_ptr<Expansion> m_latest;
 };

@@ -104,25 +104,114 @@ TEST_F(PasteRun, ExcludedApplicationStopsTheRunBeforeTheNextStep)
 }
 
 // The key that ended the trigger, held back, waits for the expansion: it
-// comes after the clip has been fetched and after its space.
-TEST_F(PasteRun, AKeyWaitingForTheExpansionComesAfterTheFetchedClipAndItsSpace)
+// comes after the clip has been fetched, in place of the space the clip asks
+// for (one space after the clip, not two; no space before a Tab or Return).
+// Other work that waits comes after the clip and its space.
+TEST_F(PasteRun, AHeldEndKeyComesAfterTheFetchedClipInPlaceOfItsSpace)
 {
     QStringList order;
     keys.setObserver([&](const QString& key) { order << key; });
     clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 2, false,
                             true);
-    clipboard->afterTriggerExpansion([&] { keys.sendKey(0xff09, false); });
+    clipboard->typeEndKeyAfterTriggerExpansion([&] { keys.sendKey(0xff09, false); });
     EXPECT_EQ(order, (QStringList{QStringLiteral("backspace 2"), QStringLiteral("paste")}));
     // Not fetched yet: nothing more, however long.
     spin(400);
     EXPECT_EQ(order.size(), 2);
     systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return order.size() == 3; }, 1000));
+    spin(100);
+    EXPECT_EQ(order.mid(2), QStringList{QStringLiteral("key 0xff09")});
+
+    order.clear();
+    clipboard->pasteTrigger(textClip(QStringLiteral("Best regards")), ClipKind::Text, 2, false,
+                            true);
+    clipboard->afterTriggerExpansion([&] { keys.sendKey(0x62, false); });
+    systemClipboard.simulateFetch();
     ASSERT_TRUE(waitFor([&] { return order.size() == 4; }, 1000));
     EXPECT_EQ(order.mid(2),
-              (QStringList{QStringLiteral("shift+space"), QStringLiteral("key 0xff09")}));
+              (QStringList{QStringLiteral("shift+space"), QStringLiteral("key 0x62")}));
     // With no expansion under way, at once.
-    clipboard->afterTriggerExpansion([&] { keys.sendKey(0xff0d, true); });
+    clipboard->typeEndKeyAfterTriggerExpansion([&] { keys.sendKey(0xff0d, true); });
     EXPECT_EQ(order.last(), QStringLiteral("shift+key 0xff0d"));
+}
+
+// An expansion that stops at its gates leaves the space of the one before
+// alone: the end key it held back follows that one's clip and space.
+TEST_F(PasteRun, AnEndKeyTakesOnlyTheSpaceOfItsOwnExpansion)
+{
+    QStringList order;
+    keys.setObserver([&](const QString& key) { order << key; });
+    clipboard->pasteTrigger(textClip(QStringLiteral("first")), ClipKind::Text, 2, false, true);
+    environment.excluded = true;
+    clipboard->pasteTrigger(textClip(QStringLiteral("second")), ClipKind::Text, 2, false, true);
+    clipboard->typeEndKeyAfterTriggerExpansion([&] { keys.sendKey(0x20, false); });
+    environment.excluded = false;
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return order.size() == 4; }, 1000));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("backspace 2"), QStringLiteral("paste"),
+                                  QStringLiteral("shift+space"), QStringLiteral("key 0x20")}));
+}
+
+// Keys typed after Ctrl+Alt+V or a numbered paste wait until the pasted clip
+// has been fetched and the application has had a moment to insert it.
+TEST_F(PasteRun, TypingWaitsForThePastesUnderWay)
+{
+    QStringList order;
+    QElapsedTimer clock;
+    keys.setObserver([&](const QString& key) { order << key; });
+    const auto typeAfterPaste = [&] {
+        clipboard->afterPaste([&] { order << QStringLiteral("typed %1").arg(clock.elapsed()); });
+    };
+    // Nothing under way: at once.
+    typeAfterPaste();
+    ASSERT_EQ(order.size(), 1);
+    EXPECT_TRUE(order.front().startsWith(QStringLiteral("typed")));
+
+    struct Case {
+        const char* name;
+        std::function<void()> paste;
+    };
+    const Case cases[] = {
+        {"a numbered paste",
+         [&] { clipboard->pasteClip(textClip(QStringLiteral("numbered")), ClipKind::Text); }},
+        {"Ctrl+Alt+V", [&] { clipboard->toggleClipboard(); }},
+        {"a range",
+         [&] {
+             clipboard->multiplePasteQueue = {textClip(QStringLiteral("one")),
+                                              textClip(QStringLiteral("two"))};
+             clipboard->pasteMultiple();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.clear();
+        c.paste();
+        clock.start();
+        typeAfterPaste();
+        ASSERT_TRUE(waitFor([&] { return order.contains(QStringLiteral("paste")); }, 2000));
+        spin(300);
+        EXPECT_EQ(order.filter(QStringLiteral("typed")).size(), 0)
+            << order.join(QStringLiteral(", ")).toStdString();
+        const int pastes = QString::fromLatin1(c.name) == QLatin1String("a range") ? 2 : 1;
+        for (int i = 0; i < pastes; ++i) {
+            ASSERT_TRUE(waitFor([&] { return order.count(QStringLiteral("paste")) > i; }, 3000));
+            clock.start();
+            systemClipboard.simulateFetch();
+        }
+        ASSERT_TRUE(
+            waitFor([&] { return !order.filter(QStringLiteral("typed")).isEmpty(); }, 3000));
+        EXPECT_EQ(order.last().left(5), QStringLiteral("typed"));
+    }
+    // Fetched at once: the application still has a moment to insert it.
+    order.clear();
+    clock.start();
+    clipboard->pasteClip(textClip(QStringLiteral("numbered")), ClipKind::Text);
+    typeAfterPaste();
+    ASSERT_TRUE(waitFor([&] { return order.contains(QStringLiteral("paste")); }, 2000));
+    systemClipboard.simulateFetch();
+    ASSERT_TRUE(waitFor([&] { return !order.filter(QStringLiteral("typed")).isEmpty(); }, 3000));
+    EXPECT_GE(order.last().mid(6).toInt(), 180);
 }
 
 TEST_F(PasteRun, TriggerIsErasedThenTheClipPastedThenASpaceTyped)
