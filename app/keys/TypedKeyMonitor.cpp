@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -24,23 +25,35 @@ constexpr int kKeyReturn = 36;
 constexpr int kKeyTab = 48;
 constexpr int kKeySpace = 49;
 constexpr int kKeyKeypadEnter = 76;
-// Keys that move the caret: what is typed after them is typed elsewhere.
-constexpr int kCaretKeys[] = {115, 116, 119, 121, 123, 124, 125, 126};
+// Dead keys and Compose type a character with the key after them.
+constexpr quint32 kFirstDeadKeysym = 0xfe50, kLastDeadKeysym = 0xfe93;
+constexpr quint32 kComposeKeysym = 0xff20;
 
 bool has(quint64 flags, quint64 flag)
 {
     return (flags & flag) != 0;
 }
 
+// A shortcut (with Ctrl, Alt or Super), a caret move, Escape, a function key,
+// Delete: the application does something else than type, and what is typed
+// next no longer follows what was typed before.
+bool typesNoCharacter(const MonitoredEvent& event)
+{
+    if (event.modifierFlags & (EventModifierCommand | EventModifierOption | EventModifierControl))
+        return true;
+    if ((event.keysym >= kFirstDeadKeysym && event.keysym <= kLastDeadKeysym) ||
+        event.keysym == kComposeKeysym)
+        return false;
+    const QString& text = event.charactersIgnoringModifiers;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
+    });
+}
+
 bool isTerminator(int keyCode)
 {
     return keyCode == kKeyReturn || keyCode == kKeySpace || keyCode == kKeyKeypadEnter ||
            keyCode == kKeyTab;
-}
-
-bool isCaretKey(int keyCode)
-{
-    return std::find(std::begin(kCaretKeys), std::end(kCaretKeys), keyCode) != std::end(kCaretKeys);
 }
 
 } // namespace
@@ -95,23 +108,28 @@ void TypedKeyMonitor::updateKeyHold()
     if (!m_target.holdKeys)
         return;
     QList<int> keys;
-    if (!m_typedTrigger.isEmpty() && m_settings.boolForKey(DefaultsKey::TriggerClip) &&
-        m_target.isTrigger && m_target.isTrigger(m_typedTrigger)) {
-        if (m_settings.boolForKey(DefaultsKey::TrigrSpaceKey))
-            keys << kKeySpace;
-        if (m_settings.boolForKey(DefaultsKey::TrigrTabKey))
-            keys << kKeyTab;
-        if (m_settings.boolForKey(DefaultsKey::TrigrEnterKey))
-            keys << kKeyKeypadEnter;
-        if (m_settings.boolForKey(DefaultsKey::TrigrReturnKey))
-            keys << kKeyReturn;
+    QStringList characters;
+    if (!m_typedTrigger.isEmpty() && m_settings.boolForKey(DefaultsKey::TriggerClip)) {
+        if (m_target.isTrigger && m_target.isTrigger(m_typedTrigger)) {
+            if (m_settings.boolForKey(DefaultsKey::TrigrSpaceKey))
+                keys << kKeySpace;
+            if (m_settings.boolForKey(DefaultsKey::TrigrTabKey))
+                keys << kKeyTab;
+            if (m_settings.boolForKey(DefaultsKey::TrigrEnterKey))
+                keys << kKeyKeypadEnter;
+            if (m_settings.boolForKey(DefaultsKey::TrigrReturnKey))
+                keys << kKeyReturn;
+        }
+        if (m_settings.boolForKey(DefaultsKey::InstantTrigger) && m_target.triggerCharactersAfter)
+            characters = m_target.triggerCharactersAfter(m_typedTrigger);
     }
-    if (!keys.isEmpty())
+    if (!keys.isEmpty() || !characters.isEmpty())
         m_keysWereHeld = true;
-    if (keys == m_heldKeys)
+    if (keys == m_heldKeys && characters == m_heldCharacters)
         return;
     m_heldKeys = keys;
-    m_target.holdKeys(keys);
+    m_heldCharacters = characters;
+    m_target.holdKeys(keys, characters);
 }
 
 bool TypedKeyMonitor::heldBack(const MonitoredEvent& event)
@@ -120,8 +138,20 @@ bool TypedKeyMonitor::heldBack(const MonitoredEvent& event)
     // question costs a round trip to the display server.
     if (!m_keysWereHeld)
         return false;
-    m_keysWereHeld = !m_heldKeys.isEmpty();
+    m_keysWereHeld = !m_heldKeys.isEmpty() || !m_heldCharacters.isEmpty();
     return m_target.wasHeldBack && m_target.wasHeldBack(event);
+}
+
+void TypedKeyMonitor::holdTypingForPaste()
+{
+    if (m_target.holdTypingForPaste)
+        m_target.holdTypingForPaste();
+}
+
+void TypedKeyMonitor::releaseTypingAfterPaste()
+{
+    if (m_target.releaseTypingAfterPaste)
+        m_target.releaseTypingAfterPaste();
 }
 
 int TypedKeyMonitor::typedCharacterCount() const
@@ -161,15 +191,43 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
     if (m_isControlDown && !has(flags, EventModifierControl))
         controlWentUpUnseen();
 
+    // A key held back from the application: one that ends a trigger comes
+    // after the expansion; one that types a character comes now, before an
+    // expansion erases it with the rest of the trigger. What was typed after
+    // it waits for the expansion either way.
+    const bool held = heldBack(event);
+    if (held && !isTerminator(keyCode) && m_target.passHeldKey)
+        m_target.passHeldKey(event);
+    const auto handOn = qScopeGuard([&] {
+        if (!held)
+            return;
+        if (isTerminator(keyCode)) {
+            if (m_target.deliverHeldKey)
+                m_target.deliverHeldKey(event);
+        } else if (m_target.releaseTypingAfterExpansion) {
+            m_target.releaseTypingAfterExpansion();
+        }
+    });
+
     if (keyCode == kKeyV) {
         if (has(flags, EventModifierCommand) && has(flags, EventModifierOption) &&
             !has(flags, EventModifierShift) && !has(flags, EventModifierControl)) {
-            if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipboard)
+            if (m_settings.boolForKey(DefaultsKey::ClipCommandToggle) && m_target.toggleClipboard) {
+                // The paste comes once the chord is let go; what is typed
+                // after that waits for it.
+                holdTypingForPaste();
                 m_target.toggleClipboard();
+                releaseTypingAfterPaste();
+            }
+            clearTyped();
             return;
         }
-        if (has(flags, EventModifierCommand))
+        // A paste, or another shortcut: the text before the caret is no
+        // longer what was typed.
+        if (typesNoCharacter(event)) {
+            clearTyped();
             return;
+        }
         appendTyped(event.charactersIgnoringModifiers);
         return;
     }
@@ -178,6 +236,11 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
         if (has(flags, EventModifierControl)) {
             if (m_target.deleteHighlightedClip)
                 m_target.deleteHighlightedClip();
+            return;
+        }
+        // With Ctrl or Alt it erases a word or more.
+        if (has(flags, EventModifierCommand) || has(flags, EventModifierOption)) {
+            clearTyped();
             return;
         }
         if (!m_typedTrigger.isEmpty())
@@ -200,6 +263,11 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
             ++m_numberKeyCount;
             m_typedNumbers += QString::number(MenuItemKeyCode::digitForKeyCode(keyCode));
         }
+        // Control's release pastes: what is typed after it waits.
+        if (!m_typingHeldForNumbers) {
+            m_typingHeldForNumbers = true;
+            holdTypingForPaste();
+        }
         return;
     }
     if (keyCode == kKeyMinus && m_isControlDown) {
@@ -212,14 +280,6 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
             m_typedNumbers += QLatin1Char('.');
         return;
     }
-
-    // A terminator held back from the application reaches it after the
-    // expansion (or at once, when there is none).
-    const bool held = isTerminator(keyCode) && heldBack(event);
-    const auto handOn = qScopeGuard([&] {
-        if (held && m_target.deliverHeldKey)
-            m_target.deliverHeldKey(event);
-    });
 
     const bool triggersOn = m_settings.boolForKey(DefaultsKey::TriggerClip);
     if (isTerminator(keyCode) && !m_typedTrigger.isEmpty() && triggersOn) {
@@ -246,7 +306,7 @@ void TypedKeyMonitor::keyDown(const MonitoredEvent& event)
 
     m_numberKeyCount = 0;
     m_typedNumbers.clear();
-    if (keyCode == kKeyReturn || keyCode == kKeySpace || isCaretKey(keyCode)) {
+    if (keyCode == kKeyReturn || keyCode == kKeySpace || typesNoCharacter(event)) {
         clearTyped();
         return;
     }
@@ -275,6 +335,8 @@ void TypedKeyMonitor::controlWentUpUnseen()
     m_isControlDown = false;
     m_numberKeyCount = 0;
     m_typedNumbers.clear();
+    if (std::exchange(m_typingHeldForNumbers, false))
+        releaseTypingAfterPaste();
 }
 
 void TypedKeyMonitor::flagsChanged(const MonitoredEvent& event)
@@ -292,4 +354,7 @@ void TypedKeyMonitor::flagsChanged(const MonitoredEvent& event)
     m_isControlDown = false;
     m_numberKeyCount = 0;
     m_typedNumbers.clear();
+    // What was typed since the digits waits for their paste, if any.
+    if (std::exchange(m_typingHeldForNumbers, false))
+        releaseTypingAfterPaste();
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,25 +27,46 @@ struct TypedKeyMonitorTarget {
 
     // While what was typed spells a switched-on trigger, the keys that end
     // a trigger are held back from the application, so that the expansion
-    // comes before them.
+    // comes before them; with "InstantTrigger", so are the keys that type
+    // the last character of one. What the user types after a held-back key
+    // waits for the expansion as well.
     // Whether a switched-on trigger is exactly this text.
     std::function<bool(const QString& typedText)> isTrigger;
-    // Holds back presses of these keys (macOS key codes); none when empty.
-    std::function<void(const QList<int>& keyCodes)> holdKeys;
+    // The characters that, typed after this text, complete a switched-on
+    // trigger.
+    std::function<QStringList(const QString& typedText)> triggerCharactersAfter;
+    // Holds back presses of these keys (macOS key codes) and of the keys
+    // that type these characters; none when both are empty.
+    std::function<void(const QList<int>& keyCodes, const QStringList& characters)> holdKeys;
     // Whether that press was held back: it reached us, not the application.
     std::function<bool(const MonitoredEvent& event)> wasHeldBack;
-    // Hands a held-back key on to the application, after the expansion
-    // under way, if any.
+    // Hands a held-back end key on to the application after the expansion
+    // under way, if any, in place of the space the clip asks for; then what
+    // was typed after it.
     std::function<void(const MonitoredEvent& event)> deliverHeldKey;
+    // Hands a held-back key on to the application at once (the expansion it
+    // may start erases its character); what was typed after it waits for
+    // releaseTypingAfterExpansion.
+    std::function<void(const MonitoredEvent& event)> passHeldKey;
+    std::function<void()> releaseTypingAfterExpansion;
+
+    // A paste comes once the keys now down are let go (Ctrl+Alt+V, Super
+    // with digits): what the user types after that waits for it, until
+    // releaseTypingAfterPaste, which lets it go once the paste under way, if
+    // any, is done.
+    std::function<void()> holdTypingForPaste;
+    std::function<void()> releaseTypingAfterPaste;
 };
 
 // The global key monitor: watches the keys typed in other applications for
 // typed triggers and numbered pastes, and keeps the engine's Control flag.
 // Our own synthetic key presses are ignored, so the keys a paste sends never
 // count as typing. What is typed is kept only in memory, bounded, and thrown
-// away when the user switches to another window, clicks, or moves the caret
-// with Home, End, Page Up, Page Down or an arrow key (what is typed next no
-// longer follows it); it is never logged.
+// away when the user switches to another window, clicks, or presses a key
+// that types no character: a caret move (Home, End, Page Up, Page Down, an
+// arrow), a shortcut with Ctrl, Alt or Super, Escape, a function key, Delete
+// (what is typed next no longer follows what was typed before); it is never
+// logged.
 class TypedKeyMonitor : public QObject {
     Q_OBJECT
 public:
@@ -76,11 +98,13 @@ private:
     void controlWentUpUnseen();
     void appendTyped(const QString& characters);
     void clearTyped();
-    // Holds back the enabled end keys while the typed run is a trigger.
+    // Holds back the enabled end keys while the typed run is a trigger, and
+    // with "InstantTrigger" the keys that would complete one.
     void updateKeyHold();
-    // A terminator that may have been held back: handed on after the
-    // expansion, if it was.
+    // A press that may have been held back: handed on, if it was.
     bool heldBack(const MonitoredEvent& event);
+    void holdTypingForPaste();
+    void releaseTypingAfterPaste();
     int typedCharacterCount() const;
 
     GlobalEventMonitor& m_monitor;
@@ -95,5 +119,8 @@ private:
     // The keys held back now, and whether any were since the last
     // terminator (a press may have been caught just before they were let go).
     QList<int> m_heldKeys;
+    QStringList m_heldCharacters;
     bool m_keysWereHeld = false;
+    // Typing waits for the numbered paste that Control's release brings.
+    bool m_typingHeldForNumbers = false;
 };

@@ -122,20 +122,30 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         target.isTrigger = [this](const QString& typed) {
             return m_clipDb.isSwitchedOnTrigger(typed);
         };
-        target.holdKeys = [hold](const QList<int>& keyCodes) { hold->holdKeys(keyCodes); };
+        target.triggerCharactersAfter = [this](const QString& typed) {
+            return m_clipDb.triggerCharactersAfter(typed);
+        };
+        target.holdKeys = [hold](const QList<int>& keyCodes, const QStringList& characters) {
+            hold->holdKeys(keyCodes, characters);
+        };
         target.wasHeldBack = [hold](const MonitoredEvent& event) {
             return hold->wasHeldBack(event);
         };
-        // The key comes after the clip (and its space), then what the user
-        // typed meanwhile.
+        // The key comes after the clip, in place of its space, then what
+        // the user typed meanwhile.
         target.deliverHeldKey = [this, hold](const MonitoredEvent& event) {
-            const quint32 keysym = event.keysym;
-            const bool shift = (event.modifierFlags & EventModifierShift) != 0;
-            m_clipboard.afterTriggerExpansion([this, hold, keysym, shift] {
-                if (!m_services.keySender.sendKey(keysym, shift))
-                    std::fprintf(stderr, "The key that ended the trigger could not be sent\n");
+            m_clipboard.typeEndKeyAfterTriggerExpansion([hold, event] {
+                hold->handOn(event);
                 hold->releaseTyping();
             });
+        };
+        target.passHeldKey = [hold](const MonitoredEvent& event) { hold->handOn(event); };
+        target.releaseTypingAfterExpansion = [this, hold] {
+            m_clipboard.afterTriggerExpansion([hold] { hold->releaseTyping(); });
+        };
+        target.holdTypingForPaste = [hold] { hold->holdTypingAfterRelease(); };
+        target.releaseTypingAfterPaste = [this, hold] {
+            m_clipboard.afterPaste([hold] { hold->releaseTyping(); });
         };
     }
     m_keyMonitor = new TypedKeyMonitor(services.eventMonitor, m_settings, target, this);

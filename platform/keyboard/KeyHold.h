@@ -1,26 +1,38 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 struct MonitoredEvent;
 
 // Keys held back from the application that has the keyboard focus: while a
 // key is held, its presses (alone or with Shift) come to us instead, and the
-// application gets one only when we hand it on (KeySender::sendKey). The key
-// monitor holds the keys that end a typed trigger while what was typed spells
-// one, so that the expansion reaches the application before the key, and
-// before what the user types after it.
+// application gets one only when we hand it on. The key monitor holds the
+// keys that end a typed trigger while what was typed spells one, and those
+// that type the last character of one, so that the expansion reaches the
+// application before what the user types after that key.
+//
+// From a held-back press on, everything the user types waits, on every
+// keyboard (the one other programs type through as well: remote desktops,
+// on-screen keyboards, typing tools), until releaseTyping() types it, in
+// order; our own synthetic keys still reach the application meanwhile.
 class KeyHold {
 public:
     virtual ~KeyHold() = default;
 
-    // Holds back these keys (macOS key codes); an empty list lets all go.
-    virtual void holdKeys(const QList<int>& keyCodes) = 0;
+    // Holds back these keys (macOS key codes) and the keys that type these
+    // characters, in either case; empty lists let all go.
+    virtual void holdKeys(const QList<int>& keyCodes, const QStringList& characters) = 0;
     // Whether the key press the global monitor reported was held back. The
     // answer is certain: the display server is asked after that press.
     virtual bool wasHeldBack(const MonitoredEvent& event) = 0;
-    // From a held-back press on, what the user types next is held back too,
-    // so that it comes after whatever the press starts; this types it, in
-    // order (after a few seconds it is typed in any case).
+    // Types a held-back press as the user made it: the same key, with the
+    // modifiers they held.
+    virtual void handOn(const MonitoredEvent& event) = 0;
+    // Once every key now down is let go (a hot key's chord), what the user
+    // types next waits as after a held-back press; until then keys pass.
+    virtual void holdTypingAfterRelease() = 0;
+    // Types what the user typed meanwhile, in order (after a few seconds it
+    // is typed in any case).
     virtual void releaseTyping() = 0;
 };

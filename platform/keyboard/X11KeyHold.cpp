@@ -5,11 +5,33 @@
 #include "platform/keyboard/X11ModifierMap.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <algorithm>
 
 namespace {
 // Presses nobody asked about are forgotten past this many.
 constexpr int kMostCaught = 8;
+
+// The keys that type the character in the group, in either case, at the
+// first two levels (alone or with Shift).
+QVector<quint32> keycodesTyping(const XkbKeymapIndex& keymap, const QString& character, int group)
+{
+    QVector<quint32> keycodes;
+    for (const QString& variant : {character.toLower(), character.toUpper()}) {
+        const QList<uint> codePoints = variant.toUcs4();
+        if (codePoints.size() != 1)
+            continue;
+        const quint32 keysym = xkb_utf32_to_keysym(codePoints.front());
+        if (keysym == XKB_KEY_NoSymbol)
+            continue;
+        for (const XkbKeymapIndex::Location& location : keymap.locations(keysym))
+            if (location.group == group && location.level <= 1 &&
+                !keycodes.contains(location.keycode))
+                keycodes << location.keycode;
+    }
+    return keycodes;
+}
 } // namespace
 
 X11KeyHold::X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent)
@@ -35,31 +57,34 @@ X11KeyHold::~X11KeyHold()
     ungrab();
 }
 
-void X11KeyHold::holdKeys(const QList<int>& keyCodes)
+void X11KeyHold::holdKeys(const QList<int>& keyCodes, const QStringList& characters)
 {
-    if (keyCodes == m_keyCodes)
+    if (keyCodes == m_keyCodes && characters == m_characters)
         return;
     ungrab();
     m_keyCodes = keyCodes;
+    m_characters = characters;
     grab();
 }
 
 void X11KeyHold::grab()
 {
-    if (!m_keyboard || !m_keyboard->isValid() || m_keyCodes.isEmpty())
+    if (!m_keyboard || !m_keyboard->isValid() || (m_keyCodes.isEmpty() && m_characters.isEmpty()))
         return;
     m_keyboard->refresh();
     const XkbKeymapIndex* keymap = m_keyboard->keymap();
     if (!keymap)
         return;
+    QVector<quint32> keycodes;
+    for (int keyCode : std::as_const(m_keyCodes))
+        keycodes << keymap->keycodesForMacKey(keyCode, m_keyboard->reportedGroup(),
+                                              m_keyboard->temporaryKeys());
+    for (const QString& character : std::as_const(m_characters))
+        keycodes << keycodesTyping(*keymap, character, m_keyboard->reportedGroup());
     QVector<X11Keyboard::KeyGrab> asked;
-    for (int keyCode : std::as_const(m_keyCodes)) {
-        const QVector<quint32> keycodes = keymap->keycodesForMacKey(
-            keyCode, m_keyboard->reportedGroup(), m_keyboard->temporaryKeys());
-        for (quint32 keycode : keycodes)
-            for (quint16 modifiers : {quint16(0), m_keyboard->modifierMap().shift})
-                asked << X11Keyboard::KeyGrab{keycode, modifiers};
-    }
+    for (quint32 keycode : std::as_const(keycodes))
+        for (quint16 modifiers : {quint16(0), m_keyboard->modifierMap().shift})
+            asked << X11Keyboard::KeyGrab{keycode, modifiers};
     // A key another program holds already is left to it.
     const QVector<bool> granted = m_keyboard->grabKeys(asked);
     for (int i = 0; i < asked.size(); ++i)
@@ -85,11 +110,11 @@ void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
     });
     if (!ours)
         return;
-    // The press made the keyboard ours until the key goes up: it is let go
-    // at once, so that our own keys reach the application. What the user
-    // types meanwhile waits on the keyboards themselves.
-    m_keyboard->releaseKeyboard();
-    m_keyboard->holdTyping();
+    // The press made the keyboard ours until the key goes up. What the user
+    // types from here waits on the keyboards themselves, and the grab goes,
+    // so that our own keys reach the application.
+    if (!m_keyboard->holdTyping())
+        m_keyboard->releaseKeyboard();
     m_caught << keycode;
     if (m_caught.size() > kMostCaught)
         m_caught.removeFirst();
@@ -103,6 +128,18 @@ bool X11KeyHold::wasHeldBack(const MonitoredEvent& event)
     // caught it has sent us the press before it answers this.
     m_keyboard->sync();
     return m_caught.removeOne(event.x11KeyCode);
+}
+
+void X11KeyHold::handOn(const MonitoredEvent& event)
+{
+    if (m_keyboard && event.x11KeyCode)
+        m_keyboard->typeAgain(event.x11KeyCode);
+}
+
+void X11KeyHold::holdTypingAfterRelease()
+{
+    if (m_keyboard)
+        m_keyboard->holdTypingAfterRelease();
 }
 
 void X11KeyHold::releaseTyping()

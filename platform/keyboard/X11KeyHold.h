@@ -10,17 +10,20 @@
 class X11Keyboard;
 
 // Held keys as passive grabs on the root window, on the keyboard's own
-// connection, with and without Shift, in every lock variant. A caught press
-// lets the keyboard go at once (our own keys must reach the application), and
-// holds the user's keyboards instead until releaseTyping().
+// connection, with and without Shift, in every lock variant: the keys that
+// type a held character are those of the layout group in use, at its first
+// two levels. A caught press holds the keyboards until releaseTyping() (see
+// X11Keyboard::holdTyping()), and lets the grab go.
 class X11KeyHold : public QObject, public KeyHold {
     Q_OBJECT
 public:
     explicit X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent = nullptr);
     ~X11KeyHold() override;
 
-    void holdKeys(const QList<int>& keyCodes) override;
+    void holdKeys(const QList<int>& keyCodes, const QStringList& characters) override;
     bool wasHeldBack(const MonitoredEvent& event) override;
+    void handOn(const MonitoredEvent& event) override;
+    void holdTypingAfterRelease() override;
     void releaseTyping() override;
 
 private:
@@ -34,6 +37,7 @@ private:
 
     std::shared_ptr<X11Keyboard> m_keyboard;
     QList<int> m_keyCodes;
+    QStringList m_characters;
     QVector<Grab> m_grabs;
     // Caught presses the monitor has not asked about yet (key codes).
     QVector<quint32> m_caught;

@@ -2,11 +2,13 @@
 
 #include "platform/keyboard/SyntheticKeyJournal.h"
 #include "platform/keyboard/X11ModifierMap.h"
+#include "platform/keyboard/X11TypingHold.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -58,15 +60,18 @@ struct X11Keyboard::Impl {
     // key it has down; once the user lets go, they are released there too.
     QSet<quint32> pressedForUser;
     bool pressedForUserReleased = false;
-    // The user's keyboards whose keys come to us while typing is held, and
-    // the key events they sent meanwhile.
-    QVector<xcb_input_device_id_t> typingDevices;
-    struct TypedKey {
-        quint32 keycode;
-        bool press;
+    // What the user types, held back for a moment (with XInput 2).
+    std::unique_ptr<X11TypingHold> typing;
+    // The core key events of the read under way while its grabbed presses
+    // are reported, and the one being reported: a hold that starts there
+    // takes the keys after it.
+    struct CoreKey {
+        quint32 keycode = 0;
+        bool press = true;
     };
-    QVector<TypedKey> typedMeanwhile;
-    QTimer typingBound;
+    QVector<CoreKey> readKeys;
+    int reporting = -1;
+    bool heldFromReport = false;
     bool keymapDirty = false;
     bool reading = false;
     bool readScheduled = false;
@@ -131,9 +136,30 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
     }
     currentGroup();
 
-    d->typingBound.setSingleShot(true);
-    d->typingBound.setInterval(kLongestTypingHoldMs);
-    connect(&d->typingBound, &QTimer::timeout, this, &X11Keyboard::releaseTyping);
+    if (d->inputOpcode) {
+        d->typing = std::make_unique<X11TypingHold>(d->x, d->journal);
+        d->typing->setEventReader([this] { refresh(); });
+        d->typing->setModifierTest(
+            [this](quint32 keycode) { return d->modifiers.isModifierKey(keycode); });
+        connect(d->typing.get(), &X11TypingHold::keysLeftDown, this,
+                [this](const QVector<quint32>& keys) {
+                    for (quint32 keycode : keys)
+                        d->pressedForUser.insert(keycode);
+                });
+        // The monitor's word comes on its own thread; the hold hears it on
+        // ours, after the event it was about.
+        QPointer<X11TypingHold> typing(d->typing.get());
+        d->journal->setRetypedKeysSeenHandler([typing] {
+            if (X11TypingHold* hold = typing.data())
+                QMetaObject::invokeMethod(
+                    hold,
+                    [typing] {
+                        if (typing)
+                            typing->monitorSawRetypedKeys();
+                    },
+                    Qt::QueuedConnection);
+        });
+    }
 
     d->temporaryKeyTimer.setSingleShot(true);
     d->temporaryKeyTimer.setInterval(kTemporaryKeyLifetimeMs);
@@ -147,14 +173,17 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
 
 X11Keyboard::~X11Keyboard()
 {
+    d->journal->setRetypedKeysSeenHandler({});
     if (d->valid) {
-        releaseTyping();
+        if (d->typing)
+            d->typing->releaseNow();
         restoreTemporaryKeys();
         // Everything sent is handled before the connection goes: a key
         // release left unread would leave the key down.
         XcbReply<xcb_get_input_focus_reply_t> sync(
             xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
     }
+    d->typing.reset();
     d->keymap.reset();
     if (d->context)
         xkb_context_unref(d->context);
@@ -325,6 +354,10 @@ void X11Keyboard::releaseKeyboard()
 
 void X11Keyboard::sendKey(quint32 keycode, bool press)
 {
+    // While typing is held, our keys pass the hold's grab of the XTEST
+    // keyboard; flush() closes it behind them.
+    if (d->typing)
+        d->typing->beginOwnKeys();
     d->journal->recordSent(keycode, press);
     xcb_test_fake_input(d->c(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
@@ -389,11 +422,17 @@ std::optional<quint32> X11Keyboard::temporaryKeyFor(quint32 keysym)
     if (!spare)
         return std::nullopt;
     const xcb_keysym_t keysyms[2] = {keysym, xkb_keysym_to_upper(keysym)};
+    // The XTEST keyboard that types it must be attached to take the new
+    // mapping, also while typing is held; flush() lets it be held again.
+    if (d->typing)
+        d->typing->beginOwnKeys();
     XcbReply<xcb_generic_error_t> error{
         xcb_request_check(d->c(), xcb_change_keyboard_mapping_checked(
                                       d->c(), 1, static_cast<xcb_keycode_t>(*spare), 2, keysyms))};
-    if (error)
+    if (error) {
+        flush();
         return std::nullopt;
+    }
     d->temporaryKeys.insert(keysym, *spare);
     d->temporaryKeyTimer.start();
     return spare;
@@ -409,6 +448,8 @@ void X11Keyboard::restoreTemporaryKeys()
     if (d->temporaryKeys.isEmpty())
         return;
     const xcb_keysym_t none = XKB_KEY_NoSymbol;
+    if (d->typing)
+        d->typing->beginOwnKeys();
     for (quint32 keycode : std::as_const(d->temporaryKeys))
         xcb_change_keyboard_mapping(d->c(), 1, static_cast<xcb_keycode_t>(keycode), 1, &none);
     d->temporaryKeys.clear();
@@ -418,6 +459,8 @@ void X11Keyboard::restoreTemporaryKeys()
 
 void X11Keyboard::flush()
 {
+    if (d->typing)
+        d->typing->endOwnKeys();
     d->x.flush();
     // A round trip may have moved events into the connection's queue, where
     // the socket notifier does not see them.
@@ -430,82 +473,67 @@ void X11Keyboard::flush()
     }
 }
 
-void X11Keyboard::holdTyping()
+bool X11Keyboard::holdTyping()
 {
-    if (!isValid() || !d->inputOpcode || !d->typingDevices.isEmpty())
-        return;
-    XcbReply<xcb_input_xi_query_device_reply_t> devices(xcb_input_xi_query_device_reply(
-        d->c(), xcb_input_xi_query_device(d->c(), XCB_INPUT_DEVICE_ALL), nullptr));
-    if (!devices)
-        return;
-    // The keyboards attached to a master, but not the XTEST ones, which
-    // carry synthetic keys (ours and other programs').
-    QVector<xcb_input_device_id_t> keyboards;
-    for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem;
-         xcb_input_xi_device_info_next(&it)) {
-        const QByteArray name(xcb_input_xi_device_info_name(it.data),
-                              xcb_input_xi_device_info_name_length(it.data));
-        if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && !name.contains("XTEST"))
-            keyboards << it.data->deviceid;
+    if (!isValid() || !d->typing)
+        return false;
+    QVector<X11TypingHold::Key> caught;
+    if (d->reporting >= 0 && !d->heldFromReport) {
+        // The keys that came through the grab after the press being
+        // reported reached only us: they are held first.
+        for (int i = d->reporting + 1; i < d->readKeys.size(); ++i)
+            caught.append({d->readKeys[i].keycode, d->readKeys[i].press, true});
+        d->heldFromReport = true;
     }
-    // A grabbed keyboard is detached from the master for the grab: its keys
-    // come only to us.
-    const uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
-    QVector<xcb_input_xi_grab_device_cookie_t> cookies;
-    for (xcb_input_device_id_t keyboard : std::as_const(keyboards))
-        cookies << xcb_input_xi_grab_device(
-            d->c(), d->x.root(), XCB_CURRENT_TIME, XCB_NONE, keyboard, XCB_INPUT_GRAB_MODE_22_ASYNC,
-            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &mask);
-    for (int i = 0; i < cookies.size(); ++i) {
-        XcbReply<xcb_input_xi_grab_device_reply_t> grabbed(
-            xcb_input_xi_grab_device_reply(d->c(), cookies[i], nullptr));
-        if (grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS)
-            d->typingDevices << keyboards[i];
-    }
-    if (!d->typingDevices.isEmpty())
-        d->typingBound.start();
+    const bool held = d->typing->hold(caught);
     flush();
+    return held;
+}
+
+bool X11Keyboard::holdTypingAfterRelease()
+{
+    if (!isValid() || !d->typing)
+        return false;
+    QVector<quint32> lockKeys;
+    for (quint32 keycode : d->modifiers.modifierKeys())
+        if (d->modifiers.isLockKey(keycode))
+            lockKeys << keycode;
+    const bool held = d->typing->holdAfterRelease(lockKeys);
+    flush();
+    return held;
 }
 
 void X11Keyboard::releaseTyping()
 {
-    d->typingBound.stop();
-    if (d->typingDevices.isEmpty())
-        return;
-    for (xcb_input_device_id_t keyboard : std::as_const(d->typingDevices))
-        xcb_input_xi_ungrab_device(d->c(), XCB_CURRENT_TIME, keyboard);
-    // Whatever the keyboards sent before they came back is ours to type.
-    XcbReply<xcb_get_input_focus_reply_t> answer(
-        xcb_get_input_focus_reply(d->c(), xcb_get_input_focus(d->c()), nullptr));
-    refresh();
-    d->typingDevices.clear();
-    const QVector<Impl::TypedKey> typed = std::exchange(d->typedMeanwhile, {});
-    // Typed as the user typed them; a key still down when the hold ends is
-    // let go on our side once the user lets it go.
-    QSet<quint32> down;
-    for (const Impl::TypedKey& key : typed) {
-        sendUserKey(key.keycode, key.press);
-        if (key.press)
-            down.insert(key.keycode);
-        else
-            down.remove(key.keycode);
-    }
-    for (quint32 keycode : std::as_const(down))
-        d->pressedForUser.insert(keycode);
-    flush();
+    if (d->typing)
+        d->typing->release();
 }
 
 bool X11Keyboard::holdsTyping() const
 {
-    return !d->typingDevices.isEmpty();
+    return d->typing && d->typing->isHolding();
 }
 
-void X11Keyboard::sendUserKey(quint32 keycode, bool press)
+void X11Keyboard::typeAgain(quint32 keycode)
 {
-    // Not noted in the journal: these are the user's keys, and the global
-    // monitor takes them as typing.
-    xcb_test_fake_input(d->c(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
-                        XCB_WINDOW_NONE, 0, 0, 0);
+    if (!isValid())
+        return;
+    // Our own grabs of the key (the one that caught it among them) would
+    // catch it again.
+    QVector<quint16> grabbed;
+    for (auto it = d->grabs.cbegin(); it != d->grabs.cend(); ++it)
+        if ((it.key() >> 16) == keycode)
+            grabbed << quint16(it.key() & 0xffff);
+    for (quint16 modifiers : std::as_const(grabbed))
+        suspendGrab(keycode, modifiers);
+    // The caught press left the key down on the server, which would drop
+    // another press of it: up, then the press the user made.
+    sendKey(keycode, false);
+    sendKey(keycode, true);
+    sendKey(keycode, false);
+    for (quint16 modifiers : std::as_const(grabbed))
+        resumeGrab(keycode, modifiers);
+    flush();
 }
 
 void X11Keyboard::sync()
@@ -541,8 +569,10 @@ void X11Keyboard::readEvents()
         quint32 keycode;
         quint16 modifiers;
         bool repeat;
+        int index; // in readKeys
     };
     QVector<Press> pressed;
+    QVector<Impl::CoreKey> readKeys;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
         XcbReply<xcb_generic_event_t> event(raw);
         const uint8_t type = event->response_type & 0x7f;
@@ -550,23 +580,33 @@ void X11Keyboard::readEvents()
             const auto* error = reinterpret_cast<xcb_generic_error_t*>(event.get());
             qWarning("Keyboard: X error %u on request %u.%u", error->error_code, error->major_code,
                      error->minor_code);
-        } else if (type == XCB_KEY_PRESS) {
+        } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             // A grab sees the first press of a key and then its auto-repeat;
             // only a key pressed anew since (a raw press) is a new press.
             const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.get());
-            const bool repeat = d->inputOpcode && !d->freshKeys.remove(key->detail);
-            pressed.append({key->detail, quint16(key->state & significantModifiers()), repeat});
+            const bool press = type == XCB_KEY_PRESS;
+            const bool repeat = press && d->inputOpcode && !d->freshKeys.remove(key->detail);
+            if (d->typing && d->typing->takesKeyboards()) {
+                // Typed while the keyboards were being taken for a hold:
+                // held with the rest.
+                d->typing->coreKeyEvent(key->detail, press);
+            } else {
+                if (press)
+                    pressed.append({key->detail, quint16(key->state & significantModifiers()),
+                                    repeat, int(readKeys.size())});
+                readKeys.append({key->detail, press});
+            }
         } else if (type == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event.get());
             if (d->inputOpcode && generic->extension == d->inputOpcode) {
                 const auto* raw = reinterpret_cast<xcb_input_raw_key_press_event_t*>(event.get());
                 if (generic->event_type == XCB_INPUT_KEY_PRESS ||
                     generic->event_type == XCB_INPUT_KEY_RELEASE) {
-                    // A key of a keyboard whose typing we hold.
+                    // A key of a keyboard whose typing we hold (or held).
                     const auto* key = reinterpret_cast<xcb_input_key_press_event_t*>(event.get());
-                    if (d->typingDevices.contains(key->deviceid))
-                        d->typedMeanwhile.append(
-                            {key->detail, generic->event_type == XCB_INPUT_KEY_PRESS});
+                    if (d->typing)
+                        d->typing->keyEvent(key->sourceid, key->detail,
+                                            generic->event_type == XCB_INPUT_KEY_PRESS);
                 } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
                     d->freshKeys.insert(raw->detail);
                 else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
@@ -601,6 +641,8 @@ void X11Keyboard::readEvents()
     if (d->pressedForUserReleased) {
         d->pressedForUserReleased = false;
         releaseKeysLetGo(pressedKeys());
+        if (d->typing)
+            d->typing->endOwnKeys();
         d->x.flush();
     }
     d->reading = false;
@@ -609,8 +651,20 @@ void X11Keyboard::readEvents()
         Q_EMIT keymapChanged();
     else if (groupMoved)
         Q_EMIT groupChanged();
-    for (const Press& press : pressed)
+    // A handler that holds typing from the press it is told of takes the
+    // keys read after it; they are not reported.
+    const QVector<Impl::CoreKey> outerKeys = std::exchange(d->readKeys, readKeys);
+    const int outerReporting = std::exchange(d->reporting, -1);
+    const bool outerHeld = std::exchange(d->heldFromReport, false);
+    for (const Press& press : std::as_const(pressed)) {
+        d->reporting = press.index;
         Q_EMIT grabbedKeyPressed(press.keycode, press.modifiers, press.repeat);
+        if (d->heldFromReport)
+            break;
+    }
+    d->readKeys = outerKeys;
+    d->reporting = outerReporting;
+    d->heldFromReport = outerHeld;
 }
 
 bool X11Keyboard::tellsRepeats() const

@@ -87,14 +87,22 @@ public:
     // reads what it reported meanwhile (grabbed key presses among it).
     void sync();
 
-    // Holds back what the user types on the keyboards themselves: their keys
-    // come to us, while our own synthetic keys still reach the application.
-    // releaseTyping() types them, in order; so does the end of the bound, in
-    // case nobody does. Holding twice holds once.
-    static constexpr int kLongestTypingHoldMs = 3000;
-    void holdTyping();
+    // Holds back what the user types, on every keyboard (the XTEST one other
+    // programs type through among them): their keys come to us, while our
+    // own synthetic keys still reach the application. releaseTyping() types
+    // them, in order; so does the end of the bound, in case nobody does.
+    // Called from a grabbedKeyPressed() handler, what reached us through the
+    // grab after that press is held too, and the grab is let go. False when
+    // nothing could be held (the key was not caught for good).
+    bool holdTyping();
+    // Lets what the user types pass until every key now down is let go, then
+    // holds it as holdTyping() does.
+    bool holdTypingAfterRelease();
     void releaseTyping();
     bool holdsTyping() const;
+    // A key press a grab of ours caught, typed as the user typed it: the same
+    // key, with the modifiers the user holds, past our own grabs of it.
+    void typeAgain(quint32 keycode);
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();
@@ -115,7 +123,6 @@ private:
     void selectRawKeys();
     void reloadKeymap();
     void restoreTemporaryKeys();
-    void sendUserKey(quint32 keycode, bool press);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -273,7 +273,8 @@ TEST_F(TypedKeyMonitorTest, AnotherKeyWhileControlIsHeldDropsTheDigitsBeforeIt)
     digit(19);
     control(false);
     EXPECT_EQ(m_calls, QStringList({"number:2"}));
-    EXPECT_EQ(m_tap->typedTrigger(), "a");
+    // Super+A types nothing.
+    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
 TEST_F(TypedKeyMonitorTest, CommandOptionVTogglesOnlyWhenAllowed)
@@ -288,12 +289,49 @@ TEST_F(TypedKeyMonitorTest, CommandOptionVTogglesOnlyWhenAllowed)
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
-TEST_F(TypedKeyMonitorTest, CommandVIsNotCollectedButCommandCIs)
+// A key that types no character (a shortcut, Escape, a function key, Delete)
+// ends the run as a caret move does: the application did something else than
+// type, and a trigger typed next still expands.
+TEST_F(TypedKeyMonitorTest, AKeyThatTypesNoCharacterEndsTheRun)
 {
-    key(kV, QStringLiteral("v"), EventModifierCommand);
-    EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
-    key(kC, QStringLiteral("c"), EventModifierCommand);
-    EXPECT_EQ(m_tap->typedTrigger(), "c");
+    struct Case {
+        const char* name;
+        int code;
+        QString characters;
+        quint64 flags;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", 1, QStringLiteral("s"), EventModifierCommand},
+        {"Ctrl+C", kC, QStringLiteral("c"), EventModifierCommand},
+        {"Ctrl+V", kV, QStringLiteral("v"), EventModifierCommand},
+        {"Ctrl+A", kA, QStringLiteral("a"), EventModifierCommand},
+        {"Alt+F", 3, QStringLiteral("f"), EventModifierOption},
+        {"Super+V", kV, QStringLiteral("v"), EventModifierControl},
+        {"Escape", 53, QStringLiteral("\x1b"), 0},
+        {"F3", 99, QString(), 0},
+        {"Delete", 117, QStringLiteral("\x7f"), 0},
+        {"Ctrl+BackSpace", kDelete, QStringLiteral("\b"), EventModifierCommand},
+    };
+    m_triggers << QStringLiteral(";ns");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.clear();
+        type(QStringLiteral("xy"));
+        key(c.code, c.characters, c.flags);
+        EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
+        type(QStringLiteral(";ns"));
+        key(kSpace, QStringLiteral(" "));
+        EXPECT_EQ(m_calls, QStringList({"trigger:;ns:4"}));
+    }
+    // Shift types, and a dead key types with the key after it.
+    m_calls.clear();
+    type(QStringLiteral(";n"));
+    key(1, QStringLiteral("S"), EventModifierShift);
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral(";nS"));
+    MonitoredEvent dead = FakeGlobalEventMonitor::keyDown(39, QString());
+    dead.keysym = 0xfe51; // dead_acute
+    m_monitor.inject(dead);
+    EXPECT_EQ(m_tap->typedTrigger(), QStringLiteral(";nS"));
 }
 
 TEST_F(TypedKeyMonitorTest, ControlDeleteAsksForTheHighlightedRowAndKeepsTheRun)
@@ -381,21 +419,40 @@ protected:
             return m_triggers.contains(text);
         };
         target.isTrigger = [this](const QString& text) { return m_triggers.contains(text); };
-        target.holdKeys = [this](const QList<int>& keys) {
+        target.triggerCharactersAfter = [this](const QString& text) {
+            QStringList characters;
+            for (const QString& trigger : std::as_const(m_triggers))
+                if (trigger.size() == text.size() + 1 && trigger.startsWith(text))
+                    characters << trigger.right(1);
+            return characters;
+        };
+        target.holdKeys = [this](const QList<int>& keys, const QStringList& characters) {
             QStringList codes;
             for (int code : keys)
                 codes << QString::number(code);
-            m_calls << QStringLiteral("hold:") + codes.join(QLatin1Char(','));
+            m_calls << QStringLiteral("hold:") + codes.join(QLatin1Char(',')) +
+                           (characters.isEmpty() ? QString() : "+" + characters.join(QString()));
+            m_everHeld << codes << characters;
         };
-        target.wasHeldBack = [this](const MonitoredEvent&) { return m_caught; };
+        // A key is caught while it is held back, or just after (pressed
+        // before it was let go).
+        target.wasHeldBack = [this](const MonitoredEvent& event) {
+            return m_caught && (m_everHeld.contains(QString::number(event.keyCode)) ||
+                                m_everHeld.contains(event.charactersIgnoringModifiers));
+        };
         target.deliverHeldKey = [this](const MonitoredEvent& event) {
             m_calls << QStringLiteral("deliver:%1").arg(event.keyCode);
         };
+        target.passHeldKey = [this](const MonitoredEvent& event) {
+            m_calls << QStringLiteral("pass:%1").arg(event.keyCode);
+        };
+        target.releaseTypingAfterExpansion = [this] { m_calls << QStringLiteral("release"); };
         m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);
         m_settings.setBool(DefaultsKey::TrigrTabKey, true);
         m_triggers << QStringLiteral("kr");
     }
     bool m_caught = true;
+    QStringList m_everHeld;
 };
 
 TEST_F(HeldEndKeysTest, AHeldEndKeyComesAfterTheExpansion)
@@ -434,6 +491,74 @@ TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
     type(QStringLiteral("r"));
     m_monitor.injectActiveWindowChange();
     EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+}
+
+// With "InstantTrigger", the keys that would complete a trigger are held
+// back: the one that does is handed on at once (the expansion erases it with
+// the rest), and what was typed after it waits for the expansion.
+TEST_F(HeldEndKeysTest, InstantTriggersHoldTheKeyThatCompletesThem)
+{
+    m_settings.setBool(DefaultsKey::InstantTrigger, true);
+    m_triggers = QStringList{QStringLiteral(";ab")};
+    type(QStringLiteral(";"));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(m_calls, (QStringList{"trigger:;:1", "hold:+b", "trigger:;a:2"}));
+    m_calls.clear();
+    type(QStringLiteral("b"));
+    EXPECT_EQ(m_calls, (QStringList{"pass:11", "hold:49,48", "trigger:;ab:3", "hold:", "release"}));
+    // A key caught just before the hold went: handed on, typing goes on.
+    m_calls.clear();
+    type(QStringLiteral("b"));
+    EXPECT_EQ(m_calls, (QStringList{"pass:11", "trigger:b:1", "release"}));
+    m_calls.clear();
+    type(QStringLiteral("y"));
+    EXPECT_EQ(m_calls, QStringList{"trigger:by:2"});
+}
+
+// Ctrl+Alt+V and Super with digits paste once their keys are let go: what is
+// typed from then on waits for the paste.
+class PasteWaitTest : public TypedKeyMonitorTest {
+protected:
+    PasteWaitTest()
+    {
+        TypedKeyMonitorTarget target;
+        target.pasteClipByNumber = [this](const QString& n) { m_calls << "number:" + n; };
+        target.toggleClipboard = [this] { m_calls << QStringLiteral("toggle"); };
+        target.holdTypingForPaste = [this] { m_calls << QStringLiteral("hold"); };
+        target.releaseTypingAfterPaste = [this] { m_calls << QStringLiteral("release"); };
+        m_tap = std::make_unique<TypedKeyMonitor>(m_monitor, m_settings, target);
+        m_settings.setBool(DefaultsKey::ClipCommandToggle, true);
+    }
+};
+
+TEST_F(PasteWaitTest, TypingWaitsForThePasteOfAHotKey)
+{
+    key(kV, QStringLiteral("v"), EventModifierCommand | EventModifierOption);
+    EXPECT_EQ(m_calls, (QStringList{"hold", "toggle", "release"}));
+
+    m_calls.clear();
+    control(true);
+    digit(18);
+    digit(kPeriod);
+    digit(19);
+    EXPECT_EQ(m_calls, QStringList{"hold"});
+    control(false);
+    EXPECT_EQ(m_calls, (QStringList{"hold", "number:1.2", "release"}));
+
+    // Digits thrown away by another key: nothing to wait for on release.
+    m_calls.clear();
+    control(true);
+    digit(18);
+    key(kA, QStringLiteral("a"), EventModifierControl);
+    control(false);
+    EXPECT_EQ(m_calls, (QStringList{"hold", "release"}));
+
+    // Control let go unseen: the wait ends with the next key.
+    m_calls.clear();
+    control(true);
+    digit(18);
+    key(kA, QStringLiteral("a"));
+    EXPECT_EQ(m_calls, (QStringList{"hold", "release"}));
 }
 
 TEST(MenuItemKeyCodeTest, DigitsOfTheMainRowAndTheKeypad)

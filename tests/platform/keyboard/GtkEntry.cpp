@@ -5,20 +5,24 @@
 
 namespace {
 
-QStringList entryArguments(const QString& className, const QString& initialText, bool secondField)
+QStringList entryArguments(const QString& className, const QString& initialText, bool secondField,
+                           bool lines)
 {
     QStringList arguments{QStringLiteral("--class-name"), className, QStringLiteral("--text"),
                           initialText};
     if (secondField)
         arguments << QStringLiteral("--second-field");
+    if (lines)
+        arguments << QStringLiteral("--lines");
     return arguments;
 }
 
 } // namespace
 
-GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool secondField)
+GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool secondField,
+                   bool lines)
     : m_script(QStringLiteral(TESSARINE_GTK_ENTRY_SCRIPT),
-               entryArguments(className, initialText, secondField))
+               entryArguments(className, initialText, secondField, lines))
 {}
 
 bool GtkEntry::waitUntilReady(int timeoutMs)
@@ -41,6 +45,19 @@ QString GtkEntry::secondText()
 bool GtkEntry::selectAll()
 {
     return m_script.ask("select\n").value(QStringLiteral("selected")).toBool();
+}
+
+QStringList GtkEntry::lines()
+{
+    QStringList lines;
+    for (const QJsonValue& line : m_script.ask("lines\n").value(QStringLiteral("lines")).toArray())
+        lines << line.toString();
+    return lines;
+}
+
+bool GtkEntry::clear()
+{
+    return m_script.ask("clear\n").value(QStringLiteral("cleared")).toBool();
 }
 
 QStringList GtkEntry::keys()

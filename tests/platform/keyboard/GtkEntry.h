@@ -10,9 +10,12 @@
 // focus, that tells its text and the key presses it received.
 class GtkEntry {
 public:
-    // With secondField, a form of two fields: Tab moves to the second.
+    // With secondField, a form of two fields: Tab moves to the second. With
+    // lines, Return in the first field enters its line and empties it, as a
+    // terminal's prompt runs a command.
     explicit GtkEntry(const QString& className = QStringLiteral("tessarine-entry"),
-                      const QString& initialText = QString(), bool secondField = false);
+                      const QString& initialText = QString(), bool secondField = false,
+                      bool lines = false);
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);
@@ -23,6 +26,11 @@ public:
     QString secondText();
     // Selects the first field's whole text; true when something is selected.
     bool selectAll();
+    // The lines entered so far (with lines).
+    QStringList lines();
+    // Empties the fields, the lines and the keys received, and puts the
+    // caret in the first field.
+    bool clear();
     // "v ctrl", "v ctrl+shift", ... one entry per key press, oldest first.
     QStringList keys();
     // The program takes the clipboard and serves these data, keyed by

@@ -5,6 +5,7 @@
 
 TEST(SyntheticKeyJournal, ClaimsOurEventsInOrderAndNothingElse)
 {
+    using Origin = SyntheticKeyJournal::Origin;
     SyntheticKeyJournal journal;
     journal.recordSent(37, true);
     journal.recordSent(55, true);
@@ -12,15 +13,45 @@ TEST(SyntheticKeyJournal, ClaimsOurEventsInOrderAndNothingElse)
     journal.recordSent(37, false);
     EXPECT_EQ(journal.sentCount(), 4u);
 
-    EXPECT_TRUE(journal.claim(37, true));
-    EXPECT_FALSE(journal.claim(38, true)); // the user's own key in between
-    EXPECT_TRUE(journal.claim(55, true));
-    EXPECT_FALSE(journal.claim(55, true)); // claimed once only
+    EXPECT_EQ(journal.claim(37, true), Origin::Ours);
+    EXPECT_EQ(journal.claim(38, true), Origin::Typed); // the user's own key in between
+    EXPECT_EQ(journal.claim(55, true), Origin::Ours);
+    EXPECT_EQ(journal.claim(55, true), Origin::Typed); // claimed once only
     EXPECT_EQ(journal.pendingCount(), 2);
     // A later event of ours passes over one the server dropped.
-    EXPECT_TRUE(journal.claim(37, false));
+    EXPECT_EQ(journal.claim(37, false), Origin::Ours);
     EXPECT_EQ(journal.pendingCount(), 0);
-    EXPECT_FALSE(journal.claim(55, false));
+    EXPECT_EQ(journal.claim(55, false), Origin::Typed);
+}
+
+// Keys of the user's that were held back and are typed again are typing;
+// once the monitor has handed on the last of them, whoever waits hears so.
+TEST(SyntheticKeyJournal, TellsWhenTheRetypedKeysHaveBeenSeen)
+{
+    using Origin = SyntheticKeyJournal::Origin;
+    SyntheticKeyJournal journal;
+    int seen = 0;
+    journal.setRetypedKeysSeenHandler([&] { ++seen; });
+    journal.recordSent(38, true, Origin::Retyped);
+    journal.recordSent(38, false, Origin::Retyped);
+    journal.recordSent(22, true);
+    journal.recordSent(56, true, Origin::Retyped);
+    EXPECT_TRUE(journal.hasPendingRetypedKeys());
+
+    EXPECT_EQ(journal.claim(38, true), Origin::Retyped);
+    journal.claimedEventHandedOn();
+    EXPECT_EQ(seen, 0); // more are on their way
+    // The release was dropped by the server; the press after it passes it.
+    EXPECT_EQ(journal.claim(22, true), Origin::Ours);
+    journal.claimedEventHandedOn();
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(journal.claim(56, true), Origin::Retyped);
+    journal.claimedEventHandedOn();
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(journal.hasPendingRetypedKeys());
+    // Told once.
+    journal.claimedEventHandedOn();
+    EXPECT_EQ(seen, 1);
 }
 
 TEST(SyntheticKeyJournal, StaysBounded)

@@ -6,7 +6,9 @@ each: "text" (the entry's text), "keys" (the presses of other keys than
 modifiers it received, as "keyname modifiers"), "select" (selects the whole
 text), "second" (the text of the second field, with --second-field), "copy {JSON}" (the window takes the
 clipboard and serves the object's "text" under the text targets and each other
-value under the target its key names, as a browser's or file manager's copy does), "quit" (the text, then exits). Prints {"ready": true}
+value under the target its key names, as a browser's or file manager's copy does), "lines" (with
+--lines: the lines entered so far), "clear" (empties the fields and the lines, and puts the caret
+in the first field), "quit" (the text, then exits). Prints {"ready": true}
 once its window has the keyboard focus, with the window's X11 id ("window").
 """
 import argparse
@@ -25,6 +27,9 @@ parser.add_argument("--class-name", default="tessarine-entry")
 parser.add_argument("--text", default="")
 parser.add_argument("--second-field", action="store_true",
                     help="a second entry below the first, as in a form; Tab moves to it")
+parser.add_argument("--lines", action="store_true",
+                    help="Return in the first field enters its line and empties it, as a "
+                         "terminal's prompt runs a command")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
@@ -43,6 +48,16 @@ window.set_default_size(300, 40)
 keys = []
 ready = False
 copied = []
+lines = []
+
+
+def on_activate(_entry):
+    lines.append(entry.get_text())
+    entry.set_text("")
+
+
+if args.lines:
+    entry.connect("activate", on_activate)
 
 
 def reply(value):
@@ -113,6 +128,15 @@ def on_command(source, _condition):
         reply({"selected": entry.get_selection_bounds() != ()})
     elif command == "keys":
         reply({"keys": keys})
+    elif command == "lines":
+        reply({"lines": lines})
+    elif command == "clear":
+        entry.set_text("")
+        second.set_text("")
+        lines.clear()
+        keys.clear()
+        entry.grab_focus()
+        reply({"cleared": True})
     elif command.startswith("copy "):
         reply({"copied": copy(command[len("copy "):])})
     else:

@@ -1,0 +1,482 @@
+#include "platform/keyboard/X11TypingHold.h"
+
+#include "platform/keyboard/SyntheticKeyJournal.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbReply.h"
+
+#include <QByteArray>
+#include <QtDebug>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const uint32_t kKeyEvents = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+
+xcb_input_xi_grab_device_cookie_t grabDevice(XcbConnection& x, xcb_input_device_id_t device)
+{
+    // A grabbed keyboard floats free of its master for the grab: its keys
+    // come only to us.
+    return xcb_input_xi_grab_device(x.get(), x.root(), XCB_CURRENT_TIME, XCB_NONE, device,
+                                    XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                    XCB_INPUT_GRAB_OWNER_NO_OWNER, 1, &kKeyEvents);
+}
+
+bool granted(XcbConnection& x, xcb_input_xi_grab_device_cookie_t cookie)
+{
+    XcbReply<xcb_input_xi_grab_device_reply_t> reply(
+        xcb_input_xi_grab_device_reply(x.get(), cookie, nullptr));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+} // namespace
+
+X11TypingHold::X11TypingHold(XcbConnection& connection,
+                             std::shared_ptr<SyntheticKeyJournal> journal, QObject* parent)
+    : QObject(parent), m_x(connection), m_journal(std::move(journal))
+{
+    m_bound.setSingleShot(true);
+    connect(&m_bound, &QTimer::timeout, this, &X11TypingHold::release);
+    m_xtestWait.setSingleShot(true);
+    m_xtestWait.setInterval(kXTestWaitMs);
+    connect(&m_xtestWait, &QTimer::timeout, this, [this] {
+        // Still down after all (a program that holds it): typed now.
+        if (!m_waitingForXTest)
+            return;
+        m_xtestDown.clear();
+        typeNextTurn();
+    });
+    m_monitorWait.setSingleShot(true);
+    m_monitorWait.setInterval(kMonitorWaitMs);
+    connect(&m_monitorWait, &QTimer::timeout, this, [this] {
+        // The monitor did not report the key (it never reached the server's
+        // input, or the monitor is busy): the typing goes on.
+        if (m_waitingForMonitor)
+            typeNextTurn();
+    });
+}
+
+X11TypingHold::~X11TypingHold()
+{
+    releaseNow();
+}
+
+void X11TypingHold::setEventReader(std::function<void()> read)
+{
+    m_read = std::move(read);
+}
+
+void X11TypingHold::setModifierTest(std::function<bool(quint32 keycode)> isModifier)
+{
+    m_isModifier = std::move(isModifier);
+}
+
+bool X11TypingHold::hold(const QVector<Key>& caught)
+{
+    if (m_phase != Phase::Off) {
+        // One of the keys we typed again, or passed on, was caught by a grab
+        // of ours: what follows it waits from here. The core grab it started
+        // would take our own keys; it goes.
+        xcb_ungrab_keyboard(m_x.get(), XCB_CURRENT_TIME);
+        m_x.flush();
+        m_queue = caught + m_queue;
+        m_phase = Phase::Holding;
+        m_waitingForMonitor = false;
+        m_monitorWait.stop();
+        m_waitingForXTest = false;
+        m_xtestWait.stop();
+        m_bound.start(kLongestHoldMs);
+        return true;
+    }
+    m_queue = caught;
+    if (!takeKeyboards(Phase::Holding, {})) {
+        // Nothing to hold them with: typed now, as they came.
+        QSet<quint32> down = keysDownOnServer();
+        const QVector<Key> keys = std::exchange(m_queue, {});
+        for (const Key& key : keys)
+            typeHeldKey(key, down);
+        m_x.flush();
+        return false;
+    }
+    return true;
+}
+
+bool X11TypingHold::holdAfterRelease(const QVector<quint32>& lockKeys)
+{
+    if (m_phase != Phase::Off)
+        return true;
+    m_queue.clear();
+    return takeKeyboards(Phase::Passing, lockKeys);
+}
+
+bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
+{
+    xcb_connection_t* c = m_x.get();
+    // After a caught key, what reaches us through the core grab it started
+    // is the user's typing; while keys pass, a core key is a hot key's.
+    m_taking = phase == Phase::Holding;
+    XcbReply<xcb_input_xi_query_device_reply_t> devices(xcb_input_xi_query_device_reply(
+        c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
+    QVector<Device> keyboards;
+    if (devices) {
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD)
+                continue;
+            const QByteArray name(xcb_input_xi_device_info_name(it.data),
+                                  xcb_input_xi_device_info_name_length(it.data));
+            keyboards << Device{it.data->deviceid, name.contains("XTEST")};
+        }
+    }
+    QVector<xcb_input_xi_grab_device_cookie_t> cookies;
+    for (const Device& keyboard : std::as_const(keyboards))
+        cookies << grabDevice(m_x, keyboard.id);
+    // Once every keyboard is ours, the core grab that caught a key has
+    // nothing more to catch.
+    if (phase == Phase::Holding)
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    const xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
+    for (int i = 0; i < cookies.size(); ++i)
+        if (granted(m_x, cookies[i]))
+            m_devices << keyboards[i];
+    XcbReply<xcb_query_keymap_reply_t> down(xcb_query_keymap_reply(c, keymap, nullptr));
+
+    m_passingDown.clear();
+    if (phase == Phase::Passing && down) {
+        for (quint32 keycode = 8; keycode < 256; ++keycode)
+            if ((down->keys[keycode / 8] & (1 << (keycode % 8))) && !lockKeys.contains(keycode))
+                m_passingDown.insert(keycode);
+    }
+    if (m_devices.isEmpty()) {
+        qWarning("Keyboard: no keyboard could be held back");
+        sync();
+        readPending();
+        m_taking = false;
+        return false;
+    }
+    m_phase = phase == Phase::Passing && !m_passingDown.isEmpty() ? Phase::Passing : Phase::Holding;
+    m_bound.start(m_phase == Phase::Passing ? kLongestPassMs : kLongestHoldMs);
+    // What came through the core grab before the keyboards were ours is
+    // read now, before anything they send.
+    sync();
+    readPending();
+    m_taking = false;
+    return true;
+}
+
+void X11TypingHold::keyEvent(quint16 device, quint32 keycode, bool press)
+{
+    const bool xtest = std::any_of(m_devices.cbegin(), m_devices.cend(),
+                                   [device](const Device& d) { return d.id == device && d.xtest; });
+    if (xtest) {
+        if (press)
+            m_xtestDown.insert(keycode);
+        else
+            m_xtestDown.remove(keycode);
+    }
+    switch (m_phase) {
+    case Phase::Off:
+        // Sent by a keyboard before we let it go: typed at once.
+        pass(keycode, press);
+        break;
+    case Phase::Passing:
+        pass(keycode, press);
+        if (press)
+            m_passingDown.insert(keycode);
+        else
+            m_passingDown.remove(keycode);
+        if (m_passingDown.isEmpty()) {
+            // Every key is up: what comes now waits.
+            m_phase = Phase::Holding;
+            m_bound.start(kLongestHoldMs);
+        }
+        break;
+    case Phase::Holding:
+    case Phase::Releasing:
+        m_queue << Key{keycode, press, false};
+        // The key the next turn waits for is up: it goes on.
+        if (m_waitingForXTest && xtest && !press)
+            scheduleNextTurn();
+        break;
+    }
+}
+
+void X11TypingHold::coreKeyEvent(quint32 keycode, bool press)
+{
+    m_queue << Key{keycode, press, true};
+}
+
+void X11TypingHold::release()
+{
+    if (m_phase == Phase::Off || m_phase == Phase::Releasing)
+        return;
+    m_bound.stop();
+    m_phase = Phase::Releasing;
+    typeNextTurn();
+}
+
+void X11TypingHold::releaseNow()
+{
+    if (m_phase == Phase::Off)
+        return;
+    m_bound.stop();
+    m_monitorWait.stop();
+    m_waitingForMonitor = false;
+    readPending();
+    endOwnKeys();
+    for (const Device& device : std::as_const(m_devices))
+        xcb_input_xi_ungrab_device(m_x.get(), XCB_CURRENT_TIME, device.id);
+    m_devices.clear();
+    m_xtestDown.clear();
+    m_phase = Phase::Off;
+    QSet<quint32> down = keysDownOnServer();
+    const QVector<Key> keys = std::exchange(m_queue, {});
+    for (const Key& key : keys)
+        typeHeldKey(key, down);
+    m_x.flush();
+    const QSet<quint32> left = std::exchange(m_typedDown, {});
+    if (!left.isEmpty())
+        Q_EMIT keysLeftDown(left.values().toVector());
+}
+
+void X11TypingHold::monitorSawRetypedKeys()
+{
+    if (m_waitingForMonitor)
+        scheduleNextTurn();
+}
+
+void X11TypingHold::scheduleNextTurn()
+{
+    m_waitingForMonitor = false;
+    m_monitorWait.stop();
+    m_waitingForXTest = false;
+    m_xtestWait.stop();
+    if (m_turnScheduled)
+        return;
+    m_turnScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_turnScheduled = false;
+            typeNextTurn();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11TypingHold::typeNextTurn()
+{
+    m_waitingForMonitor = false;
+    m_monitorWait.stop();
+    m_waitingForXTest = false;
+    m_xtestWait.stop();
+    if (m_phase != Phase::Releasing)
+        return;
+    // A key typed last turn may have been caught by a grab of ours, which
+    // holds what follows it again.
+    sync();
+    readPending();
+    if (m_phase != Phase::Releasing)
+        return;
+    if (m_queue.isEmpty()) {
+        if (finishRelease() || m_phase != Phase::Releasing)
+            return;
+    }
+    // The keys up to the next press (the releases before it with it). A key
+    // another program still holds on the XTEST keyboard waits until it lets
+    // it go there.
+    for (const Key& key : std::as_const(m_queue)) {
+        if (m_xtestDown.contains(key.keycode)) {
+            m_waitingForXTest = true;
+            m_xtestWait.start();
+            return;
+        }
+        if (key.press)
+            break;
+    }
+    // The monitor's word that it saw the press comes on the event queue,
+    // after this turn.
+    QSet<quint32> down = keysDownOnServer();
+    const bool watched = m_journal && m_journal->isWatched();
+    beginOwnKeys();
+    while (!m_queue.isEmpty()) {
+        const Key key = m_queue.takeFirst();
+        if (key.press && !key.seen && watched) {
+            m_waitingForMonitor = true;
+            m_monitorWait.start();
+        }
+        typeHeldKey(key, down);
+        if (!key.press)
+            continue;
+        // A key that was let go meanwhile is let go now as well (a modifier
+        // aside, which the keys between hold): left down on the XTEST
+        // keyboard until its turn, a press of it by another program typing
+        // there would come to nothing.
+        const bool modifier = m_isModifier && m_isModifier(key.keycode);
+        for (int i = 0; i < m_queue.size() && !modifier; ++i) {
+            if (m_queue[i].keycode != key.keycode)
+                continue;
+            if (!m_queue[i].press)
+                typeHeldKey(m_queue.takeAt(i), down);
+            break;
+        }
+        break;
+    }
+    endOwnKeys();
+    m_x.flush();
+    if (!m_waitingForMonitor)
+        scheduleNextTurn();
+}
+
+bool X11TypingHold::finishRelease()
+{
+    xcb_connection_t* c = m_x.get();
+    // Nobody else's requests run until the keyboards are let go: no key of
+    // another program comes in between.
+    xcb_grab_server(c);
+    sync();
+    readPending();
+    if (m_phase != Phase::Releasing || !m_queue.isEmpty()) {
+        xcb_ungrab_server(c);
+        m_x.flush();
+        return false;
+    }
+    for (const Device& device : std::as_const(m_devices))
+        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
+    m_devices.clear();
+    m_xtestDown.clear();
+    m_phase = Phase::Off;
+    // Keys a keyboard sent before it was let go come now; they are typed at
+    // once, before the server listens to anyone else.
+    sync();
+    readPending();
+    xcb_ungrab_server(c);
+    m_x.flush();
+    const QSet<quint32> left = std::exchange(m_typedDown, {});
+    if (!left.isEmpty())
+        Q_EMIT keysLeftDown(left.values().toVector());
+    return true;
+}
+
+void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)
+{
+    using Origin = SyntheticKeyJournal::Origin;
+    // A key the monitor reported already is typed again as ours; the others
+    // are the user's typing.
+    const Origin origin = key.seen ? Origin::Ours : Origin::Retyped;
+    if (key.press) {
+        // The server drops a press of a key it has down (the key that was
+        // caught, whose press never reached the application): up first.
+        if (down.contains(key.keycode)) {
+            if (m_journal)
+                m_journal->recordSent(key.keycode, false, Origin::Ours);
+            send(key.keycode, false);
+        }
+        if (m_journal)
+            m_journal->recordSent(key.keycode, true, origin);
+        send(key.keycode, true);
+        down.insert(key.keycode);
+        m_typedDown.insert(key.keycode);
+        return;
+    }
+    // A release of a key that is up would be dropped: there is nothing to
+    // type.
+    if (!down.contains(key.keycode))
+        return;
+    if (m_journal)
+        m_journal->recordSent(key.keycode, false, origin);
+    send(key.keycode, false);
+    down.remove(key.keycode);
+    m_typedDown.remove(key.keycode);
+}
+
+void X11TypingHold::pass(quint32 keycode, bool press)
+{
+    // Not noted in the journal: the user's typing, which the monitor takes
+    // as such.
+    beginOwnKeys();
+    send(keycode, press);
+    endOwnKeys();
+    m_x.flush();
+    if (press)
+        m_typedDown.insert(keycode);
+    else
+        m_typedDown.remove(keycode);
+}
+
+void X11TypingHold::send(quint32 keycode, bool press)
+{
+    xcb_test_fake_input(m_x.get(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(keycode),
+                        XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+void X11TypingHold::beginOwnKeys()
+{
+    if (m_passageOpen || m_phase == Phase::Off)
+        return;
+    bool xtest = false;
+    for (const Device& device : std::as_const(m_devices))
+        xtest = xtest || device.xtest;
+    if (!xtest)
+        return;
+    xcb_connection_t* c = m_x.get();
+    xcb_grab_server(c);
+    for (const Device& device : std::as_const(m_devices))
+        if (device.xtest)
+            xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, device.id);
+    m_passageOpen = true;
+}
+
+void X11TypingHold::endOwnKeys()
+{
+    if (!m_passageOpen)
+        return;
+    m_passageOpen = false;
+    QVector<std::pair<int, xcb_input_xi_grab_device_cookie_t>> cookies;
+    for (int i = 0; i < m_devices.size(); ++i)
+        if (m_devices[i].xtest)
+            cookies.append({i, grabDevice(m_x, m_devices[i].id)});
+    xcb_ungrab_server(m_x.get());
+    QVector<int> lost;
+    for (const auto& [index, cookie] : std::as_const(cookies))
+        if (!granted(m_x, cookie))
+            lost.prepend(index);
+    for (int index : std::as_const(lost)) {
+        qWarning("Keyboard: another program took the XTEST keyboard; its keys are not held back");
+        m_devices.removeAt(index);
+    }
+    if (m_devices.isEmpty() && m_phase != Phase::Off) {
+        // Nothing holds any more: what was held goes now.
+        m_phase = Phase::Releasing;
+        releaseNow();
+    }
+}
+
+QSet<quint32> X11TypingHold::keysDownOnServer()
+{
+    QSet<quint32> down;
+    XcbReply<xcb_query_keymap_reply_t> reply(
+        xcb_query_keymap_reply(m_x.get(), xcb_query_keymap(m_x.get()), nullptr));
+    if (!reply)
+        return down;
+    for (quint32 keycode = 8; keycode < 256; ++keycode)
+        if (reply->keys[keycode / 8] & (1 << (keycode % 8)))
+            down.insert(keycode);
+    return down;
+}
+
+void X11TypingHold::sync()
+{
+    XcbReply<xcb_get_input_focus_reply_t> answer(
+        xcb_get_input_focus_reply(m_x.get(), xcb_get_input_focus(m_x.get()), nullptr));
+}
+
+void X11TypingHold::readPending()
+{
+    if (m_read)
+        m_read();
+}

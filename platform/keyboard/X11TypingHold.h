@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class SyntheticKeyJournal;
+class XcbConnection;
+
+// Internal to the keyboard backends: what the user types, held back from the
+// application for a moment and then typed in order, before anything typed
+// later. Every keyboard is grabbed: the user's own, and the XTEST keyboard
+// through which other programs type (remote desktops, on-screen keyboards,
+// xdotool), so their keys come to us. Our own synthetic keys go out through
+// that same XTEST keyboard: its grab is let go for them alone, with the
+// server grabbed meanwhile so that no other program's key slips through,
+// and taken again.
+//
+// Letting go types the held keys one press at a time, each once the global
+// monitor has seen the one before (when a monitor runs), so that what a key
+// starts there (the end key of a trigger, held back in its turn) happens
+// before the keys after it reach the application. The last keys are typed
+// with the server grabbed, so that nothing typed later overtakes them.
+//
+// All on the keyboard's connection, on the GUI thread.
+class X11TypingHold : public QObject {
+    Q_OBJECT
+public:
+    // A hold ends after this long in any case.
+    static constexpr int kLongestHoldMs = 3000;
+    // Keys pass until the keys held down are let go, for this long at most.
+    static constexpr int kLongestPassMs = 10000;
+    // How long a retyped key waits for the monitor at most.
+    static constexpr int kMonitorWaitMs = 250;
+    // How long a key waits at most for another program to let it go on the
+    // XTEST keyboard.
+    static constexpr int kXTestWaitMs = 500;
+
+    struct Key {
+        quint32 keycode = 0;
+        bool press = true;
+        // Reported to the global monitor already (it passed through a grab of
+        // ours before the keyboards were taken): typed again as our own key.
+        bool seen = false;
+    };
+
+    X11TypingHold(XcbConnection& connection, std::shared_ptr<SyntheticKeyJournal> journal,
+                  QObject* parent = nullptr);
+    ~X11TypingHold() override;
+
+    // Reads what the server reported meanwhile; the key events of the
+    // grabbed keyboards come back through keyEvent() and coreKeyEvent().
+    void setEventReader(std::function<void()> read);
+    // Which keys are modifiers in the keymap in use.
+    void setModifierTest(std::function<bool(quint32 keycode)> isModifier);
+
+    // Holds what is typed from now on. The caught keys reached us through a
+    // grab of ours before the keyboards were taken (and a core grab of ours
+    // is let go): they are held first. Holding already, the typing held
+    // waits from here, also when it was being typed or passing. False when
+    // no keyboard could be taken (the caught keys are typed at once).
+    bool hold(const QVector<Key>& caught);
+    // Lets what is typed pass until every key now down (lock keys aside) is
+    // let go, then holds. Holding already: nothing changes.
+    bool holdAfterRelease(const QVector<quint32>& lockKeys);
+    // Types what was held, in turns, then lets the keyboards go.
+    void release();
+    // Types what was held at once and lets the keyboards go (the connection
+    // is about to close).
+    void releaseNow();
+    bool isHolding() const { return !m_devices.isEmpty(); }
+    // Between hold() and the keyboards being ours: core key events that
+    // reach us now are part of the typing held.
+    bool takesKeyboards() const { return m_taking; }
+
+    // A key event of a grabbed keyboard, by the device it came from.
+    void keyEvent(quint16 device, quint32 keycode, bool press);
+    void coreKeyEvent(quint32 keycode, bool press);
+
+    // Around our own synthetic keys: the XTEST keyboard's grab is let go
+    // between the two, for them alone. Nothing when nothing is held.
+    void beginOwnKeys();
+    void endOwnKeys();
+
+    // The monitor has seen the keys typed again (SyntheticKeyJournal).
+    void monitorSawRetypedKeys();
+
+Q_SIGNALS:
+    // Keys typed down for the user whose release had not come when the
+    // keyboards were let go: the user lets them go on their own keyboard.
+    void keysLeftDown(const QVector<quint32>& keycodes);
+
+private:
+    enum class Phase { Off, Passing, Holding, Releasing };
+    struct Device {
+        quint16 id = 0;
+        bool xtest = false;
+    };
+
+    bool takeKeyboards(Phase phase, const QVector<quint32>& lockKeys);
+    void typeNextTurn();
+    bool finishRelease();
+    void typeHeldKey(const Key& key, QSet<quint32>& down);
+    void pass(quint32 keycode, bool press);
+    void send(quint32 keycode, bool press);
+    QSet<quint32> keysDownOnServer();
+    void sync();
+    void readPending();
+    void scheduleNextTurn();
+
+    XcbConnection& m_x;
+    std::shared_ptr<SyntheticKeyJournal> m_journal;
+    std::function<void()> m_read;
+    std::function<bool(quint32)> m_isModifier;
+    QVector<Device> m_devices;
+    Phase m_phase = Phase::Off;
+    bool m_taking = false;
+    QVector<Key> m_queue;
+    // While keys pass: the keys still down.
+    QSet<quint32> m_passingDown;
+    // Keys we typed down for the user whose release we have not typed.
+    QSet<quint32> m_typedDown;
+    bool m_passageOpen = false;
+    bool m_waitingForMonitor = false;
+    // Keys another program holds down on the XTEST keyboard (its presses
+    // came to us, their releases not yet): typed there by us meanwhile, a
+    // release of ours would swallow that program's own.
+    QSet<quint32> m_xtestDown;
+    bool m_waitingForXTest = false;
+    QTimer m_xtestWait;
+    bool m_turnScheduled = false;
+    QTimer m_bound;
+    QTimer m_monitorWait;
+};

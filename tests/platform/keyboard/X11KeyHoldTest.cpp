@@ -1,0 +1,151 @@
+// Keys held back while an expansion goes out: what is typed after a caught
+// key waits, on the user's own keyboard and on the XTEST keyboard that other
+// programs type through, while our own keys reach the application; letting
+// go types it, in order.
+
+#include "platform/keyboard/X11KeyHold.h"
+#include "ClipboardOwner.h"
+#include "GtkEntry.h"
+#include "KeyboardTestSupport.h"
+#include "Tools.h"
+#include "platform/keyboard/GlobalEventMonitor.h"
+#include "platform/keyboard/X11Keyboard.h"
+#include "platform/keyboard/XTestKeySender.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Key codes of the test server's US keyboard.
+constexpr unsigned kA = 38, kB = 56, kC = 54, kD = 40, kSpace = 65, kShiftL = 50;
+// The macOS key code of Space.
+constexpr int kMacSpace = 49;
+
+MonitoredEvent pressOf(unsigned keycode)
+{
+    MonitoredEvent event;
+    event.type = MonitoredEvent::Type::KeyDown;
+    event.x11KeyCode = keycode;
+    return event;
+}
+
+void spin(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+class X11KeyHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setLayout("us"));
+        keyboard = std::make_shared<X11Keyboard>();
+        ASSERT_TRUE(keyboard->isValid());
+        hold = std::make_unique<X11KeyHold>(keyboard);
+        sender = std::make_unique<XTestKeySender>(keyboard);
+    }
+    void TearDown() override
+    {
+        sender.reset();
+        hold.reset();
+        keyboard.reset();
+    }
+
+    // Waits until the Space typed last has been caught.
+    bool spaceCaught()
+    {
+        return waitFor([&] { return hold->wasHeldBack(pressOf(kSpace)); }, 5000);
+    }
+    // The expansion, as the trigger paste sends it: the clip pasted, then,
+    // once the application has it, the Space that was held back, then what
+    // the user typed meanwhile.
+    bool expand(GtkEntry& entry, const QString& pasted)
+    {
+        if (!sender->sendPaste() || !waitFor([&] { return entry.text() == pasted; }, 5000))
+            return false;
+        hold->holdKeys({}, {});
+        hold->handOn(pressOf(kSpace));
+        hold->releaseTyping();
+        return true;
+    }
+
+    std::shared_ptr<X11Keyboard> keyboard;
+    std::unique_ptr<X11KeyHold> hold;
+    std::unique_ptr<XTestKeySender> sender;
+};
+
+} // namespace
+
+// xdotool types through XTEST, as remote desktops and on-screen keyboards do:
+// the keys it types after the caught Space come after our paste.
+TEST_F(X11KeyHoldTest, KeysOtherProgramsTypeAfterACaughtKeyWaitForOurs)
+{
+    ClipboardOwner owner(QStringLiteral("CLIP"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    hold->holdKeys({kMacSpace}, {});
+    QProcess typist;
+    typist.start(QStringLiteral("xdotool"), {"key", "--delay", "12", "a", "b", "space", "sleep",
+                                             "0.3", "key", "--delay", "12", "c", "d"});
+    ASSERT_TRUE(spaceCaught());
+    ASSERT_TRUE(waitFor([&] { return typist.state() == QProcess::NotRunning; }, 5000));
+    spin(100);
+    EXPECT_EQ(entry.text(), QStringLiteral("ab"));
+    ASSERT_TRUE(expand(entry, QStringLiteral("abCLIP"))) << qPrintable(entry.text());
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("abCLIP cd"); }, 5000))
+        << qPrintable(entry.text());
+    spin(200);
+    EXPECT_EQ(entry.text(), QStringLiteral("abCLIP cd"));
+    EXPECT_FALSE(keyboard->holdsTyping());
+}
+
+// The same on the server's own keyboard device, as the user's hand types.
+TEST_F(X11KeyHoldTest, KeysTheUserTypesAfterACaughtKeyWaitForOurs)
+{
+    ClipboardOwner owner(QStringLiteral("CLIP"));
+    ASSERT_TRUE(owner.owned());
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    hold->holdKeys({kMacSpace}, {});
+    const auto tap = [](unsigned keycode) {
+        return pressOnKeyboardDevice(keycode, true) && pressOnKeyboardDevice(keycode, false);
+    };
+    ASSERT_TRUE(tap(kA) && tap(kB) && tap(kSpace));
+    ASSERT_TRUE(spaceCaught());
+    ASSERT_TRUE(tap(kC) && tap(kD));
+    spin(100);
+    EXPECT_EQ(entry.text(), QStringLiteral("ab"));
+    ASSERT_TRUE(expand(entry, QStringLiteral("abCLIP"))) << qPrintable(entry.text());
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("abCLIP cd"); }, 5000))
+        << qPrintable(entry.text());
+}
+
+// After a hot key: what is typed while its keys are down passes, what is
+// typed once they are let go waits, until our own keys are out.
+TEST_F(X11KeyHoldTest, TypingWaitsFromTheReleaseOfTheKeysDown)
+{
+    GtkEntry entry;
+    ASSERT_TRUE(entry.waitUntilReady());
+    ASSERT_TRUE(pressOnKeyboardDevice(kShiftL, true));
+    ASSERT_TRUE(waitFor([] { return modifierState() & 0x1; }));
+    hold->holdTypingAfterRelease();
+    ASSERT_TRUE(pressOnKeyboardDevice(kA, true) && pressOnKeyboardDevice(kA, false));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("A"); }, 5000))
+        << qPrintable(entry.text());
+    ASSERT_TRUE(pressOnKeyboardDevice(kShiftL, false));
+    ASSERT_TRUE(pressOnKeyboardDevice(kB, true) && pressOnKeyboardDevice(kB, false));
+    ASSERT_TRUE(xdotool({"key", "c"}));
+    spin(200);
+    EXPECT_EQ(entry.text(), QStringLiteral("A"));
+    ASSERT_TRUE(sender->sendKey('z', false));
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Az"); }, 5000))
+        << qPrintable(entry.text());
+    hold->releaseTyping();
+    EXPECT_TRUE(waitFor([&] { return entry.text() == QStringLiteral("Azbc"); }, 5000))
+        << qPrintable(entry.text());
+}
