@@ -110,7 +110,11 @@ void TypedKeyMonitor::updateKeyHold()
     QList<int> keys;
     QStringList characters;
     if (!m_typedTrigger.isEmpty() && m_settings.boolForKey(DefaultsKey::TriggerClip)) {
-        if (m_target.isTrigger && m_target.isTrigger(m_typedTrigger)) {
+        if (m_target.nextTriggerCharacters)
+            characters = m_target.nextTriggerCharacters(m_typedTrigger);
+        // Also while the run only begins a trigger: its last characters may
+        // come faster than the monitor sees them, the end key does not pass.
+        if (!characters.isEmpty() || (m_target.isTrigger && m_target.isTrigger(m_typedTrigger))) {
             if (m_settings.boolForKey(DefaultsKey::TrigrSpaceKey))
                 keys << kKeySpace;
             if (m_settings.boolForKey(DefaultsKey::TrigrTabKey))
@@ -120,8 +124,6 @@ void TypedKeyMonitor::updateKeyHold()
             if (m_settings.boolForKey(DefaultsKey::TrigrReturnKey))
                 keys << kKeyReturn;
         }
-        if (m_settings.boolForKey(DefaultsKey::InstantTrigger) && m_target.triggerCharactersAfter)
-            characters = m_target.triggerCharactersAfter(m_typedTrigger);
     }
     if (!keys.isEmpty() || !characters.isEmpty())
         m_keysWereHeld = true;

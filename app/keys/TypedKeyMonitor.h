@@ -25,16 +25,17 @@ struct TypedKeyMonitorTarget {
     // Control-Delete: deletes the clip of the highlighted menu row, if any.
     std::function<void()> deleteHighlightedClip;
 
-    // While what was typed spells a switched-on trigger, the keys that end
-    // a trigger are held back from the application, so that the expansion
-    // comes before them; with "InstantTrigger", so are the keys that type
-    // the last character of one. What the user types after a held-back key
-    // waits for the expansion as well.
+    // While what was typed spells or begins a switched-on trigger, the keys
+    // that end a trigger are held back from the application, so that the
+    // expansion comes before them, and so are the keys that type the next
+    // character of one, so that the keys after it wait (however fast they
+    // come) until the monitor has seen it. What the user types after a
+    // held-back key waits for the expansion as well.
     // Whether a switched-on trigger is exactly this text.
     std::function<bool(const QString& typedText)> isTrigger;
-    // The characters that, typed after this text, complete a switched-on
-    // trigger.
-    std::function<QStringList(const QString& typedText)> triggerCharactersAfter;
+    // The characters that come next in the switched-on triggers that begin
+    // with this text.
+    std::function<QStringList(const QString& typedText)> nextTriggerCharacters;
     // Holds back presses of these keys (macOS key codes) and of the keys
     // that type these characters; none when both are empty.
     std::function<void(const QList<int>& keyCodes, const QStringList& characters)> holdKeys;
@@ -98,8 +99,8 @@ private:
     void controlWentUpUnseen();
     void appendTyped(const QString& characters);
     void clearTyped();
-    // Holds back the enabled end keys while the typed run is a trigger, and
-    // with "InstantTrigger" the keys that would complete one.
+    // Holds back the enabled end keys while the typed run is or begins a
+    // trigger, and the keys that type the next character of one it begins.
     void updateKeyHold();
     // A press that may have been held back: handed on, if it was.
     bool heldBack(const MonitoredEvent& event);

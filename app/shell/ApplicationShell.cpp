@@ -122,8 +122,8 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
         target.isTrigger = [this](const QString& typed) {
             return m_clipDb.isSwitchedOnTrigger(typed);
         };
-        target.triggerCharactersAfter = [this](const QString& typed) {
-            return m_clipDb.triggerCharactersAfter(typed);
+        target.nextTriggerCharacters = [this](const QString& typed) {
+            return m_clipDb.nextTriggerCharacters(typed);
         };
         target.holdKeys = [hold](const QList<int>& keyCodes, const QStringList& characters) {
             hold->holdKeys(keyCodes, characters);

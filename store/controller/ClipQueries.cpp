@@ -235,12 +235,12 @@ bool ClipStore::isSwitchedOnTrigger(const QString& typedText)
     return switchedOn;
 }
 
-QStringList ClipStore::triggerCharactersAfter(const QString& typedText)
+QStringList ClipStore::nextTriggerCharacters(const QString& typedText)
 {
     QStringList characters;
     if (typedText.isEmpty())
         return characters;
-    StoreConnection* connection = db("triggerCharactersAfter");
+    StoreConnection* connection = db("nextTriggerCharacters");
     if (!connection)
         return characters;
     // The triggers that begin with the text sort right after it: the index
@@ -255,9 +255,9 @@ QStringList ClipStore::triggerCharactersAfter(const QString& typedText)
         const QString trigger = found.text(0);
         if (!trigger.startsWith(prefix))
             continue;
-        const QString rest = trigger.mid(prefix.size());
-        if (characterCount(rest) == 1 && !characters.contains(rest))
-            characters << rest;
+        const QString next = leadingCharacters(QStringView(trigger).mid(prefix.size()), 1);
+        if (!next.isEmpty() && !characters.contains(next))
+            characters << next;
     }
     if (found.failed()) {
         qWarning().noquote() << QStringLiteral("Failed to look up typed triggers: ") +

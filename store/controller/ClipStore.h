@@ -165,7 +165,7 @@ public:
     void setTriggerPaster(TriggerPaster paster) override { m_triggerPaster = std::move(paster); }
     bool pasteTriggerClip(const QString& typedText, int eraseCount) override;
     bool isSwitchedOnTrigger(const QString& typedText) override;
-    QStringList triggerCharactersAfter(const QString& typedText) override;
+    QStringList nextTriggerCharacters(const QString& typedText) override;
     bool isTriggerAvailable(const QString& trigger, qint64 ownClipId = 0) override;
     bool isTriggerAvailable(const QDateTime& ownCreatedDate, const QString& trigger) override;
 

@@ -419,11 +419,11 @@ protected:
             return m_triggers.contains(text);
         };
         target.isTrigger = [this](const QString& text) { return m_triggers.contains(text); };
-        target.triggerCharactersAfter = [this](const QString& text) {
+        target.nextTriggerCharacters = [this](const QString& text) {
             QStringList characters;
             for (const QString& trigger : std::as_const(m_triggers))
-                if (trigger.size() == text.size() + 1 && trigger.startsWith(text))
-                    characters << trigger.right(1);
+                if (trigger.size() > text.size() && trigger.startsWith(text))
+                    characters << trigger.mid(text.size(), 1);
             return characters;
         };
         target.holdKeys = [this](const QList<int>& keys, const QStringList& characters) {
@@ -458,11 +458,14 @@ protected:
 TEST_F(HeldEndKeysTest, AHeldEndKeyComesAfterTheExpansion)
 {
     type(QStringLiteral("k"));
-    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r"}));
+    // The trigger's next character is caught: handed on at once; what comes
+    // after it waits until the monitor has seen it.
     type(QStringLiteral("r"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "pass:15", "hold:49,48", "release"}));
+    m_calls.clear();
     key(kTab, QStringLiteral("\t"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "trigger:kr:2", "hold:", "deliver:48"}));
+    EXPECT_EQ(m_calls, QStringList({"trigger:kr:2", "hold:", "deliver:48"}));
     EXPECT_TRUE(m_tap->typedTrigger().isEmpty());
 }
 
@@ -471,38 +474,43 @@ TEST_F(HeldEndKeysTest, AKeyThatReachedTheApplicationIsErasedWithTheTrigger)
     m_caught = false;
     type(QStringLiteral("kr"));
     key(kSpace, QStringLiteral(" "));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "trigger:kr:3", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "trigger:kr:3", "hold:"}));
 }
 
 TEST_F(HeldEndKeysTest, TheKeysGoWhenTheRunIsNoTriggerAnyMore)
 {
+    m_caught = false;
     type(QStringLiteral("kr"));
     type(QStringLiteral("x"));
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "hold:"}));
     m_calls.clear();
     // Caught just before it was let go: handed on at once, nothing expands.
+    m_caught = true;
     key(kSpace, QStringLiteral(" "));
     EXPECT_EQ(m_calls, QStringList({"trigger:krx:3", "deliver:49"}));
+    m_caught = false;
     m_calls.clear();
     type(QStringLiteral("kr"));
     key(kDelete);
-    EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
+    EXPECT_EQ(m_calls, QStringList({"hold:49,48+r", "hold:49,48", "hold:49,48+r"}));
     m_calls.clear();
     type(QStringLiteral("r"));
     m_monitor.injectActiveWindowChange();
     EXPECT_EQ(m_calls, QStringList({"hold:49,48", "hold:"}));
 }
 
-// With "InstantTrigger", the keys that would complete a trigger are held
-// back: the one that does is handed on at once (the expansion erases it with
-// the rest), and what was typed after it waits for the expansion.
+// With "InstantTrigger" the key that completes a trigger is handed on at
+// once (the expansion erases it with the rest), and what was typed after it
+// waits for the expansion.
 TEST_F(HeldEndKeysTest, InstantTriggersHoldTheKeyThatCompletesThem)
 {
     m_settings.setBool(DefaultsKey::InstantTrigger, true);
     m_triggers = QStringList{QStringLiteral(";ab")};
     type(QStringLiteral(";"));
+    EXPECT_EQ(m_calls, (QStringList{"hold:49,48+a", "trigger:;:1"}));
+    m_calls.clear();
     type(QStringLiteral("a"));
-    EXPECT_EQ(m_calls, (QStringList{"trigger:;:1", "hold:+b", "trigger:;a:2"}));
+    EXPECT_EQ(m_calls, (QStringList{"pass:0", "hold:49,48+b", "trigger:;a:2", "release"}));
     m_calls.clear();
     type(QStringLiteral("b"));
     EXPECT_EQ(m_calls, (QStringList{"pass:11", "hold:49,48", "trigger:;ab:3", "hold:", "release"}));

@@ -70,24 +70,29 @@ TEST_F(Queries, OnlySwitchedOnTriggersExpand)
     EXPECT_EQ(pasted[0].dictionary, textDictionary(QStringLiteral("on")));
 }
 
-// What, typed next, completes a switched-on trigger: one character more, in
-// lower case, whatever the case typed or stored.
-TEST_F(Queries, TheCharactersThatCompleteATrigger)
+// What may come next in a switched-on trigger: the character after the text
+// in every trigger that begins with it, in lower case, whatever the case
+// typed or stored.
+TEST_F(Queries, TheCharactersThatComeNextInATrigger)
 {
     addWithTrigger(QStringLiteral("one"), QStringLiteral(";AB"), true);
     addWithTrigger(QStringLiteral("two"), QStringLiteral(";ac"), true);
     addWithTrigger(QStringLiteral("three"), QStringLiteral(";abc"), true);
+    addWithTrigger(QStringLiteral("four"), QStringLiteral(";xyz"), true);
     addWithTrigger(QStringLiteral("off"), QStringLiteral(";ad"), false);
-    addWithTrigger(QStringLiteral("emoji"), QStringLiteral(";a\U0001F44D\U0001F3FD"), true);
+    addWithTrigger(QStringLiteral("emoji"), QStringLiteral(";a\U0001F44D\U0001F3FD!"), true);
     addWithTrigger(QStringLiteral("other"), QStringLiteral("xa"), true);
-    QStringList after = store->triggerCharactersAfter(QStringLiteral(";A"));
+    QStringList after = store->nextTriggerCharacters(QStringLiteral(";A"));
     after.sort();
     EXPECT_EQ(after, (QStringList{QStringLiteral("b"), QStringLiteral("c"),
                                   QStringLiteral("\U0001F44D\U0001F3FD")}));
-    EXPECT_EQ(store->triggerCharactersAfter(QStringLiteral(";ab")), QStringList{"c"});
-    EXPECT_TRUE(store->triggerCharactersAfter(QStringLiteral(";abc")).isEmpty());
-    EXPECT_TRUE(store->triggerCharactersAfter(QStringLiteral(";")).isEmpty());
-    EXPECT_TRUE(store->triggerCharactersAfter(QString()).isEmpty());
+    EXPECT_EQ(store->nextTriggerCharacters(QStringLiteral(";ab")), QStringList{"c"});
+    after = store->nextTriggerCharacters(QStringLiteral(";"));
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("a"), QStringLiteral("x")}));
+    EXPECT_TRUE(store->nextTriggerCharacters(QStringLiteral(";abc")).isEmpty());
+    EXPECT_TRUE(store->nextTriggerCharacters(QStringLiteral("y")).isEmpty());
+    EXPECT_TRUE(store->nextTriggerCharacters(QString()).isEmpty());
 }
 
 TEST_F(Queries, TriggerWithoutCategoryPastesAsText)
