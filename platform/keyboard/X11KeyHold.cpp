@@ -41,9 +41,20 @@ X11KeyHold::X11KeyHold(std::shared_ptr<X11Keyboard> keyboard, QObject* parent)
         return;
     connect(m_keyboard.get(), &X11Keyboard::grabbedKeyPressed, this,
             [this](quint32 keycode, quint16 modifiers, bool) { keyPressed(keycode, modifiers); });
-    // The same keys may be others in a new keymap or layout group.
+    // The same keys may be others in a new keymap or layout group; a keymap
+    // reported anew (the server does so whenever typing moves from one
+    // keyboard to another) mostly places them as before.
     const auto placeAgain = [this] {
         if (m_grabs.isEmpty())
+            return;
+        const QVector<X11Keyboard::KeyGrab> asked = wanted();
+        const bool same =
+            asked.size() == m_grabs.size() &&
+            std::equal(asked.cbegin(), asked.cend(), m_grabs.cbegin(),
+                       [](const X11Keyboard::KeyGrab& a, const Grab& b) {
+                           return a.keycode == b.keycode && a.modifiers == b.modifiers;
+                       });
+        if (same)
             return;
         ungrab();
         grab();
@@ -67,26 +78,34 @@ void X11KeyHold::holdKeys(const QList<int>& keyCodes, const QStringList& charact
     grab();
 }
 
-void X11KeyHold::grab()
+QVector<X11Keyboard::KeyGrab> X11KeyHold::wanted() const
 {
-    if (!m_keyboard || !m_keyboard->isValid() || (m_keyCodes.isEmpty() && m_characters.isEmpty()))
-        return;
-    m_keyboard->refresh();
-    const XkbKeymapIndex* keymap = m_keyboard->keymap();
+    QVector<X11Keyboard::KeyGrab> asked;
+    const XkbKeymapIndex* keymap = m_keyboard ? m_keyboard->keymap() : nullptr;
     if (!keymap)
-        return;
+        return asked;
     QVector<quint32> keycodes;
     for (int keyCode : std::as_const(m_keyCodes))
         keycodes << keymap->keycodesForMacKey(keyCode, m_keyboard->reportedGroup(),
                                               m_keyboard->temporaryKeys());
     for (const QString& character : std::as_const(m_characters))
         keycodes << keycodesTyping(*keymap, character, m_keyboard->reportedGroup());
-    QVector<X11Keyboard::KeyGrab> asked;
     for (quint32 keycode : std::as_const(keycodes))
         for (quint16 modifiers : {quint16(0), m_keyboard->modifierMap().shift})
             asked << X11Keyboard::KeyGrab{keycode, modifiers};
-    // A key another program holds already is left to it.
-    const QVector<bool> granted = m_keyboard->grabKeys(asked);
+    return asked;
+}
+
+void X11KeyHold::grab()
+{
+    if (!m_keyboard || !m_keyboard->isValid() || (m_keyCodes.isEmpty() && m_characters.isEmpty()))
+        return;
+    const QVector<X11Keyboard::KeyGrab> asked = wanted();
+    // A key another program holds already is left to it. A caught press
+    // freezes the keyboard until the hold has taken it: the keys after it
+    // (its release among them, which would end the grab) wait in the server
+    // however fast they come.
+    const QVector<bool> granted = m_keyboard->grabKeys(asked, true);
     for (int i = 0; i < asked.size(); ++i)
         if (granted.value(i))
             m_grabs << Grab{asked[i].keycode, asked[i].modifiers};
@@ -105,9 +124,12 @@ void X11KeyHold::ungrab()
 
 void X11KeyHold::keyPressed(quint32 keycode, quint16 modifiers)
 {
-    const bool ours = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& grab) {
-        return grab.keycode == keycode && grab.modifiers == modifiers;
-    });
+    // Only our grabs freeze the keyboard: also a press caught by one we are
+    // placing anew is ours (it is the monitor's to hand on).
+    const bool ours = m_keyboard->reportedPressFroze() ||
+                      std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& grab) {
+                          return grab.keycode == keycode && grab.modifiers == modifiers;
+                      });
     if (!ours)
         return;
     // The press made the keyboard ours until the key goes up. What the user

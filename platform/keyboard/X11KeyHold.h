@@ -2,12 +2,12 @@
 
 #include "platform/keyboard/KeyHold.h"
 
+#include "platform/keyboard/X11Keyboard.h"
+
 #include <QObject>
 #include <QVector>
 
 #include <memory>
-
-class X11Keyboard;
 
 // Held keys as passive grabs on the root window, on the keyboard's own
 // connection, with and without Shift, in every lock variant: the keys that
@@ -31,6 +31,8 @@ private:
         quint32 keycode = 0;
         quint16 modifiers = 0;
     };
+    // The grabs the held keys and characters take in the keymap in use.
+    QVector<X11Keyboard::KeyGrab> wanted() const;
     void grab();
     void ungrab();
     void keyPressed(quint32 keycode, quint16 modifiers);

@@ -7,6 +7,7 @@
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbReply.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -71,6 +72,7 @@ struct X11Keyboard::Impl {
     };
     QVector<CoreKey> readKeys;
     int reporting = -1;
+    bool reportingFroze = false;
     bool heldFromReport = false;
     bool keymapDirty = false;
     bool reading = false;
@@ -79,6 +81,7 @@ struct X11Keyboard::Impl {
     struct Grab {
         int count = 0;
         QVector<quint16> variants;
+        bool freezes = false;
     };
     QHash<quint32, Grab> grabs;
 
@@ -167,6 +170,12 @@ X11Keyboard::X11Keyboard(QObject* parent) : QObject(parent), d(std::make_unique<
 
     d->notifier = new QSocketNotifier(d->x.fileDescriptor(), QSocketNotifier::Read, this);
     connect(d->notifier, &QSocketNotifier::activated, this, &X11Keyboard::readEvents);
+    // Waiting for a reply reads the events that came before it off the
+    // socket, where the notifier no longer sees them: they are read before
+    // the event loop sleeps. A key press a grab of ours froze the keyboard
+    // with must not wait for another event that cannot come.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { refresh(); });
     d->valid = true;
     d->x.flush();
 }
@@ -272,8 +281,9 @@ bool X11Keyboard::grabKey(quint32 keycode, quint16 modifiers)
     return grabKeys({KeyGrab{keycode, modifiers}}).value(0, false);
 }
 
-QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys)
+QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys, bool freezing)
 {
+    const uint8_t keyboardMode = freezing ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC;
     QVector<bool> granted(keys.size(), false);
     if (!isValid())
         return granted;
@@ -299,7 +309,7 @@ QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys)
         for (quint16 variant : variants)
             asked[i].cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(),
                                                      keys[i].modifiers | variant, keys[i].keycode,
-                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                                                     XCB_GRAB_MODE_ASYNC, keyboardMode);
     }
     bool ungrabbed = false;
     for (int i = 0; i < keys.size(); ++i) {
@@ -320,7 +330,7 @@ QVector<bool> X11Keyboard::grabKeys(const QVector<KeyGrab>& keys)
             ungrabbed = true;
             continue;
         }
-        d->grabs.insert(asked[i].key, Impl::Grab{1, variants});
+        d->grabs.insert(asked[i].key, Impl::Grab{1, variants, freezing});
         granted[i] = true;
     }
     if (ungrabbed)
@@ -398,7 +408,8 @@ void X11Keyboard::resumeGrab(quint32 keycode, quint16 modifiers)
     QVector<xcb_void_cookie_t> cookies;
     for (quint16 variant : found->variants)
         cookies << xcb_grab_key_checked(d->c(), 0, d->x.root(), modifiers | variant, keycode,
-                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                                        XCB_GRAB_MODE_ASYNC,
+                                        found->freezes ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC);
     for (const xcb_void_cookie_t& cookie : cookies)
         if (XcbReply<xcb_generic_error_t> error{xcb_request_check(d->c(), cookie)})
             qWarning("Keyboard: key %u with modifiers 0x%x was taken while a synthetic key "
@@ -570,9 +581,12 @@ void X11Keyboard::readEvents()
         quint16 modifiers;
         bool repeat;
         int index; // in readKeys
+        bool froze;
     };
     QVector<Press> pressed;
     QVector<Impl::CoreKey> readKeys;
+    // A press caught by a grab that freezes the keyboard.
+    bool frozen = false;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(d->c())) {
         XcbReply<xcb_generic_event_t> event(raw);
         const uint8_t type = event->response_type & 0x7f;
@@ -586,14 +600,20 @@ void X11Keyboard::readEvents()
             const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.get());
             const bool press = type == XCB_KEY_PRESS;
             const bool repeat = press && d->inputOpcode && !d->freshKeys.remove(key->detail);
+            const quint16 modifiers = key->state & significantModifiers();
+            bool froze = false;
+            if (press) {
+                const auto grab = d->grabs.constFind(grabKeyOf(key->detail, modifiers));
+                froze = grab != d->grabs.cend() && grab->freezes;
+                frozen = frozen || froze;
+            }
             if (d->typing && d->typing->takesKeyboards()) {
                 // Typed while the keyboards were being taken for a hold:
                 // held with the rest.
                 d->typing->coreKeyEvent(key->detail, press);
             } else {
                 if (press)
-                    pressed.append({key->detail, quint16(key->state & significantModifiers()),
-                                    repeat, int(readKeys.size())});
+                    pressed.append({key->detail, modifiers, repeat, int(readKeys.size()), froze});
                 readKeys.append({key->detail, press});
             }
         } else if (type == XCB_GE_GENERIC) {
@@ -655,16 +675,29 @@ void X11Keyboard::readEvents()
     // keys read after it; they are not reported.
     const QVector<Impl::CoreKey> outerKeys = std::exchange(d->readKeys, readKeys);
     const int outerReporting = std::exchange(d->reporting, -1);
+    const bool outerFroze = d->reportingFroze;
     const bool outerHeld = std::exchange(d->heldFromReport, false);
     for (const Press& press : std::as_const(pressed)) {
         d->reporting = press.index;
+        d->reportingFroze = press.froze;
         Q_EMIT grabbedKeyPressed(press.keycode, press.modifiers, press.repeat);
         if (d->heldFromReport)
             break;
     }
+    // Nobody held typing from a press that froze the keyboard: it goes on.
+    if (frozen && !d->heldFromReport && d->valid) {
+        xcb_allow_events(d->c(), XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
+        d->x.flush();
+    }
     d->readKeys = outerKeys;
     d->reporting = outerReporting;
+    d->reportingFroze = outerFroze;
     d->heldFromReport = outerHeld;
+}
+
+bool X11Keyboard::reportedPressFroze() const
+{
+    return d->reporting >= 0 && d->reportingFroze;
 }
 
 bool X11Keyboard::tellsRepeats() const

@@ -51,11 +51,14 @@ public:
     // only counts, and the last ungrab releases it.
     bool grabKey(quint32 keycode, quint16 modifiers);
     // grabKey() for each key in order, answered with one wait for the server.
+    // With freezing, a caught press freezes the keyboard until it is handled
+    // (the keys after it, and its release, wait in the server; see
+    // holdTyping()).
     struct KeyGrab {
         quint32 keycode = 0;
         quint16 modifiers = 0;
     };
-    QVector<bool> grabKeys(const QVector<KeyGrab>& keys);
+    QVector<bool> grabKeys(const QVector<KeyGrab>& keys, bool freezing = false);
     void ungrabKey(quint32 keycode, quint16 modifiers);
     // Our grabs with exactly these modifiers on the key.
     bool isGrabbed(quint32 keycode, quint16 modifiers) const;
@@ -65,6 +68,9 @@ public:
     // Whether grabbedKeyPressed() tells auto-repeat from a new press (the
     // server has XInput 2).
     bool tellsRepeats() const;
+    // While grabbedKeyPressed() is reported: whether the press came through a
+    // grab that froze the keyboard (grabKeys() with freezing).
+    bool reportedPressFroze() const;
 
     // Sends one key event through XTEST, noted in the journal first.
     void sendKey(quint32 keycode, bool press);

@@ -120,6 +120,14 @@ bool X11TypingHold::takeKeyboards(Phase phase, const QVector<quint32>& lockKeys)
     // After a caught key, what reaches us through the core grab it started
     // is the user's typing; while keys pass, a core key is a hot key's.
     m_taking = phase == Phase::Holding;
+    if (m_taking) {
+        // The grab that caught the key froze the keyboard and ends with the
+        // key's release: ours from now on, whatever is released, and going.
+        xcb_discard_reply(c, xcb_grab_keyboard(c, 0, m_x.root(), XCB_CURRENT_TIME,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                                 .sequence);
+        xcb_allow_events(c, XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
+    }
     XcbReply<xcb_input_xi_query_device_reply_t> devices(xcb_input_xi_query_device_reply(
         c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr));
     QVector<Device> keyboards;

@@ -396,7 +396,8 @@ protected:
             if (row.layout != layout) {
                 ASSERT_TRUE(setLayout(row.layout));
                 layout = row.layout;
-                sleepMs(300);
+                // The program places its keys anew in the new layout first.
+                sleepMs(1000);
             }
             for (Typist* typist : typists) {
                 for (int pace : row.paces) {
