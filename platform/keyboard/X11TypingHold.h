@@ -37,8 +37,10 @@ public:
     // How long a retyped key waits for the monitor at most.
     static constexpr int kMonitorWaitMs = 250;
     // How long a key waits at most for another program to let it go on the
-    // XTEST keyboard.
-    static constexpr int kXTestWaitMs = 500;
+    // XTEST keyboard: as long as a hand holds a modifier while it types
+    // (typed again while that program still has it down, the press would
+    // come to nothing and the keys after it would come without it).
+    static constexpr int kXTestWaitMs = 2000;
 
     struct Key {
         quint32 keycode = 0;
