@@ -49,9 +49,11 @@ bool hasData(const std::optional<ClipDictionary>& dictionary)
                                      [](const QByteArray& value) { return !value.isEmpty(); });
 }
 
-// Stores a captured clip in the set and commits the change. False, with the
-// error printed and the store as it was, when a step or the commit failed.
-bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const QByteArray& archive)
+// Stores a captured clip in the set, with the thumbnail made of it, and
+// commits the change. False, with the error printed and the store as it was,
+// when a step or the commit failed.
+bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const QByteArray& archive,
+                    const std::optional<ClipThumbnail>& thumbnail)
 {
     QString error;
     const qint64 id =
@@ -60,11 +62,16 @@ bool storeAndCommit(StoreChange& change, Clip& clip, const ClipSet& set, const Q
             : ClipRows::insertClip(change.connection(), clip, set.id(), archive, &error);
     if (id == 0)
         change.fail(error);
+    else if (thumbnail && !archive.isNull() &&
+             !ClipRows::writeThumbnail(change.connection(), id, archive.size(), *thumbnail, &error))
+        change.fail(error);
     if (!change.commit()) {
         qWarning().noquote() << QStringLiteral("Error ") + change.error();
         return false;
     }
     ClipRows::setInserted(clip, id, set, archive);
+    if (thumbnail && !archive.isNull())
+        ClipRows::setThumbnail(clip, *thumbnail);
     return true;
 }
 
@@ -160,20 +167,42 @@ bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice
 // ---------------------------------------------------------------------------
 // Capture
 
-ClipStore::CaptureFacts ClipStore::captureFacts(const ClipData& record) const
+CopySource ClipStore::copySource()
 {
     // The frontmost application is asked once per copy: every question costs
     // the display server round trips.
-    CaptureFacts facts;
+    CopySource source;
     if (const std::optional<RunningApplication> front = m_desktopApps.frontmostApplication()) {
-        facts.appExcluded = isAppNameExcluded(front->application.name, m_settings);
+        source.appExcluded = isAppNameExcluded(front->application.name, m_settings);
         if (front->application.isValid()) {
-            facts.appName = front->application.name;
-            facts.appURL = front->application.url;
+            source.appName = front->application.name;
+            source.appURL = front->application.url;
         }
     }
-    facts.hash = ClipHash::clipboardHash(record.clipDict);
-    facts.archive = ClipArchive::archive(record.clipDict);
+    return source;
+}
+
+CopyPreparer ClipStore::copyPreparer() const
+{
+    return [maker = m_thumbnailMaker](const ClipData& record) {
+        PreparedCopy copy;
+        copy.hash = ClipHash::clipboardHash(record.clipDict);
+        copy.archive = ClipArchive::archive(record.clipDict);
+        if (maker && record.clipDict)
+            copy.thumbnail = maker(*record.clipDict);
+        return copy;
+    };
+}
+
+ClipStore::CaptureFacts ClipStore::captureFacts(const CopySource& source, const PreparedCopy& copy)
+{
+    CaptureFacts facts;
+    facts.appName = source.appName;
+    facts.appURL = source.appURL;
+    facts.appExcluded = source.appExcluded;
+    facts.hash = copy.hash;
+    facts.archive = copy.archive;
+    facts.thumbnail = copy.thumbnail;
     return facts;
 }
 
@@ -222,7 +251,22 @@ void ClipStore::addClip(const ClipData& record)
         qWarning() << "Error a copy without data is not stored";
         return;
     }
-    const CaptureFacts facts = captureFacts(record);
+    PreparedCopy copy;
+    copy.hash = ClipHash::clipboardHash(record.clipDict);
+    copy.archive = ClipArchive::archive(record.clipDict);
+    addPreparedClip(record, copySource(), copy);
+}
+
+void ClipStore::addPreparedClip(const ClipData& record, const CopySource& source,
+                                const PreparedCopy& copy)
+{
+    if (!db("addClip"))
+        return;
+    if (!hasData(record.clipDict)) {
+        qWarning() << "Error a copy without data is not stored";
+        return;
+    }
+    const CaptureFacts facts = captureFacts(source, copy);
     const bool inMemory = keepsCopyInMemory(record, facts);
     bool replacesRoutedClip = false;
     if (record.type != ClipSetName::History) {
@@ -328,6 +372,8 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         }
         ClipRows::setIdentity(clip, m_nextVolatileId--, history->id(), history->name);
         ClipRows::setArchive(clip, facts.archive);
+        if (facts.thumbnail)
+            ClipRows::setThumbnail(clip, *facts.thumbnail);
         m_volatileClip = clip;
         m_isFirstCopy = false;
         announceNewClip(history->name, hash);
@@ -362,7 +408,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     }
     m_isFirstCopy = false;
 
-    if (!storeAndCommit(change, clip, *history, facts.archive))
+    if (!storeAndCommit(change, clip, *history, facts.archive, facts.thumbnail))
         return;
     m_volatileClip.reset();
     if (cache)
@@ -380,7 +426,10 @@ void ClipStore::addClipToClipSet(const ClipData& record)
         qWarning() << "Error a copy without data is not stored";
         return;
     }
-    addCaptureToClipSet(record, captureFacts(record));
+    PreparedCopy copy;
+    copy.hash = ClipHash::clipboardHash(record.clipDict);
+    copy.archive = ClipArchive::archive(record.clipDict);
+    addCaptureToClipSet(record, captureFacts(copySource(), copy));
 }
 
 void ClipStore::addCaptureToClipSet(const ClipData& record, const CaptureFacts& facts)
@@ -408,11 +457,39 @@ void ClipStore::addCaptureToClipSet(const ClipData& record, const CaptureFacts& 
     Clip clip = capturedClip(record, facts);
     clip.type = record.type;
     clip.isSystemClip = false;
-    if (!storeAndCommit(change, clip, *target, facts.archive))
+    if (!storeAndCommit(change, clip, *target, facts.archive, facts.thumbnail))
         return;
     if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);
     announceNewClip(target->name, facts.hash);
+}
+
+bool ClipStore::storeThumbnail(qint64 clipId, qint64 archiveSize, const ClipThumbnail& thumbnail)
+{
+    StoreConnection* connection = db("storeThumbnail");
+    if (!connection)
+        return false;
+    // Only for the archive it was made from: the clip may have been edited
+    // or deleted (and its id taken again) meanwhile.
+    {
+        StoreStatement current =
+            connection->prepare("SELECT 1 FROM clips WHERE id = ?1 AND archive_size = ?2");
+        current.bind(1, clipId).bind(2, archiveSize);
+        if (!current.next())
+            return false;
+    }
+    QString error;
+    if (!ClipRows::writeThumbnail(*connection, clipId, archiveSize, thumbnail, &error)) {
+        qWarning().noquote()
+            << QStringLiteral("Failed to keep the thumbnail of clip %1: %2").arg(clipId).arg(error);
+        return false;
+    }
+    return true;
+}
+
+void ClipStore::announceThumbnails()
+{
+    Q_EMIT m_events.thumbnailsMade();
 }
 
 void ClipStore::setNotifiedClip(const QString& clipSetName, qint64 hashKey)

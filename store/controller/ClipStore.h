@@ -102,6 +102,15 @@ public:
 
     // --- ClipWriter --------------------------------------------------------
     void addClip(const ClipData& record) override;
+    CopySource copySource() override;
+    CopyPreparer copyPreparer() const override;
+    void addPreparedClip(const ClipData& record, const CopySource& source,
+                         const PreparedCopy& copy) override;
+    bool storeThumbnail(qint64 clipId, qint64 archiveSize, const ClipThumbnail& thumbnail) override;
+    void announceThumbnails() override;
+    // Makes the thumbnails of captured copies (unset: none are made at
+    // capture). Set once, before the first copy.
+    void setThumbnailMaker(ClipThumbnailMaker maker) { m_thumbnailMaker = std::move(maker); }
     void addClipToClipSet(const ClipData& record) override;
     void moveClipToFavorites(qint64 clipId) override;
     void moveClipToFavorites(const QDateTime& createdDate) override;
@@ -265,15 +274,16 @@ private:
     void removeAllClipsOf(QLatin1StringView clipSetName, const char* failureLine);
 
     // What one capture works out once: the frontmost application (the copy's
-    // source) and the copy's hash and archive.
+    // source) and the copy's hash, archive and thumbnail.
     struct CaptureFacts {
         QString appName;
         QString appURL;
         bool appExcluded = false;
         qint64 hash = 0;
         QByteArray archive;
+        std::optional<ClipThumbnail> thumbnail;
     };
-    CaptureFacts captureFacts(const ClipData& record) const;
+    static CaptureFacts captureFacts(const CopySource& source, const PreparedCopy& copy);
 
     bool markerSettingOff(const ClipDictionary& dictionary) const;
     bool keepsCopyInMemory(const ClipData& record, const CaptureFacts& facts) const;
@@ -291,6 +301,7 @@ private:
     DesktopApplications& m_desktopApps;
     QThread* m_ownerThread;
     TriggerPaster m_triggerPaster;
+    ClipThumbnailMaker m_thumbnailMaker;
     // The newest clip of "History" when it is kept in memory only.
     std::optional<Clip> m_volatileClip;
     qint64 m_nextVolatileId = -1;

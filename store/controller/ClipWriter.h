@@ -4,6 +4,8 @@
 #include "store/model/Clip.h"
 #include "store/model/ClipData.h"
 #include "store/model/ClipDictionary.h"
+#include "store/model/ClipThumbnail.h"
+#include "store/model/PreparedCopy.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +19,17 @@ public:
     virtual ~ClipWriter() = default;
 
     // --- New clips -------------------------------------------------------------
+    // Takes in a copy at once; its thumbnail is made later, off the GUI thread.
     virtual void addClip(const ClipData& record) = 0;
+    // The same in three steps, so that the heavy part of a large copy runs off
+    // the GUI thread: copySource() when the copy arrives (the application in
+    // front), the preparer's work on a worker (the copy's hash, stored form
+    // and thumbnail), then addPreparedClip(), which stores it by the rules of
+    // addClip().
+    virtual CopySource copySource() = 0;
+    virtual CopyPreparer copyPreparer() const = 0;
+    virtual void addPreparedClip(const ClipData& record, const CopySource& source,
+                                 const PreparedCopy& copy) = 0;
     virtual void addClipToClipSet(const ClipData& record) = 0;
     virtual void moveClipToFavorites(qint64 clipId) = 0;
     virtual void moveClipToFavorites(const QDateTime& createdDate) = 0;
@@ -49,6 +61,15 @@ public:
     virtual void moveClip(qint64 clipId, const QString& targetClipSet) = 0;
     virtual void moveClip(const QDateTime& createdDate, const QString& sourceClipSet,
                           const QString& targetClipSet) = 0;
+
+    // --- Thumbnails ------------------------------------------------------------
+    // Keeps a thumbnail made after the clip was stored, while the clip's
+    // archive is still the one of that size; true when it was kept. Nothing
+    // is announced: announceThumbnails() tells the windows and menus once a
+    // batch is stored.
+    virtual bool storeThumbnail(qint64 clipId, qint64 archiveSize,
+                                const ClipThumbnail& thumbnail) = 0;
+    virtual void announceThumbnails() = 0;
 
     // --- Deletions -------------------------------------------------------------
     virtual void deleteClip(qint64 clipId, bool refreshMenu) = 0;

@@ -24,4 +24,6 @@ Q_SIGNALS:
     void menuContentChanged();
     // A copy was counted (the copy statistics changed).
     void copyCounted();
+    // Clips that were listed without their pictures have their thumbnails.
+    void thumbnailsMade();
 };

@@ -1,6 +1,7 @@
 #include "store/model/Clip.h"
 
 #include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/rtf/Rtf.h"
 #include "store/model/ClipArchive.h"
@@ -60,6 +61,36 @@ ClipDictionary Clip::clipDictionary() const
                                     .arg(decoded.error);
     }
     return decoded.dictionary.value_or(ClipDictionary());
+}
+
+QByteArray Clip::thumbnailImage() const
+{
+    if (m_pictureState != PictureState::picture)
+        return {};
+    if (m_thumbnail)
+        return *m_thumbnail;
+    if (m_id <= 0)
+        return {};
+    const std::shared_ptr<StoreConnection> source = m_source.lock();
+    if (!source)
+        return {};
+    QString error;
+    QByteArray image = source->readBlob("clip_thumbnails", "image", m_id, &error);
+    if (!error.isEmpty())
+        qWarning().noquote()
+            << QStringLiteral("Clip %1: its thumbnail can't be read: %2").arg(m_id).arg(error);
+    // Not kept: lists hold many clips, and a row keeps what it draws.
+    return image;
+}
+
+bool Clip::awaitsThumbnail() const
+{
+    // Data already in memory (a clip just taken in, or made by hand) costs
+    // nothing to read.
+    if (m_pictureState != PictureState::unknown || m_id <= 0 || !m_hasArchive || m_archive)
+        return false;
+    return category == ClipKind::Image || category == ClipKind::Pdf || category == ClipKind::Svg ||
+           m_archiveSize > kLargeArchive;
 }
 
 QStringList Clip::fileClipboardTypes()

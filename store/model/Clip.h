@@ -1,12 +1,14 @@
 #pragma once
 
 #include "store/model/ClipDictionary.h"
+#include "store/model/ClipThumbnail.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -69,6 +71,33 @@ public:
     // is damaged (one console line names the clip).
     ClipDictionary clipDictionary() const;
 
+    // The picture the clip shows, as the store knows it without reading the
+    // clip's data: unknown while no thumbnail has been made for its data
+    // (see awaitsThumbnail()), none when it shows no picture of its own, or
+    // a picture with its thumbnail (ClipThumbnail).
+    enum class PictureState { unknown, none, picture };
+    PictureState pictureState() const { return m_pictureState; }
+    bool hasThumbnail() const { return m_pictureState == PictureState::picture; }
+    // The whole picture's size and the representation it shows; empty
+    // unless hasThumbnail().
+    QSize pictureSize() const { return m_pictureSize; }
+    QString pictureType() const { return m_pictureType; }
+    // The encoded thumbnail, read from the store each time (one in memory is
+    // kept); a null array unless hasThumbnail() or when it can't be read.
+    QByteArray thumbnailImage() const;
+    // Whether the clip may show a picture that has no thumbnail yet: its
+    // data is then to be looked at off the GUI thread (a thumbnail made)
+    // before it is listed, never read whole where it is listed. A stored clip
+    // of the kinds that show pictures, or one whose data is large, whose data
+    // is not in memory already.
+    bool awaitsThumbnail() const;
+    // Whether the clip is listed by its thumbnail (made, or awaited): rows,
+    // boxes and previews then draw the thumbnail and leave its data in the
+    // store.
+    bool listedByThumbnail() const { return hasThumbnail() || awaitsThumbnail(); }
+    // Data beyond this size may be a picture whatever the clip's kind.
+    static constexpr qint64 kLargeArchive = 1024 * 1024;
+
     // The fixed pasteboard-type lists of every clip.
     static QStringList fileClipboardTypes();
     static QStringList textClipboardTypes();
@@ -118,5 +147,9 @@ private:
     qint64 m_archiveSize = 0;
     mutable std::optional<QByteArray> m_archive;
     mutable bool m_damageReported = false;
+    PictureState m_pictureState = PictureState::unknown;
+    QSize m_pictureSize;
+    QString m_pictureType;
+    mutable std::optional<QByteArray> m_thumbnail;
     std::weak_ptr<StoreConnection> m_source;
 };

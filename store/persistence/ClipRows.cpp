@@ -107,6 +107,16 @@ Clip ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnecti
     clip.m_hasArchive = archiveSize.has_value();
     clip.m_archiveSize = archiveSize.value_or(0);
     clip.m_source = source;
+    if (row.optionalInteger(24)) {
+        const QSize size(int(row.optionalInteger(25).value_or(0)),
+                         int(row.optionalInteger(26).value_or(0)));
+        clip.m_pictureState =
+            size.isEmpty() ? Clip::PictureState::none : Clip::PictureState::picture;
+        if (clip.hasThumbnail()) {
+            clip.m_pictureSize = size;
+            clip.m_pictureType = row.text(27);
+        }
+    }
     reportMismatch(row, "Clip", clip.m_id);
     return clip;
 }
@@ -159,6 +169,11 @@ bool ClipRows::updateClip(StoreConnection& connection, const Clip& clip, QString
 bool ClipRows::writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
                             QString* error)
 {
+    StoreStatement thumbnail = connection.prepare("DELETE FROM clip_thumbnails WHERE clip_id = ?1");
+    if (!thumbnail.bind(1, clipId).run()) {
+        *error = thumbnail.error();
+        return false;
+    }
     if (archive.isNull()) {
         StoreStatement remove = connection.prepare("DELETE FROM clip_archives WHERE clip_id = ?1");
         StoreStatement size = connection.prepare("UPDATE clips SET archive_size = NULL "
@@ -179,6 +194,26 @@ bool ClipRows::writeArchive(StoreConnection& connection, qint64 clipId, const QB
         return false;
     }
     return true;
+}
+
+bool ClipRows::writeThumbnail(StoreConnection& connection, qint64 clipId, qint64 archiveSize,
+                              const ClipThumbnail& thumbnail, QString* error)
+{
+    StoreStatement write = connection.prepare(
+        "INSERT OR REPLACE INTO clip_thumbnails (clip_id, archive_size, picture_width, "
+        "picture_height, picture_type, image) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    write.bind(1, clipId).bind(2, archiveSize);
+    if (thumbnail.showsPicture() && !thumbnail.pictureSize.isEmpty()) {
+        write.bind(3, qint64(thumbnail.pictureSize.width()))
+            .bind(4, qint64(thumbnail.pictureSize.height()))
+            .bind(5, thumbnail.pictureType)
+            .bind(6, thumbnail.image);
+    } else {
+        write.bind(3, qint64(0)).bind(4, qint64(0));
+        write.bindNull(5);
+        write.bindNull(6);
+    }
+    return ran(write, error);
 }
 
 bool ClipRows::deleteClip(StoreConnection& connection, qint64 clipId, QString* error)
@@ -231,6 +266,20 @@ void ClipRows::setArchive(Clip& clip, const QByteArray& archive)
     clip.m_hasArchive = !archive.isNull();
     clip.m_archiveSize = archive.size();
     clip.m_archive = archive;
+    // What was known of the picture belonged to the data before.
+    clip.m_pictureState = Clip::PictureState::unknown;
+    clip.m_pictureSize = QSize();
+    clip.m_pictureType.clear();
+    clip.m_thumbnail.reset();
+}
+
+void ClipRows::setThumbnail(Clip& clip, const ClipThumbnail& thumbnail)
+{
+    const bool picture = thumbnail.showsPicture() && !thumbnail.pictureSize.isEmpty();
+    clip.m_pictureState = picture ? Clip::PictureState::picture : Clip::PictureState::none;
+    clip.m_pictureSize = picture ? thumbnail.pictureSize : QSize();
+    clip.m_pictureType = picture ? thumbnail.pictureType : QString();
+    clip.m_thumbnail = picture ? thumbnail.image : QByteArray();
 }
 
 void ClipRows::setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByteArray& archive)

@@ -12,13 +12,16 @@ class StoreConnection;
 class StoreStatement;
 
 // The SELECT that every clip query starts with: the clip's columns in the
-// order ClipRows::readClip() reads them, and the name of its clip set.
+// order ClipRows::readClip() reads them, the name of its clip set, and what
+// the thumbnail of its current archive tells of its picture (not the image).
 #define TESS_CLIP_SELECT                                                                           \
     "SELECT c.id, c.clipset_id, s.name, c.sync_status, c.app_name, c.category, c.clip_text, "      \
     "c.created_date, c.drag_sort_order, c.hash_key, c.is_system_clip, c.os_type, c.tags, "         \
     "c.title, c.type, c.updated_date, c.record_name, c.trigger_title, c.trigger_text, "            \
-    "c.trigger_format, c.trigger_status, c.trigger_space, c.app_url, c.archive_size "              \
-    "FROM clips c LEFT JOIN clipsets s ON s.id = c.clipset_id "
+    "c.trigger_format, c.trigger_status, c.trigger_space, c.app_url, c.archive_size, "             \
+    "t.clip_id, t.picture_width, t.picture_height, t.picture_type "                                \
+    "FROM clips c LEFT JOIN clipsets s ON s.id = c.clipset_id "                                    \
+    "LEFT JOIN clip_thumbnails t ON t.clip_id = c.id AND t.archive_size IS c.archive_size "
 
 #define TESS_CLIPSET_SELECT                                                                        \
     "SELECT id, name, created_date, updated_date, sync_status, record_name FROM clipsets "
@@ -37,9 +40,13 @@ public:
                              const QByteArray& archive, QString* error);
     // Writes every attribute and the clip set of a stored clip back.
     static bool updateClip(StoreConnection& connection, const Clip& clip, QString* error);
-    // Replaces the archive of a stored clip (a null archive removes it).
+    // Replaces the archive of a stored clip (a null archive removes it);
+    // its thumbnail goes with the old archive.
     static bool writeArchive(StoreConnection& connection, qint64 clipId, const QByteArray& archive,
                              QString* error);
+    // Keeps the thumbnail made from the clip's archive of that size.
+    static bool writeThumbnail(StoreConnection& connection, qint64 clipId, qint64 archiveSize,
+                               const ClipThumbnail& thumbnail, QString* error);
     static bool deleteClip(StoreConnection& connection, qint64 clipId, QString* error);
 
     static qint64 insertClipSet(StoreConnection& connection, const ClipSet& clipSet,
@@ -51,6 +58,8 @@ public:
     static void setIdentity(Clip& clip, qint64 id, qint64 clipSetId, const QString& setName);
     static void setIdentity(ClipSet& clipSet, qint64 id);
     static void setArchive(Clip& clip, const QByteArray& archive);
+    // Gives a clip in memory the thumbnail made from its data.
+    static void setThumbnail(Clip& clip, const ClipThumbnail& thumbnail);
     // Gives a clip just inserted into the set the identity of its new row and
     // the archive it went in with (what sync uploads of it is read from that).
     static void setInserted(Clip& clip, qint64 id, const ClipSet& set, const QByteArray& archive);

@@ -1,5 +1,6 @@
 #include "store/persistence/ClipStoreReader.h"
 
+#include "foundation/vocabulary/ClipConstant.h"
 #include "store/persistence/ClipRows.h"
 #include "store/persistence/StoreConnection.h"
 #include "store/persistence/StoreSchema.h"
@@ -107,4 +108,26 @@ std::optional<Clip> ClipStoreReader::clip(qint64 clipId, QString* error)
     if (select.failed() || !select.isValid())
         setError(error, select.error());
     return std::nullopt;
+}
+
+std::vector<Clip> ClipStoreReader::clipsAwaitingThumbnails(int limit, QString* error)
+{
+    // As Clip::awaitsThumbnail() tells it of one clip.
+    StoreStatement select = m_connection->prepare(
+        TESS_CLIP_SELECT "WHERE t.clip_id IS NULL AND c.archive_size IS NOT NULL AND "
+                         "(c.category IN (?1, ?2, ?3) OR c.archive_size > ?4) "
+                         "ORDER BY c.created_date DESC, c.id DESC LIMIT ?5");
+    select.bind(1, QString(ClipKind::Image))
+        .bind(2, QString(ClipKind::Pdf))
+        .bind(3, QString(ClipKind::Svg))
+        .bind(4, Clip::kLargeArchive)
+        .bind(5, qint64(limit));
+    std::vector<Clip> clips;
+    while (select.next())
+        clips.push_back(ClipRows::readClip(select, m_connection));
+    if (select.failed() || !select.isValid()) {
+        setError(error, select.error());
+        return {};
+    }
+    return clips;
 }

@@ -41,6 +41,11 @@ public:
     // in error).
     std::optional<Clip> clip(qint64 clipId, QString* error = nullptr);
 
+    // The newest clips that may show a picture and have no thumbnail for
+    // their data yet (Clip::awaitsThumbnail()), at most `limit`; empty, with
+    // the reason in error, on failure.
+    std::vector<Clip> clipsAwaitingThumbnails(int limit, QString* error = nullptr);
+
 private:
     explicit ClipStoreReader(std::shared_ptr<StoreConnection> connection);
 

@@ -61,6 +61,23 @@ CREATE INDEX IF NOT EXISTS clips_by_trigger ON clips(trigger_key, trigger_status
 CREATE INDEX IF NOT EXISTS clips_marked ON clips(clipset_id) WHERE is_system_clip = 1;
 )SQL";
 
+// The thumbnails of clips' pictures (ClipThumbnail), made from the archives.
+// Each belongs to the archive of the size it was made from: one that no
+// longer matches its clip's archive counts as absent. A picture width of 0
+// and no image: the clip shows no picture. A store written before thumbnails
+// were kept gets the table when it is opened, and the thumbnails as its clips
+// are listed; a build that knows no thumbnails reads the file as before.
+constexpr const char* kCreateThumbnailTable = R"SQL(
+CREATE TABLE IF NOT EXISTS clip_thumbnails (
+    clip_id INTEGER PRIMARY KEY REFERENCES clips(id) ON DELETE CASCADE,
+    archive_size INTEGER,
+    picture_width INTEGER NOT NULL DEFAULT 0,
+    picture_height INTEGER NOT NULL DEFAULT 0,
+    picture_type TEXT,
+    image BLOB
+);
+)SQL";
+
 bool readVersion(StoreConnection& connection, int* version, QString* error)
 {
     StoreStatement statement = connection.prepare("PRAGMA user_version");
@@ -122,15 +139,16 @@ bool prepareStoreSchema(StoreConnection& connection, QString* error)
                             error))
         return false;
     // A store of this schema has its tables: they were made in the
-    // transaction that wrote its version.
+    // transaction that wrote its version (the thumbnails' may be missing).
     if (version == kStoreSchemaVersion)
-        return true;
+        return connection.execute(kCreateThumbnailTable, error);
     StoreTransaction transaction(connection);
     if (!transaction.isOpen()) {
         *error = transaction.error();
         return false;
     }
-    if (!connection.execute(kCreateTables, error))
+    if (!connection.execute(kCreateTables, error) ||
+        !connection.execute(kCreateThumbnailTable, error))
         return false;
     // Schema 1 knew no sync store: its marks keep NULL until sync tells whose
     // they are.

@@ -18,7 +18,14 @@ void StoreServices::openStore()
     stack = std::make_unique<StoreDatabase>(storeFolder, QStringLiteral("3.1"),
                                             [this] { onUnrecoverable(); });
     store = std::make_unique<ClipStore>(*stack, *settings, storeEvents, *alert, desktopApps);
+    store->setThumbnailMaker(thumbnailMaker);
     store->ensureDefaultClipSets();
+}
+
+void StoreServices::capture(const ClipData& record)
+{
+    const CopySource source = store->copySource();
+    store->addPreparedClip(record, source, store->copyPreparer()(record));
 }
 
 void StoreServices::closeStore()

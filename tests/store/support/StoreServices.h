@@ -28,7 +28,8 @@ public:
 
     // The settings, kept in this file (the store is not open yet).
     void openSettings(const QString& settingsFile);
-    // Opens the store in `storeFolder` and makes "History" and "Favorites".
+    // Opens the store in `storeFolder` and makes "History" and "Favorites";
+    // the store makes captured copies' thumbnails with thumbnailMaker.
     void openStore();
     void closeStore();
     // Closes the store, then the settings (they are written now).
@@ -38,6 +39,9 @@ public:
     std::vector<Clip> clipsOf(const QString& setName, ClipOrder order = ClipOrder::newestFirst);
     // The texts of the clips of a set, newest first.
     QStringList textsOf(const QString& setName);
+    // Takes a copy in as the clipboard engine does a large one or a picture:
+    // prepared (with its thumbnail), then stored.
+    void capture(const ClipData& record);
 
     QString storeFolder;
     // What a store that can't be opened at all does instead of quitting.
@@ -49,4 +53,6 @@ public:
     FakeDesktopApplications desktopApps;
     std::unique_ptr<StoreDatabase> stack;
     std::unique_ptr<ClipStore> store;
+    // Unset: captures make no thumbnails (the layers above set the real one).
+    ClipThumbnailMaker thumbnailMaker;
 };
