@@ -12,6 +12,7 @@
 #include "clipboard/engine/TriggerPaster.h"
 #include "clipboard/transforms/ClipboardTransforms.h"
 #include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/clipboard/SystemClipboard.h"
 #include "platform/core/Alert.h"
@@ -20,6 +21,8 @@
 #include "store/controller/ClipReader.h"
 #include "store/controller/ClipTriggers.h"
 #include "store/controller/ClipWriter.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -169,11 +172,19 @@ void Clipboard::contentArrived(const ClipboardSnapshot& first)
         // a clip came after it) is passed over.
         if (snapshot.changeCount > changeCount)
             commitCopy(snapshot);
+        // A capture that goes on on a worker holds the copies after it.
+        if (m_busy)
+            return;
         // Copies that arrived meanwhile, oldest first.
         if (m_waitingCopies.isEmpty())
             break;
         snapshot = m_waitingCopies.takeFirst();
     }
+    afterCommits();
+}
+
+void Clipboard::afterCommits()
+{
     if (m_tickAfterBusy || m_services.systemClipboard.changeCount() != changeCount) {
         m_tickAfterBusy = false;
         scheduleTick();
@@ -184,6 +195,7 @@ void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
 {
     m_busy = true;
     changeCount = snapshot.changeCount;
+    bool committed = true;
     if (snapshot.content.isEmpty()) {
         // The clipboard was emptied, or its owner went away before giving
         // its content: nothing to keep.
@@ -196,22 +208,36 @@ void Clipboard::commitCopy(const ClipboardSnapshot& snapshot)
             break;
         case AppendOutcome::NotMerged:
             // Nothing to join it to: it becomes a clip of its own.
-            captureNewClip(snapshot);
+            committed = captureNewClip(snapshot);
             break;
         case AppendOutcome::ReplacedByPaths:
             // The paths now on the clipboard are the next copy.
             break;
         }
     } else {
-        captureNewClip(snapshot);
+        committed = captureNewClip(snapshot);
     }
-    m_busy = false;
+    if (committed)
+        m_busy = false;
 }
 
 // ---------------------------------------------------------------------------
 // Capture
 
-void Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
+bool Clipboard::preparesOnWorker(const ClipDictionary& dictionary)
+{
+    qint64 bytes = 0;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        bytes += it.value().size();
+        if (it.key() == ClipboardType::PNG || it.key() == ClipboardType::TIFF ||
+            it.key() == ClipboardType::PDF || it.key() == ClipboardType::RTFD ||
+            it.key() == ClipboardType::Svg)
+            return true;
+    }
+    return bytes > kLargeCopyBytes;
+}
+
+bool Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
 {
     const CapturedCopy copy = readCopy(snapshot.content);
     ClipData record;
@@ -230,9 +256,39 @@ void Clipboard::captureNewClip(const ClipboardSnapshot& snapshot)
         remind = true;
     }
 
-    // The clip is committed before anything else happens with it.
-    m_services.store.addClip(record);
-    Q_EMIT copyCommitted(snapshot.changeCount);
+    const qint64 count = snapshot.changeCount;
+    if (!preparesOnWorker(copy.dictionary)) {
+        // The clip is committed before anything else happens with it.
+        m_services.store.addClip(record);
+        captured(record, count, remind);
+        return true;
+    }
+    // Its hash, stored form and thumbnail are worked out on a worker (a
+    // large picture takes seconds to read and to scale down); the
+    // application in front is the one of now.
+    const CopySource source = m_services.store.copySource();
+    const CopyPreparer prepare = m_services.store.copyPreparer();
+    QPointer<Clipboard> self(this);
+    Dispatch::global([self, prepare, record, source, count, remind] {
+        const PreparedCopy prepared = prepare(record);
+        Dispatch::mainAsync([self, record, source, prepared, count, remind] {
+            if (!self)
+                return;
+            self->m_services.store.addPreparedClip(record, source, prepared);
+            self->captured(record, count, remind);
+            self->m_busy = false;
+            if (!self->m_waitingCopies.isEmpty())
+                self->contentArrived(self->m_waitingCopies.takeFirst());
+            else
+                self->afterCommits();
+        });
+    });
+    return false;
+}
+
+void Clipboard::captured(const ClipData& record, qint64 count, bool remind)
+{
+    Q_EMIT copyCommitted(count);
     const QList<NewCopyHook> hooks = onNewCopyHooks;
     for (const NewCopyHook& hook : hooks)
         hook(record);

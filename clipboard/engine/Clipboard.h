@@ -52,12 +52,14 @@ struct ClipboardServices {
 // so copies made in quick succession each become a clip; every copy the
 // clipboard read in full is also handed over directly, so none is lost while
 // this thread is busy. The content of a copy is read without blocking; once
-// it has arrived it is committed to the store at once, and only then do the
-// copy hooks and any notice run. While that work (or a modal alert opened
-// inside it) is under way, ticks do nothing and arriving copies wait their
-// turn.
+// it has arrived it is committed to the store, and only then do the copy
+// hooks and any notice run. A copy that may show a picture, or a large one,
+// is first prepared on a worker (its hash, its stored form and the thumbnail
+// of its picture) and committed when that is done, so the GUI thread never
+// waits for it. While that work (or a modal alert opened inside it) is under
+// way, ticks do nothing and arriving copies wait their turn.
 //
-// Everything runs on the GUI thread.
+// Everything but a copy's preparation runs on the GUI thread.
 class Clipboard : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +94,11 @@ public:
     QList<std::function<void()>> onRemovedCopyHooks;
     // One-shot: the next copy is appended to the newest clip.
     bool clipAppend = false;
+    // A copy that holds more than this is prepared on a worker, as one that
+    // may show a picture is.
+    static constexpr qint64 kLargeCopyBytes = 512 * 1024;
+    // Whether a copy is prepared on a worker before it is stored.
+    static bool preparesOnWorker(const ClipDictionary& dictionary);
     // How long append mode waits for its copy: an application with nothing
     // to copy puts nothing on the clipboard, and the user's next copy, made
     // much later, must become a clip of its own.
@@ -195,9 +202,16 @@ private:
 
     void contentArrived(const ClipboardSnapshot& first);
     void copyRead(const ClipboardSnapshot& snapshot);
+    // Commits the copy; the engine stays busy while its capture goes on on
+    // a worker.
     void commitCopy(const ClipboardSnapshot& snapshot);
+    // The ticks and waiting copies held back while a copy was committed.
+    void afterCommits();
     AppendOutcome appendCopy(const ClipboardSnapshot& copy);
-    void captureNewClip(const ClipboardSnapshot& snapshot);
+    // Captures the copy as a new clip; false when the capture goes on on a
+    // worker (captured() ends it).
+    bool captureNewClip(const ClipboardSnapshot& snapshot);
+    void captured(const ClipData& record, qint64 changeCount, bool remind);
     void remindOfCopyTarget(const QString& target);
     void scheduleTick();
     void adoptChangeCount(qint64 count);

@@ -1,0 +1,121 @@
+#include "tests/clipboard/engine/EngineTestFixture.h"
+
+#include "Tools.h"
+#include "foundation/vocabulary/ClipConstant.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardContent.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture copy is taken in off the GUI thread: its hash, its stored form and
+// its thumbnail are worked out on a worker while the GUI thread goes on (a
+// menu opened meanwhile opens at once), and the copies made meanwhile follow
+// it into the store in their order.
+class LargeCopy : public EngineTestFixture {
+protected:
+    // The thumbnail maker waits until the GUI thread has run a timer of its
+    // own: it can only go on if the GUI thread is free while it works.
+    QSemaphore guiRan;
+    std::atomic<bool> madeOnGuiThread{false};
+    std::atomic<bool> waitedInVain{false};
+    std::atomic<int> made{0};
+
+    void SetUp() override
+    {
+        EngineTestFixture::SetUp();
+        QThread* gui = QThread::currentThread();
+        store->setThumbnailMaker([this, gui](const ClipDictionary& dictionary) {
+            ++made;
+            if (QThread::currentThread() == gui)
+                madeOnGuiThread = true;
+            else if (!guiRan.tryAcquire(1, 5000))
+                waitedInVain = true;
+            ClipThumbnail thumbnail;
+            if (dictionary.contains(QString(ClipboardType::PNG))) {
+                thumbnail.image = "small";
+                thumbnail.pictureSize = QSize(3000, 2000);
+                thumbnail.pictureType = QString(ClipboardType::PNG);
+            }
+            return thumbnail;
+        });
+    }
+};
+
+TEST_F(LargeCopy, APictureIsPreparedOnAWorkerWhileTheGuiThreadGoesOn)
+{
+    createEngine();
+    clipboard->startWatching();
+    ClipboardContent picture;
+    picture.setData(QString(ClipboardType::PNG), png(3000, 2000));
+    systemClipboard.simulateCopy(picture);
+    // What the user does meanwhile: the GUI thread answers.
+    QTimer::singleShot(100, [this] { guiRan.release(); });
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 10000));
+    EXPECT_FALSE(madeOnGuiThread);
+    EXPECT_FALSE(waitedInVain);
+    EXPECT_EQ(made, 1);
+    const Clip clip = newestClip();
+    EXPECT_EQ(clip.category, ClipKind::Image);
+    EXPECT_TRUE(clip.hasThumbnail());
+    EXPECT_EQ(clip.thumbnailImage(), QByteArray("small"));
+    EXPECT_EQ(clip.pictureSize(), QSize(3000, 2000));
+}
+
+TEST_F(LargeCopy, CopiesMadeWhileAPictureIsPreparedFollowItInOrder)
+{
+    createEngine();
+    clipboard->startWatching();
+    ClipboardContent picture;
+    picture.setData(QString(ClipboardType::PNG), png(400, 300));
+    systemClipboard.simulateCopy(picture);
+    spin(20);
+    systemClipboard.simulateCopyText(QStringLiteral("after the picture"));
+    spin(20);
+    systemClipboard.simulateCopyText(QStringLiteral("last"));
+    spin(50);
+    // Nothing is stored before the picture.
+    EXPECT_EQ(clipCount(QStringLiteral("History")), 0);
+    guiRan.release();
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 3; }, 10000));
+    const std::vector<Clip> clips = clipsOf(QStringLiteral("History"));
+    EXPECT_EQ(clips[0].clipText, QStringLiteral("last"));
+    EXPECT_EQ(clips[1].clipText, QStringLiteral("after the picture"));
+    EXPECT_EQ(clips[2].category, ClipKind::Image);
+    EXPECT_TRUE(clips[0].isSystemClip);
+    EXPECT_FALSE(clips[2].isSystemClip);
+    EXPECT_EQ(clipboard->changeCount, systemClipboard.changeCount());
+}
+
+TEST_F(LargeCopy, ASmallTextIsStoredAtOnce)
+{
+    createEngine();
+    systemClipboard.simulateCopyText(QStringLiteral("small"));
+    clipboard->checkForChangesInClipboard();
+    ASSERT_TRUE(waitFor([&] { return clipCount(QStringLiteral("History")) == 1; }, 2000));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(Clipboard::preparesOnWorker(textClip(QStringLiteral("small"))));
+    ClipDictionary large = textClip(QString(Clipboard::kLargeCopyBytes, QLatin1Char('x')));
+    large.insert(QStringLiteral("public.html"), QByteArray(16, 'y'));
+    EXPECT_TRUE(Clipboard::preparesOnWorker(large));
+}
+
+} // namespace
