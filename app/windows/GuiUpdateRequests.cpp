@@ -25,6 +25,11 @@ void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
                      &GuiUpdateRequests::trayMenuRefresh);
     QObject::connect(&store, &StoreEvents::copyCounted, requests,
                      &GuiUpdateRequests::statisticsChanged);
+    QObject::connect(&store, &StoreEvents::thumbnailsMade, requests, [requests] {
+        Q_EMIT requests->thumbnailsMade();
+        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+        Q_EMIT requests->trayMenuRefresh();
+    });
 }
 
 void connectClipboardToGui(Clipboard& clipboard, GuiUpdateRequests& gui)

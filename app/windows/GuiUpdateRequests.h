@@ -39,6 +39,8 @@ Q_SIGNALS:
     void statisticsChanged();
     // The limit of clips per clip set changed.
     void clipLimitChanged();
+    // Clips that were listed without their pictures have their thumbnails.
+    void thumbnailsMade();
 };
 
 // The store's and the clipboard engine's own signals, handed on as the
@@ -47,8 +49,8 @@ Q_SIGNALS:
 // GUI thread goes on at once. The requests of one change go out in the
 // order the windows and menus have always had them: the clip manager, then
 // the clip browser, then the tray's menus.
-// A new clip, a deleted clip, a reload and a menu change of the store, and a
-// counted copy.
+// A new clip, a deleted clip, a reload and a menu change of the store, a
+// counted copy, and thumbnails made.
 void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui);
 // A counted paste, emoji or trigger expansion.
 void connectClipboardToGui(Clipboard& clipboard, GuiUpdateRequests& gui);

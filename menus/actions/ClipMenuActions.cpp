@@ -70,7 +70,36 @@ void ClipMenuActions::setClip(const ClipActionTarget& target)
         clipCreatedDate = target.clipCreatedDate;
     clipCategory = unlessEmpty(target.clipCategory);
     mainImage = target.mainImage.isNull() ? std::nullopt : std::optional<QImage>(target.mainImage);
+    readClipDict = target.readClipDict;
+    readMainImage = target.readMainImage;
+    if (readClipDict)
+        clipDict.reset();
     svgURL = target.svgURL;
+}
+
+const std::optional<ClipDictionary>& ClipMenuActions::dictionary()
+{
+    if (!clipDict && readClipDict) {
+        clipDict = readClipDict();
+        readClipDict = nullptr;
+    }
+    return clipDict;
+}
+
+const std::optional<QImage>& ClipMenuActions::picture()
+{
+    if (!mainImage && readMainImage) {
+        const QImage image = readMainImage();
+        readMainImage = nullptr;
+        if (!image.isNull())
+            mainImage = image;
+    }
+    return mainImage;
+}
+
+bool ClipMenuActions::hasPicture() const
+{
+    return (mainImage && !mainImage->isNull()) || readMainImage;
 }
 
 bool ClipMenuActions::isImageClip() const
@@ -78,14 +107,15 @@ bool ClipMenuActions::isImageClip() const
     return isKind(clipCategory, ClipKind::Image);
 }
 
-QString ClipMenuActions::readClipText() const
+QString ClipMenuActions::readClipText()
 {
-    if (!clipDict)
+    const std::optional<ClipDictionary>& data = dictionary();
+    if (!data)
         return {};
     ClipboardContent content;
     for (QLatin1StringView type : {ClipboardType::String, ClipboardType::RTF}) {
-        const auto found = clipDict->constFind(QString(type));
-        if (found != clipDict->constEnd())
+        const auto found = data->constFind(QString(type));
+        if (found != data->constEnd())
             content.setData(found.key(), found.value());
     }
     return ClipboardTransforms::transformSourceText(content);
@@ -336,14 +366,17 @@ void ClipMenuActions::loadShareMenu(QMenu* menu)
     callShareOnceOnly = true;
     const bool image = isImageClip();
     const QString text = image ? QString() : readClipText();
-    const bool hasContent = image ? mainImage && !mainImage->isNull() : !text.isEmpty();
+    // A picture is not decoded to open the menu: that it has one is enough.
+    const bool hasContent = image ? hasPicture() : !text.isEmpty();
 
     QAction* email = addItem(menu, ActionTitle::email(), "emailClicked:");
     email->setEnabled(hasContent && m_services.temporaryFiles);
     connect(email, &QAction::triggered, this, &ClipMenuActions::emailClicked);
     QAction* save = addItem(menu, ActionTitle::saveToFile(), "saveToFileClicked:");
-    save->setEnabled(!clipFileFormats({clipDict.value_or(ClipDictionary()), text,
-                                       image ? mainImage.value_or(QImage()) : QImage()})
+    save->setEnabled((image && hasPicture()) ||
+                     !clipFileFormats({image ? clipDict.value_or(ClipDictionary())
+                                             : dictionary().value_or(ClipDictionary()),
+                                       text, image ? mainImage.value_or(QImage()) : QImage()})
                           .isEmpty());
     connect(save, &QAction::triggered, this, &ClipMenuActions::saveToFileClicked);
     // The paste service takes texts, once it has been given a key.
@@ -375,9 +408,10 @@ void ClipMenuActions::openClipWith(const ApplicationInfo& application, bool coun
     }
     QString path;
     if (isImageClip()) {
-        if (!mainImage || mainImage->isNull())
+        const std::optional<QImage>& image = picture();
+        if (!image || image->isNull())
             return;
-        path = m_services.temporaryFiles->writeTempImageFile(*mainImage);
+        path = m_services.temporaryFiles->writeTempImageFile(*image);
     } else {
         const QString text = readClipText();
         if (text.isEmpty())
@@ -418,7 +452,7 @@ void ClipMenuActions::emailClicked()
     if (!m_services.temporaryFiles)
         return;
     if (isImageClip())
-        shareByEmail(QString(), mainImage.value_or(QImage()), *m_services.temporaryFiles);
+        shareByEmail(QString(), picture().value_or(QImage()), *m_services.temporaryFiles);
     else
         shareByEmail(readClipText(), QImage(), *m_services.temporaryFiles);
 }
@@ -426,9 +460,9 @@ void ClipMenuActions::emailClicked()
 void ClipMenuActions::saveToFileClicked()
 {
     const bool image = isImageClip();
-    const ClipFileSource source{clipDict.value_or(ClipDictionary()),
+    const ClipFileSource source{dictionary().value_or(ClipDictionary()),
                                 image ? QString() : readClipText(),
-                                image ? mainImage.value_or(QImage()) : QImage()};
+                                image ? picture().value_or(QImage()) : QImage()};
     const QList<ClipFileFormat> formats = clipFileFormats(source);
     if (formats.isEmpty()) {
         qWarning("Cannot save the clip: it holds nothing that can be written to a file");
@@ -483,7 +517,7 @@ void ClipMenuActions::pinToFrontClip()
         if (!needs("The pinned clip window", bool(m_services.windows.pinImage)))
             return;
         // Without its picture the window shows its placeholder.
-        m_services.windows.pinImage(mainImage.value_or(QImage()));
+        m_services.windows.pinImage(picture().value_or(QImage()));
         return;
     }
     if (!clipAttr)
@@ -492,9 +526,9 @@ void ClipMenuActions::pinToFrontClip()
         return;
     // The text with the formatting of the clip's rich text when it reads.
     std::optional<AttributedText> formatted;
-    if (clipDict) {
-        const auto rtf = clipDict->constFind(QString(ClipboardType::RTF));
-        if (rtf != clipDict->cend())
+    if (const std::optional<ClipDictionary>& data = dictionary()) {
+        const auto rtf = data->constFind(QString(ClipboardType::RTF));
+        if (rtf != data->cend())
             formatted = AttributedText::fromRtf(*rtf);
     }
     m_services.windows.pinText(formatted ? *formatted : AttributedText::plain(*clipAttr));
@@ -524,8 +558,8 @@ void ClipMenuActions::SvgActionWithSender()
         return;
     // Rows that don't say where the SVG is (the clip browser's boxes, the
     // pop-up menus' rows) hand over the clip, which does.
-    if (svgURL.isEmpty() && clipDict && isKind(clipCategory, ClipKind::Svg))
-        m_services.windows.openSvg(svgSourceOf(*clipDict));
+    if (svgURL.isEmpty() && isKind(clipCategory, ClipKind::Svg) && dictionary())
+        m_services.windows.openSvg(svgSourceOf(*dictionary()));
     else
         m_services.windows.openSvg(svgURL);
 }
@@ -621,11 +655,12 @@ void ClipMenuActions::replaceQuotes(QChar from, QChar to)
 
 void ClipMenuActions::resizeImage()
 {
-    if (!mainImage || mainImage->isNull())
+    const std::optional<QImage>& image = picture();
+    if (!image || image->isNull())
         return;
     if (!needs("Image resizing", bool(m_services.windows.resizeImage)))
         return;
-    m_services.windows.resizeImage(*mainImage);
+    m_services.windows.resizeImage(*image);
     incrementActionUsedCount();
 }
 
@@ -648,7 +683,7 @@ void ClipMenuActions::saveToCloudClicked()
     ClipCloudLink::Content content;
     content.isImage = isImageClip();
     if (content.isImage) {
-        content.image = mainImage.value_or(QImage());
+        content.image = picture().value_or(QImage());
     } else {
         content.text = readClipText();
         if (content.text.isEmpty())

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ClipboardTransforms;
@@ -46,6 +47,11 @@ public:
     QDateTime clipCreatedDate = QDateTime::currentDateTime();
     std::optional<QString> clipSetName;
     std::optional<QImage> mainImage;
+    // What reads the clip's data and decodes its picture when an action needs
+    // them, in place of clipDict and mainImage (a picture clip's data is not
+    // read to build its menu).
+    std::function<ClipDictionary()> readClipDict;
+    std::function<QImage()> readMainImage;
     std::optional<QString> clipCategory;
     // For an SVG clip: where its SVG data is.
     QString svgURL;
@@ -65,7 +71,7 @@ public:
 
     // The clip's text: its plain text, else the characters of its rich
     // text; empty when it has neither.
-    QString readClipText() const;
+    QString readClipText();
 
     // What the menu does when it opens (each at most once per built menu).
     void menuAboutToShow(QMenu* menu);
@@ -108,6 +114,11 @@ Q_SIGNALS:
 
 private:
     bool isImageClip() const;
+    // The clip's data and picture, read by their readers on first use.
+    const std::optional<ClipDictionary>& dictionary();
+    const std::optional<QImage>& picture();
+    // Whether the clip has a picture, without decoding it.
+    bool hasPicture() const;
     QAction* addItem(QMenu* menu, const QString& title, const char* selector);
     void addTextSection(QMenu* menu);
     void addMoveToClipSet(QMenu* menu);

@@ -22,14 +22,20 @@ class QMenu;
 class Settings;
 class DesktopApplications;
 
-// The clip of a per-clip action menu, as the rows hand it over.
+// The clip of a per-clip action menu, as the rows hand it over. A row that
+// does not keep its clip's data (a picture's is not read to list it) hands
+// over readers instead, which an action runs when it needs the data.
 struct ClipActionTarget {
     ClipDictionary clipDict;
+    // Reads the clip's data; unset: clipDict is the data.
+    std::function<ClipDictionary()> readClipDict;
     QString clipAttr; // the clip's text (empty for a picture)
     QString clipSetName;
     QDateTime clipCreatedDate;
     QString clipCategory;
     QImage mainImage;
+    // Decodes the clip's whole picture; unset: mainImage is the picture.
+    std::function<QImage()> readMainImage;
     QString svgURL;
 };
 

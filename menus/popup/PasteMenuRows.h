@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -17,7 +15,8 @@ struct ClipMenuServices;
 // the newest clips of every clip set are read on a worker and their pictures
 // decoded there at row size, and the menu's rows are made from that when it
 // opens. A clip not read yet is read when its row is made, its picture still
-// decoded on a worker; a large picture is not even read on the GUI thread.
+// decoded on a worker; a picture is drawn from its thumbnail, its data never
+// read for its row.
 class PasteMenuRows : public QObject {
     Q_OBJECT
 public:
@@ -37,20 +36,6 @@ public:
     QAction* makeRow(const Clip& clip, int index, int setNumber, QObject* parent);
 
 private:
-    // A large picture not read ahead yet is read, and decoded, on a worker,
-    // one picture at a time; its row shows it when it arrives. Rows that are
-    // gone by then (the menu closed) are passed over.
-    void readPictureLater(qint64 clipId, PopupClipRow* row, bool showPasswordClip);
-    void readNextPicture();
-
-    struct PictureToRead {
-        QPointer<PopupClipRow> row;
-        qint64 clipId = 0;
-        bool showPasswordClip = false;
-    };
-
     ClipMenuServices& m_services;
     std::unique_ptr<PopupClipRowPrefetcher> m_prefetcher;
-    QList<PictureToRead> m_picturesToRead;
-    bool m_readingPicture = false;
 };

@@ -93,6 +93,9 @@ PopupClipRow::PopupClipRow(const Clip& clip, int rowIndex, int setNumber,
 
 PopupClipRow::Content PopupClipRow::readContent(const Clip& clip, const ClipMenuServices& services)
 {
+    if (clip.listedByThumbnail())
+        return std::make_shared<const PopupClipRowContent>(
+            PopupClipRowContent::readThumbnail(clip));
     return std::make_shared<const PopupClipRowContent>(PopupClipRowContent::read(
         clip, clip.clipDictionary(), services.settings.boolForKey(DefaultsKey::ShowPasswordClip)));
 }
@@ -183,9 +186,13 @@ void PopupClipRow::makeImageRow()
     // shows it when it arrives.
     QPointer<PopupClipRow> guard(this);
     const QByteArray encoded = m_content->encodedPicture;
-    Dispatch::global([guard, encoded] {
+    const bool fromThumbnail = m_content->fromThumbnail;
+    const QSize size = m_content->pictureSize;
+    Dispatch::global([guard, encoded, fromThumbnail, size] {
         auto decoded = std::make_shared<PopupClipRowContent>();
         decoded->encodedPicture = encoded;
+        decoded->fromThumbnail = fromThumbnail;
+        decoded->pictureSize = size;
         decoded->decodePicture();
         Dispatch::mainAsync([guard, decoded] {
             if (guard)

@@ -56,11 +56,14 @@ bool PopupClipRowContent::pictureRow(const QByteArray& data)
     return true;
 }
 
-PopupClipRowContent PopupClipRowContent::pictureToRead()
+PopupClipRowContent PopupClipRowContent::readThumbnail(const Clip& clip)
 {
     PopupClipRowContent content;
     content.row = Row::Picture;
+    content.fromThumbnail = true;
     content.dictionaryDropped = true;
+    content.pictureSize = clip.pictureSize();
+    content.encodedPicture = clip.thumbnailImage();
     return content;
 }
 
@@ -199,7 +202,9 @@ void PopupClipRowContent::decodePicture()
     encodedPicture.clear();
     if (full.isNull())
         return;
-    pictureSize = full.size();
+    // A thumbnail stands for a larger picture, whose size the store knows.
+    if (!fromThumbnail || pictureSize.isEmpty())
+        pictureSize = full.size();
     thumbnail = full.scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
                             Qt::SmoothTransformation);
     const QSize fitted =

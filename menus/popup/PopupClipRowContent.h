@@ -55,8 +55,12 @@ struct PopupClipRowContent {
     bool pictureDecoded = false;
     QImage thumbnail;
     QImage preview;
-    // The whole picture's size, known once it has been decoded.
+    // The whole picture's size, known once it has been decoded (at once for
+    // a picture drawn from its thumbnail).
     QSize pictureSize;
+    // The picture is the clip's thumbnail (Clip::listedByThumbnail()): the
+    // clip's data is not read for the row.
+    bool fromThumbnail = false;
 
     // The clip's data dictionary; empty when it was too large to keep with
     // the row (dictionaryDropped), and read again when the row needs it.
@@ -67,9 +71,9 @@ struct PopupClipRowContent {
     // Roughly how much memory the content holds, in bytes.
     qint64 memoryCost() const;
 
-    // The row of a picture whose data is still to be read (elsewhere): a
-    // picture row with nothing decoded and no dictionary kept.
-    static PopupClipRowContent pictureToRead();
+    // The row of a clip listed by its thumbnail: its picture is the
+    // thumbnail (empty while it awaits one), its data is left in the store.
+    static PopupClipRowContent readThumbnail(const Clip& clip);
     // Reads the row of a clip with its decoded data dictionary. A concealed
     // clip is masked while showPasswordClip (the setting "ShowPasswordClip")
     // is off. The picture of a picture row is left encoded.

@@ -25,6 +25,12 @@ PopupClipRowPrefetcher::~PopupClipRowPrefetcher()
 PopupClipRowPrefetcher::Content PopupClipRowPrefetcher::readComplete(const Clip& clip,
                                                                      bool showPasswordClip)
 {
+    if (clip.listedByThumbnail()) {
+        auto content =
+            std::make_shared<PopupClipRowContent>(PopupClipRowContent::readThumbnail(clip));
+        content->decodePicture();
+        return content;
+    }
     const QByteArray archive = clip.dataDictionary();
     auto content = std::make_shared<PopupClipRowContent>(
         PopupClipRowContent::read(clip, clip.clipDictionary(), showPasswordClip));

@@ -1,5 +1,7 @@
 #include "menus/popup/PopupClipRowView.h"
 
+#include "store/controller/ClipReader.h"
+
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
@@ -353,16 +355,30 @@ void PopupClipRowView::rightMousePressed()
     auto* submenu = new SubMenu(QString(), parentMenu);
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
-    target.clipDict = m_item->clipDictionary();
+    // A picture's data is read when an action needs it, not to open the
+    // menu.
+    const bool picture = menuType == ImageRow;
+    if (picture) {
+        ClipReader* clips = m_services ? m_services->clips : nullptr;
+        const qint64 id = m_item->clipId;
+        const std::optional<ClipDictionary> kept = m_item->clipDict;
+        target.readClipDict = [clips, id, kept] {
+            if (kept)
+                return *kept;
+            const std::optional<Clip> stored = clips && id > 0 ? clips->clip(id) : std::nullopt;
+            return stored ? stored->clipDictionary() : ClipDictionary();
+        };
+    } else
+        target.clipDict = m_item->clipDictionary();
     target.clipAttr = m_item->plainText();
     // The clip's own set: "Move To Clip Set" must not offer the set the clip
     // is in, and the store finds the clip to move in that set.
     target.clipSetName = m_item->clipSetName;
     target.clipCreatedDate = m_item->createdDate.value_or(QDateTime::currentDateTime());
     target.clipCategory = m_item->category.value_or(QString());
-    // The actions work on the whole picture, decoded now for them.
-    if (menuType == ImageRow)
-        target.mainImage = Clip::image(target.clipDict);
+    // The actions work on the whole picture, decoded when one needs it.
+    if (picture)
+        target.readMainImage = [read = target.readClipDict] { return Clip::image(read()); };
     if (m_services && m_services->hooks.buildActionMenu)
         m_services->hooks.buildActionMenu(submenu, target);
     QAction* remove = submenu->addAction(QStringLiteral("Delete"));

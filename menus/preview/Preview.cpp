@@ -188,28 +188,34 @@ void Preview::loadContent()
     // Without a reader of its own the worker can only use data the clip
     // already holds in memory.
     std::optional<ReadClip> inMemory;
-    if (!openReader) {
+    if (!openReader && !clip.listedByThumbnail()) {
         ReadClip read{clip, clip.clipDictionary(), clip.dataDictionary().size()};
         inMemory = read;
     }
     QPointer<Preview> guard(this);
     Dispatch::global([guard, clip, openReader, inMemory, withoutTrigger, showPasswordClip] {
         ReadClip read;
+        // A picture shows its thumbnail: its data is not read.
+        std::optional<QByteArray> thumbnail;
         if (inMemory) {
             read = *inMemory;
         } else {
             read.clip = clip;
-            if (std::unique_ptr<ClipStoreReader> reader = openReader()) {
-                if (std::optional<Clip> stored = reader->clip(clip.id())) {
-                    read.clip = *stored;
-                    const QByteArray archive = stored->dataDictionary();
-                    read.archiveSize = archive.isNull() ? -1 : archive.size();
-                    read.dictionary = stored->clipDictionary();
-                }
+            std::unique_ptr<ClipStoreReader> reader = openReader ? openReader() : nullptr;
+            if (std::optional<Clip> stored = reader ? reader->clip(clip.id()) : std::nullopt)
+                read.clip = *stored;
+            if (read.clip.listedByThumbnail()) {
+                thumbnail = read.clip.thumbnailImage();
+            } else if (reader) {
+                const QByteArray archive = read.clip.dataDictionary();
+                read.archiveSize = archive.isNull() ? -1 : archive.size();
+                read.dictionary = read.clip.clipDictionary();
             }
         }
-        const PreviewContent content = PreviewContent::build(
-            read.clip, read.dictionary, read.archiveSize, withoutTrigger, showPasswordClip);
+        const PreviewContent content =
+            thumbnail ? PreviewContent::buildPicture(read.clip, *thumbnail, withoutTrigger)
+                      : PreviewContent::build(read.clip, read.dictionary, read.archiveSize,
+                                              withoutTrigger, showPasswordClip);
         Dispatch::mainAsync([guard, content] {
             if (guard)
                 guard->applyContent(content);

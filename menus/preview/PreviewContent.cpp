@@ -7,6 +7,7 @@
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/common/WebURL.h"
 #include "menus/records/ClipPicture.h"
+#include "menus/records/ClipThumbnails.h"
 #include "menus/records/PdfFirstPage.h"
 #include "menus/records/SafeSvg.h"
 #include "platform/rtf/Rtf.h"
@@ -233,6 +234,39 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
         content.text = clip.title;
     }
 
+    content.fillInformation(clip, archiveSize, withoutTrigger, masked);
+    return content;
+}
+
+PreviewContent PreviewContent::buildPicture(const Clip& clip, const QByteArray& thumbnail,
+                                            bool withoutTrigger)
+{
+    PreviewContent content;
+    const QImage picture = thumbnail.isEmpty() ? QImage() : ClipThumbnails::image(thumbnail);
+    content.textRemoved = true;
+    if (clip.category == ClipKind::Svg) {
+        // SVG data alone: its drawing.
+        content.imageRemoved = true;
+        content.svgShown = true;
+        if (!picture.isNull())
+            content.svgImage = picture.scaled(QSize(kSvgSide, kSvgSide).boundedTo(picture.size()),
+                                              Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        content.image = picture;
+        if (clip.category != ClipKind::Pdf && clip.hasThumbnail()) {
+            content.charCaption = QStringLiteral("Resolution:");
+            content.charValue = resolutionText(clip.pictureSize());
+        }
+    }
+    content.fillInformation(clip, clip.hasDataDictionary() ? clip.archiveSize() : -1,
+                            withoutTrigger, false);
+    return content;
+}
+
+void PreviewContent::fillInformation(const Clip& clip, qint64 archiveSize, bool withoutTrigger,
+                                     bool masked)
+{
+    PreviewContent& content = *this;
     // The information rows.
     content.application = clip.appName;
     if (!content.textRemoved && characterCount(content.text) > kMaxTextSize)
@@ -246,5 +280,4 @@ PreviewContent PreviewContent::build(const Clip& clip, const ClipDictionary& dic
         content.size = formatByteCount(archiveSize);
     if (!withoutTrigger)
         content.trigger = clip.trigger;
-    return content;
 }

@@ -50,8 +50,17 @@ struct PreviewContent {
     static PreviewContent build(const Clip& clip, const ClipDictionary& dictionary,
                                 qint64 archiveSize, bool withoutTrigger, bool showPasswordClip);
 
+    // The same for a clip that shows a picture, from its thumbnail (empty
+    // while it awaits one): the clip's data is not read.
+    static PreviewContent buildPicture(const Clip& clip, const QByteArray& thumbnail,
+                                       bool withoutTrigger);
+
     // The SVG at a web address, once fetched, as the preview shows it.
     static QImage svgPicture(const QByteArray& svg);
+
+    // Fills the information rows (application, date, characters, size,
+    // trigger) after the content views.
+    void fillInformation(const Clip& clip, qint64 archiveSize, bool withoutTrigger, bool masked);
 
     // "1024.0 x 768.0 Pixels" for a picture of that size.
     static QString resolutionText(const QImage& image);

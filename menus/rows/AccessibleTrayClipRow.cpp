@@ -21,8 +21,11 @@ QString AccessibleTrayClipRow::shownText() const
 {
     if (!row()->isImg)
         return singleLine(row()->titleText());
-    // The size is read from the picture's header; nothing is decoded.
+    // The size is the store's, or read from the picture's header; nothing is
+    // decoded.
     TrayClipRow* item = row()->item();
+    if (item && item->content() && item->content()->fromThumbnail)
+        return pictureText(item->content()->pictureSize);
     const std::optional<ClipPicture> picture =
         item && item->content()
             ? ClipPicture::read(item->content()->encodedPicture, item->content()->pictureType)

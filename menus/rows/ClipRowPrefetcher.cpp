@@ -15,6 +15,9 @@ struct ReadRow {
 
 std::shared_ptr<TrayClipRowContent> readRow(const Clip& clip, bool showPasswordClip)
 {
+    // A picture's data stays in the store: its thumbnail is the row.
+    if (clip.listedByThumbnail())
+        return std::make_shared<TrayClipRowContent>(TrayClipRowContent::readThumbnail(clip, true));
     const QByteArray archive = clip.dataDictionary();
     const ClipDictionary dictionary = clip.clipDictionary();
     auto content = std::make_shared<TrayClipRowContent>(TrayClipRowContent::read(

@@ -49,10 +49,14 @@ void decodePicture(TrayClipRow* item, std::shared_ptr<TrayClipRowContent> conten
     QPointer<TrayClipRow> guard(item);
     const QByteArray encoded = content->encodedPicture;
     const QString type = content->pictureType;
-    Dispatch::global([guard, content, encoded, type] {
+    const bool fromThumbnail = content->fromThumbnail;
+    const QSize size = content->pictureSize;
+    Dispatch::global([guard, content, encoded, type, fromThumbnail, size] {
         TrayClipRowContent decoded;
         decoded.encodedPicture = encoded;
         decoded.pictureType = type;
+        decoded.fromThumbnail = fromThumbnail;
+        decoded.pictureSize = size;
         decoded.decodePictureNow();
         const QImage picture = decoded.picture;
         Dispatch::mainAsync([guard, content, picture] {
@@ -208,26 +212,32 @@ bool TrayClipRow::fillActionTarget()
         return false;
     ClipActionTarget& target = menuActionHelper;
     target = ClipActionTarget();
-    target.clipDict = clipDictionary();
+    // The data a row does not keep is read when an action needs it: building
+    // the menu of a picture (clip 0's, at every rebuild) reads nothing.
+    const bool readLater = m_content->dictionaryDropped && clip->category != ClipKind::Svg &&
+                           m_services.clips && clip->isStored();
+    if (readLater) {
+        ClipReader* clips = m_services.clips;
+        const qint64 id = clip->id();
+        target.readClipDict = [clips, id] {
+            const std::optional<Clip> stored = clips->clip(id);
+            return stored ? stored->clipDictionary() : ClipDictionary();
+        };
+    } else {
+        target.clipDict = clipDictionary();
+    }
     target.clipSetName =
         clip->clipSetName().isNull() ? QString(ClipSetName::History) : clip->clipSetName();
     target.clipCreatedDate =
         clip->createdDate.isValid() ? clip->createdDate : QDateTime::currentDateTime();
     target.clipCategory = clip->category;
     if (isImage) {
-        target.mainImage = Clip::image(target.clipDict);
-        // A PDF or an SVG drawing copied as data: its first page or drawing.
-        if (target.mainImage.isNull() && (m_content->pictureType == ClipboardType::PDF ||
-                                          m_content->pictureType == ClipboardType::Svg)) {
-            const auto data = target.clipDict.constFind(m_content->pictureType);
-            if (const std::optional<ClipPicture> picture =
-                    data != target.clipDict.cend()
-                        ? ClipPicture::read(data.value(), m_content->pictureType)
-                        : std::nullopt)
-                target.mainImage = picture->image();
-        }
-        if (target.mainImage.isNull())
-            target.mainImage = m_content->picture;
+        // The whole picture is decoded only for an action that uses it.
+        target.readMainImage = [read = target.readClipDict, kept = target.clipDict,
+                                type = m_content->pictureType, shown = m_content->picture] {
+            const QImage whole = wholePicture(read ? read() : kept, type);
+            return whole.isNull() ? shown : whole;
+        };
     } else {
         target.clipAttr = m_content->displayText;
     }
@@ -235,6 +245,21 @@ bool TrayClipRow::fillActionTarget()
     if (clip->category == ClipKind::Svg)
         target.svgURL = svgSourceOf(target.clipDict);
     return true;
+}
+
+QImage TrayClipRow::wholePicture(const ClipDictionary& dictionary, const QString& pictureType)
+{
+    QImage image = Clip::image(dictionary);
+    if (!image.isNull())
+        return image;
+    // A PDF or an SVG drawing copied as data: its first page or drawing; else
+    // the picture the lists show (flattened RTFD's).
+    const auto data = dictionary.constFind(pictureType);
+    std::optional<ClipPicture> picture =
+        data != dictionary.cend() ? ClipPicture::read(data.value(), pictureType) : std::nullopt;
+    if (!picture)
+        picture = ClipPicture::render(dictionary);
+    return picture ? picture->image() : QImage();
 }
 
 void TrayClipRow::fillSubmenu(SubMenu* submenu)

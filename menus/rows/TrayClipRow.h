@@ -99,6 +99,9 @@ public:
     // The clip's data dictionary: kept with the row, or read again when it
     // was too large to keep.
     ClipDictionary clipDictionary() const;
+    // The whole picture of a clip's data: its bitmap, else the picture of
+    // the representation of that type (a PDF's first page, an SVG drawing).
+    static QImage wholePicture(const ClipDictionary& dictionary, const QString& pictureType);
 
 private:
     void configure();

@@ -4,6 +4,7 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "menus/records/ClipPicture.h"
+#include "menus/records/ClipThumbnails.h"
 #include "platform/rtf/Rtf.h"
 #include "store/model/Clip.h"
 
@@ -70,15 +71,39 @@ void TrayClipRowContent::decodePictureNow()
     // The size comes from the header; the picture is drawn straight at the
     // row's size where its format allows (a picture of a hundred megapixels
     // is never held whole for a row).
+    if (fromThumbnail) {
+        if (!encodedPicture.isEmpty())
+            picture = ClipThumbnails::scaled(encodedPicture, fittedPictureSize(pictureSize));
+        encodedPicture.clear();
+        return;
+    }
     const std::optional<ClipPicture> source = ClipPicture::read(encodedPicture, pictureType);
     if (!source)
         return;
     picture = source->scaled(fittedPictureSize(source->size()));
 }
 
+TrayClipRowContent TrayClipRowContent::readThumbnail(const Clip& clip, bool decodePicture)
+{
+    TrayClipRowContent content;
+    content.kind = Kind::Picture;
+    content.fromThumbnail = true;
+    // The data is read again when the row is pasted or its actions need it.
+    content.hasDictionary = clip.hasDataDictionary();
+    content.dictionaryDropped = true;
+    content.pictureSize = clip.pictureSize();
+    content.pictureType = clip.pictureType();
+    content.encodedPicture = clip.thumbnailImage();
+    if (decodePicture)
+        content.decodePictureNow();
+    return content;
+}
+
 TrayClipRowContent TrayClipRowContent::read(const Clip& clip, int tag, bool showPasswordClip,
                                             bool decodePicture)
 {
+    if (clip.listedByThumbnail())
+        return readThumbnail(clip, decodePicture);
     const bool has = clip.hasDataDictionary() && !clip.dataDictionary().isNull();
     const ClipDictionary dictionary = has ? clip.clipDictionary() : ClipDictionary();
     return read(clip, dictionary, has && !dictionary.isEmpty(), tag, showPasswordClip,

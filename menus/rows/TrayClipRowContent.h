@@ -39,10 +39,16 @@ struct TrayClipRowContent {
     // null until it has been decoded (decoding is left to a worker).
     QImage picture;
     bool pictureDecoded = false;
-    // The encoded picture (the clip's own data) and its pasteboard type: a
-    // bitmap's, or PDF data's, whose first page is the picture.
+    // The encoded picture (the clip's own data, or its thumbnail) and its
+    // pasteboard type: a bitmap's, or PDF data's, whose first page is the
+    // picture.
     QByteArray encodedPicture;
     QString pictureType;
+    // The picture is drawn from the clip's thumbnail (empty while the clip
+    // awaits one): the clip's data is not read for the row, and the whole
+    // picture's size is known from the store.
+    bool fromThumbnail = false;
+    QSize pictureSize;
     // Whether the clip's data decodes to a dictionary (the context submenu
     // needs it).
     bool hasDictionary = false;
@@ -64,6 +70,9 @@ struct TrayClipRowContent {
                                    bool decodePicture);
     static TrayClipRowContent read(const Clip& clip, int tag, bool showPasswordClip,
                                    bool decodePicture);
+    // The row of a clip listed by its thumbnail (Clip::listedByThumbnail()):
+    // the picture of its thumbnail, its data left in the store.
+    static TrayClipRowContent readThumbnail(const Clip& clip, bool decodePicture);
 
     // Decodes and fits the picture (any thread). A large picture is drawn
     // at the row's size as it is read, never whole.

@@ -33,7 +33,7 @@ QAction* TrayClipMenuRows::makeRow(const Clip& clip, int tag, const QColor& colo
     if (clip.isStored()) {
         const TrayClipRow::Content& content = row->content();
         // Large data is not kept once the row has what it shows.
-        if (clip.dataDictionary().size() > ClipRowPrefetcher::kMaxKeptArchive) {
+        if (clip.archiveSize() > ClipRowPrefetcher::kMaxKeptArchive) {
             content->dictionary.clear();
             content->dictionaryDropped = true;
         }

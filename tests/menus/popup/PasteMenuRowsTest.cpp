@@ -9,6 +9,7 @@
 #include "menus/popup/PopupClipRow.h"
 #include "menus/popup/PopupClipRowPrefetcher.h"
 #include "menus/popup/PopupClipRowView.h"
+#include "menus/records/ClipThumbnails.h"
 #include "store/persistence/ClipStoreReader.h"
 
 #include <QBuffer>
@@ -57,7 +58,8 @@ protected:
         services.reset();
         StoreTestFixture::TearDown();
     }
-    // A stored picture clip whose archive is larger than rows keep.
+    // A stored picture clip whose archive is larger than rows keep, taken in
+    // as the clipboard engine takes it (with its thumbnail).
     Clip largePicture()
     {
         ClipData copy;
@@ -65,7 +67,8 @@ protected:
         copy.type = QStringLiteral("History");
         copy.category = QStringLiteral("Image");
         copy.isSystemClip = true;
-        store->addClip(copy);
+        store->setThumbnailMaker(&ClipThumbnails::make);
+        capture(copy);
         const Clip clip = clipsOf(QStringLiteral("History")).front();
         EXPECT_GT(clip.archiveSize(), PopupClipRowPrefetcher::kMaxKeptArchive);
         return clip;
@@ -81,26 +84,24 @@ protected:
     ClipDictionary pasted;
 };
 
-TEST_F(PasteMenuRowsTest, ALargePictureNotReadAheadIsReadAndDecodedOnAWorker)
+TEST_F(PasteMenuRowsTest, ALargePictureNotReadAheadShowsItsThumbnailAndIsReadWhenPasted)
 {
     const Clip clip = largePicture();
     const auto first = row(clip);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->itemType, QStringLiteral("Image"));
-    // Nothing of the picture is read on the GUI thread: the row waits for it.
+    // The picture's data is not read for its row: the thumbnail is drawn, on
+    // a worker.
     EXPECT_TRUE(first->menuItemView()->thumbnail().isNull());
     EXPECT_FALSE(first->clipDict.has_value());
     ASSERT_TRUE(waitFor([&] { return !first->menuItemView()->thumbnail().isNull(); }, 10000));
     EXPECT_EQ(first->menuItemView()->thumbnail().size(), QSize(36, 36));
     EXPECT_EQ(first->actImage.size(), QSize(400, 400));
+    EXPECT_EQ(first->pictureSize(), QSize(400, 400));
 
-    // Chosen, it pastes the whole clip, read again from the store.
+    // Chosen, it pastes the whole clip, read from the store.
     first->trigger();
     EXPECT_EQ(pasted, clip.clipDictionary());
-
-    // What the worker read is kept: the next row shows the picture at once.
-    const auto second = row(clip);
-    EXPECT_EQ(second->menuItemView()->thumbnail().size(), QSize(36, 36));
 }
 
 TEST_F(PasteMenuRowsTest, RowsReadAheadShowTheirPictureAtOnce)

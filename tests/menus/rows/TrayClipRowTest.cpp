@@ -247,7 +247,10 @@ TEST_F(StatusRow, APdfCopiedAsDataShowsItsFirstPage)
     EXPECT_EQ(item->view()->picture().size(), QSize(25, 50));
     EXPECT_EQ(QColor(item->view()->picture().pixel(12, 25)), QColor(Qt::blue));
     item->makeContextSubmenu(&menu);
-    EXPECT_EQ(seen.mainImage.size(), QSize(200, 400));
+    // Decoded for an action that needs it, not to build the menu.
+    EXPECT_TRUE(seen.mainImage.isNull());
+    ASSERT_TRUE(seen.readMainImage);
+    EXPECT_EQ(seen.readMainImage().size(), QSize(200, 400));
     EXPECT_EQ(seen.clipCategory, QStringLiteral("Pdf"));
 }
 
