@@ -11,6 +11,7 @@
 #include "clipmanager/detail/DetailColumn.h"
 #include "clipmanager/detail/DetailToolbar.h"
 #include "clipmanager/model/ClipManagerModel.h"
+#include "clipmanager/model/StoredClipData.h"
 #include "clipmanager/panes/ClipDropMove.h"
 #include "clipmanager/panes/ClipListCommands.h"
 #include "clipmanager/panes/ClipListPane.h"
@@ -136,13 +137,21 @@ void ClipManagerView::build()
             auto* actions = new ClipMenuActions(*actionServices, menu);
             actions->clipCategory = clip.category;
             actions->clipDict = clip.clipDict;
+            // A picture's data is read when an action needs it.
+            if (const std::shared_ptr<StoredClipData> stored = clip.storedData)
+                actions->readClipDict = [stored] {
+                    return stored->dictionary().value_or(ClipDictionary());
+                };
             if (clip.clipAttr)
                 actions->clipAttr = clip.clipAttr->string();
             actions->clipSetName = clip.clipSetName;
             actions->clipCreatedDate =
                 clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
-            if (clip.category == QStringLiteral("Image") && clip.mainImage)
-                actions->mainImage = clip.mainImage->image();
+            if (clip.category == QStringLiteral("Image") && clip.showsPicture())
+                actions->readMainImage = [clip] {
+                    const std::optional<ClipPicture> picture = clip.picture();
+                    return picture ? picture->image() : QImage();
+                };
             actions->svgURL = clip.svgStrURL;
             actions->buildActionMenu(menu);
         };

@@ -1,5 +1,7 @@
 #include "clipmanager/detail/ClipDetailPreview.h"
 
+#include "clipmanager/model/StoredClipData.h"
+#include "menus/records/ClipThumbnails.h"
 #include "platform/core/Dispatch.h"
 
 #include <QIcon>
@@ -48,10 +50,29 @@ void ClipDetailPreview::showPicture(const std::optional<ClipPicture>& picture)
 {
     m_stack->setCurrentWidget(m_picture);
     m_shownText.reset();
-    if (m_showingPicture && m_shownPicture == picture && m_decodedFor == m_picture->size())
+    if (m_showingPicture && !m_stored && m_shownPicture == picture &&
+        m_decodedFor == m_picture->size())
         return;
     m_showingPicture = true;
     m_shownPicture = picture;
+    m_stored.reset();
+    m_thumbnail.clear();
+    m_picture->clear();
+    decodePicture();
+}
+
+void ClipDetailPreview::showStoredPicture(const QByteArray& thumbnail, QSize pictureSize,
+                                          std::shared_ptr<StoredClipData> stored)
+{
+    m_stack->setCurrentWidget(m_picture);
+    m_shownText.reset();
+    if (m_showingPicture && m_stored == stored && m_decodedFor == m_picture->size())
+        return;
+    m_showingPicture = true;
+    m_shownPicture.reset();
+    m_stored = std::move(stored);
+    m_thumbnail = thumbnail;
+    m_storedSize = pictureSize;
     m_picture->clear();
     decodePicture();
 }
@@ -69,6 +90,18 @@ void ClipDetailPreview::decodePicture()
     m_decodedFor = m_picture->size();
     if (m_decodedFor.isEmpty())
         return;
+    if (m_stored && !m_thumbnail.isEmpty()) {
+        // The size the whole picture would take in the column, never larger
+        // than it is.
+        QSize shown = m_storedSize.isEmpty() ? m_decodedFor : m_storedSize;
+        if (shown.width() > m_decodedFor.width() || shown.height() > m_decodedFor.height())
+            shown.scale(m_decodedFor, Qt::KeepAspectRatio);
+        const QImage image = ClipThumbnails::scaled(m_thumbnail, shown.expandedTo(QSize(1, 1)));
+        if (!image.isNull()) {
+            m_picture->setPixmap(QPixmap::fromImage(image));
+            return;
+        }
+    }
     if (!m_shownPicture) {
         // A picture clip without its picture shows the placeholder "shot".
         const QIcon shot(QStringLiteral(":/icons/clipmanager/shot.svg"));

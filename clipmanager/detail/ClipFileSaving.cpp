@@ -28,11 +28,11 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
     return QString();
 }
 
-QByteArray plainText(const ManagerClip& clip)
+QByteArray plainText(const ManagerClip& clip, const std::optional<ClipDictionary>& data)
 {
-    if (clip.clipDict) {
-        const auto plain = clip.clipDict->constFind(QString(ClipboardType::String));
-        if (plain != clip.clipDict->cend())
+    if (data) {
+        const auto plain = data->constFind(QString(ClipboardType::String));
+        if (plain != data->cend())
             return plain.value();
     }
     if (clip.clipAttr)
@@ -40,11 +40,11 @@ QByteArray plainText(const ManagerClip& clip)
     return QByteArray();
 }
 
-QByteArray rtf(const ManagerClip& clip)
+QByteArray rtf(const ManagerClip& clip, const std::optional<ClipDictionary>& data)
 {
-    if (clip.clipDict) {
-        const auto stored = clip.clipDict->constFind(QString(ClipboardType::RTF));
-        if (stored != clip.clipDict->cend())
+    if (data) {
+        const auto stored = data->constFind(QString(ClipboardType::RTF));
+        if (stored != data->cend())
             return stored.value();
     }
     if (clip.clipAttr)
@@ -68,22 +68,25 @@ Format formatOf(const QString& path)
 
 QString writeClipFile(const ManagerClip& clip, const QString& path)
 {
+    // The data of a picture listed by its thumbnail is read now.
+    const std::optional<ClipDictionary> stored = clip.dictionary();
     switch (formatOf(path)) {
     case Format::text: {
-        const QByteArray data = plainText(clip);
+        const QByteArray data = plainText(clip, stored);
         if (data.isEmpty() &&
-            (clip.category == QLatin1String("Image") || (!clip.clipDict && !clip.clipAttr)))
+            (clip.category == QLatin1String("Image") || (!stored && !clip.clipAttr)))
             return QObject::tr("This clip has no text to save.");
         return writeBytes(path, data);
     }
     case Format::rtf: {
-        const QByteArray data = rtf(clip);
+        const QByteArray data = rtf(clip, stored);
         if (data.isEmpty())
             return QObject::tr("This clip has no text to save.");
         return writeBytes(path, data);
     }
     case Format::png: {
-        const QImage image = clip.mainImage ? clip.mainImage->image() : QImage();
+        const std::optional<ClipPicture> picture = clip.picture();
+        const QImage image = picture ? picture->image() : QImage();
         if (image.isNull())
             return QObject::tr("This clip has no picture to save.");
         QByteArray data;
@@ -94,10 +97,10 @@ QString writeClipFile(const ManagerClip& clip, const QString& path)
         return writeBytes(path, data);
     }
     case Format::plist: {
-        if (!clip.clipDict)
+        if (!stored)
             return QObject::tr("This clip has no data to save.");
         QVariantMap dictionary;
-        for (auto entry = clip.clipDict->cbegin(); entry != clip.clipDict->cend(); ++entry)
+        for (auto entry = stored->cbegin(); entry != stored->cend(); ++entry)
             dictionary.insert(entry.key(), entry.value());
         QString error;
         if (!PropertyList::writeXmlFile(path, dictionary, &error))

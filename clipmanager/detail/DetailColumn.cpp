@@ -163,7 +163,11 @@ void DetailColumn::showViewer(const ClipManagerState& state)
     const std::optional<ManagerClip>& clip = state.selectedClip;
     const QString kind = clip ? clip->category.value_or(QString()) : QString();
     if (kind == ClipKind::Image) {
-        m_preview->showPicture(clip->mainImage);
+        if (clip->storedData)
+            m_preview->showStoredPicture(clip->storedThumbnail,
+                                         QSize(clip->imgWidth, clip->imgHeight), clip->storedData);
+        else
+            m_preview->showPicture(clip->mainImage);
         m_viewers->setCurrentWidget(m_preview);
         return;
     }
@@ -189,9 +193,9 @@ void DetailColumn::showViewer(const ClipManagerState& state)
     }
     if (kind == ClipKind::Pdf) {
         // A PDF file, or a PDF copied as data.
-        const QByteArray* data = clip->svgStrURL.isEmpty() && clip->clipDict
-                                     ? dictionaryEntry(*clip->clipDict, ClipboardType::PDF)
-                                     : nullptr;
+        const std::optional<ClipDictionary> stored =
+            clip->svgStrURL.isEmpty() ? clip->dictionary() : std::nullopt;
+        const QByteArray* data = stored ? dictionaryEntry(*stored, ClipboardType::PDF) : nullptr;
         if (data)
             m_pdf->setData(*data);
         else

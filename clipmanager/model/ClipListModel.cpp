@@ -121,7 +121,7 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
     case CategoryRole:
         return clip->category.value_or(QString());
     case PictureRole:
-        return clip->category == QLatin1String("Image") || clip->mainImage.has_value();
+        return clip->category == QLatin1String("Image") || clip->showsPicture();
     default:
         return {};
     }

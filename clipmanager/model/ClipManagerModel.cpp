@@ -2,6 +2,7 @@
 
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipOrders.h"
+#include "clipmanager/model/StoredClipData.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipSetPalette.h"
 #include "foundation/vocabulary/NotificationNames.h"
@@ -18,6 +19,8 @@ ClipManagerModel::ClipManagerModel(Services services, QObject* parent)
 {
     connect(&m_services.guiUpdates, &GuiUpdateRequests::clipLimitChanged, this,
             &ClipManagerModel::maxClipsChanged);
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::thumbnailsMade, this,
+            &ClipManagerModel::thumbnailsMade);
     loadClipSets();
 }
 
@@ -58,6 +61,10 @@ ManagerClip::BuildRules ClipManagerModel::buildRules(bool withOrderAndViewerLink
     rules.isWebBrowser = m_services.isWebBrowser;
     rules.applicationName = m_services.applicationName;
     rules.withOrderAndViewerLink = withOrderAndViewerLink;
+    ClipReader* store = &m_services.store;
+    rules.storedData = [store](const Clip& clip) {
+        return std::make_shared<StoredClipData>(*store, clip.id());
+    };
     return rules;
 }
 
@@ -373,6 +380,27 @@ void ClipManagerModel::thumbnailMade(const QUuid& uid, const QImage& thumbnail)
             Q_EMIT clipsChanged(s, c, c);
             return;
         }
+    }
+}
+
+void ClipManagerModel::thumbnailsMade()
+{
+    // The records listed while their thumbnails were still to be made.
+    for (int s = 0; s < count(); ++s) {
+        QList<ManagerClip>& clips = m_list[s].clipList;
+        QList<ManagerClip> updated;
+        for (int c = 0; c < clips.size(); ++c) {
+            ManagerClip& record = clips[c];
+            if (!record.storedData || !record.storedThumbnail.isEmpty())
+                continue;
+            const std::optional<Clip> stored = m_services.store.clip(record.storeId);
+            if (!stored || !stored->hasThumbnail())
+                continue;
+            record.loadPicture(*stored);
+            updated.append(record);
+            Q_EMIT clipsChanged(s, c, c);
+        }
+        requestThumbnails(updated);
     }
 }
 

@@ -105,6 +105,7 @@ Q_SIGNALS:
 
 private:
     void maxClipsChanged();
+    void thumbnailsMade();
     ManagerClip::BuildRules buildRules(bool withOrderAndViewerLink) const;
     // Records for allClips from the cursor on, until a page is full; the
     // cursor moves past every clip looked at.

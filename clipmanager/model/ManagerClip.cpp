@@ -1,5 +1,6 @@
 #include "clipmanager/model/ManagerClip.h"
 
+#include "clipmanager/model/StoredClipData.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -51,6 +52,17 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
 {
     if (!clip.hasDataDictionary())
         return std::nullopt;
+    // A picture is listed by its thumbnail; its data stays in the store. An
+    // SVG clip's text is what its viewer shows: it is read as it is listed.
+    const bool byThumbnail =
+        rules.storedData && clip.listedByThumbnail() && clip.category != ClipKind::Svg;
+    if (byThumbnail) {
+        ManagerClip record = fromStoredClip(clip, clipSetName, loadedCount, rules);
+        record.clipSize = clip.archiveSize();
+        record.storedData = rules.storedData(clip);
+        record.loadPicture(clip);
+        return record;
+    }
     const QByteArray archive = clip.dataDictionary();
     if (archive.isNull())
         return std::nullopt;
@@ -64,6 +76,18 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
         return std::nullopt;
     }
 
+    ManagerClip record = fromStoredClip(clip, clipSetName, loadedCount, rules);
+    record.clipDict = *decoded.dictionary;
+    record.clipSize = archive.size();
+    record.loadContent(rules);
+    if (rules.withOrderAndViewerLink)
+        record.loadViewerLink(clip);
+    return record;
+}
+
+ManagerClip ManagerClip::fromStoredClip(const Clip& clip, const QString& clipSetName,
+                                        int loadedCount, const BuildRules& rules)
+{
     ManagerClip record;
     record.uid = QUuid::createUuid();
     record.id = QString::number(loadedCount);
@@ -81,19 +105,52 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
     if (rules.withOrderAndViewerLink)
         record.dragSortOrder = clip.dragSortOrder.isValid() ? clip.dragSortOrder : clip.createdDate;
 
-    record.clipDict = *decoded.dictionary;
-    record.clipSize = archive.size();
-
     record.triggerTitle = presentUnlessEmpty(clip.triggerTitle);
     record.trigger = presentUnlessEmpty(clip.trigger);
     record.triggerStatus = clip.triggerStatus;
     record.triggerSpace = clip.triggerSpace;
     record.triggerFormat = clip.triggerFormat;
-
-    record.loadContent(rules);
-    if (rules.withOrderAndViewerLink)
-        record.loadViewerLink(clip);
     return record;
+}
+
+void ManagerClip::loadPicture(const Clip& clip)
+{
+    clipTitle = QString(QLatin1String(""));
+    storedThumbnail = clip.thumbnailImage();
+    if (!clip.hasThumbnail())
+        return;
+    imgWidth = clip.pictureSize().width();
+    imgHeight = clip.pictureSize().height();
+    const QString type = clip.pictureType();
+    if (type == ClipboardType::TIFF) {
+        imgType = QStringLiteral("Tiff");
+        category = QString(ClipKind::Image);
+    } else if (type == ClipboardType::PNG) {
+        imgType = QStringLiteral("PNG");
+        category = QString(ClipKind::Image);
+    } else if (type == ClipboardType::RTFD) {
+        imgType = QStringLiteral("RTFD");
+    } else if (type == ClipboardType::PDF) {
+        imgType = QStringLiteral("PDF");
+    } else if (type == ClipboardType::Svg) {
+        imgType = QStringLiteral("SVG");
+    }
+    thumbSource = ClipPicture::read(storedThumbnail, QString());
+}
+
+std::optional<ClipDictionary> ManagerClip::dictionary() const
+{
+    if (clipDict || !storedData)
+        return clipDict;
+    return storedData->dictionary();
+}
+
+std::optional<ClipPicture> ManagerClip::picture() const
+{
+    if (mainImage || !storedData)
+        return mainImage;
+    const std::optional<ClipDictionary> data = storedData->dictionary();
+    return data ? ClipPicture::render(*data) : std::nullopt;
 }
 
 ManagerClip ManagerClip::sampleClip()
@@ -186,7 +243,8 @@ bool ManagerClip::operator==(const ManagerClip& other) const
            imgWidth == other.imgWidth && imgHeight == other.imgHeight &&
            dragSortOrder == other.dragSortOrder && clipURL == other.clipURL &&
            svgStrURL == other.svgStrURL && storeId == other.storeId &&
-           thumbSource == other.thumbSource;
+           thumbSource == other.thumbSource && storedData == other.storedData &&
+           storedThumbnail == other.storedThumbnail;
 }
 
 size_t qHash(const ManagerClip& clip, size_t seed)

@@ -10,9 +10,11 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clip;
+class StoredClipData;
 
 // One clip as a clip manager window shows it: a plain value built from a
 // stored clip, with everything the clip list, the detail pane and the clip
@@ -36,6 +38,10 @@ struct ManagerClip {
         // Whether the dragSortOrder and the file viewers' link are filled in
         // (a reload fills them; so does the insertion of a new capture).
         bool withOrderAndViewerLink = true;
+        // Where a clip listed by its thumbnail (Clip::listedByThumbnail())
+        // has its data read when it is needed; unset: every record reads
+        // its clip's data as it is built.
+        std::function<std::shared_ptr<StoredClipData>(const Clip&)> storedData;
     };
 
     QUuid uid;
@@ -82,6 +88,18 @@ struct ManagerClip {
     // clip), and the picture the thumbnail is made from.
     qint64 storeId = 0;
     std::optional<ClipPicture> thumbSource;
+    // A record listed by its thumbnail: clipDict and mainImage stay unset,
+    // the data is read when it is needed (dictionary(), picture()), and the
+    // stored thumbnail stands for the picture (empty while it awaits one).
+    std::shared_ptr<StoredClipData> storedData;
+    QByteArray storedThumbnail;
+
+    // The clip's data: clipDict, else read now through storedData.
+    std::optional<ClipDictionary> dictionary() const;
+    // The clip's whole picture: mainImage, else the picture of its data.
+    std::optional<ClipPicture> picture() const;
+    // Whether the record shows a picture (none is read to tell).
+    bool showsPicture() const { return mainImage.has_value() || storedData != nullptr; }
 
     static constexpr int kThumbnailSide = 36;
 
@@ -90,6 +108,9 @@ struct ManagerClip {
     // decode to a dictionary (one console line).
     static std::optional<ManagerClip> fromClip(const Clip& clip, const QString& clipSetName,
                                                int loadedCount, const BuildRules& rules);
+    // The fields every record takes from the stored clip itself.
+    static ManagerClip fromStoredClip(const Clip& clip, const QString& clipSetName, int loadedCount,
+                                      const BuildRules& rules);
     // The stand-in shown before a clip is chosen and after the last clip of
     // a set was deleted: "Sample Clip".
     static ManagerClip sampleClip();
@@ -97,6 +118,9 @@ struct ManagerClip {
     // Derives the title, text, kind, pictures and picture details from the
     // data dictionary.
     void loadContent(const BuildRules& rules);
+    // The same from what the store knows of the clip's picture, for a record
+    // listed by its thumbnail.
+    void loadPicture(const Clip& clip);
     // The file viewers' link, for the kinds "SVG", "Pdf" and "CSV".
     void loadViewerLink(const Clip& clip);
 

@@ -172,9 +172,11 @@ QMimeData* PlainClipList::dragData(const ManagerClip& clip) const
 {
     auto* data = new QMimeData;
     m_drops.markDrag(*data, clip.storeId);
-    if (!clip.clipDict)
+    // A picture listed by its thumbnail has its data read now.
+    const std::optional<ClipDictionary> stored = clip.dictionary();
+    if (!stored)
         return data;
-    const ClipDictionary& dict = *clip.clipDict;
+    const ClipDictionary& dict = *stored;
     const QString category = clip.category.value_or(QString());
     if (dict.contains(QString(ClipboardType::RTF))) {
         data->setData(QStringLiteral("text/rtf"), dict.value(QString(ClipboardType::RTF)));
@@ -183,10 +185,12 @@ QMimeData* PlainClipList::dragData(const ManagerClip& clip) const
                       dict.value(QString(ClipboardType::String)));
     } else if (category == QLatin1String("Image")) {
         QByteArray png = dict.value(QString(ClipboardType::PNG));
-        if (png.isEmpty() && clip.mainImage) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            clip.mainImage->image().save(&buffer, "PNG");
+        if (png.isEmpty()) {
+            if (const std::optional<ClipPicture> picture = ClipPicture::render(dict)) {
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                picture->image().save(&buffer, "PNG");
+            }
         }
         if (!png.isEmpty())
             data->setData(QStringLiteral("image/png"), png);

@@ -27,7 +27,7 @@ inline ClipViewData clipViewData(const ManagerClip& clip)
 {
     ClipViewData data;
     data.clipId = clip.storeId;
-    data.clipDict = clip.clipDict;
+    data.clipDict = clip.dictionary();
     data.clipSetName = clip.clipSetName.value_or(QStringLiteral("History"));
     data.createdDate = clip.creationDate;
     data.category = clip.category.value_or(QString());

@@ -4,6 +4,7 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "menus/records/ClipThumbnails.h"
 #include "store/model/ClipArchive.h"
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipRows.h"
@@ -142,6 +143,11 @@ Clip ClipManagerFixture::addClip(const QString& setName,
     const qint64 id = ClipRows::insertClip(*stack->persistentContainer(), clip,
                                            setNamed(setName).id(), archive, &error);
     EXPECT_GT(id, 0) << error.toStdString();
+    // The thumbnail a capture keeps with it.
+    if (dictionary && id > 0)
+        EXPECT_TRUE(ClipRows::writeThumbnail(*stack->persistentContainer(), id, archive.size(),
+                                             ClipThumbnails::make(*dictionary), &error))
+            << error.toStdString();
     return *store->clip(id);
 }
 

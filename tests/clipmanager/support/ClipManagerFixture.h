@@ -42,8 +42,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a clip straight into the store (nothing is announced); its
-    // creation date is `minute` minutes after a fixed instant. A null
+    // Writes a clip straight into the store with the thumbnail a capture
+    // keeps (nothing is announced); its creation date is `minute` minutes
+    // after a fixed instant. A null
     // dictionary stores a clip without data; raw stores those bytes as its
     // archive instead.
     Clip addClip(const QString& setName, const std::optional<ClipDictionary>& dictionary,
