@@ -9,6 +9,15 @@ void BrowserClip::loadContent(bool showPasswordClip)
     contentLoaded = true;
     if (!source.hasDataDictionary())
         return;
+    // A picture's box shows its thumbnail; its data stays in the store.
+    if (source.listedByThumbnail()) {
+        byThumbnail = true;
+        clipTitle.clear();
+        const QByteArray thumbnail = source.thumbnailImage();
+        if (!thumbnail.isEmpty())
+            picture = ClipPicture::read(thumbnail, QString());
+        return;
+    }
     ClipDictionary dictionary = source.clipDictionary();
     // An archive that no longer reads leaves the clip without data: its box
     // shows nothing and a click pastes nothing.
@@ -26,6 +35,31 @@ void BrowserClip::deriveContent(const ClipDictionary& dictionary, bool showPassw
     clipAttr = content.text;
     if (content.isPicture())
         picture = ClipPicture::render(dictionary);
+}
+
+std::optional<ClipDictionary> BrowserClip::dictionary() const
+{
+    if (clipDict || !byThumbnail || !source.hasDataDictionary())
+        return clipDict;
+    ClipDictionary read = source.clipDictionary();
+    if (read.isEmpty())
+        return std::nullopt;
+    return read;
+}
+
+std::optional<ClipPicture> BrowserClip::wholePicture() const
+{
+    if (!byThumbnail)
+        return picture;
+    const std::optional<ClipDictionary> data = dictionary();
+    return data ? ClipPicture::render(*data) : std::nullopt;
+}
+
+QSize BrowserClip::pictureSize() const
+{
+    if (byThumbnail)
+        return source.pictureSize();
+    return picture ? picture->size() : QSize();
 }
 
 QString BrowserClip::kindLabel() const

@@ -27,8 +27,12 @@ struct BrowserClip {
     std::optional<QString> category;
     QDateTime creationDate;
     std::optional<AttributedText> clipAttr;
-    // The picture of a picture clip (TIFF, PNG, RTFD, PDF), kept encoded.
+    // The picture of a picture clip (TIFF, PNG, RTFD, PDF), kept encoded:
+    // its thumbnail when the clip is listed by it (byThumbnail).
     std::optional<ClipPicture> picture;
+    // The clip is listed by its thumbnail: clipDict stays unset and its data
+    // is read from the store when it is needed (dictionary()).
+    bool byThumbnail = false;
     std::optional<QString> appName;
     std::optional<qint64> hashKey;
     qint64 counter = 0;
@@ -49,6 +53,12 @@ struct BrowserClip {
     void loadContent(bool showPasswordClip);
     // The same on a dictionary already at hand.
     void deriveContent(const ClipDictionary& dictionary, bool showPasswordClip);
+    // The clip's data: clipDict, else read now from the store.
+    std::optional<ClipDictionary> dictionary() const;
+    // The clip's whole picture: picture, else the one of its data.
+    std::optional<ClipPicture> wholePicture() const;
+    // The whole picture's size (as the store knows it for a thumbnail).
+    QSize pictureSize() const;
 
     // The clip's kind as its box's header shows it.
     QString kindLabel() const;

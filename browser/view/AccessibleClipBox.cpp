@@ -20,10 +20,8 @@ QString AccessibleClipBox::text(QAccessible::Text t) const
 {
     const BrowserClip& clip = box()->clip();
     if (t == QAccessible::Name) {
-        const QString shown =
-            clip.isImage()
-                ? AccessibleClipRow::pictureText(clip.picture ? clip.picture->size() : QSize())
-                : singleLine(clip.clipTitle);
+        const QString shown = clip.isImage() ? AccessibleClipRow::pictureText(clip.pictureSize())
+                                             : singleLine(clip.clipTitle);
         return QStringLiteral("%1. %2").arg(clip.counter).arg(shown);
     }
     if (t == QAccessible::Description) {

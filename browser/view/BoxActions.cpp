@@ -25,7 +25,8 @@ QImage pictureOf(const BrowserClip& clip, const QByteArray& bytes, QLatin1String
         if (!image.isNull())
             return image;
     }
-    return clip.picture ? clip.picture->image() : QImage();
+    const std::optional<ClipPicture> whole = clip.wholePicture();
+    return whole ? whole->image() : QImage();
 }
 
 } // namespace
@@ -57,20 +58,29 @@ ClipActionTarget menuTarget(const BrowserClip& clip)
     ClipActionTarget target;
     target.clipCategory = clip.category.value_or(QString());
     target.clipDict = clip.clipDict.value_or(ClipDictionary());
+    // A picture's data is read when an action needs it.
+    if (clip.byThumbnail)
+        target.readClipDict = [clip] { return clip.dictionary().value_or(ClipDictionary()); };
     target.clipAttr = clip.clipAttr ? clip.clipAttr->string() : QString();
     target.clipSetName = clip.clipSetName.value_or(QString());
     target.clipCreatedDate =
         clip.creationDate.isValid() ? clip.creationDate : QDateTime::currentDateTime();
-    if (clip.isImage() && clip.picture)
+    if (clip.isImage() && clip.byThumbnail)
+        target.readMainImage = [clip] {
+            const std::optional<ClipPicture> picture = clip.wholePicture();
+            return picture ? picture->image() : QImage();
+        };
+    else if (clip.isImage() && clip.picture)
         target.mainImage = clip.picture->image();
     return target;
 }
 
 QMimeData* dragData(const BrowserClip& clip, TemporaryFiles* files)
 {
-    if (!clip.clipDict || !clip.category)
+    const std::optional<ClipDictionary> stored = clip.dictionary();
+    if (!stored || !clip.category)
         return emptyText();
-    const ClipDictionary& dictionary = *clip.clipDict;
+    const ClipDictionary& dictionary = *stored;
     const QString& kind = *clip.category;
     if (kind == QLatin1String("Text")) {
         if (const QByteArray* rtf = dictionaryEntry(dictionary, ClipboardType::RTF)) {

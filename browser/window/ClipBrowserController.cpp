@@ -195,7 +195,7 @@ void ClipBrowserController::placeWindow(const QString& side, const QString& clip
 
 void ClipBrowserController::pasteClip(const BrowserClip& clip)
 {
-    const std::optional<ClipDictionary> dictionary = clip.clipDict;
+    const std::optional<ClipDictionary> dictionary = clip.dictionary();
     const QString kind = clip.category.value_or(QStringLiteral("Text"));
     if (m_services.settings.boolForKey(DefaultsKey::CBCloseBrowser))
         close();

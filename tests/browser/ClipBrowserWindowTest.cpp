@@ -12,6 +12,7 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
+#include "menus/records/ClipThumbnails.h"
 #include "tests/app/support/StoreGuiUpdates.h"
 
 #include "StoreTestFixture.h"
@@ -323,7 +324,8 @@ TEST_F(ClipBrowserWindowTest, BoxesAreReadAndWorkedThroughTheAccessibilityInterf
     record.date = QDateTime::currentDateTimeUtc();
     record.type = QStringLiteral("History");
     record.category = QStringLiteral("Image");
-    store->addClip(record);
+    store->setThumbnailMaker(&ClipThumbnails::make);
+    capture(record);
     browser->open(QStringLiteral("Right"));
     ASSERT_TRUE(box(0) && box(1));
     QAccessibleInterface* newest = QAccessible::queryAccessibleInterface(box(0));
