@@ -38,6 +38,8 @@
 #include "menus/common/ClipMenuServices.h"
 #include "menus/linkpreview/LinkPreviewFetcher.h"
 #include "menus/records/ApplicationNames.h"
+#include "menus/records/ClipThumbnails.h"
+#include "menus/records/ThumbnailFiller.h"
 #include "menus/tray/ClipMenusInShell.h"
 #include "platform/applications/X11DesktopApplications.h"
 #include "platform/clipboard/X11Clipboard.h"
@@ -135,6 +137,8 @@ struct CompositionRoot::Parts {
     // The store and the engine.
     std::unique_ptr<StoreDatabase> stack;
     std::unique_ptr<ClipStore> store;
+    // Makes the thumbnails clips stored without one are missing.
+    std::unique_ptr<ThumbnailFiller> thumbnails;
     std::unique_ptr<AutomaticBackup> automaticBackup;
     std::unique_ptr<DesktopClipboardEnvironment> environment;
     std::unique_ptr<Clipboard> clipboard;
@@ -177,6 +181,7 @@ struct CompositionRoot::Parts {
         services.reset();
         clipboard.reset();
         automaticBackup.reset();
+        thumbnails.reset();
         store.reset();
         if (temporaryFiles)
             temporaryFiles->removeAll();
@@ -274,6 +279,16 @@ int CompositionRoot::start()
     if (p.stack->loadFailed())
         return 1;
     p.automaticBackup = std::make_unique<AutomaticBackup>(*p.stack, *p.settings);
+    // A captured picture's thumbnail is made on a worker as it is taken in;
+    // clips that came without one get theirs a moment after the start and
+    // after clips came in.
+    p.store->setThumbnailMaker(&ClipThumbnails::make);
+    p.thumbnails = std::make_unique<ThumbnailFiller>([&p] { return p.stack->openReader(); },
+                                                     *p.store, &ClipThumbnails::make);
+    for (auto added :
+         {&StoreEvents::clipAdded, &StoreEvents::clipsReloaded, &StoreEvents::menuContentChanged})
+        connect(&p.storeEvents, added, p.thumbnails.get(), &ThumbnailFiller::fillSoon);
+    p.thumbnails->fillSoon();
 
     // A paste or keystroke without the X11 facilities it needs: the user is
     // told what is missing and the program ends.
