@@ -396,7 +396,7 @@ void ClipManagerModel::thumbnailsMade()
             const std::optional<Clip> stored = m_services.store.clip(record.storeId);
             if (!stored || !stored->hasThumbnail())
                 continue;
-            record.loadPicture(*stored);
+            record.loadPicture(*stored, buildRules(true));
             updated.append(record);
             Q_EMIT clipsChanged(s, c, c);
         }

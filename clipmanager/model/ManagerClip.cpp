@@ -60,7 +60,7 @@ std::optional<ManagerClip> ManagerClip::fromClip(const Clip& clip, const QString
         ManagerClip record = fromStoredClip(clip, clipSetName, loadedCount, rules);
         record.clipSize = clip.archiveSize();
         record.storedData = rules.storedData(clip);
-        record.loadPicture(clip);
+        record.loadPicture(clip, rules);
         return record;
     }
     const QByteArray archive = clip.dataDictionary();
@@ -113,7 +113,7 @@ ManagerClip ManagerClip::fromStoredClip(const Clip& clip, const QString& clipSet
     return record;
 }
 
-void ManagerClip::loadPicture(const Clip& clip)
+void ManagerClip::loadPicture(const Clip& clip, const BuildRules& rules)
 {
     clipTitle = QString(QLatin1String(""));
     storedThumbnail = clip.thumbnailImage();
@@ -122,12 +122,14 @@ void ManagerClip::loadPicture(const Clip& clip)
     imgWidth = clip.pictureSize().width();
     imgHeight = clip.pictureSize().height();
     const QString type = clip.pictureType();
-    if (type == ClipboardType::TIFF) {
-        imgType = QStringLiteral("Tiff");
+    if (type == ClipboardType::TIFF || type == ClipboardType::PNG) {
+        imgType = type == ClipboardType::TIFF ? QStringLiteral("Tiff") : QStringLiteral("PNG");
         category = QString(ClipKind::Image);
-    } else if (type == ClipboardType::PNG) {
-        imgType = QStringLiteral("PNG");
-        category = QString(ClipKind::Image);
+        // The address of a picture copied from a web browser.
+        const QString address = clip.pictureAddress();
+        if (!address.isEmpty() && appName && rules.isWebBrowser && rules.isWebBrowser(*appName) &&
+            isWebURL(address))
+            clipURL = address;
     } else if (type == ClipboardType::RTFD) {
         imgType = QStringLiteral("RTFD");
     } else if (type == ClipboardType::PDF) {

@@ -120,7 +120,7 @@ struct ManagerClip {
     void loadContent(const BuildRules& rules);
     // The same from what the store knows of the clip's picture, for a record
     // listed by its thumbnail.
-    void loadPicture(const Clip& clip);
+    void loadPicture(const Clip& clip, const BuildRules& rules);
     // The file viewers' link, for the kinds "SVG", "Pdf" and "CSV".
     void loadViewerLink(const Clip& clip);
 

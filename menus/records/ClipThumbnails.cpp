@@ -1,5 +1,7 @@
 #include "menus/records/ClipThumbnails.h"
 
+#include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/records/ClipDisplayContent.h"
 #include "menus/records/ClipPicture.h"
 
@@ -50,6 +52,11 @@ ClipThumbnail make(const ClipDictionary& dictionary)
         return thumbnail;
     thumbnail.pictureSize = picture->size();
     thumbnail.pictureType = content.pictureType();
+    if (content.source == ClipDisplayContent::Source::tiff ||
+        content.source == ClipDisplayContent::Source::png) {
+        if (const QByteArray* url = dictionaryEntry(dictionary, ClipboardType::URL))
+            thumbnail.address = utf8Text(*url).value_or(QString());
+    }
     return thumbnail;
 }
 

@@ -82,6 +82,8 @@ public:
     // unless hasThumbnail().
     QSize pictureSize() const { return m_pictureSize; }
     QString pictureType() const { return m_pictureType; }
+    // The web address the picture was copied with (ClipThumbnail::address).
+    QString pictureAddress() const { return m_pictureAddress; }
     // The encoded thumbnail, read from the store each time (one in memory is
     // kept); a null array unless hasThumbnail() or when it can't be read.
     QByteArray thumbnailImage() const;
@@ -150,6 +152,7 @@ private:
     PictureState m_pictureState = PictureState::unknown;
     QSize m_pictureSize;
     QString m_pictureType;
+    QString m_pictureAddress;
     mutable std::optional<QByteArray> m_thumbnail;
     std::weak_ptr<StoreConnection> m_source;
 };

@@ -28,6 +28,10 @@ struct ClipThumbnail {
     // ("public.png", "public.tiff", "com.adobe.pdf", "com.apple.flat-rtfd",
     // "public.svg-image", ...).
     QString pictureType;
+    // The web address a bitmap was copied with ("public.url"), as text; empty
+    // when there was none. The clip manager tells it for a picture copied
+    // from a web browser.
+    QString address;
 
     bool showsPicture() const { return !image.isEmpty(); }
     bool operator==(const ClipThumbnail& other) const = default;

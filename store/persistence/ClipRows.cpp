@@ -115,6 +115,7 @@ Clip ClipRows::readClip(StoreStatement& row, const std::shared_ptr<StoreConnecti
         if (clip.hasThumbnail()) {
             clip.m_pictureSize = size;
             clip.m_pictureType = row.text(27);
+            clip.m_pictureAddress = row.text(28);
         }
     }
     reportMismatch(row, "Clip", clip.m_id);
@@ -201,17 +202,20 @@ bool ClipRows::writeThumbnail(StoreConnection& connection, qint64 clipId, qint64
 {
     StoreStatement write = connection.prepare(
         "INSERT OR REPLACE INTO clip_thumbnails (clip_id, archive_size, picture_width, "
-        "picture_height, picture_type, image) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        "picture_height, picture_type, picture_address, image) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     write.bind(1, clipId).bind(2, archiveSize);
     if (thumbnail.showsPicture() && !thumbnail.pictureSize.isEmpty()) {
         write.bind(3, qint64(thumbnail.pictureSize.width()))
             .bind(4, qint64(thumbnail.pictureSize.height()))
             .bind(5, thumbnail.pictureType)
-            .bind(6, thumbnail.image);
+            .bind(6, thumbnail.address)
+            .bind(7, thumbnail.image);
     } else {
         write.bind(3, qint64(0)).bind(4, qint64(0));
         write.bindNull(5);
         write.bindNull(6);
+        write.bindNull(7);
     }
     return ran(write, error);
 }
@@ -270,6 +274,7 @@ void ClipRows::setArchive(Clip& clip, const QByteArray& archive)
     clip.m_pictureState = Clip::PictureState::unknown;
     clip.m_pictureSize = QSize();
     clip.m_pictureType.clear();
+    clip.m_pictureAddress.clear();
     clip.m_thumbnail.reset();
 }
 
@@ -279,6 +284,7 @@ void ClipRows::setThumbnail(Clip& clip, const ClipThumbnail& thumbnail)
     clip.m_pictureState = picture ? Clip::PictureState::picture : Clip::PictureState::none;
     clip.m_pictureSize = picture ? thumbnail.pictureSize : QSize();
     clip.m_pictureType = picture ? thumbnail.pictureType : QString();
+    clip.m_pictureAddress = picture ? thumbnail.address : QString();
     clip.m_thumbnail = picture ? thumbnail.image : QByteArray();
 }
 

@@ -19,7 +19,7 @@ class StoreStatement;
     "c.created_date, c.drag_sort_order, c.hash_key, c.is_system_clip, c.os_type, c.tags, "         \
     "c.title, c.type, c.updated_date, c.record_name, c.trigger_title, c.trigger_text, "            \
     "c.trigger_format, c.trigger_status, c.trigger_space, c.app_url, c.archive_size, "             \
-    "t.clip_id, t.picture_width, t.picture_height, t.picture_type "                                \
+    "t.clip_id, t.picture_width, t.picture_height, t.picture_type, t.picture_address "             \
     "FROM clips c LEFT JOIN clipsets s ON s.id = c.clipset_id "                                    \
     "LEFT JOIN clip_thumbnails t ON t.clip_id = c.id AND t.archive_size IS c.archive_size "
 

@@ -74,6 +74,7 @@ CREATE TABLE IF NOT EXISTS clip_thumbnails (
     picture_width INTEGER NOT NULL DEFAULT 0,
     picture_height INTEGER NOT NULL DEFAULT 0,
     picture_type TEXT,
+    picture_address TEXT,
     image BLOB
 );
 )SQL";

@@ -3,8 +3,10 @@
 // alphabetical order and the record's equality.
 
 #include "clipmanager/model/ManagerClip.h"
+#include "clipmanager/model/StoredClipData.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
+#include "menus/records/ClipThumbnails.h"
 #include "store/model/Clip.h"
 #include "store/model/ClipArchive.h"
 #include "store/persistence/ClipRows.h"
@@ -62,24 +64,32 @@ TEST(ManagerClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
          std::nullopt},
         {"browser, no address", QStringLiteral("firefox-esr"), QByteArray(), std::nullopt},
     };
-    for (const Case& c : cases) {
-        ClipDictionary dictionary{{kPNG, png(64, 48)}};
-        if (!c.url.isEmpty())
-            dictionary.insert(kURL, c.url);
-        const std::optional<ManagerClip> record =
-            ManagerClip::fromClip(stored(dictionary, c.appName), QStringLiteral("History"), 7,
-                                  browsersAre({QStringLiteral("firefox-esr")}));
-        ASSERT_TRUE(record) << c.name;
-        EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
-        EXPECT_EQ(record->imgType, QStringLiteral("PNG")) << c.name;
-        EXPECT_EQ(record->imgWidth, 64) << c.name;
-        EXPECT_EQ(record->imgHeight, 48) << c.name;
-        EXPECT_EQ(record->clipTitle, QString(QLatin1String(""))) << c.name;
-        EXPECT_FALSE(record->clipAttr) << c.name;
-        EXPECT_TRUE(record->thumbSource) << c.name;
-        EXPECT_EQ(record->clipURL, c.clipURL) << c.name;
-        EXPECT_EQ(record->id, QStringLiteral("7")) << c.name;
-    }
+    // Read from its data, and listed by its thumbnail (its data not read).
+    for (const bool byThumbnail : {false, true})
+        for (const Case& c : cases) {
+            ClipDictionary dictionary{{kPNG, png(64, 48)}};
+            if (!c.url.isEmpty())
+                dictionary.insert(kURL, c.url);
+            Clip clip = stored(dictionary, c.appName);
+            ManagerClip::BuildRules rules = browsersAre({QStringLiteral("firefox-esr")});
+            if (byThumbnail) {
+                ClipRows::setThumbnail(clip, ClipThumbnails::make(dictionary));
+                rules.storedData = [](const Clip&) { return std::shared_ptr<StoredClipData>(); };
+            }
+            const std::optional<ManagerClip> record =
+                ManagerClip::fromClip(clip, QStringLiteral("History"), 7, rules);
+            ASSERT_TRUE(record) << c.name;
+            EXPECT_EQ(record->clipDict.has_value(), !byThumbnail) << c.name;
+            EXPECT_EQ(record->category, QStringLiteral("Image")) << c.name;
+            EXPECT_EQ(record->imgType, QStringLiteral("PNG")) << c.name;
+            EXPECT_EQ(record->imgWidth, 64) << c.name;
+            EXPECT_EQ(record->imgHeight, 48) << c.name;
+            EXPECT_EQ(record->clipTitle, QString(QLatin1String(""))) << c.name;
+            EXPECT_FALSE(record->clipAttr) << c.name;
+            EXPECT_TRUE(record->thumbSource) << c.name;
+            EXPECT_EQ(record->clipURL, c.clipURL) << c.name;
+            EXPECT_EQ(record->id, QStringLiteral("7")) << c.name;
+        }
 }
 
 TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)

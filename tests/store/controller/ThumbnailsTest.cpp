@@ -32,6 +32,7 @@ protected:
                 QByteArray("thumbnail of ") + dictionary.value(QString(ClipboardType::PNG)).left(4);
             thumbnail.pictureSize = QSize(4000, 3000);
             thumbnail.pictureType = QString(ClipboardType::PNG);
+            thumbnail.address = QStringLiteral("https://example.com/p.png");
             return thumbnail;
         });
     }
@@ -54,6 +55,7 @@ TEST_F(Thumbnails, APictureCopyKeepsTheThumbnailMadeWhenItWasTakenIn)
     EXPECT_EQ(clip.pictureSize(), QSize(4000, 3000));
     EXPECT_EQ(clip.pictureType(), QString(ClipboardType::PNG));
     EXPECT_EQ(clip.thumbnailImage(), QByteArray("thumbnail of pppp"));
+    EXPECT_EQ(clip.pictureAddress(), QStringLiteral("https://example.com/p.png"));
     EXPECT_TRUE(clip.listedByThumbnail());
     EXPECT_FALSE(clip.awaitsThumbnail());
 
