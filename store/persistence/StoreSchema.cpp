@@ -180,5 +180,22 @@ bool prepareReadOnlyConnection(StoreConnection& connection, QString* error)
                      .arg(version);
         return false;
     }
+    // A file no writer of this build has opened yet has no thumbnails: an
+    // empty table of this connection's own stands in for them (every clip
+    // reads as awaiting its thumbnail).
+    bool hasThumbnails = false;
+    {
+        StoreStatement table = connection.prepare(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'clip_thumbnails'");
+        hasThumbnails = table.next();
+    }
+    if (!hasThumbnails) {
+        QByteArray temporary(kCreateThumbnailTable);
+        temporary.replace("CREATE TABLE IF NOT EXISTS clip_thumbnails",
+                          "CREATE TEMP TABLE IF NOT EXISTS clip_thumbnails");
+        temporary.replace(" REFERENCES clips(id) ON DELETE CASCADE", "");
+        if (!connection.execute(temporary.constData(), error))
+            return false;
+    }
     return connection.execute("PRAGMA foreign_keys=ON; PRAGMA query_only=ON;", error);
 }

@@ -132,6 +132,15 @@ TEST_F(Thumbnails, AStoreWrittenBeforeThumbnailsWereKeptOpensAndAwaitsThem)
     capture(textCopy(QStringLiteral("text")));
     // The file as a build that kept no thumbnails wrote it.
     runSql(QStringLiteral("DROP TABLE clip_thumbnails"));
+    // A worker's reader of such a file reads its clips before any writer of
+    // this build has opened it.
+    {
+        const std::unique_ptr<ClipStoreReader> reader = stack->openReader();
+        ASSERT_TRUE(reader);
+        const std::vector<Clip> waiting = reader->clipsAwaitingThumbnails(10);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting.front().category, QStringLiteral("Image"));
+    }
     reopen();
     const std::vector<Clip> clips = clipsOf(QStringLiteral("History"));
     ASSERT_EQ(clips.size(), 2u);
