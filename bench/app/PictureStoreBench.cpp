@@ -15,6 +15,8 @@
 //   manager_ms      "Open Clip Manager" chosen until its window shows
 //   manager_cpu_s   CPU the opening used until the program is quiet again
 //   quit_ms         SIGTERM until the program has ended
+//   quit_at_start_ms  the same, 2 s after the tray icon showed (in a launch
+//                   of its own)
 // Each figure should be the same for every size of picture.
 //
 // BM_PrivateMemoryAfterPictureCopies copies 30 photos of about 5 MB each into
@@ -300,7 +302,7 @@ void BM_PictureStore(benchmark::State& state)
         return;
     }
     std::vector<double> icon, firstMenu, firstCopy, startCpu, settle, privateMb, peakMb, manager,
-        managerCpu, quit;
+        managerCpu, quit, quitAtStart;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             if (!prepareSession(QString(), {true, 1000}) || !keepPicturesUpTo(1000) ||
@@ -389,6 +391,22 @@ void BM_PictureStore(benchmark::State& state)
             end.start();
             program.stop();
             quit.push_back(msSince(end));
+
+            // Asked to end while it starts.
+            if (!copyFolder(built, liveStoreFolder())) {
+                state.SkipWithError("no store");
+                return;
+            }
+            RunningProgram starting;
+            if (!starting.start() || starting.waitForIcon(kIconTimeoutMs).isEmpty()) {
+                state.SkipWithError("no tray icon");
+                return;
+            }
+            QThread::sleep(2);
+            QElapsedTimer early;
+            early.start();
+            starting.stop(60000);
+            quitAtStart.push_back(msSince(early));
         }
         state.SetIterationTime(median(startCpu));
     }
@@ -402,6 +420,7 @@ void BM_PictureStore(benchmark::State& state)
     state.counters["manager_ms"] = median(manager);
     state.counters["manager_cpu_s"] = median(managerCpu);
     state.counters["quit_ms"] = median(quit);
+    state.counters["quit_at_start_ms"] = median(quitAtStart);
 }
 
 void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)

@@ -40,12 +40,12 @@ QVector<X11Probe::Window> RunningProgram::waitForIcon(int timeoutMs)
     return icons;
 }
 
-void RunningProgram::stop()
+void RunningProgram::stop(int graceMs)
 {
     if (!isRunning())
         return;
     ::kill(static_cast<pid_t>(m_process->processId()), SIGTERM);
-    if (!m_process->waitForFinished(10000)) {
+    if (!m_process->waitForFinished(graceMs)) {
         m_process->kill();
         m_process->waitForFinished(5000);
     }

@@ -25,8 +25,8 @@ public:
     // The program's tray icons once there are some; empty when none came in
     // time or the program ended.
     QVector<X11Probe::Window> waitForIcon(int timeoutMs);
-    // SIGTERM and a wait for the end (SIGKILL after 10 s).
-    void stop();
+    // SIGTERM and a wait for the end (SIGKILL after graceMs).
+    void stop(int graceMs = 10000);
     // SIGKILL, as a crash or an out-of-memory kill ends it.
     void killHard();
     bool isRunning() const;

@@ -162,9 +162,10 @@ void key(const char* name)
 }
 
 // "Resize Image..." at the largest size the dialog takes (10000 x 10000) on a
-// picture clip: the program's peak memory over its start, its memory once
-// the resized clip is stored, the stored clip's size, and afterwards the time
-// from a click on the tray icon to the menu on the screen.
+// picture clip: the longest wait for the tray menu while the picture is
+// resized and taken in, the program's peak memory over its start, its memory
+// once the resized clip is stored, the stored clip's size, and afterwards the
+// time from a click on the tray icon to the menu on the screen.
 void BM_ResizeImageToTheLargestSize(benchmark::State& state)
 {
     if (!TestSession::instance().startTrayHost() || !prepareSession(QString())) {
@@ -211,11 +212,28 @@ void BM_ResizeImageToTheLargestSize(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         key("Return");
+        // The tray menu, opened again and again while the picture is resized
+        // and taken in: the longest the user waits for it.
+        double longestMenuWait = 0;
+        while (historyArchives().size() < 2 && timer.elapsed() < 600000) {
+            QElapsedTimer click;
+            click.start();
+            runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(centre.x()),
+                     QString::number(centre.y()), QStringLiteral("mousedown"),
+                     QStringLiteral("1")});
+            waitFor([&] { return !X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 60000);
+            longestMenuWait = std::max(longestMenuWait, double(click.elapsed()));
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+            key("Escape");
+            waitFor([&] { return X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 10000);
+        }
         if (!waitFor([] { return historyArchives().size() == 2; }, 600000)) {
             state.SkipWithError("the resized picture was not stored");
             return;
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["longest_menu_wait_ms"] = longestMenuWait;
         state.PauseTiming();
         // Settled: the menus are rebuilt and the rows' pictures drawn.
         QThread::sleep(10);
