@@ -37,12 +37,20 @@ bool isSvgTarget(const QByteArray& target)
     return lower == "image/svg+xml" || lower == "image/svg";
 }
 
+// The names a raster image goes by outside "image/": Qt's own, and two of
+// the names of the icon format, which GTK programs offer beside the others of
+// every image they copy (a browser's "Copy Image", an image editor's copy).
+bool isRasterAlias(const QByteArray& lower)
+{
+    return lower == "application/x-qt-image" || lower == "application/ico" || lower == "text/ico";
+}
+
 bool isRasterImageTarget(const QByteArray& target)
 {
     const QByteArray lower = target.toLower();
     return (lower.startsWith("image/") && !isSvgTarget(target) &&
             lower != "image/svg+xml-compressed") ||
-           lower == "application/x-qt-image";
+           isRasterAlias(lower);
 }
 
 struct RasterKind {
