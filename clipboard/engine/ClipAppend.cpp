@@ -47,8 +47,10 @@ std::optional<QByteArray> joinedRtf(const QByteArray& clipRtf, const QByteArray&
 
 } // namespace
 
-ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardContent& copy)
+ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardContent& appended)
 {
+    // A format its owner sent no bytes for is not there to join.
+    const ClipboardContent copy = appended.withoutEmptyFormats();
     ClipAppendResult result;
     if (const std::optional<QByteArray> files = copy.data(ClipboardType::FileURL)) {
         const QList<QUrl> urls = fileUrlsFromClipboardData(*files);

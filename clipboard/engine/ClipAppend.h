@@ -26,5 +26,5 @@ struct ClipAppendResult {
 // Appends a copy to a clip. Only the plain text and the RTF are merged (each
 // only when both sides have it); the merged clip loses its HTML and web
 // archives, which would no longer match its text. The copy's other
-// representations are not kept.
+// representations are not kept, nor are its empty ones joined.
 ClipAppendResult appendCopyToClip(const ClipDictionary& clip, const ClipboardContent& copy);

@@ -151,8 +151,11 @@ bool hasRichText(const ClipboardContent& content)
     return text && !text->isEmpty();
 }
 
-CapturedCopy readCopy(const ClipboardContent& content)
+CapturedCopy readCopy(const ClipboardContent& copied)
 {
+    // A format its owner sent no bytes for is no part of the copy: an empty
+    // text beside a picture leaves a picture.
+    const ClipboardContent content = copied.withoutEmptyFormats();
     CapturedCopy copy;
     copy.kind = kindOfTypes(content);
 

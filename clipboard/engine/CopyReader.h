@@ -31,9 +31,10 @@ inline constexpr qsizetype kTitleCharacterLimit = 2000;
 // only as RTF or HTML makes a "Text" clip titled with the characters of that
 // rich text.
 //
-// A copy whose text is blank and carries no rich text, whose text is not
-// UTF-8, or that names a text it does not deliver and offers no link, gives
-// an empty dictionary and no title.
+// A format that holds no bytes counts as absent (owners offer some they send
+// nothing for): the copy is what its other formats make it, and the empty
+// ones are not kept. A copy whose text is blank and carries no rich text, or
+// whose text is not UTF-8, gives an empty dictionary and no title.
 CapturedCopy readCopy(const ClipboardContent& content);
 
 // The kind the supported types of a copy give before its text is looked at.

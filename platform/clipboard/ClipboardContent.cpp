@@ -1,5 +1,7 @@
 #include "platform/clipboard/ClipboardContent.h"
 
+#include "platform/clipboard/ClipboardTypeIds.h"
+
 #include <QStringDecoder>
 
 QStringList ClipboardContent::types() const
@@ -38,6 +40,16 @@ qint64 ClipboardContent::byteCount() const
     for (const Entry& entry : m_entries)
         total += entry.second.size();
     return total;
+}
+
+ClipboardContent ClipboardContent::withoutEmptyFormats() const
+{
+    ClipboardContent present;
+    for (const Entry& entry : m_entries) {
+        if (!entry.second.isEmpty() || isClipboardMarkerType(entry.first))
+            present.m_entries.append(entry);
+    }
+    return present;
 }
 
 void ClipboardContent::setData(const QString& type, const QByteArray& data)

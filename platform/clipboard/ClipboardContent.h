@@ -28,6 +28,10 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     // The bytes of every representation together.
     qint64 byteCount() const;
+    // The content without the formats that hold nothing (an owner may offer
+    // a format and send no bytes for it), which count as absent. The marker
+    // types stay: they say what they mean by being there.
+    ClipboardContent withoutEmptyFormats() const;
 
     // Replaces the type's data in place, or appends the type.
     void setData(const QString& type, const QByteArray& data);

@@ -91,6 +91,12 @@ TEST(ClipAppend, NothingToJoinChangesNothing)
     ClipDictionary rich;
     rich.insert(ClipboardType::RTF, Rtf::fromPlainText(QStringLiteral("one")));
     EXPECT_FALSE(appendCopyToClip(rich, badRtf).dictionary.has_value());
+
+    // An empty text is no text: a picture offered with one joins nothing.
+    ClipboardContent emptyText = picture;
+    emptyText.setString(ClipboardType::String, QString());
+    emptyText.setData(ClipboardType::RTF, {});
+    EXPECT_FALSE(appendCopyToClip(text, emptyText).dictionary.has_value());
 }
 
 TEST(ClipAppend, FilesAreNeverMergedButGiveTheirPaths)

@@ -109,13 +109,81 @@ TEST(CopyReader, BlankTextWithRichTextIsKept)
     EXPECT_EQ(copy.dictionary.size(), 2);
     EXPECT_EQ(copy.kind, ClipConstant::Text);
 
+    // An empty text is no text at all: the copy is its markup alone.
     ClipboardContent html = textCopy(QString());
     html.setData(ClipboardType::HTML, "<p>an <b>image</b> caption</p>");
-    EXPECT_EQ(readCopy(html).dictionary.size(), 2);
+    const CapturedCopy fromHtml = readCopy(html);
+    EXPECT_EQ(fromHtml.dictionary.keys(), QStringList{QString(ClipboardType::HTML)});
+    EXPECT_EQ(fromHtml.kind, ClipConstant::Text);
+    EXPECT_EQ(fromHtml.title, QStringLiteral("an image caption"));
 
+    // ... and blank markup alone is kept as it would be without the text.
     ClipboardContent emptyHtml = textCopy(QString());
     emptyHtml.setData(ClipboardType::HTML, "<p></p>");
-    EXPECT_TRUE(readCopy(emptyHtml).dictionary.isEmpty());
+    const CapturedCopy blank = readCopy(emptyHtml);
+    EXPECT_EQ(blank.dictionary.keys(), QStringList{QString(ClipboardType::HTML)});
+    EXPECT_EQ(blank.kind, ClipConstant::Unknown);
+}
+
+// Owners offer formats they send no bytes for (an office suite several, a
+// browser a picture format beside the one it sends, or an empty text beside
+// the cells it copied as a picture): such a format counts as absent, and the
+// copy is what its other formats make it. Marker types are there by having
+// no data and stay.
+TEST(CopyReader, EmptyFormatsCountAsAbsent)
+{
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QByteArray>> types;
+        ClipConstant kind;
+        QString title;
+        QStringList kept;
+    };
+    const QString text = ClipboardType::String;
+    const QString html = ClipboardType::HTML;
+    const QString png = ClipboardType::PNG;
+    const QString tiff = ClipboardType::TIFF;
+    const QString concealed = ClipboardType::Concealed;
+    const QString link = QStringLiteral("application/x-openoffice-link");
+    const Case cases[] = {
+        {"a picture with an empty text",
+         {{text, {}}, {png, "png"}},
+         ClipConstant::Image,
+         QString(),
+         {png}},
+        {"a picture with empty text, markup and private formats",
+         {{text, {}}, {html, {}}, {link, {}}, {png, "png"}},
+         ClipConstant::Image,
+         QString(),
+         {png}},
+        {"a text with an empty picture format",
+         {{html, "<b>cell</b>"}, {tiff, {}}, {text, "cell"}},
+         ClipConstant::Text,
+         QStringLiteral("cell"),
+         {html, text}},
+        {"a password with its marker",
+         {{concealed, {}}, {text, "hunter2"}},
+         ClipConstant::Text,
+         QStringLiteral("hunter2"),
+         {text, concealed}},
+    };
+    for (const Case& c : cases) {
+        ClipboardContent content;
+        for (const auto& [type, data] : c.types)
+            content.setData(type, data);
+        const CapturedCopy copy = readCopy(content);
+        EXPECT_EQ(copy.kind, c.kind) << c.what;
+        EXPECT_EQ(copy.title, c.title) << c.what;
+        QStringList kept = c.kept;
+        kept.sort();
+        EXPECT_EQ(copy.dictionary.keys(), kept) << c.what;
+    }
+
+    // Nothing but empty formats leaves nothing to keep.
+    ClipboardContent hollow;
+    hollow.setData(text, {});
+    hollow.setData(png, {});
+    EXPECT_TRUE(readCopy(hollow).dictionary.isEmpty());
 }
 
 TEST(CopyReader, TextThatComesOnlyAsRichTextMakesATextClip)
