@@ -10,6 +10,15 @@ inline constexpr QLatin1StringView ClipsWidthRange{
 inline constexpr QLatin1StringView MaxClipNoRange{"Max Clip no must be 1 or greater."};
 inline constexpr QLatin1StringView ImageSizeRange{
     "Image size must be 1 MB or greater and less than 100 MB."};
+// A large image left out of the clip history: its size (two decimals) and the
+// limit in whole megabytes, with where the limit is set (it is there from the
+// first run: the user may never have set it).
+inline constexpr QLatin1StringView LargeImageLeftOut{
+    "The large (%1 MB) image in clip 0 was just replaced by your most recent copy.\n\n"
+    "The reason for this was the image size limit of %2 MB, which prevents images over a "
+    "certain size from moving from the system clipboard to the tessarine clip history. To keep "
+    "larger images, raise \"Image size limit\" or turn off \"Leave out images larger than the "
+    "limit\" in Preferences > General > Clips."};
 inline constexpr QLatin1StringView EnterScriptName{"Please enter script name."};
 inline constexpr QLatin1StringView AlreadyRunning{"Tessarine App is already running"};
 inline constexpr QLatin1StringView EnterFolderName{"Please enter folder name."};

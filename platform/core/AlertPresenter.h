@@ -23,6 +23,12 @@ struct AlertRequest {
     // The window the alert concerns: the alert belongs to it and the focus
     // goes back to it afterwards. Unset: the window of ours in front, if any.
     QPointer<QWidget> window{};
+    // Whether the alert takes the keyboard as it comes up. A notice that
+    // comes by itself while the user works in another application (a copy
+    // there was dropped) comes up in front but leaves the keyboard where it
+    // is: the keys meant for that application, its next copy, must not end
+    // in the alert.
+    bool takesKeyboard = true;
 };
 
 // How the user answered.

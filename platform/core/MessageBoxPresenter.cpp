@@ -3,12 +3,50 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
+
+namespace {
+
+// Keeps a box that came up without the keyboard from taking it, until the
+// user clicks into it: then it takes the keyboard as any window does. (Not
+// being activated is not enough: a window manager gives a new modal window
+// the focus all the same.)
+class KeyboardOnClick : public QObject {
+public:
+    explicit KeyboardOnClick(QWidget* box) : QObject(box), m_box(box)
+    {
+        m_box->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        m_box->installEventFilter(this);
+        for (QWidget* child : m_box->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Q_UNUSED(watched);
+        QWindow* window = m_box->windowHandle();
+        if (event->type() == QEvent::MouseButtonPress && window &&
+            window->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+            window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            m_box->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_box;
+};
+
+} // namespace
 
 QWidget* MessageBoxPresenter::ownerWindow(const AlertRequest& request)
 {
@@ -91,11 +129,16 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
     }
 
     // Raise the application: the box is shown, raised and activated as soon
-    // as the modal loop runs.
+    // as the modal loop runs. One that doesn't take the keyboard is only
+    // raised.
+    const bool activate = request.takesKeyboard;
+    if (!activate)
+        new KeyboardOnClick(box);
     QMessageBox* shown = box;
-    QTimer::singleShot(0, shown, [shown] {
+    QTimer::singleShot(0, shown, [shown, activate] {
         shown->raise();
-        shown->activateWindow();
+        if (activate)
+            shown->activateWindow();
     });
     // An alert may come while another is shown; each one ended closes the
     // one below it in turn.
@@ -106,7 +149,7 @@ AlertAnswer MessageBoxPresenter::present(const AlertRequest& request)
         m_shown->reject();
     // The window manager may leave the keyboard nowhere once the box goes:
     // it goes back to the window the alert belongs to.
-    if (owner && owner->isVisible()) {
+    if (activate && owner && owner->isVisible()) {
         owner->raise();
         owner->activateWindow();
     }

@@ -9,7 +9,8 @@ class QWidget;
 
 // Presents alerts as modal QMessageBoxes: the application is raised and the
 // box activated first, so the alert comes up in front of whatever
-// application the user is in. The box belongs to the window the alert
+// application the user is in (an alert that doesn't take the keyboard comes
+// up in front and leaves the keyboard there). The box belongs to the window the alert
 // concerns (the request's, else the window of ours in front), so that the
 // focus goes back there when it closes. Its title bar holds the alert's
 // title ("Tessarine" when it has only one text) and its body the message,

@@ -6,11 +6,13 @@
 
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/utilities/TextHelpers.h"
+#include "foundation/vocabulary/AlertText.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/applications/DesktopApplications.h"
 #include "platform/core/Alert.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "store/controller/StoreChange.h"
 #include "store/controller/StoreEvents.h"
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -147,14 +150,12 @@ bool ClipStore::shouldKeepClip(Clip& clip, std::function<void()>* deferredNotice
         return true;
     AlertRequest notice;
     notice.messageText = QStringLiteral("Tessarine");
-    notice.informativeText =
-        QStringLiteral("The large (%1 MB) image in clip 0 was just replaced by your most recent "
-                       "copy.\n\nThe reason for this was the preference you set to prevent "
-                       "images over a certain size from moving from the system clipboard to the "
-                       "tessarine clip history.")
-            .arg(size, 0, 'f', 2);
+    notice.informativeText = QString(AlertText::LargeImageLeftOut).arg(size, 0, 'f', 2).arg(limit);
     notice.buttons = {QStringLiteral("OK")};
     notice.style = AlertStyle::Warning;
+    // It comes while the user copies in another application, which keeps
+    // the keyboard.
+    notice.takesKeyboard = false;
     notice.suppressionKey = imageSizeNoticeKey(QCoreApplication::applicationVersion());
     notice.suppressionTitle = QStringLiteral("I understand. Do not show this message again.");
     if (deferredNotice)
@@ -378,7 +379,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         m_isFirstCopy = false;
         announceNewClip(history->name, hash);
         if (notice)
-            notice();
+            showNoticeLater(std::move(notice));
         return;
     }
 
@@ -415,7 +416,21 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
         cache->saveClip(clip);
     announceNewClip(history->name, hash);
     if (notice)
+        showNoticeLater(std::move(notice));
+}
+
+void ClipStore::showNoticeLater(std::function<void()> notice)
+{
+    if (m_noticePending)
+        return;
+    m_noticePending = true;
+    Dispatch::mainAsync(&m_noticeContext, [this, notice = std::move(notice)] {
+        // The store may go while the notice is up (the program quits).
+        const QPointer<QObject> alive(&m_noticeContext);
         notice();
+        if (alive)
+            m_noticePending = false;
+    });
 }
 
 void ClipStore::addClipToClipSet(const ClipData& record)

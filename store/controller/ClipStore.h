@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -293,6 +294,12 @@ private:
                             bool replacesRoutedClip, bool inMemory);
     void addCaptureToClipSet(const ClipData& record, const CaptureFacts& facts);
     void announceNewClip(const QString& clipSetName, qint64 hash);
+    // Shows the large-image notice once the capture that dropped the image is
+    // over, on a later turn of the event loop. The notice is modal, and the
+    // copies made while it is up are captured all the same: a capture that
+    // waited for the user kept none of them. A picture dropped while a notice
+    // is up is not told of again.
+    void showNoticeLater(std::function<void()> notice);
 
     StoreDatabase& m_stack;
     Settings& m_settings;
@@ -322,4 +329,8 @@ private:
     // Record names of duplicate sets merged away here, with their names:
     // the deletion of such a record comes back from the server later.
     QHash<QString, QString> m_mergedDuplicates;
+    // A large-image notice is waiting or up; a notice still to come goes
+    // with the store.
+    bool m_noticePending = false;
+    QObject m_noticeContext;
 };

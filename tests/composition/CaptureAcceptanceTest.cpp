@@ -1,8 +1,10 @@
 // Copies from programs that behave the way some real ones do, captured by the
 // real program under Xvfb: an office suite whose copies name its own process,
-// an image editor that takes seconds to make the picture it copied, and one
-// that answers a request long after it was given up.
+// an image editor that takes seconds to make the picture it copied, one that
+// answers a request long after it was given up, and a picture too large to
+// keep.
 
+#include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
 #include "ClipboardTestSupport.h"
 #include "ProgramFiles.h"
@@ -10,6 +12,7 @@
 #include "TessarineProcess.h"
 #include "TestSession.h"
 #include "Tools.h"
+#include "tests/platform/keyboard/GtkEntry.h"
 #include "tests/platform/keyboard/GtkScript.h"
 
 #include "foundation/vocabulary/ClipboardTypes.h"
@@ -45,6 +48,14 @@ private:
 };
 
 class CaptureAcceptanceTest : public ProgramTest {};
+
+// The same, with the program on the accessibility bus: what its alerts say is
+// read as a screen reader reads it.
+class SpokenCaptureAcceptanceTest : public ProgramTest {
+protected:
+    static void SetUpTestSuite() { qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"); }
+    static void TearDownTestSuite() { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
+};
 
 // LibreOffice pastes from its own memory when the clipboard names its
 // process: an older clip of its own put back on the clipboard must not, or
@@ -158,6 +169,64 @@ TEST_F(CaptureAcceptanceTest, CopiesAfterATransferThatWasGivenUpAreAllKept)
             waitFor([] { return false; }, 1600);
     }
     EXPECT_EQ(historyTexts().mid(0, expected.size()), expected);
+    EXPECT_TRUE(app.terminate());
+}
+
+// A picture over the first-run limit (1 MB) goes when the next copy comes,
+// and the user is told in a notice that stays up until answered. The user
+// goes on copying in a text field meanwhile: every copy is kept (none was,
+// but the first, while the capture waited for the answer), and the field
+// keeps the keyboard (the keys of the next copy went into the notice). The
+// notice says what the limit is and where to change it.
+TEST_F(SpokenCaptureAcceptanceTest, CopiesMadeWhileTheLargePictureNoticeIsUpAreAllKept)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    settings.insert(QString(DefaultsKey::DeleteImage), true);
+    settings.insert(QString(DefaultsKey::ImageSizeLimit), 1);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    GtkEntry field;
+    ASSERT_TRUE(field.waitUntilReady());
+    ASSERT_TRUE(waitFor([&] { return isActiveWindowOf(field.processId()); }, 10000));
+    {
+        const QByteArray png = noisePng(1000, 800); // about 2.4 MB
+        ASSERT_GT(png.size(), 2 * 1024 * 1024);
+        ClipboardOwner picture(png, QStringLiteral("image/png"));
+        ASSERT_TRUE(picture.owned());
+        ASSERT_TRUE(waitFor(
+            [] {
+                const QList<HistoryClip> clips = historyClips();
+                return clips.size() == 1 && clips.front().category == QLatin1String("Image");
+            },
+            30000))
+            << "the picture was not captured";
+    }
+
+    // Ten copies 0.3 s apart, each of the field's text one letter longer.
+    const QString letters = QStringLiteral("abcdefghij");
+    QStringList expected;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("End")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), letters.mid(i, 1)}));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
+        expected.prepend(letters.left(i + 1));
+        waitFor([] { return false; }, 300);
+    }
+    const QString notice = widgets.waitForAlert(QStringLiteral("was just replaced"));
+    ASSERT_FALSE(notice.isEmpty()) << "no notice came";
+    EXPECT_TRUE(notice.contains(QLatin1String("the image size limit of 1 MB")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QLatin1String("Preferences > General > Clips")))
+        << notice.toStdString();
+    EXPECT_EQ(field.text(), letters);
+    EXPECT_TRUE(waitFor([&] { return historyTexts() == expected; }, 15000))
+        << historyTexts().join(QLatin1Char('|')).toStdString();
+    // All that while the notice was up, unanswered.
+    EXPECT_FALSE(widgets.waitForAlert(QStringLiteral("was just replaced"), 1000).isEmpty());
     EXPECT_TRUE(app.terminate());
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "Tools.h"
 
@@ -279,6 +280,47 @@ TEST(MessageBoxPresenterTest, TheBoxBelongsToTheWindowItConcerns)
     answerNextMessageBox([&](QMessageBox*) { delete front; });
     const AlertAnswer answer = presenter.present(question);
     EXPECT_EQ(answer.button, 1);
+}
+
+// A notice that comes by itself while the user works in another program
+// comes up without the keyboard (the window manager is asked not to give it
+// the focus), so the keys meant for that program don't end in it; a click
+// into it gives it the keyboard. Other alerts take the keyboard at once.
+TEST(MessageBoxPresenterTest, ANoticeThatLeavesTheKeyboardTakesItOnceClicked)
+{
+    MessageBoxPresenter presenter;
+    bool refusedFocus = false;
+    bool shownInactive = false;
+    bool focusAfterClick = true;
+    answerNextMessageBox([&](QMessageBox* box) {
+        QWindow* window = box->windowHandle();
+        ASSERT_NE(window, nullptr);
+        refusedFocus = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        shownInactive = box->testAttribute(Qt::WA_ShowWithoutActivating);
+        QAbstractButton* ok = box->buttons().first();
+        QTest::mousePress(ok, Qt::LeftButton);
+        focusAfterClick = !window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        QTest::mouseRelease(ok, Qt::LeftButton);
+    });
+    AlertRequest notice{QStringLiteral("Tessarine"),
+                        QStringLiteral("A large image went."),
+                        {},
+                        AlertStyle::Warning,
+                        {}};
+    notice.takesKeyboard = false;
+    EXPECT_EQ(presenter.present(notice).button, 0);
+    EXPECT_TRUE(refusedFocus);
+    EXPECT_TRUE(shownInactive);
+    EXPECT_TRUE(focusAfterClick);
+
+    answerNextMessageBox([&](QMessageBox* box) {
+        refusedFocus = box->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        shownInactive = box->testAttribute(Qt::WA_ShowWithoutActivating);
+        box->buttons().first()->click();
+    });
+    presenter.present({QStringLiteral("Error"), QStringLiteral("x"), {}, AlertStyle::Warning, {}});
+    EXPECT_FALSE(refusedFocus);
+    EXPECT_FALSE(shownInactive);
 }
 
 } // namespace

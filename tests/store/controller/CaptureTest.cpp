@@ -6,6 +6,7 @@
 #include "store/model/ClipHash.h"
 #include "store/persistence/ClipStoreReader.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace {
@@ -280,13 +281,20 @@ TEST_F(Capture, LargeImagesGoWithTheNextCopyAndTheUserIsTold)
     store->addClip(textCopy(QStringLiteral("after large image")));
     EXPECT_EQ(textsOf(QStringLiteral("History")),
               (QStringList{"after large image", "after small image", ""}));
+    // The notice comes once the capture is over.
+    EXPECT_TRUE(alerts.requests.isEmpty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests[0].messageText, QStringLiteral("Tessarine"));
+    // It says what the limit is and where it is set: the user may never
+    // have set it (it is there from the first run).
     EXPECT_EQ(alerts.requests[0].informativeText,
               QStringLiteral("The large (2.00 MB) image in clip 0 was just replaced by your most "
-                             "recent copy.\n\nThe reason for this was the preference you set to "
-                             "prevent images over a certain size from moving from the system "
-                             "clipboard to the tessarine clip history."));
+                             "recent copy.\n\nThe reason for this was the image size limit of "
+                             "1 MB, which prevents images over a certain size from moving from "
+                             "the system clipboard to the tessarine clip history. To keep larger "
+                             "images, raise \"Image size limit\" or turn off \"Leave out images "
+                             "larger than the limit\" in Preferences > General > Clips."));
     EXPECT_FALSE(alerts.requests[0].suppressionKey.isEmpty());
     EXPECT_EQ(alerts.requests[0].suppressionTitle,
               QStringLiteral("I understand. Do not show this message again."));
@@ -305,11 +313,42 @@ TEST_F(Capture, TheLargeImageNoticeComesOnceTheCopyIsStored)
         return AlertAnswer{};
     };
     store->addClip(textCopy(QStringLiteral("after large image")));
+    QCoreApplication::processEvents();
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_TRUE(changedDuringNotice);
     EXPECT_TRUE(setNamed(QStringLiteral("Made during the notice")).isStored());
     EXPECT_EQ(historyDuringNotice, QStringList{"after large image"});
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{"after large image"});
+}
+
+// The capture that drops a large image does not wait for the user: the
+// notice comes after it, and the copies made while it is up are all kept. A
+// large image dropped then is not told of again.
+TEST_F(Capture, CopiesMadeWhileTheLargeImageNoticeIsUpAreKept)
+{
+    const int mebibyte = 1024 * 1024;
+    store->addClip(imageCopy(2 * mebibyte, 'j'));
+    QStringList historyDuringNotice;
+    alerts.responder = [&](const AlertRequest&) {
+        store->addClip(textCopy(QStringLiteral("while the notice is up")));
+        store->addClip(imageCopy(3 * mebibyte, 'k'));
+        store->addClip(textCopy(QStringLiteral("after another large image")));
+        historyDuringNotice = textsOf(QStringLiteral("History"));
+        return AlertAnswer{};
+    };
+    store->addClip(textCopy(QStringLiteral("after large image")));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts.requests.size(), 1);
+    EXPECT_EQ(historyDuringNotice, (QStringList{"after another large image",
+                                                "while the notice is up", "after large image"}));
+
+    // Once it is answered, the next large image is told of again.
+    alerts.responder = {};
+    store->addClip(imageCopy(2 * mebibyte, 'l'));
+    store->addClip(textCopy(QStringLiteral("after the third large image")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.requests.size(), 2);
 }
 
 TEST_F(Capture, KindsThatStayOrGo)
