@@ -83,11 +83,14 @@ PopupClipRowContent PopupClipRowContent::read(const Clip& clip, const ClipDictio
         content.textRow(masked, masked, false, masked, TextPreview::Password);
         return content;
     }
-    if (has(ClipboardType::TIFF)) {
+    // A copy with text shows its text, also when its program offered a
+    // picture of it too.
+    const bool text = Clip::hasText(dictionary);
+    if (!text && has(ClipboardType::TIFF)) {
         content.pictureRow(bytes(ClipboardType::TIFF));
         return content;
     }
-    if (has(ClipboardType::PNG)) {
+    if (!text && has(ClipboardType::PNG)) {
         content.pictureRow(bytes(ClipboardType::PNG));
         return content;
     }

@@ -117,11 +117,11 @@ void showSvgFile(PreviewContent& content, const QUrl& url)
     content.svgImage = PreviewContent::svgPicture(file.readAll());
 }
 
-// The clip's picture when it has one (TIFF, PNG, JPEG, HEIC), read from the
-// header only.
+// The clip's picture when it shows as one (TIFF, PNG, JPEG, HEIC without a
+// text), read from the header only.
 std::optional<ClipPicture> bitmapOf(const ClipDictionary& dictionary)
 {
-    if (!Clip::hasImage(dictionary))
+    if (!Clip::showsPicture(dictionary))
         return std::nullopt;
     std::optional<ClipPicture> picture = ClipPicture::render(dictionary);
     if (!picture || picture->format() != ClipPicture::Format::bitmap)

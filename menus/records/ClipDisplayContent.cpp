@@ -3,6 +3,7 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/UiTitles.h"
+#include "store/model/Clip.h"
 
 #include <QUrl>
 
@@ -106,12 +107,15 @@ ClipDisplayContent ClipDisplayContent::derive(const ClipDictionary& dictionary,
         content.text = AttributedText::plain(*content.title);
         return content;
     }
-    if (const QByteArray* tiff = dictionaryEntry(dictionary, ClipboardType::TIFF)) {
+    // A copy with text shows its text, also when its program offered a
+    // picture of it too (a spreadsheet's cells).
+    const bool text = Clip::hasText(dictionary);
+    if (const QByteArray* tiff = dictionaryEntry(dictionary, ClipboardType::TIFF); tiff && !text) {
         content.source = Source::tiff;
         content.pictureData = *tiff;
         return content;
     }
-    if (const QByteArray* png = dictionaryEntry(dictionary, ClipboardType::PNG)) {
+    if (const QByteArray* png = dictionaryEntry(dictionary, ClipboardType::PNG); png && !text) {
         content.source = Source::png;
         content.pictureData = *png;
         return content;

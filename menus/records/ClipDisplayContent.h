@@ -14,7 +14,8 @@
 // the data dictionary by one set of rules. The first of these that the
 // dictionary holds decides: a concealed value (masked while
 // "ShowPasswordClip" is off), TIFF, PNG, a file URL, RTF, plain text, RTFD,
-// PDF, a web URL, HTML, SVG data.
+// PDF, a web URL, HTML, SVG data; TIFF and PNG only when there is no plain
+// text with more than white space (a copy with text shows its text).
 struct ClipDisplayContent {
     enum class Source {
         none,      // nothing the rules read (or a representation that did not read)

@@ -124,7 +124,9 @@ TrayClipRowContent TrayClipRowContent::read(const Clip& clip, const ClipDictiona
     const bool masked =
         !showPasswordClip && Clip::data(dictionary, {QString(ClipboardType::Concealed)});
 
-    if (!masked && Clip::hasImage(dictionary)) {
+    // A picture shows as itself, a copy with text as its text (also when
+    // its program offered a picture of it too).
+    if (!masked && Clip::showsPicture(dictionary)) {
         content.kind = Kind::Picture;
         // The first picture in the dictionary's order: a PNG before a TIFF,
         // and a PNG decodes at the row's size as it is read.

@@ -207,6 +207,17 @@ bool Clip::hasImage(const ClipDictionary& dictionary)
     return bytes && readsAsImage(*bytes);
 }
 
+bool Clip::hasText(const ClipDictionary& dictionary)
+{
+    const std::optional<QString> text = utf8Text(data(dictionary, textClipboardTypes()));
+    return text && !text->trimmed().isEmpty();
+}
+
+bool Clip::showsPicture(const ClipDictionary& dictionary)
+{
+    return !hasText(dictionary) && hasImage(dictionary);
+}
+
 bool Clip::readsAsImage(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
@@ -234,8 +245,8 @@ QString Clip::fileListText(const QList<QUrl>& urls)
 
 QString Clip::displayText(const ClipDictionary& dictionary)
 {
-    // An image wins over any text.
-    if (hasImage(dictionary))
+    // A picture shows no text; a copy with text shows its text.
+    if (showsPicture(dictionary))
         return QString();
     const QString fileText = fileListText(fileURLs(dictionary));
 

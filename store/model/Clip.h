@@ -128,6 +128,13 @@ public:
     // Whether the dictionary holds image data whose header reads as an
     // image, without decoding the pixels.
     static bool hasImage(const ClipDictionary& dictionary);
+    // Whether the dictionary holds a plain text with more than white space.
+    static bool hasText(const ClipDictionary& dictionary);
+    // Whether the clip shows as its picture: it has one (hasImage()) and no
+    // text (hasText()). Programs offer a picture of what they copied beside
+    // its text (a spreadsheet's cells, a word processor's paragraphs): such
+    // a copy shows as its text.
+    static bool showsPicture(const ClipDictionary& dictionary);
     // Whether the bytes' header reads as an image of a valid size (the
     // pixels are not decoded).
     static bool readsAsImage(const QByteArray& bytes);

@@ -1,8 +1,8 @@
 // Copies from programs that behave the way some real ones do, captured by the
 // real program under Xvfb: an office suite whose copies name its own process,
 // an image editor that takes seconds to make the picture it copied, one that
-// answers a request long after it was given up, and a picture too large to
-// keep.
+// answers a request long after it was given up, a picture too large to keep,
+// and a spreadsheet that offers the cells it copied as a picture too.
 
 #include "AccessibleWidgets.h"
 #include "ClipboardOwner.h"
@@ -18,8 +18,12 @@
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -49,13 +53,41 @@ private:
 
 class CaptureAcceptanceTest : public ProgramTest {};
 
-// The same, with the program on the accessibility bus: what its alerts say is
-// read as a screen reader reads it.
+// The same, with the program on the accessibility bus: what its alerts and
+// tray rows say is read as a screen reader reads it.
 class SpokenCaptureAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite() { qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"); }
     static void TearDownTestSuite() { qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
 };
+
+// The names of the tray menu's clip rows ("0. text"), in the menu's order.
+QStringList clipRowNames(const QStringList& menus)
+{
+    QStringList rows;
+    for (const QString& line : menus) {
+        const QString name = line.section(QStringLiteral(" | "), 1, 1);
+        if (line.startsWith(QLatin1String("menu item | ")) &&
+            name.contains(QRegularExpression(QStringLiteral("^\\d+\\. "))))
+            rows << name;
+    }
+    return rows;
+}
+
+// A spreadsheet cell drawn as the spreadsheet offers it beside its text.
+QByteArray cellPicture(const QString& text)
+{
+    QImage image(85, 17, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawText(image.rect().adjusted(2, 0, 0, 0), Qt::AlignVCenter, text);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 // LibreOffice pastes from its own memory when the clipboard names its
 // process: an older clip of its own put back on the clipboard must not, or
@@ -227,6 +259,49 @@ TEST_F(SpokenCaptureAcceptanceTest, CopiesMadeWhileTheLargePictureNoticeIsUpAreA
         << historyTexts().join(QLatin1Char('|')).toStdString();
     // All that while the notice was up, unanswered.
     EXPECT_FALSE(widgets.waitForAlert(QStringLiteral("was just replaced"), 1000).isEmpty());
+    EXPECT_TRUE(app.terminate());
+}
+
+// A spreadsheet offers the cells it copied as a picture of them too (and a
+// few formats it sends nothing for). The clip is the cells' text: its tray
+// row shows that text and is named by it, where it was a tiny picture named
+// "Picture, 85 × 17".
+TEST_F(SpokenCaptureAcceptanceTest, CopiedCellsShowAsTheirTextNotAsTheirPicture)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ShowImageClip), true);
+    writeSettings(settings);
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    const QString picture = writeTestFile(QStringLiteral("cell.png"), cellPicture("Name"));
+    const OwnerProcess calc = startTestOwner(
+        {"--text", "application/x-openoffice-embed-source-xml=PK cells", "--text",
+         "text/rtf={\\rtf1\\ansi Name\\par}", "--text",
+         "text/html=<table><tr><td>Name</td></tr></table>", "--data", "image/png=" + picture,
+         "--data", "image/bmp=" + picture, "--text", "application/x-openoffice-dif=", "--text",
+         "application/x-openoffice-sylk=", "--text", "text/plain;charset=utf-8=Name\n", "--text",
+         "UTF8_STRING=Name\n"});
+    QList<HistoryClip> clips;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clips = historyClips();
+            return !clips.isEmpty();
+        },
+        20000))
+        << "the copy was not kept";
+    EXPECT_EQ(clips.front().category.toStdString(), "Text");
+    EXPECT_EQ(clips.front().clipText.toStdString(), "Name\n");
+
+    ASSERT_TRUE(app.openStatusMenu());
+    QStringList rows;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            rows = clipRowNames(widgets.menus());
+            return !rows.isEmpty();
+        },
+        20000));
+    EXPECT_EQ(rows.value(0).toStdString(), "0. Name") << rows.join(u'\n').toStdString();
     EXPECT_TRUE(app.terminate());
 }
 

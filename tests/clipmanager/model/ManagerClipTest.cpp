@@ -92,6 +92,26 @@ TEST(ManagerClip, APictureKeepsItsKindSizeAndTheAddressItCameFromInABrowser)
         }
 }
 
+// A spreadsheet offers the cells it copied as a picture of them too: the
+// record is the cells' text (editable in the detail pane), of the clip's own
+// kind, with no picture.
+TEST(ManagerClip, CopiedCellsAreTheirTextNotTheirPicture)
+{
+    const ClipDictionary cells{
+        {kPNG, png(85, 17)},
+        {QString(ClipboardType::HTML), "<table><tr><td>Name</td></tr></table>"},
+        {kString, "Name\n"}};
+    const std::optional<ManagerClip> record = ManagerClip::fromClip(
+        stored(cells, QStringLiteral("libreoffice-calc")), QStringLiteral("History"), 0, {});
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->category, QStringLiteral("Text"));
+    EXPECT_FALSE(record->mainImage);
+    EXPECT_FALSE(record->thumbSource);
+    EXPECT_EQ(record->clipTitle, QStringLiteral("Name\n"));
+    ASSERT_TRUE(record->clipAttr);
+    EXPECT_EQ(record->clipAttr->string(), QStringLiteral("Name\n"));
+}
+
 TEST(ManagerClip, TheFileViewersLinkFollowsTheKindAndTheExtension)
 {
     struct Case {

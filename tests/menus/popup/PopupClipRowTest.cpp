@@ -75,6 +75,12 @@ TEST_F(PasteMenuRow, RowKindsFollowTheClipsData)
          true,
          QStringLiteral("Image"),
          QString()},
+        // Cells copied with a picture of themselves are their text.
+        {{{QString(ClipboardType::PNG), pngBytes(85, 17)}, {kString, "Name\n"}},
+         QStringLiteral("Name\n"),
+         true,
+         QStringLiteral("Text"),
+         QStringLiteral("Name")},
         {{{kHtml, "<b>hi</b>"}},
          QStringLiteral("hi"),
          true,

@@ -76,6 +76,17 @@ TEST(PreviewPicture, ShowsItsResolutionInPoints)
     EXPECT_EQ(content.image.size(), QSize(1024, 768));
 }
 
+// Cells copied with a picture of themselves preview as their text.
+TEST(PreviewPicture, ACopyWithTextShowsItsText)
+{
+    const ClipDictionary dictionary{{QString(ClipboardType::PNG), pngBytes(85, 17)},
+                                    {QString(ClipboardType::String), "Name\n"}};
+    const PreviewContent content = contentOf(clipOf(dictionary, QStringLiteral("Text")));
+    EXPECT_TRUE(content.image.isNull());
+    EXPECT_FALSE(content.textRemoved);
+    EXPECT_EQ(content.text, QStringLiteral("Name\n"));
+}
+
 TEST(PreviewHtml, EmptyHtmlShowsThePlainTextInHistoryOnly)
 {
     const ClipDictionary dictionary{{QString(ClipboardType::HTML), "<p></p>"},

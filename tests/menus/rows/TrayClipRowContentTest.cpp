@@ -37,6 +37,17 @@ TEST(StatusRowContent, KindFollowsTheClipsData)
         {{{QString(ClipboardType::PNG), pngBytes(4, 3)}},
          TrayClipRowContent::Kind::Picture,
          QString()},
+        // A spreadsheet's cell comes with a picture of itself: its row shows
+        // its text. Blank text leaves the picture.
+        {{{QString(ClipboardType::PNG), pngBytes(85, 17)},
+          {QString(ClipboardType::TIFF), pngBytes(85, 17)},
+          {QString(ClipboardType::HTML), "<table><tr><td>Name</td></tr></table>"},
+          {kString, "Name\n"}},
+         TrayClipRowContent::Kind::Text,
+         QStringLiteral("Name")},
+        {{{QString(ClipboardType::PNG), pngBytes(4, 3)}, {kString, " \n"}},
+         TrayClipRowContent::Kind::Picture,
+         QString()},
         {{{QStringLiteral("com.example.private"), "x"}},
          TrayClipRowContent::Kind::Other,
          QString()},

@@ -42,13 +42,24 @@ TEST(ClipModel, ClipWithoutDataHasNothing)
     EXPECT_TRUE(clip.clipboardItems().isEmpty());
 }
 
-TEST(ClipModel, ImageWinsOverText)
+// A picture alone shows no text; a copy with text beside its picture (a
+// spreadsheet's cells) shows its text, and keeps the picture all the same.
+TEST(ClipModel, TextWinsOverAPictureOfIt)
 {
+    const Clip picture = clipWith({{QString(ClipboardType::PNG), pngBytes()}});
+    EXPECT_EQ(picture.image().size(), QSize(4, 3));
+    EXPECT_EQ(picture.displayText(), QString());
+
     const Clip clip =
         clipWith({{QString(ClipboardType::PNG), pngBytes()}, {kString, QByteArray("hello")}});
     EXPECT_FALSE(clip.image().isNull());
     EXPECT_EQ(clip.image().size(), QSize(4, 3));
-    EXPECT_EQ(clip.displayText(), QString());
+    EXPECT_EQ(clip.displayText(), QStringLiteral("hello"));
+
+    // White space is no text: the picture shows.
+    const Clip blank =
+        clipWith({{QString(ClipboardType::PNG), pngBytes()}, {kString, QByteArray(" \n")}});
+    EXPECT_EQ(blank.displayText(), QString());
 }
 
 TEST(ClipModel, PlainTextWinsOverFileURLs)
