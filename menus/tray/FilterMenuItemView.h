@@ -14,8 +14,9 @@ class SpokenNotice;
 // ("Type to find clip or emoji") that filters the menu it is in on every
 // change of its text, with no delay. When the menu opens the field takes the
 // keyboard, so the user types without clicking; Tab gives the keyboard back
-// to the menu. A moment after the typing stops, a screen reader hears how
-// many clips match ("2 clips match", "No clip matches").
+// to the menu. The menu shows its first match highlighted, and Return in
+// the field chooses it. A moment after the typing stops, a screen reader
+// hears how many clips match ("2 clips match", "No clip matches").
 class FilterMenuItemView : public QWidget {
     Q_OBJECT
 public:

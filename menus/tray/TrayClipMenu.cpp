@@ -377,6 +377,12 @@ void TrayClipMenu::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // Return with nothing highlighted chooses the first match of a query,
+    // shown highlighted while the filter row has the keyboard.
+    if (chooseFirstMatch(event)) {
+        event->accept();
+        return;
+    }
     // Choosing a clip row from the keyboard is a click on it; the Menu key
     // opens its context submenu.
     if (TrayClipRow::handleRowKey(this, event)) {
@@ -412,6 +418,34 @@ QAction* TrayClipMenu::rowFromFilter(bool down) const
     if (targets.isEmpty())
         return nullptr;
     return down ? targets.first() : targets.last();
+}
+
+QAction* TrayClipMenu::findFirstMatch(const QString& query) const
+{
+    if (query.isEmpty())
+        return nullptr;
+    const QList<QAction*> items = actions();
+    const qsizetype filterAt = items.indexOf(m_filterItem.data());
+    if (filterAt < 0)
+        return nullptr;
+    for (QAction* item : highlightableItems(this)) {
+        if (items.indexOf(item) > filterAt && qobject_cast<TrayClipRow*>(item) &&
+            menuTag(item) >= 0)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TrayClipMenu::chooseFirstMatch(const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    auto* row = qobject_cast<TrayClipRow*>(m_firstMatch.data());
+    if (activeAction() || !row || !row->view() || !actions().contains(row))
+        return false;
+    // As Return on the row: a click with the modifiers held.
+    row->view()->handleClick(Qt::LeftButton, event->modifiers());
+    return true;
 }
 
 void TrayClipMenu::mouseMoveEvent(QMouseEvent* event)
@@ -503,7 +537,9 @@ void TrayClipMenu::menuAboutToShow()
 void TrayClipMenu::itemHighlighted(QAction* item)
 {
     hidePreview();
-    recolourRows(item);
+    // With nothing highlighted, a query's first match shows as the row
+    // Return chooses.
+    recolourRows(item ? item : m_firstMatch.data());
     Q_EMIT highlightChanged(item);
 
     if (previousHighlightedItem) {
@@ -683,7 +719,12 @@ void TrayClipMenu::filterItems(const QString& query)
         filterMain(query);
     }
     endChanges();
+    m_firstMatch = findFirstMatch(query);
     syncHighlight();
+    // The keyboard stays with the filter row: the first match is shown, not
+    // highlighted in the menu (which would take the keyboard).
+    if (!activeAction())
+        recolourRows(m_firstMatch);
     // A screen reader reads the menu's items again.
     if (QAccessible::isActive()) {
         QAccessibleEvent reordered(this, QAccessible::ObjectReorder);

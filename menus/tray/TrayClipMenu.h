@@ -28,8 +28,10 @@ class PreviewPanel;
 //  - highlighting a row with Super held opens the row's context submenu;
 //  - reaching the last row of the main menu asks for the next page;
 //  - typed letters go to the filter row, never to the menu's own
-//    type-ahead; from the filter row with a query, Down and Up go to the
-//    first and the last row under it;
+//    type-ahead; while a query narrows the menu and nothing else is
+//    highlighted, its first match shows highlighted and Return chooses it
+//    (the filter row keeps the keyboard); from the filter row, Down and Up
+//    go to the first and the last row under it;
 //  - on closing it clears the filter, gives back the menu hot key and runs
 //    the paste a row click queued, 0.2 s later.
 // Tall menus scroll instead of splitting into columns, and changes made
@@ -82,6 +84,9 @@ public:
 
     // The menu's highlighted item as this class last saw it.
     QAction* highlightedItem() const { return m_highlighted; }
+    // The first row a query matches, shown highlighted while nothing else
+    // is; Return chooses it. Null without a query or a match.
+    QAction* firstMatch() const { return m_firstMatch; }
 
     // Groups changes made while the menu is open into one layout.
     void beginChanges();
@@ -105,6 +110,11 @@ public:
 
 private:
     bool keepsItem(QAction* item, const QString& query) const;
+    // The first clip row under the filter row, for a query; null without one.
+    QAction* findFirstMatch(const QString& query) const;
+    // Return while nothing is highlighted chooses the first match; false
+    // when there is none.
+    bool chooseFirstMatch(const QKeyEvent* event);
     // The row Down (or Up) reaches from the filter row; null when the
     // keyboard is not there.
     QAction* rowFromFilter(bool down) const;
@@ -148,6 +158,7 @@ private:
     std::unique_ptr<PreviewPopup> m_previewController;
     std::unique_ptr<PreviewPanel> m_tooltip;
     QPointer<QAction> m_highlighted;
+    QPointer<QAction> m_firstMatch;
     QPointer<QAction> m_filterItem;
     int m_recordingOff = 0;
     int m_changes = 0;

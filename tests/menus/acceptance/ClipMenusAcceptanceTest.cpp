@@ -126,12 +126,27 @@ TEST_F(ClipMenusAcceptance, TypingFiltersTheTrayMenuAndTheChosenClipIsPasted)
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"),
              QStringLiteral("NEEDLE")});
     waitFor([] { return false; }, 500);
-    // Down past the application item, "Open Clip Manager", "Clip Sets" and
-    // "Clip 0 Actions" to the one match (under its set's name), and choose it.
+    // Down goes from the filter into the menu on its first match (the one
+    // match here, under its set's name, shown highlighted already); the
+    // Downs after it find no item below it. Return chooses it.
     keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
           QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(
         waitFor([&] { return entry->text() == QLatin1String("find the needle here"); }, 10000))
+        << entry->text().toStdString();
+    EXPECT_TRUE(app->terminate());
+}
+
+// As the typed filter narrows the menu its first match is highlighted (the
+// newest of the clips it matches), and Return in the filter pastes it.
+TEST_F(ClipMenusAcceptance, ReturnAfterTypingAFilterPastesItsFirstMatch)
+{
+    ASSERT_NO_FATAL_FAILURE(openTrayMenuOverEntry(-1));
+    // "clip number 24", then 240 to 249.
+    type(QStringLiteral("number 24"));
+    waitFor([] { return false; }, 500);
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return entry->text() == clipText(24); }, 10000))
         << entry->text().toStdString();
     EXPECT_TRUE(app->terminate());
 }

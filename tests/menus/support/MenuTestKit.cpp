@@ -17,6 +17,7 @@ MenuTestKit::MenuTestKit()
     ClipMenuHooks& hooks = services->hooks;
     hooks.queuePaste = [this](const ClipDictionary& dictionary, const QString& category) {
         calls << QStringLiteral("queuePaste %1 %2").arg(category, dictionary.keys().join(','));
+        queued = dictionary;
         shouldPaste = true;
     };
     // A closing menu asks for the queued paste after a delay, which may

@@ -37,6 +37,8 @@ public:
     // "openClipInManager <set> <date>", "registerHistory", "registerArchive",
     // "setOpenedMenuType <n>", "pasteQueuedClip", "prepare <menu title>".
     QStringList calls;
+    // The dictionary of the last queued paste.
+    ClipDictionary queued;
     int openedMenuType = 0;
     bool shouldPaste = false;
     int mainMenuClipCount = 0;

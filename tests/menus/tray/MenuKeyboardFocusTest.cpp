@@ -7,6 +7,7 @@
 #include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/accessibility/AccessibleMenus.h"
 #include "foundation/accessibility/SpokenNotice.h"
+#include "foundation/vocabulary/ClipboardTypes.h"
 #include "menus/common/AccessibleClipMenus.h"
 
 #include <QAccessible>
@@ -111,6 +112,31 @@ TEST_F(MenuKeyboardFocus, DownFromAQueryFocusesTheFirstMatchAlone)
     press(Qt::Key_Down);
     EXPECT_EQ(focused(), QStringList{QStringLiteral("menu item 1. copper meadow")});
     EXPECT_FALSE(field->hasFocus());
+}
+
+// A query's first match shows highlighted, while the field keeps the
+// keyboard and is the one thing focused; Return there pastes that match.
+TEST_F(MenuKeyboardFocus, AQuerysFirstMatchShowsWhileTheFieldKeepsTheFocus)
+{
+    kit.openedMenuType = 2;
+    buildFavoritesMenu({QStringLiteral("violet quarry"), QStringLiteral("copper meadow"),
+                        QStringLiteral("harbour lantern")});
+    open();
+    QLineEdit* field = menu->filterRow()->queryField();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    press(Qt::Key_H);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(focused(), QStringList{QStringLiteral("text Type to find clip or emoji")});
+    auto* match = qobject_cast<TrayClipRow*>(menu->firstMatch());
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->clipTitle, QStringLiteral("harbour lantern"));
+    EXPECT_TRUE(match->view()->isHighlighted());
+    press(Qt::Key_Return);
+    EXPECT_EQ(QString::fromUtf8(kit.queued.value(QString(ClipboardType::String))),
+              QStringLiteral("harbour lantern"));
+    EXPECT_TRUE(
+        waitFor([&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
 }
 
 // Once the typing pauses, a screen reader hears how many clips match; each

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace {
@@ -214,6 +215,59 @@ TEST_F(StatusMenu, FromTheFilterRowDownAndUpReachTheRowsUnderIt)
             EXPECT_TRUE(waitFor(
                 [&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
         }
+    }
+}
+
+// While a query narrows the menu, its first match shows highlighted, the
+// field keeps the keyboard and nothing is the menu's highlighted item; Return
+// in the field pastes that match. A query that matches nothing leaves the
+// menu open and pastes nothing.
+TEST_F(StatusMenu, ReturnInTheFilterPastesTheFirstMatchShownHighlighted)
+{
+    struct Case {
+        const char* typed;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"b", "banana"}, {"berry", "blueberry"}, {"an", "banana"}, {"zz", nullptr}};
+    const QStringList texts{QStringLiteral("apple"), QStringLiteral("banana"),
+                            QStringLiteral("blueberry")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        menu->hide();
+        menu = std::make_unique<TrayClipMenu>(*kit.services);
+        kit.calls.clear();
+        kit.queued.clear();
+        buildMainMenu(texts);
+        clipSet(QStringLiteral("History"), texts);
+        open();
+        QLineEdit* field = menu->filterRow()->queryField();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+        for (const char letter : QByteArray(c.typed))
+            QTest::keyClick(field, letter);
+        ASSERT_EQ(field->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(menu->activeAction(), nullptr);
+        QStringList lit;
+        for (QAction* item : menu->actions()) {
+            if (auto* row = qobject_cast<TrayClipRow*>(item);
+                row && row->view() && row->view()->isHighlighted())
+                lit << row->clipTitle;
+        }
+        EXPECT_EQ(lit, c.pasted ? QStringList{QString::fromLatin1(c.pasted)} : QStringList());
+
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!c.pasted) {
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_TRUE(kit.calls.filter(QStringLiteral("queuePaste")).isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(QString::fromUtf8(kit.queued.value(QString(ClipboardType::String))),
+                  QString::fromLatin1(c.pasted));
+        // The paste follows once the menu has closed (and none outlives it).
+        EXPECT_TRUE(
+            waitFor([&] { return kit.calls.contains(QStringLiteral("pasteQueuedClip")); }, 3000));
     }
 }
 
