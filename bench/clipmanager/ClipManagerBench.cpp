@@ -4,7 +4,8 @@
 // Targets: opening to History's first page < 300 ms; a "RefreshGUI" reload
 // < 300 ms; a capture shown on top < 50 ms; the next 100 clips < 100 ms; an
 // open window adds < 150 MB; a search keystroke over 500 clips < 10 ms and
-// over 250 sets < 5 ms; exporting or dragging out a 500-clip set < 2 s,
+// over 250 sets < 5 ms (the first in a set, which loads its clips not
+// loaded yet, measured beside); exporting or dragging out a 500-clip set < 2 s,
 // written off the GUI thread, which never stalls over 50 ms meanwhile.
 
 #include "FullStoreBuilder.h"
@@ -284,6 +285,33 @@ void BM_SearchKeystrokeOver500Clips(benchmark::State& state)
                    QStringLiteral("clip 12"));
 }
 BENCHMARK(BM_SearchKeystrokeOver500Clips)->Iterations(140)->Unit(benchmark::kMillisecond);
+
+// The first key typed into "Search in clips" while History shows its first
+// page of 100 of its 500 clips, from the key press to the list laid out
+// again: the search covers every clip, so the 400 not loaded yet are loaded
+// first (once; the next keys filter what is loaded).
+void BM_FirstSearchKeystrokeInA500ClipSet(benchmark::State& state)
+{
+    if (!haveStore(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = openWindow();
+        settle();
+        QLineEdit* field = view->clipColumn()->searchField();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        QApplication::sendEvent(field, &press);
+        QCoreApplication::processEvents();
+        view->clipListPane()->viewport()->repaint();
+        state.PauseTiming();
+        state.counters["rows"] = double(view->clipListPane()->model()->rowCount());
+        view.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSearchKeystrokeInA500ClipSet)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // "Search in clipSets" over the 250 sets ("Set n").
 void BM_SearchKeystrokeOver250Sets(benchmark::State& state)

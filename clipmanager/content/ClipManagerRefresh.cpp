@@ -69,7 +69,7 @@ void ClipManagerRefresh::insertNewClip()
         return;
     if (!container.at(index).loaded) {
         // Read from the store when it is first shown.
-        container.setStoredClipCount(index, container.at(index).storedClipCount + 1);
+        container.recountClips(index);
         return;
     }
     const std::optional<ManagerClip> record = container.makeRecord(stored, setName, 0);
@@ -149,7 +149,7 @@ void ClipManagerRefresh::removeClip()
     if (index < 0)
         return;
     if (!container.at(index).loaded) {
-        container.setStoredClipCount(index, container.at(index).storedClipCount - 1);
+        container.recountClips(index);
         return;
     }
     const QList<ManagerClip>& clips = container.at(index).clipList;

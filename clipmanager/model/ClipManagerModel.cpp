@@ -255,6 +255,15 @@ int ClipManagerModel::loadUntilFound(int index, const QDateTime& creationDate)
     return -1;
 }
 
+bool ClipManagerModel::loadAllClips(int index)
+{
+    if (!ensureLoaded(index))
+        return false;
+    while (appendNextPage(index)) {
+    }
+    return true;
+}
+
 void ClipManagerModel::replaceClipList(int index, const QList<ManagerClip>& clips)
 {
     const qsizetype old = m_list[index].clipList.size();
@@ -302,6 +311,7 @@ void ClipManagerModel::insertClip(int setIndex, int position, const ManagerClip&
     m_list[setIndex].clipList.insert(position, clip);
     Q_EMIT clipsInserted(setIndex, position, position);
     renumber(setIndex);
+    readClipCount(setIndex);
     Q_EMIT clipSetChanged(setIndex);
     requestThumbnails({clip});
 }
@@ -316,6 +326,7 @@ void ClipManagerModel::appendClip(int setIndex, const ManagerClip& clip)
     Q_EMIT clipsAboutToBeInserted(setIndex, position, position);
     m_list[setIndex].clipList.append(appended);
     Q_EMIT clipsInserted(setIndex, position, position);
+    readClipCount(setIndex);
     Q_EMIT clipSetChanged(setIndex);
     if (appended.thumbImage.isNull())
         requestThumbnails({appended});
@@ -329,6 +340,7 @@ void ClipManagerModel::removeClip(int setIndex, int position)
     Q_EMIT clipsAboutToBeRemoved(setIndex, position, position);
     m_list[setIndex].clipList.removeAt(position);
     Q_EMIT clipsRemoved(setIndex, position, position);
+    readClipCount(setIndex);
     Q_EMIT clipSetChanged(setIndex);
 }
 
@@ -340,12 +352,20 @@ void ClipManagerModel::renumber(int setIndex)
     Q_EMIT clipsChanged(setIndex, 0, int(m_list[setIndex].clipList.size()) - 1);
 }
 
-void ClipManagerModel::setStoredClipCount(int setIndex, int count)
+void ClipManagerModel::recountClips(int setIndex)
 {
-    if (setIndex < 0 || setIndex >= this->count())
+    if (setIndex < 0 || setIndex >= count())
         return;
-    m_list[setIndex].storedClipCount = std::max(count, 0);
+    readClipCount(setIndex);
     Q_EMIT clipSetChanged(setIndex);
+}
+
+void ClipManagerModel::readClipCount(int setIndex)
+{
+    // The store trims History to its limit as a copy comes in, and a clip
+    // may come or go in a set this window never loaded: the store's count
+    // is the one to show.
+    m_list[setIndex].storedClipCount = m_services.store.clipsCount(m_list[setIndex].stored);
 }
 
 void ClipManagerModel::requestThumbnails(const QList<ManagerClip>& clips)

@@ -69,6 +69,9 @@ public:
     // loading further pages at once until it is found; -1 when the set has
     // no such clip.
     int loadUntilFound(int index, const QDateTime& creationDate);
+    // Loads the set and every page of it still to load, at once (a search
+    // covers every clip of the set). False for an index outside the list.
+    bool loadAllClips(int index);
 
     // A record for a stored clip under the current settings.
     std::optional<ManagerClip> makeRecord(const Clip& clip, const QString& clipSetName,
@@ -81,7 +84,8 @@ public:
     void replaceClipSet(int index, const ManagerClipSet& clipSet);
     void setEditable(int index, bool editable);
     // Inserts a record into a loaded set and gives every clip of the set the
-    // id of its place.
+    // id of its place. The set's clips are counted again in the store, as
+    // after appending and removing.
     void insertClip(int setIndex, int position, const ManagerClip& clip);
     // Appends a record to a loaded set with the id of its place.
     void appendClip(int setIndex, const ManagerClip& clip);
@@ -89,7 +93,8 @@ public:
     void removeClip(int setIndex, int position);
     // Gives every loaded clip of the set the id of its place.
     void renumber(int setIndex);
-    void setStoredClipCount(int setIndex, int count);
+    // Counts the set's clips in the store again (a clip came or went).
+    void recountClips(int setIndex);
 
 Q_SIGNALS:
     void aboutToReset();
@@ -114,6 +119,8 @@ private:
     void requestThumbnails(const QList<ManagerClip>& clips);
     void thumbnailMade(const QUuid& uid, const QImage& thumbnail);
     void replaceClipList(int index, const QList<ManagerClip>& clips);
+    // The count recountClips() takes, without announcing it.
+    void readClipCount(int setIndex);
     // Converts and stores the set's next page now; false when none is left.
     bool appendNextPage(int index);
     qint64 nextId(const ManagerClipSet& clipSet) const;

@@ -11,7 +11,7 @@ bool ManagerClipSet::hasMoreClips() const
 
 int ManagerClipSet::shownClipCount() const
 {
-    return loaded ? int(clipList.size()) : std::min(storedClipCount, pageSize);
+    return storedClipCount;
 }
 
 ManagerClipSet ManagerClipSet::sampleClipSet()

@@ -35,7 +35,8 @@ struct ManagerClipSet {
     int currentPage = 0;
 
     // Beyond what is shown: the stored set, whether its clips are loaded,
-    // how many clips it stored when it was listed, and the paging cursor:
+    // how many clips it holds in the store (counted when it is listed and
+    // again after each change the window hears of), and the paging cursor:
     // the place in allClips of the next stored clip to convert (clips
     // without data are passed over, so it runs ahead of clipList).
     ClipSet stored;
@@ -45,8 +46,8 @@ struct ManagerClipSet {
 
     // Whether further pages can be loaded.
     bool hasMoreClips() const;
-    // The number of clips the set shows: the loaded ones, or before loading
-    // those its first page will hold.
+    // The number of clips the set shows beside its name: every clip it
+    // holds, loaded into the list or not.
     int shownClipCount() const;
 
     // The stand-in shown before a set is chosen: "Sample clipSet".

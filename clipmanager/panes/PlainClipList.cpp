@@ -67,6 +67,7 @@ void PlainClipList::showSelection()
     const QScopedValueRollback<bool> following(m_following, true);
     const std::optional<ManagerClipSet>& set = m_state.selectedClipSet;
     m_model->setClipSet(set ? set->createdDate : QDateTime());
+    loadWholeSetForSearch();
     applySearch();
     const int row =
         m_state.selectedRow.isValid() ? m_model->rowOfCreationDate(m_state.selectedRow) : -1;
@@ -105,8 +106,22 @@ void PlainClipList::rowChosen(const QModelIndex& current)
 void PlainClipList::setSearchText(const QString& text)
 {
     m_searchText = text;
+    loadWholeSetForSearch();
     applySearch();
     loadMoreIfAtEnd();
+}
+
+void PlainClipList::loadWholeSetForSearch()
+{
+    if (m_searchText.isEmpty())
+        return;
+    const int index = m_state.selectedSetIndex();
+    ClipManagerModel& container = m_state.container();
+    if (index < 0 || (container.at(index).loaded && !container.at(index).hasMoreClips()))
+        return;
+    container.loadAllClips(index);
+    // The state holds the set as the model has it now.
+    m_state.selectedClipSet = container.at(index);
 }
 
 void PlainClipList::applySearch()

@@ -16,12 +16,13 @@ struct ManagerClip;
 
 // The list of the clip list pane: the selected set's loaded clips on the
 // window's row colour, bound to the window's state. Choosing a row chooses
-// the clip; the row follows the selected clip; a search text hides the
-// clips that don't hold it; reaching the last loaded row loads the next
-// page; "SidebarToggle" with "SidebarToggleRight" switches the detail
-// column. A row dragged onto a clip-set row moves the clip; dragged out of
-// the window it offers one representation of the clip. The Menu key opens
-// the selected clip's menu under its row, its first item highlighted.
+// the clip; the row follows the selected clip; a search text loads every
+// clip of the set still to load and hides the clips that don't hold it;
+// reaching the last loaded row loads the next page; "SidebarToggle" with
+// "SidebarToggleRight" switches the detail column. A row dragged onto a
+// clip-set row moves the clip; dragged out of the window it offers one
+// representation of the clip. The Menu key opens the selected clip's menu
+// under its row, its first item highlighted.
 class PlainClipList : public QListView {
     Q_OBJECT
 public:
@@ -63,6 +64,9 @@ private:
     void showSelection();
     void rowChosen(const QModelIndex& current);
     void applySearch();
+    // While there is a search text, every clip of the selected set is
+    // loaded: the search covers them all, not the pages scrolled to.
+    void loadWholeSetForSearch();
     void setLoading(bool loading);
 
     ClipManagerState& m_state;

@@ -72,6 +72,42 @@ TEST_F(ClipManagerRefreshTest, ACaptureGoesOnTopAndTheSelectionStays)
     EXPECT_TRUE(content->state->clipText.changed);
 }
 
+// The count beside a set is every clip the store holds in it, loaded into
+// the list or not, as copies come in, are trimmed to the limit and go.
+TEST_F(ClipManagerRefreshTest, ASetsCountIsEveryClipTheStoreHoldsInIt)
+{
+    settings->setInteger(DefaultsKey::ClipsLimit, 126);
+    settings->setBool(DefaultsKey::ShowTextClip, true);
+    for (int n = 0; n < 124; ++n)
+        addText(QStringLiteral("History"), QStringLiteral("clip %1").arg(n), n);
+    addSet(QStringLiteral("Work"), 0);
+    for (int n = 0; n < 130; ++n)
+        addText(QStringLiteral("Work"), QStringLiteral("work %1").arg(n), n);
+    const auto content = openContent();
+    ClipManagerModel& container = content->state->container();
+    const int history = container.indexOfName(QStringLiteral("History"));
+    const int work = container.indexOfName(QStringLiteral("Work"));
+    ASSERT_EQ(container.at(history).clipList.size(), 100);
+    EXPECT_EQ(container.at(history).shownClipCount(), 124);
+    EXPECT_FALSE(container.at(work).loaded);
+    EXPECT_EQ(container.at(work).shownClipCount(), 130);
+
+    store->addClip(copyOf(QStringLiteral("first copy")));
+    store->addClip(copyOf(QStringLiteral("second copy")));
+    EXPECT_EQ(container.at(history).shownClipCount(), 126);
+    // At the limit the store keeps 126: the oldest goes as the copy comes.
+    store->addClip(copyOf(QStringLiteral("third copy")));
+    EXPECT_EQ(store->clipsCount(container.at(history).stored), 126);
+    EXPECT_EQ(container.at(history).shownClipCount(), 126);
+    // A set the window has not loaded counts what comes and goes too.
+    store->addClipToClipSet(copyOf(QStringLiteral("into work"), QStringLiteral("Work")));
+    EXPECT_EQ(container.at(work).shownClipCount(), 131);
+    const std::optional<Clip> deleted = store->clip(container.at(history).clipList.first().storeId);
+    ASSERT_TRUE(deleted);
+    deleteAnnounced(QStringLiteral("History"), *deleted);
+    EXPECT_EQ(container.at(history).shownClipCount(), 125);
+}
+
 TEST_F(ClipManagerRefreshTest, ACaptureIntoASortedUserSetStillGoesOnTop)
 {
     addSet(QStringLiteral("Work"), 0);

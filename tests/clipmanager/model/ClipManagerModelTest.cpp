@@ -294,11 +294,13 @@ TEST_F(ClipManagerModelTest, SetsAreLoadedWhenFirstShown)
     const int work = container->indexOfName(QStringLiteral("Work"));
     EXPECT_FALSE(container->at(work).loaded);
     EXPECT_TRUE(container->at(work).clipList.isEmpty());
-    EXPECT_EQ(container->at(work).shownClipCount(), 100);
+    // Its count is every clip it holds, before and after its first page.
+    EXPECT_EQ(container->at(work).shownClipCount(), 130);
     EXPECT_TRUE(container->at(work).hasMoreClips());
     ASSERT_TRUE(container->ensureLoaded(work));
     EXPECT_EQ(container->at(work).clipList.size(), 100);
     EXPECT_EQ(container->at(work).allClips.size(), 130);
+    EXPECT_EQ(container->at(work).shownClipCount(), 130);
 }
 
 TEST_F(ClipManagerModelTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesTheWindows)

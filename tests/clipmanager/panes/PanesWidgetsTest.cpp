@@ -166,6 +166,36 @@ TEST_F(PanesWidgetsTest, TheSearchFieldsHideRowsLiterally)
     EXPECT_EQ(visibleRows(view->clipListPane()), 2);
 }
 
+// "Search in clips" looks through every clip of the set, also those past the
+// first page of 100 the list has loaded, and the set counts them all.
+TEST_F(PanesWidgetsTest, TheClipSearchFindsEveryClipOfTheSetNotOnlyItsFirstPage)
+{
+    // The needle is the 111th newest of 124.
+    for (int n = 0; n < 124; ++n)
+        addText(QStringLiteral("History"),
+                n == 13 ? QStringLiteral("the needle") : QStringLiteral("clip %1").arg(n), n);
+    const auto view = openView();
+    PlainClipList* clips = view->clipListPane();
+    ASSERT_EQ(clips->model()->rowCount(), 100);
+    const int history = view->state().container().indexOfName(QStringLiteral("History"));
+    EXPECT_EQ(view->clipSetPane()->model()->index(history, 0).data(ClipSetListModel::CountRole),
+              124);
+
+    view->clipColumn()->searchField()->setText(QStringLiteral("NEEDLE"));
+    settle();
+    ASSERT_EQ(visibleRows(clips), 1);
+    QString found;
+    for (int row = 0; row < clips->model()->rowCount(); ++row)
+        if (!clips->isRowHidden(row))
+            found = clips->clipModel()->clipAt(row)->clipTitle.value_or(QString());
+    EXPECT_EQ(found, QStringLiteral("the needle"));
+    // "clip 1", "clip 10" to "clip 19" but 13, "clip 100" to "clip 123".
+    view->clipColumn()->searchField()->setText(QStringLiteral("clip 1"));
+    EXPECT_EQ(visibleRows(clips), 1 + 9 + 24);
+    view->clipColumn()->searchField()->clear();
+    EXPECT_EQ(visibleRows(clips), 124);
+}
+
 TEST_F(PanesWidgetsTest, TheSortButtonIsNotForHistoryAndItsMenuShowsTheOrder)
 {
     addSet(QStringLiteral("Work"), 1);
