@@ -14,6 +14,8 @@ constexpr int kHorizontalPadding = 5;
 constexpr int kImagePadding = 5;
 constexpr double kCornerRadius = 10;
 constexpr double kGrownScale = 1.1;
+// The keyboard's frame lies this far outside the box, its pen included.
+constexpr double kFocusFrameOutset = 3;
 
 QColor badgeBlue()
 {
@@ -25,7 +27,6 @@ QColor badgeBlue()
 ClipInfoBadge::ClipInfoBadge(QWidget* parent)
     : QAbstractButton(parent), m_animation(new QVariantAnimation(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it; a click leaves the keyboard where it was.
     setFocusPolicy(Qt::TabFocus);
@@ -34,6 +35,7 @@ ClipInfoBadge::ClipInfoBadge(QWidget* parent)
     m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_scale = value.toDouble();
+        shapeToBox();
         update();
     });
 }
@@ -86,6 +88,44 @@ QSize ClipInfoBadge::sizeHint() const
 QRectF ClipInfoBadge::boxRect() const
 {
     return QRectF(rect()).adjusted(kGrowMargin, kGrowMargin, -kGrowMargin, -kGrowMargin);
+}
+
+QPainterPath ClipInfoBadge::drawnBox() const
+{
+    const QRectF box = boxRect();
+    // With the keyboard's frame around the box while it is drawn.
+    const double frame = hasFocus() ? kFocusFrameOutset : 0;
+    QPainterPath outline;
+    outline.addRoundedRect(box.adjusted(-frame, -frame, frame, frame), kCornerRadius + frame,
+                           kCornerRadius + frame);
+    QTransform grown;
+    grown.translate(box.center().x(), box.center().y());
+    grown.scale(m_scale, m_scale);
+    grown.translate(-box.center().x(), -box.center().y());
+    return grown.map(outline);
+}
+
+void ClipInfoBadge::shapeToBox()
+{
+    setMask(QRegion(drawnBox().toFillPolygon().toPolygon()));
+}
+
+void ClipInfoBadge::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    shapeToBox();
+}
+
+void ClipInfoBadge::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    shapeToBox();
+}
+
+void ClipInfoBadge::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    shapeToBox();
 }
 
 void ClipInfoBadge::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPainterPath>
 #include <QStringList>
 
 class QVariantAnimation;
@@ -11,7 +12,10 @@ class QVariantAnimation;
 // while pressed (a 0.1-second ease in and out); a click, or Space while it
 // has the keyboard, reports tapped(). A screen reader reads it as a button
 // named by its lines; Tab reaches it, and a frame shows it has the
-// keyboard.
+// keyboard. The widget is shaped to the box and its frame: what lies under
+// it shows around them also when the badge has a native window of its own
+// (a viewer with a native window beside it makes its siblings native),
+// where a see-through background would keep whatever was last on screen.
 class ClipInfoBadge : public QAbstractButton {
     Q_OBJECT
 public:
@@ -36,9 +40,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Only the box answers the pointer, not the room around it.
     bool hitButton(const QPoint& pos) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRectF boxRect() const;
+    // The box as drawn now, at its scale.
+    QPainterPath drawnBox() const;
+    void shapeToBox();
 
     QStringList m_lines;
     bool m_image = false;
