@@ -88,13 +88,15 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(12);
 
-    // The first four characters of the title in red.
+    // The title's first word in red.
     const QString title = QString::fromUtf8(kTitleText);
+    const qsizetype wordEnd = title.contains(u' ') ? title.indexOf(u' ') : title.size();
     m_title = new QLabel(background);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setTextFormat(Qt::RichText);
-    m_title->setText(QStringLiteral("<b><span style=\"color:#ff3b30\">%1</span>%2</b>")
-                         .arg(title.left(4).toHtmlEscaped(), title.mid(4).toHtmlEscaped()));
+    m_title->setText(
+        QStringLiteral("<b><span style=\"color:#ff3b30\">%1</span>%2</b>")
+            .arg(title.left(wordEnd).toHtmlEscaped(), title.mid(wordEnd).toHtmlEscaped()));
     m_title->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_title);
 

@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocalServer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,31 @@ protected:
     QList<State> ended;
     QList<int> barValues;
 };
+
+// The heading's first word, whole, is red; the rest keeps the label's colour.
+TEST_F(FileSharingWindowTest, TheHeadingsFirstWordIsRed)
+{
+    std::unique_ptr<FileSharingWindow> window(newWindow());
+    auto* title = window->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    ASSERT_TRUE(title);
+    QTextDocument shown;
+    shown.setHtml(title->text());
+    EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(FileSharingWindow::kTitleText));
+    QString red;
+    QString other;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            const QColor colour = fragment.charFormat().foreground().color();
+            (fragment.charFormat().hasProperty(QTextFormat::ForegroundBrush) &&
+                     colour == QColor(0xff, 0x3b, 0x30)
+                 ? red
+                 : other) += fragment.text();
+        }
+    }
+    EXPECT_EQ(red, QStringLiteral("Share"));
+    EXPECT_EQ(other, QStringLiteral(" with a Cloud Link"));
+}
 
 TEST_F(FileSharingWindowTest, ArchiveNamesDropOnlyTheLastExtension)
 {
