@@ -36,8 +36,10 @@ int main(int argc, char* argv[])
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     SvgPageProfile::registerScheme();
-    // The web engine describes its graphics set-up in twenty lines at start.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // The web engine describes its graphics set-up in twenty lines at start,
+    // and the pages of the web (the AI chat, the About page) log their own
+    // warnings and errors: nothing a user of ours can act on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
     // The web views share their drawing contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

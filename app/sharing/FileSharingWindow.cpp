@@ -138,10 +138,7 @@ FileSharingWindow::FileSharingWindow(const FileSharingServices& services, QWidge
     layout->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, &FileSharingWindow::cancelSharing);
-    connect(m_done, &QPushButton::clicked, this, [this] {
-        qInfo("close is called");
-        close();
-    });
+    connect(m_done, &QPushButton::clicked, this, &QWidget::close);
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (m_services.openUrl)
             m_services.openUrl(

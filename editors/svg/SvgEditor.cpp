@@ -1,5 +1,6 @@
 #include "editors/svg/SvgEditor.h"
 
+#include "editors/svg/SvgImgLoader.h"
 #include "editors/svg/SvgWebPage.h"
 #include "foundation/controls/WindowCloseKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
@@ -95,10 +96,10 @@ void SvgEditor::showWindow()
 void SvgEditor::startLoading()
 {
     connect(m_page, &QWebEnginePage::loadStarted, this,
-            [] { qInfo("webView didStartProvisionalNavigation"); });
+            [] { qCDebug(lcSvgPage, "webView didStartProvisionalNavigation"); });
     // The address changes when the new document is committed.
     connect(m_page, &QWebEnginePage::urlChanged, this,
-            [] { qInfo("webView didCommit navigation"); });
+            [] { qCDebug(lcSvgPage, "webView didCommit navigation"); });
     connect(m_page, &QWebEnginePage::loadFinished, this,
             [this](bool ok) { didFinishNavigation(ok); });
 
@@ -118,7 +119,7 @@ void SvgEditor::didFinishNavigation(bool ok)
     // A failed load leaves the window blank.
     if (!ok)
         return;
-    qInfo("WebView finished loading");
+    qCDebug(lcSvgPage, "WebView finished loading");
     if (!svgImgLoader)
         return;
     QPointer<SvgEditor> guard(this);

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+Q_LOGGING_CATEGORY(lcSvgPage, "tessarine.svgpage", QtWarningMsg)
+
 namespace {
 
 constexpr const char* kPolicyLine =
@@ -203,7 +205,7 @@ QString SvgImgLoader::imageTagPage() const
 void logJavaScriptResult(const QVariant& result, const std::optional<QString>& error)
 {
     if (error) {
-        qInfo("JavaScript error: %s", qPrintable(*error));
+        qCWarning(lcSvgPage, "JavaScript error: %s", qPrintable(*error));
         return;
     }
     QString description = QStringLiteral("nil");
@@ -215,5 +217,5 @@ void logJavaScriptResult(const QVariant& result, const std::optional<QString>& e
         else
             description = result.toString();
     }
-    qInfo("JavaScript result: %s", qPrintable(description));
+    qCDebug(lcSvgPage, "JavaScript result: %s", qPrintable(description));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
 
@@ -38,8 +39,13 @@ private:
     SvgImgLoader() = default;
 };
 
-// The completion of a script run in an SVG page: one console line,
-// "JavaScript error: " with the error, else "JavaScript result: " with the
-// value ("nil" when there is none).
+// How an SVG page loads and what its scripts answer, for whoever works on
+// the pages ("tessarine.svgpage.debug=true" in QT_LOGGING_RULES shows it);
+// the console of a user sees only the scripts' errors.
+Q_DECLARE_LOGGING_CATEGORY(lcSvgPage)
+
+// The completion of a script run in an SVG page: "JavaScript error: " with
+// the error, one console line, else "JavaScript result: " with the value
+// ("nil" when there is none) in the SVG pages' debugging lines.
 void logJavaScriptResult(const QVariant& result,
                          const std::optional<QString>& error = std::nullopt);

@@ -1,4 +1,5 @@
 #include "../../platform/drive/DriveTestSupport.h"
+#include "ConsoleCapture.h"
 #include "NginxShareServer.h"
 #include "StoreServices.h"
 #include "Tools.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocalServer>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -224,7 +226,12 @@ TEST_F(FileSharingWindowTest, LinkBecomesNewestClipClipboardTextAndOneListedEntr
     EXPECT_EQ(zipped.size(), 6);
     // Nothing stays in the private temporary folder.
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("tmp"))).isEmpty());
-    window->close();
+    // Done closes the window, with nothing on the console.
+    ConsoleCapture console;
+    QPointer<FileSharingWindow> closing(window);
+    window->doneButton()->click();
+    EXPECT_TRUE(waitFor([&] { return !closing || !closing->isVisible(); }));
+    EXPECT_EQ(console.lines(), QStringList());
 }
 
 TEST_F(FileSharingWindowTest, SecondShareOfOneNameKeepsTheFirstCopy)

@@ -4,6 +4,7 @@
 #include "ConsoleCapture.h"
 
 #include <QCryptographicHash>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -195,7 +196,9 @@ TEST_F(SvgImgLoaderTest, ProblemsAreOneConsoleLineEach)
     }
 }
 
-TEST(SvgScriptLog, OneLinePerResult)
+// A script's error is one console line; its result is a debugging line, off
+// unless the SVG pages' debugging lines are asked for.
+TEST(SvgScriptLog, AnErrorIsOneConsoleLineAResultADebuggingLine)
 {
     const struct {
         QVariant result;
@@ -210,11 +213,19 @@ TEST(SvgScriptLog, OneLinePerResult)
         {true, QStringLiteral("Uncaught ReferenceError: x"),
          "JavaScript error: Uncaught ReferenceError: x"},
     };
-    for (const auto& c : cases) {
-        ConsoleCapture console;
-        logJavaScriptResult(c.result, c.error);
-        EXPECT_EQ(console.lines(), QStringList{QString::fromUtf8(c.line)});
+    for (const bool debugging : {false, true}) {
+        QLoggingCategory::setFilterRules(debugging ? QStringLiteral("tessarine.svgpage.debug=true")
+                                                   : QString());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.line) + (debugging ? " (debugging)" : ""));
+            ConsoleCapture console;
+            logJavaScriptResult(c.result, c.error);
+            const bool shown = debugging || c.error;
+            EXPECT_EQ(console.lines(),
+                      shown ? QStringList{QString::fromUtf8(c.line)} : QStringList());
+        }
     }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST(SvgClipText, MarkupIsToldFromALocation)

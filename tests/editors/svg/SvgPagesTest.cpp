@@ -9,6 +9,7 @@
 #include "TestSession.h"
 #include "Tools.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -17,6 +18,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The SVG pages' debugging lines reach the console while it lives.
+struct SvgPageDebugging {
+    SvgPageDebugging()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("tessarine.svgpage.debug=true"));
+    }
+    ~SvgPageDebugging() { QLoggingCategory::setFilterRules(QString()); }
+};
 
 // The web engine starts once for the whole program; its pages are quick.
 class SvgPagesTest : public ::testing::Test {
@@ -91,6 +101,17 @@ TEST_F(SvgPagesTest, TheEditorFitsADrawingWithoutViewBoxToItsWindow)
         write(QStringLiteral("wide.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" "
                                           "height=\"100\"><rect width=\"200\" height=\"100\" "
                                           "fill=\"#c03\"/></svg>");
+    {
+        // A user's console hears nothing of a page that loads well.
+        ConsoleCapture console;
+        auto [quiet, fitted] = openEditor(fileURL(path));
+        EXPECT_EQ(fitted, QVariant(true));
+        EXPECT_EQ(console.lines().filter(QStringLiteral("ebView")), QStringList());
+        EXPECT_EQ(console.lines().filter(QStringLiteral("JavaScript")), QStringList());
+        delete quiet;
+    }
+    // Whoever works on the pages sees how the load went.
+    const SvgPageDebugging debugging;
     ConsoleCapture console;
     auto [editor, result] = openEditor(fileURL(path));
     EXPECT_EQ(result, QVariant(true));
@@ -199,6 +220,7 @@ TEST_F(SvgPagesTest, AWebLocationShowsTheImageTagPage)
 {
     LoopbackHttpServer server(
         "image/svg+xml", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+    const SvgPageDebugging debugging;
     ConsoleCapture console;
     auto [editor, result] = openEditor(server.url(QStringLiteral("/picture.svg")));
     EXPECT_EQ(result, QVariant(false)) << "the page holds an image, not an svg element";
@@ -209,6 +231,7 @@ TEST_F(SvgPagesTest, AWebLocationShowsTheImageTagPage)
 
 TEST_F(SvgPagesTest, AFileThatHoldsNoSvgLoadsAnEmptyDrawingAndSaysSo)
 {
+    const SvgPageDebugging debugging;
     ConsoleCapture console;
     auto [editor, result] = openEditor(
         fileURL(write(QStringLiteral("notes.svg"), "not XML at all: <b>bold & <i>open")));

@@ -39,7 +39,11 @@ protected:
 TEST_F(WebHelperProgramTest, ItTakesCommandsFromTheProcessThatStartedItAndReportsOnItsPages)
 {
     LoopbackHttpServer web;
-    web.serve(QStringLiteral("/about/"), {200, "text/html", "<h1>About</h1>"});
+    // The page logs as pages of the web do: none of it reaches the console.
+    web.serve(QStringLiteral("/about/"),
+              {200, "text/html",
+               "<h1>About</h1><script>console.log('page log'); console.warn('page warning'); "
+               "console.error('page error');</script>"});
     QLocalServer server;
     ASSERT_TRUE(server.listen(folder.filePath(QStringLiteral("channel"))));
     const std::unique_ptr<QProcess> helper = startHelper(server.fullServerName());
@@ -88,6 +92,8 @@ TEST_F(WebHelperProgramTest, ItTakesCommandsFromTheProcessThatStartedItAndReport
     EXPECT_TRUE(errors.contains("ignored the command \"runScript\": unknown"))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains("The web helper's channel closed")) << errors.toStdString();
+    for (const char* logged : {"page log", "page warning", "page error"})
+        EXPECT_FALSE(errors.contains(QLatin1String(logged))) << errors.toStdString();
 }
 
 // A channel opened by a process other than the one that started the helper
