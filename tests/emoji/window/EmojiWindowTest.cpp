@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
@@ -510,6 +511,30 @@ TEST_F(EmojiWindowTest, EscapeClosesThePickerAndTabReachesItsCloseButton)
     QTest::keyClick(picker.collectionView, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_TRUE(pasted.isEmpty());
+}
+
+// What the README tells a keyboard user is how the picker's keys go: Down
+// from the search into the grid, Tab to the Close button and then the grid.
+TEST_F(EmojiWindowTest, TheReadmeSaysHowTheKeyboardReachesTheGrid)
+{
+    QFile readme(QStringLiteral(TESSARINE_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    EXPECT_TRUE(text.contains(q("in the emoji picker Down goes from the search into the grid (Tab "
+                                "reaches the Close button first, then the grid)")))
+        << "the README says otherwise";
+
+    EmojiWindow& picker = open();
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    picker.customSearchField->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(picker.customSearchField, Qt::Key_Tab);
+    EXPECT_TRUE(picker.closeButton->hasFocus());
+    QTest::keyClick(picker.closeButton, Qt::Key_Tab);
+    EXPECT_TRUE(picker.collectionView->hasFocus());
+    picker.customSearchField->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(picker.customSearchField, Qt::Key_Down);
+    EXPECT_TRUE(picker.collectionView->hasFocus());
 }
 
 // Down from the search field goes into the grid: on the first match while a

@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -304,6 +306,23 @@ TEST_F(HotKeysPaneTest, WithoutTheShellThePaneOnlyStores)
     alone.recorder(Recorded::emoji)->clear();
     EXPECT_TRUE(settings.dataForKey(HotKeyID::TessarineEmojiHotKey).isEmpty());
     EXPECT_NE(before, settings.dataForKey(HotKeyID::TessarineEmojiHotKey));
+}
+
+// The README names the keys of the pop-up menus that a first run arms.
+TEST_F(HotKeysPaneTest, TheReadmeNamesTheMenuKeysAFirstRunArms)
+{
+    QFile readme(QStringLiteral(TESSARINE_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    static const QRegularExpression sentence(
+        QStringLiteral("(\\S+) and (\\S+) pop up the paste-from-set and copy-to-set menus"));
+    const QRegularExpressionMatch said = sentence.match(text);
+    ASSERT_TRUE(said.hasMatch()) << "the README no longer names the pop-up menus' keys";
+    const auto armedTitle = [this](MenuGroup group) {
+        return QString(menuChoiceRows(group)[size_t(armedMenuChoice(*hotKeys, group))].title);
+    };
+    EXPECT_EQ(said.captured(1), armedTitle(MenuGroup::paste));
+    EXPECT_EQ(said.captured(2), armedTitle(MenuGroup::copy));
 }
 
 } // namespace
