@@ -5,6 +5,7 @@
 
 #include "AccessibleWidgets.h"
 #include "ClipManagerDriving.h"
+#include "ClipboardOwner.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
 #include "TessarineProcess.h"
@@ -166,6 +167,63 @@ TEST_F(ClipListAcceptanceTest, AfterAnAlertIsAnsweredTheKeyboardIsBackInTheClipM
         << "the keyboard is in window " << focusedWindow() << ", not in the clip manager "
         << manager->id;
     TestSession::instance().screenshot(QStringLiteral("clip-set-name-alert-answered.png"));
+    EXPECT_TRUE(app.terminate());
+}
+
+// History holds 124 clips, and the list shows its first 100. "Search in
+// clips" finds the one clip past them that holds the word; History's row
+// says it holds 124 clips, and 126 once another program (xclip) has made two
+// copies.
+TEST_F(ClipListAcceptanceTest, SearchInClipsLooksThroughEveryClipAndTheSetCountsThemAll)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QString(DefaultsKey::ClipsLimit), 500);
+    writeSettings(settings);
+    changeProgramStore([](ClipStore& store) {
+        const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-600);
+        // Oldest first; the needle is the 111th newest.
+        for (int n = 0; n < 124; ++n) {
+            ClipData record =
+                textCopy(n == 13 ? QStringLiteral("the needle") : QStringLiteral("clip %1").arg(n),
+                         QStringLiteral("History"));
+            record.date = first.addSecs(n);
+            store.addClip(record);
+        }
+    });
+    TessarineProcess app;
+    launch(app);
+    AccessibleWidgets widgets(app);
+    ASSERT_FALSE(openSet(app, widgets, QStringLiteral("History")).isNull())
+        << "History did not open: " << widgets.dump().toStdString();
+    const auto historyRow = [&] {
+        return widgets.describe(QStringLiteral("list item"), QStringLiteral("History*"));
+    };
+    EXPECT_TRUE(waitFor([&] { return historyRow().contains("History, 124 clips"); }, 10000))
+        << historyRow().toStdString();
+    QStringList rows = waitForRows(widgets, QStringLiteral("clip *"),
+                                   [](const QStringList& shown) { return shown.size() >= 99; });
+    ASSERT_EQ(rows.size(), 100) << "the first page is not 100 rows";
+    EXPECT_FALSE(rows.contains(QStringLiteral("the needle")));
+
+    ASSERT_TRUE(widgets.click(QStringLiteral("text"), QStringLiteral("Search clips")));
+    typeText(QStringLiteral("needle"));
+    // The rows the search hides stay in the list, but none of them shows.
+    const auto shows = [&](const QString& rowName) {
+        return !widgets.describe(QStringLiteral("list item"), rowName).isEmpty();
+    };
+    EXPECT_TRUE(waitFor(
+        [&] { return shows(QStringLiteral("the needle")) && !shows(QStringLiteral("clip *")); },
+        15000))
+        << "the search did not show the clip past the first page alone";
+
+    for (const QString& text : {QStringLiteral("first copy"), QStringLiteral("second copy")}) {
+        ClipboardOwner copier(text);
+        ASSERT_TRUE(copier.owned());
+        ASSERT_TRUE(waitFor([&] { return historyTexts().value(0) == text; }, 10000));
+    }
+    EXPECT_TRUE(waitFor([&] { return historyRow().contains("History, 126 clips"); }, 10000))
+        << historyRow().toStdString();
+    TestSession::instance().screenshot(QStringLiteral("searched-history.png"));
     EXPECT_TRUE(app.terminate());
 }
 
