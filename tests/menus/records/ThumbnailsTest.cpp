@@ -62,8 +62,8 @@ TEST(ClipThumbnails, APictureIsFittedIntoTheThumbnailAndKeepsItsWholeSize)
          "PNG", ClipboardType::PNG, QSize(512, 512), "png"},
     };
     for (const auto& c : cases) {
-        const ClipDictionary dictionary{{QString(c.type), encoded(c.picture, c.stored)},
-                                        {QString(ClipboardType::String), "alt text"}};
+        // A picture alone: a copy that carries text beside its picture shows as its text.
+        const ClipDictionary dictionary{{QString(c.type), encoded(c.picture, c.stored)}};
         const ClipThumbnail thumbnail = ClipThumbnails::make(dictionary);
         ASSERT_TRUE(thumbnail.showsPicture()) << c.name;
         EXPECT_EQ(thumbnail.pictureSize, c.picture.size()) << c.name;
