@@ -513,6 +513,23 @@ TEST_F(EmojiWindowTest, EscapeClosesThePickerAndTabReachesItsCloseButton)
     EXPECT_TRUE(pasted.isEmpty());
 }
 
+// Return and Enter press the Close button that has the keyboard, as Space
+// does; nothing is pasted.
+TEST_F(EmojiWindowTest, ReturnPressesTheFocusedCloseButton)
+{
+    EmojiWindow& picker = open();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        picker.showWindow();
+        picker.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        picker.closeButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(picker.closeButton->hasFocus());
+        QTest::keyClick(picker.closeButton, key);
+        EXPECT_FALSE(picker.isVisible()) << key;
+    }
+    EXPECT_TRUE(pasted.isEmpty());
+}
+
 // What the README tells a keyboard user is how the picker's keys go: Down
 // from the search into the grid, Tab to the Close button and then the grid.
 TEST_F(EmojiWindowTest, TheReadmeSaysHowTheKeyboardReachesTheGrid)
