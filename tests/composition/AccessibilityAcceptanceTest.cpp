@@ -318,6 +318,17 @@ TEST_F(AccessibilityAcceptanceTest, TheMainRoadByKeyboardAsAScreenReaderHearsIt)
     EXPECT_TRUE(waitFor(
         [&] { return widgets.describe(QStringLiteral("list"), QStringLiteral("Emoji")).isEmpty(); },
         10000));
+    // Opened again, Return on the focused close button closes it too.
+    const QList<QStringList> again = keyBlocks(widgets.walk(
+        {QStringLiteral("super+shift+e"), QStringLiteral("shift"), QStringLiteral("Tab")}));
+    ASSERT_EQ(again.size(), 3);
+    EXPECT_EQ(lastFocus(again.at(2)), QStringLiteral("push button | Close"))
+        << again.at(2).join(u'\n').toStdString();
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor(
+        [&] { return widgets.describe(QStringLiteral("list"), QStringLiteral("Emoji")).isEmpty(); },
+        10000))
+        << "Return left the emoji picker open";
 
     // The preferences, from the tray menu's first item: the keyboard is on
     // the System pane's button; Right goes along the strip to every pane,
