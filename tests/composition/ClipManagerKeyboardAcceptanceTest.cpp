@@ -54,6 +54,14 @@ bool shows(const QString& title)
     return !found.out.trimmed().isEmpty();
 }
 
+// Whether the window that has the keyboard is titled so.
+bool isActive(const QString& title)
+{
+    const ToolResult active = runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
+                                                                  QStringLiteral("getwindowname")});
+    return QString::fromUtf8(active.out).trimmed() == title;
+}
+
 class ClipManagerKeyboardAcceptanceTest : public ProgramTest {
 protected:
     static void SetUpTestSuite()
@@ -318,7 +326,9 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryWindowClosesByCtrlWAndADialogByEs
         const QString& title = closing.title;
         SCOPED_TRACE(title.toStdString() + " " + closing.key);
         ASSERT_TRUE(closing.preferences ? openPreferences() : openTranslate());
-        ASSERT_TRUE(waitFor([&] { return shows(title); }, 20000));
+        // The key goes to the window that has the keyboard: the new one
+        // once it has taken it, not the clip manager it opened over.
+        ASSERT_TRUE(waitFor([&] { return isActive(title); }, 20000));
         xdotool({QStringLiteral("key"), QString::fromLatin1(closing.key)});
         EXPECT_TRUE(waitFor([&] { return !shows(title); }, 5000));
     }
