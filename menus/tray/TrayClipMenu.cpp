@@ -393,6 +393,27 @@ void TrayClipMenu::keyPressEvent(QKeyEvent* event)
     syncHighlight();
 }
 
+QList<QAction*> TrayClipMenu::itemsUnderFilter() const
+{
+    const QList<QAction*> items = actions();
+    const qsizetype filterAt = items.indexOf(m_filterItem.data());
+    if (filterAt < 0)
+        return {};
+    QList<QAction*> below;
+    for (QAction* item : highlightableItems(this)) {
+        if (items.indexOf(item) > filterAt)
+            below.append(item);
+    }
+    return below;
+}
+
+QList<QAction*> TrayClipMenu::clipRowsUnderFilter() const
+{
+    QList<QAction*> rows = itemsUnderFilter();
+    rows.removeIf([](QAction* item) { return !qobject_cast<TrayClipRow*>(item); });
+    return rows;
+}
+
 QAction* TrayClipMenu::rowFromFilter(bool down) const
 {
     // The keyboard is at the filter row while the user has typed a query and
@@ -401,20 +422,12 @@ QAction* TrayClipMenu::rowFromFilter(bool down) const
     if (!filter || !filter->isVisible() || filter->queryField()->text().isEmpty())
         return nullptr;
     const QList<QAction*> items = actions();
-    const qsizetype filterAt = items.indexOf(m_filterItem.data());
-    if (filterAt < 0 || items.indexOf(activeAction()) > filterAt)
+    if (items.indexOf(activeAction()) > items.indexOf(m_filterItem.data()))
         return nullptr;
     // The clip rows under it (the matches), else any item under it.
-    QList<QAction*> below;
-    QList<QAction*> rows;
-    for (QAction* item : highlightableItems(this)) {
-        if (items.indexOf(item) <= filterAt)
-            continue;
-        below.append(item);
-        if (qobject_cast<TrayClipRow*>(item))
-            rows.append(item);
-    }
-    const QList<QAction*>& targets = rows.isEmpty() ? below : rows;
+    QList<QAction*> targets = clipRowsUnderFilter();
+    if (targets.isEmpty())
+        targets = itemsUnderFilter();
     if (targets.isEmpty())
         return nullptr;
     return down ? targets.first() : targets.last();
@@ -424,16 +437,8 @@ QAction* TrayClipMenu::findFirstMatch(const QString& query) const
 {
     if (query.isEmpty())
         return nullptr;
-    const QList<QAction*> items = actions();
-    const qsizetype filterAt = items.indexOf(m_filterItem.data());
-    if (filterAt < 0)
-        return nullptr;
-    for (QAction* item : highlightableItems(this)) {
-        if (items.indexOf(item) > filterAt && qobject_cast<TrayClipRow*>(item) &&
-            menuTag(item) >= 0)
-            return item;
-    }
-    return nullptr;
+    const QList<QAction*> rows = clipRowsUnderFilter();
+    return rows.isEmpty() ? nullptr : rows.first();
 }
 
 bool TrayClipMenu::chooseFirstMatch(const QKeyEvent* event)

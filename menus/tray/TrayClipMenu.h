@@ -118,6 +118,11 @@ private:
     // The row Down (or Up) reaches from the filter row; null when the
     // keyboard is not there.
     QAction* rowFromFilter(bool down) const;
+    // The items the keyboard reaches under the filter row, in the menu's
+    // order, and the clip rows among them: a query's matches, the first of
+    // which both Down reaches and Return chooses. None without the row.
+    QList<QAction*> itemsUnderFilter() const;
+    QList<QAction*> clipRowsUnderFilter() const;
     bool isInFirstRun(QAction* item) const;
     void restoreRecordedItems();
     void removeFilterItems();
