@@ -1,7 +1,6 @@
 #include "clipmanager/detail/ClipDetailPreview.h"
 
 #include "clipmanager/model/StoredClipData.h"
-#include "menus/records/ClipThumbnails.h"
 #include "platform/core/Dispatch.h"
 
 #include <QIcon>
@@ -56,7 +55,7 @@ void ClipDetailPreview::showPicture(const std::optional<ClipPicture>& picture)
     m_showingPicture = true;
     m_shownPicture = picture;
     m_stored.reset();
-    m_thumbnail.clear();
+    m_thumbnail.reset();
     m_picture->clear();
     decodePicture();
 }
@@ -71,7 +70,7 @@ void ClipDetailPreview::showStoredPicture(const QByteArray& thumbnail, QSize pic
     m_showingPicture = true;
     m_shownPicture.reset();
     m_stored = std::move(stored);
-    m_thumbnail = thumbnail;
+    m_thumbnail = ClipPicture::read(thumbnail, QString());
     m_storedSize = pictureSize;
     m_picture->clear();
     decodePicture();
@@ -90,32 +89,38 @@ void ClipDetailPreview::decodePicture()
     m_decodedFor = m_picture->size();
     if (m_decodedFor.isEmpty())
         return;
-    if (m_stored && !m_thumbnail.isEmpty()) {
-        // The size the whole picture would take in the column, never larger
-        // than it is.
-        QSize shown = m_storedSize.isEmpty() ? m_decodedFor : m_storedSize;
-        if (shown.width() > m_decodedFor.width() || shown.height() > m_decodedFor.height())
-            shown.scale(m_decodedFor, Qt::KeepAspectRatio);
-        const QImage image = ClipThumbnails::scaled(m_thumbnail, shown.expandedTo(QSize(1, 1)));
-        if (!image.isNull()) {
-            m_picture->setPixmap(QPixmap::fromImage(image));
-            return;
-        }
-    }
-    if (!m_shownPicture) {
-        // A picture clip without its picture shows the placeholder "shot".
-        const QIcon shot(QStringLiteral(":/icons/clipmanager/shot.svg"));
-        m_picture->setPixmap(shot.pixmap(shot.actualSize(m_decodedFor)));
+    if (!m_shownPicture && !m_thumbnail) {
+        showPlaceholder();
         return;
     }
-    const ClipPicture picture = *m_shownPicture;
+    // A thumbnail is drawn at the size the whole picture would take in the
+    // column, never larger than it is; a whole picture is fitted into it.
+    QSize shown;
+    if (m_thumbnail) {
+        shown = m_storedSize.isEmpty() ? m_decodedFor : m_storedSize;
+        if (shown.width() > m_decodedFor.width() || shown.height() > m_decodedFor.height())
+            shown.scale(m_decodedFor, Qt::KeepAspectRatio);
+        shown = shown.expandedTo(QSize(1, 1));
+    }
+    const ClipPicture picture = m_thumbnail ? *m_thumbnail : *m_shownPicture;
     const QSize bounds = m_decodedFor;
     QPointer<ClipDetailPreview> self(this);
-    Dispatch::global([self, picture, bounds, generation] {
-        const QImage image = picture.fitted(bounds);
+    Dispatch::global([self, picture, shown, bounds, generation] {
+        const QImage image = shown.isEmpty() ? picture.fitted(bounds) : picture.scaled(shown);
         Dispatch::mainAsync([self, image, generation] {
-            if (self && self->m_generation == generation)
+            if (!self || self->m_generation != generation)
+                return;
+            if (image.isNull() && self->m_thumbnail)
+                self->showPlaceholder();
+            else
                 self->m_picture->setPixmap(QPixmap::fromImage(image));
         });
     });
+}
+
+void ClipDetailPreview::showPlaceholder()
+{
+    // A picture clip without its picture shows the placeholder "shot".
+    const QIcon shot(QStringLiteral(":/icons/clipmanager/shot.svg"));
+    m_picture->setPixmap(shot.pixmap(shot.actualSize(m_decodedFor)));
 }

@@ -19,7 +19,8 @@ class QTextEdit;
 // takes its place: the text being edited, read-only, or the clip's picture
 // fitted into the column (decoded off the GUI thread). A picture listed by
 // its thumbnail is drawn from the thumbnail, at the size the whole picture
-// would take in the column: selecting it reads nothing more.
+// would take in the column, also off the GUI thread: selecting it reads
+// nothing more.
 class ClipDetailPreview : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Draws the picture at the label's size on a worker.
     void decodePicture();
+    void showPlaceholder();
 
     QStackedLayout* m_stack;
     QTextEdit* m_text;
@@ -48,7 +51,8 @@ private:
     std::optional<AttributedText> m_shownText;
     std::optional<ClipPicture> m_shownPicture;
     std::shared_ptr<StoredClipData> m_stored;
-    QByteArray m_thumbnail;
+    // The thumbnail of a picture listed by it (none while it awaits one).
+    std::optional<ClipPicture> m_thumbnail;
     QSize m_storedSize;
     bool m_showingPicture = false;
     QSize m_decodedFor;
