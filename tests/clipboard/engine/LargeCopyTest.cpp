@@ -1,11 +1,11 @@
 #include "tests/clipboard/engine/EngineTestFixture.h"
 
 #include "Tools.h"
+#include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
 #include "platform/clipboard/ClipboardContent.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSemaphore>
 #include <QThread>
@@ -19,11 +19,7 @@ QByteArray png(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngData(image);
 }
 
 // A picture copy is taken in off the GUI thread: its hash, its stored form and
