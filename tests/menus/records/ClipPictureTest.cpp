@@ -24,20 +24,11 @@ const QString kPDF(ClipboardType::PDF);
 const QString kRTFD(ClipboardType::RTFD);
 const QString kSvg(ClipboardType::Svg);
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray tiffBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    return encoded(image, "TIFF");
+    return encodedImage(image, "TIFF");
 }
 
 // A one-page PDF of the given size in points.
@@ -202,7 +193,7 @@ TEST(ClipPicture, APictureBeyondTheReadersLimitReadsItsSizeButDoesNotDecode)
     // A PNG header claiming 30000 x 30000 pixels (3.6 GB decoded).
     QImage small(1, 1, QImage::Format_ARGB32);
     small.fill(Qt::green);
-    QByteArray png = encoded(small, "PNG");
+    QByteArray png = encodedImage(small, "PNG");
     // IHDR's width and height follow the 8-byte signature, the length and "IHDR".
     qToBigEndian(quint32(30000), png.data() + 16);
     qToBigEndian(quint32(30000), png.data() + 20);

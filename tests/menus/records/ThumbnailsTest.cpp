@@ -1,6 +1,7 @@
 // The thumbnails of clips' pictures: what one is made of, and the filler
 // that makes those a store is missing, off the GUI thread, once.
 
+#include "MenuTestKit.h"
 #include "StoreTestFixture.h"
 #include "Tools.h"
 
@@ -17,15 +18,6 @@
 #include <atomic>
 
 namespace {
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32)
 {
@@ -63,7 +55,7 @@ TEST(ClipThumbnails, APictureIsFittedIntoTheThumbnailAndKeepsItsWholeSize)
     };
     for (const auto& c : cases) {
         // A picture alone: a copy that carries text beside its picture shows as its text.
-        const ClipDictionary dictionary{{QString(c.type), encoded(c.picture, c.stored)}};
+        const ClipDictionary dictionary{{QString(c.type), encodedImage(c.picture, c.stored)}};
         const ClipThumbnail thumbnail = ClipThumbnails::make(dictionary);
         ASSERT_TRUE(thumbnail.showsPicture()) << c.name;
         EXPECT_EQ(thumbnail.pictureSize, c.picture.size()) << c.name;
@@ -80,7 +72,7 @@ TEST(ClipThumbnails, APictureIsFittedIntoTheThumbnailAndKeepsItsWholeSize)
 TEST(ClipThumbnails, TextAMaskedPasswordAndDataThatDoesNotDecodeShowNoPicture)
 {
     const ClipDictionary concealed{
-        {QString(ClipboardType::PNG), encoded(filled(50, 50, Qt::red), "PNG")},
+        {QString(ClipboardType::PNG), encodedImage(filled(50, 50, Qt::red), "PNG")},
         {QString(ClipboardType::Concealed), QByteArray()}};
     const struct {
         const char* name;
@@ -138,7 +130,7 @@ protected:
     {
         ClipData record = imageCopy(1);
         record.clipDict->insert(QString(ClipboardType::PNG),
-                                encoded(filled(900, 600, colour), "PNG"));
+                                encodedImage(filled(900, 600, colour), "PNG"));
         return record;
     }
 };

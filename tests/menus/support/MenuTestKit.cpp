@@ -82,9 +82,14 @@ QByteArray pngBytes(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
+    return encodedImage(image, "PNG");
+}
+
+QByteArray encodedImage(const QImage& image, const char* format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }

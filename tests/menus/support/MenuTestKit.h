@@ -56,3 +56,5 @@ Clip makeClip(const ClipDictionary& dictionary, const QString& clipSet = QString
               qint64 id = 1);
 ClipDictionary textDictionary(const QString& text);
 QByteArray pngBytes(int width, int height, QColor colour = Qt::red);
+// The image encoded in that format ("PNG", "TIFF", "JPEG", ...).
+QByteArray encodedImage(const QImage& image, const char* format);
