@@ -13,103 +13,33 @@
 
 #include "ProgramSession.h"
 #include "RunningProgram.h"
+#include "StoreProbe.h"
 #include "TestSession.h"
-
-#include "store/persistence/StoreDatabase.h"
+#include "XclipCopier.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace {
 
 constexpr int kIconTimeoutMs = 30000;
 constexpr int kCopyTimeoutMs = 10000;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Whether the program's newest stored clip has this text, read the way
-// another process can (the program writes in WAL mode). The newest row is
-// found by its id, so asking costs the same over any number of clips.
-class StoreProbe {
-public:
-    StoreProbe()
-    {
-        const QString file =
-            StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName();
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
-            return;
-        sqlite3_busy_timeout(m_db, 50);
-        sqlite3_prepare_v2(m_db, "SELECT clip_text FROM clips ORDER BY id DESC LIMIT 1", -1,
-                           &m_find, nullptr);
-    }
-    ~StoreProbe()
-    {
-        sqlite3_finalize(m_find);
-        sqlite3_close(m_db);
-    }
-    bool isValid() const { return m_find; }
-    bool holds(const QByteArray& text)
-    {
-        sqlite3_reset(m_find);
-        if (sqlite3_step(m_find) != SQLITE_ROW)
-            return false;
-        const auto* newest = static_cast<const char*>(sqlite3_column_blob(m_find, 0));
-        const int size = sqlite3_column_bytes(m_find, 0);
-        return size == text.size() && std::equal(text.cbegin(), text.cend(), newest);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_find = nullptr;
-};
-
-// xclip copies the text (from a file: nothing here feeds a pipe) and returns
-// once the clipboard is its child's.
-bool copyWithXclip(QTemporaryDir& folder, const QByteArray& text)
-{
-    static int files = 0;
-    const QString file = folder.filePath(QString::number(files++));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-        return false;
-    out.close();
-    QProcess xclip;
-    xclip.setStandardInputFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-i"), file});
-    return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
-}
-
 // Milliseconds from the copy to its row in the store; -1 when it never came.
-double timeToStore(StoreProbe& store, QTemporaryDir& folder, const QByteArray& text)
+double timeToStore(StoreProbe& store, XclipCopier& copier, const QByteArray& text)
 {
-    if (!copyWithXclip(folder, text))
+    if (!copier.copyText(text))
         return -1;
     QElapsedTimer timer;
     timer.start();
-    while (!store.holds(text)) {
+    while (!store.newestIs(text)) {
         if (timer.elapsed() > kCopyTimeoutMs)
             return -1;
         QThread::usleep(200);
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return msSince(timer);
 }
 
 void BM_FirstCopyAfterAStart(benchmark::State& state)
@@ -122,7 +52,7 @@ void BM_FirstCopyAfterAStart(benchmark::State& state)
         state.SkipWithError("no store or no tray host");
         return;
     }
-    QTemporaryDir folder;
+    XclipCopier copier;
     std::vector<double> firsts, seconds;
     int round = 0;
     for (auto _ : state) {
@@ -148,7 +78,7 @@ void BM_FirstCopyAfterAStart(benchmark::State& state)
         const QByteArray first =
             QStringLiteral("first copy of round %1 over %2 clips").arg(round).arg(clips).toUtf8();
         state.ResumeTiming();
-        const double firstMs = timeToStore(store, folder, first);
+        const double firstMs = timeToStore(store, copier, first);
         state.PauseTiming();
         if (firstMs < 0) {
             state.SkipWithError("the first copy was not stored");
@@ -157,7 +87,7 @@ void BM_FirstCopyAfterAStart(benchmark::State& state)
         state.SetIterationTime(firstMs / 1000.0);
         firsts.push_back(firstMs);
         const double secondMs = timeToStore(
-            store, folder, QByteArray("second ") + first.mid(QByteArray("first ").size()));
+            store, copier, QByteArray("second ") + first.mid(QByteArray("first ").size()));
         if (secondMs >= 0)
             seconds.push_back(secondMs);
         program.stop();

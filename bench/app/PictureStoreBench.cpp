@@ -30,9 +30,11 @@
 
 #include "ProgramSession.h"
 #include "RunningProgram.h"
+#include "StoreProbe.h"
 #include "TestSession.h"
 #include "Tools.h"
 #include "X11Probe.h"
+#include "XclipCopier.h"
 #include "bench/ProcessStatus.h"
 
 #include "foundation/vocabulary/SettingsKeys.h"
@@ -44,17 +46,13 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <random>
 
 namespace {
@@ -68,20 +66,6 @@ constexpr int kRounds = 2;
 QString benchFolder()
 {
     return QStringLiteral(TESSARINE_BENCH_APP_DIR);
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // A photo of about that many megapixels (4:3): smooth light and shade with
@@ -117,79 +101,6 @@ QString photoFile(double megapixels, int variant)
     return path;
 }
 
-// The program's store, read from outside as another process can (it writes
-// in WAL mode).
-class StoreProbe {
-public:
-    StoreProbe()
-    {
-        const QString file =
-            StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName();
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
-            return;
-        sqlite3_busy_timeout(m_db, 50);
-        sqlite3_prepare_v2(m_db, "SELECT clip_text FROM clips ORDER BY id DESC LIMIT 1", -1,
-                           &m_newest, nullptr);
-        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM clips", -1, &m_count, nullptr);
-    }
-    ~StoreProbe()
-    {
-        sqlite3_finalize(m_newest);
-        sqlite3_finalize(m_count);
-        sqlite3_close(m_db);
-    }
-    bool isValid() const { return m_newest && m_count; }
-    bool newestIs(const QByteArray& text)
-    {
-        sqlite3_reset(m_newest);
-        if (sqlite3_step(m_newest) != SQLITE_ROW)
-            return false;
-        const auto* newest = static_cast<const char*>(sqlite3_column_blob(m_newest, 0));
-        const int size = sqlite3_column_bytes(m_newest, 0);
-        return size == text.size() && std::equal(text.cbegin(), text.cend(), newest);
-    }
-    int clips()
-    {
-        sqlite3_reset(m_count);
-        return sqlite3_step(m_count) == SQLITE_ROW ? sqlite3_column_int(m_count, 0) : -1;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_newest = nullptr;
-    sqlite3_stmt* m_count = nullptr;
-};
-
-// xclip owns the clipboard with the file's content as that type, until the
-// next copy takes it.
-class Copier {
-public:
-    bool copyFile(const QString& file, const QString& type)
-    {
-        auto owner = std::make_unique<QProcess>();
-        owner->setStandardInputFile(QProcess::nullDevice());
-        owner->start(QStringLiteral("xclip"),
-                     {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                      QStringLiteral("-t"), type, QStringLiteral("-i"), file});
-        // xclip returns once its child owns the clipboard.
-        return owner->waitForFinished(20000) && owner->exitCode() == 0;
-    }
-    bool copyText(const QByteArray& text)
-    {
-        const QString file = m_folder.filePath(QString::number(m_files++));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            return false;
-        out.close();
-        return copyFile(file, QStringLiteral("UTF8_STRING"));
-    }
-
-private:
-    QTemporaryDir m_folder;
-    int m_files = 0;
-};
-
 // The user's settings beside prepareSession()'s: pictures up to that size
 // are kept.
 bool keepPicturesUpTo(qint64 megabytes)
@@ -216,18 +127,6 @@ double waitUntilQuiet(qint64 pid, int timeoutMs = 120000)
         before = now;
     }
     return msSince(timer);
-}
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDir(to).removeRecursively();
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
-        if (!QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
-            return false;
-    }
-    return true;
 }
 
 QString liveStoreFolder()
@@ -257,7 +156,7 @@ QString buildPictureStore(double megapixels)
     if (!program.start() || program.waitForIcon(kIconTimeoutMs).isEmpty())
         return {};
     QThread::sleep(2);
-    Copier copier;
+    XclipCopier copier;
     int expected = 0;
     int photo = 0;
     const int clips = kTexts + kPictures;
@@ -322,18 +221,7 @@ void BM_PictureStore(benchmark::State& state)
 
             // The first menu, at once.
             const QPoint centre = icons.first().geometry.center();
-            runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(centre.x()),
-                     QString::number(centre.y())});
-            QElapsedTimer click;
-            click.start();
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
-            const bool shown = waitFor(
-                [&] { return !X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 60000);
-            firstMenu.push_back(shown ? msSince(click) : -1);
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-            waitFor([&] { return X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 10000);
+            firstMenu.push_back(program.openTrayMenu(centre, 60000));
 
             // The first copy, 3 s after the icon.
             const qint64 iconAt = qint64(icon.back());
@@ -341,7 +229,7 @@ void BM_PictureStore(benchmark::State& state)
                 QThread::msleep(ulong(iconAt + 3000 - launch.elapsed()));
             {
                 StoreProbe store;
-                Copier copier;
+                XclipCopier copier;
                 const QByteArray text = QStringLiteral("first copy of round %1 at %2 MP")
                                             .arg(round)
                                             .arg(megapixels)
@@ -452,7 +340,7 @@ void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)
                 return;
             }
             waitUntilQuiet(program.pid());
-            Copier copier;
+            XclipCopier copier;
             int expected = 0;
             for (const QString& photo : photos) {
                 StoreProbe store;
@@ -468,7 +356,7 @@ void BM_PrivateMemoryAfterPictureCopies(benchmark::State& state)
                 }
             }
             // The last copy's owner goes; the program keeps what it held.
-            Copier().copyText("done");
+            XclipCopier().copyText("done");
             waitUntilQuiet(program.pid());
             QThread::sleep(2);
             afterCopies = double(processMemory(program.pid()).ussKb) / 1024.0;

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 QString ensureTextStore(const QString& folder, int texts)
 {
     const QString storeFolder = folder + QStringLiteral("/Store");
@@ -66,10 +68,9 @@ QString ensureTextStore(const QString& folder, int texts)
     return storeFolder;
 }
 
-namespace {
-
 bool copyFolder(const QString& from, const QString& to)
 {
+    QDir(to).removeRecursively();
     if (!QDir().mkpath(to))
         return false;
     for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
@@ -78,8 +79,6 @@ bool copyFolder(const QString& from, const QString& to)
     }
     return true;
 }
-
-} // namespace
 
 bool prepareSession(const QString& builtStore, const ProgramSession& program)
 {
@@ -103,4 +102,18 @@ bool prepareSession(const QString& builtStore, const ProgramSession& program)
     settings.setInteger(DefaultsKey::ClipsLimit, program.clipsLimit);
     settings.setBool(DefaultsKey::CopySound, false);
     return settings.synchronize();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <vector>
 
 // Texts of about 100 bytes in History (and an empty Favorites), the newest
 // the clip on the clipboard, built once into `folder` with the store's own
@@ -18,3 +21,12 @@ struct ProgramSession {
     qint64 clipsLimit = 500;
 };
 bool prepareSession(const QString& builtStore, const ProgramSession& session = {});
+
+// Copies the files of a folder into another, emptied first; false when one
+// could not be copied.
+bool copyFolder(const QString& from, const QString& to);
+
+// The figures of a benchmark's rounds: their median (-1 when there are
+// none), and the milliseconds a timer has run.
+double median(std::vector<double> values);
+double msSince(const QElapsedTimer& timer);

@@ -16,23 +16,20 @@
 #include "ProcessMaps.h"
 #include "ProgramSession.h"
 #include "RunningProgram.h"
+#include "StoreProbe.h"
 #include "TestSession.h"
 #include "Tools.h"
+#include "XclipCopier.h"
 #include "bench/ProcessStatus.h"
-
-#include "store/persistence/StoreDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -42,20 +39,6 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kIconTimeoutMs = 30000;
 constexpr int kIdleSeconds = 60;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // --- What is measured ----------------------------------------------------
 
@@ -377,76 +360,6 @@ void BM_RestIdle(benchmark::State& state, Subject subject)
 
 // --- Copies ----------------------------------------------------------------
 
-// The store as the program keeps it, read the way another process can.
-class StoreWatch {
-public:
-    StoreWatch()
-    {
-        const QString file =
-            StoreDatabase::defaultStoreFolder() + QLatin1Char('/') + StoreDatabase::storeFileName();
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
-        }
-        sqlite3_busy_timeout(m_db, 50);
-        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM clips WHERE clip_text = ?1", -1, &m_find,
-                           nullptr);
-    }
-    ~StoreWatch()
-    {
-        sqlite3_finalize(m_find);
-        sqlite3_close(m_db);
-    }
-    bool isValid() const { return m_find; }
-    int count(const QByteArray& text)
-    {
-        sqlite3_reset(m_find);
-        sqlite3_bind_text(m_find, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(m_find) == SQLITE_ROW ? sqlite3_column_int(m_find, 0) : 0;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_find = nullptr;
-};
-
-// A copy in another program: xclip owning the clipboard with the text, read
-// from a file (nothing here runs an event loop to feed it a pipe). xclip
-// takes the selection, then leaves a child serving it and returns; the child
-// ends when the next copy takes the selection over, or with the session.
-class Copier {
-public:
-    Copier() { m_folder.setAutoRemove(true); }
-    bool isValid() const { return m_folder.isValid(); }
-    // Starts the copy of `text`.
-    std::unique_ptr<QProcess> start(const QByteArray& text)
-    {
-        const QString file = m_folder.filePath(QString::number(m_files++));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            return nullptr;
-        out.close();
-        auto xclip = std::make_unique<QProcess>();
-        xclip->setStandardInputFile(QProcess::nullDevice());
-        xclip->start(QStringLiteral("xclip"),
-                     {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                      QStringLiteral("-i"), file});
-        return xclip;
-    }
-    // Copies `text` and returns once the clipboard is xclip's.
-    bool copy(const QByteArray& text)
-    {
-        const std::unique_ptr<QProcess> xclip = start(text);
-        return xclip && xclip->waitForFinished(5000) && xclip->exitCode() == 0;
-    }
-
-private:
-    QTemporaryDir m_folder;
-    int m_files = 0;
-};
-
 QByteArray uniqueText(const char* what, int number)
 {
     return QStringLiteral("%1 %2 %3: a line of about one hundred bytes, as people copy them "
@@ -470,19 +383,19 @@ void BM_RestCopyToStore(benchmark::State& state, Subject subject)
         return;
     }
     QThread::sleep(3);
-    StoreWatch store;
+    StoreProbe store;
     if (!store.isValid()) {
         state.SkipWithError("no store");
         return;
     }
-    Copier copier;
+    XclipCopier copier;
     std::vector<double> latencies;
     int number = 0;
     int missed = 0;
     for (auto _ : state) {
         const QByteArray text = uniqueText("copy", number++);
         state.PauseTiming();
-        const bool copied = copier.copy(text);
+        const bool copied = copier.copyText(text);
         state.ResumeTiming();
         if (!copied) {
             state.SkipWithError("xclip did not copy");
@@ -491,7 +404,7 @@ void BM_RestCopyToStore(benchmark::State& state, Subject subject)
         // From the moment the clipboard is xclip's.
         QElapsedTimer timer;
         timer.start();
-        while (store.count(text) == 0 && timer.elapsed() < 3000)
+        while (store.clipsWithText(text) == 0 && timer.elapsed() < 3000)
             QThread::usleep(200);
         const double elapsed = msSince(timer);
         if (elapsed >= 3000)
@@ -525,9 +438,9 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
     }
     QThread::sleep(3);
     // CopyQ's history is read through its own command line.
-    std::unique_ptr<StoreWatch> store;
+    std::unique_ptr<StoreProbe> store;
     if (subject.program == Program::TrayController) {
-        store = std::make_unique<StoreWatch>();
+        store = std::make_unique<StoreProbe>();
         if (!store->isValid()) {
             state.SkipWithError("no store");
             return;
@@ -564,7 +477,7 @@ void BM_RestCopyBurst(benchmark::State& state, Subject subject)
         int found = 0;
         const QList<QByteArray> copyQItems = store ? QList<QByteArray>() : copyQHistory();
         for (const QByteArray& text : texts)
-            found += (store ? store->count(text) > 0 : copyQItems.contains(text)) ? 1 : 0;
+            found += (store ? store->clipsWithText(text) > 0 : copyQItems.contains(text)) ? 1 : 0;
         kept.push_back(found);
         late.push_back(behind);
         served.push_back(copier.textsServed() - servedBefore);

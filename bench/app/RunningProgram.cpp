@@ -40,6 +40,22 @@ QVector<X11Probe::Window> RunningProgram::waitForIcon(int timeoutMs)
     return icons;
 }
 
+double RunningProgram::openTrayMenu(const QPoint& icon, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    const bool shown =
+        waitFor([&] { return !X11Probe::visibleWindowsOf(pid()).isEmpty(); }, timeoutMs);
+    const double ms = shown ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    waitFor([&] { return X11Probe::visibleWindowsOf(pid()).isEmpty(); }, 10000);
+    return ms;
+}
+
 void RunningProgram::stop(int graceMs)
 {
     if (!isRunning())

@@ -2,6 +2,7 @@
 
 #include "X11Probe.h"
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ public:
     // The program's tray icons once there are some; empty when none came in
     // time or the program ended.
     QVector<X11Probe::Window> waitForIcon(int timeoutMs);
+    // A press on the tray icon at `icon` until a window of the program (its
+    // menu) is on the screen: the milliseconds from the press, or -1 when
+    // none showed within timeoutMs. The menu is then let go and closed with
+    // Escape.
+    double openTrayMenu(const QPoint& icon, int timeoutMs);
     // SIGTERM and a wait for the end (SIGKILL after graceMs).
     void stop(int graceMs = 10000);
     // SIGKILL, as a crash or an out-of-memory kill ends it.

@@ -216,17 +216,8 @@ void BM_ResizeImageToTheLargestSize(benchmark::State& state)
         // and taken in: the longest the user waits for it.
         double longestMenuWait = 0;
         while (historyArchives().size() < 2 && timer.elapsed() < 600000) {
-            QElapsedTimer click;
-            click.start();
-            runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(centre.x()),
-                     QString::number(centre.y()), QStringLiteral("mousedown"),
-                     QStringLiteral("1")});
-            waitFor([&] { return !X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 60000);
-            longestMenuWait = std::max(longestMenuWait, double(click.elapsed()));
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-            key("Escape");
-            waitFor([&] { return X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 10000);
+            const double wait = program.openTrayMenu(centre, 60000);
+            longestMenuWait = std::max(longestMenuWait, wait < 0 ? 60000.0 : wait);
         }
         if (!waitFor([] { return historyArchives().size() == 2; }, 600000)) {
             state.SkipWithError("the resized picture was not stored");
@@ -241,23 +232,14 @@ void BM_ResizeImageToTheLargestSize(benchmark::State& state)
         state.counters["peak_MB"] = processStatusKb("VmHWM:", program.pid()) / 1024.0;
         state.counters["rss_after_MB"] = processStatusKb("VmRSS:", program.pid()) / 1024.0;
         state.counters["stored_MB"] = historyArchives().first().second / 1024.0 / 1024.0;
-        QList<qint64> clicks;
+        QList<double> clicks;
         for (int i = 0; i < 5; ++i) {
-            QElapsedTimer click;
-            click.start();
-            runTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(centre.x()),
-                     QString::number(centre.y()), QStringLiteral("mousedown"),
-                     QStringLiteral("1")});
-            waitFor([&] { return !X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 10000);
-            clicks.append(click.elapsed());
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-            key("Escape");
-            waitFor([&] { return X11Probe::visibleWindowsOf(program.pid()).isEmpty(); }, 5000);
+            const double wait = program.openTrayMenu(centre, 10000);
+            clicks.append(wait < 0 ? 10000.0 : wait);
             QThread::msleep(300);
         }
         std::sort(clicks.begin(), clicks.end());
-        state.counters["menu_click_ms"] = double(clicks.at(clicks.size() / 2));
+        state.counters["menu_click_ms"] = clicks.at(clicks.size() / 2);
         owner->kill();
         owner->waitForFinished(3000);
         program.stop();
