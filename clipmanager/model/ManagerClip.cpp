@@ -121,23 +121,25 @@ void ManagerClip::loadPicture(const Clip& clip, const BuildRules& rules)
         return;
     imgWidth = clip.pictureSize().width();
     imgHeight = clip.pictureSize().height();
-    const QString type = clip.pictureType();
-    if (type == ClipboardType::TIFF || type == ClipboardType::PNG) {
-        imgType = type == ClipboardType::TIFF ? QStringLiteral("Tiff") : QStringLiteral("PNG");
-        category = QString(ClipKind::Image);
-        // The address of a picture copied from a web browser.
-        const QString address = clip.pictureAddress();
-        if (!address.isEmpty() && appName && rules.isWebBrowser && rules.isWebBrowser(*appName) &&
-            isWebURL(address))
-            clipURL = address;
-    } else if (type == ClipboardType::RTFD) {
-        imgType = QStringLiteral("RTFD");
-    } else if (type == ClipboardType::PDF) {
-        imgType = QStringLiteral("PDF");
-    } else if (type == ClipboardType::Svg) {
-        imgType = QStringLiteral("SVG");
-    }
+    ClipDisplayContent content;
+    content.source = ClipDisplayContent::pictureSource(clip.pictureType());
+    describePicture(content, clip.pictureAddress(), rules);
     thumbSource = ClipPicture::read(storedThumbnail, QString());
+}
+
+void ManagerClip::describePicture(const ClipDisplayContent& content, const QString& address,
+                                  const BuildRules& rules)
+{
+    clipTitle = QString(QLatin1String(""));
+    imgType = content.imageType();
+    using Source = ClipDisplayContent::Source;
+    if (content.source != Source::tiff && content.source != Source::png)
+        return;
+    category = QString(ClipKind::Image);
+    // The address of a bitmap copied from a web browser.
+    if (!address.isEmpty() && appName && rules.isWebBrowser && rules.isWebBrowser(*appName) &&
+        isWebURL(address))
+        clipURL = address;
 }
 
 std::optional<ClipDictionary> ManagerClip::dictionary() const
@@ -181,22 +183,12 @@ void ManagerClip::loadContent(const BuildRules& rules)
             imgWidth = mainImage->size().width();
             imgHeight = mainImage->size().height();
         }
-        imgType = content.imageType();
         // The same picture as mainImage, read from the representation that
         // decodes at the thumbnail's size when there is one.
         thumbSource =
             mainImage ? mainImage : ClipPicture::read(content.pictureData, content.pictureType());
-        if (content.source == Source::tiff || content.source == Source::png) {
-            category = QString(ClipKind::Image);
-            const auto url = clipDict->constFind(QString(ClipboardType::URL));
-            if (url != clipDict->cend() && appName && rules.isWebBrowser &&
-                rules.isWebBrowser(*appName)) {
-                const std::optional<QString> address = utf8Text(url.value());
-                if (address && isWebURL(*address))
-                    clipURL = *address;
-            }
-        }
-        clipTitle = QString(QLatin1String(""));
+        const QByteArray* url = dictionaryEntry(*clipDict, ClipboardType::URL);
+        describePicture(content, url ? utf8Text(*url).value_or(QString()) : QString(), rules);
         return;
     }
     if (content.source == Source::none)

@@ -15,6 +15,7 @@
 
 class Clip;
 class StoredClipData;
+struct ClipDisplayContent;
 
 // One clip as a clip manager window shows it: a plain value built from a
 // stored clip, with everything the clip list, the detail pane and the clip
@@ -121,6 +122,11 @@ struct ManagerClip {
     // The same from what the store knows of the clip's picture, for a record
     // listed by its thumbnail.
     void loadPicture(const Clip& clip, const BuildRules& rules);
+    // The kind, type and web address of the picture shown, the same whether
+    // the record was read from data or is listed by its thumbnail: a
+    // bitmap's address when it was copied from a web browser.
+    void describePicture(const ClipDisplayContent& content, const QString& address,
+                         const BuildRules& rules);
     // The file viewers' link, for the kinds "SVG", "Pdf" and "CSV".
     void loadViewerLink(const Clip& clip);
 

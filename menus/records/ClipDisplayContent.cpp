@@ -80,6 +80,18 @@ QString ClipDisplayContent::pictureType() const
     }
 }
 
+ClipDisplayContent::Source ClipDisplayContent::pictureSource(const QString& pictureType)
+{
+    for (const Source source :
+         {Source::tiff, Source::png, Source::rtfd, Source::pdf, Source::svg}) {
+        ClipDisplayContent content;
+        content.source = source;
+        if (!pictureType.isEmpty() && content.pictureType() == pictureType)
+            return source;
+    }
+    return Source::none;
+}
+
 QString ClipDisplayContent::textTitle(const QString& text)
 {
     // Counting clusters is only needed when the text may be too long.

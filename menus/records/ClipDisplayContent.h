@@ -56,6 +56,9 @@ struct ClipDisplayContent {
     // "public.png", "com.apple.flat-rtfd", "com.adobe.pdf",
     // "public.svg-image"); else empty.
     QString pictureType() const;
+    // The picture source whose representation is of that type (the reverse
+    // of pictureType()); none for another type.
+    static Source pictureSource(const QString& pictureType);
 
     static ClipDisplayContent derive(const ClipDictionary& dictionary, bool showPasswordClip);
     // The title of a file URL's absolute text: percent-decoded, trimmed, line

@@ -203,6 +203,29 @@ TEST(ClipDisplayContent, PicturesKeepTheDecidingDataAndNameTheirType)
     EXPECT_TRUE(ClipDisplayContent::derive({{kString, "x"}}, false).imageType().isEmpty());
 }
 
+// What the store keeps of a picture names its type; the source read back
+// from it names the picture as the data does.
+TEST(ClipDisplayContent, APictureTypeNamesItsSource)
+{
+    const struct {
+        QString type;
+        Source source;
+        const char* imageType;
+    } cases[] = {
+        {kTIFF, Source::tiff, "Tiff"}, {kPNG, Source::png, "PNG"}, {kRTFD, Source::rtfd, "RTFD"},
+        {kPDF, Source::pdf, "PDF"},    {kSvg, Source::svg, "SVG"}, {kString, Source::none, ""},
+        {QString(), Source::none, ""},
+    };
+    for (const auto& c : cases) {
+        ClipDisplayContent content;
+        content.source = ClipDisplayContent::pictureSource(c.type);
+        EXPECT_EQ(content.source, c.source) << qPrintable(c.type);
+        EXPECT_EQ(content.imageType(), QLatin1String(c.imageType)) << qPrintable(c.type);
+        if (c.source != Source::none)
+            EXPECT_EQ(content.pictureType(), c.type);
+    }
+}
+
 TEST(ClipDisplayContent, TitlesOfTextsStopAtTenThousandCharactersTheTextStaysWhole)
 {
     // A thumbs-up with a skin tone is one character of two code points
