@@ -66,12 +66,6 @@ QImage scaled(const QByteArray& thumbnail, const QSize& size)
     return picture ? picture->scaled(size) : QImage();
 }
 
-QImage fitted(const QByteArray& thumbnail, const QSize& bounds)
-{
-    const std::optional<ClipPicture> picture = ClipPicture::read(thumbnail, QString());
-    return picture ? picture->fitted(bounds) : QImage();
-}
-
 QImage image(const QByteArray& thumbnail)
 {
     const std::optional<ClipPicture> picture = ClipPicture::read(thumbnail, QString());

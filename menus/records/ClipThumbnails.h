@@ -22,8 +22,6 @@ ClipThumbnail make(const ClipDictionary& dictionary);
 // The thumbnail drawn at exactly that size (its shape not kept); null when it
 // does not decode.
 QImage scaled(const QByteArray& thumbnail, const QSize& size);
-// The thumbnail fitted into the bounds keeping its shape (never enlarged).
-QImage fitted(const QByteArray& thumbnail, const QSize& bounds);
 // The thumbnail as it is.
 QImage image(const QByteArray& thumbnail);
 
