@@ -348,4 +348,33 @@ TEST_F(DetailPaneTest, AnImageClipWithoutItsPictureShowsTheShotPlaceholder)
         [&] { return !view->detailColumn()->preview()->pictureView()->pixmap().isNull(); }));
 }
 
+// A picture is listed by its thumbnail; the detail pane draws the thumbnail
+// at the size the whole picture takes in the column, not at the thumbnail's.
+TEST_F(DetailPaneTest, APictureListedByItsThumbnailShowsAtTheSizeOfTheWholePicture)
+{
+    const QSize whole(2000, 1500);
+    QImage picture(whole, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    addClip(QStringLiteral("History"),
+            ClipDictionary{{QString(ClipboardType::PNG), pngData(picture)}}, 1,
+            QStringLiteral("Image"));
+    const auto view = openView();
+    ASSERT_TRUE(view->state().selectedClip);
+    EXPECT_TRUE(view->state().selectedClip->storedData);
+    EXPECT_FALSE(view->state().selectedClip->clipDict);
+    ASSERT_EQ(view->detailColumn()->currentViewer(), view->detailColumn()->preview());
+    const QLabel* shown = view->detailColumn()->preview()->pictureView();
+    const auto expected = [&] {
+        const QSize bounds = shown->size();
+        return whole.width() > bounds.width() || whole.height() > bounds.height()
+                   ? whole.scaled(bounds, Qt::KeepAspectRatio)
+                   : whole;
+    };
+    ASSERT_TRUE(waitFor([&] { return shown->pixmap().size() == expected(); }))
+        << shown->pixmap().width() << " x " << shown->pixmap().height();
+    // The picture, not the placeholder (its thumbnail is a JPEG).
+    const QImage drawn = shown->pixmap().toImage();
+    EXPECT_NEAR(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)).green(), 128, 8);
+}
+
 } // namespace
