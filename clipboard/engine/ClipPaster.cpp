@@ -86,27 +86,18 @@ private:
 
 ClipPaster::PasteToken ClipPaster::pasteUnderWay()
 {
-    ++m_pastesUnderWay;
+    m_pastes.begin();
     return std::make_shared<PasteUnderWay>(this);
 }
 
 void ClipPaster::afterPaste(std::function<void()> work)
 {
-    if (m_pastesUnderWay > 0)
-        m_afterPaste << std::move(work);
-    else if (work)
-        work();
+    m_pastes.after(std::move(work));
 }
 
 void ClipPaster::pasteDone()
 {
-    if (--m_pastesUnderWay > 0)
-        return;
-    m_pastesUnderWay = 0;
-    const QList<std::function<void()>> waiting = std::exchange(m_afterPaste, {});
-    for (const std::function<void()>& work : waiting)
-        if (work)
-            work();
+    m_pastes.end();
 }
 
 void ClipPaster::pasteClip(const ClipDictionary& dictionary, const QString& kind,

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "clipboard/engine/WaitingWork.h"
 #include "store/model/ClipDictionary.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-#include <QList>
 
 #include <functional>
 #include <memory>
@@ -106,6 +105,6 @@ private:
     bool shouldStepAside(QLatin1StringView settingKey) const;
 
     Clipboard& m_clipboard;
-    int m_pastesUnderWay = 0;
-    QList<std::function<void()>> m_afterPaste;
+    // The pastes under way and the work that waits for them.
+    WaitingWork m_pastes;
 };

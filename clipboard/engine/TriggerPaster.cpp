@@ -66,13 +66,13 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
     countExpansion(image, characters);
 
     paster.postPasteKeystroke(characters, kSpaceDelay);
-    ++m_expanding;
+    m_expansions.begin();
     auto expansion = std::make_shared<Expansion>();
     m_latest = expansion;
     paster.afterPasteFetched(count, kSpaceDelay, [this, triggerSpace, expansion](bool) {
         if (triggerSpace && !expansion->endKeyFollows)
             typeShiftSpace();
-        expansionDone();
+        m_expansions.end();
     });
     playTriggerSound();
     paster.scheduleRestoreAfterPaste(count);
@@ -80,10 +80,7 @@ void TriggerPaster::pasteTrigger(const ClipDictionary& dictionary, const QString
 
 void TriggerPaster::afterExpansion(std::function<void()> work)
 {
-    if (m_expanding > 0)
-        m_afterExpansion << std::move(work);
-    else if (work)
-        work();
+    m_expansions.after(std::move(work));
 }
 
 void TriggerPaster::typeEndKeyAfterExpansion(std::function<void()> typeKey)
@@ -91,17 +88,6 @@ void TriggerPaster::typeEndKeyAfterExpansion(std::function<void()> typeKey)
     if (const std::shared_ptr<Expansion> latest = m_latest.lock())
         latest->endKeyFollows = true;
     afterExpansion(std::move(typeKey));
-}
-
-void TriggerPaster::expansionDone()
-{
-    if (--m_expanding > 0)
-        return;
-    m_expanding = 0;
-    const QList<std::function<void()>> waiting = std::exchange(m_afterExpansion, {});
-    for (const std::function<void()>& work : waiting)
-        if (work)
-            work();
 }
 
 void TriggerPaster::typeShiftSpace()

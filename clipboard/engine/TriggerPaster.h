@@ -1,8 +1,8 @@
 #pragma once
 
+#include "clipboard/engine/WaitingWork.h"
 #include "store/model/ClipDictionary.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -46,14 +46,12 @@ private:
     };
 
     void countExpansion(bool image, qsizetype characters);
-    void expansionDone();
     void playTriggerSound();
 
     Clipboard& m_clipboard;
     // Expansions whose last key has not been typed yet, and the work that
     // waits for them.
-    int m_expanding = 0;
-    QList<std::function<void()>> m_afterExpansion;
+    WaitingWork m_expansions;
     // The expansion the last call started, while it has not typed its space.
     std::weak_ptr<Expansion> m_latest;
 };
