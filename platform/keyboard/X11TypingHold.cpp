@@ -88,11 +88,7 @@ bool X11TypingHold::hold(const QVector<Key>& caught)
     m_queue = caught;
     if (!takeKeyboards(Phase::Holding, {})) {
         // Nothing to hold them with: typed now, as they came.
-        QSet<quint32> down = keysDownOnServer();
-        const QVector<Key> keys = std::exchange(m_queue, {});
-        for (const Key& key : keys)
-            typeHeldKey(key, down);
-        m_x.flush();
+        typeQueueNow();
         return false;
     }
     return true;
@@ -232,11 +228,7 @@ void X11TypingHold::releaseNow()
     m_devices.clear();
     m_xtestDown.clear();
     m_phase = Phase::Off;
-    QSet<quint32> down = keysDownOnServer();
-    const QVector<Key> keys = std::exchange(m_queue, {});
-    for (const Key& key : keys)
-        typeHeldKey(key, down);
-    m_x.flush();
+    typeQueueNow();
     const QSet<quint32> left = std::exchange(m_typedDown, {});
     if (!left.isEmpty())
         Q_EMIT keysLeftDown(left.values().toVector());
@@ -355,6 +347,15 @@ bool X11TypingHold::finishRelease()
     if (!left.isEmpty())
         Q_EMIT keysLeftDown(left.values().toVector());
     return true;
+}
+
+void X11TypingHold::typeQueueNow()
+{
+    QSet<quint32> down = keysDownOnServer();
+    const QVector<Key> keys = std::exchange(m_queue, {});
+    for (const Key& key : keys)
+        typeHeldKey(key, down);
+    m_x.flush();
 }
 
 void X11TypingHold::typeHeldKey(const Key& key, QSet<quint32>& down)

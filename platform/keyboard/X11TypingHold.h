@@ -102,6 +102,8 @@ private:
     bool takeKeyboards(Phase phase, const QVector<quint32>& lockKeys);
     void typeNextTurn();
     bool finishRelease();
+    // Types every key held, at once, as it came.
+    void typeQueueNow();
     void typeHeldKey(const Key& key, QSet<quint32>& down);
     void pass(quint32 keycode, bool press);
     void send(quint32 keycode, bool press);
