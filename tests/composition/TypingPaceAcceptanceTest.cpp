@@ -73,6 +73,12 @@ QVector<Step> parseScript(const QString& script)
     return steps;
 }
 
+// The pause after a step: the gap that follows it, else the pace.
+int pauseAfter(const QVector<Step>& steps, int s, int paceMs)
+{
+    return s + 1 < steps.size() && steps[s + 1].kind == Step::Kind::Gap ? steps[s + 1].ms : paceMs;
+}
+
 // Modifier names of the scripts, as keysyms.
 QString keysymName(const QString& name)
 {
@@ -118,9 +124,7 @@ public:
         const QVector<Step> steps = parseScript(script);
         for (int s = 0; s < steps.size(); ++s) {
             const Step& step = steps[s];
-            const int after = s + 1 < steps.size() && steps[s + 1].kind == Step::Kind::Gap
-                                  ? steps[s + 1].ms
-                                  : paceMs;
+            const int after = pauseAfter(steps, s, paceMs);
             switch (step.kind) {
             case Step::Kind::Gap:
                 break;
@@ -255,9 +259,7 @@ public:
         };
         for (int s = 0; s < steps.size(); ++s) {
             const Step& step = steps[s];
-            const int after = s + 1 < steps.size() && steps[s + 1].kind == Step::Kind::Gap
-                                  ? steps[s + 1].ms
-                                  : paceMs;
+            const int after = pauseAfter(steps, s, paceMs);
             switch (step.kind) {
             case Step::Kind::Gap:
                 break;
