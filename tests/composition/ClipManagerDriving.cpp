@@ -62,11 +62,11 @@ void dragWithMouse(QPoint from, QPoint to)
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-ClipData textCopy(const QString& text, const QString& setName)
+ClipData textCopy(const QString& text, const QString& setName, const QDateTime& date)
 {
     ClipData record;
     record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
-    record.date = QDateTime::currentDateTimeUtc();
+    record.date = date;
     record.type = setName;
     record.category = QStringLiteral("Text");
     record.clipText = text;

@@ -6,6 +6,7 @@
 
 #include "X11Probe.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -27,8 +28,10 @@ void typeText(const QString& text);
 // A drag as a hand makes it, from one point of the screen to another.
 void dragWithMouse(QPoint from, QPoint to);
 
-// A text copy for the named set, made now, as the store keeps it.
-ClipData textCopy(const QString& text, const QString& setName);
+// A text copy for the named set, made at that date (by default now), as the
+// store keeps it.
+ClipData textCopy(const QString& text, const QString& setName,
+                  const QDateTime& date = QDateTime::currentDateTimeUtc());
 // Stores the texts into a new set, the first oldest, a second apart.
 void storeSet(ClipStore& store, const QString& setName, const QStringList& texts);
 // Opens the clip manager from the tray menu (by default its "Open Clip

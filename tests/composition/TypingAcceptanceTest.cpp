@@ -3,6 +3,7 @@
 // not XTEST, whose presses the server treats apart), typed triggers in a real
 // GTK entry and a two-field form, and numbered pastes from a clip set.
 
+#include "ClipManagerDriving.h"
 #include "ClipboardOwner.h"
 #include "KeyboardDevice.h"
 #include "ProgramFiles.h"
@@ -12,7 +13,6 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "store/controller/ClipStore.h"
 
@@ -76,17 +76,6 @@ void typeOnKeyboard(std::initializer_list<unsigned> keys, int gapMs)
     }
 }
 
-ClipData textRecord(const QString& text, const QString& set, const QDateTime& date)
-{
-    ClipData record;
-    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
-    record.date = date;
-    record.type = set;
-    record.category = ClipKind::Text;
-    record.clipText = text;
-    return record;
-}
-
 class TypingAcceptanceTest : public ProgramTest {
 protected:
     void TearDown() override
@@ -106,8 +95,8 @@ protected:
             values.insert(it.key(), it.value());
         writeSettings(values);
         changeProgramStore([](ClipStore& store) {
-            store.addClip(textRecord(QStringLiteral("Kind regards"), ClipSetName::History,
-                                     QDateTime::currentDateTime()));
+            store.addClip(textCopy(QStringLiteral("Kind regards"), ClipSetName::History,
+                                   QDateTime::currentDateTime()));
             const std::vector<Clip> clips = store.fetchAllClips();
             ASSERT_EQ(clips.size(), 1u);
             store.updateClipTrigger(clips.front().id(), QStringLiteral("Greeting"),
@@ -134,8 +123,8 @@ TEST_F(TypingAcceptanceTest, CtrlAltCAppendsTheSelectionOnceAndNoMore)
     settings.insert(DefaultsKey::ClipAppend, true);
     writeSettings(settings);
     changeProgramStore([](ClipStore& store) {
-        store.addClip(textRecord(QStringLiteral("first part"), ClipSetName::History,
-                                 QDateTime::currentDateTime()));
+        store.addClip(textCopy(QStringLiteral("first part"), ClipSetName::History,
+                               QDateTime::currentDateTime()));
     });
     TessarineProcess app;
     GtkEntry entry(QStringLiteral("tessarine-entry"), QStringLiteral("second part"));
@@ -172,8 +161,8 @@ TEST_F(TypingAcceptanceTest, CtrlAltVPastesClipZeroAsPlainText)
     settings.insert(DefaultsKey::ClipCommandToggle, true);
     writeSettings(settings);
     changeProgramStore([](ClipStore& store) {
-        store.addClip(textRecord(QStringLiteral("plain words"), ClipSetName::History,
-                                 QDateTime::currentDateTime()));
+        store.addClip(textCopy(QStringLiteral("plain words"), ClipSetName::History,
+                               QDateTime::currentDateTime()));
     });
     TessarineProcess app;
     GtkEntry entry;
@@ -262,12 +251,9 @@ TEST_F(TypingAcceptanceTest, SuperSetDotNumberPastesTheRowShownWithThatNumber)
     changeProgramStore([](ClipStore& store) {
         const QDateTime now = QDateTime::currentDateTime();
         // Newest first: banana, apple, cherry; by title: apple, banana, cherry.
-        store.addClip(
-            textRecord(QStringLiteral("cherry"), ClipSetName::Favorites, now.addSecs(-30)));
-        store.addClip(
-            textRecord(QStringLiteral("apple"), ClipSetName::Favorites, now.addSecs(-20)));
-        store.addClip(
-            textRecord(QStringLiteral("banana"), ClipSetName::Favorites, now.addSecs(-10)));
+        store.addClip(textCopy(QStringLiteral("cherry"), ClipSetName::Favorites, now.addSecs(-30)));
+        store.addClip(textCopy(QStringLiteral("apple"), ClipSetName::Favorites, now.addSecs(-20)));
+        store.addClip(textCopy(QStringLiteral("banana"), ClipSetName::Favorites, now.addSecs(-10)));
     });
     TessarineProcess app;
     GtkEntry entry;

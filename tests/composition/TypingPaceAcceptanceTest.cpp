@@ -5,6 +5,7 @@
 // into one window: a form of two fields whose first field enters lines as a
 // terminal's prompt does. One start of the program serves a whole table.
 
+#include "ClipManagerDriving.h"
 #include "KeyboardDevice.h"
 #include "ProgramFiles.h"
 #include "ProgramTest.h"
@@ -13,7 +14,6 @@
 #include "tests/platform/keyboard/GtkEntry.h"
 
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/ClipboardTypes.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/keyboard/XkbKeymapIndex.h"
 #include "store/controller/ClipStore.h"
@@ -288,17 +288,6 @@ public:
     }
 };
 
-ClipData textRecord(const QString& text, const QString& set, const QDateTime& date)
-{
-    ClipData record;
-    record.clipDict = ClipDictionary{{QString(ClipboardType::String), text.toUtf8()}};
-    record.date = date;
-    record.type = set;
-    record.category = ClipKind::Text;
-    record.clipText = text;
-    return record;
-}
-
 bool setLayout(const QString& layout)
 {
     QProcess process;
@@ -366,11 +355,10 @@ protected:
             };
             int age = 100;
             for (const Trigger& trigger : triggers)
-                store.addClip(
-                    textRecord(trigger.text, ClipSetName::Favorites, now.addSecs(-age--)));
+                store.addClip(textCopy(trigger.text, ClipSetName::Favorites, now.addSecs(-age--)));
             store.addClip(
-                textRecord(QStringLiteral("SECONDCLIP"), ClipSetName::History, now.addSecs(-10)));
-            store.addClip(textRecord(QStringLiteral("NEXTCOPY"), ClipSetName::History, now));
+                textCopy(QStringLiteral("SECONDCLIP"), ClipSetName::History, now.addSecs(-10)));
+            store.addClip(textCopy(QStringLiteral("NEXTCOPY"), ClipSetName::History, now));
             for (const Clip& clip : store.fetchAllClips())
                 for (const Trigger& trigger : triggers)
                     if (clip.clipText == trigger.text)
