@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ApplicationShellWiringTest : public ShellFixture {
@@ -24,17 +26,23 @@ protected:
         };
         windows.isClipBrowserOpen = [this] { return browserOpen; };
     }
+    // Launched with "clip zero" and "clip one" in History, for numbered
+    // pastes.
+    void launchWithClipsZeroAndOne()
+    {
+        settings->setBool(MiscKey::IsDefaultKeysSet, true);
+        settings->setBool(DefaultsKey::ShowTextClip, true);
+        addTextClip(ClipSetName::History, QStringLiteral("clip one"));
+        addTextClip(ClipSetName::History, QStringLiteral("clip zero"));
+        settings->setBool(DefaultsKey::SaveClips, true);
+        launch();
+    }
     bool browserOpen = false;
 };
 
 TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonitor)
 {
-    settings->setBool(MiscKey::IsDefaultKeysSet, true);
-    settings->setBool(DefaultsKey::ShowTextClip, true);
-    addTextClip(ClipSetName::History, QStringLiteral("clip one"));
-    addTextClip(ClipSetName::History, QStringLiteral("clip zero"));
-    settings->setBool(DefaultsKey::SaveClips, true);
-    launch();
+    launchWithClipsZeroAndOne();
     monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
     EXPECT_TRUE(clipboard->keyIsDown());
     monitor.inject(FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
@@ -50,42 +58,35 @@ TEST_F(ApplicationShellWiringTest, DigitsTypedWithControlPasteThroughTheKeyMonit
 // it is.
 TEST_F(ApplicationShellWiringTest, ANumberedPasteGoesOnlyToTheWindowInFrontWhenSuperWentDown)
 {
-    settings->setBool(MiscKey::IsDefaultKeysSet, true);
-    settings->setBool(DefaultsKey::ShowTextClip, true);
-    addTextClip(ClipSetName::History, QStringLiteral("clip one"));
-    addTextClip(ClipSetName::History, QStringLiteral("clip zero"));
-    settings->setBool(DefaultsKey::SaveClips, true);
-    launch();
+    launchWithClipsZeroAndOne();
     RunningApplication here;
     here.window = 0x400007;
     here.application.name = QStringLiteral("editor");
     RunningApplication elsewhere = here;
     elsewhere.window = 0x600009;
-    const auto superOne = [&](const RunningApplication& frontOnRelease) {
+    // Super and 1, with what happens after the 1, before Super goes up.
+    const auto superOne = [&](const std::function<void()>& afterTheDigit) {
         monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
         monitor.inject(
             FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
-        desktopApps.setFrontmostApplication(frontOnRelease);
+        afterTheDigit();
         monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
     };
 
     desktopApps.setFrontmostApplication(here);
-    superOne(elsewhere);
+    superOne([&] { desktopApps.setFrontmostApplication(elsewhere); });
     spin(600);
     EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
     EXPECT_FALSE(writtenTexts().contains(QStringLiteral("clip one")));
 
     // The key monitor saw the switch while Super was down (the window in
     // front was asked for late, after the switch).
-    monitor.inject(FakeGlobalEventMonitor::flagsChanged(EventModifierControl));
-    monitor.inject(FakeGlobalEventMonitor::keyDown(18, QStringLiteral("1"), EventModifierControl));
-    monitor.injectActiveWindowChange();
-    monitor.inject(FakeGlobalEventMonitor::flagsChanged(0));
+    superOne([&] { monitor.injectActiveWindowChange(); });
     spin(600);
     EXPECT_FALSE(keys.sent().contains(QStringLiteral("paste")));
 
     desktopApps.setFrontmostApplication(here);
-    superOne(here);
+    superOne([&] { desktopApps.setFrontmostApplication(here); });
     ASSERT_TRUE(waitFor([&] { return keys.sent().contains(QStringLiteral("paste")); }, 2000));
     EXPECT_TRUE(writtenTexts().contains(QStringLiteral("clip one")));
 }
