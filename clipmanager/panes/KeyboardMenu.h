@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QMenu;
 class QPoint;
 
@@ -7,3 +8,6 @@ class QPoint;
 // from the keyboard shows: its first item highlighted, which a screen reader
 // says after the menu's name.
 void execFromKeyboard(QMenu& menu, const QPoint& at);
+// The same under the view's current row (the Menu key on a list): at the
+// view's top left corner when no row is current.
+void execUnderCurrentRow(QMenu& menu, const QAbstractItemView& view);

@@ -260,12 +260,10 @@ void PlainClipList::mousePressEvent(QMouseEvent* event)
 void PlainClipList::contextMenuEvent(QContextMenuEvent* event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        // The Menu key: the selected clip's menu, under its row.
-        const QModelIndex current = currentIndex();
-        std::unique_ptr<QMenu> menu(makeMenu(current.isValid() ? current.row() : -1, this));
-        const QRect row = current.isValid() ? visualRect(current) : QRect();
-        execFromKeyboard(*menu,
-                         viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+        // The Menu key: the selected clip's menu, under its row (with no
+        // clip selected, the row is -1).
+        std::unique_ptr<QMenu> menu(makeMenu(currentIndex().row(), this));
+        execUnderCurrentRow(*menu, *this);
         return;
     }
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));

@@ -230,12 +230,10 @@ QMenu* PlainClipSetList::makeMenu(int row, QWidget* parent)
 void PlainClipSetList::contextMenuEvent(QContextMenuEvent* event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        // The Menu key: the current row's menu, under the row.
-        const QModelIndex current = currentIndex();
-        std::unique_ptr<QMenu> menu(makeMenu(current.isValid() ? current.row() : -1, this));
-        const QRect row = current.isValid() ? visualRect(current) : QRect();
-        execFromKeyboard(*menu,
-                         viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0)));
+        // The Menu key: the current row's menu, under the row (-1 without
+        // one).
+        std::unique_ptr<QMenu> menu(makeMenu(currentIndex().row(), this));
+        execUnderCurrentRow(*menu, *this);
         return;
     }
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
