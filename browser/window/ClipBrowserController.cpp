@@ -75,19 +75,21 @@ QScreen* ClipBrowserController::browserScreen() const
     return QGuiApplication::primaryScreen();
 }
 
-QRect ClipBrowserController::usableArea(const QScreen* screen) const
+QRect ClipBrowserController::usableArea(const QScreen* screen)
 {
     if (!screen)
         return {};
+    if (!m_panels)
+        m_panels = m_services.desktopApps.panels();
     // The desktop's panels stay in sight, also one that reserves no room.
-    return BrowserGeometry::areaClearOfPanels(screen->availableGeometry(),
-                                              m_services.desktopApps.panels());
+    return BrowserGeometry::areaClearOfPanels(screen->availableGeometry(), *m_panels);
 }
 
 void ClipBrowserController::open(const QString& side)
 {
     if (isOpen())
         close();
+    m_panels.reset();
     m_screen = QGuiApplication::screenAt(QCursor::pos());
     if (!m_screen)
         m_screen = QGuiApplication::primaryScreen();

@@ -3,13 +3,16 @@
 #include "browser/view/BoxActions.h"
 #include "store/model/ClipDictionary.h"
 
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClipBrowserState;
 class ClipBrowserView;
@@ -92,7 +95,7 @@ private:
     QScreen* browserScreen() const;
     // Where the strip may stand on the screen: its available area less the
     // panels in it.
-    QRect usableArea(const QScreen* screen) const;
+    QRect usableArea(const QScreen* screen);
 
     ClipBrowserServices m_services;
     BoxActions m_actions;
@@ -100,4 +103,8 @@ private:
     ClipBrowserWindow* m_window = nullptr;
     QPointer<QScreen> m_screen;
     QPointer<QMenu> m_menu;
+    // The desktop's panels, asked for once each time a window opens:
+    // finding them walks the server's window tree, and every arrow that
+    // changes the set places the strip anew.
+    std::optional<QList<QRect>> m_panels;
 };
