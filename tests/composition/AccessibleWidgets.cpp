@@ -152,3 +152,18 @@ QString lastFocus(const QStringList& block)
     const QStringList focus = linesOf(block, QStringLiteral("focus"));
     return focus.isEmpty() ? QString() : focus.last();
 }
+
+bool openPreferencesByKeyboard(TessarineProcess& app, const AccessibleWidgets& widgets)
+{
+    if (!app.openStatusMenu())
+        return false;
+    // "Preferences..." is the last item but one of the first item's submenu.
+    for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
+        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+    return waitFor(
+        [&] {
+            return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
+                .contains(QLatin1String("focused"));
+        },
+        20000);
+}

@@ -77,3 +77,7 @@ QList<QStringList> keyBlocks(const QStringList& walked);
 QStringList linesOf(const QStringList& block, const QString& kind);
 // What a screen reader heard last as the focus in a block.
 QString lastFocus(const QStringList& block);
+
+// Opens the preferences from the tray menu by the keyboard, as a screen
+// reader user does; true once the keyboard is on the System pane's button.
+bool openPreferencesByKeyboard(TessarineProcess& app, const AccessibleWidgets& widgets);

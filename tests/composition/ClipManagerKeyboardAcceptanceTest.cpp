@@ -70,9 +70,13 @@ protected:
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     }
 
-    // History holds three clips, "Recipes" one and "Letters" two.
-    static void storeSets()
+    // Starts the program with the settings, History holding three clips,
+    // "Recipes" one and "Letters" two, and opens the clip manager; false
+    // when it did not open.
+    static bool startWithTheManager(TessarineProcess& app,
+                                    const QVariantMap& settings = returningUser())
     {
+        writeSettings(settings);
         changeProgramStore([](ClipStore& store) {
             for (const char* text : {"harbour lantern", "amber orchard", "violet quarry"})
                 store.addClip(textCopy(QString::fromLatin1(text), QStringLiteral("History")));
@@ -80,6 +84,8 @@ protected:
             storeSet(store, QStringLiteral("Letters"),
                      {QStringLiteral("dear editor"), QStringLiteral("kind regards")});
         });
+        launch(app);
+        return openClipManager(app).has_value();
     }
 };
 
@@ -90,12 +96,9 @@ protected:
 // clip as if it had the keyboard.
 TEST_F(ClipManagerKeyboardAcceptanceTest, MovingToASetSaysTheSetAndNotItsFirstClip)
 {
-    writeSettings(returningUser());
-    storeSets();
     TessarineProcess app;
-    launch(app);
+    ASSERT_TRUE(startWithTheManager(app));
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openClipManager(app).has_value());
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("History*")));
     const QStringList sets{QStringLiteral("list item | Favorites, no clips"),
                            QStringLiteral("list item | Recipes, 1 clip"),
@@ -122,12 +125,9 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, MovingToASetSaysTheSetAndNotItsFirstCl
 // they do, the trigger fields by their labels.
 TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
 {
-    writeSettings(returningUser());
-    storeSets();
     TessarineProcess app;
-    launch(app);
+    ASSERT_TRUE(startWithTheManager(app));
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openClipManager(app).has_value());
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
     ASSERT_TRUE(widgets.act(QStringLiteral("push button"), QStringLiteral("Clip information"),
@@ -175,12 +175,9 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryControlHasAName)
 // Ctrl+Tab goes on to the detail pane's toolbar.
 TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleTheText)
 {
-    writeSettings(returningUser());
-    storeSets();
     TessarineProcess app;
-    launch(app);
+    ASSERT_TRUE(startWithTheManager(app));
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openClipManager(app).has_value());
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("copper meadow")));
 
@@ -237,12 +234,9 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, TabReachesEveryControlAndCtrlBIUStyleT
 // which a screen reader says; Escape closes it.
 TEST_F(ClipManagerKeyboardAcceptanceTest, MenusOpenedByKeysAreNamedWithTheirFirstItemHighlighted)
 {
-    writeSettings(returningUser());
-    storeSets();
     TessarineProcess app;
-    launch(app);
+    ASSERT_TRUE(startWithTheManager(app));
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openClipManager(app).has_value());
     ASSERT_TRUE(widgets.click(QStringLiteral("list item"), QStringLiteral("Recipes*")));
     const struct {
         const char* role;
@@ -286,31 +280,14 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryWindowClosesByCtrlWAndADialogByEs
     // Nobody answers there: the translation fails, the window stays.
     settings.insert(QString(DefaultsKey::TranslationServiceAddress),
                     QStringLiteral("http://127.0.0.1:9"));
-    writeSettings(settings);
-    storeSets();
     TessarineProcess app;
-    launch(app);
+    ASSERT_TRUE(startWithTheManager(app, settings));
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openClipManager(app).has_value());
     const auto openTranslate = [&] {
         return widgets.click(QStringLiteral("list item"), QStringLiteral("harbour lantern")) &&
                !widgets.walk({QStringLiteral("Menu")}).isEmpty() &&
                widgets.act(QStringLiteral("menu item"), QStringLiteral("Translate..."),
                            QStringLiteral("Press"));
-    };
-    // From the tray menu by the keyboard, "Preferences..." of its first
-    // item's submenu; on the keyboard once System's button has it.
-    const auto openPreferences = [&] {
-        if (!app.openStatusMenu())
-            return false;
-        for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
-            xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-        return waitFor(
-            [&] {
-                return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
-                    .contains(QLatin1String("focused"));
-            },
-            20000);
     };
     const struct {
         QString title;
@@ -325,7 +302,8 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryWindowClosesByCtrlWAndADialogByEs
     for (const auto& closing : closings) {
         const QString& title = closing.title;
         SCOPED_TRACE(title.toStdString() + " " + closing.key);
-        ASSERT_TRUE(closing.preferences ? openPreferences() : openTranslate());
+        ASSERT_TRUE(closing.preferences ? openPreferencesByKeyboard(app, widgets)
+                                        : openTranslate());
         // The key goes to the window that has the keyboard: the new one
         // once it has taken it, not the clip manager it opened over.
         ASSERT_TRUE(waitFor([&] { return isActive(title); }, 20000));
@@ -335,7 +313,7 @@ TEST_F(ClipManagerKeyboardAcceptanceTest, EveryWindowClosesByCtrlWAndADialogByEs
 
     // A recorder that records takes Escape (it gives up); one that doesn't
     // leaves it to the window.
-    ASSERT_TRUE(openPreferences());
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets));
     ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("Hot Keys")));
     ASSERT_TRUE(widgets.act(QStringLiteral("panel"), QStringLiteral("Clear History*"),
                             QStringLiteral("SetFocus")))

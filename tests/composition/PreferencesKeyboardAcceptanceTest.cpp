@@ -31,23 +31,6 @@ protected:
     }
 };
 
-// Opens the preferences from the tray menu by the keyboard; true once the
-// keyboard is on the System pane's button.
-bool openPreferences(TessarineProcess& app, const AccessibleWidgets& widgets)
-{
-    if (!app.openStatusMenu())
-        return false;
-    // "Preferences..." is the last item but one of the first item's submenu.
-    for (const char* key : {"Down", "Right", "Up", "Up", "Return"})
-        xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-    return waitFor(
-        [&] {
-            return widgets.describe(QStringLiteral("page tab"), QStringLiteral("System"))
-                .contains(QLatin1String("focused"));
-        },
-        20000);
-}
-
 // The value stored under the key in the program's settings file, as the
 // file spells it ("<true/>", "<integer>1</integer>"); empty when absent.
 QString storedValue(const QString& key)
@@ -91,7 +74,7 @@ TEST_F(PreferencesKeyboardAcceptanceTest, APopUpSaysItsValueAndTheExcludeTableIt
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openPreferences(app, widgets)) << widgets.dump().toStdString();
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
 
     // Hot Keys: each pop-up shows its value to a screen reader beside the
     // label that names it.
@@ -184,7 +167,7 @@ TEST_F(PreferencesKeyboardAcceptanceTest, ATickedBoxStoresABoolean)
     TessarineProcess app;
     launch(app);
     AccessibleWidgets widgets(app);
-    ASSERT_TRUE(openPreferences(app, widgets)) << widgets.dump().toStdString();
+    ASSERT_TRUE(openPreferencesByKeyboard(app, widgets)) << widgets.dump().toStdString();
     ASSERT_TRUE(widgets.click(QStringLiteral("page tab"), QStringLiteral("General")));
     const QString keep = QStringLiteral("Keep clips when Tessarine quits");
     ASSERT_EQ(widgets.state(QStringLiteral("check box"), keep), QStringLiteral("checked"));
