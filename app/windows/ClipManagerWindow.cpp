@@ -23,7 +23,9 @@ ClipManagerWindow::ClipManagerWindow(const QSize& contentSize, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kTitle));
-    QToolBar* toolbar = addToolBar(QString::fromLatin1(kToolbarIdentifier));
+    // Its title is what the window's menu lists and a screen reader says;
+    // the identifier stays its object name.
+    QToolBar* toolbar = addToolBar(QStringLiteral("Toolbar"));
     toolbar->setObjectName(QString::fromLatin1(kToolbarIdentifier));
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar->setMovable(false);

@@ -49,6 +49,9 @@ TEST_F(ClipManagerWindowsTest, ThePlainOpeningReusesTheOpenWindow)
     EXPECT_TRUE(window->isVisible());
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("SidebarToolbar"));
     ASSERT_NE(toolbar, nullptr);
+    // Named in words where it is listed or spoken, not by its identifier.
+    EXPECT_EQ(toolbar->windowTitle(), "Toolbar");
+    EXPECT_EQ(toolbar->toggleViewAction()->text(), "Toolbar");
     EXPECT_EQ(toolbar->actions().size(), 2);
     EXPECT_GE(window->centralWidget()->width(), 700);
     ASSERT_EQ(m_requests.size(), 1);
