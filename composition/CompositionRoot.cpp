@@ -17,6 +17,7 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "app/windows/ShellWindows.h"
 #include "browser/window/ClipBrowserController.h"
+#include "clipboard/engine/ClipPaster.h"
 #include "clipboard/engine/Clipboard.h"
 #include "clipboard/engine/DesktopClipboardEnvironment.h"
 #include "clipboard/services/ServiceProvider.h"
@@ -236,6 +237,11 @@ int CompositionRoot::start()
     p.eventMonitor = std::make_unique<XRecordEventMonitor>(p.keyboard->journal());
     p.systemClipboard = std::make_unique<X11Clipboard>();
     p.systemClipboard->followSizeLimitSetting(*p.settings);
+    // xterm may paste the primary selection: the clip is lent there for as
+    // long as a paste waits for its clip to be fetched.
+    p.keySender->setPrimarySelectionLender([clipboard = p.systemClipboard.get()] {
+        return clipboard->lendToPrimarySelection(ClipPaster::kFetchTimeoutMs);
+    });
     p.desktopApps = std::make_unique<X11DesktopApplications>();
     p.sound = std::make_unique<ModuleSound>();
     p.appearance = std::make_unique<PortalAppearance>();

@@ -1,6 +1,7 @@
 #include "platform/clipboard/X11Clipboard.h"
 
 #include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11PrimaryLoan.h"
 #include "platform/clipboard/X11SelectionOwner.h"
 #include "platform/clipboard/X11SelectionReader.h"
 #include "platform/core/Settings.h"
@@ -67,6 +68,9 @@ struct X11Clipboard::Private {
     QList<PendingRead> pendingReads;
     QList<PendingFetch> pendingFetches;
     qint64 lastFetched = -1;
+    // The primary selection, made at the first loan; the loan's end.
+    std::unique_ptr<X11PrimaryLoan> primary;
+    QTimer* loanEnd = nullptr;
 
     // Under the lock.
     void requestRead(qint64 count, quint32 owner)
@@ -179,6 +183,7 @@ X11Clipboard::X11Clipboard(QObject* parent)
 
 X11Clipboard::~X11Clipboard()
 {
+    d->primary.reset();
     d->owner.reset();
     {
         std::lock_guard guard(d->lock);
@@ -355,8 +360,46 @@ void X11Clipboard::notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject*
     timer->start(timeoutMs);
 }
 
+bool X11Clipboard::lendToPrimarySelection(int timeoutMs)
+{
+    ClipboardContent content;
+    qint64 count = 0;
+    {
+        std::lock_guard guard(d->lock);
+        if (!d->snapshot.ownContent || d->snapshot.changeCount != d->changeCount ||
+            d->snapshot.content.isEmpty())
+            return false;
+        content = d->snapshot.content;
+        count = d->changeCount;
+    }
+    if (!d->primary) {
+        d->primary = std::make_unique<X11PrimaryLoan>([this](qint64 fetched) {
+            QMetaObject::invokeMethod(
+                this, [this, fetched] { contentFetched(fetched); }, Qt::QueuedConnection);
+        });
+        d->loanEnd = new QTimer(this);
+        d->loanEnd->setSingleShot(true);
+        connect(d->loanEnd, &QTimer::timeout, this, &X11Clipboard::endPrimaryLoan);
+    }
+    if (!d->primary->isValid() || !d->primary->lend(content, count))
+        return false;
+    d->loanEnd->start(timeoutMs);
+    return true;
+}
+
+void X11Clipboard::endPrimaryLoan()
+{
+    if (d->loanEnd)
+        d->loanEnd->stop();
+    if (d->primary)
+        d->primary->giveBack();
+}
+
 void X11Clipboard::countChanged(qint64 count)
 {
+    // The lent content is no longer the clipboard's.
+    if (d->primary && d->primary->isLent() && d->primary->lentCount() < count)
+        endPrimaryLoan();
     // Waiting for an older content to be fetched is over: it was replaced.
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
         if (d->pendingFetches.at(i).changeCount >= count)
@@ -393,6 +436,9 @@ void X11Clipboard::contentArrived(qint64 count)
 
 void X11Clipboard::contentFetched(qint64 count)
 {
+    // Fetched from either selection: the paste has what it needs.
+    if (d->primary && d->primary->isLent() && d->primary->lentCount() == count)
+        endPrimaryLoan();
     d->lastFetched = std::max(d->lastFetched, count);
     for (qsizetype i = d->pendingFetches.size() - 1; i >= 0; --i) {
         if (d->pendingFetches.at(i).changeCount != count)

@@ -53,12 +53,23 @@ public:
     void notifyWhenFetched(qint64 changeCount, int timeoutMs, QObject* context,
                            FetchHandler handler) override;
 
+    // For a paste into a program whose paste key may read the primary
+    // selection instead of the clipboard (xterm): puts the content this
+    // process has on the clipboard on the primary selection as well, until
+    // a program has fetched it from either (which counts as a fetch of the
+    // clipboard's content), the clipboard changed or timeoutMs passed; then
+    // the primary selection gets back what it held. False when the
+    // clipboard holds no content of this process's or the primary selection
+    // can't be taken.
+    bool lendToPrimarySelection(int timeoutMs);
+
 private:
     struct Private;
     void contentArrived(qint64 changeCount);
     void contentFetched(qint64 changeCount);
     void countChanged(qint64 changeCount);
     qint64 replaceContent(const ClipboardContent& content);
+    void endPrimaryLoan();
 
     std::unique_ptr<Private> d;
 };

@@ -61,19 +61,25 @@ struct Transfer {
 
 class X11SelectionOwner::Thread {
 public:
-    Thread(Callbacks callbacks, const char* displayName);
+    Thread(Callbacks callbacks, const char* displayName, const char* selection);
     ~Thread();
 
     bool isValid() const { return m_valid; }
     bool foreignOwnerAtStart() const { return m_foreignAtStart; }
     void own(const ClipboardContent& content, const std::function<qint64()>& count);
+    void release();
 
 private:
     struct Command {
         bool quit = false;
         ClipboardContent content;
         qint64 changeCount = 0;
+        bool release = false;
     };
+
+    // Gives the command just queued under the lock to the thread and waits
+    // (a second at most) until it is carried out.
+    void waitUntilCarriedOut(std::unique_lock<std::mutex>& lock);
 
     void run();
     void wake();
@@ -121,7 +127,8 @@ private:
     std::thread m_thread;
 };
 
-X11SelectionOwner::Thread::Thread(Callbacks callbacks, const char* displayName)
+X11SelectionOwner::Thread::Thread(Callbacks callbacks, const char* displayName,
+                                  const char* selection)
     : m_callbacks(std::move(callbacks)), m_x(displayName)
 {
     if (!m_x.isValid())
@@ -139,7 +146,7 @@ X11SelectionOwner::Thread::Thread(Callbacks callbacks, const char* displayName)
     if (!version)
         return;
 
-    const QList<xcb_atom_t> atoms = m_x.atoms({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE",
+    const QList<xcb_atom_t> atoms = m_x.atoms({selection, "TARGETS", "TIMESTAMP", "MULTIPLE",
                                                "INCR", "ATOM_PAIR", "_TESSARINE_CLIPBOARD_TIME"});
     m_clipboard = atoms.at(0);
     m_targets = atoms.at(1);
@@ -178,7 +185,7 @@ X11SelectionOwner::Thread::~Thread()
     if (m_thread.joinable()) {
         {
             std::lock_guard lock(m_lock);
-            m_commands.push_back(Command{true, {}, 0});
+            m_commands.push_back(Command{true, {}, 0, false});
         }
         wake();
         m_thread.join();
@@ -201,7 +208,22 @@ void X11SelectionOwner::Thread::own(const ClipboardContent& content,
         return;
     }
     std::unique_lock lock(m_lock);
-    m_commands.push_back(Command{false, content, count()});
+    // The count is taken under the lock, before the command is given.
+    m_commands.push_back(Command{false, content, count(), false});
+    waitUntilCarriedOut(lock);
+}
+
+void X11SelectionOwner::Thread::release()
+{
+    if (!m_valid)
+        return;
+    std::unique_lock lock(m_lock);
+    m_commands.push_back(Command{false, {}, 0, true});
+    waitUntilCarriedOut(lock);
+}
+
+void X11SelectionOwner::Thread::waitUntilCarriedOut(std::unique_lock<std::mutex>& lock)
+{
     const quint64 given = ++m_commandsGiven;
     wake();
     // A bounded wait: a stuck server never freezes the caller for long.
@@ -234,7 +256,13 @@ void X11SelectionOwner::Thread::run()
         for (Command& command : commands) {
             if (command.quit)
                 return;
-            takeOwnership(command.content, command.changeCount, serverTime());
+            if (command.release) {
+                if (m_owned && ownsClipboardNow())
+                    xcb_set_selection_owner(c, XCB_WINDOW_NONE, m_clipboard, serverTime());
+                m_owned.reset();
+            } else {
+                takeOwnership(command.content, command.changeCount, serverTime());
+            }
             {
                 std::lock_guard lock(m_lock);
                 ++m_commandsDone;
@@ -551,8 +579,9 @@ void X11SelectionOwner::Thread::expireTransfers()
     }
 }
 
-X11SelectionOwner::X11SelectionOwner(Callbacks callbacks, const char* displayName)
-    : m_thread(std::make_unique<Thread>(std::move(callbacks), displayName))
+X11SelectionOwner::X11SelectionOwner(Callbacks callbacks, const char* displayName,
+                                     const char* selection)
+    : m_thread(std::make_unique<Thread>(std::move(callbacks), displayName, selection))
 {}
 
 X11SelectionOwner::~X11SelectionOwner() = default;
@@ -570,4 +599,9 @@ bool X11SelectionOwner::foreignOwnerAtStart() const
 void X11SelectionOwner::own(const ClipboardContent& content, const std::function<qint64()>& count)
 {
     m_thread->own(content, count);
+}
+
+void X11SelectionOwner::release()
+{
+    m_thread->release();
 }

@@ -2,7 +2,8 @@
 
 // Internal to the pasteboard backend: the thread that watches who owns the
 // clipboard (XFixes) and serves our own content to other programs, on an X
-// connection of its own, so a busy GUI thread never delays either.
+// connection of its own, so a busy GUI thread never delays either. Another
+// selection (the primary one) is served the same way when named.
 
 #include "platform/clipboard/ClipboardContent.h"
 
@@ -33,7 +34,8 @@ public:
         std::function<std::optional<KeptContent>()> contentToKeep;
     };
 
-    explicit X11SelectionOwner(Callbacks callbacks, const char* displayName = nullptr);
+    explicit X11SelectionOwner(Callbacks callbacks, const char* displayName = nullptr,
+                               const char* selection = "CLIPBOARD");
     X11SelectionOwner(const X11SelectionOwner&) = delete;
     X11SelectionOwner& operator=(const X11SelectionOwner&) = delete;
     ~X11SelectionOwner();
@@ -49,6 +51,9 @@ public:
     // program can be reported, so a change the server makes before ours is
     // never reported after it.
     void own(const ClipboardContent& content, const std::function<qint64()>& count);
+    // Lets the selection go (no owner) while this process owns it; returns
+    // once that is done, as own() does.
+    void release();
 
 private:
     class Thread;

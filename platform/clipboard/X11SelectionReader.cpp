@@ -25,18 +25,18 @@ int responseType(const xcb_generic_event_t* event)
 
 } // namespace
 
-X11SelectionReader::X11SelectionReader(const char* displayName)
+X11SelectionReader::X11SelectionReader(const char* displayName, const char* selection)
     : m_x(std::make_unique<XcbConnection>(displayName))
 {
     if (!m_x->isValid())
         return;
     createWindow();
     // One wait for the server for all of them.
-    QList<QByteArray> names{"CLIPBOARD", "INCR", "TARGETS"};
+    QList<QByteArray> names{selection, "INCR", "TARGETS"};
     for (int i = 0; i < kPropertyCount; ++i)
         names << "_TESSARINE_CLIPBOARD_" + QByteArray::number(i);
     const QList<xcb_atom_t> atoms = m_x->atoms(names);
-    m_clipboard = atoms.value(0);
+    m_selection = atoms.value(0);
     m_incr = atoms.value(1);
     m_properties = atoms.mid(3);
     m_x->flush();
@@ -88,7 +88,7 @@ ClipboardSnapshot X11SelectionReader::read(const Limits& limits, const CancelChe
     xcb_connection_t* c = m_x->get();
 
     XcbReply<xcb_get_selection_owner_reply_t> ownerReply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
     m_owner = ownerReply ? ownerReply->owner : xcb_window_t(XCB_WINDOW_NONE);
     if (expectedOwner != XCB_WINDOW_NONE && m_owner != expectedOwner) {
         snapshot.complete = false;
@@ -217,7 +217,7 @@ X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int 
     reply->type = XCB_ATOM_NONE;
     const xcb_atom_t property = nextProperty();
     xcb_delete_property(c, m_window, property);
-    xcb_convert_selection(c, m_window, m_clipboard, target, property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, m_window, m_selection, target, property, XCB_CURRENT_TIME);
     xcb_flush(c);
 
     bool refused = false;
@@ -226,7 +226,7 @@ X11SelectionReader::Outcome X11SelectionReader::transfer(xcb_atom_t target, int 
             if (responseType(event) != XCB_SELECTION_NOTIFY)
                 return false;
             auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-            if (notify->requestor != m_window || notify->selection != m_clipboard ||
+            if (notify->requestor != m_window || notify->selection != m_selection ||
                 notify->target != target)
                 return false;
             if (notify->property == XCB_ATOM_NONE) {
@@ -371,7 +371,7 @@ bool X11SelectionReader::ownerIsStill() const
 {
     xcb_connection_t* c = m_x->get();
     XcbReply<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_clipboard), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_selection), nullptr));
     return reply && reply->owner == m_owner;
 }
 

@@ -42,13 +42,15 @@ public:
     // Asked while waiting; true abandons the read (the clipboard changed).
     using CancelCheck = std::function<bool()>;
 
-    explicit X11SelectionReader(const char* displayName = nullptr);
+    // Reads the selection of that name (the clipboard unless told).
+    explicit X11SelectionReader(const char* displayName = nullptr,
+                                const char* selection = "CLIPBOARD");
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
     ~X11SelectionReader();
 
     bool isValid() const;
-    // Everything the CLIPBOARD owner offers, as type identifiers. The change
+    // Everything the selection's owner offers, as type identifiers. The change
     // count of the result is left for the caller to set. With an expected
     // owner (the window a change announced), a clipboard another window owns
     // by now gives an incomplete, empty result: that copy is gone, and what
@@ -75,7 +77,7 @@ private:
 
     std::unique_ptr<XcbConnection> m_x;
     xcb_window_t m_window = XCB_WINDOW_NONE;
-    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     QList<xcb_atom_t> m_properties;
     int m_nextProperty = 0;

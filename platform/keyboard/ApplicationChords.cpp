@@ -3,8 +3,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <optional>
-
 namespace {
 
 // WM_CLASS names (instance or class, compared without case) of terminal
@@ -64,16 +62,6 @@ bool named(const QStringList& names, const QString& instanceName, const QString&
     return false;
 }
 
-std::optional<bool> resourceBoolean(const QByteArray& value)
-{
-    const QByteArray lower = value.trimmed().toLower();
-    if (lower == "true" || lower == "on" || lower == "yes" || lower == "1")
-        return true;
-    if (lower == "false" || lower == "off" || lower == "no" || lower == "0")
-        return false;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool usesTerminalChords(const QString& instanceName, const QString& className)
@@ -90,43 +78,4 @@ ClipboardKeys clipboardKeysOf(const QString& instanceName, const QString& classN
     if (usesTerminalChords(instanceName, className))
         return ClipboardKeys::ControlShift;
     return ClipboardKeys::Control;
-}
-
-bool xtermSelectsToClipboard(const QByteArray& resources, const QString& instanceName,
-                             const QString& className)
-{
-    std::optional<bool> forProgram;
-    std::optional<bool> forAny;
-    for (const QByteArray& rawLine : resources.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (line.isEmpty() || line.startsWith('!') || line.startsWith('#') || colon < 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed();
-        // The resource and the widget path before it ("xterm.vt100.",
-        // "XTerm*VT100.", "*"), split at the bindings.
-        QList<QByteArray> parts;
-        QByteArray part;
-        for (const char c : name) {
-            if (c == '.' || c == '*') {
-                parts.append(part);
-                part.clear();
-            } else {
-                part.append(c);
-            }
-        }
-        parts.append(part);
-        const QByteArray resource = parts.last();
-        if (resource != "selectToClipboard" && resource != "SelectToClipboard")
-            continue;
-        const std::optional<bool> value = resourceBoolean(line.mid(colon + 1));
-        if (!value)
-            continue;
-        const QString program = QString::fromLatin1(parts.first());
-        if (program.isEmpty() || program == QLatin1String("?"))
-            forAny = value;
-        else if (program == instanceName || program == className)
-            forProgram = value;
-    }
-    return forProgram.value_or(forAny.value_or(false));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 // Which applications paste and copy with another chord than Ctrl+V and
@@ -23,11 +22,3 @@ enum class ClipboardKeys {
     XTerm,
 };
 ClipboardKeys clipboardKeysOf(const QString& instanceName, const QString& className);
-
-// Whether xterm's resource "selectToClipboard" is on for that program in
-// the X resources loaded on the display (the text of RESOURCE_MANAGER, as
-// xrdb loads it): a line naming the program ("XTerm*selectToClipboard: true",
-// by its instance or class name) decides before one for any program
-// ("*selectToClipboard: true"); the last line of a kind counts.
-bool xtermSelectsToClipboard(const QByteArray& resources, const QString& instanceName,
-                             const QString& className);

@@ -562,11 +562,6 @@ QStringList X11Keyboard::activeWindowClass()
     return {hint.instance, hint.className};
 }
 
-QByteArray X11Keyboard::resourceDatabase()
-{
-    return d->x.property(d->x.root(), d->x.atom("RESOURCE_MANAGER"), XCB_ATOM_STRING);
-}
-
 void X11Keyboard::readEvents()
 {
     if (!d->valid || d->reading)

@@ -112,9 +112,6 @@ public:
 
     // WM_CLASS instance and class of the active window (empty when none).
     QStringList activeWindowClass();
-    // The X resources loaded on the display (RESOURCE_MANAGER of the root
-    // window, as xrdb loads them); empty when none are.
-    QByteArray resourceDatabase();
 
 Q_SIGNALS:
     void keymapChanged();

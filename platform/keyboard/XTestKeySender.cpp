@@ -29,6 +29,11 @@ XTestKeySender::XTestKeySender(std::shared_ptr<X11Keyboard> keyboard)
     : m_keyboard(std::move(keyboard))
 {}
 
+void XTestKeySender::setPrimarySelectionLender(std::function<bool()> lend)
+{
+    m_lendPrimarySelection = std::move(lend);
+}
+
 bool XTestKeySender::sendPaste()
 {
     return sendClipboardChord(XKB_KEY_v);
@@ -104,28 +109,27 @@ bool XTestKeySender::sendClipboardChord(quint32 keysym)
     case ClipboardKeys::ControlAlt:
         return send(Chord{quint16(kControlMask | m_keyboard->modifierMap().alt), keysym, 1});
     case ClipboardKeys::XTerm:
-        return sendToXTerm(keysym, instance, className);
+        return sendToXTerm(keysym);
     }
     return send(Chord{kControlMask, keysym, 1});
 }
 
-bool XTestKeySender::sendToXTerm(quint32 keysym, const QString& instance, const QString& className)
+bool XTestKeySender::sendToXTerm(quint32 keysym)
 {
-    // xterm has one selection for its keys and its mouse: the clipboard only
-    // while "selectToClipboard" is on. Then Shift+Insert pastes the clipboard,
-    // and a selection is on the clipboard as soon as it is made. Otherwise no
-    // key reaches the clipboard there, and any key sent would paste another
-    // selection or be typed into the program (Ctrl+V leaves a shell waiting
-    // to insert the next key literally): nothing is sent.
-    if (!xtermSelectsToClipboard(m_keyboard->resourceDatabase(), instance, className)) {
-        qWarning("Keyboard: xterm pastes and copies the clipboard with no key while its resource "
-                 "selectToClipboard is off (\"%s*selectToClipboard: true\" in ~/.Xresources "
-                 "turns it on); no key was sent",
-                 qPrintable(className.isEmpty() ? instance : className));
+    // xterm's Shift+Insert pastes the selection its resource
+    // "selectToClipboard" names: the clipboard while it is on, else the
+    // primary selection; and what the user selects there goes to that
+    // selection at once, so no key copies. The resource may come from
+    // anywhere (-xrm, ~/.Xdefaults, the program's own defaults): the clip
+    // goes on the primary selection as well for the paste, and Shift+Insert
+    // pastes it either way.
+    if (keysym != XKB_KEY_v)
+        return true;
+    if (!m_lendPrimarySelection || !m_lendPrimarySelection()) {
+        qWarning("Keyboard: xterm pastes the primary selection, which could not be given the "
+                 "clip; no key was sent");
         return false;
     }
-    if (keysym != XKB_KEY_v)
-        return true; // the selection is on the clipboard already
     return send(Chord{kShiftMask, XKB_KEY_Insert, 1});
 }
 

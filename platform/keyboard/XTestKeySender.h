@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 #include <memory>
 
 class X11Keyboard;
@@ -15,6 +17,11 @@ class X11Keyboard;
 class XTestKeySender : public KeySender {
 public:
     explicit XTestKeySender(std::shared_ptr<X11Keyboard> keyboard);
+
+    // Puts what is on the clipboard on the primary selection as well, for a
+    // paste into xterm; true once it is there. Without it nothing is pasted
+    // into xterm.
+    void setPrimarySelectionLender(std::function<bool()> lend);
 
     bool sendPaste() override;
     bool sendCopy() override;
@@ -31,8 +38,9 @@ private:
     };
     // The paste (V) or copy (C) chord of the application in front.
     bool sendClipboardChord(quint32 keysym);
-    bool sendToXTerm(quint32 keysym, const QString& instance, const QString& className);
+    bool sendToXTerm(quint32 keysym);
     bool send(const Chord& chord);
 
     std::shared_ptr<X11Keyboard> m_keyboard;
+    std::function<bool()> m_lendPrimarySelection;
 };

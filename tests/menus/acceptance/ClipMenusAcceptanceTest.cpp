@@ -17,6 +17,9 @@
 #include "platform/keyboard/KeyCombo.h"
 #include "store/controller/ClipStore.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,6 +204,65 @@ TEST_F(ClipMenusAcceptance, SuperFShowsTheFavoritesMenuWithTheClipsOfFavorites)
         [&] { return entry->text() == QLatin1String("shared word, kept in Favorites"); }, 10000))
         << entry->text().toStdString();
     EXPECT_TRUE(app->terminate());
+}
+
+// What a middle-click paste gets now; empty while nothing is selected.
+QByteArray selectionText(const QString& selection)
+{
+    const ToolResult read = runTool(QStringLiteral("xclip"),
+                                    {QStringLiteral("-o"), QStringLiteral("-selection"), selection,
+                                     QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
+    return read.exitCode == 0 ? read.out : QByteArray();
+}
+
+// A clip chosen in the tray menu goes into xterm whether xterm pastes the
+// clipboard (its resource selectToClipboard on) or the primary selection
+// with Shift+Insert; what the user had selected is theirs to middle-click
+// again afterwards, and clip 0 is back on the clipboard.
+TEST_F(ClipMenusAcceptance, AClipChosenForXtermArrivesWhateverItPastes)
+{
+    ASSERT_NO_FATAL_FAILURE(startOverEntry(-1, 20));
+    for (const bool selectToClipboard : {false, true}) {
+        SCOPED_TRACE(selectToClipboard ? "selectToClipboard on" : "selectToClipboard off");
+        // The user's last selection, in another program.
+        std::unique_ptr<QProcess> selecting(startTool(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("primary")},
+            "the user's selection"));
+        ASSERT_TRUE(waitFor(
+            [] { return selectionText(QStringLiteral("primary")) == "the user's selection"; },
+            10000));
+        const std::unique_ptr<GtkEntry> xterm = GtkEntry::likeXTerm(selectToClipboard);
+        ASSERT_TRUE(xterm->waitUntilReady());
+        ASSERT_TRUE(app->openStatusMenu());
+        // Down past the application item, "Open Clip Manager", "Clip Sets",
+        // "Clip 0 Actions" and row 0 to row 1, and choose it.
+        keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+              QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+              QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return xterm->text() == clipText(1); }, 10000))
+            << xterm->text().toStdString();
+        EXPECT_EQ(xterm->keys(), QStringList{QStringLiteral("Insert shift")});
+        EXPECT_TRUE(waitFor(
+            [] { return selectionText(QStringLiteral("primary")) == "the user's selection"; },
+            5000))
+            << selectionText(QStringLiteral("primary")).constData();
+        EXPECT_TRUE(waitFor(
+            [] { return selectionText(QStringLiteral("clipboard")) == clipText(0).toUtf8(); },
+            5000))
+            << selectionText(QStringLiteral("clipboard")).constData();
+        selecting->kill();
+        selecting->waitForFinished(2000);
+    }
+    EXPECT_TRUE(app->terminate());
+    // The README says what happened.
+    QFile readme(QStringLiteral(TESSARINE_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("so the paste works whatever the setting")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("clip 0 is back on the clipboard half a second later")));
+    EXPECT_FALSE(text.contains(QStringLiteral("leaves the clip on the clipboard")));
 }
 
 // With text in the filter, every key and chord a keyboard user moves with

@@ -17,21 +17,21 @@ void OwnerProcess::stop()
     m_process.reset();
 }
 
-OwnerProcess startXclip(const QByteArray& target, const QByteArray& data)
+OwnerProcess startXclip(const QByteArray& target, const QByteArray& data, const QString& selection)
 {
     const QString file = writeTestFile(QStringLiteral("xclip-input"), data);
-    OwnerProcess owner(startTool(QStringLiteral("xclip"),
-                                 {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                  QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                  QString::fromLatin1(target), QStringLiteral("-i"), file}));
+    OwnerProcess owner(
+        startTool(QStringLiteral("xclip"),
+                  {QStringLiteral("-quiet"), QStringLiteral("-selection"), selection,
+                   QStringLiteral("-t"), QString::fromLatin1(target), QStringLiteral("-i"), file}));
     // xclip says nothing when it owns; ask the server instead.
     waitFor(
         [&] {
-            const ToolResult targets = runTool(QStringLiteral("xclip"),
-                                               {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                                QStringLiteral("TARGETS")},
-                                               {}, 2000);
+            const ToolResult targets =
+                runTool(QStringLiteral("xclip"),
+                        {QStringLiteral("-o"), QStringLiteral("-selection"), selection,
+                         QStringLiteral("-t"), QStringLiteral("TARGETS")},
+                        {}, 2000);
             return targets.exitCode == 0 && targets.out.contains(target);
         },
         10000);
@@ -46,11 +46,11 @@ OwnerProcess startTestOwner(const QStringList& arguments)
     return owner;
 }
 
-ReadBack xclipRead(const QByteArray& target)
+ReadBack xclipRead(const QByteArray& target, const QString& selection)
 {
     const ToolResult result =
         runTool(QStringLiteral("xclip"),
-                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), selection,
                  QStringLiteral("-t"), QString::fromLatin1(target)},
                 {}, 10000);
     return {result.finished && result.exitCode == 0, result.out};

@@ -29,8 +29,10 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
-// xclip owning the clipboard with one target holding the data.
-OwnerProcess startXclip(const QByteArray& target, const QByteArray& data);
+// xclip owning the clipboard (or the named selection, "primary") with one
+// target holding the data.
+OwnerProcess startXclip(const QByteArray& target, const QByteArray& data,
+                        const QString& selection = QStringLiteral("clipboard"));
 // Our test owner (pasteboard_test_owner) with these arguments; waits for its
 // "ready".
 OwnerProcess startTestOwner(const QStringList& arguments);
@@ -40,7 +42,8 @@ struct ReadBack {
     bool ok = false;
     QByteArray data;
 };
-ReadBack xclipRead(const QByteArray& target);
+ReadBack xclipRead(const QByteArray& target,
+                   const QString& selection = QStringLiteral("clipboard"));
 
 // The current content once ready, read through readContents().
 std::optional<ClipboardSnapshot> readNow(SystemClipboard& systemClipboard, int timeoutMs = 5000);

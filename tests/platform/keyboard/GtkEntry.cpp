@@ -6,7 +6,7 @@
 namespace {
 
 QStringList entryArguments(const QString& className, const QString& initialText, bool secondField,
-                           bool lines)
+                           bool lines, const QString& shiftInsertPastes)
 {
     QStringList arguments{QStringLiteral("--class-name"), className, QStringLiteral("--text"),
                           initialText};
@@ -14,16 +14,25 @@ QStringList entryArguments(const QString& className, const QString& initialText,
         arguments << QStringLiteral("--second-field");
     if (lines)
         arguments << QStringLiteral("--lines");
+    if (!shiftInsertPastes.isEmpty())
+        arguments << QStringLiteral("--shift-insert-pastes") << shiftInsertPastes;
     return arguments;
 }
 
 } // namespace
 
 GtkEntry::GtkEntry(const QString& className, const QString& initialText, bool secondField,
-                   bool lines)
+                   bool lines, const QString& shiftInsertPastes)
     : m_script(QStringLiteral(TESSARINE_GTK_ENTRY_SCRIPT),
-               entryArguments(className, initialText, secondField, lines))
+               entryArguments(className, initialText, secondField, lines, shiftInsertPastes))
 {}
+
+std::unique_ptr<GtkEntry> GtkEntry::likeXTerm(bool selectToClipboard)
+{
+    return std::make_unique<GtkEntry>(QStringLiteral("xterm"), QString(), false, false,
+                                      selectToClipboard ? QStringLiteral("clipboard")
+                                                        : QStringLiteral("primary"));
+}
 
 bool GtkEntry::waitUntilReady(int timeoutMs)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // A real GTK 3 entry in its own process (gtk_entry.py), with the keyboard
 // focus, that tells its text and the key presses it received.
 class GtkEntry {
@@ -15,7 +17,11 @@ public:
     // terminal's prompt runs a command.
     explicit GtkEntry(const QString& className = QStringLiteral("tessarine-entry"),
                       const QString& initialText = QString(), bool secondField = false,
-                      bool lines = false);
+                      bool lines = false, const QString& shiftInsertPastes = QString());
+    // An entry that behaves as xterm does (WM_CLASS "xterm"): Shift+Insert
+    // pastes the clipboard with its resource selectToClipboard on, else the
+    // primary selection; other keys are typed.
+    static std::unique_ptr<GtkEntry> likeXTerm(bool selectToClipboard);
 
     // True once the window is shown and has the focus.
     bool waitUntilReady(int timeoutMs = 20000);

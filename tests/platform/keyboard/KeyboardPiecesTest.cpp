@@ -104,30 +104,3 @@ TEST(ApplicationChords, ClipboardKeysByWindowClass)
     for (const Case& c : cases)
         EXPECT_EQ(clipboardKeysOf(c.instance, c.className), c.keys) << c.instance;
 }
-
-TEST(ApplicationChords, XtermSelectsToTheClipboardByItsResources)
-{
-    struct Case {
-        const char* resources;
-        const char* className;
-        bool clipboard;
-    };
-    const Case cases[] = {
-        {"", "XTerm", false},
-        {"XTerm*selectToClipboard: true\n", "XTerm", true},
-        {"xterm.vt100.selectToClipboard:\tTrue\n", "XTerm", true},
-        {"*selectToClipboard: on\n", "UXTerm", true},
-        {"XTerm*SelectToClipboard: yes", "XTerm", true},
-        // uxterm's class is UXTerm: XTerm's resource is not its own.
-        {"XTerm*selectToClipboard: true\n", "UXTerm", false},
-        {"*selectToClipboard: true\nXTerm*selectToClipboard: false\n", "XTerm", false},
-        {"XTerm*selectToClipboard: false\n*selectToClipboard: true\n", "XTerm", false},
-        {"! XTerm*selectToClipboard: true\n", "XTerm", false},
-        {"XTerm*selectToClipboardX: true\nXTerm*keepClipboard: true\n", "XTerm", false},
-        {"XTerm*selectToClipboard: maybe\n", "XTerm", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(xtermSelectsToClipboard(c.resources, QStringLiteral("xterm"), c.className),
-                  c.clipboard)
-            << c.resources << " / " << c.className;
-}

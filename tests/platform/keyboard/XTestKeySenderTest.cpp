@@ -3,6 +3,8 @@
 #include "GtkEntry.h"
 #include "KeyboardTestSupport.h"
 #include "Tools.h"
+#include "platform/clipboard/ClipboardTypeIds.h"
+#include "platform/clipboard/X11Clipboard.h"
 #include "platform/keyboard/SyntheticKeyJournal.h"
 #include "platform/keyboard/X11HotKeyCenter.h"
 #include "platform/keyboard/X11Keyboard.h"
@@ -121,25 +123,14 @@ TEST_F(XTestKeySenderTest, TerminalsGetCtrlShiftChords)
     EXPECT_EQ(editor.keys().filter(QStringLiteral(" ctrl")), (QStringList{"c ctrl"}));
 }
 
-// rxvt-unicode pastes the clipboard with Ctrl+Meta+V. xterm pastes it with
-// Shift+Insert only while its resource selectToClipboard is on; otherwise no
-// key pastes it there, and a Ctrl+V would leave the shell waiting to insert
-// the next key literally: no key is sent at all.
+// rxvt-unicode pastes the clipboard with Ctrl+Meta+V. xterm pastes with
+// Shift+Insert the clipboard while its resource selectToClipboard is on, else
+// the primary selection, and which it is can't be known here: with the clip
+// lent to the primary selection too, Shift+Insert pastes it either way.
+// Without that, no key goes (a Ctrl+V would leave the shell waiting to insert
+// the next key literally); copying needs no key there.
 TEST_F(XTestKeySenderTest, RxvtUnicodeAndXtermGetTheKeysTheyPasteTheClipboardWith)
 {
-    const auto setResources = [](const QString& resources) {
-        const ToolResult set =
-            resources.isEmpty()
-                ? runTool(QStringLiteral("xprop"),
-                          {QStringLiteral("-root"), QStringLiteral("-remove"),
-                           QStringLiteral("RESOURCE_MANAGER")})
-                : runTool(QStringLiteral("xprop"),
-                          {QStringLiteral("-root"), QStringLiteral("-f"),
-                           QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
-                           QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"), resources});
-        return set.exitCode == 0;
-    };
-
     GtkEntry rxvt(QStringLiteral("urxvt"));
     ASSERT_TRUE(rxvt.waitUntilReady());
     ASSERT_TRUE(
@@ -149,25 +140,25 @@ TEST_F(XTestKeySenderTest, RxvtUnicodeAndXtermGetTheKeysTheyPasteTheClipboardWit
     EXPECT_TRUE(waitFor([&] { return rxvt.keys().size() >= 2; }));
     EXPECT_EQ(rxvt.keys(), (QStringList{"v ctrl+alt", "c ctrl+alt"}));
 
-    GtkEntry xterm(QStringLiteral("xterm"));
-    ASSERT_TRUE(xterm.waitUntilReady());
-    ASSERT_TRUE(
-        waitFor([&] { return keyboard->activeWindowClass().value(0) == QStringLiteral("xterm"); }));
-    ASSERT_TRUE(setResources({}));
-    EXPECT_FALSE(sender->sendPaste());
-    EXPECT_FALSE(sender->sendCopy());
-    // A resource for another program changes nothing.
-    ASSERT_TRUE(setResources(QStringLiteral("URxvt*selectToClipboard: true\n")));
-    EXPECT_FALSE(sender->sendPaste());
-    ASSERT_TRUE(setResources(
-        QStringLiteral("! the user's ~/.Xresources\nxterm*selectToClipboard: true\n")));
-    ASSERT_TRUE(sender->sendPaste());
-    // What xterm selects is on the clipboard already: copying needs no key.
-    EXPECT_TRUE(sender->sendCopy());
-    EXPECT_TRUE(waitFor([&] { return !xterm.keys().isEmpty(); }));
-    waitFor([] { return false; }, 300);
-    EXPECT_EQ(xterm.keys(), QStringList{"Insert shift"});
-    ASSERT_TRUE(setResources({}));
+    X11Clipboard clipboard;
+    for (const bool selectToClipboard : {false, true}) {
+        SCOPED_TRACE(selectToClipboard ? "selectToClipboard on" : "selectToClipboard off");
+        const std::unique_ptr<GtkEntry> xterm = GtkEntry::likeXTerm(selectToClipboard);
+        ASSERT_TRUE(xterm->waitUntilReady());
+        ASSERT_TRUE(waitFor(
+            [&] { return keyboard->activeWindowClass().value(0) == QStringLiteral("xterm"); }));
+        ClipboardContent clip;
+        clip.setData(ClipboardTypeIds::String, "into xterm");
+        clipboard.writeContent(clip);
+        sender->setPrimarySelectionLender({});
+        EXPECT_FALSE(sender->sendPaste());
+        // What xterm selects is on its selection already.
+        EXPECT_TRUE(sender->sendCopy());
+        sender->setPrimarySelectionLender([&] { return clipboard.lendToPrimarySelection(2000); });
+        ASSERT_TRUE(sender->sendPaste());
+        EXPECT_TRUE(entryShows(*xterm, QStringLiteral("into xterm")));
+        EXPECT_EQ(xterm->keys(), QStringList{"Insert shift"});
+    }
 }
 
 TEST_F(XTestKeySenderTest, KeysTheUserHoldsAreLiftedAndPressedAgain)

@@ -8,7 +8,8 @@ text), "second" (the text of the second field, with --second-field), "copy {JSON
 clipboard and serves the object's "text" under the text targets and each other
 value under the target its key names, as a browser's or file manager's copy does), "lines" (with
 --lines: the lines entered so far), "clear" (empties the fields and the lines, and puts the caret
-in the first field), "quit" (the text, then exits). Prints {"ready": true}
+in the first field), "quit" (the text, then exits). With --shift-insert-pastes,
+Shift+Insert pastes the primary selection or the clipboard, as xterm does. Prints {"ready": true}
 once its window has the keyboard focus, with the window's X11 id ("window").
 """
 import argparse
@@ -30,6 +31,9 @@ parser.add_argument("--second-field", action="store_true",
 parser.add_argument("--lines", action="store_true",
                     help="Return in the first field enters its line and empties it, as a "
                          "terminal's prompt runs a command")
+parser.add_argument("--shift-insert-pastes", choices=("primary", "clipboard"),
+                    help="Shift+Insert pastes that selection, as xterm does: the primary "
+                         "selection, or the clipboard with its resource selectToClipboard on")
 args = parser.parse_args()
 
 GLib.set_prgname(args.class_name)
@@ -76,7 +80,20 @@ def on_key(_widget, event):
         if event.state & mask:
             names.append(name)
     keys.append(Gdk.keyval_name(Gdk.keyval_to_lower(event.keyval)) + " " + "+".join(names))
+    if args.shift_insert_pastes and event.keyval in (Gdk.KEY_Insert, Gdk.KEY_KP_Insert) \
+            and event.state & Gdk.ModifierType.SHIFT_MASK:
+        selection = Gdk.SELECTION_PRIMARY if args.shift_insert_pastes == "primary" \
+            else Gdk.SELECTION_CLIPBOARD
+        Gtk.Clipboard.get(selection).request_text(paste_text)
+        return True
     return False
+
+
+def paste_text(_clipboard, text):
+    if text:
+        position = entry.get_position()
+        entry.insert_text(text, position)
+        entry.set_position(position + len(text))
 
 
 def on_focus(_widget, _event):
