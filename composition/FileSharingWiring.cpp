@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDebug>
 
+#include <memory>
+#include <utility>
+
 FileSharing::FileSharing() = default;
 FileSharing::~FileSharing() = default;
 
@@ -36,8 +39,9 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
             runOrSay(shell->showPreferences, "Preferences");
     });
     DriveCheck* check = sharing.check.get();
-    windows.checkDriveEnabled = [check](std::function<void()> proceed) {
-        check->checkDriveEnabled(std::move(proceed));
+    windows.checkDriveEnabled = [check](std::function<void()> proceed,
+                                        std::function<void()> declined) {
+        check->checkDriveEnabled(std::move(proceed), std::move(declined));
     };
 
     FileSharingServices services{
@@ -46,10 +50,23 @@ void plugFileSharingIntoShell(FileSharing& sharing, const FileSharingDeps& deps,
     DesktopApplications* desktopApps = &deps.desktopApps;
     services.copyURL = [engine](const QUrl& link) { engine->copyURL(link); };
     services.openUrl = [desktopApps](const QUrl& page) { desktopApps->openUrl(page); };
-    windows.shareFile = [services](const QString& path) {
+    windows.shareFile = [services](const QString& path, std::function<void(bool)> ended) {
         qInfo().noquote() << "File to share:" << path;
         // A window of its own for each share; it goes when it is closed.
         auto* window = new FileSharingWindow(services);
+        if (ended) {
+            // Told once: how the share ended, or that its window went first.
+            auto told = std::make_shared<bool>(false);
+            const auto tell = [ended, told](bool shared) {
+                if (!std::exchange(*told, true))
+                    ended(shared);
+            };
+            QObject::connect(window, &FileSharingWindow::finished, window,
+                             [tell](FileSharingWindow::State state) {
+                                 tell(state == FileSharingWindow::State::done);
+                             });
+            QObject::connect(window, &QObject::destroyed, [tell] { tell(false); });
+        }
         window->adjustSize();
         centerOnScreen(window);
         QApplication::setActiveWindow(window);

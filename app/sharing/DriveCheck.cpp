@@ -19,23 +19,28 @@ DriveCheck::~DriveCheck()
     }
 }
 
-void DriveCheck::checkDriveEnabled(std::function<void()> proceed)
+void DriveCheck::checkDriveEnabled(std::function<void()> proceed, std::function<void()> declined)
 {
     if (!m_drive.usesServer()) {
-        if (localFolderUsable() && proceed)
+        if (!localFolderUsable()) {
+            if (declined)
+                declined();
+        } else if (proceed) {
             proceed();
+        }
         return;
     }
     auto* read = new QFutureWatcher<QString>(&m_reads);
     QObject::connect(read, &QFutureWatcherBase::finished, &m_reads,
-                     [this, read, proceed = std::move(proceed)] {
+                     [this, read, proceed = std::move(proceed), declined = std::move(declined)] {
                          read->deleteLater();
-                         serverChecked(read->result(), proceed);
+                         serverChecked(read->result(), proceed, declined);
                      });
     read->setFuture(QtConcurrent::run(m_drive.serverProblemCheck()));
 }
 
-void DriveCheck::serverChecked(const QString& problem, const std::function<void()>& proceed)
+void DriveCheck::serverChecked(const QString& problem, const std::function<void()>& proceed,
+                               const std::function<void()>& declined)
 {
     if (problem.isEmpty()) {
         if (proceed)
@@ -50,7 +55,10 @@ void DriveCheck::serverChecked(const QString& problem, const std::function<void(
                        "Preferences > Sync.")
             .arg(problem);
     request.buttons = {QString::fromUtf8(kOpenPreferences), QStringLiteral("Cancel")};
-    if (m_alert.run(request) == 0 && m_openSyncPane)
+    const int answer = m_alert.run(request);
+    if (declined)
+        declined();
+    if (answer == 0 && m_openSyncPane)
         m_openSyncPane();
 }
 

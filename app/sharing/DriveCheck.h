@@ -28,11 +28,13 @@ public:
     ~DriveCheck();
 
     // Runs `proceed` on the GUI thread once a share may go ahead; else the
-    // user is told why and `proceed` never runs.
-    void checkDriveEnabled(std::function<void()> proceed);
+    // user is told why, `proceed` never runs and `declined` (when given)
+    // does.
+    void checkDriveEnabled(std::function<void()> proceed, std::function<void()> declined = {});
 
 private:
-    void serverChecked(const QString& problem, const std::function<void()>& proceed);
+    void serverChecked(const QString& problem, const std::function<void()>& proceed,
+                       const std::function<void()>& declined);
     bool localFolderUsable();
 
     ConfiguredDrive& m_drive;

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 void ApplicationShell::pruneSharedLinks()
@@ -78,16 +79,22 @@ void ApplicationShell::handleFileShared(const InstanceMessage& notification)
         showAlert(m_services.alert, QStringLiteral("Error"),
                   QStringLiteral("The item couldn't be shared. Please try again."));
         return;
-    case SharedFileRequest::Verdict::accepted:
-        // The helper waits for this answer before it ends, whatever the
-        // sharing window makes of the file afterwards.
-        if (m_services.distributed && !notification.senderBusName.isEmpty())
-            m_services.distributed->postTo(notification.senderBusName,
-                                           DistributedNotificationName::FileSharedAccepted,
-                                           notification.object);
-        // The sharing window shows the file; nothing is published until the
-        // user confirms there.
-        m_trayController->shareFile(request.path);
+    case SharedFileRequest::Verdict::accepted: {
+        // The helper hears that the file is taken up, and then how its share
+        // ended: the user may take a while over the drive's notice first.
+        QPointer<InstanceMessenger> messenger(m_services.distributed);
+        const QString helper = notification.senderBusName;
+        const QString object = notification.object;
+        if (messenger && !helper.isEmpty())
+            messenger->postTo(helper, DistributedNotificationName::FileSharedAccepted, object);
+        m_trayController->shareFile(request.path, [messenger, helper, object](bool shared) {
+            if (messenger && !helper.isEmpty())
+                messenger->postTo(helper,
+                                  shared ? DistributedNotificationName::FileSharedDone
+                                         : DistributedNotificationName::FileSharedNotShared,
+                                  object);
+        });
         return;
+    }
     }
 }

@@ -149,8 +149,11 @@ public:
     void openPreferences();
     // Asks for a file and shares it (in place of dropping files on the icon).
     void shareFileAction();
-    // Shares a file that exists (a drop, the share helper).
-    void shareFile(const QString& path);
+    // Shares a file that exists (a drop, the share helper) through the
+    // sharing window once the drive check lets it; `ended` (when given) hears whether it was shared
+    // (its link made) or not (no such file, the check stopped it, or the share did not end with a
+    // link).
+    void shareFile(const QString& path, std::function<void(bool shared)> ended = {});
     void newClipSetInClipManager();
     void deleteClipSetInClipManager();
     void renameClipSetInClipManager();
@@ -176,7 +179,7 @@ Q_SIGNALS:
 
 private:
     // The sharing window for a file the drive check has let through.
-    void openSharingWindow(const QString& path);
+    void openSharingWindow(const QString& path, const std::function<void(bool shared)>& ended);
     void adoptClipMenus(QMenu* main, QMenu* favourites);
     void requestRebuild();
     void performRebuild();

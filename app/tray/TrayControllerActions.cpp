@@ -243,29 +243,40 @@ void TrayController::shareFileAction()
         shareFile(path);
 }
 
-void TrayController::shareFile(const QString& path)
+void TrayController::shareFile(const QString& path, std::function<void(bool shared)> ended)
 {
+    const auto notShared = [ended] {
+        if (ended)
+            ended(false);
+    };
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
+        return notShared();
     if (!m_windows.checkDriveEnabled) {
-        openSharingWindow(path);
+        openSharingWindow(path, ended);
         return;
     }
     // The check may answer later (it reads the keyring on a worker).
     QPointer<TrayController> self(this);
-    m_windows.checkDriveEnabled([self, path] {
-        if (self)
-            self->openSharingWindow(path);
-    });
+    m_windows.checkDriveEnabled(
+        [self, path, ended, notShared] {
+            if (self)
+                self->openSharingWindow(path, ended);
+            else
+                notShared();
+        },
+        notShared);
 }
 
-void TrayController::openSharingWindow(const QString& path)
+void TrayController::openSharingWindow(const QString& path,
+                                       const std::function<void(bool shared)>& ended)
 {
     if (!m_windows.shareFile) {
         ShellWindows::unavailable("Sharing files");
+        if (ended)
+            ended(false);
         return;
     }
-    m_windows.shareFile(path);
+    m_windows.shareFile(path, ended);
 }
 
 void TrayController::newClipSetInClipManager()

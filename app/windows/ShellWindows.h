@@ -70,11 +70,13 @@ struct ShellWindows {
     std::function<void()> closeClipSetMenu;
 
     // Runs `proceed` once files can be shared (tells the user itself when
-    // not; then `proceed` never runs). It may answer later.
-    std::function<void(std::function<void()> proceed)> checkDriveEnabled;
-    // The file-sharing window for a file; nothing is published before the
-    // user confirms there.
-    std::function<void(const QString& path)> shareFile;
+    // not; then `declined` runs instead). It may answer later.
+    std::function<void(std::function<void()> proceed, std::function<void()> declined)>
+        checkDriveEnabled;
+    // The file-sharing window for a file; `ended` (when given) hears whether
+    // the file was shared, its link made (true), or not: cancelled, failed,
+    // or its window closed first.
+    std::function<void(const QString& path, std::function<void(bool shared)> ended)> shareFile;
 
     // Dictation into the clip manager: starts (true) or stops (false). False
     // when it could not start (the user has been told why).

@@ -58,6 +58,12 @@ QList<AlertRequest> report(const SharedFilePoster::Outcome& outcome,
         alerts << errorAlert(QStringLiteral("The item couldn't be shared. Tessarine isn't "
                                             "running: start it, then share the item again."));
     }
+    // The user decided it in Tessarine (or saw its share fail there): said
+    // here, with no alert on top.
+    for (const QString& path : outcome.notShared)
+        say(profile, QStringLiteral("not shared: %1 (Tessarine's notice was refused, or the "
+                                    "share was cancelled or failed there)")
+                         .arg(path));
     for (const QString& path : outcome.unconfirmed)
         say(profile,
             QStringLiteral("not confirmed by Tessarine, so it may not have arrived: ") + path);
@@ -131,10 +137,13 @@ int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile)
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("%s\nHands the files to the running Tessarine, which shares each one. A "
                     "file is\na path or a file: URI; -- ends the options.\n\n"
+                    "It ends once Tessarine has shared every file (its link is made) or\n"
+                    "said that it did not.\n\n"
                     "Exit status:\n"
                     "  0  every file was shared\n"
-                    "  1  a file was refused (%s), or Tessarine isn't running\n"
-                    "     or did not confirm every file\n"
+                    "  1  a file was refused (%s), or was not shared in\n"
+                    "     Tessarine (its notice refused, the share cancelled or failed),\n"
+                    "     or Tessarine isn't running or did not confirm every file\n"
                     "  2  the program was called wrongly (no file given)\n",
                     qPrintable(usage),
                     profile.stopAtRefusal ? "the files after it were not shared"

@@ -19,8 +19,9 @@ struct ShareHelperProfile {
 };
 
 // The program: hands the files named by the arguments to the running
-// application, says what went wrong on the error output (and in an alert
-// when a display is there) and returns the exit status: 0 when every file
-// was shared, 1 when something was refused or Tessarine did not confirm it,
-// 2 for a wrong call. --help says so.
+// application, waits until each file's share has ended there, says what
+// went wrong on the error output (and in an alert when a display is there,
+// but for what the user decided in Tessarine) and returns the exit status:
+// 0 when every file was shared, 1 when something was refused, not shared or
+// not confirmed by Tessarine, 2 for a wrong call. --help says so.
 int runShareHelper(int argc, char** argv, const ShareHelperProfile& profile);

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 SharedFilePoster::SharedFilePoster(InstanceMessenger& center, const Options& options,
                                    QObject* parent)
     : QObject(parent), m_center(center), m_options(options), m_answerTimer(new QTimer(this))
@@ -38,7 +40,14 @@ void SharedFilePoster::start(const QByteArrayList& arguments, qsizetype pathsFro
         return;
     }
     m_center.addObserver(DistributedNotificationName::FileSharedAccepted, this,
-                         [this](const InstanceMessage& n) { answered(n); });
+                         [this](const InstanceMessage& n) { answered(n, Answer::takenUp); });
+    m_center.addObserver(DistributedNotificationName::FileSharedDone, this,
+                         [this](const InstanceMessage& n) { answered(n, Answer::shared); });
+    m_center.addObserver(DistributedNotificationName::FileSharedNotShared, this,
+                         [this](const InstanceMessage& n) { answered(n, Answer::notShared); });
+    // Files it was sharing when it quit are not known to be shared.
+    m_center.watchDeparture(QString::fromLatin1(SingleInstance::kBusName), this,
+                            [this] { finish(Outcome::Status::noAnswer); });
     postMore();
 }
 
@@ -55,7 +64,7 @@ void SharedFilePoster::postMore()
             m_stopped = m_options.stopAtRefusal;
             continue;
         }
-        m_inFlight.append({resolved.url, resolved.path});
+        m_inFlight.append({resolved.url, resolved.path, false});
         if (!m_center.post(DistributedNotificationName::FileShared, resolved.url)) {
             finish(Outcome::Status::noAnswer);
             return;
@@ -67,20 +76,41 @@ void SharedFilePoster::postMore()
         finish(Outcome::Status::done);
 }
 
-void SharedFilePoster::answered(const InstanceMessage& notification)
+void SharedFilePoster::answered(const InstanceMessage& notification, Answer answer)
 {
     // Only the running application confirms.
     if (m_finished || notification.senderBusName != m_application || !notification.hasObject())
         return;
+    // The first file of that URL that the answer fits: taken up before its
+    // share ends.
     for (qsizetype i = 0; i < m_inFlight.size(); ++i) {
-        if (m_inFlight.at(i).url != notification.object)
+        InFlight& file = m_inFlight[i];
+        if (file.url != notification.object || (answer == Answer::takenUp && file.takenUp))
             continue;
+        if (answer == Answer::takenUp) {
+            file.takenUp = true;
+            watchSilence();
+            return;
+        }
+        if (answer == Answer::shared)
+            ++m_outcome.shared;
+        else
+            m_outcome.notShared << file.path;
         m_inFlight.removeAt(i);
-        ++m_outcome.accepted;
-        m_answerTimer->start();
+        watchSilence();
         postMore();
         return;
     }
+}
+
+void SharedFilePoster::watchSilence()
+{
+    const bool waitingForTakeUp = std::any_of(m_inFlight.cbegin(), m_inFlight.cend(),
+                                              [](const InFlight& file) { return !file.takenUp; });
+    if (waitingForTakeUp)
+        m_answerTimer->start();
+    else
+        m_answerTimer->stop();
 }
 
 void SharedFilePoster::answerTimedOut()

@@ -14,15 +14,17 @@ struct InstanceMessage;
 
 // Hands files to the running application: one "com.corvalstone.fileShared"
 // per file, in argument order, its object the file's URL. The application
-// answers each file it takes up (after it has checked who sent it), and the
-// poster finishes only when every answer is in, or when the application has
-// stayed silent too long. Nothing is posted when the application isn't
-// running.
+// answers each file it takes up (after it has checked who sent it), and
+// again once its share has ended: shared, or not (the user refused the
+// drive's notice or cancelled, or the share failed). The poster finishes
+// only when every file's share has ended, when the application has stayed
+// silent too long about a file it was given, or when it has left the bus.
+// Nothing is posted when the application isn't running.
 //
 // An argument is checked only when its turn comes, right before its post, so
 // a file that vanished in the meantime is refused, never another one posted.
-// At most `window` files are on their way at once: any number of arguments
-// costs the same memory, here and in the application.
+// At most `window` files are on their way (or being shared) at once: any
+// number of arguments costs the same memory, here and in the application.
 class SharedFilePoster : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +33,9 @@ public:
         // it or after it); otherwise it is skipped.
         bool stopAtRefusal = false;
         int window = 32;
-        // How long the application may stay silent while files are on
-        // their way.
+        // How long the application may stay silent while files it has not
+        // taken up are on their way. A file it took up waits for the end of
+        // its share, which the user may take a while to allow.
         int answerTimeoutMs = 5000;
     };
 
@@ -41,17 +44,21 @@ public:
             done,       // every argument was posted or refused
             notRunning, // nobody owns the application's bus name: nothing posted
             noBus,      // no session bus: nothing posted
-            noAnswer,   // the application stopped answering
+            noAnswer,   // the application stopped answering, or left
         };
         Status status = Status::done;
-        int accepted = 0; // files the application confirmed
-        int refused = 0;  // arguments refused here
-        // Posted files the application didn't confirm, then those never
-        // posted because it stopped answering; paths (or the arguments).
+        int shared = 0;  // files the application shared
+        int refused = 0; // arguments refused here
+        // Files the application took up and did not share; paths.
+        QStringList notShared;
+        // Posted files whose share the application didn't see to its end,
+        // then those never posted because it stopped answering; paths (or
+        // the arguments).
         QStringList unconfirmed;
         bool succeeded() const
         {
-            return status == Status::done && refused == 0 && unconfirmed.isEmpty();
+            return status == Status::done && refused == 0 && notShared.isEmpty() &&
+                   unconfirmed.isEmpty();
         }
     };
 
@@ -72,10 +79,14 @@ private:
     struct InFlight {
         QString url;
         QString path;
+        bool takenUp = false; // the application answered that it has it
     };
+    enum class Answer { takenUp, shared, notShared };
 
     void postMore();
-    void answered(const InstanceMessage& notification);
+    void answered(const InstanceMessage& notification, Answer answer);
+    // The silence allowed runs while a file is not yet taken up.
+    void watchSilence();
     void answerTimedOut();
     void finish(Outcome::Status status);
 

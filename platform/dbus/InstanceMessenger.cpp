@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -288,6 +291,29 @@ bool InstanceMessenger::postTo(const QString& destination, const QString& name,
                  qPrintable(d->connection.lastError().message()));
         return false;
     }
+    return true;
+}
+
+bool InstanceMessenger::watchDeparture(const QString& busName, QObject* owner,
+                                       std::function<void()> gone)
+{
+    if (!d->connection.isConnected() || !owner)
+        return false;
+    auto* watcher = new QDBusServiceWatcher(busName, d->connection,
+                                            QDBusServiceWatcher::WatchForUnregistration, owner);
+    auto fired = std::make_shared<bool>(false);
+    const auto fire = [watcher = QPointer<QDBusServiceWatcher>(watcher), fired,
+                       gone = std::move(gone)] {
+        if (std::exchange(*fired, true))
+            return;
+        if (watcher)
+            watcher->deleteLater();
+        gone();
+    };
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, owner, fire);
+    // Gone before the watch began: the name has no owner.
+    if (nameOwner(busName).isEmpty())
+        QTimer::singleShot(0, owner, fire);
     return true;
 }
 

@@ -81,6 +81,11 @@ public:
     // Observes a channel; the handler runs on this object's thread while the
     // owner lives. False when the name is invalid or the bus unreachable.
     bool addObserver(const QString& name, QObject* owner, Handler handler);
+    // Runs `gone` once, on this object's thread, when the bus name (a
+    // well-known or a unique one) has lost its owner (soon when it has none
+    // already), while the owner object lives. False when the bus is
+    // unreachable.
+    bool watchDeparture(const QString& busName, QObject* owner, std::function<void()> gone);
     void removeObservers(QObject* owner);
 
 private:

@@ -85,13 +85,14 @@ protected:
     }
 
     // Runs the check to its answer: true when the share may go ahead, false
-    // once the user has been told why not.
+    // once the user has been told why not. Either answer comes, never both.
     bool runCheck(DriveCheck& driveCheck)
     {
-        const qsizetype alertsBefore = alerts.requests.size();
         bool proceeded = false;
-        driveCheck.checkDriveEnabled([&] { proceeded = true; });
-        EXPECT_TRUE(waitFor([&] { return proceeded || alerts.requests.size() > alertsBefore; }));
+        bool declined = false;
+        driveCheck.checkDriveEnabled([&] { proceeded = true; }, [&] { declined = true; });
+        EXPECT_TRUE(waitFor([&] { return proceeded || declined; }));
+        EXPECT_NE(proceeded, declined);
         return proceeded;
     }
 

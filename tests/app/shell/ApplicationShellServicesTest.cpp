@@ -207,22 +207,38 @@ TEST_F(ApplicationShellServicesTest, TheSharingWindowOpensOnlyOnceTheDriveCheckL
     shared.close();
     // The check answers later, as it does when it reads the keyring.
     QList<std::function<void()>> waiting;
-    windows.checkDriveEnabled = [&](std::function<void()> proceed) {
+    QList<std::function<void()>> refusing;
+    windows.checkDriveEnabled = [&](std::function<void()> proceed, std::function<void()> declined) {
         waiting << std::move(proceed);
+        refusing << std::move(declined);
     };
     createShell();
 
-    shell->trayController()->shareFile(shared.fileName());
-    shell->trayController()->shareFile(shared.fileName());
+    QStringList ends;
+    const auto tell = [&ends](const QString& which) {
+        return [&ends, which](bool shared) {
+            ends << which + (shared ? QStringLiteral(" shared") : QStringLiteral(" not shared"));
+        };
+    };
+    shell->trayController()->shareFile(shared.fileName(), tell(QStringLiteral("first")));
+    shell->trayController()->shareFile(shared.fileName(), tell(QStringLiteral("second")));
     EXPECT_TRUE(windowCalls.isEmpty());
     ASSERT_EQ(waiting.size(), 2);
-    // The first share is let through, the second refused (never answered).
+    // The first share is let through, the second refused.
     waiting.takeFirst()();
     EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+    refusing.takeLast()();
+    EXPECT_EQ(ends, QStringList{"second not shared"});
+    // The first ends when its window says how it went.
+    ASSERT_EQ(shareEnds.size(), 1);
+    shareEnds.first()(true);
+    EXPECT_EQ(ends, QStringList({"second not shared", "first shared"}));
 
-    // A file that isn't there is not even checked.
-    shell->trayController()->shareFile(folder.filePath(QStringLiteral("gone")));
+    // A file that isn't there is not even checked, and is not shared.
+    shell->trayController()->shareFile(folder.filePath(QStringLiteral("gone")),
+                                       tell(QStringLiteral("gone")));
     EXPECT_EQ(waiting.size(), 1);
+    EXPECT_EQ(ends.last(), QStringLiteral("gone not shared"));
 }
 
 TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSentIt)
@@ -233,11 +249,20 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
                                 nullptr);
     QObject owner;
     QStringList answers;
+    QStringList ends;
     helperBus.addObserver(DistributedNotificationName::FileSharedAccepted, &owner,
                           [&](const InstanceMessage& n) {
                               if (n.senderBusName == applicationBus.uniqueName())
                                   answers << n.object;
                           });
+    for (const auto& [name, word] :
+         {std::pair{DistributedNotificationName::FileSharedDone, QStringLiteral("done ")},
+          std::pair{DistributedNotificationName::FileSharedNotShared,
+                    QStringLiteral("not shared ")}}) {
+        helperBus.addObserver(name, &owner, [&ends, word = word](const InstanceMessage& n) {
+            ends << word + n.object;
+        });
+    }
     const QString helper = folder.filePath(QStringLiteral("tessarine-action"));
     QFile(helper).open(QIODevice::WriteOnly);
     QFile shared(folder.filePath(QStringLiteral("report.txt")));
@@ -264,6 +289,13 @@ TEST_F(ApplicationShellServicesTest, EachFileTakenUpIsAnsweredToTheHelperThatSen
     waitFor([] { return false; }, 200);
     EXPECT_EQ(answers, QStringList{notification.object});
     EXPECT_EQ(windowCalls, QStringList({"share " + shared.fileName()}));
+    // The helper hears of the share's end only once the window's share
+    // has ended.
+    EXPECT_TRUE(ends.isEmpty());
+    ASSERT_EQ(shareEnds.size(), 1);
+    shareEnds.first()(true);
+    ASSERT_TRUE(waitFor([&] { return !ends.isEmpty(); }));
+    EXPECT_EQ(ends, QStringList{"done " + notification.object});
 }
 
 TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFocusBack)

@@ -41,7 +41,10 @@ void ShellFixture::SetUp()
 
     windows.openNoteWindow = [this] { windowCalls << QStringLiteral("note"); };
     windows.toggleAIWindow = [this] { windowCalls << QStringLiteral("ai"); };
-    windows.shareFile = [this](const QString& path) { windowCalls << "share " + path; };
+    windows.shareFile = [this](const QString& path, std::function<void(bool)> ended) {
+        windowCalls << "share " + path;
+        shareEnds << std::move(ended);
+    };
 }
 
 void ShellFixture::TearDown()

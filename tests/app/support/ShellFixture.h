@@ -89,6 +89,8 @@ protected:
     ShellWindows windows;
     SyncHooks sync;
     QStringList windowCalls;
+    // How each sharing window asked for tells the end of its share.
+    QList<std::function<void(bool shared)>> shareEnds;
     QStringList backups;
     QString accessibilityProblem;
     QStringList shareHelpers;

@@ -377,6 +377,79 @@ TEST_F(ShareHelpersProgramTest, ARefusedFileIsNamedWithItsReasonInTheAlertAndOnT
     EXPECT_TRUE(app.terminate());
 }
 
+// The helper ends when the file's share has ended in Tessarine, not when
+// Tessarine has merely taken the file up: while the first share's notice is
+// open nothing is shared yet, and it waits. Once the notice is answered the
+// file is shared and the helper ends with 0.
+TEST_F(ShareHelpersProgramTest, TheHelperEndsOnceTheFileIsSharedNotWhileTheNoticeIsOpen)
+{
+    // A user who has not put the notice away.
+    writeSettings({{QStringLiteral("ShareLocalLinksNoticeSuppressed"), false}});
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    BusWatch watch;
+    ASSERT_TRUE(watch.ready());
+    std::unique_ptr<QProcess> share =
+        startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")});
+    ASSERT_TRUE(watch.waitForCount(QStringLiteral("fileSharedAccepted"), 1));
+    QVector<X11Probe::Window> notice;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            notice = X11Probe::visibleWindowsOf(app.pid());
+            return !notice.isEmpty();
+        },
+        15000))
+        << "no notice";
+    TestSession::instance().screenshot(QStringLiteral("share-first-notice.png"));
+    // Taken up, not shared: the helper is still waiting.
+    share->waitForFinished(1500);
+    EXPECT_EQ(share->state(), QProcess::Running) << "ended with " << share->exitCode();
+    EXPECT_TRUE(watch.seen(QStringLiteral("fileSharedDone")).isEmpty());
+
+    xdotool({QStringLiteral("windowactivate"), QString::number(notice.first().id)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(ended(*share));
+    EXPECT_EQ(share->exitCode(), 0) << share->readAllStandardError().constData();
+    EXPECT_TRUE(watch.waitForCount(QStringLiteral("fileSharedDone"), 1));
+    EXPECT_TRUE(app.terminate());
+}
+
+// A share the drive check stops (the share server is named but not set up,
+// and the user answers "Cancel") is not shared: the helper says so and ends
+// with 1.
+TEST_F(ShareHelpersProgramTest, AShareRefusedAtTheDriveCheckEndsTheHelperWithOne)
+{
+    QVariantMap settings = returningUser();
+    settings.insert(QStringLiteral("ShareServerAddress"),
+                    QStringLiteral("https://files.example/dav/"));
+    writeSettings(settings);
+    TessarineProcess app;
+    ASSERT_TRUE(app.start(true));
+    ASSERT_FALSE(app.waitForTrayIcon().isEmpty());
+    std::unique_ptr<QProcess> share =
+        startHelper(QStringLiteral("tessarine-share"), {QStringLiteral("c.txt")});
+    QVector<X11Probe::Window> alert;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            alert = X11Probe::visibleWindowsOf(app.pid());
+            return !alert.isEmpty();
+        },
+        15000))
+        << "no alert";
+    share->waitForFinished(1000);
+    EXPECT_EQ(share->state(), QProcess::Running) << "ended with " << share->exitCode();
+    xdotool({QStringLiteral("windowactivate"), QString::number(alert.first().id)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(ended(*share));
+    EXPECT_EQ(share->exitCode(), 1);
+    const QString said = QString::fromUtf8(share->readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("tessarine-share: not shared: ") +
+                              at(QStringLiteral("c.txt"))))
+        << said.toStdString();
+    EXPECT_TRUE(app.terminate());
+}
+
 // --help says what the exit statuses mean.
 TEST_F(ShareHelpersProgramTest, HelpExplainsTheExitStatuses)
 {

@@ -78,7 +78,7 @@ TEST_F(SharedFilePosterTest, EveryFileIsPostedInOrderAndConfirmed)
     const SharedFilePoster::Outcome outcome = run({a, b, folder, a});
     EXPECT_EQ(outcome.status, SharedFilePoster::Outcome::Status::done);
     EXPECT_TRUE(outcome.succeeded());
-    EXPECT_EQ(outcome.accepted, 4);
+    EXPECT_EQ(outcome.shared, 4);
     EXPECT_EQ(application.received, QStringList({urlOf(a), urlOf(b), urlOf(folder), urlOf(a)}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(SharedFilePosterTest, ARefusedArgumentEndsTheShareOrIsSkippedByTheAction)
     share.stopAtRefusal = true;
     SharedFilePoster::Outcome outcome = run(arguments, share);
     EXPECT_EQ(application.received, QStringList{urlOf(a)});
-    EXPECT_EQ(outcome.accepted, 1);
+    EXPECT_EQ(outcome.shared, 1);
     EXPECT_EQ(outcome.refused, 1);
     EXPECT_TRUE(outcome.unconfirmed.isEmpty());
     EXPECT_FALSE(outcome.succeeded());
@@ -118,7 +118,7 @@ TEST_F(SharedFilePosterTest, ARefusedArgumentEndsTheShareOrIsSkippedByTheAction)
     application.received.clear();
     outcome = run(arguments);
     EXPECT_EQ(application.received, QStringList({urlOf(a), urlOf(b)}));
-    EXPECT_EQ(outcome.accepted, 2);
+    EXPECT_EQ(outcome.shared, 2);
     EXPECT_EQ(outcome.refused, 1);
 }
 
@@ -133,6 +133,7 @@ TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
         DistributedNotificationName::FileShared, &owner, [&](const InstanceMessage& n) {
             impostor.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted,
                             n.object);
+            impostor.postTo(n.senderBusName, DistributedNotificationName::FileSharedDone, n.object);
         });
     const QByteArray a = file(QStringLiteral("a.txt"));
     const QByteArray lost = file(QStringLiteral("lost.txt"));
@@ -142,9 +143,59 @@ TEST_F(SharedFilePosterTest, FilesTheApplicationDoesNotConfirmAreNamed)
     options.answerTimeoutMs = 400;
     const SharedFilePoster::Outcome outcome = run({a, lost, c}, options);
     EXPECT_EQ(outcome.status, SharedFilePoster::Outcome::Status::noAnswer);
-    EXPECT_EQ(outcome.accepted, 2);
+    EXPECT_EQ(outcome.shared, 2);
     EXPECT_EQ(outcome.unconfirmed, QStringList{QFile::decodeName(lost)});
     EXPECT_FALSE(outcome.succeeded());
+}
+
+// A file the application has taken up is waited for until its share ends,
+// however long the user takes over it (longer than the silence allowed
+// before a file is taken up); the end says whether it was shared.
+TEST_F(SharedFilePosterTest, ATakenUpFileIsWaitedForUntilItsShareEnds)
+{
+    StandInApplication application;
+    application.ending = StandInApplication::Ending::open;
+    const QByteArray a = file(QStringLiteral("a.txt"));
+    const QByteArray b = file(QStringLiteral("b.txt"));
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "not shared");
+        SharedFilePoster::Options options;
+        options.answerTimeoutMs = 300;
+        SharedFilePoster poster(helperBus, options);
+        watch(poster);
+        poster.start({a, b}, 2);
+        ASSERT_TRUE(waitFor([&] { return application.sharing.size() == 2; }));
+        waitFor([] { return false; }, 900);
+        EXPECT_TRUE(outcomes.isEmpty()) << "ended before the shares did";
+        application.endShares(shared);
+        ASSERT_TRUE(waitFor([&] { return !outcomes.isEmpty(); }));
+        const SharedFilePoster::Outcome outcome = outcomes.first();
+        EXPECT_EQ(outcome.status, SharedFilePoster::Outcome::Status::done);
+        EXPECT_EQ(outcome.succeeded(), shared);
+        EXPECT_EQ(outcome.shared, shared ? 2 : 0);
+        EXPECT_EQ(outcome.notShared,
+                  shared ? QStringList()
+                         : QStringList({QFile::decodeName(a), QFile::decodeName(b)}));
+        EXPECT_TRUE(outcome.unconfirmed.isEmpty());
+    }
+}
+
+// An application that quits while it shares a file leaves that file
+// unconfirmed: it may not have been shared.
+TEST_F(SharedFilePosterTest, AFileBeingSharedWhenTheApplicationQuitsIsUnconfirmed)
+{
+    auto application = std::make_unique<StandInApplication>();
+    application->ending = StandInApplication::Ending::open;
+    const QByteArray a = file(QStringLiteral("a.txt"));
+    SharedFilePoster poster(helperBus, SharedFilePoster::Options{});
+    watch(poster);
+    poster.start({a}, 1);
+    ASSERT_TRUE(waitFor([&] { return application->sharing.size() == 1; }));
+    application.reset();
+    ASSERT_TRUE(waitFor([&] { return !outcomes.isEmpty(); }));
+    EXPECT_EQ(outcomes.first().status, SharedFilePoster::Outcome::Status::noAnswer);
+    EXPECT_EQ(outcomes.first().unconfirmed, QStringList{QFile::decodeName(a)});
+    EXPECT_FALSE(outcomes.first().succeeded());
 }
 
 TEST_F(SharedFilePosterTest, OnlyAWindowOfFilesIsOnItsWayAtOnce)
@@ -166,7 +217,7 @@ TEST_F(SharedFilePosterTest, OnlyAWindowOfFilesIsOnItsWayAtOnce)
     application.answerHeld();
     ASSERT_TRUE(waitFor([&] { return !outcomes.isEmpty(); }));
     EXPECT_EQ(application.received.size(), 10);
-    EXPECT_EQ(outcomes.first().accepted, 10);
+    EXPECT_EQ(outcomes.first().shared, 10);
 }
 
 TEST_F(SharedFilePosterTest, AFileThatVanishesBeforeItsTurnIsRefusedNotPosted)

@@ -38,6 +38,23 @@ StandInApplication::~StandInApplication()
 void StandInApplication::answer(const InstanceMessage& n)
 {
     m_center.postTo(n.senderBusName, DistributedNotificationName::FileSharedAccepted, n.object);
+    if (ending == Ending::open)
+        sharing << n;
+    else
+        m_center.postTo(n.senderBusName,
+                        ending == Ending::shared ? DistributedNotificationName::FileSharedDone
+                                                 : DistributedNotificationName::FileSharedNotShared,
+                        n.object);
+}
+
+void StandInApplication::endShares(bool shared)
+{
+    const QList<InstanceMessage> ending = std::exchange(sharing, {});
+    for (const InstanceMessage& n : ending)
+        m_center.postTo(n.senderBusName,
+                        shared ? DistributedNotificationName::FileSharedDone
+                               : DistributedNotificationName::FileSharedNotShared,
+                        n.object);
 }
 
 void StandInApplication::answerHeld()

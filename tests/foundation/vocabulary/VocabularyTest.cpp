@@ -30,6 +30,8 @@ struct Row {
 const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileShared, "com.corvalstone.fileShared"},
     {DistributedNotificationName::FileSharedAccepted, "com.corvalstone.fileSharedAccepted"},
+    {DistributedNotificationName::FileSharedDone, "com.corvalstone.fileSharedDone"},
+    {DistributedNotificationName::FileSharedNotShared, "com.corvalstone.fileSharedNotShared"},
 };
 const std::vector<Row> kUpdateGUIMessageRows{
     {UpdateGUIMessage::RefreshGUI, "RefreshGUI"},
