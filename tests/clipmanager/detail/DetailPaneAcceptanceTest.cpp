@@ -403,21 +403,27 @@ TEST_F(DetailPaneAcceptance, APdfFileCopiedAsAFileShowsItsPage)
     EXPECT_EQ(ProcessMaps::filesMatching(app->pid(), qtPdf).join(' ').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(openClipManager());
     click(kFirstRow);
-    pause(1500);
-    EXPECT_FALSE(ProcessMaps::filesMatching(app->pid(), qtPdf).isEmpty());
-    const QImage shot = windowShot();
-    ASSERT_FALSE(shot.isNull());
+    // The page is drawn on a worker: wait until it shows.
     int red = 0;
     int pane = 0;
-    for (int y = 40; y < shot.height() - 40; ++y) {
-        for (int x = kDetailLeft; x < shot.width(); ++x) {
-            const QColor colour = shot.pixelColor(x, y);
-            ++pane;
-            if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
-                ++red;
+    const auto countRed = [&] {
+        const QImage shot = windowShot();
+        red = 0;
+        pane = 0;
+        for (int y = 40; y < shot.height() - 40; ++y) {
+            for (int x = kDetailLeft; x < shot.width(); ++x) {
+                const QColor colour = shot.pixelColor(x, y);
+                ++pane;
+                if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
+                    ++red;
+            }
         }
-    }
+        return pane > 0;
+    };
     // The page, fitted, covers a good part of the pane.
+    waitFor([&] { return countRed() && red > pane / 5; }, 15000);
+    EXPECT_FALSE(ProcessMaps::filesMatching(app->pid(), qtPdf).isEmpty());
+    ASSERT_GT(pane, 0);
     EXPECT_GT(red, pane / 5) << red << " of " << pane;
 }
 
