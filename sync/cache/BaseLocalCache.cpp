@@ -36,20 +36,23 @@ void BaseLocalCache::performWriterSteps(std::function<bool()> step)
     cacheQueue().asyncSteps(std::move(step));
 }
 
-void BaseLocalCache::postChange(Change change, const std::optional<UserInfo>& userInfo)
+void BaseLocalCache::postZoneCacheChange(const ZoneCacheChanges& changes)
 {
-    QVariantMap info;
-    if (userInfo)
-        for (auto it = userInfo->cbegin(); it != userInfo->cend(); ++it)
-            info.insert(rawValue(it.key()), it.value());
     QPointer<LocalCacheEvents> events = m_events;
-    cacheQueue().async([events, change, info] {
-        Dispatch::mainAsync([events, change, info] {
-            if (!events)
-                return;
-            if (change == Change::zoneCache)
-                Q_EMIT events->zoneCacheChanged(info);
-            else
+    cacheQueue().async([events, changes] {
+        Dispatch::mainAsync([events, changes] {
+            if (events)
+                Q_EMIT events->zoneCacheChanged(changes);
+        });
+    });
+}
+
+void BaseLocalCache::postClipSetsChange()
+{
+    QPointer<LocalCacheEvents> events = m_events;
+    cacheQueue().async([events] {
+        Dispatch::mainAsync([events] {
+            if (events)
                 Q_EMIT events->clipSetsChanged();
         });
     });

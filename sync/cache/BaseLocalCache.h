@@ -1,17 +1,14 @@
 #pragma once
 
 #include "sync/cache/LocalCacheQueue.h"
-#include "sync/cache/UserInfoKey.h"
+#include "sync/cache/ZoneCacheChanges.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class CloudOperationQueue;
 class LocalCacheEvents;
@@ -23,8 +20,6 @@ class LocalCacheEvents;
 // queues are made on first use.
 class BaseLocalCache {
 public:
-    using UserInfo = QHash<UserInfoKey, QVariant>;
-
     // What the cache changed is announced on the signals of `events`.
     explicit BaseLocalCache(LocalCacheEvents& events);
     virtual ~BaseLocalCache();
@@ -46,14 +41,12 @@ public:
         return cacheQueue().sync(std::forward<Block>(block));
     }
 
-    enum class Change {
-        zoneCache, // LocalCacheEvents::zoneCacheChanged, with the user info
-        clipSets,  // LocalCacheEvents::clipSetsChanged
-    };
-    // Emits the signal of `change` on the GUI thread, once the writer blocks
-    // queued before this call have run. Cloud operations still running
-    // don't hold it back. Nothing is emitted once the events object is gone.
-    virtual void postChange(Change change, const std::optional<UserInfo>& userInfo = std::nullopt);
+    // Emit LocalCacheEvents::zoneCacheChanged (with `changes`) or
+    // clipSetsChanged on the GUI thread, once the writer blocks queued before
+    // this call have run. Cloud operations still running don't hold them
+    // back. Nothing is emitted once the events object is gone.
+    void postZoneCacheChange(const ZoneCacheChanges& changes = {});
+    void postClipSetsChange();
 
 private:
     QPointer<LocalCacheEvents> m_events;

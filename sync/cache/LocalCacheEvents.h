@@ -1,7 +1,8 @@
 #pragma once
 
+#include "sync/cache/ZoneCacheChanges.h"
+
 #include <QObject>
-#include <QVariantMap>
 
 // The sync caches' announcements of their changes. A cache emits them on
 // the GUI thread, once the writer blocks queued before the change have run.
@@ -11,9 +12,9 @@ public:
     using QObject::QObject;
 
 Q_SIGNALS:
-    // The zone cache changed; userInfo holds the cache's UserInfoKey entries
-    // by their raw names (ZoneCacheChanges when it made the zone).
-    void zoneCacheChanged(const QVariantMap& userInfo);
+    // The zone cache changed; `changes` names the zones it made or lost
+    // (no database: it names none).
+    void zoneCacheChanged(const ZoneCacheChanges& changes);
     // Changes fetched from the cloud are in the store: its clips and clip
     // sets changed.
     void clipSetsChanged();

@@ -4,23 +4,18 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QVariantMap>
 
 #include <memory>
-#include <optional>
 
 class CloudDatabase;
 
-// What the zone cache's change notification says changed: the zones of a
-// database that were removed, and those that were added or changed.
+// What a change of the zone cache did to the zones of a database: the zones
+// that were removed, and those that were added or changed. Without a
+// database it names no zone: the cache only says that it changed.
 struct ZoneCacheChanges {
     std::shared_ptr<CloudDatabase> cloudDatabase;
     QList<CloudRecordZoneID> zoneIDsDeleted;
     QList<CloudRecordZoneID> zoneIDsChanged;
-
-    // The changes a notification's user info carries under
-    // UserInfoKey::zoneCacheChanges; nothing when it carries none.
-    static std::optional<ZoneCacheChanges> fromUserInfo(const QVariantMap& userInfo);
 };
 
 Q_DECLARE_METATYPE(ZoneCacheChanges)

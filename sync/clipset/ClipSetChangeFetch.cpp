@@ -237,7 +237,7 @@ void ClipSetLocalCache::fetchCompleted(bool wholeZone, bool failed,
                 return false;
         }
         if (!apply->deleted.isEmpty() || !apply->changed.isEmpty()) {
-            self->postChange(Change::clipSets);
+            self->postClipSetsChange();
         }
         return true;
     });

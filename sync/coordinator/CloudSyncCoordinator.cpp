@@ -181,7 +181,7 @@ void CloudSyncCoordinator::dropCaches()
     if (m_zoneCache) {
         m_zoneCache->statusChanged = nullptr;
         m_zoneCache.reset();
-        Q_EMIT m_cacheEvents.zoneCacheChanged({});
+        Q_EMIT m_cacheEvents.zoneCacheChanged(ZoneCacheChanges{});
     }
 }
 
@@ -204,7 +204,7 @@ void CloudSyncCoordinator::fetchClipSetChanges()
         m_clipSetCache->fetchChanges();
 }
 
-void CloudSyncCoordinator::zoneCacheDidChange(const QVariantMap& userInfo)
+void CloudSyncCoordinator::zoneCacheDidChange(const ZoneCacheChanges& changes)
 {
     if (!m_zoneCache) {
         if (m_clipSetCache)
@@ -226,21 +226,20 @@ void CloudSyncCoordinator::zoneCacheDidChange(const QVariantMap& userInfo)
         makeClipSetCache();
         return;
     }
-    const std::optional<ZoneCacheChanges> changes = ZoneCacheChanges::fromUserInfo(userInfo);
-    if (!changes || !changes->cloudDatabase)
+    if (!changes.cloudDatabase)
         return;
     const std::shared_ptr<CloudDatabase> ownDB =
         m_zoneCache->performReaderBlock([this] { return m_zoneCache->appZone().database; });
-    if (!ownDB || changes->cloudDatabase->databaseScope() != ownDB->databaseScope())
+    if (!ownDB || changes.cloudDatabase->databaseScope() != ownDB->databaseScope())
         return;
     const CloudRecordZoneID zoneID = m_clipSetCache->zoneID();
-    if (changes->zoneIDsDeleted.contains(zoneID)) {
+    if (changes.zoneIDsDeleted.contains(zoneID)) {
         m_clipSetCache->stop();
         m_clipSetCache.reset();
         makeClipSetCache();
         return;
     }
-    if (changes->zoneIDsChanged.contains(zoneID))
+    if (changes.zoneIDsChanged.contains(zoneID))
         m_clipSetCache->fetchChanges();
 }
 

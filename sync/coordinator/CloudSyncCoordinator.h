@@ -89,7 +89,7 @@ private:
     void accountFailed(const CloudError& error);
     void userRecordHandler(bool success, const std::optional<CloudRecordID>& id,
                            const SyncProblem& problem);
-    void zoneCacheDidChange(const QVariantMap& userInfo);
+    void zoneCacheDidChange(const ZoneCacheChanges& changes);
     void makeClipSetCache();
     // The clip-set cache's trouble with the server, as the state.
     void showServerTrouble();

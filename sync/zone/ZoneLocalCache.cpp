@@ -109,7 +109,7 @@ void ZoneLocalCache::fetchAppZone()
 {
     std::shared_ptr<ZoneLocalCache> self = shared_from_this();
     fetchZone(m_database.cloudDatabase,
-              [self](const QList<CloudRecordZone>&) { self->postChange(Change::zoneCache); });
+              [self](const QList<CloudRecordZone>&) { self->postZoneCacheChange(); });
 }
 
 void ZoneLocalCache::fetchZone(const std::shared_ptr<CloudDatabase>& database,
@@ -169,13 +169,11 @@ void ZoneLocalCache::createZone(const std::shared_ptr<CloudDatabase>& database)
             if (!failed && saved && !saved->isEmpty()) {
                 const CloudRecordZone zone = saved->constFirst();
                 self->performWriterBlock([self, zone] { self->addZone(zone); });
-                ZoneCacheChanges changes{database, {}, {appZoneID()}};
-                self->postChange(Change::zoneCache, UserInfo{{UserInfoKey::zoneCacheChanges,
-                                                              QVariant::fromValue(changes)}});
+                self->postZoneCacheChange(ZoneCacheChanges{database, {}, {appZoneID()}});
                 self->setState(State::Ready);
                 return;
             }
-            self->postChange(Change::zoneCache);
+            self->postZoneCacheChange();
             self->retryLater(failed ? failed->description()
                                     : QStringLiteral("the server made no zone"),
                              [database](ZoneLocalCache& cache) { cache.createZone(database); });

@@ -39,13 +39,14 @@ TEST_F(LocalCacheTest, TheChangeSignalComesOnTheGuiThreadAfterTheWritesBeforeIt)
     std::optional<int> seen;
     QThread* seenOn = nullptr;
     QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
-                     [&](const QVariantMap& userInfo) {
-                         EXPECT_TRUE(userInfo.isEmpty());
+                     [&](const ZoneCacheChanges& changes) {
+                         EXPECT_FALSE(changes.cloudDatabase);
+                         EXPECT_TRUE(changes.zoneIDsChanged.isEmpty());
                          seenOn = QThread::currentThread();
                          seen = cache.performReaderBlock([&] { return cache.value; });
                      });
     cache.performWriterBlock([&] { cache.value = 7; });
-    cache.postChange(BaseLocalCache::Change::zoneCache);
+    cache.postZoneCacheChange();
     EXPECT_EQ(cache.value, 0); // writer blocks run later
     ASSERT_TRUE(waitFor([&] { return seen.has_value(); }));
     EXPECT_EQ(*seen, 7);
@@ -59,8 +60,8 @@ TEST_F(LocalCacheTest, EachChangeComesOnItsOwnSignalAndNoneOnceTheEventsAreGone)
                      [&] { seen << QStringLiteral("zone"); });
     QObject::connect(&events, &LocalCacheEvents::clipSetsChanged, &observer,
                      [&] { seen << QStringLiteral("clip sets"); });
-    cache.postChange(BaseLocalCache::Change::clipSets);
-    cache.postChange(BaseLocalCache::Change::zoneCache);
+    cache.postClipSetsChange();
+    cache.postZoneCacheChange();
     ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("clip sets"), QStringLiteral("zone")}));
 
@@ -69,7 +70,7 @@ TEST_F(LocalCacheTest, EachChangeComesOnItsOwnSignalAndNoneOnceTheEventsAreGone)
     QObject::connect(gone.get(), &LocalCacheEvents::clipSetsChanged, &observer,
                      [&] { reached = true; });
     CounterCache orphan{*gone};
-    orphan.postChange(BaseLocalCache::Change::clipSets);
+    orphan.postClipSetsChange();
     gone.reset();
     bool drained = false;
     orphan.performWriterBlock([&] { drained = true; });
@@ -203,34 +204,26 @@ TEST_F(LocalCacheTest, PendingCloudOperationsDoNotHoldTheNotificationBack)
     bool posted = false;
     QObject::connect(&events, &LocalCacheEvents::clipSetsChanged, &observer,
                      [&] { posted = true; });
-    cache.postChange(BaseLocalCache::Change::clipSets);
+    cache.postClipSetsChange();
     EXPECT_TRUE(waitFor([&] { return posted; }));
     EXPECT_EQ(cache.operationQueue().operationCount(), 1);
     // The work never run holds its backend.
     backend->held.clear();
 }
 
-TEST_F(LocalCacheTest, ZoneChangesTravelUnderTheirKey)
+TEST_F(LocalCacheTest, ZoneChangesArriveWithTheirZones)
 {
     const CloudRecordZoneID zone(QStringLiteral("z"));
+    const auto database = std::make_shared<CloudDatabase>(CloudDatabase::Scope::Private,
+                                                          std::make_shared<StalledBackend>());
     std::optional<ZoneCacheChanges> received;
-    QObject::connect(
-        &events, &LocalCacheEvents::zoneCacheChanged, &observer,
-        [&](const QVariantMap& userInfo) { received = ZoneCacheChanges::fromUserInfo(userInfo); });
-    ZoneCacheChanges changes{nullptr, {}, {zone}};
-    cache.postChange(
-        BaseLocalCache::Change::zoneCache,
-        BaseLocalCache::UserInfo{{UserInfoKey::zoneCacheChanges, QVariant::fromValue(changes)}});
+    QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
+                     [&](const ZoneCacheChanges& changes) { received = changes; });
+    cache.postZoneCacheChange(ZoneCacheChanges{database, {}, {zone}});
     ASSERT_TRUE(waitFor([&] { return received.has_value(); }));
+    EXPECT_EQ(received->cloudDatabase, database);
     EXPECT_EQ(received->zoneIDsChanged, QList<CloudRecordZoneID>{zone});
     EXPECT_TRUE(received->zoneIDsDeleted.isEmpty());
-    // Under another key, or another kind of value: no changes.
-    EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(
-                     {{QStringLiteral("clipsetCacheChanges"), QVariant::fromValue(changes)}})
-                     .has_value());
-    EXPECT_FALSE(
-        ZoneCacheChanges::fromUserInfo({{QStringLiteral("zoneCacheChanges"), QStringLiteral("x")}})
-            .has_value());
 }
 
 // A finished block may hold the last reference to its cache (a completion
@@ -250,16 +243,6 @@ TEST(LocalCacheLifetimeTest, ABlockThatLetsTheCacheGoEndsTheQueuesTurn)
     waitFor([] { return false; }, 100);
     EXPECT_TRUE(firstRan);
     EXPECT_FALSE(laterRan);
-}
-
-TEST(UserInfoKeyTest, OnlyTheExactRawValueNamesAKey)
-{
-    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("zoneCacheChanges")),
-              UserInfoKey::zoneCacheChanges);
-    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("clipsetCacheChanges")),
-              UserInfoKey::clipSetCacheChanges);
-    EXPECT_EQ(userInfoKeyFromRawValue(QStringLiteral("ZoneCacheChanges")), std::nullopt);
-    EXPECT_EQ(userInfoKeyFromRawValue(QString()), std::nullopt);
 }
 
 } // namespace

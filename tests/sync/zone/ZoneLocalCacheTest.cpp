@@ -39,8 +39,8 @@ protected:
         m_service->setBackendFactory([this](const CloudConfiguration&) { return m_backend; });
         m_container = m_service->defaultContainer();
         QObject::connect(&events, &LocalCacheEvents::zoneCacheChanged, &observer,
-                         [this](const QVariantMap& userInfo) {
-                             posted.append(userInfo);
+                         [this](const ZoneCacheChanges& changes) {
+                             posted.append(changes);
                              // What the observer sees when it reads the cache then.
                              if (m_cache)
                                  zoneAtPost.append(m_cache->performReaderBlock(
@@ -69,8 +69,8 @@ protected:
     std::shared_ptr<ZoneLocalCache> m_cache;
     LocalCacheEvents events;
     QObject observer;
-    // The user info of each zoneCacheChanged().
-    QList<QVariantMap> posted;
+    // The changes of each zoneCacheChanged().
+    QList<ZoneCacheChanges> posted;
     QList<bool> zoneAtPost;
     QList<ZoneLocalCache::Status> statuses;
 };
@@ -81,11 +81,11 @@ TEST_F(ZoneLocalCacheTest, AFirstStartMakesTheZoneAndSaysSo)
     start();
     ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));
     ASSERT_EQ(posted.size(), 1);
-    const std::optional<ZoneCacheChanges> changes = ZoneCacheChanges::fromUserInfo(posted.first());
-    ASSERT_TRUE(changes.has_value());
-    EXPECT_EQ(changes->zoneIDsChanged, QList<CloudRecordZoneID>{appZone});
-    EXPECT_TRUE(changes->zoneIDsDeleted.isEmpty());
-    EXPECT_EQ(changes->cloudDatabase->databaseScope(), CloudDatabase::Scope::Private);
+    const ZoneCacheChanges& changes = posted.first();
+    ASSERT_TRUE(changes.cloudDatabase);
+    EXPECT_EQ(changes.zoneIDsChanged, QList<CloudRecordZoneID>{appZone});
+    EXPECT_TRUE(changes.zoneIDsDeleted.isEmpty());
+    EXPECT_EQ(changes.cloudDatabase->databaseScope(), CloudDatabase::Scope::Private);
     EXPECT_EQ(zoneAtPost, QList<bool>{true});
     EXPECT_TRUE(console.lines().contains(QStringLiteral("Creating new zone is called")));
 
@@ -110,7 +110,9 @@ TEST_F(ZoneLocalCacheTest, AStartOnAnAccountWithTheZoneFindsIt)
     start();
     ASSERT_TRUE(waitFor([&] { return ready(); }, 20000));
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_TRUE(posted.first().isEmpty());
+    // A zone found, not made: the change names no zone.
+    EXPECT_FALSE(posted.first().cloudDatabase);
+    EXPECT_TRUE(posted.first().zoneIDsChanged.isEmpty());
     EXPECT_EQ(zoneAtPost, QList<bool>{true});
     EXPECT_TRUE(console.lines().contains(
         QStringLiteral("Zone array: [com.corvalstone.coredata.cloudkit]")));
@@ -125,7 +127,7 @@ TEST_F(ZoneLocalCacheTest, AStartOnAnAccountWithTheZoneFindsIt)
 struct FailedStep {
     const char* name;
     Call call;
-    // Notifications without user info posted while it fails (one per
+    // Changes naming no zone posted while it fails (one per
     // failed zone step, none for a failed subscription).
     bool postsWhileFailing;
 };
@@ -156,7 +158,7 @@ TEST_F(ZoneLocalCacheTest, AFailedStepIsTriedAgainWithBoundedPauses)
         EXPECT_EQ(m_cache->status().failures, 0);
         ASSERT_EQ(posted.size(), failedPosts + 1);
         for (int i = 0; i < failedPosts; ++i)
-            EXPECT_FALSE(ZoneCacheChanges::fromUserInfo(posted.at(i)).has_value());
+            EXPECT_FALSE(posted.at(i).cloudDatabase);
         EXPECT_TRUE(m_cache->performReaderBlock([&] { return m_cache->appZone().zone; }));
     }
 }
