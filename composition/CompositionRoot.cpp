@@ -291,9 +291,10 @@ int CompositionRoot::start()
     p.store->setThumbnailMaker(&ClipThumbnails::make);
     p.thumbnails = std::make_unique<ThumbnailFiller>([&p] { return p.stack->openReader(); },
                                                      *p.store, &ClipThumbnails::make);
-    for (auto added :
-         {&StoreEvents::clipAdded, &StoreEvents::clipsReloaded, &StoreEvents::menuContentChanged})
-        connect(&p.storeEvents, added, p.thumbnails.get(), &ThumbnailFiller::fillSoon);
+    connect(&p.storeEvents, &StoreEvents::clipAdded, p.thumbnails.get(),
+            &ThumbnailFiller::fillSoon);
+    for (auto changed : {&StoreEvents::clipsReloaded, &StoreEvents::menuContentChanged})
+        connect(&p.storeEvents, changed, p.thumbnails.get(), &ThumbnailFiller::fillSoon);
     p.thumbnails->fillSoon();
 
     // A paste or keystroke without the X11 facilities it needs: the user is

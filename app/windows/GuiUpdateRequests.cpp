@@ -7,16 +7,20 @@
 void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
 {
     GuiUpdateRequests* requests = &gui;
-    QObject::connect(&store, &StoreEvents::clipAdded, requests, [requests] {
-        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::AddNewClip));
-        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
-        Q_EMIT requests->trayMenuRefresh();
-    });
-    QObject::connect(&store, &StoreEvents::clipDeleted, requests, [requests] {
-        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::DeleteClip));
-        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
-        Q_EMIT requests->trayMenuRefresh();
-    });
+    QObject::connect(&store, &StoreEvents::clipAdded, requests,
+                     [requests](const QString& clipSetName, const Clip& clip) {
+                         Q_EMIT requests->clipAdded(clipSetName, clip);
+                         Q_EMIT requests->browserLayoutChange(
+                             QString(BrowserLayoutChange::RefreshGUI));
+                         Q_EMIT requests->trayMenuRefresh();
+                     });
+    QObject::connect(&store, &StoreEvents::clipDeleted, requests,
+                     [requests](const QString& clipSetName, const Clip& clip) {
+                         Q_EMIT requests->clipDeleted(clipSetName, clip);
+                         Q_EMIT requests->browserLayoutChange(
+                             QString(BrowserLayoutChange::RefreshGUI));
+                         Q_EMIT requests->trayMenuRefresh();
+                     });
     QObject::connect(&store, &StoreEvents::clipsReloaded, requests, [requests] {
         Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
         Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));

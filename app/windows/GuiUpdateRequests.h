@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/model/Clip.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,6 +22,11 @@ public:
     using QObject::QObject;
 
 Q_SIGNALS:
+    // A copy became the newest clip of the set: the clip manager windows put
+    // it on top of that set.
+    void clipAdded(const QString& clipSetName, const Clip& clip);
+    // The clip left the set: the windows take it out.
+    void clipDeleted(const QString& clipSetName, const Clip& clip);
     // Reload or update the clip manager windows; message: an UpdateGUIMessage.
     void clipManagerUpdate(const QString& message);
     // A command for the clip manager's clip list: a RefreshClipListColumnMessage

@@ -1,5 +1,6 @@
 #include "clipmanager/content/ClipManagerRefresh.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
@@ -37,14 +38,23 @@ ClipManagerRefresh::RecordedMove& ClipManagerRefresh::recordedMove()
     return move;
 }
 
+void ClipManagerRefresh::listenTo(GuiUpdateRequests& requests, QObject* context)
+{
+    QObject::connect(
+        &requests, &GuiUpdateRequests::clipAdded, context,
+        [this](const QString& setName, const Clip& clip) { insertNewClip(setName, clip); });
+    QObject::connect(&requests, &GuiUpdateRequests::clipDeleted, context,
+                     [this](const QString& setName, const Clip& clip) {
+                         removeClip(setName, clip.hashKey.value_or(0));
+                     });
+    QObject::connect(&requests, &GuiUpdateRequests::clipManagerUpdate, context,
+                     [this](const QString& message) { onUpdateGUI(message); });
+}
+
 void ClipManagerRefresh::onUpdateGUI(const QString& message)
 {
-    if (message == UpdateGUIMessage::AddNewClip)
-        insertNewClip();
-    else if (message == UpdateGUIMessage::UpdateEditClip)
+    if (message == UpdateGUIMessage::UpdateEditClip)
         applyClipMove();
-    else if (message == UpdateGUIMessage::DeleteClip)
-        removeClip();
     else if (message == UpdateGUIMessage::StartSpeechRecording)
         dictationStarted();
     else if (message == UpdateGUIMessage::CurrentSpeechRecording)
@@ -57,12 +67,10 @@ void ClipManagerRefresh::onUpdateGUI(const QString& message)
     }
 }
 
-void ClipManagerRefresh::insertNewClip()
+void ClipManagerRefresh::insertNewClip(const QString& setName, const Clip& stored)
 {
-    const Clip stored = m_services.clips.getNotifiedClip();
     if (!stored.hasDataDictionary())
         return;
-    const QString setName = m_services.clips.notifiedClipSetName();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)
@@ -140,10 +148,8 @@ void ClipManagerRefresh::applyClipMove()
     m_state.notify();
 }
 
-void ClipManagerRefresh::removeClip()
+void ClipManagerRefresh::removeClip(const QString& setName, qint64 hashKey)
 {
-    const QString setName = m_services.clips.notifiedClipSetName();
-    const std::optional<qint64> hashKey = m_services.clips.notifiedClipHashKey();
     ClipManagerModel& container = m_state.container();
     const int index = container.indexOfName(setName);
     if (index < 0)

@@ -3,22 +3,28 @@
 #include <QDateTime>
 #include <QString>
 
+class Clip;
 class ClipManagerActions;
 class ClipManagerState;
+class GuiUpdateRequests;
+class QObject;
 struct ClipManagerServices;
 
-// A clip manager window's handler of "UpdateGUI": a new clip is inserted on
-// top of its set ("AddNewClip"), a clip dropped on another set is moved
-// ("UpdateEditClip"), a deleted clip is taken out ("DeleteClip"), the three
-// dictation messages change the text being edited, and every other message
-// (or none) reloads the view model from the store and finds the selection
-// again. Runs inside the post; it may be re-entered by a store write it makes
-// (saving the edited text), so it holds nothing of the view model across
-// one.
+// How a clip manager window follows the update requests: a new clip is
+// inserted on top of its set, a clip dropped on another set is moved, a
+// deleted clip is taken out, the three dictation messages change the text
+// being edited, and every other message (or none) reloads the view model
+// from the store and finds the selection again. Runs inside the emit; it may
+// be re-entered by a store write it makes (saving the edited text), so it
+// holds nothing of the view model across one.
 class ClipManagerRefresh {
 public:
     ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
                        ClipManagerActions& actions);
+
+    // Connects the requests this window follows, with `context` (an object
+    // of the GUI thread that goes with the window) as the receiver.
+    void listenTo(GuiUpdateRequests& requests, QObject* context);
 
     void onUpdateGUI(const QString& message);
 
@@ -31,9 +37,9 @@ public:
     };
     static RecordedMove& recordedMove();
 
-    void insertNewClip();
+    void insertNewClip(const QString& setName, const Clip& stored);
     void applyClipMove();
-    void removeClip();
+    void removeClip(const QString& setName, qint64 hashKey);
     void reselect(const QString& message);
 
     void dictationStarted();

@@ -178,8 +178,7 @@ void ClipManagerView::build()
     connect(m_detail->toolbar(), &DetailToolbar::openHelpPressed, this, &ClipManagerView::openHelp);
     connect(m_detail, &DetailColumn::badgeTapped, this, &ClipManagerView::copyInfo);
 
-    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipManagerUpdate, this,
-            [this](const QString& message) { m_refresh->onUpdateGUI(message); });
+    m_refresh->listenTo(m_services.guiUpdates, this);
     connect(m_state, &ClipManagerState::alertRequested, this, &ClipManagerView::onShowAlert);
     connect(&m_services.guiUpdates, &GuiUpdateRequests::clipListCommand, this,
             [this](const QString& command) {

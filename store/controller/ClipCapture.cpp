@@ -377,7 +377,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
             ClipRows::setThumbnail(clip, *facts.thumbnail);
         m_volatileClip = clip;
         m_isFirstCopy = false;
-        announceNewClip(history->name, hash);
+        announceNewClip(history->name, clip);
         if (notice)
             showNoticeLater(std::move(notice));
         return;
@@ -414,7 +414,7 @@ void ClipStore::captureIntoHistory(const ClipData& record, const CaptureFacts& f
     m_volatileClip.reset();
     if (cache)
         cache->saveClip(clip);
-    announceNewClip(history->name, hash);
+    announceNewClip(history->name, clip);
     if (notice)
         showNoticeLater(std::move(notice));
 }
@@ -476,7 +476,7 @@ void ClipStore::addCaptureToClipSet(const ClipData& record, const CaptureFacts& 
         return;
     if (ClipSetSyncCache* cache = syncCache())
         cache->saveClip(clip);
-    announceNewClip(target->name, facts.hash);
+    announceNewClip(target->name, clip);
 }
 
 bool ClipStore::storeThumbnail(qint64 clipId, qint64 archiveSize, const ClipThumbnail& thumbnail)
@@ -507,16 +507,20 @@ void ClipStore::announceThumbnails()
     Q_EMIT m_events.thumbnailsMade();
 }
 
-void ClipStore::setNotifiedClip(const QString& clipSetName, qint64 hashKey)
+void ClipStore::announceNewClip(const QString& clipSetName, const Clip& clip)
 {
-    m_notifiedClipSetName = clipSetName;
-    m_notifiedClipHashKey = hashKey;
-}
-
-void ClipStore::announceNewClip(const QString& clipSetName, qint64 hash)
-{
-    setNotifiedClip(clipSetName, hash);
-    Q_EMIT m_events.clipAdded();
+    // A stored clip goes out as a read gives it, its data left in the store:
+    // a picture is then listed by its thumbnail, or as awaiting one, and is
+    // never decoded where it is listed. The clip kept in memory goes as it is.
+    std::optional<Clip> stored;
+    if (clip.id() > 0) {
+        QString error;
+        stored = findClip(clip.id(), &error);
+        if (!error.isEmpty())
+            qWarning().noquote()
+                << QStringLiteral("Failed to read back clip %1: %2").arg(clip.id()).arg(error);
+    }
+    Q_EMIT m_events.clipAdded(clipSetName, stored.value_or(clip));
 }
 
 std::optional<Clip> ClipStore::oldestClipWithHash(const ClipSet& clipSet, qint64 hash,

@@ -149,7 +149,7 @@ void ClipStore::removeClipByHashKey(qint64 hashKey, const QString& clipSetName)
         qWarning() << "Error in deleting clip";
         return;
     }
-    Q_EMIT m_events.clipDeleted();
+    Q_EMIT m_events.clipDeleted(clipSetName, *clip);
 }
 
 // ---------------------------------------------------------------------------

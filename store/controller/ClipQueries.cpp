@@ -379,29 +379,6 @@ ClipViewData ClipStore::getSystemClipView()
     return view;
 }
 
-Clip ClipStore::getNotifiedClip()
-{
-    QString error;
-    const std::optional<ClipSet> clipSet = firstClipSetNamed(m_notifiedClipSetName, &error);
-    if (!error.isEmpty())
-        qWarning().noquote() << QStringLiteral("Failed to fetch all clipsets: ") + error;
-    if (!clipSet)
-        return Clip();
-    if (m_volatileClip && m_volatileClip->clipSetId() == clipSet->id() &&
-        m_volatileClip->hashKey == m_notifiedClipHashKey)
-        return *m_volatileClip;
-    // Of several clips with that content the latest stored one is the clip
-    // just announced.
-    auto clips = selectClips(
-        TESS_CLIP_SELECT "WHERE c.clipset_id = ?1 AND c.hash_key = ?2 "
-                         "ORDER BY c.id DESC LIMIT 1",
-        [&](StoreStatement& s) { s.bind(1, clipSet->id()).bind(2, m_notifiedClipHashKey); },
-        &error);
-    if (!clips || clips->empty())
-        return Clip();
-    return clips->front();
-}
-
 std::optional<ClipSet> ClipStore::firstClipSetNamed(const QString& name, QString* error)
 {
     StoreConnection* connection = db("fetch clip set");

@@ -56,11 +56,4 @@ public:
     virtual ClipDictionary getSystemClipDictionary() = 0;
     virtual Clip getSystemClip() = 0;
     virtual ClipViewData getSystemClipView() = 0;
-
-    // --- The notified clip ---------------------------------------------------
-    // The clip the latest announcement (StoreEvents::clipAdded(),
-    // clipDeleted()) concerns: its set's name and its hash.
-    virtual QString notifiedClipSetName() const = 0;
-    virtual qint64 notifiedClipHashKey() const = 0;
-    virtual Clip getNotifiedClip() = 0;
 };

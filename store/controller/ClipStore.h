@@ -97,9 +97,6 @@ public:
     ClipDictionary getSystemClipDictionary() override;
     Clip getSystemClip() override;
     ClipViewData getSystemClipView() override;
-    QString notifiedClipSetName() const override { return m_notifiedClipSetName; }
-    qint64 notifiedClipHashKey() const override { return m_notifiedClipHashKey; }
-    Clip getNotifiedClip() override;
 
     // --- ClipWriter --------------------------------------------------------
     void addClip(const ClipData& record) override;
@@ -119,7 +116,6 @@ public:
                     const QString& clipText) override;
     bool isFirstCopy() const override { return m_isFirstCopy; }
     void setFirstCopy(bool first) override { m_isFirstCopy = first; }
-    void setNotifiedClip(const QString& clipSetName, qint64 hashKey) override;
     void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger, bool status,
                            bool format, bool space) override;
     void updateClipTrigger(const QDateTime& createdDate, const QString& title,
@@ -293,7 +289,7 @@ private:
     void captureIntoHistory(const ClipData& record, const CaptureFacts& facts,
                             bool replacesRoutedClip, bool inMemory);
     void addCaptureToClipSet(const ClipData& record, const CaptureFacts& facts);
-    void announceNewClip(const QString& clipSetName, qint64 hash);
+    void announceNewClip(const QString& clipSetName, const Clip& clip);
     // Shows the large-image notice once the capture that dropped the image is
     // over, on a later turn of the event loop. The notice is modal, and the
     // copies made while it is up are captured all the same: a capture that
@@ -320,9 +316,6 @@ private:
     bool m_networkReachable = false;
     std::optional<ClipSet> m_importedClipSet;
     bool m_isFirstCopy = false;
-    // The clip the latest announcement ("AddNewClip", "DeleteClip") concerns.
-    qint64 m_notifiedClipHashKey = 0;
-    QString m_notifiedClipSetName = QStringLiteral("History");
     // Open remote batches, and their reading of the clip sets.
     int m_remoteBatches = 0;
     std::shared_ptr<const ClipSetLookup> m_remoteClipSets;

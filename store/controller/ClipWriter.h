@@ -40,9 +40,6 @@ public:
     // to another set: it then leaves the newest clip of "History" in place.
     virtual bool isFirstCopy() const = 0;
     virtual void setFirstCopy(bool first) = 0;
-    // Names the clip the next announcement concerns (see
-    // ClipReader::notifiedClipSetName()).
-    virtual void setNotifiedClip(const QString& clipSetName, qint64 hashKey) = 0;
 
     // --- Edits and moves -------------------------------------------------------
     virtual void updateClipTrigger(qint64 clipId, const QString& title, const QString& trigger,

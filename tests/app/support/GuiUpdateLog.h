@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// Records every request made on a GuiUpdateRequests, in order, as
-// "name:argument" ("name" alone for a request without one). The names are
-// the requests' old channel names, which the tests have always used:
+#include <type_traits>
+
+// Records every request made on a GuiUpdateRequests, in order, as "name"
+// or "name:argument:argument". A clip is written as its text. The string
+// requests keep the old channel names the tests have always used:
 // UpdateGUI, RefreshClipListColumn, SelectClipSet, SidebarToggle, SaveClip,
 // refreshMainMenu, browserLayoutDidChange, UpdateStatsGUI, maxClipsDidChange.
 class GuiUpdateLog {
@@ -16,15 +18,17 @@ public:
     explicit GuiUpdateLog(GuiUpdateRequests& requests)
     {
         using R = GuiUpdateRequests;
-        withArgument(requests, &R::clipManagerUpdate, "UpdateGUI");
-        withArgument(requests, &R::clipListCommand, "RefreshClipListColumn");
-        withArgument(requests, &R::clipSetCommand, "SelectClipSet");
-        withArgument(requests, &R::sidebarToggle, "SidebarToggle");
-        withArgument(requests, &R::browserLayoutChange, "browserLayoutDidChange");
-        alone(requests, &R::clipSaveRequested, "SaveClip");
-        alone(requests, &R::trayMenuRefresh, "refreshMainMenu");
-        alone(requests, &R::statisticsChanged, "UpdateStatsGUI");
-        alone(requests, &R::clipLimitChanged, "maxClipsDidChange");
+        record(requests, &R::clipAdded, "clipAdded");
+        record(requests, &R::clipDeleted, "clipDeleted");
+        record(requests, &R::clipManagerUpdate, "UpdateGUI");
+        record(requests, &R::clipListCommand, "RefreshClipListColumn");
+        record(requests, &R::clipSetCommand, "SelectClipSet");
+        record(requests, &R::sidebarToggle, "SidebarToggle");
+        record(requests, &R::browserLayoutChange, "browserLayoutDidChange");
+        record(requests, &R::clipSaveRequested, "SaveClip");
+        record(requests, &R::trayMenuRefresh, "refreshMainMenu");
+        record(requests, &R::statisticsChanged, "UpdateStatsGUI");
+        record(requests, &R::clipLimitChanged, "maxClipsDidChange");
     }
 
     // The requests named `name`, their arguments only.
@@ -45,17 +49,18 @@ public:
     QStringList entries;
 
 private:
-    template <typename Signal>
-    void withArgument(GuiUpdateRequests& r, Signal signal, const char* name)
-    {
-        QObject::connect(&r, signal, &m_context, [this, name](const QString& argument) {
-            entries << QString::fromLatin1(name) + QLatin1Char(':') + argument;
-        });
-    }
-    template <typename Signal> void alone(GuiUpdateRequests& r, Signal signal, const char* name)
+    static QString describe(const QString& text) { return text; }
+    static QString describe(const Clip& clip) { return clip.clipText; }
+
+    template <typename... Args>
+    void record(GuiUpdateRequests& r, void (GuiUpdateRequests::*signal)(Args...), const char* name)
     {
         QObject::connect(&r, signal, &m_context,
-                         [this, name] { entries << QString::fromLatin1(name); });
+                         [this, name](const std::decay_t<Args>&... arguments) {
+                             QStringList parts{QString::fromLatin1(name)};
+                             (parts << ... << describe(arguments));
+                             entries << parts.join(QLatin1Char(':'));
+                         });
     }
 
     QObject m_context;

@@ -16,24 +16,35 @@
 
 namespace {
 
+Clip clipOfText(const QString& text)
+{
+    Clip clip;
+    clip.clipText = text;
+    return clip;
+}
+
 struct Case {
     const char* name;
-    void (StoreEvents::*signal)();
+    std::function<void(StoreEvents&)> emit;
     QStringList requests;
 };
 
 const Case kCases[] = {
     {"clipAdded",
-     &StoreEvents::clipAdded,
-     {"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+     [](StoreEvents& store) { Q_EMIT store.clipAdded(QStringLiteral("Work"), clipOfText("new")); },
+     {"clipAdded:Work:new", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
     {"clipDeleted",
-     &StoreEvents::clipDeleted,
-     {"UpdateGUI:DeleteClip", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+     [](StoreEvents& store) {
+         Q_EMIT store.clipDeleted(QStringLiteral("Work"), clipOfText("old"));
+     },
+     {"clipDeleted:Work:old", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
     {"clipsReloaded",
-     &StoreEvents::clipsReloaded,
+     [](StoreEvents& store) { Q_EMIT store.clipsReloaded(); },
      {"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}},
-    {"menuContentChanged", &StoreEvents::menuContentChanged, {"refreshMainMenu"}},
-    {"copyCounted", &StoreEvents::copyCounted, {"UpdateStatsGUI"}},
+    {"menuContentChanged",
+     [](StoreEvents& store) { Q_EMIT store.menuContentChanged(); },
+     {"refreshMainMenu"}},
+    {"copyCounted", [](StoreEvents& store) { Q_EMIT store.copyCounted(); }, {"UpdateStatsGUI"}},
 };
 
 void runOnWorker(const std::function<void()>& work)
@@ -63,7 +74,7 @@ TEST(GuiUpdateRequestsTest, EachStoreChangeBecomesItsRequestsAtOnceOnTheGuiThrea
         GuiUpdateRequests gui;
         connectStoreToGui(store, gui);
         GuiUpdateLog log(gui);
-        Q_EMIT(store.*c.signal)();
+        c.emit(store);
         EXPECT_EQ(log.entries, c.requests);
     }
 }
@@ -76,22 +87,24 @@ TEST(GuiUpdateRequestsTest, AChangeMadeByAWorkerArrivesOnTheGuiThreadInOrder)
     GuiUpdateLog log(gui);
     QList<QThread*> threads;
     QObject receiver;
-    QObject::connect(&gui, &GuiUpdateRequests::clipManagerUpdate, &receiver,
+    QObject::connect(&gui, &GuiUpdateRequests::clipAdded, &receiver,
+                     [&threads] { threads << QThread::currentThread(); });
+    QObject::connect(&gui, &GuiUpdateRequests::clipDeleted, &receiver,
                      [&threads] { threads << QThread::currentThread(); });
     QObject::connect(&gui, &GuiUpdateRequests::trayMenuRefresh, &receiver,
                      [&threads] { threads << QThread::currentThread(); });
 
     runOnWorker([&store] {
-        Q_EMIT store.clipAdded();
+        Q_EMIT store.clipAdded(QStringLiteral("History"), clipOfText("copied"));
         Q_EMIT store.menuContentChanged();
-        Q_EMIT store.clipDeleted();
+        Q_EMIT store.clipDeleted(QStringLiteral("Work"), clipOfText("gone"));
     });
     // Nothing ran on the worker: the requests wait for the GUI thread.
     EXPECT_TRUE(log.entries.isEmpty());
     ASSERT_TRUE(waitFor([&] { return log.entries.size() == 7; }));
     EXPECT_EQ(log.entries,
-              (QStringList{"UpdateGUI:AddNewClip", "browserLayoutDidChange:RefreshGUI",
-                           "refreshMainMenu", "refreshMainMenu", "UpdateGUI:DeleteClip",
+              (QStringList{"clipAdded:History:copied", "browserLayoutDidChange:RefreshGUI",
+                           "refreshMainMenu", "refreshMainMenu", "clipDeleted:Work:gone",
                            "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
     ASSERT_EQ(threads.size(), 5);
     for (QThread* thread : threads)

@@ -37,10 +37,9 @@ protected:
         content.actions->changeSelectedClip(set.clipList.at(position));
     }
 
-    // A deletion as the clip list announces it.
+    // A deletion the store announces.
     void deleteAnnounced(const QString& set, const Clip& clip)
     {
-        store->setNotifiedClip(set, *clip.hashKey);
         store->removeClipByHashKey(*clip.hashKey, set);
     }
 
@@ -123,10 +122,10 @@ TEST_F(ClipManagerRefreshTest, ACaptureIntoASortedUserSetStillGoesOnTop)
 
 TEST_F(ClipManagerRefreshTest, ACaptureForASetTheWindowDoesNotListChangesNothing)
 {
-    addText(QStringLiteral("History"), QStringLiteral("one"), 1);
+    const Clip stored = addText(QStringLiteral("History"), QStringLiteral("one"), 1);
     const auto content = openContent();
-    store->setNotifiedClip(QStringLiteral("Nowhere"), store->notifiedClipHashKey());
-    post(UpdateGUIMessage::AddNewClip);
+    ASSERT_TRUE(stored.hasDataDictionary());
+    Q_EMIT guiUpdates.clipAdded(QStringLiteral("Nowhere"), stored);
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
               QStringList{QStringLiteral("one")});
 }

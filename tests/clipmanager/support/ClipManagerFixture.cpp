@@ -30,8 +30,7 @@ HeadlessContent::HeadlessContent(const ClipManagerServices& services, GuiUpdateR
                                    services.isWebBrowser, services.applicationName}));
     actions = std::make_unique<ClipManagerActions>(*state, services);
     refresh = std::make_unique<ClipManagerRefresh>(*state, services, *actions);
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, state.get(),
-                     [this](const QString& message) { refresh->onUpdateGUI(message); });
+    refresh->listenTo(guiUpdates, state.get());
 }
 
 HeadlessContent::~HeadlessContent()

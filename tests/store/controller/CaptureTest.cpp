@@ -62,8 +62,10 @@ TEST_F(Capture, FirstCaptureIntoEmptyHistory)
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiesCount), 1);
     EXPECT_EQ(settings->integerForKey(StatsKey::ClipCopiedCharsCount), 5);
     EXPECT_EQ(takePosted(), (QStringList{"clipAdded", "copyCounted"}));
-    EXPECT_EQ(store->notifiedClipSetName(), QStringLiteral("History"));
-    EXPECT_EQ(store->getNotifiedClip().id(), clip.id());
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first().clipSetName, QStringLiteral("History"));
+    EXPECT_EQ(announced.first().clip.id(), clip.id());
+    EXPECT_EQ(announced.first().clip.clipDictionary(), textDictionary(QStringLiteral("hello")));
 }
 
 // Whoever shows the counters reads them, and the number of clips, when told:
@@ -87,8 +89,8 @@ TEST_F(Capture, DuplicatesAreRemovedWhenAskedFor)
     ASSERT_EQ(clipsOf(QStringLiteral("History")).size(), 2u);
     EXPECT_EQ(marked().size(), 1u);
     EXPECT_EQ(marked().front().id(), clipsOf(QStringLiteral("History")).front().id());
-    // The announcement names the new copy, not the older one of equal content.
-    EXPECT_EQ(store->getNotifiedClip().id(), clipsOf(QStringLiteral("History")).front().id());
+    // The announcement carries the new copy, not the older one of equal content.
+    EXPECT_EQ(announced.last().clip.id(), clipsOf(QStringLiteral("History")).front().id());
 
     settings->setBool(DefaultsKey::DeleteDuplicateClips, true);
     store->addClip(textCopy(QStringLiteral("same")));
@@ -147,11 +149,7 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     takePosted();
     // The user picks W as copy target while History is the target.
     store->setFirstCopy(true);
-    QStringList notifiedDuringPosts;
-    QObject::connect(&storeEvents, &StoreEvents::clipAdded, &observerOwner, [&] {
-        notifiedDuringPosts << store->notifiedClipSetName() + QLatin1Char('/') +
-                                   store->getNotifiedClip().clipText;
-    });
+    announced.clear();
     store->addClip(textCopy(QStringLiteral("A"), QStringLiteral("W")));
     EXPECT_EQ(textsOf(QStringLiteral("W")), QStringList{QStringLiteral("A")});
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"A", "before"}));
@@ -161,8 +159,34 @@ TEST_F(Capture, CopyTargetStoresTwiceAndHistoryKeepsTheLatest)
     EXPECT_EQ(textsOf(QStringLiteral("W")), (QStringList{"B", "A"}));
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"B", "before"}));
     EXPECT_TRUE(clipsOf(QStringLiteral("History")).front().isSystemClip);
-    EXPECT_EQ(notifiedDuringPosts, (QStringList{"W/A", "History/A", "W/B", "History/B"}));
+    QStringList announcedClips;
+    for (const Announced& entry : std::as_const(announced))
+        announcedClips << entry.clipSetName + QLatin1Char('/') + entry.clip.clipText +
+                              QLatin1Char('/') + entry.clip.clipSetName();
+    EXPECT_EQ(announcedClips,
+              (QStringList{"W/A/W", "History/A/History", "W/B/W", "History/B/History"}));
     EXPECT_EQ(takePosted().count(QStringLiteral("clipAdded")), 4);
+}
+
+// A picture still without its thumbnail is announced as the store lists it,
+// in the chosen set and in History alike: awaiting the thumbnail, its data
+// left in the store, so that whoever lists it never decodes it.
+TEST_F(Capture, AStoredPictureIsAnnouncedAsTheStoreListsIt)
+{
+    ASSERT_TRUE(store->addClipSet(QStringLiteral("W")));
+    store->setFirstCopy(true);
+    announced.clear();
+    ClipData picture = imageCopy(100, 'p');
+    picture.type = QStringLiteral("W");
+    store->addClip(picture);
+    ASSERT_EQ(announced.size(), 2);
+    for (const Announced& entry : std::as_const(announced)) {
+        SCOPED_TRACE(entry.clipSetName.toStdString());
+        EXPECT_EQ(entry.clip.clipSetName(), entry.clipSetName);
+        EXPECT_GT(entry.clip.id(), 0);
+        EXPECT_TRUE(entry.clip.awaitsThumbnail());
+        EXPECT_TRUE(entry.clip.listedByThumbnail());
+    }
 }
 
 TEST_F(Capture, CopyTargetThatNoLongerExists)
@@ -188,7 +212,8 @@ TEST_F(Capture, ExcludedApplicationCopiesStayInMemory)
     EXPECT_EQ(textsOf(QStringLiteral("History")), (QStringList{"secret two", "normal"}));
     EXPECT_EQ(store->getSystemClipDictionary(), textDictionary(QStringLiteral("secret two")));
     EXPECT_TRUE(store->getSystemClip().isVolatile());
-    EXPECT_EQ(store->getNotifiedClip().clipText, QStringLiteral("secret two"));
+    EXPECT_EQ(announced.last().clip.clipText, QStringLiteral("secret two"));
+    EXPECT_TRUE(announced.last().clip.isVolatile());
     EXPECT_EQ(clipsInFile(), 1);
     EXPECT_EQ(store->clipsCount(), 1);
     // The next ordinary copy replaces it.

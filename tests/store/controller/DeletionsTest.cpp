@@ -86,6 +86,11 @@ TEST_F(Deletions, ByHashActsWithinTheNamedSet)
     EXPECT_EQ(textsOf(QStringLiteral("History")), QStringList{QStringLiteral("day 2")});
     EXPECT_EQ(textsOf(QStringLiteral("Favorites")), QStringList{QStringLiteral("day 1")});
     EXPECT_EQ(takePosted(), (QStringList{"clipDeleted"}));
+    // The announcement names the set and the clip that left it.
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first().clipSetName, QStringLiteral("History"));
+    EXPECT_EQ(announced.first().clip.clipText, QStringLiteral("day 1"));
+    EXPECT_EQ(announced.first().clip.hashKey, 1);
     store->removeClipByHashKey(99, QStringLiteral("History"));
     EXPECT_TRUE(printed(QStringLiteral("did not find clip")));
     EXPECT_TRUE(takePosted().isEmpty());

@@ -42,7 +42,6 @@ TEST_F(Queries, EmptyStore)
     const ClipViewData view = store->getSystemClipView();
     EXPECT_EQ(view.clipSetName, QStringLiteral("History"));
     EXPECT_FALSE(view.clipDict.has_value());
-    EXPECT_FALSE(store->getNotifiedClip().isStored());
     EXPECT_EQ(store->clipsCount(), 0);
 }
 
@@ -156,14 +155,6 @@ TEST_F(Queries, SystemClipViewOfTheFlaggedClip)
     EXPECT_NE(view.hashKey, 0);
     runSql(QStringLiteral("UPDATE clips SET clipset_id = NULL"));
     EXPECT_EQ(store->getSystemClipView().clipSetName, QStringLiteral("History"));
-}
-
-TEST_F(Queries, NotifiedClipOfAMissingSetIsEmpty)
-{
-    store->addClip(textCopy(QStringLiteral("x")));
-    store->setNotifiedClip(QStringLiteral("Nowhere"), store->notifiedClipHashKey());
-    EXPECT_FALSE(store->getNotifiedClip().isStored());
-    EXPECT_EQ(store->clipsCount(), 1);
 }
 
 TEST_F(Queries, PagesOfASet)

@@ -16,8 +16,16 @@ void StoreTestFixture::SetUp()
         QObject::connect(&storeEvents, signal, &observerOwner,
                          [this, name] { posted << QString::fromLatin1(name); });
     };
-    record(&StoreEvents::clipAdded, "clipAdded");
-    record(&StoreEvents::clipDeleted, "clipDeleted");
+    const auto recordClip = [this](void (StoreEvents::*signal)(const QString&, const Clip&),
+                                   const char* name) {
+        QObject::connect(&storeEvents, signal, &observerOwner,
+                         [this, name](const QString& clipSetName, const Clip& clip) {
+                             posted << QString::fromLatin1(name);
+                             announced.append({QString::fromLatin1(name), clipSetName, clip});
+                         });
+    };
+    recordClip(&StoreEvents::clipAdded, "clipAdded");
+    recordClip(&StoreEvents::clipDeleted, "clipDeleted");
     record(&StoreEvents::clipsReloaded, "clipsReloaded");
     record(&StoreEvents::menuContentChanged, "menuContentChanged");
     record(&StoreEvents::copyCounted, "copyCounted");

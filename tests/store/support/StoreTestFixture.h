@@ -60,8 +60,15 @@ protected:
     std::shared_ptr<FakeStoreSync> sync;
     int unrecoverableFailures = 0;
 
-    // "Channel" or "Channel:object", in posting order.
+    // The store's signals by name, in emitting order.
     QStringList posted;
+    // The set and the clip of each clipAdded() and clipDeleted(), in order.
+    struct Announced {
+        QString signal;
+        QString clipSetName;
+        Clip clip;
+    };
+    QList<Announced> announced;
     QObject observerOwner;
     std::unique_ptr<ConsoleCapture> console;
 };
