@@ -2,6 +2,7 @@
 
 #include "store/model/Clip.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -27,6 +28,10 @@ Q_SIGNALS:
     void clipAdded(const QString& clipSetName, const Clip& clip);
     // The clip left the set: the windows take it out.
     void clipDeleted(const QString& clipSetName, const Clip& clip);
+    // The clip made at `clipCreated` was dropped from one clip set onto
+    // another in a clip manager window: the other windows move it too.
+    void clipMoved(const QString& fromClipSet, const QString& toClipSet,
+                   const QDateTime& clipCreated);
     // Reload or update the clip manager windows; message: an UpdateGUIMessage.
     void clipManagerUpdate(const QString& message);
     // A command for the clip manager's clip list: a RefreshClipListColumnMessage

@@ -32,12 +32,6 @@ ClipManagerRefresh::ClipManagerRefresh(ClipManagerState& state, const ClipManage
     : m_state(state), m_services(services), m_actions(actions)
 {}
 
-ClipManagerRefresh::RecordedMove& ClipManagerRefresh::recordedMove()
-{
-    static RecordedMove move;
-    return move;
-}
-
 void ClipManagerRefresh::listenTo(GuiUpdateRequests& requests, QObject* context)
 {
     QObject::connect(
@@ -47,15 +41,17 @@ void ClipManagerRefresh::listenTo(GuiUpdateRequests& requests, QObject* context)
                      [this](const QString& setName, const Clip& clip) {
                          removeClip(setName, clip.hashKey.value_or(0));
                      });
+    QObject::connect(&requests, &GuiUpdateRequests::clipMoved, context,
+                     [this](const QString& from, const QString& to, const QDateTime& clipCreated) {
+                         applyClipMove(from, to, clipCreated);
+                     });
     QObject::connect(&requests, &GuiUpdateRequests::clipManagerUpdate, context,
                      [this](const QString& message) { onUpdateGUI(message); });
 }
 
 void ClipManagerRefresh::onUpdateGUI(const QString& message)
 {
-    if (message == UpdateGUIMessage::UpdateEditClip)
-        applyClipMove();
-    else if (message == UpdateGUIMessage::StartSpeechRecording)
+    if (message == UpdateGUIMessage::StartSpeechRecording)
         dictationStarted();
     else if (message == UpdateGUIMessage::CurrentSpeechRecording)
         dictationProgressed();
@@ -112,16 +108,16 @@ void ClipManagerRefresh::insertNewClip(const QString& setName, const Clip& store
     m_state.notify();
 }
 
-void ClipManagerRefresh::applyClipMove()
+void ClipManagerRefresh::applyClipMove(const QString& fromClipSet, const QString& toClipSet,
+                                       const QDateTime& clipCreated)
 {
-    const RecordedMove move = recordedMove();
     ClipManagerModel& container = m_state.container();
-    const int from = container.indexOfName(move.fromClipSetName);
+    const int from = container.indexOfName(fromClipSet);
     if (from < 0) {
         qWarning().noquote() << QStringLiteral("source clipset not found");
         return;
     }
-    const int to = container.indexOfName(move.toClipSetName);
+    const int to = container.indexOfName(toClipSet);
     if (to < 0) {
         qWarning().noquote() << QStringLiteral("destination clipset not found");
         return;
@@ -129,7 +125,7 @@ void ClipManagerRefresh::applyClipMove()
     const QList<ManagerClip>& source = container.at(from).clipList;
     int position = -1;
     for (int i = 0; i < source.size(); ++i) {
-        if (source[i].creationDate == move.clipDate) {
+        if (source[i].creationDate == clipCreated) {
             position = i;
             break;
         }

@@ -28,17 +28,9 @@ public:
 
     void onUpdateGUI(const QString& message);
 
-    // What a drop on a clip set records before it posts "UpdateEditClip"
-    // (the drop delegate of the clip-set pane writes it).
-    struct RecordedMove {
-        QString fromClipSetName;
-        QString toClipSetName;
-        QDateTime clipDate;
-    };
-    static RecordedMove& recordedMove();
-
     void insertNewClip(const QString& setName, const Clip& stored);
-    void applyClipMove();
+    void applyClipMove(const QString& fromClipSet, const QString& toClipSet,
+                       const QDateTime& clipCreated);
     void removeClip(const QString& setName, qint64 hashKey);
     void reselect(const QString& message);
 

@@ -2,11 +2,9 @@
 
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/content/ClipManagerActions.h"
-#include "clipmanager/content/ClipManagerRefresh.h"
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipReader.h"
@@ -108,11 +106,8 @@ bool ClipDropMove::moveClip(qint64 storeId, int targetIndex)
             QStringLiteral("The Clip could not be moved to \"%1\".").arg(to.clipSetName));
         return false;
     }
-    ClipManagerRefresh::RecordedMove& record = ClipManagerRefresh::recordedMove();
-    record.fromClipSetName = from.clipSetName;
-    record.toClipSetName = to.clipSetName;
-    record.clipDate =
-        moved.creationDate.isValid() ? moved.creationDate : QDateTime::currentDateTime();
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateEditClip));
+    Q_EMIT m_services.guiUpdates.clipMoved(
+        from.clipSetName, to.clipSetName,
+        moved.creationDate.isValid() ? moved.creationDate : QDateTime::currentDateTime());
     return true;
 }

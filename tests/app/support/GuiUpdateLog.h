@@ -20,6 +20,7 @@ public:
         using R = GuiUpdateRequests;
         record(requests, &R::clipAdded, "clipAdded");
         record(requests, &R::clipDeleted, "clipDeleted");
+        record(requests, &R::clipMoved, "clipMoved");
         record(requests, &R::clipManagerUpdate, "UpdateGUI");
         record(requests, &R::clipListCommand, "RefreshClipListColumn");
         record(requests, &R::clipSetCommand, "SelectClipSet");
@@ -51,6 +52,7 @@ public:
 private:
     static QString describe(const QString& text) { return text; }
     static QString describe(const Clip& clip) { return clip.clipText; }
+    static QString describe(const QDateTime& date) { return date.toString(Qt::ISODateWithMs); }
 
     template <typename... Args>
     void record(GuiUpdateRequests& r, void (GuiUpdateRequests::*signal)(Args...), const char* name)

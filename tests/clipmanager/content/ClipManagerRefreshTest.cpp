@@ -295,9 +295,8 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     const auto content = openContent();
     setOf(*content, QStringLiteral("Work"));
 
-    ClipManagerRefresh::recordedMove() = {QStringLiteral("History"), QStringLiteral("Work"),
-                                          moved.createdDate};
-    post(UpdateGUIMessage::UpdateEditClip);
+    Q_EMIT guiUpdates.clipMoved(QStringLiteral("History"), QStringLiteral("Work"),
+                                moved.createdDate);
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("History"))),
               QStringList{QStringLiteral("stays")});
     EXPECT_EQ(ids(setOf(*content, QStringLiteral("History"))), QStringList{QStringLiteral("0")});
@@ -307,12 +306,13 @@ TEST_F(ClipManagerRefreshTest, AMoveRecordedByADropIsAppliedInTheWindow)
     EXPECT_EQ(content->state->selectedCPName, QStringLiteral("Work"));
 
     // In the window of the drop the clip has already left: nothing happens.
-    post(UpdateGUIMessage::UpdateEditClip);
+    Q_EMIT guiUpdates.clipMoved(QStringLiteral("History"), QStringLiteral("Work"),
+                                moved.createdDate);
     EXPECT_EQ(titles(setOf(*content, QStringLiteral("Work"))).size(), 2);
 
     // A set the window does not list.
-    ClipManagerRefresh::recordedMove().fromClipSetName = QStringLiteral("Nowhere");
-    post(UpdateGUIMessage::UpdateEditClip);
+    Q_EMIT guiUpdates.clipMoved(QStringLiteral("Nowhere"), QStringLiteral("Work"),
+                                moved.createdDate);
     EXPECT_TRUE(printed().contains(QStringLiteral("source clipset not found")))
         << printed().join('\n').toStdString();
 }

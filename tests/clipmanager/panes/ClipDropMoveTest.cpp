@@ -5,7 +5,6 @@
 
 #include "PanesFixture.h"
 
-#include "clipmanager/content/ClipManagerRefresh.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 
@@ -33,9 +32,13 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
     addText(QStringLiteral("History"), QStringLiteral("one"), 1);
     addText(QStringLiteral("History"), QStringLiteral("two"), 2);
     open();
-    QStringList messages;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &watcher,
-                     [&messages](const QString& n) { messages << n; });
+    QStringList moves;
+    QObject::connect(
+        &guiUpdates, &GuiUpdateRequests::clipMoved, &watcher,
+        [&moves](const QString& from, const QString& to, const QDateTime& clipCreated) {
+            moves << from + QLatin1Char('>') + to + QLatin1Char('@') +
+                         clipCreated.toString(Qt::ISODateWithMs);
+        });
     const ManagerClip two = historyClip(0);
     const auto data = dragOf(*drops, two.storeId);
     const int work = indexOf(QStringLiteral("Work"));
@@ -48,11 +51,7 @@ TEST_F(ClipDropMoveTest, ADroppedClipMovesInStoreAndWindowAndTheMoveIsAnnounced)
     EXPECT_EQ(ClipManagerFixture::ids(container().at(indexOf(QStringLiteral("History")))),
               (QStringList{"0"}));
     EXPECT_EQ(state().selectedClipSet->clipSetName, QStringLiteral("History"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("UpdateEditClip")));
-    const ClipManagerRefresh::RecordedMove& move = ClipManagerRefresh::recordedMove();
-    EXPECT_EQ(move.fromClipSetName, QStringLiteral("History"));
-    EXPECT_EQ(move.toClipSetName, QStringLiteral("Work"));
-    EXPECT_EQ(move.clipDate, two.creationDate);
+    EXPECT_EQ(moves, QStringList{"History>Work@" + two.creationDate.toString(Qt::ISODateWithMs)});
     // Another window showing Work lists the clip there too.
     const auto other = openContent();
     other->actions->changeSelectedClipSet(
