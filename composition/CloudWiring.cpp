@@ -2,7 +2,6 @@
 
 #include "app/shell/ApplicationShell.h"
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/cloud/CloudContainer.h"
 #include "platform/cloud/CloudService.h"
 #include "platform/secrets/ModuleSecretStore.h"
@@ -41,7 +40,7 @@ void connectSyncCachesToGui(LocalCacheEvents& caches, GuiUpdateRequests& gui)
 {
     GuiUpdateRequests* requests = &gui;
     QObject::connect(&caches, &LocalCacheEvents::clipSetsChanged, requests, [requests] {
-        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT requests->clipManagerReload();
         Q_EMIT requests->trayMenuRefresh();
     });
 }

@@ -671,7 +671,7 @@ void ApplicationShell::startSpeechRecording(ClipManagerWindow* window)
         connect(m_speechRecTimer, &QTimer::timeout, this, &ApplicationShell::speechTimerTick);
     }
     m_speechRecTimer->start(1000);
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::StartSpeechRecording));
+    Q_EMIT m_services.guiUpdates.dictationStarted();
 }
 
 void ApplicationShell::speechTimerTick()
@@ -691,5 +691,5 @@ void ApplicationShell::stopSpeechRecording()
         m_dictationWindow->setDictationRunning(false);
     m_dictationWindow.clear();
     m_windows.setDictation(false);
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::StopSpeechRecording));
+    Q_EMIT m_services.guiUpdates.dictationStopped();
 }

@@ -22,7 +22,7 @@ void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
                          Q_EMIT requests->trayMenuRefresh();
                      });
     QObject::connect(&store, &StoreEvents::clipsReloaded, requests, [requests] {
-        Q_EMIT requests->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT requests->clipManagerReload();
         Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
     });
     QObject::connect(&store, &StoreEvents::menuContentChanged, requests,

@@ -32,8 +32,20 @@ Q_SIGNALS:
     // another in a clip manager window: the other windows move it too.
     void clipMoved(const QString& fromClipSet, const QString& toClipSet,
                    const QDateTime& clipCreated);
-    // Reload or update the clip manager windows; message: an UpdateGUIMessage.
-    void clipManagerUpdate(const QString& message);
+    // Clips or clip sets changed: the clip manager windows read them again,
+    // each keeping its selection.
+    void clipManagerReload();
+    // A clip was made in a clip manager's list: the windows read their clips
+    // again and select the first clip of their set.
+    void clipCreatedInClipList();
+    // The order of the clips within the user's clip sets changed: the windows
+    // read them again in the new order.
+    void clipSortOrderChanged();
+    // Dictation into the clip being edited started; it heard `transcript`
+    // (all words said since it started); it stopped.
+    void dictationStarted();
+    void dictationHeard(const QString& transcript);
+    void dictationStopped();
     // A command for the clip manager's clip list: a RefreshClipListColumnMessage
     // or the title of a script menu item.
     void clipListCommand(const QString& command);

@@ -24,7 +24,6 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 
@@ -176,7 +175,7 @@ void BM_RefreshGUIReload(benchmark::State& state)
     auto view = openWindow();
     settle();
     for (auto _ : state) {
-        Q_EMIT opened().guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT opened().guiUpdates.clipManagerReload();
         state.PauseTiming();
         settle();
         state.ResumeTiming();

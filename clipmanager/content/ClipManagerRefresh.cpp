@@ -5,7 +5,6 @@
 #include "clipmanager/content/ClipManagerServices.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "store/controller/ClipReader.h"
 
 #include <QRegularExpression>
@@ -45,22 +44,18 @@ void ClipManagerRefresh::listenTo(GuiUpdateRequests& requests, QObject* context)
                      [this](const QString& from, const QString& to, const QDateTime& clipCreated) {
                          applyClipMove(from, to, clipCreated);
                      });
-    QObject::connect(&requests, &GuiUpdateRequests::clipManagerUpdate, context,
-                     [this](const QString& message) { onUpdateGUI(message); });
-}
-
-void ClipManagerRefresh::onUpdateGUI(const QString& message)
-{
-    if (message == UpdateGUIMessage::StartSpeechRecording)
-        dictationStarted();
-    else if (message == UpdateGUIMessage::CurrentSpeechRecording)
-        dictationProgressed();
-    else if (message == UpdateGUIMessage::StopSpeechRecording)
-        dictationStopped();
-    else {
-        m_state.container().loadClipSets();
-        reselect(message);
-    }
+    QObject::connect(&requests, &GuiUpdateRequests::clipManagerReload, context,
+                     [this] { reload(Selection::same); });
+    QObject::connect(&requests, &GuiUpdateRequests::clipSortOrderChanged, context,
+                     [this] { reload(Selection::same); });
+    QObject::connect(&requests, &GuiUpdateRequests::clipCreatedInClipList, context,
+                     [this] { reload(Selection::firstClip); });
+    QObject::connect(&requests, &GuiUpdateRequests::dictationStarted, context,
+                     [this] { dictationStarted(); });
+    QObject::connect(&requests, &GuiUpdateRequests::dictationHeard, context,
+                     [this](const QString& transcript) { dictationHeard(transcript); });
+    QObject::connect(&requests, &GuiUpdateRequests::dictationStopped, context,
+                     [this] { dictationStopped(); });
 }
 
 void ClipManagerRefresh::insertNewClip(const QString& setName, const Clip& stored)
@@ -192,9 +187,10 @@ void ClipManagerRefresh::followSelection()
     m_actions.refreshDetail();
 }
 
-void ClipManagerRefresh::reselect(const QString& message)
+void ClipManagerRefresh::reload(Selection selection)
 {
     ClipManagerModel& container = m_state.container();
+    container.loadClipSets();
     if (container.count() == 0) {
         m_state.notify();
         return;
@@ -231,7 +227,7 @@ void ClipManagerRefresh::reselect(const QString& message)
         return;
     }
     qsizetype k = -1;
-    if (message == UpdateGUIMessage::Clip0)
+    if (selection == Selection::firstClip)
         k = 0;
     if (k < 0) {
         const QDateTime date =
@@ -274,15 +270,12 @@ void ClipManagerRefresh::dictationStarted()
     m_state.notify();
 }
 
-void ClipManagerRefresh::dictationProgressed()
+void ClipManagerRefresh::dictationHeard(const QString& transcript)
 {
     m_state.isFirstResponder = !m_state.isFirstResponder;
-    const std::optional<QString> transcript =
-        m_services.dictationTranscript ? m_services.dictationTranscript() : std::nullopt;
     // Only into the clip the dictation started on.
-    if (transcript && m_state.dictationClip && m_state.dictationClip == m_state.editedClip) {
-        m_state.clipText = EditedText{m_state.tempSpeechTex.appendingPlain(*transcript), true};
-    }
+    if (m_state.dictationClip && m_state.dictationClip == m_state.editedClip)
+        m_state.clipText = EditedText{m_state.tempSpeechTex.appendingPlain(transcript), true};
     m_state.notify();
 }
 

@@ -12,11 +12,11 @@ struct ClipManagerServices;
 
 // How a clip manager window follows the update requests: a new clip is
 // inserted on top of its set, a clip dropped on another set is moved, a
-// deleted clip is taken out, the three dictation messages change the text
-// being edited, and every other message (or none) reloads the view model
-// from the store and finds the selection again. Runs inside the emit; it may
-// be re-entered by a store write it makes (saving the edited text), so it
-// holds nothing of the view model across one.
+// deleted clip is taken out, dictation changes the text being edited, and a
+// reload (or a change of the sort order) reads the view model from the store
+// again and finds the selection again. Runs inside the emit; it may be
+// re-entered by a store write it makes (saving the edited text), so it holds
+// nothing of the view model across one.
 class ClipManagerRefresh {
 public:
     ClipManagerRefresh(ClipManagerState& state, const ClipManagerServices& services,
@@ -26,16 +26,17 @@ public:
     // of the GUI thread that goes with the window) as the receiver.
     void listenTo(GuiUpdateRequests& requests, QObject* context);
 
-    void onUpdateGUI(const QString& message);
-
     void insertNewClip(const QString& setName, const Clip& stored);
     void applyClipMove(const QString& fromClipSet, const QString& toClipSet,
                        const QDateTime& clipCreated);
     void removeClip(const QString& setName, qint64 hashKey);
-    void reselect(const QString& message);
+    // Reads the view model again and selects the clip selected before (or
+    // its set's first clip).
+    enum class Selection { same, firstClip };
+    void reload(Selection selection);
 
     void dictationStarted();
-    void dictationProgressed();
+    void dictationHeard(const QString& transcript);
     void dictationStopped();
 
 private:

@@ -52,9 +52,6 @@ struct ClipManagerServices {
     // The name shown for the application a clip came from (its desktop
     // entry's name, for the id the clip stores); unset: the stored name.
     std::function<QString(const QString&)> applicationName;
-    // The dictation engine's transcription so far; none while there is no
-    // engine.
-    std::function<std::optional<QString>()> dictationTranscript;
     // Asks a running dictation to stop at its next tick.
     std::function<void()> requestDictationStop;
     // "Save as File..." for the selected clip; unset: the detail pane's own

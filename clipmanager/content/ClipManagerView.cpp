@@ -96,9 +96,8 @@ void ClipManagerView::build()
     // dropped where no pane takes it reaches the import.
     m_dropView = new FolderDropView(m_services.clips, m_services.importer, m_services.alert, this);
     // Every open clip manager reads the imported clip set.
-    connect(m_dropView, &FolderDropView::clipSetsImported, this, [this] {
-        Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
-    });
+    connect(m_dropView, &FolderDropView::clipSetsImported, this,
+            [this] { Q_EMIT m_services.guiUpdates.clipManagerReload(); });
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_dropView);

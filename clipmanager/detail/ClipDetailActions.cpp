@@ -8,7 +8,6 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/DateVariables.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "store/controller/ClipReader.h"
 #include "store/controller/ClipTriggers.h"
 #include "store/controller/ClipWriter.h"
@@ -159,7 +158,7 @@ ClipDetailActions::SaveResult ClipDetailActions::saveClip()
     m_services.store.updateClipTrigger(clip->storeId, title, trigger, status, formatted, space);
     // A changed text goes with it; its write reloads every window.
     if (!saveClipText())
-        Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+        Q_EMIT m_services.guiUpdates.clipManagerReload();
     return SaveResult::saved;
 }
 

@@ -5,7 +5,6 @@
 #include "clipmanager/model/StoredClipData.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipSetPalette.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
@@ -427,5 +426,5 @@ void ClipManagerModel::thumbnailsMade()
 void ClipManagerModel::maxClipsChanged()
 {
     loadClipSets();
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.clipManagerReload();
 }

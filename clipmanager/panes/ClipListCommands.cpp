@@ -6,7 +6,6 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/records/AttributedText.h"
 #include "platform/core/Settings.h"
@@ -58,7 +57,7 @@ void ClipListCommands::createClip(const QString& title)
     dictionary.insert(QString(ClipboardType::RTF), AttributedText::plain(title).toRtf());
     dictionary.insert(QString(ClipboardType::String), title.toUtf8());
     store.addNewClip(setName, dictionary, title);
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::Clip0));
+    Q_EMIT m_services.guiUpdates.clipCreatedInClipList();
 }
 
 void ClipListCommands::deleteClip()

@@ -1,7 +1,6 @@
 #include "editors/dictation/SpeechToText.h"
 
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 #include <QDebug>
@@ -60,7 +59,7 @@ void SpeechToText::recognized(const QString& text)
     if (whole == m_resultString)
         return;
     m_resultString = whole;
-    Q_EMIT m_guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::CurrentSpeechRecording));
+    Q_EMIT m_guiUpdates.dictationHeard(m_resultString);
 }
 
 void SpeechToText::recognitionFailed(const QString& message)

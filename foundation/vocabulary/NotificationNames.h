@@ -5,18 +5,6 @@
 
 #include <QLatin1StringView>
 
-namespace UpdateGUIMessage {
-inline constexpr QLatin1StringView RefreshGUI{"RefreshGUI"};
-inline constexpr QLatin1StringView AddNewClip{"AddNewClip"};
-inline constexpr QLatin1StringView DeleteClip{"DeleteClip"};
-inline constexpr QLatin1StringView UpdateEditClip{"UpdateEditClip"};
-inline constexpr QLatin1StringView Clip0{"Clip0"};
-inline constexpr QLatin1StringView UpdateSortMenu{"UpdateSortMenu"};
-inline constexpr QLatin1StringView StartSpeechRecording{"StartSpeechRecording"};
-inline constexpr QLatin1StringView StopSpeechRecording{"StopSpeechRecording"};
-inline constexpr QLatin1StringView CurrentSpeechRecording{"CurrentSpeechRecording"};
-} // namespace UpdateGUIMessage
-
 namespace RefreshClipListColumnMessage {
 inline constexpr QLatin1StringView NewClip{"New Clip"};
 inline constexpr QLatin1StringView Delete{"Delete"};

@@ -1,7 +1,6 @@
 #include "menus/actions/SortMenuActions.h"
 
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 
@@ -28,6 +27,6 @@ void SortMenuActions::saveSortMenu(const QString& value)
 {
     m_settings.setString(DefaultsKey::SortMenu, value);
     m_settings.synchronize();
-    Q_EMIT m_guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT m_guiUpdates.clipSortOrderChanged();
     Q_EMIT m_guiUpdates.trayMenuRefresh();
 }

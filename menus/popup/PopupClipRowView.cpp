@@ -5,7 +5,6 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "menus/common/AccessibleClipRow.h"
 #include "menus/common/WebURL.h"
 #include "menus/linkpreview/LinkPreviewCard.h"
@@ -423,7 +422,7 @@ void PopupClipRowView::deleteClicked()
     else
         store->removeClipByHashKey(item->hashKey, item->clipSetName);
     closeOpenMenus();
-    Q_EMIT m_services->guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services->guiUpdates.clipManagerReload();
 }
 
 void PopupClipRowView::copyToFavoritesClicked()

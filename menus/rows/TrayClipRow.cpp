@@ -4,7 +4,6 @@
 #include "foundation/utilities/TextHelpers.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/common/AccessibleClipRow.h"
 #include "menus/records/ClipPicture.h"

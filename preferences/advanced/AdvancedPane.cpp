@@ -2,7 +2,6 @@
 
 #include "app/windows/FileDialogFolderChooser.h"
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/advanced/BackupProgressView.h"
@@ -147,9 +146,8 @@ QWidget* AdvancedPane::buildBackupTab()
     BackupCommandsController* commands = m_commands;
     // The open clip managers read the imported clip sets.
     GuiUpdateRequests* guiUpdates = &m_services.guiUpdates;
-    connect(commands, &BackupCommandsController::clipSetsImported, this, [guiUpdates] {
-        Q_EMIT guiUpdates->clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
-    });
+    connect(commands, &BackupCommandsController::clipSetsImported, this,
+            [guiUpdates] { Q_EMIT guiUpdates->clipManagerReload(); });
     connect(m_backupManualRadioBtn, &QRadioButton::clicked, commands,
             &BackupCommandsController::selectManualBackup);
     connect(m_backupAutoRadioBtn, &QRadioButton::clicked, commands,

@@ -160,6 +160,6 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
 
 void ResetAndLimitsActions::postLimitChanged()
 {
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.clipManagerReload();
     Q_EMIT m_services.guiUpdates.browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
 }

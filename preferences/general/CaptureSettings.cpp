@@ -5,7 +5,6 @@
 #include "foundation/controls/WholeNumberValidator.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "platform/core/Settings.h"
@@ -188,7 +187,7 @@ void CaptureSettings::clipAppendClicked()
 
 void CaptureSettings::triggerClipClicked()
 {
-    Q_EMIT m_services.guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.clipManagerReload();
 }
 
 void CaptureSettings::menuPreviewClicked(const QString&)

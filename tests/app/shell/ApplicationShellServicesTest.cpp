@@ -2,7 +2,6 @@
 #include "app/windows/ClipManagerWindow.h"
 #include "app/windows/ClipManagerWindows.h"
 #include "app/windows/SidebarToggle.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/dbus/InstanceMessenger.h"
 #include "platform/dbus/SharedFileMessages.h"
@@ -345,8 +344,10 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     createShell();
     QStringList posted;
     QObject owner;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
-                     [&](const QString& n) { posted << n; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationStarted, &owner,
+                     [&] { posted << QStringLiteral("dictationStarted"); });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationStopped, &owner,
+                     [&] { posted << QStringLiteral("dictationStopped"); });
     auto imageOf = [](ClipManagerWindow* window) {
         return window->dictationAction()->property("imageName").toString();
     };
@@ -357,7 +358,7 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     window->dictationAction()->trigger();
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(imageOf(window), "mic_recognition_on");
-    EXPECT_EQ(posted, QStringList({"StartSpeechRecording"}));
+    EXPECT_EQ(posted, QStringList({"dictationStarted"}));
 
     // The clip manager asks for the end: the next tick of the second stops it.
     shell->requestDictationStop();
@@ -365,7 +366,7 @@ TEST_F(ApplicationShellServicesTest, DictationShowsItsNoticeOnceAndStopsOnReques
     EXPECT_FALSE(shell->isDictationStopRequested());
     EXPECT_EQ(imageOf(window), "mic_recognition_off");
     spin(1200);
-    EXPECT_EQ(posted, QStringList({"StartSpeechRecording", "StopSpeechRecording"}));
+    EXPECT_EQ(posted, QStringList({"dictationStarted", "dictationStopped"}));
     EXPECT_EQ(dictation, QStringList({"start", "stop"}));
 
     // Again while the window stays open: no notice; the button stops it.
@@ -404,8 +405,10 @@ TEST_F(ApplicationShellServicesTest, ADictationThatCannotStartLeavesNoRecordingB
     createShell();
     QStringList posted;
     QObject owner;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
-                     [&](const QString& n) { posted << n; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationStarted, &owner,
+                     [&] { posted << QStringLiteral("dictationStarted"); });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationStopped, &owner,
+                     [&] { posted << QStringLiteral("dictationStopped"); });
     shell->trayController()->openClipManager();
     ClipManagerWindow* window =
         shell->trayController()->clipManagerWindows().clipManagers().first();

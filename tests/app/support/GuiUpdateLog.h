@@ -11,7 +11,7 @@
 // Records every request made on a GuiUpdateRequests, in order, as "name"
 // or "name:argument:argument". A clip is written as its text. The string
 // requests keep the old channel names the tests have always used:
-// UpdateGUI, RefreshClipListColumn, SelectClipSet, SidebarToggle, SaveClip,
+// RefreshClipListColumn, SelectClipSet, SidebarToggle, SaveClip,
 // refreshMainMenu, browserLayoutDidChange, UpdateStatsGUI, maxClipsDidChange.
 class GuiUpdateLog {
 public:
@@ -21,7 +21,12 @@ public:
         record(requests, &R::clipAdded, "clipAdded");
         record(requests, &R::clipDeleted, "clipDeleted");
         record(requests, &R::clipMoved, "clipMoved");
-        record(requests, &R::clipManagerUpdate, "UpdateGUI");
+        record(requests, &R::clipManagerReload, "clipManagerReload");
+        record(requests, &R::clipCreatedInClipList, "clipCreatedInClipList");
+        record(requests, &R::clipSortOrderChanged, "clipSortOrderChanged");
+        record(requests, &R::dictationStarted, "dictationStarted");
+        record(requests, &R::dictationHeard, "dictationHeard");
+        record(requests, &R::dictationStopped, "dictationStopped");
         record(requests, &R::clipListCommand, "RefreshClipListColumn");
         record(requests, &R::clipSetCommand, "SelectClipSet");
         record(requests, &R::sidebarToggle, "SidebarToggle");

@@ -40,7 +40,7 @@ const Case kCases[] = {
      {"clipDeleted:Work:old", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
     {"clipsReloaded",
      [](StoreEvents& store) { Q_EMIT store.clipsReloaded(); },
-     {"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}},
+     {"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}},
     {"menuContentChanged",
      [](StoreEvents& store) { Q_EMIT store.menuContentChanged(); },
      {"refreshMainMenu"}},

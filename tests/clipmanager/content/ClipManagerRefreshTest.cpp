@@ -7,7 +7,6 @@
 
 #include "app/windows/GuiUpdateRequests.h"
 #include "clipmanager/model/ClipManagerModel.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
@@ -21,7 +20,7 @@ protected:
         return StoreTestFixture::textCopy(text, set);
     }
 
-    void post(QLatin1StringView message) { Q_EMIT guiUpdates.clipManagerUpdate(QString(message)); }
+    void reload() { Q_EMIT guiUpdates.clipManagerReload(); }
 
     static const ManagerClipSet& setOf(HeadlessContent& content, const QString& name)
     {
@@ -187,11 +186,11 @@ TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
     // Same creation date.
     auto content = openContent();
     selectAt(*content, 2);
-    post(UpdateGUIMessage::RefreshGUI);
+    reload();
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
 
-    // "Clip0": the first, whatever was selected.
-    post(UpdateGUIMessage::Clip0);
+    // A clip made in a clip list: the first, whatever was selected.
+    Q_EMIT guiUpdates.clipCreatedInClipList();
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c5"));
 
     // The selected clip deleted elsewhere: the one above it.
@@ -207,11 +206,7 @@ TEST_F(ClipManagerRefreshTest, AReloadFindsTheSelectionAgainByTheFourRules)
 
     // A new sort order keeps the same clip.
     selectAt(*content, 1);
-    post(UpdateGUIMessage::UpdateSortMenu);
-    EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
-
-    // A message without an object reloads too.
-    Q_EMIT guiUpdates.clipManagerUpdate(QString());
+    Q_EMIT guiUpdates.clipSortOrderChanged();
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("c3"));
 }
 
@@ -222,14 +217,14 @@ TEST_F(ClipManagerRefreshTest, AReloadAfterTheSetWasRenamedLeavesNoSetButKeepsTh
     const auto content = openContent();
     content->actions->changeSelectedClipSet(setOf(*content, QStringLiteral("Work")));
     store->renameClipSet(QStringLiteral("Work"), QStringLiteral("Play"));
-    post(UpdateGUIMessage::RefreshGUI);
+    reload();
     EXPECT_FALSE(content->state->selectedClipSet);
     EXPECT_FALSE(content->state->selectedCPName);
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("w"));
 
     // With no set selected, a reload selects the first set and its first clip.
     addText(QStringLiteral("History"), QStringLiteral("h"), 2);
-    post(UpdateGUIMessage::RefreshGUI);
+    reload();
     EXPECT_EQ(content->state->selectedCPName, QStringLiteral("History"));
     EXPECT_EQ(content->state->selectedClip->clipTitle, QStringLiteral("h"));
 }
@@ -243,7 +238,7 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
     // Same clip after the reload: the edit stays unsaved in the editor.
     selectAt(*content, 1);
     content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("mine")), true};
-    post(UpdateGUIMessage::RefreshGUI);
+    reload();
     EXPECT_EQ(content->state->clipText.text.string(), QStringLiteral("mine"));
     EXPECT_TRUE(content->state->clipText.changed);
 
@@ -257,7 +252,7 @@ TEST_F(ClipManagerRefreshTest, AnUnsavedEditSurvivesAReloadAndIsNeverLost)
     selectAt(*content, 120);
     const qint64 edited = content->state->selectedClip->storeId;
     content->state->clipText = EditedText{AttributedText::plain(QStringLiteral("page two")), true};
-    post(UpdateGUIMessage::RefreshGUI);
+    reload();
     EXPECT_EQ(storedText(edited), QStringLiteral("page two"));
     EXPECT_FALSE(content->state->clipText.changed);
 }
@@ -324,37 +319,25 @@ TEST_F(ClipManagerRefreshTest, DictationWritesIntoTheClipItStartedOnOnly)
     const auto content = openContent();
     ClipManagerState& state = *content->state;
     ASSERT_EQ(state.selectedClip->storeId, first.id());
-    dictationEngine = true;
 
-    post(UpdateGUIMessage::StartSpeechRecording);
+    Q_EMIT guiUpdates.dictationStarted();
     EXPECT_TRUE(state.isFirstResponder);
-    transcript = QStringLiteral(" hello");
-    post(UpdateGUIMessage::CurrentSpeechRecording);
+    Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello"));
-    transcript = QStringLiteral(" hello world");
-    post(UpdateGUIMessage::CurrentSpeechRecording);
+    Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" hello world"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("first hello world"));
-    post(UpdateGUIMessage::StopSpeechRecording);
+    Q_EMIT guiUpdates.dictationStopped();
     EXPECT_FALSE(state.isFirstResponder);
     EXPECT_EQ(storedText(first.id()), QStringLiteral("first hello world"));
 
     // Started on one clip, another chosen meanwhile: nothing goes into it.
-    post(UpdateGUIMessage::StartSpeechRecording);
+    Q_EMIT guiUpdates.dictationStarted();
     selectAt(*content, 1);
     ASSERT_EQ(state.selectedClip->storeId, second.id());
-    transcript = QStringLiteral(" stray words");
-    post(UpdateGUIMessage::CurrentSpeechRecording);
+    Q_EMIT guiUpdates.dictationHeard(QStringLiteral(" stray words"));
     EXPECT_EQ(state.clipText.text.string(), QStringLiteral("second"));
-    post(UpdateGUIMessage::StopSpeechRecording);
+    Q_EMIT guiUpdates.dictationStopped();
     EXPECT_EQ(storedText(second.id()), QStringLiteral("second"));
-
-    // Without a dictation engine a partial result only moves the focus.
-    dictationEngine = false;
-    post(UpdateGUIMessage::StartSpeechRecording);
-    const bool focus = state.isFirstResponder;
-    post(UpdateGUIMessage::CurrentSpeechRecording);
-    EXPECT_EQ(state.isFirstResponder, !focus);
-    EXPECT_EQ(state.clipText.text.string(), QStringLiteral("second"));
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
@@ -79,7 +78,7 @@ TEST_P(TriggerSaves, WriteWhatChangedIntoTheSelectedClip)
     ASSERT_EQ(state.trigger, QStringLiteral("sig"));
 
     int posts = 0;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &m_counter,
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerReload, &m_counter,
                      [&posts] { ++posts; });
     GetParam().edit(state);
     const QString trigger = state.trigger;
@@ -281,7 +280,7 @@ TEST_F(ClipDetailActionsTest, AnEditIsSavedIntoItsClipAfterACaptureShiftedTheLis
     window.state().clipText = EditedText{AttributedText::plain(QStringLiteral("changed")), true};
     // A new clip arrives on top of the set and the window reloads.
     const Clip newcomer = addText(QStringLiteral("Work"), QStringLiteral("newcomer"), 2);
-    Q_EMIT guiUpdates.clipManagerUpdate(QStringLiteral("RefreshGUI"));
+    Q_EMIT guiUpdates.clipManagerReload();
     window.state().trigger = QStringLiteral("t1");
     ASSERT_EQ(window.detail->saveClip(), ClipDetailActions::SaveResult::saved);
     EXPECT_EQ(store->clip(edited.id())->clipText, QStringLiteral("changed"));
@@ -396,13 +395,13 @@ TEST_F(PositionTest, AfterASortChangeTheMoveStartsFromTheSelectedClipsNewPlace)
     // Position order a, b (a's order date is the later); date order b, a.
     Window window = openSet({50000, 40000});
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByDate));
-    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipSortOrderChanged();
     ASSERT_EQ(shown(window), (QStringList{"b", "a"}));
     selectTitle(window, QStringLiteral("b"));
     ASSERT_EQ(window.state().clipId, QStringLiteral("0"));
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
-    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipSortOrderChanged();
     ASSERT_EQ(shown(window), (QStringList{"a", "b"}));
     EXPECT_EQ(window.state().selectedClip->clipTitle, QStringLiteral("b"));
     EXPECT_EQ(window.state().clipId, QStringLiteral("1"));

@@ -17,7 +17,6 @@
 #include "clipmanager/pdf/PdfPageView.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"
@@ -59,8 +58,8 @@ protected:
     }
     int countRefreshes()
     {
-        QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &m_observer,
-                         [this](const QString& message) { ++m_refreshes; });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerReload, &m_observer,
+                         [this] { ++m_refreshes; });
         return m_refreshes;
     }
     static QByteArray png()
@@ -141,7 +140,7 @@ TEST_F(DetailPaneTest, ThePositionFollowsTheSelectedClipThroughASortChange)
     ASSERT_EQ(view->state().selectedClip->storeId, newer.id());
 
     settings->setString(QString(DefaultsKey::SortMenu), QString(SortMenuValue::SortByPosition));
-    Q_EMIT guiUpdates.clipManagerUpdate(QString(UpdateGUIMessage::UpdateSortMenu));
+    Q_EMIT guiUpdates.clipSortOrderChanged();
     ASSERT_EQ(titles(*view->state().currentSelectedClipSet()), (QStringList{"older", "newer"}));
     ClipDetailForm* form = view->detailColumn()->form();
     QComboBox* positions = form->positionMenu();

@@ -308,13 +308,13 @@ TEST_F(ClipManagerModelTest, AChangeOfTheClipLimitRebuildsTheListAndRefreshesThe
     fillSet(QStringLiteral("History"), 3);
     const auto container = makeContainer();
     const QUuid before = container->at(0).id;
-    QStringList posted;
+    int reloads = 0;
     QObject observer;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &observer,
-                     [&](const QString& n) { posted << n; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerReload, &observer,
+                     [&] { ++reloads; });
     Q_EMIT guiUpdates.clipLimitChanged();
     EXPECT_NE(container->at(0).id, before);
-    EXPECT_EQ(posted, QStringList{QStringLiteral("RefreshGUI")});
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(ClipManagerModelTest, ThumbnailsArriveAfterTheRecords)

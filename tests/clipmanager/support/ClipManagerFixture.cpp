@@ -66,11 +66,6 @@ void ClipManagerFixture::SetUp()
         return applicationNames.displayName(name);
     };
     services->copyTextAfterDelay = [this](const QString& text) { calls << "copy " + text; };
-    services->dictationTranscript = [this]() -> std::optional<QString> {
-        if (!dictationEngine)
-            return std::nullopt;
-        return transcript;
-    };
     services->requestDictationStop = [this] { calls << QStringLiteral("stopDictation"); };
     services->saveClipToFile = [this](const ManagerClip& clip) {
         calls << "saveToFile " + clip.clipTitle.value_or(QString());

@@ -80,6 +80,4 @@ protected:
     std::unique_ptr<ConsoleCapture> console;
     // "copy <text>", "stopDictation", "saveToFile <title>".
     QStringList calls;
-    std::optional<QString> transcript;
-    bool dictationEngine = false;
 };

@@ -4,7 +4,6 @@
 #include "editors/dictation/DictationController.h"
 
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
 #include "platform/speech/MicrophoneSpeechRecognizer.h"
@@ -39,10 +38,11 @@ TEST(DictationAudio, WordsSaidIntoTheMicrophoneReachTheDictationText)
     GuiUpdateRequests guiUpdates;
     int announced = 0;
     QObject owner;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
-                     [&](const QString& n) {
-                         if (n == UpdateGUIMessage::CurrentSpeechRecording)
-                             ++announced;
+    QString heard;
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationHeard, &owner,
+                     [&](const QString& transcript) {
+                         heard = transcript;
+                         ++announced;
                      });
     MicrophoneSpeechRecognizer recognizer;
     DictationController dictation({settings, guiUpdates, alert, recognizer, nullptr});
@@ -57,6 +57,7 @@ TEST(DictationAudio, WordsSaidIntoTheMicrophoneReachTheDictationText)
     EXPECT_TRUE(waitFor([&] { return dictation.dictationText() == expected; }, 60000))
         << dictation.dictationText().toStdString() << " / " << expected.toStdString();
     EXPECT_GE(announced, 1);
+    EXPECT_EQ(heard, expected);
     EXPECT_TRUE(alerts.requests.isEmpty());
     player->waitForFinished(10000);
     dictation.setDictation(false);

@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("s.plist")));
         alert = std::make_unique<Alert>(&alerts, settings.get());
-        QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
-                         [this](const QString& n) { posted << n; });
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::dictationHeard, &owner,
+                         [this](const QString& transcript) { posted << transcript; });
     }
 
     QTemporaryDir folder;
@@ -55,7 +55,7 @@ TEST_F(DictationTest, EveryChangeOfTheTextIsAnnouncedOnce)
     recognizer.hear("go forward");
     recognizer.hear("go forward");
     EXPECT_EQ(stt.resultString(), "go forward");
-    EXPECT_EQ(posted, QStringList({"CurrentSpeechRecording", "CurrentSpeechRecording"}));
+    EXPECT_EQ(posted, QStringList({"go", "go forward"}));
 
     // Nothing after the stop.
     stt.stopRecording();

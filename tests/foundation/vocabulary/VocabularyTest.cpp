@@ -33,17 +33,6 @@ const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileSharedDone, "com.corvalstone.fileSharedDone"},
     {DistributedNotificationName::FileSharedNotShared, "com.corvalstone.fileSharedNotShared"},
 };
-const std::vector<Row> kUpdateGUIMessageRows{
-    {UpdateGUIMessage::RefreshGUI, "RefreshGUI"},
-    {UpdateGUIMessage::AddNewClip, "AddNewClip"},
-    {UpdateGUIMessage::DeleteClip, "DeleteClip"},
-    {UpdateGUIMessage::UpdateEditClip, "UpdateEditClip"},
-    {UpdateGUIMessage::Clip0, "Clip0"},
-    {UpdateGUIMessage::UpdateSortMenu, "UpdateSortMenu"},
-    {UpdateGUIMessage::StartSpeechRecording, "StartSpeechRecording"},
-    {UpdateGUIMessage::StopSpeechRecording, "StopSpeechRecording"},
-    {UpdateGUIMessage::CurrentSpeechRecording, "CurrentSpeechRecording"},
-};
 const std::vector<Row> kRefreshClipListColumnMessageRows{
     {RefreshClipListColumnMessage::NewClip, "New Clip"},
     {RefreshClipListColumnMessage::Delete, "Delete"},
@@ -397,7 +386,6 @@ TEST(VocabularyTest, InstanceMessageNamesAreExact)
 
 TEST(VocabularyTest, NotificationMessagesAreExact)
 {
-    expectExact(kUpdateGUIMessageRows);
     expectExact(kRefreshClipListColumnMessageRows);
     expectExact(kSidebarToggleMessageRows);
     expectExact(kSelectClipSetCommandRows);

@@ -15,11 +15,10 @@ TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
     QStringList posted;
     QObject owner;
     // Receivers read the new value already.
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipManagerUpdate, &owner,
-                     [&](const QString& message) {
-                         posted << QStringLiteral("UpdateGUI:") + message + QLatin1Char(':') +
-                                       settings.stringForKey(DefaultsKey::SortMenu);
-                     });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipSortOrderChanged, &owner, [&] {
+        posted << QStringLiteral("clipSortOrderChanged:") +
+                      settings.stringForKey(DefaultsKey::SortMenu);
+    });
     QObject::connect(&guiUpdates, &GuiUpdateRequests::trayMenuRefresh, &owner, [&] {
         posted << QStringLiteral("refreshMainMenu::") +
                       settings.stringForKey(DefaultsKey::SortMenu);
@@ -30,13 +29,13 @@ TEST(SortMenuActionsTest, EachChoiceIsStoredThenTheMenusAreToldInOrder)
     actions.sortByPosition();
     actions.sortByPosition();
     EXPECT_EQ(posted, (QStringList{
-                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortAlphabetically"),
+                          QStringLiteral("clipSortOrderChanged:SortAlphabetically"),
                           QStringLiteral("refreshMainMenu::SortAlphabetically"),
-                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByDate"),
+                          QStringLiteral("clipSortOrderChanged:SortByDate"),
                           QStringLiteral("refreshMainMenu::SortByDate"),
-                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByPosition"),
+                          QStringLiteral("clipSortOrderChanged:SortByPosition"),
                           QStringLiteral("refreshMainMenu::SortByPosition"),
-                          QStringLiteral("UpdateGUI:UpdateSortMenu:SortByPosition"),
+                          QStringLiteral("clipSortOrderChanged:SortByPosition"),
                           QStringLiteral("refreshMainMenu::SortByPosition"),
                       }));
     EXPECT_EQ(Settings(settings.filePath()).stringForKey(DefaultsKey::SortMenu),

@@ -110,7 +110,7 @@ TEST_F(GeneralPaneTest, BoxesThatTellOthersPostWithTheirObject)
         const char* posts;
     };
     const Case cases[] = {
-        {"TriggerClip", "UpdateGUI RefreshGUI"},
+        {"TriggerClip", "clipManagerReload"},
         {"ShowClipTitlePreview", "refreshMainMenu"},
         {"ShowClipTriggerPreview", "refreshMainMenu"},
         {"ClipsetColorize", "RefreshClipListColumn UpdateGUI"},

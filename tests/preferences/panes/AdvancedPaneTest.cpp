@@ -43,8 +43,8 @@ protected:
         // The pane's update requests join the store's signals in `posted`,
         // as "name:argument" by their old channel names.
         using R = GuiUpdateRequests;
-        QObject::connect(&guiUpdates, &R::clipManagerUpdate, &observerOwner,
-                         [this](const QString& m) { posted << QStringLiteral("UpdateGUI:") + m; });
+        QObject::connect(&guiUpdates, &R::clipManagerReload, &observerOwner,
+                         [this] { posted << QStringLiteral("clipManagerReload"); });
         QObject::connect(
             &guiUpdates, &R::browserLayoutChange, &observerOwner,
             [this](const QString& m) { posted << QStringLiteral("browserLayoutDidChange:") + m; });
@@ -230,7 +230,7 @@ TEST_F(AdvancedPaneTest, LoweringTheClipsLimitAsksHowManyGoAndKeepsTheNewest)
     EXPECT_EQ(kept.front(), "clip 79");
     EXPECT_EQ(kept.back(), "clip 30");
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
-    EXPECT_TRUE(posted.contains("UpdateGUI:RefreshGUI"));
+    EXPECT_TRUE(posted.contains("clipManagerReload"));
     EXPECT_TRUE(posted.contains("browserLayoutDidChange:RefreshGUI"));
 }
 
@@ -262,8 +262,7 @@ TEST_F(AdvancedPaneTest, RaisingWarnsAboutMemoryAndAFirstChoiceNeitherWarnsNorTr
         EXPECT_EQ(asked, c.alerts) << c.what;
         EXPECT_EQ(store->clipsCount(setNamed("History")), c.left) << c.what;
         EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), c.chosen) << c.what;
-        EXPECT_EQ(posted,
-                  (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}))
+        EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}))
             << c.what;
     }
 }
@@ -277,7 +276,7 @@ TEST_F(AdvancedPaneTest, TheClipSetLimitIsStoredAndDeletesNoClipSet)
     pick("clipsetLimitPopupBtn", 10);
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipSetLimit), 10);
     EXPECT_EQ(store->clipSetsCount(), 4);
-    EXPECT_EQ(posted, (QStringList{"UpdateGUI:RefreshGUI", "browserLayoutDidChange:RefreshGUI"}));
+    EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}));
 }
 
 TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)

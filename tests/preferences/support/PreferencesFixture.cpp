@@ -20,7 +20,7 @@ PreferencesFixture::PreferencesFixture()
         QObject::connect(&guiUpdates, signal, &observers,
                          [this, name] { posted << QString::fromLatin1(name); });
     };
-    withArgument(&R::clipManagerUpdate, "UpdateGUI");
+    alone(&R::clipManagerReload, "clipManagerReload");
     alone(&R::trayMenuRefresh, "refreshMainMenu");
     withArgument(&R::clipListCommand, "RefreshClipListColumn");
     withArgument(&R::browserLayoutChange, "browserLayoutDidChange");
