@@ -373,7 +373,7 @@ void ApplicationShell::updateScreenSize()
 
 void ApplicationShell::interfaceModeChanged()
 {
-    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::UpdateGUI));
+    Q_EMIT m_services.guiUpdates.clipRowColoursChanged();
 }
 
 void ApplicationShell::aboutToDeactivate()

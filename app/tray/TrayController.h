@@ -158,7 +158,6 @@ public:
     void deleteClipSetInClipManager();
     void renameClipSetInClipManager();
     void exportClipSetInClipManager();
-    void runScriptOnClipManagerClip(const QString& title);
 
     // --- Clip manager windows --------------------------------------------
     void openClipManager();

@@ -299,11 +299,6 @@ void TrayController::exportClipSetInClipManager()
     Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Export));
 }
 
-void TrayController::runScriptOnClipManagerClip(const QString& title)
-{
-    Q_EMIT m_services.guiUpdates.clipListCommand(title.isNull() ? QStringLiteral("") : title);
-}
-
 // ---------------------------------------------------------------------------
 // Clip manager windows
 

@@ -9,6 +9,10 @@
 class Clipboard;
 class StoreEvents;
 
+// A command for the clip list of a clip manager window: make a new clip in
+// the selected set, delete the selected clip.
+enum class ClipListCommand { newClip, deleteClip };
+
 // The requests to bring the windows and menus up to date, from whoever
 // changed what they show. Each request is a signal. The composition root
 // makes the one object, hands it to the windows, menus and panes that make
@@ -46,9 +50,12 @@ Q_SIGNALS:
     void dictationStarted();
     void dictationHeard(const QString& transcript);
     void dictationStopped();
-    // A command for the clip manager's clip list: a RefreshClipListColumnMessage
-    // or the title of a script menu item.
-    void clipListCommand(const QString& command);
+    // A command for the clip list of the clip manager window in front (of
+    // every window while none of them is in front).
+    void clipListCommand(ClipListCommand command);
+    // The clip-set colouring setting or the interface theme changed: the clip
+    // lists colour their rows again.
+    void clipRowColoursChanged();
     // A command for the clip manager's clip sets: a SelectClipSetCommand.
     void clipSetCommand(const QString& command);
     // Show or hide a side of the clip manager; which: a SidebarToggleMessage.

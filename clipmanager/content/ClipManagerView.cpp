@@ -179,13 +179,10 @@ void ClipManagerView::build()
 
     m_refresh->listenTo(m_services.guiUpdates, this);
     connect(m_state, &ClipManagerState::alertRequested, this, &ClipManagerView::onShowAlert);
-    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipListCommand, this,
-            [this](const QString& command) {
-                if (command == RefreshClipListColumnMessage::UpdateGUI) {
-                    m_actions->recolourRows();
-                    m_state->notify();
-                }
-            });
+    connect(&m_services.guiUpdates, &GuiUpdateRequests::clipRowColoursChanged, this, [this] {
+        m_actions->recolourRows();
+        m_state->notify();
+    });
     if (m_services.appearance)
         connect(m_services.appearance, &Appearance::darkModeChanged, this, [this] {
             m_actions->recolourRows();

@@ -144,14 +144,19 @@ ClipListPane::ClipListPane(PlainClipList* list, ClipManagerState& state, ClipLis
         m_state.notify();
     });
 
-    connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, this, [this](const QString& command) {
-        if (!actsOnBroadcast())
-            return;
-        if (command == RefreshClipListColumnMessage::NewClip)
-            m_commands.createClip(QStringLiteral("New Clip"));
-        else if (command == RefreshClipListColumnMessage::Delete)
-            m_commands.deleteClip();
-    });
+    connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, this,
+            [this](ClipListCommand command) {
+                if (!actsOnBroadcast())
+                    return;
+                switch (command) {
+                case ClipListCommand::newClip:
+                    m_commands.createClip(QStringLiteral("New Clip"));
+                    break;
+                case ClipListCommand::deleteClip:
+                    m_commands.deleteClip();
+                    break;
+                }
+            });
     connect(&state, &ClipManagerState::changed, this, &ClipListPane::render);
     render();
 }

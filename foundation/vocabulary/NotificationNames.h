@@ -5,13 +5,6 @@
 
 #include <QLatin1StringView>
 
-namespace RefreshClipListColumnMessage {
-inline constexpr QLatin1StringView NewClip{"New Clip"};
-inline constexpr QLatin1StringView Delete{"Delete"};
-// Recolour the rows (clip-set colouring or the interface theme changed).
-inline constexpr QLatin1StringView UpdateGUI{"UpdateGUI"};
-} // namespace RefreshClipListColumnMessage
-
 namespace SidebarToggleMessage {
 inline constexpr QLatin1StringView SidebarToggle{"SidebarToggle"};
 inline constexpr QLatin1StringView SidebarToggleRight{"SidebarToggleRight"};

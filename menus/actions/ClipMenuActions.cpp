@@ -501,14 +501,14 @@ void ClipMenuActions::saveToFileClicked()
 // ---------------------------------------------------------------------------
 // The actions
 
-void ClipMenuActions::CreateClipMgrClip()
+void ClipMenuActions::newClipInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::NewClip));
+    Q_EMIT m_services.guiUpdates.clipListCommand(ClipListCommand::newClip);
 }
 
-void ClipMenuActions::DeleteClipMgrClip()
+void ClipMenuActions::deleteClipInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipListCommand(QString(RefreshClipListColumnMessage::Delete));
+    Q_EMIT m_services.guiUpdates.clipListCommand(ClipListCommand::deleteClip);
 }
 
 void ClipMenuActions::pinToFrontClip()

@@ -79,8 +79,8 @@ public:
     void loadShareMenu(QMenu* menu);
 
     // --- Actions, by selector ------------------------------------------
-    void CreateClipMgrClip();
-    void DeleteClipMgrClip();
+    void newClipInClipManager();
+    void deleteClipInClipManager();
     void pinToFrontClip();
     void GrabOCRAction();
     void EmojiAction();

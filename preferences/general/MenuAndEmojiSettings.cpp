@@ -78,8 +78,7 @@ MenuAndEmojiSettings::MenuAndEmojiSettings(const GeneralPaneServices& services,
     });
     connect(m_clipSetColorizeBtn, &QCheckBox::clicked, this, [this] {
         storeState(m_services.settings, DefaultsKey::ClipSetColorize, m_clipSetColorizeBtn);
-        Q_EMIT m_services.guiUpdates.clipListCommand(
-            QString(RefreshClipListColumnMessage::UpdateGUI));
+        Q_EMIT m_services.guiUpdates.clipRowColoursChanged();
     });
     connect(m_emojiTxt, &QLineEdit::textEdited, this, &MenuAndEmojiSettings::emojiTextEdited);
     connect(m_emojiZeroRadioBtn, &QRadioButton::clicked, this,

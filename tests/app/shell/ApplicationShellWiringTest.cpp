@@ -238,12 +238,12 @@ TEST_F(ApplicationShellWiringTest, AModifierKeyAnotherProgramTakesIsExplainedOnS
 TEST_F(ApplicationShellWiringTest, TheChangeOfAppearanceRecoloursTheClipLists)
 {
     launch();
-    QStringList posted;
+    int recolours = 0;
     QObject owner;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, &owner,
-                     [&](const QString& n) { posted << n; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::clipRowColoursChanged, &owner,
+                     [&] { ++recolours; });
     appearance.setDarkMode(true);
-    EXPECT_EQ(posted, QStringList({"UpdateGUI"}));
+    EXPECT_EQ(recolours, 1);
 }
 
 } // namespace

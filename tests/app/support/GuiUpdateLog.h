@@ -11,7 +11,7 @@
 // Records every request made on a GuiUpdateRequests, in order, as "name"
 // or "name:argument:argument". A clip is written as its text. The string
 // requests keep the old channel names the tests have always used:
-// RefreshClipListColumn, SelectClipSet, SidebarToggle, SaveClip,
+// SelectClipSet, SidebarToggle, SaveClip,
 // refreshMainMenu, browserLayoutDidChange, UpdateStatsGUI, maxClipsDidChange.
 class GuiUpdateLog {
 public:
@@ -27,7 +27,8 @@ public:
         record(requests, &R::dictationStarted, "dictationStarted");
         record(requests, &R::dictationHeard, "dictationHeard");
         record(requests, &R::dictationStopped, "dictationStopped");
-        record(requests, &R::clipListCommand, "RefreshClipListColumn");
+        record(requests, &R::clipListCommand, "clipListCommand");
+        record(requests, &R::clipRowColoursChanged, "clipRowColoursChanged");
         record(requests, &R::clipSetCommand, "SelectClipSet");
         record(requests, &R::sidebarToggle, "SidebarToggle");
         record(requests, &R::browserLayoutChange, "browserLayoutDidChange");
@@ -57,6 +58,16 @@ public:
 private:
     static QString describe(const QString& text) { return text; }
     static QString describe(const Clip& clip) { return clip.clipText; }
+    static QString describe(ClipListCommand command)
+    {
+        switch (command) {
+        case ClipListCommand::newClip:
+            return QStringLiteral("newClip");
+        case ClipListCommand::deleteClip:
+            return QStringLiteral("deleteClip");
+        }
+        return QString();
+    }
     static QString describe(const QDateTime& date) { return date.toString(Qt::ISODateWithMs); }
 
     template <typename... Args>

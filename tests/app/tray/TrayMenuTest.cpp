@@ -185,12 +185,8 @@ TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
     controller()->deleteClipSetInClipManager();
     controller()->renameClipSetInClipManager();
     controller()->exportClipSetInClipManager();
-    controller()->runScriptOnClipManagerClip(QStringLiteral("Sort Lines"));
-    controller()->runScriptOnClipManagerClip(QString());
-    EXPECT_EQ(log.entries,
-              QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
-                           "SelectClipSet:Rename", "SelectClipSet:Export",
-                           "RefreshClipListColumn:Sort Lines", "RefreshClipListColumn:"}));
+    EXPECT_EQ(log.entries, QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
+                                        "SelectClipSet:Rename", "SelectClipSet:Export"}));
 
     desktopApps.clearRequests();
     controller()->openClipSetsHelp();

@@ -115,16 +115,16 @@ TEST(GuiUpdateRequestsTest, ARequestMadeByAWorkerReachesItsReceiverOnTheGuiThrea
 {
     GuiUpdateRequests gui;
     QObject receiver;
-    QStringList received;
+    QList<ClipListCommand> received;
     QThread* receivedOn = nullptr;
     QObject::connect(&gui, &GuiUpdateRequests::clipListCommand, &receiver,
-                     [&](const QString& command) {
+                     [&](ClipListCommand command) {
                          received << command;
                          receivedOn = QThread::currentThread();
                      });
-    runOnWorker([&gui] { Q_EMIT gui.clipListCommand(QStringLiteral("New Clip")); });
+    runOnWorker([&gui] { Q_EMIT gui.clipListCommand(ClipListCommand::deleteClip); });
     EXPECT_TRUE(received.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(received, QStringList{QStringLiteral("New Clip")});
+    EXPECT_EQ(received, QList<ClipListCommand>{ClipListCommand::deleteClip});
     EXPECT_EQ(receivedOn, QCoreApplication::instance()->thread());
 }

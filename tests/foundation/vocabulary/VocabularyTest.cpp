@@ -33,11 +33,6 @@ const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileSharedDone, "com.corvalstone.fileSharedDone"},
     {DistributedNotificationName::FileSharedNotShared, "com.corvalstone.fileSharedNotShared"},
 };
-const std::vector<Row> kRefreshClipListColumnMessageRows{
-    {RefreshClipListColumnMessage::NewClip, "New Clip"},
-    {RefreshClipListColumnMessage::Delete, "Delete"},
-    {RefreshClipListColumnMessage::UpdateGUI, "UpdateGUI"},
-};
 const std::vector<Row> kSidebarToggleMessageRows{
     {SidebarToggleMessage::SidebarToggle, "SidebarToggle"},
     {SidebarToggleMessage::SidebarToggleRight, "SidebarToggleRight"},
@@ -386,7 +381,6 @@ TEST(VocabularyTest, InstanceMessageNamesAreExact)
 
 TEST(VocabularyTest, NotificationMessagesAreExact)
 {
-    expectExact(kRefreshClipListColumnMessageRows);
     expectExact(kSidebarToggleMessageRows);
     expectExact(kSelectClipSetCommandRows);
     expectExact(kBrowserLayoutChangeRows);

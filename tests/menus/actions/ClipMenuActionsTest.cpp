@@ -303,14 +303,15 @@ TEST_F(ClipMenuActionsTest, SymbolsOpenTheSymbolsPageAndCount)
 
 TEST_F(ClipMenuActionsTest, ClipManagerCommandsArePosted)
 {
-    QStringList commands;
+    QList<ClipListCommand> commands;
     QObject owner;
     QObject::connect(&guiUpdates, &GuiUpdateRequests::clipListCommand, &owner,
-                     [&](const QString& n) { commands << n; });
+                     [&](ClipListCommand command) { commands << command; });
     ClipMenuActions* actions = buildText(QStringLiteral("x"));
-    actions->CreateClipMgrClip();
-    actions->DeleteClipMgrClip();
-    EXPECT_EQ(commands, (QStringList{QStringLiteral("New Clip"), QStringLiteral("Delete")}));
+    actions->newClipInClipManager();
+    actions->deleteClipInClipManager();
+    EXPECT_EQ(commands,
+              (QList<ClipListCommand>{ClipListCommand::newClip, ClipListCommand::deleteClip}));
     EXPECT_EQ(actionCount(), 0);
 }
 

@@ -113,7 +113,7 @@ TEST_F(GeneralPaneTest, BoxesThatTellOthersPostWithTheirObject)
         {"TriggerClip", "clipManagerReload"},
         {"ShowClipTitlePreview", "refreshMainMenu"},
         {"ShowClipTriggerPreview", "refreshMainMenu"},
-        {"ClipsetColorize", "RefreshClipListColumn UpdateGUI"},
+        {"ClipsetColorize", "clipRowColoursChanged"},
         {"CBAppTrigger", "browserLayoutDidChange Trigger"},
         {"CBAppTitle", "browserLayoutDidChange TrigTitle"},
         {"CBAppIcon", "browserLayoutDidChange AppIcon"},

@@ -22,7 +22,7 @@ PreferencesFixture::PreferencesFixture()
     };
     alone(&R::clipManagerReload, "clipManagerReload");
     alone(&R::trayMenuRefresh, "refreshMainMenu");
-    withArgument(&R::clipListCommand, "RefreshClipListColumn");
+    alone(&R::clipRowColoursChanged, "clipRowColoursChanged");
     withArgument(&R::browserLayoutChange, "browserLayoutDidChange");
     alone(&R::clipLimitChanged, "maxClipsDidChange");
 }
