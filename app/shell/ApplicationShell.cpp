@@ -631,11 +631,9 @@ void ApplicationShell::toggleSidebar(ClipManagerWindow* window)
     ++step;
     if (step == 3) {
         step = 1;
-        Q_EMIT m_services.guiUpdates.sidebarToggle(
-            QString(SidebarToggleMessage::SidebarToggleRight));
+        Q_EMIT m_services.guiUpdates.detailColumnToggleRequested();
         return;
     }
-    Q_EMIT m_services.guiUpdates.sidebarToggle(QString(SidebarToggleMessage::SidebarToggle));
     if (m_windows.toggleSidebar)
         m_windows.toggleSidebar(window->centralWidget());
 }

@@ -281,22 +281,22 @@ void TrayController::openSharingWindow(const QString& path,
 
 void TrayController::newClipSetInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::NewClipSet));
+    Q_EMIT m_services.guiUpdates.clipSetCommand(ClipSetCommand::newClipSet);
 }
 
 void TrayController::deleteClipSetInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Delete));
+    Q_EMIT m_services.guiUpdates.clipSetCommand(ClipSetCommand::deleteClipSet);
 }
 
 void TrayController::renameClipSetInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Rename));
+    Q_EMIT m_services.guiUpdates.clipSetCommand(ClipSetCommand::renameClipSet);
 }
 
 void TrayController::exportClipSetInClipManager()
 {
-    Q_EMIT m_services.guiUpdates.clipSetCommand(QString(SelectClipSetCommand::Export));
+    Q_EMIT m_services.guiUpdates.clipSetCommand(ClipSetCommand::exportClipSet);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "app/windows/ClipManagerWindow.h"
 #include "app/windows/GuiUpdateRequests.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "platform/core/Dispatch.h"
 
 #include <QGuiApplication>
@@ -100,7 +99,7 @@ void ClipManagerWindows::openClipManagerForNewClipSet()
 
 void ClipManagerWindows::delayTimer()
 {
-    Q_EMIT m_guiUpdates.clipSetCommand(QString(SelectClipSetCommand::NewClipSet));
+    Q_EMIT m_guiUpdates.clipSetCommand(ClipSetCommand::newClipSet);
 }
 
 void ClipManagerWindows::openNewClipManagerOnClip(const QString& clipSetName,

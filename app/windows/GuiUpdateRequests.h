@@ -12,6 +12,9 @@ class StoreEvents;
 // A command for the clip list of a clip manager window: make a new clip in
 // the selected set, delete the selected clip.
 enum class ClipListCommand { newClip, deleteClip };
+// A command for the clip-set pane of a clip manager window, on its selected
+// set where it takes one.
+enum class ClipSetCommand { newClipSet, deleteClipSet, renameClipSet, exportClipSet };
 
 // The requests to bring the windows and menus up to date, from whoever
 // changed what they show. Each request is a signal. The composition root
@@ -56,10 +59,10 @@ Q_SIGNALS:
     // The clip-set colouring setting or the interface theme changed: the clip
     // lists colour their rows again.
     void clipRowColoursChanged();
-    // A command for the clip manager's clip sets: a SelectClipSetCommand.
-    void clipSetCommand(const QString& command);
-    // Show or hide a side of the clip manager; which: a SidebarToggleMessage.
-    void sidebarToggle(const QString& which);
+    // A command for the clip-set pane of every clip manager window.
+    void clipSetCommand(ClipSetCommand command);
+    // Show or hide the detail column of every clip manager window.
+    void detailColumnToggleRequested();
     // A clip manager window is closing.
     void clipSaveRequested();
     // Build the tray's menus again.

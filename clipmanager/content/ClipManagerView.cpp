@@ -116,7 +116,7 @@ void ClipManagerView::build()
     m_clipSetSidebar = new ClipSetPane(m_clipSetPane, *m_clipSetCommands);
     m_outer->addWidget(m_clipSetSidebar);
     connect(&m_services.guiUpdates, &GuiUpdateRequests::clipSetCommand, this,
-            [this](const QString& command) { m_clipSetCommands->handleCommand(command); });
+            [this](ClipSetCommand command) { m_clipSetCommands->handleCommand(command); });
 
     m_inner = new QSplitter(Qt::Horizontal);
     m_inner->setObjectName(QStringLiteral("ClipColumnsSplit"));

@@ -6,7 +6,6 @@
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
@@ -215,18 +214,23 @@ bool ClipSetCommands::commitName(const QString& name)
     return true;
 }
 
-void ClipSetCommands::handleCommand(const QString& word)
+void ClipSetCommands::handleCommand(ClipSetCommand command)
 {
-    if (word == SelectClipSetCommand::NewClipSet)
+    switch (command) {
+    case ClipSetCommand::newClipSet:
         createClipSet();
-    else if (word == SelectClipSetCommand::Delete)
+        break;
+    case ClipSetCommand::deleteClipSet:
         deleteClipSet();
-    else if (word == SelectClipSetCommand::Rename)
+        break;
+    case ClipSetCommand::renameClipSet:
         beginRename();
-    else if (word == SelectClipSetCommand::Export) {
+        break;
+    case ClipSetCommand::exportClipSet:
         if (exportSelected)
             exportSelected();
         else
             qWarning().noquote() << QStringLiteral("Exporting a clip set is not available");
+        break;
     }
 }

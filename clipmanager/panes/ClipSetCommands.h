@@ -4,6 +4,8 @@
 
 #include <functional>
 
+enum class ClipSetCommand;
+
 class ClipManagerActions;
 class ClipManagerState;
 struct ClipManagerServices;
@@ -44,9 +46,8 @@ public:
     // The text the name field starts with.
     QString firstName() const { return m_firstName; }
 
-    // "New Clip Set", "Delete", "Rename" or "Export" (anything else is
-    // ignored).
-    void handleCommand(const QString& word);
+    // One of the commands the clip manager windows are sent.
+    void handleCommand(ClipSetCommand command);
     // Runs "Export" on the selected set; unset: one console line.
     std::function<void()> exportSelected;
 

@@ -52,9 +52,7 @@ PlainClipList::PlainClipList(ClipManagerState& state, ClipManagerActions& action
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PlainClipList::applySearch);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainClipList::loadMoreIfAtEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainClipList::loadMoreIfAtEnd);
-    connect(&guiUpdates, &GuiUpdateRequests::sidebarToggle, this, [this](const QString& which) {
-        if (which != SidebarToggleMessage::SidebarToggleRight)
-            return;
+    connect(&guiUpdates, &GuiUpdateRequests::detailColumnToggleRequested, this, [this] {
         m_state.toggleClipContent = !m_state.toggleClipContent;
         m_state.notify();
     });

@@ -1,5 +1,7 @@
 #include "clipmanager/panes/PlainClipSetList.h"
 
+#include "app/windows/GuiUpdateRequests.h"
+
 #include "clipmanager/content/ClipManagerActions.h"
 #include "clipmanager/content/ClipManagerState.h"
 #include "clipmanager/model/ClipManagerModel.h"
@@ -222,7 +224,7 @@ QMenu* PlainClipSetList::makeMenu(int row, QWidget* parent)
         const ClipManagerModel& sets = m_state.container();
         if (target >= 0 && target < sets.count() && !m_state.isSelectedClipSet(sets.at(target)))
             m_actions.changeSelectedClipSet(sets.at(target));
-        m_commands.handleCommand(QStringLiteral("Export"));
+        m_commands.handleCommand(ClipSetCommand::exportClipSet);
     });
     return menu;
 }

@@ -5,18 +5,6 @@
 
 #include <QLatin1StringView>
 
-namespace SidebarToggleMessage {
-inline constexpr QLatin1StringView SidebarToggle{"SidebarToggle"};
-inline constexpr QLatin1StringView SidebarToggleRight{"SidebarToggleRight"};
-} // namespace SidebarToggleMessage
-
-namespace SelectClipSetCommand {
-inline constexpr QLatin1StringView NewClipSet{"New Clip Set"};
-inline constexpr QLatin1StringView Delete{"Delete"};
-inline constexpr QLatin1StringView Rename{"Rename"};
-inline constexpr QLatin1StringView Export{"Export"};
-} // namespace SelectClipSetCommand
-
 // The messages of "browserLayoutDidChange", in case order.
 namespace BrowserLayoutChange {
 inline constexpr QLatin1StringView RefreshGUI{"RefreshGUI"};

@@ -317,18 +317,19 @@ TEST_F(ApplicationShellServicesTest, ClosingAClipManagerWindowSavesAndGivesTheFo
 
 TEST_F(ApplicationShellServicesTest, TheSidebarButtonAlternatesBetweenBothPanes)
 {
-    createShell();
     QStringList posted;
+    windows.toggleSidebar = [&](QWidget*) { posted << QStringLiteral("clip sets"); };
+    createShell();
     QObject owner;
-    QObject::connect(&guiUpdates, &GuiUpdateRequests::sidebarToggle, &owner,
-                     [&](const QString& n) { posted << n; });
+    QObject::connect(&guiUpdates, &GuiUpdateRequests::detailColumnToggleRequested, &owner,
+                     [&] { posted << QStringLiteral("detail column"); });
     shell->trayController()->openClipManager();
     ClipManagerWindow* window =
         shell->trayController()->clipManagerWindows().clipManagers().first();
     sidebarToggleCount() = 1;
     for (int i = 0; i < 3; ++i)
         window->sidebarAction()->trigger();
-    EXPECT_EQ(posted, QStringList({"SidebarToggle", "SidebarToggleRight", "SidebarToggle"}));
+    EXPECT_EQ(posted, QStringList({"clip sets", "detail column", "clip sets"}));
     shell->trayController()->closeAllClipManagers();
 }
 

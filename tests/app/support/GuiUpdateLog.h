@@ -11,7 +11,7 @@
 // Records every request made on a GuiUpdateRequests, in order, as "name"
 // or "name:argument:argument". A clip is written as its text. The string
 // requests keep the old channel names the tests have always used:
-// SelectClipSet, SidebarToggle, SaveClip,
+// SaveClip,
 // refreshMainMenu, browserLayoutDidChange, UpdateStatsGUI, maxClipsDidChange.
 class GuiUpdateLog {
 public:
@@ -29,8 +29,8 @@ public:
         record(requests, &R::dictationStopped, "dictationStopped");
         record(requests, &R::clipListCommand, "clipListCommand");
         record(requests, &R::clipRowColoursChanged, "clipRowColoursChanged");
-        record(requests, &R::clipSetCommand, "SelectClipSet");
-        record(requests, &R::sidebarToggle, "SidebarToggle");
+        record(requests, &R::clipSetCommand, "clipSetCommand");
+        record(requests, &R::detailColumnToggleRequested, "detailColumnToggleRequested");
         record(requests, &R::browserLayoutChange, "browserLayoutDidChange");
         record(requests, &R::clipSaveRequested, "SaveClip");
         record(requests, &R::trayMenuRefresh, "refreshMainMenu");
@@ -65,6 +65,20 @@ private:
             return QStringLiteral("newClip");
         case ClipListCommand::deleteClip:
             return QStringLiteral("deleteClip");
+        }
+        return QString();
+    }
+    static QString describe(ClipSetCommand command)
+    {
+        switch (command) {
+        case ClipSetCommand::newClipSet:
+            return QStringLiteral("newClipSet");
+        case ClipSetCommand::deleteClipSet:
+            return QStringLiteral("deleteClipSet");
+        case ClipSetCommand::renameClipSet:
+            return QStringLiteral("renameClipSet");
+        case ClipSetCommand::exportClipSet:
+            return QStringLiteral("exportClipSet");
         }
         return QString();
     }

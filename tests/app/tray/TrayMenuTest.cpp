@@ -185,8 +185,9 @@ TEST_F(StatusMenuTest, TheControllersCommandsOpenTheirPagesAndPostTheirRequests)
     controller()->deleteClipSetInClipManager();
     controller()->renameClipSetInClipManager();
     controller()->exportClipSetInClipManager();
-    EXPECT_EQ(log.entries, QStringList({"SelectClipSet:New Clip Set", "SelectClipSet:Delete",
-                                        "SelectClipSet:Rename", "SelectClipSet:Export"}));
+    EXPECT_EQ(log.entries,
+              QStringList({"clipSetCommand:newClipSet", "clipSetCommand:deleteClipSet",
+                           "clipSetCommand:renameClipSet", "clipSetCommand:exportClipSet"}));
 
     desktopApps.clearRequests();
     controller()->openClipSetsHelp();

@@ -26,7 +26,7 @@ protected:
         };
         m_windows.collectionEmptied = [this] { ++m_emptied; };
         QObject::connect(&m_guiUpdates, &GuiUpdateRequests::clipSetCommand, &m_owner,
-                         [this](const QString& n) { m_posted << n; });
+                         [this](ClipSetCommand command) { m_posted << command; });
     }
 
     GuiUpdateRequests m_guiUpdates;
@@ -34,7 +34,7 @@ protected:
     ClipManagerWindows m_windows{m_guiUpdates, m_hooks};
     QObject m_owner;
     QList<ClipManagerContent> m_requests;
-    QStringList m_posted;
+    QList<ClipSetCommand> m_posted;
     int m_emptied = 0;
 };
 
@@ -86,7 +86,7 @@ TEST_F(ClipManagerWindowsTest, TheNewClipSetWindowAsksForASetAfterAMoment)
     m_windows.openClipManagerForNewClipSet();
     EXPECT_TRUE(m_posted.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !m_posted.isEmpty(); }, 3000));
-    EXPECT_EQ(m_posted, QStringList({"New Clip Set"}));
+    EXPECT_EQ(m_posted, QList<ClipSetCommand>{ClipSetCommand::newClipSet});
     EXPECT_EQ(m_requests.first().kind, ClipManagerContent::Kind::newClipSet);
 }
 

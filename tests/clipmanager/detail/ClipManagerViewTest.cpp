@@ -183,7 +183,7 @@ TEST_F(ClipManagerViewTest, TheSidebarButtonShowsAndHidesTheClipSetPane)
     EXPECT_TRUE(view->clipSetPane()->isVisible());
 
     // The list pane's own toggle switches the detail column.
-    Q_EMIT guiUpdates.sidebarToggle(QString(SidebarToggleMessage::SidebarToggleRight));
+    Q_EMIT guiUpdates.detailColumnToggleRequested();
     EXPECT_FALSE(view->state().toggleClipContent);
 }
 

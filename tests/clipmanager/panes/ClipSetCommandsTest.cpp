@@ -4,6 +4,7 @@
 
 #include "PanesFixture.h"
 
+#include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 
@@ -242,24 +243,22 @@ TEST_F(ClipSetCommandsTest, DeletingARowDeletesThatRowsSetNotTheSelectedOne)
     EXPECT_TRUE(state().selectedClipSet->isEditable);
 }
 
-TEST_F(ClipSetCommandsTest, TheFourWordsRunTheirCommandsAndOthersAreIgnored)
+TEST_F(ClipSetCommandsTest, TheFourCommandsRunOnTheSelectedSet)
 {
     addSet(QStringLiteral("Work"), 1);
     settings->setBool(QString(DefaultsKey::DelClipSet), true);
     open();
     int exports = 0;
     sets->exportSelected = [&exports] { ++exports; };
-    sets->handleCommand(QStringLiteral("new clip set"));
-    sets->handleCommand(QString());
     EXPECT_EQ(setNames().size(), 3);
-    sets->handleCommand(QStringLiteral("New Clip Set"));
+    sets->handleCommand(ClipSetCommand::newClipSet);
     EXPECT_EQ(setNames().size(), 4);
-    sets->handleCommand(QStringLiteral("Export"));
+    sets->handleCommand(ClipSetCommand::exportClipSet);
     EXPECT_EQ(exports, 1);
     select(QStringLiteral("Work"));
-    sets->handleCommand(QStringLiteral("Rename"));
+    sets->handleCommand(ClipSetCommand::renameClipSet);
     EXPECT_TRUE(state().selectedClipSet->isEditable);
-    sets->handleCommand(QStringLiteral("Delete"));
+    sets->handleCommand(ClipSetCommand::deleteClipSet);
     EXPECT_FALSE(storedSetNames().contains(QStringLiteral("Work")));
 }
 

@@ -33,16 +33,6 @@ const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileSharedDone, "com.corvalstone.fileSharedDone"},
     {DistributedNotificationName::FileSharedNotShared, "com.corvalstone.fileSharedNotShared"},
 };
-const std::vector<Row> kSidebarToggleMessageRows{
-    {SidebarToggleMessage::SidebarToggle, "SidebarToggle"},
-    {SidebarToggleMessage::SidebarToggleRight, "SidebarToggleRight"},
-};
-const std::vector<Row> kSelectClipSetCommandRows{
-    {SelectClipSetCommand::NewClipSet, "New Clip Set"},
-    {SelectClipSetCommand::Delete, "Delete"},
-    {SelectClipSetCommand::Rename, "Rename"},
-    {SelectClipSetCommand::Export, "Export"},
-};
 const std::vector<Row> kBrowserLayoutChangeRows{
     {BrowserLayoutChange::RefreshGUI, "RefreshGUI"},
     {BrowserLayoutChange::Layout, "Layout"},
@@ -381,8 +371,6 @@ TEST(VocabularyTest, InstanceMessageNamesAreExact)
 
 TEST(VocabularyTest, NotificationMessagesAreExact)
 {
-    expectExact(kSidebarToggleMessageRows);
-    expectExact(kSelectClipSetCommandRows);
     expectExact(kBrowserLayoutChangeRows);
     expectDistinct(kBrowserLayoutChangeRows);
     EXPECT_EQ(kBrowserLayoutChangeRows.size(), 14u);
