@@ -12,7 +12,6 @@
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/TrayIcon.h"

@@ -10,7 +10,6 @@
 #include "clipboard/engine/Clipboard.h"
 #include "foundation/utilities/ExcludedApps.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "platform/applications/DesktopApplications.h"

@@ -1,7 +1,6 @@
 #include "app/windows/GuiUpdateRequests.h"
 
 #include "clipboard/engine/Clipboard.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "store/controller/StoreEvents.h"
 
 void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
@@ -10,20 +9,18 @@ void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
     QObject::connect(&store, &StoreEvents::clipAdded, requests,
                      [requests](const QString& clipSetName, const Clip& clip) {
                          Q_EMIT requests->clipAdded(clipSetName, clip);
-                         Q_EMIT requests->browserLayoutChange(
-                             QString(BrowserLayoutChange::RefreshGUI));
+                         Q_EMIT requests->browserClipsChanged();
                          Q_EMIT requests->trayMenuRefresh();
                      });
     QObject::connect(&store, &StoreEvents::clipDeleted, requests,
                      [requests](const QString& clipSetName, const Clip& clip) {
                          Q_EMIT requests->clipDeleted(clipSetName, clip);
-                         Q_EMIT requests->browserLayoutChange(
-                             QString(BrowserLayoutChange::RefreshGUI));
+                         Q_EMIT requests->browserClipsChanged();
                          Q_EMIT requests->trayMenuRefresh();
                      });
     QObject::connect(&store, &StoreEvents::clipsReloaded, requests, [requests] {
         Q_EMIT requests->clipManagerReload();
-        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+        Q_EMIT requests->browserClipsChanged();
     });
     QObject::connect(&store, &StoreEvents::menuContentChanged, requests,
                      &GuiUpdateRequests::trayMenuRefresh);
@@ -31,7 +28,7 @@ void connectStoreToGui(StoreEvents& store, GuiUpdateRequests& gui)
                      &GuiUpdateRequests::statisticsChanged);
     QObject::connect(&store, &StoreEvents::thumbnailsMade, requests, [requests] {
         Q_EMIT requests->thumbnailsMade();
-        Q_EMIT requests->browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+        Q_EMIT requests->browserClipsChanged();
         Q_EMIT requests->trayMenuRefresh();
     });
 }

@@ -15,6 +15,10 @@ enum class ClipListCommand { newClip, deleteClip };
 // A command for the clip-set pane of a clip manager window, on its selected
 // set where it takes one.
 enum class ClipSetCommand { newClipSet, deleteClipSet, renameClipSet, exportClipSet };
+// A setting of the clip browser: its layout, its side of the screen, the
+// boxes' width, height, gap and zoom, and whether a box shows the clip's
+// trigger, its title and its application's icon.
+enum class BrowserSetting { layout, position, width, height, gap, zoom, trigger, title, appIcon };
 
 // The requests to bring the windows and menus up to date, from whoever
 // changed what they show. Each request is a signal. The composition root
@@ -67,8 +71,10 @@ Q_SIGNALS:
     void clipSaveRequested();
     // Build the tray's menus again.
     void trayMenuRefresh();
-    // The clip browser's layout or content changed; what: a BrowserLayoutChange.
-    void browserLayoutChange(const QString& what);
+    // The clips changed: the clip browser reads them again.
+    void browserClipsChanged();
+    // A setting of the clip browser changed: the browser follows it.
+    void browserSettingChanged(BrowserSetting setting);
     // The numbers the statistics show may have changed.
     void statisticsChanged();
     // The limit of clips per clip set changed.

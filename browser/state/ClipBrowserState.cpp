@@ -9,15 +9,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-const QString kLeft = QStringLiteral("LeftFocusDirection");
-const QString kRight = QStringLiteral("RightFocusDirection");
-const QString kUp = QStringLiteral("UpFocusDirection");
-const QString kDown = QStringLiteral("DownFocusDirection");
-
-} // namespace
-
 ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
                                    GuiUpdateRequests& guiUpdates, Hooks hooks, QObject* parent)
     : QObject(parent), m_model(model), m_settings(settings), m_guiUpdates(guiUpdates),
@@ -29,11 +20,10 @@ ClipBrowserState::ClipBrowserState(BrowserModel& model, Settings& settings,
     selcClipSet = placeholder;
     applySettings(true);
     // A change announced by another thread is handled on this (the GUI) one.
-    connect(&m_guiUpdates, &GuiUpdateRequests::browserLayoutChange, this,
-            [this](const QString& what) {
-                if (!what.isNull())
-                    handleLayoutChange(what);
-            });
+    connect(&m_guiUpdates, &GuiUpdateRequests::browserClipsChanged, this,
+            &ClipBrowserState::reloadClips);
+    connect(&m_guiUpdates, &GuiUpdateRequests::browserSettingChanged, this,
+            &ClipBrowserState::followSetting);
 }
 
 ClipBrowserState::~ClipBrowserState() = default;
@@ -167,7 +157,7 @@ bool ClipBrowserState::handleKeyDown(int key)
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        Q_EMIT m_guiUpdates.browserLayoutChange(key == Qt::Key_Left ? kLeft : kRight);
+        moveHighlight(key == Qt::Key_Left ? -1 : +1);
         return m_settings.boolForKey(DefaultsKey::ClipSound);
     case Qt::Key_Down:
     case Qt::Key_Up: {
@@ -186,55 +176,64 @@ bool ClipBrowserState::handleKeyDown(int key)
     }
 }
 
-void ClipBrowserState::handleLayoutChange(const QString& message)
+void ClipBrowserState::followSetting(BrowserSetting setting)
 {
     const BrowserGeometry::Sizes sizes = BrowserGeometry::Sizes::read(m_settings);
     const auto boxSide = [](int value) {
         return value < 1 ? BrowserGeometry::kDefaultBoxSize : value;
     };
     const bool pair = m_settings.boolForKey(DefaultsKey::CBPairSquare);
-    if (message == kRight || message == kUp) {
-        moveHighlight(+1);
-    } else if (message == kLeft || message == kDown) {
-        moveHighlight(-1);
-    } else if (message == QLatin1String("Position")) {
+    switch (setting) {
+    case BrowserSetting::position:
         if (m_settings.contains(QString(DefaultsKey::CursorAgainstSide)))
             displayPosition = m_settings.stringForKey(DefaultsKey::CursorAgainstSide);
         applySettings(false);
         recenterStrip();
-    } else if (message == QLatin1String("Width")) {
+        break;
+    case BrowserSetting::width:
         clipBoxWidth = boxSide(sizes.boxWidth);
         if (pair)
             clipBoxHeight = clipBoxWidth;
         applySettings(false);
         recenterStrip();
-    } else if (message == QLatin1String("Height")) {
+        break;
+    case BrowserSetting::height:
         clipBoxHeight = boxSide(sizes.boxHeight);
         if (pair)
             clipBoxWidth = clipBoxHeight;
         applySettings(false);
         recenterStrip();
-    } else if (message == QLatin1String("Gap")) {
+        break;
+    case BrowserSetting::gap:
         clipBoxSpace = sizes.gap;
         Q_EMIT changed();
-    } else if (message == QLatin1String("Layout")) {
+        break;
+    case BrowserSetting::layout:
         // One layout only: nothing to change, and nothing to reload.
-    } else if (message == QLatin1String("ZoomScale")) {
+        break;
+    case BrowserSetting::zoom:
         selectedScale = sizes.zoom;
         applySettings(false);
-    } else if (message == QLatin1String("Trigger")) {
+        break;
+    case BrowserSetting::trigger:
         showTrigger = sizes.trigger;
         applySettings(false);
-    } else if (message == QLatin1String("TrigTitle")) {
+        break;
+    case BrowserSetting::title:
         showTitle = sizes.title;
         applySettings(false);
-    } else if (message == QLatin1String("AppIcon")) {
+        break;
+    case BrowserSetting::appIcon:
         showAppIcon = sizes.icon;
         applySettings(false);
-    } else {
-        m_model.loadClipSets();
-        loadSettings();
+        break;
     }
+}
+
+void ClipBrowserState::reloadClips()
+{
+    m_model.loadClipSets();
+    loadSettings();
 }
 
 void ClipBrowserState::tearDown()

@@ -12,12 +12,13 @@
 
 class GuiUpdateRequests;
 class Settings;
+enum class BrowserSetting;
 
 // Everything of the clip browser that is not drawing: the shown clip set and
 // its highlight, the box settings as the view uses them, the window height,
-// the reactions to the arrow keys and to the messages of
-// "browserLayoutDidChange". Settings are read at each use. The view repaints
-// on changed().
+// the reactions to the arrow keys, to a change of the clips and to a change
+// of a browser setting. Settings are read at each use. The view repaints on
+// changed().
 class ClipBrowserState : public QObject {
     Q_OBJECT
 public:
@@ -67,8 +68,11 @@ public:
     // An arrow key (Qt::Key_Left … Qt::Key_Down); false when the key press
     // is taken (Left and Right while "ClipSound" is off), true when it goes on.
     bool handleKeyDown(int key);
-    // One message of "browserLayoutDidChange".
-    void handleLayoutChange(const QString& message);
+    // A browser setting changed: the state follows it.
+    void followSetting(BrowserSetting setting);
+    // The clips changed: the model reads them again and the first set is
+    // shown.
+    void reloadClips();
     // The browser closes: the model is emptied.
     void tearDown();
 

@@ -21,7 +21,6 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "clipmanager/panes/PlainClipSetList.h"
 #include "foundation/utilities/AlertHelpers.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ClipMenuActions.h"
 #include "platform/applications/DesktopApplications.h"

@@ -10,7 +10,6 @@
 #include "clipmanager/panes/PlainClipList.h"
 #include "foundation/accessibility/NamedClearButton.h"
 #include "foundation/vocabulary/ClipConstant.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "menus/actions/SortMenuActions.h"
 

@@ -12,7 +12,6 @@
 #include "clipmanager/panes/PaneSearch.h"
 #include "foundation/controls/ListAppearance.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>

@@ -8,7 +8,6 @@
 #include "foundation/utilities/TemporaryFiles.h"
 #include "foundation/vocabulary/ClipConstant.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
 #include "menus/actions/ActionMenuTitles.h"

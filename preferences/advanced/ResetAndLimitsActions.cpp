@@ -3,7 +3,6 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Alert.h"
 #include "platform/core/Settings.h"
@@ -161,5 +160,5 @@ void ResetAndLimitsActions::clipsLimitClicked(QComboBox* popUp)
 void ResetAndLimitsActions::postLimitChanged()
 {
     Q_EMIT m_services.guiUpdates.clipManagerReload();
-    Q_EMIT m_services.guiUpdates.browserLayoutChange(QString(BrowserLayoutChange::RefreshGUI));
+    Q_EMIT m_services.guiUpdates.browserClipsChanged();
 }

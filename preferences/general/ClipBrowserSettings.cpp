@@ -3,7 +3,6 @@
 #include "app/hotkeys/ShellHotKeys.h"
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/KeyComboRecorder.h"
@@ -138,18 +137,18 @@ ClipBrowserSettings::ClipBrowserSettings(const GeneralPaneServices& services,
     auto* boxes = new QGridLayout;
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    addBox(left, QStringLiteral("Keep boxes square"), CBPairSquare, {});
-    addBox(left, QStringLiteral("Show the clip's trigger"), CBAppTrigger,
-           BrowserLayoutChange::Trigger);
-    addBox(left, QStringLiteral("Show the clip's title"), CBAppTitle,
-           BrowserLayoutChange::TrigTitle);
+    addBox(left, QStringLiteral("Keep boxes square"), CBPairSquare, std::nullopt);
+    addBox(left, QStringLiteral("Show the clip's trigger"), CBAppTrigger, BrowserSetting::trigger);
+    addBox(left, QStringLiteral("Show the clip's title"), CBAppTitle, BrowserSetting::title);
     addBox(left, QStringLiteral("Show the source application's icon"), CBAppIcon,
-           BrowserLayoutChange::AppIcon);
-    addBox(right, QStringLiteral("Show the number of characters"), CBNoOfChars, {});
-    addBox(right, QStringLiteral("Show a background behind the clips"), CBShowBackground, {});
-    QCheckBox* frontmost =
-        addBox(right, QStringLiteral("Keep the clip browser in front"), CBShowFrontmost, {});
-    addBox(right, QStringLiteral("Close the clip browser after a pick"), CBCloseBrowser, {});
+           BrowserSetting::appIcon);
+    addBox(right, QStringLiteral("Show the number of characters"), CBNoOfChars, std::nullopt);
+    addBox(right, QStringLiteral("Show a background behind the clips"), CBShowBackground,
+           std::nullopt);
+    QCheckBox* frontmost = addBox(right, QStringLiteral("Keep the clip browser in front"),
+                                  CBShowFrontmost, std::nullopt);
+    addBox(right, QStringLiteral("Close the clip browser after a pick"), CBCloseBrowser,
+           std::nullopt);
     boxes->addLayout(left, 0, 0);
     boxes->addLayout(right, 0, 1);
     page->addLayout(boxes);
@@ -187,16 +186,16 @@ ClipBrowserSettings::ClipBrowserSettings(const GeneralPaneServices& services,
 ClipBrowserSettings::~ClipBrowserSettings() = default;
 
 QCheckBox* ClipBrowserSettings::addBox(QLayout* into, const QString& title, const QString& key,
-                                       QLatin1StringView posts)
+                                       std::optional<BrowserSetting> setting)
 {
     auto* box = new QCheckBox(title);
     box->setObjectName(key);
     into->addWidget(box);
     m_boxes.push_back(Box{key, box});
-    connect(box, &QCheckBox::clicked, this, [this, key, box, posts] {
+    connect(box, &QCheckBox::clicked, this, [this, key, box, setting] {
         storeState(m_services.settings, key, box);
-        if (!posts.isEmpty())
-            postLayoutChange(posts);
+        if (setting)
+            postSettingChange(*setting);
     });
     return box;
 }
@@ -209,9 +208,9 @@ QCheckBox* ClipBrowserSettings::checkBox(const QString& key) const
     return nullptr;
 }
 
-void ClipBrowserSettings::postLayoutChange(QLatin1StringView what)
+void ClipBrowserSettings::postSettingChange(BrowserSetting setting)
 {
-    Q_EMIT m_services.guiUpdates.browserLayoutChange(what);
+    Q_EMIT m_services.guiUpdates.browserSettingChanged(setting);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,7 +224,7 @@ void ClipBrowserSettings::layoutClicked(int chosen)
             m_services.settings.setBool(kLayoutChoices[size_t(index)].key, false);
     for (int index = 0; index < kLayouts; ++index)
         showState(m_layouts[size_t(index)], index == chosen);
-    postLayoutChange(BrowserLayoutChange::Layout);
+    postSettingChange(BrowserSetting::layout);
 }
 
 void ClipBrowserSettings::zoomClicked(int chosen)
@@ -234,7 +233,7 @@ void ClipBrowserSettings::zoomClicked(int chosen)
         m_services.settings.setBool(kZoomChoices[size_t(index)].key, index == chosen);
     for (int index = 0; index < kZoomSteps; ++index)
         showState(m_zooms[size_t(index)], index == chosen);
-    postLayoutChange(BrowserLayoutChange::ZoomScale);
+    postSettingChange(BrowserSetting::zoom);
 }
 
 void ClipBrowserSettings::sizeMoved(bool width)
@@ -256,7 +255,7 @@ void ClipBrowserSettings::sizeMoved(bool width)
         m_services.settings.setInteger(otherKey, size);
     }
     m_services.settings.setInteger(movedKey, size);
-    postLayoutChange(width ? BrowserLayoutChange::Width : BrowserLayoutChange::Height);
+    postSettingChange(width ? BrowserSetting::width : BrowserSetting::height);
 }
 
 void ClipBrowserSettings::gapMoved()
@@ -264,14 +263,14 @@ void ClipBrowserSettings::gapMoved()
     const int gap = m_gapSlider->value();
     m_gapLabel->setText(QStringLiteral("Gap = %1").arg(gap));
     m_services.settings.setInteger(DefaultsKey::CBBoxGap, gap);
-    postLayoutChange(BrowserLayoutChange::Gap);
+    postSettingChange(BrowserSetting::gap);
 }
 
 void ClipBrowserSettings::positionChosen(int which)
 {
     QComboBox* chosen = m_positions[size_t(which)];
     storeSelectedTitle(m_services.settings, DefaultsKey::CursorAgainstSide, chosen);
-    postLayoutChange(BrowserLayoutChange::Position);
+    postSettingChange(BrowserSetting::position);
     const QString title = selectedTitle(chosen);
     selectTitle(m_positions[size_t(1 - which)],
                 title.isNull() ? QString(CursorSide::Right) : title);

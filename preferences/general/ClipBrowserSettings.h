@@ -5,7 +5,10 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <vector>
+
+enum class BrowserSetting;
 
 class KeyComboRecorder;
 class QCheckBox;
@@ -54,7 +57,7 @@ private:
         QCheckBox* box;
     };
     QCheckBox* addBox(QLayout* into, const QString& title, const QString& key,
-                      QLatin1StringView posts);
+                      std::optional<BrowserSetting> setting);
     void layoutClicked(int index);
     void zoomClicked(int index);
     void sizeMoved(bool width);
@@ -63,7 +66,7 @@ private:
     void showFrontmostClicked();
     void recorderChanged(const KeyCombo& combo);
     void recorderCleared();
-    void postLayoutChange(QLatin1StringView what);
+    void postSettingChange(BrowserSetting setting);
 
     const GeneralPaneServices& m_services;
     std::array<QRadioButton*, kLayouts> m_layouts{};

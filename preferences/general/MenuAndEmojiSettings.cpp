@@ -3,7 +3,6 @@
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/utilities/AlertHelpers.h"
 #include "foundation/vocabulary/AlertText.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "preferences/controls/ClipWidthValidator.h"

@@ -2,7 +2,6 @@
 
 #include "app/windows/GuiUpdateRequests.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
@@ -321,7 +320,7 @@ void HotKeysPane::sideChosen(int which)
 {
     QComboBox* chosen = m_sides[size_t(which)];
     storeSelectedTitle(m_services.settings, DefaultsKey::CursorAgainstSide, chosen);
-    Q_EMIT m_services.guiUpdates.browserLayoutChange(QString(BrowserLayoutChange::Position));
+    Q_EMIT m_services.guiUpdates.browserSettingChanged(BrowserSetting::position);
     const QString title = selectedTitle(chosen);
     selectTitle(m_sides[size_t(1 - which)], title.isNull() ? QString(CursorSide::Right) : title);
 }

@@ -175,8 +175,8 @@ TEST_F(BrowserStateTest, ArrowKeys)
              makeSet(QStringLiteral("W"), 1)});
     auto state = makeState();
     state->loadSettings();
-    // Right and Left move the highlight through the channel, and are taken
-    // unless "ClipSound" is on.
+    // Right and Left move the highlight, and are taken unless "ClipSound"
+    // is on.
     EXPECT_FALSE(state->handleKeyDown(Qt::Key_Right));
     EXPECT_EQ(highlighted(*state), QList<qint64>{1});
     settings->setBool(QString(DefaultsKey::ClipSound), true);
@@ -201,7 +201,7 @@ TEST_F(BrowserStateTest, ArrowKeys)
     EXPECT_TRUE(state->handleKeyDown(Qt::Key_A));
 }
 
-TEST_F(BrowserStateTest, LayoutMessages)
+TEST_F(BrowserStateTest, SettingChanges)
 {
     setSets({makeSet(QStringLiteral("History"), 3)});
     auto state = makeState();
@@ -210,46 +210,47 @@ TEST_F(BrowserStateTest, LayoutMessages)
 
     settings->setBool(QString(DefaultsKey::CBPairSquare), true);
     settings->setInteger(QString(DefaultsKey::CBBoxWidth), 150);
-    state->handleLayoutChange(QStringLiteral("Width"));
+    state->followSetting(BrowserSetting::width);
     EXPECT_EQ(state->clipBoxWidth, 150);
     EXPECT_EQ(state->clipBoxHeight, 150);
     settings->setInteger(QString(DefaultsKey::CBBoxHeight), 80);
-    state->handleLayoutChange(QStringLiteral("Height"));
+    state->followSetting(BrowserSetting::height);
     EXPECT_EQ(state->clipBoxWidth, 80);
     EXPECT_EQ(state->clipBoxHeight, 80);
     EXPECT_EQ(placements.size(), 2);
 
     settings->setInteger(QString(DefaultsKey::CBBoxGap), 3);
-    state->handleLayoutChange(QStringLiteral("Gap"));
+    state->followSetting(BrowserSetting::gap);
     EXPECT_EQ(state->clipBoxSpace, 3);
     EXPECT_EQ(placements.size(), 2); // no new placement for the gap
 
     settings->setBool(QString(DefaultsKey::EightXSize), true);
-    state->handleLayoutChange(QStringLiteral("ZoomScale"));
+    state->followSetting(BrowserSetting::zoom);
     EXPECT_EQ(state->selectedScale, 160);
     settings->setBool(QString(DefaultsKey::CBAppIcon), true);
-    state->handleLayoutChange(QStringLiteral("AppIcon"));
+    state->followSetting(BrowserSetting::appIcon);
     EXPECT_TRUE(state->showAppIcon);
     settings->setBool(QString(DefaultsKey::CBAppTitle), true);
-    state->handleLayoutChange(QStringLiteral("TrigTitle"));
+    state->followSetting(BrowserSetting::title);
     EXPECT_TRUE(state->showTitle);
     settings->setBool(QString(DefaultsKey::CBAppTrigger), false);
-    state->handleLayoutChange(QStringLiteral("Trigger"));
+    state->followSetting(BrowserSetting::trigger);
     EXPECT_FALSE(state->showTrigger);
 
     settings->setString(QString(DefaultsKey::CursorAgainstSide), QStringLiteral("Right"));
-    state->handleLayoutChange(QStringLiteral("Position"));
+    state->followSetting(BrowserSetting::position);
     EXPECT_EQ(state->displayPosition, QStringLiteral("Right"));
     EXPECT_TRUE(state->isVertical());
     EXPECT_EQ(placements.last(), QStringLiteral("Right History"));
 
-    // "Layout" changes nothing and loads nothing; anything else reloads.
+    // The layout changes nothing and loads nothing; a change of the clips
+    // reloads.
     int reloads = 0;
     QObject::connect(model.get(), &BrowserModel::changed, [&reloads] { ++reloads; });
-    state->handleLayoutChange(QStringLiteral("Layout"));
+    state->followSetting(BrowserSetting::layout);
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(state->selcClipSet->clipList.size(), 3);
-    state->handleLayoutChange(QStringLiteral("RefreshGUI"));
+    Q_EMIT guiUpdates.browserClipsChanged();
     EXPECT_EQ(reloads, 1);
     // The model without a store reloads empty: the shown set stays.
     EXPECT_TRUE(model->clipSetList.isEmpty());
@@ -287,7 +288,7 @@ TEST_F(BrowserStateTest, BadInputStillShowsTheStrip)
     EXPECT_EQ(state->selcClipSet->clipList.size(), 4);
 }
 
-TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
+TEST_F(BrowserStateTest, ChangesFromAWorkerArriveOnTheGuiThread)
 {
     setSets({makeSet(QStringLiteral("History"), 3)});
     auto state = makeState();
@@ -295,8 +296,9 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
     QThread* handledOn = nullptr;
     QObject::connect(state.get(), &ClipBrowserState::changed,
                      [&handledOn] { handledOn = QThread::currentThread(); });
-    QThread* worker = QThread::create(
-        [this] { Q_EMIT guiUpdates.browserLayoutChange(QStringLiteral("RightFocusDirection")); });
+    settings->setInteger(QString(DefaultsKey::CBBoxGap), 7);
+    QThread* worker =
+        QThread::create([this] { Q_EMIT guiUpdates.browserSettingChanged(BrowserSetting::gap); });
     worker->start();
     worker->wait();
     delete worker;
@@ -305,9 +307,8 @@ TEST_F(BrowserStateTest, MessagesFromAWorkerArriveOnTheGuiThread)
     while (!handledOn && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(handledOn, QCoreApplication::instance()->thread());
-    EXPECT_EQ(highlighted(*state), QList<qint64>{1});
-    // A message without a text is ignored; tearDown empties the model.
-    Q_EMIT guiUpdates.browserLayoutChange(QString());
+    EXPECT_EQ(state->clipBoxSpace, 7);
+    // tearDown empties the model.
     state->tearDown();
     EXPECT_TRUE(model->clipSetList.isEmpty());
 }

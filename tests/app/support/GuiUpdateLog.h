@@ -12,7 +12,7 @@
 // or "name:argument:argument". A clip is written as its text. The string
 // requests keep the old channel names the tests have always used:
 // SaveClip,
-// refreshMainMenu, browserLayoutDidChange, UpdateStatsGUI, maxClipsDidChange.
+// refreshMainMenu, UpdateStatsGUI, maxClipsDidChange.
 class GuiUpdateLog {
 public:
     explicit GuiUpdateLog(GuiUpdateRequests& requests)
@@ -31,7 +31,8 @@ public:
         record(requests, &R::clipRowColoursChanged, "clipRowColoursChanged");
         record(requests, &R::clipSetCommand, "clipSetCommand");
         record(requests, &R::detailColumnToggleRequested, "detailColumnToggleRequested");
-        record(requests, &R::browserLayoutChange, "browserLayoutDidChange");
+        record(requests, &R::browserClipsChanged, "browserClipsChanged");
+        record(requests, &R::browserSettingChanged, "browserSettingChanged");
         record(requests, &R::clipSaveRequested, "SaveClip");
         record(requests, &R::trayMenuRefresh, "refreshMainMenu");
         record(requests, &R::statisticsChanged, "UpdateStatsGUI");
@@ -55,7 +56,6 @@ public:
 
     QStringList entries;
 
-private:
     static QString describe(const QString& text) { return text; }
     static QString describe(const Clip& clip) { return clip.clipText; }
     static QString describe(ClipListCommand command)
@@ -65,6 +65,30 @@ private:
             return QStringLiteral("newClip");
         case ClipListCommand::deleteClip:
             return QStringLiteral("deleteClip");
+        }
+        return QString();
+    }
+    static QString describe(BrowserSetting setting)
+    {
+        switch (setting) {
+        case BrowserSetting::layout:
+            return QStringLiteral("layout");
+        case BrowserSetting::position:
+            return QStringLiteral("position");
+        case BrowserSetting::width:
+            return QStringLiteral("width");
+        case BrowserSetting::height:
+            return QStringLiteral("height");
+        case BrowserSetting::gap:
+            return QStringLiteral("gap");
+        case BrowserSetting::zoom:
+            return QStringLiteral("zoom");
+        case BrowserSetting::trigger:
+            return QStringLiteral("trigger");
+        case BrowserSetting::title:
+            return QStringLiteral("title");
+        case BrowserSetting::appIcon:
+            return QStringLiteral("appIcon");
         }
         return QString();
     }
@@ -84,6 +108,7 @@ private:
     }
     static QString describe(const QDateTime& date) { return date.toString(Qt::ISODateWithMs); }
 
+private:
     template <typename... Args>
     void record(GuiUpdateRequests& r, void (GuiUpdateRequests::*signal)(Args...), const char* name)
     {

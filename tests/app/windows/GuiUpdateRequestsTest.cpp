@@ -32,15 +32,15 @@ struct Case {
 const Case kCases[] = {
     {"clipAdded",
      [](StoreEvents& store) { Q_EMIT store.clipAdded(QStringLiteral("Work"), clipOfText("new")); },
-     {"clipAdded:Work:new", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+     {"clipAdded:Work:new", "browserClipsChanged", "refreshMainMenu"}},
     {"clipDeleted",
      [](StoreEvents& store) {
          Q_EMIT store.clipDeleted(QStringLiteral("Work"), clipOfText("old"));
      },
-     {"clipDeleted:Work:old", "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}},
+     {"clipDeleted:Work:old", "browserClipsChanged", "refreshMainMenu"}},
     {"clipsReloaded",
      [](StoreEvents& store) { Q_EMIT store.clipsReloaded(); },
-     {"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}},
+     {"clipManagerReload", "browserClipsChanged"}},
     {"menuContentChanged",
      [](StoreEvents& store) { Q_EMIT store.menuContentChanged(); },
      {"refreshMainMenu"}},
@@ -103,9 +103,9 @@ TEST(GuiUpdateRequestsTest, AChangeMadeByAWorkerArrivesOnTheGuiThreadInOrder)
     EXPECT_TRUE(log.entries.isEmpty());
     ASSERT_TRUE(waitFor([&] { return log.entries.size() == 7; }));
     EXPECT_EQ(log.entries,
-              (QStringList{"clipAdded:History:copied", "browserLayoutDidChange:RefreshGUI",
-                           "refreshMainMenu", "refreshMainMenu", "clipDeleted:Work:gone",
-                           "browserLayoutDidChange:RefreshGUI", "refreshMainMenu"}));
+              (QStringList{"clipAdded:History:copied", "browserClipsChanged", "refreshMainMenu",
+                           "refreshMainMenu", "clipDeleted:Work:gone", "browserClipsChanged",
+                           "refreshMainMenu"}));
     ASSERT_EQ(threads.size(), 5);
     for (QThread* thread : threads)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());

@@ -17,7 +17,6 @@
 #include "foundation/accessibility/AccessibleControls.h"
 #include "foundation/utilities/ImageHelpers.h"
 #include "foundation/vocabulary/ClipboardTypes.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "platform/core/Settings.h"
 #include "store/controller/ClipStore.h"

@@ -4,7 +4,6 @@
 #include "foundation/vocabulary/DateFormats.h"
 #include "foundation/vocabulary/DateVariables.h"
 #include "foundation/vocabulary/HotKeyIDs.h"
-#include "foundation/vocabulary/NotificationNames.h"
 #include "foundation/vocabulary/SettingsKeys.h"
 #include "foundation/vocabulary/UiTitles.h"
 #include "foundation/vocabulary/WebLinks.h"
@@ -32,22 +31,6 @@ const std::vector<Row> kDistributedNotificationNameRows{
     {DistributedNotificationName::FileSharedAccepted, "com.corvalstone.fileSharedAccepted"},
     {DistributedNotificationName::FileSharedDone, "com.corvalstone.fileSharedDone"},
     {DistributedNotificationName::FileSharedNotShared, "com.corvalstone.fileSharedNotShared"},
-};
-const std::vector<Row> kBrowserLayoutChangeRows{
-    {BrowserLayoutChange::RefreshGUI, "RefreshGUI"},
-    {BrowserLayoutChange::Layout, "Layout"},
-    {BrowserLayoutChange::Position, "Position"},
-    {BrowserLayoutChange::Width, "Width"},
-    {BrowserLayoutChange::Height, "Height"},
-    {BrowserLayoutChange::Gap, "Gap"},
-    {BrowserLayoutChange::RightFocusDirection, "RightFocusDirection"},
-    {BrowserLayoutChange::LeftFocusDirection, "LeftFocusDirection"},
-    {BrowserLayoutChange::UpFocusDirection, "UpFocusDirection"},
-    {BrowserLayoutChange::DownFocusDirection, "DownFocusDirection"},
-    {BrowserLayoutChange::Trigger, "Trigger"},
-    {BrowserLayoutChange::TrigTitle, "TrigTitle"},
-    {BrowserLayoutChange::AppIcon, "AppIcon"},
-    {BrowserLayoutChange::ZoomScale, "ZoomScale"},
 };
 const std::vector<Row> kClipboardTypeRows{
     {ClipboardType::String, "public.utf8-plain-text"},
@@ -367,13 +350,6 @@ void expectDistinct(const std::vector<Row>& rows)
 TEST(VocabularyTest, InstanceMessageNamesAreExact)
 {
     expectExact(kDistributedNotificationNameRows);
-}
-
-TEST(VocabularyTest, NotificationMessagesAreExact)
-{
-    expectExact(kBrowserLayoutChangeRows);
-    expectDistinct(kBrowserLayoutChangeRows);
-    EXPECT_EQ(kBrowserLayoutChangeRows.size(), 14u);
 }
 
 TEST(VocabularyTest, ClipboardTypesAreExact)

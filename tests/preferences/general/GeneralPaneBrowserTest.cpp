@@ -72,7 +72,7 @@ TEST_F(GeneralBrowserTest, ALayoutChoiceStoresAllFourKeysAndPostsOnce)
     click(browser().layoutButton(1));
     EXPECT_EQ(layoutKeys(), (QList<bool>{false, true, false, false}));
     EXPECT_EQ(shownLayout(), (QList<bool>{false, true, false, false}));
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Layout")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged layout")});
     EXPECT_EQ(storedInFile(QStringLiteral("SpreadSheetLayout")).typeId(), QMetaType::Bool);
 }
 
@@ -84,7 +84,7 @@ TEST_F(GeneralBrowserTest, AZoomChoiceStoresAllFiveKeysAndPostsOnce)
         stored << storedInFile(QString::fromLatin1(key)).toBool();
     EXPECT_EQ(stored, (QList<bool>{false, false, true, false, false}));
     EXPECT_EQ(shownZoom(), stored);
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange ZoomScale")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged zoom")});
 }
 
 TEST_F(GeneralBrowserTest, TheRefreshShowsTheFirstLayoutAndZoomThatIsOn)
@@ -137,20 +137,20 @@ TEST_F(GeneralBrowserTest, PairSquareMovesBothSizesAndPostsOnlyTheMovedOne)
     EXPECT_EQ(browser().heightSlider()->value(), 150);
     EXPECT_EQ(browser().heightLabel()->text(), QStringLiteral("Height = 150"));
     EXPECT_EQ(browser().widthLabel()->text(), QStringLiteral("Width = 150"));
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Width")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged width")});
 
     click(pane().findChild<QCheckBox*>(QStringLiteral("CBPairSquare")));
     posted.clear();
     browser().heightSlider()->setValue(90);
     EXPECT_EQ(storedInFile(DefaultsKey::CBBoxHeight).toLongLong(), 90);
     EXPECT_EQ(storedInFile(DefaultsKey::CBBoxWidth).toLongLong(), 150);
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Height")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged height")});
 
     posted.clear();
     browser().gapSlider()->setValue(25);
     EXPECT_EQ(browser().gapLabel()->text(), QStringLiteral("Gap = 25"));
     EXPECT_EQ(storedInFile(DefaultsKey::CBBoxGap).toLongLong(), 25);
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Gap")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged gap")});
 }
 
 TEST_F(GeneralBrowserTest, ABoxSizeBelowOneIsRepairedToOneHundred)
@@ -178,7 +178,7 @@ TEST_F(GeneralBrowserTest, TheTwoSidePopUpsShowOneSetting)
             EXPECT_EQ(storedInFile(DefaultsKey::CursorAgainstSide).toString(),
                       QString::fromLatin1(side));
             EXPECT_EQ((chosen == first ? second : first)->currentText(), QString::fromLatin1(side));
-            EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Position")});
+            EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged position")});
         }
     }
     settings.removeObject(DefaultsKey::CursorAgainstSide);

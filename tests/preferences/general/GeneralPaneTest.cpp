@@ -114,9 +114,9 @@ TEST_F(GeneralPaneTest, BoxesThatTellOthersPostWithTheirObject)
         {"ShowClipTitlePreview", "refreshMainMenu"},
         {"ShowClipTriggerPreview", "refreshMainMenu"},
         {"ClipsetColorize", "clipRowColoursChanged"},
-        {"CBAppTrigger", "browserLayoutDidChange Trigger"},
-        {"CBAppTitle", "browserLayoutDidChange TrigTitle"},
-        {"CBAppIcon", "browserLayoutDidChange AppIcon"},
+        {"CBAppTrigger", "browserSettingChanged trigger"},
+        {"CBAppTitle", "browserSettingChanged title"},
+        {"CBAppIcon", "browserSettingChanged appIcon"},
     };
     for (const Case& c : cases) {
         posted.clear();

@@ -11,6 +11,7 @@
 #include "preferences/hotkeys/HotKeysPane.h"
 #include "preferences/hotkeys/MenuHotKeyChoice.h"
 #include "preferences/window/AccessiblePreferences.h"
+#include "tests/app/support/GuiUpdateLog.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -41,9 +42,10 @@ protected:
         writeFirstRunSettings();
         center.setKeyComboForKeyPress(kKeyJ, kSuperAlt, superAltJ);
         center.setKeyComboForKeyPress(kKeyK, kSuperAlt, superAltK);
-        QObject::connect(&guiUpdates, &GuiUpdateRequests::browserLayoutChange, &observers,
-                         [this](const QString& note) {
-                             posted << QStringLiteral("browserLayoutDidChange ") + note;
+        QObject::connect(&guiUpdates, &GuiUpdateRequests::browserSettingChanged, &observers,
+                         [this](BrowserSetting setting) {
+                             posted << QStringLiteral("browserSettingChanged ") +
+                                           GuiUpdateLog::describe(setting);
                          });
     }
     HotKeysPane& pane(bool withShell = true)
@@ -261,7 +263,7 @@ TEST_F(HotKeysPaneTest, TheSidePopUpsMirrorEachOtherAndAnnounceThePosition)
     Q_EMIT second->activated(second->currentIndex());
     EXPECT_EQ(settings.stringForKey(DefaultsKey::CursorAgainstSide), QStringLiteral("Top/Center"));
     EXPECT_EQ(pane().sidePopUp(0)->currentText(), QStringLiteral("Top/Center"));
-    EXPECT_EQ(posted, QStringList{QStringLiteral("browserLayoutDidChange Position")});
+    EXPECT_EQ(posted, QStringList{QStringLiteral("browserSettingChanged position")});
 }
 
 TEST_F(HotKeysPaneTest, TheBoxesStoreTheirStateAndTheAppendBoxArmsCtrlAltC)

@@ -45,9 +45,8 @@ protected:
         using R = GuiUpdateRequests;
         QObject::connect(&guiUpdates, &R::clipManagerReload, &observerOwner,
                          [this] { posted << QStringLiteral("clipManagerReload"); });
-        QObject::connect(
-            &guiUpdates, &R::browserLayoutChange, &observerOwner,
-            [this](const QString& m) { posted << QStringLiteral("browserLayoutDidChange:") + m; });
+        QObject::connect(&guiUpdates, &R::browserClipsChanged, &observerOwner,
+                         [this] { posted << QStringLiteral("browserClipsChanged"); });
         QObject::connect(&guiUpdates, &R::trayMenuRefresh, &observerOwner,
                          [this] { posted << QStringLiteral("refreshMainMenu"); });
         QObject::connect(&guiUpdates, &R::statisticsChanged, &observerOwner,
@@ -231,7 +230,7 @@ TEST_F(AdvancedPaneTest, LoweringTheClipsLimitAsksHowManyGoAndKeepsTheNewest)
     EXPECT_EQ(kept.back(), "clip 30");
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), 50);
     EXPECT_TRUE(posted.contains("clipManagerReload"));
-    EXPECT_TRUE(posted.contains("browserLayoutDidChange:RefreshGUI"));
+    EXPECT_TRUE(posted.contains("browserClipsChanged"));
 }
 
 TEST_F(AdvancedPaneTest, RaisingWarnsAboutMemoryAndAFirstChoiceNeitherWarnsNorTrims)
@@ -262,8 +261,7 @@ TEST_F(AdvancedPaneTest, RaisingWarnsAboutMemoryAndAFirstChoiceNeitherWarnsNorTr
         EXPECT_EQ(asked, c.alerts) << c.what;
         EXPECT_EQ(store->clipsCount(setNamed("History")), c.left) << c.what;
         EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipsLimit), c.chosen) << c.what;
-        EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}))
-            << c.what;
+        EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserClipsChanged"})) << c.what;
     }
 }
 
@@ -276,7 +274,7 @@ TEST_F(AdvancedPaneTest, TheClipSetLimitIsStoredAndDeletesNoClipSet)
     pick("clipsetLimitPopupBtn", 10);
     EXPECT_EQ(settings->integerForKey(DefaultsKey::ClipSetLimit), 10);
     EXPECT_EQ(store->clipSetsCount(), 4);
-    EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserLayoutDidChange:RefreshGUI"}));
+    EXPECT_EQ(posted, (QStringList{"clipManagerReload", "browserClipsChanged"}));
 }
 
 TEST_F(AdvancedPaneTest, ResetAsksFirstAndKeepsClipsExclusionsAndScripts)

@@ -1,5 +1,7 @@
 #include "PreferencesFixture.h"
 
+#include "tests/app/support/GuiUpdateLog.h"
+
 #include "preferences/general/GeneralPane.h"
 
 #include <QAbstractButton>
@@ -23,7 +25,10 @@ PreferencesFixture::PreferencesFixture()
     alone(&R::clipManagerReload, "clipManagerReload");
     alone(&R::trayMenuRefresh, "refreshMainMenu");
     alone(&R::clipRowColoursChanged, "clipRowColoursChanged");
-    withArgument(&R::browserLayoutChange, "browserLayoutDidChange");
+    QObject::connect(
+        &guiUpdates, &R::browserSettingChanged, &observers, [this](BrowserSetting setting) {
+            posted << QStringLiteral("browserSettingChanged ") + GuiUpdateLog::describe(setting);
+        });
     alone(&R::clipLimitChanged, "maxClipsDidChange");
 }
 
