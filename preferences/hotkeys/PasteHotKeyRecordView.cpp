@@ -186,10 +186,6 @@ bool PasteHotKeyRecordView::beginRecording()
     if (m_recording)
         return true;
     update();
-    if (delegate && !delegate->shouldBeginRecording(this)) {
-        QApplication::beep();
-        return false;
-    }
     m_recording = true;
     Q_EMIT recordingChanged(true);
     return true;
@@ -205,8 +201,6 @@ void PasteHotKeyRecordView::endRecording()
     m_recording = false;
     Q_EMIT recordingChanged(false);
     update();
-    if (delegate)
-        delegate->didEndRecording(this);
 }
 
 void PasteHotKeyRecordView::clearAndEndRecording()
@@ -214,25 +208,19 @@ void PasteHotKeyRecordView::clearAndEndRecording()
     m_combo.reset();
     m_inputModifiers = 0;
     update();
-    if (didChange)
-        didChange(std::nullopt);
-    if (delegate)
-        delegate->didClearCombination(this);
+    Q_EMIT combinationCleared();
     endRecording();
 }
 
 bool PasteHotKeyRecordView::mayRecord(const KeyCombo& combo)
 {
-    return !delegate || delegate->canRecordCombination(this, combo);
+    return !acceptsCombination || acceptsCombination(combo);
 }
 
 void PasteHotKeyRecordView::record(const KeyCombo& combo)
 {
     m_combo = combo;
-    if (didChange)
-        didChange(combo);
-    if (delegate)
-        delegate->didChangeCombination(this, combo);
+    Q_EMIT combinationRecorded(combo);
     endRecording();
 }
 

@@ -9,20 +9,8 @@
 #include <optional>
 
 class HotKeyCenter;
-class PasteHotKeyRecordView;
 class QToolButton;
 class Settings;
-
-// Told by a PasteHotKeyRecordView what happens; every answer defaults to yes.
-class PasteHotKeyRecordViewDelegate {
-public:
-    virtual ~PasteHotKeyRecordViewDelegate() = default;
-    virtual bool shouldBeginRecording(PasteHotKeyRecordView*) { return true; }
-    virtual bool canRecordCombination(PasteHotKeyRecordView*, const KeyCombo&) { return true; }
-    virtual void didClearCombination(PasteHotKeyRecordView*) {}
-    virtual void didChangeCombination(PasteHotKeyRecordView*, const KeyCombo&) {}
-    virtual void didEndRecording(PasteHotKeyRecordView*) {}
-};
 
 // Records the modifier of a paste hot key: a rounded box showing the four
 // modifiers (Shift, Super, Alt, Ctrl), those of the combination in the tint
@@ -51,8 +39,8 @@ public:
     ~PasteHotKeyRecordView() override;
 
     int currId = 0;
-    PasteHotKeyRecordViewDelegate* delegate = nullptr;
-    std::function<void(const std::optional<KeyCombo>&)> didChange;
+    // Whether a combination may be recorded; unset: every one may.
+    std::function<bool(const KeyCombo&)> acceptsCombination;
 
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& colour);
@@ -86,6 +74,10 @@ public:
 
 Q_SIGNALS:
     void recordingChanged(bool recording);
+    // A combination was recorded (the recording then ends).
+    void combinationRecorded(const KeyCombo& combo);
+    // The clear button emptied the box (the recording then ends).
+    void combinationCleared();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

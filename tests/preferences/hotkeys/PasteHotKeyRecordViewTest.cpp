@@ -18,18 +18,23 @@ namespace {
 
 constexpr quint32 kKeyK = 45, kKeyF5 = 71;
 
-class Recorder : public PasteHotKeyRecordViewDelegate {
+// What the view tells, and whether it may take double taps.
+class Recorder : public QObject {
 public:
-    bool canRecordCombination(PasteHotKeyRecordView*, const KeyCombo& combo) override
+    explicit Recorder(PasteHotKeyRecordView& view)
     {
-        return !(refuseDoubleTaps && combo.doubledModifiers());
+        view.acceptsCombination = [this](const KeyCombo& combo) {
+            return !(refuseDoubleTaps && combo.doubledModifiers());
+        };
+        connect(&view, &PasteHotKeyRecordView::combinationCleared, this,
+                [this] { reports << "cleared"; });
+        connect(&view, &PasteHotKeyRecordView::combinationRecorded, this,
+                [this](const KeyCombo& combo) { reports << "changed " + combo.displayString(); });
+        connect(&view, &PasteHotKeyRecordView::recordingChanged, this, [this](bool recording) {
+            if (!recording)
+                reports << "ended";
+        });
     }
-    void didClearCombination(PasteHotKeyRecordView*) override { reports << "cleared"; }
-    void didChangeCombination(PasteHotKeyRecordView*, const KeyCombo& combo) override
-    {
-        reports << "changed " + combo.displayString();
-    }
-    void didEndRecording(PasteHotKeyRecordView*) override { reports << "ended"; }
     bool refuseDoubleTaps = false;
     QStringList reports;
 };
@@ -41,7 +46,6 @@ protected:
         center.setKeyComboForKeyPress(kKeyK, 0x4, *KeyCombo::make(40, CarbonCommandKey));
         center.setKeyComboForKeyPress(kKeyK, 0, *KeyCombo::make(40, 0));
         center.setKeyComboForKeyPress(kKeyF5, 0, *KeyCombo::make(96, 0));
-        view.delegate = &delegate;
         view.resize(200, 28);
     }
     void key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scan = 0,
@@ -59,8 +63,8 @@ protected:
     QTemporaryDir dir;
     Settings settings{dir.filePath(QStringLiteral("settings.plist"))};
     FakeHotKeyCenter center;
-    Recorder delegate;
     PasteHotKeyRecordView view{&center, &settings};
+    Recorder recorder{view};
 };
 
 TEST_F(PasteHotKeyRecordViewTest, ALoneModifierIsTakenAsItsDoubleTapAndItsCodeStored)
@@ -83,7 +87,7 @@ TEST_F(PasteHotKeyRecordViewTest, ALoneModifierIsTakenAsItsDoubleTapAndItsCodeSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settingsKey);
-        delegate.reports.clear();
+        recorder.reports.clear();
         view.currId = c.currId;
         ASSERT_TRUE(view.beginRecording());
         press(c.key, Qt::NoModifier);
@@ -91,7 +95,7 @@ TEST_F(PasteHotKeyRecordViewTest, ALoneModifierIsTakenAsItsDoubleTapAndItsCodeSt
         EXPECT_EQ(view.keyCombo(), KeyCombo::doubleTap(c.flag));
         EXPECT_EQ(settings.integerForKey(QString::fromLatin1(c.settingsKey)), c.code);
         release(c.key, c.modifier);
-        EXPECT_EQ(delegate.reports.size(), 2) << delegate.reports.join(',').toStdString();
+        EXPECT_EQ(recorder.reports.size(), 2) << recorder.reports.join(',').toStdString();
         EXPECT_EQ(view.shownModifiers(), c.flag);
     }
 }
@@ -104,12 +108,12 @@ TEST_F(PasteHotKeyRecordViewTest, AChordAndItsReleaseRecordNothing)
     release(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier); // Ctrl still held
     EXPECT_TRUE(view.isRecording());
     EXPECT_FALSE(view.keyCombo().has_value());
-    EXPECT_TRUE(delegate.reports.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(PasteHotKeyRecordViewTest, KeysWithModifiersAndFunctionKeysAreOrdinaryCombinations)
 {
-    delegate.refuseDoubleTaps = true;
+    recorder.refuseDoubleTaps = true;
     view.beginRecording();
     press(Qt::Key_Control, Qt::NoModifier);
     EXPECT_TRUE(view.isRecording());
@@ -134,14 +138,11 @@ TEST_F(PasteHotKeyRecordViewTest, SpaceStartsEscapeEndsAndTheClearButtonClears)
 
     view.setKeyCombo(KeyCombo::doubleTap(EventModifierOption));
     settings.setInteger(QStringLiteral("MULTIPLEClipPastingKey"), 3);
-    std::optional<KeyCombo> told = KeyCombo::make(0, 0);
-    view.didChange = [&](const std::optional<KeyCombo>& combo) { told = combo; };
     view.beginRecording();
-    delegate.reports.clear();
+    recorder.reports.clear();
     view.clearButton()->click();
     EXPECT_FALSE(view.keyCombo().has_value());
-    EXPECT_FALSE(told.has_value());
-    EXPECT_EQ(delegate.reports, (QStringList{"cleared", "ended"}));
+    EXPECT_EQ(recorder.reports, (QStringList{"cleared", "ended"}));
     EXPECT_EQ(settings.integerForKey(QStringLiteral("MULTIPLEClipPastingKey")), 3);
 }
 
