@@ -9,7 +9,7 @@
 #include "menus/rows/TrayClipRow.h"
 #include "menus/rows/TrayClipRowView.h"
 #include "menus/tray/FilterMenuItemView.h"
-#include "menus/tray/Menu.h"
+#include "menus/tray/HighlightableItems.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 
