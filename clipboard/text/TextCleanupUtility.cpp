@@ -157,7 +157,7 @@ private:
 
 } // namespace
 
-void TextCleanupUtility::DoInterpretHtml(QString& text)
+void TextCleanupUtility::interpretHtml(QString& text)
 {
     TokenIndex tags(u'<', u'>');
     tags.scan(text);
@@ -175,7 +175,7 @@ QString TextCleanupUtility::cleanAndUnwrapText(const QString& text)
 {
     QString s = text;
     replaceOnce(s, u"\r", u"\n");
-    DoInterpretHtml(s);
+    interpretHtml(s);
     replaceRepeatedly(s, u"  ", u" ");
     s.prepend(u'\n');
     replaceRepeatedly(s, u"> >", u">");

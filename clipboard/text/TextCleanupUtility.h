@@ -14,7 +14,7 @@ public:
     static QString cleanAndUnwrapText(const QString& text);
     // The HTML step alone, in place: a fixed list of tags removed or turned
     // into line breaks, a fixed list of character references decoded.
-    static void DoInterpretHtml(QString& text);
+    static void interpretHtml(QString& text);
 };
 
 // One replacement pass: every non-overlapping occurrence of the pattern,

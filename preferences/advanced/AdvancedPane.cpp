@@ -179,18 +179,18 @@ QWidget* AdvancedPane::buildResetTab()
     const Row rows[] = {
         {"Reset Settings", "resetSettingsBtn",
          "Every setting to its first value; clips, excluded applications and scripts kept.",
-         &ResetAndLimitsActions::OnResetSettingsClicked},
+         &ResetAndLimitsActions::resetSettings},
         {"Reset Scripts", "resetScriptsBtn", "Removes every stored script.",
-         &ResetAndLimitsActions::OnResetScriptsClicked},
+         &ResetAndLimitsActions::resetScripts},
         {"Clear History", "clearHistoryBtn", "Deletes every clip of History.",
-         &ResetAndLimitsActions::OnClearAllHistoryClipsClicked},
+         &ResetAndLimitsActions::clearHistoryClips},
         {"Clear Favorites", "clearFavoritesBtn", "Deletes every clip of Favorites.",
-         &ResetAndLimitsActions::OnClearAllFavouritesClipsClicked},
+         &ResetAndLimitsActions::clearFavoriteClips},
         {"Clear All Clip Sets", "clearAllClipsetsBtn",
          "Deletes every clip and every clip set but History and Favorites.",
-         &ResetAndLimitsActions::OnClearAllClipSetsClicked},
+         &ResetAndLimitsActions::clearAllClipSets},
         {"Show Settings File", "showPreferencesBtn", "Shows the settings file in the file manager.",
-         &ResetAndLimitsActions::OnShowPreferencesClicked},
+         &ResetAndLimitsActions::revealSettingsFile},
     };
     int line = 0;
     for (const Row& row : rows) {

@@ -37,7 +37,7 @@ ResetAndLimitsActions::ResetAndLimitsActions(const AdvancedPaneServices& service
     : QObject(parent), m_services(services)
 {}
 
-void ResetAndLimitsActions::OnResetSettingsClicked()
+void ResetAndLimitsActions::resetSettings()
 {
     if (!m_services.resetSettings)
         return;
@@ -62,7 +62,7 @@ void ResetAndLimitsActions::OnResetSettingsClicked()
     m_services.alert.run(AlertRequest{QString(), kSettingsReset, {QStringLiteral("OK")}});
 }
 
-void ResetAndLimitsActions::OnResetScriptsClicked()
+void ResetAndLimitsActions::resetScripts()
 {
     if (!showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::ReplaceAllScripts,
                           QStringLiteral("Ok"), QStringLiteral("Cancel")))
@@ -71,7 +71,7 @@ void ResetAndLimitsActions::OnResetScriptsClicked()
     m_services.settings.synchronize();
 }
 
-void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
+void ResetAndLimitsActions::clearHistoryClips()
 {
     if (m_services.clearAllHistoryClips) {
         m_services.clearAllHistoryClips();
@@ -84,7 +84,7 @@ void ResetAndLimitsActions::OnClearAllHistoryClipsClicked()
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
-void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
+void ResetAndLimitsActions::clearFavoriteClips()
 {
     if (!m_services.clipSets || !showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                                                   AlertText::DeleteAllFavoriteClips,
@@ -94,7 +94,7 @@ void ResetAndLimitsActions::OnClearAllFavouritesClipsClicked()
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
-void ResetAndLimitsActions::OnClearAllClipSetsClicked()
+void ResetAndLimitsActions::clearAllClipSets()
 {
     if (!m_services.clipSets ||
         !showConfirmAlert(m_services.alert, QStringLiteral("Warning"), AlertText::DeleteAllClipSets,
@@ -104,7 +104,7 @@ void ResetAndLimitsActions::OnClearAllClipSetsClicked()
     Q_EMIT m_services.guiUpdates.statisticsChanged();
 }
 
-void ResetAndLimitsActions::OnShowPreferencesClicked()
+void ResetAndLimitsActions::revealSettingsFile()
 {
     revealFileInFileManager(m_services.settings.filePath(), m_services.desktopApps);
 }

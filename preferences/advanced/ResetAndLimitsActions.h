@@ -19,12 +19,12 @@ class ResetAndLimitsActions : public QObject {
 public:
     explicit ResetAndLimitsActions(const AdvancedPaneServices& services, QObject* parent = nullptr);
 
-    void OnResetSettingsClicked();
-    void OnResetScriptsClicked();
-    void OnClearAllHistoryClipsClicked();
-    void OnClearAllFavouritesClipsClicked();
-    void OnClearAllClipSetsClicked();
-    void OnShowPreferencesClicked();
+    void resetSettings();
+    void resetScripts();
+    void clearHistoryClips();
+    void clearFavoriteClips();
+    void clearAllClipSets();
+    void revealSettingsFile();
     void clipSetLimitClicked(QComboBox* popUp);
     void clipsLimitClicked(QComboBox* popUp);
 

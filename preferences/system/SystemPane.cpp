@@ -105,12 +105,11 @@ SystemPane::SystemPane(const SystemPaneServices& services, QWidget* parent)
     column->addLayout(legal);
     column->addStretch(1);
 
-    connect(m_loginLaunchBtn, &QCheckBox::clicked, this, &SystemPane::OnLaunchAtLoginClicked);
-    connect(m_showInDockBtn, &QCheckBox::clicked, this, &SystemPane::OnShowIconMenuInDockClicked);
-    connect(m_checkUpdateBtn, &QCheckBox::clicked, this,
-            &SystemPane::OnAutomaticallyCheckUpdatesClicked);
-    connect(m_updaterMenu, &QComboBox::activated, this, &SystemPane::OnUpdateTimeIntervalClicked);
-    connect(m_checkUpdateNowBtn, &QPushButton::clicked, this, &SystemPane::OnCheckUpdatesClicked);
+    connect(m_loginLaunchBtn, &QCheckBox::clicked, this, &SystemPane::launchAtLoginToggled);
+    connect(m_showInDockBtn, &QCheckBox::clicked, this, &SystemPane::showInTaskbarToggled);
+    connect(m_checkUpdateBtn, &QCheckBox::clicked, this, &SystemPane::automaticUpdateChecksToggled);
+    connect(m_updaterMenu, &QComboBox::activated, this, &SystemPane::updateIntervalChosen);
+    connect(m_checkUpdateNowBtn, &QPushButton::clicked, this, &SystemPane::checkForUpdatesNow);
     connect(testBtn, &QPushButton::clicked, this, &SystemPane::onTestDriveClicked);
     connect(privacy, &QPushButton::clicked, this,
             [this] { m_services.desktopApps.openUrl(WebLink::url(WebLink::Legal)); });
@@ -154,7 +153,7 @@ void SystemPane::prepareToShow()
     m_webServices->load();
 }
 
-void SystemPane::OnLaunchAtLoginClicked()
+void SystemPane::launchAtLoginToggled()
 {
     const bool on = m_loginLaunchBtn->isChecked();
     m_services.settings.setBool(DefaultsKey::OpenAtLogin, on);
@@ -167,7 +166,7 @@ void SystemPane::OnLaunchAtLoginClicked()
         m_services.loginItem->disable();
 }
 
-void SystemPane::OnShowIconMenuInDockClicked()
+void SystemPane::showInTaskbarToggled()
 {
     const bool on = m_showInDockBtn->isChecked();
     m_services.settings.setBool(DefaultsKey::ShowInDock, on);
@@ -176,7 +175,7 @@ void SystemPane::OnShowIconMenuInDockClicked()
         m_services.showInTaskbar(on);
 }
 
-void SystemPane::OnAutomaticallyCheckUpdatesClicked()
+void SystemPane::automaticUpdateChecksToggled()
 {
     const bool on = m_checkUpdateBtn->isChecked();
     m_updaterMenu->setEnabled(on);
@@ -184,7 +183,7 @@ void SystemPane::OnAutomaticallyCheckUpdatesClicked()
         m_services.updater->setAutomaticallyChecksForUpdates(on);
 }
 
-void SystemPane::OnUpdateTimeIntervalClicked()
+void SystemPane::updateIntervalChosen()
 {
     const int seconds =
         m_updaterMenu->currentIndex() < 0 ? kIntervals[0] : m_updaterMenu->currentData().toInt();
@@ -192,7 +191,7 @@ void SystemPane::OnUpdateTimeIntervalClicked()
         m_services.updater->setUpdateCheckInterval(seconds);
 }
 
-void SystemPane::OnCheckUpdatesClicked()
+void SystemPane::checkForUpdatesNow()
 {
     if (m_services.updater)
         m_services.updater->checkForUpdates();

@@ -51,11 +51,11 @@ public:
 
     void prepareToShow() override;
 
-    void OnLaunchAtLoginClicked();
-    void OnShowIconMenuInDockClicked();
-    void OnAutomaticallyCheckUpdatesClicked();
-    void OnUpdateTimeIntervalClicked();
-    void OnCheckUpdatesClicked();
+    void launchAtLoginToggled();
+    void showInTaskbarToggled();
+    void automaticUpdateChecksToggled();
+    void updateIntervalChosen();
+    void checkForUpdatesNow();
     void onTestDriveClicked();
     void uploadFileToDrive(const QString& path);
     // The drop zone's file.

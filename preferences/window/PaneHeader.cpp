@@ -83,7 +83,7 @@ PaneHeader::PaneHeader(const PaneHeaderServices& services, std::function<QUrl()>
     layout->addWidget(m_copyBtn);
     layout->addStretch(1);
     layout->addWidget(m_helpBtn);
-    connect(m_versionNoBtn, &QPushButton::clicked, this, &PaneHeader::OnVersionNoClicked);
+    connect(m_versionNoBtn, &QPushButton::clicked, this, &PaneHeader::openChangeLog);
     connect(m_copyBtn, &QPushButton::clicked, this, &PaneHeader::onCopyClicked);
     connect(m_helpBtn, &QToolButton::clicked, this, &PaneHeader::helpButtonClicked);
     setVersionTitle();
@@ -96,7 +96,7 @@ void PaneHeader::setVersionTitle()
     m_versionNoBtn->setText(appVersionTitle());
 }
 
-void PaneHeader::OnVersionNoClicked()
+void PaneHeader::openChangeLog()
 {
     const QUrl page = WebLink::url(WebLink::ChangeLog);
     if (page.isValid())

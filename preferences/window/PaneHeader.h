@@ -35,7 +35,7 @@ public:
     // Titles the version button with the program's version.
     void setVersionTitle();
 
-    void OnVersionNoClicked();
+    void openChangeLog();
     void onCopyClicked();
     void helpButtonClicked();
 

@@ -35,7 +35,7 @@ class InterpretHtml : public ::testing::TestWithParam<TextCase> {};
 TEST_P(InterpretHtml, ReplacesOnlyTheListedMarkup)
 {
     QString text = q(GetParam().input);
-    TextCleanupUtility::DoInterpretHtml(text);
+    TextCleanupUtility::interpretHtml(text);
     EXPECT_EQ(text, q(GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(

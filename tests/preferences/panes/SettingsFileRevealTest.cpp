@@ -129,7 +129,7 @@ TEST_F(SettingsFileRevealTest, TheAdvancedPanesButtonShowsTheSettingsFile)
     ASSERT_TRUE(QFile::exists(settingsFile));
     AdvancedPaneServices services{desktop.services()};
     ResetAndLimitsActions actions(services);
-    actions.OnShowPreferencesClicked();
+    actions.revealSettingsFile();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.calls.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.calls.front().uris,
               QStringList{QUrl::fromLocalFile(QFileInfo(settingsFile).absoluteFilePath())
