@@ -135,11 +135,11 @@ void ClipMenuActions::incrementActionUsedCount()
 // ---------------------------------------------------------------------------
 // Building
 
-QAction* ClipMenuActions::addItem(QMenu* menu, const QString& title, const char* selector)
+QAction* ClipMenuActions::addItem(QMenu* menu, const QString& title, const char* name)
 {
     QAction* action = menu->addAction(menuText(title));
-    if (selector)
-        action->setObjectName(QString::fromLatin1(selector));
+    if (name)
+        action->setObjectName(QString::fromLatin1(name));
     else
         action->setEnabled(false);
     return action;
@@ -167,46 +167,44 @@ void ClipMenuActions::buildActionMenu(QMenu* menu)
         });
     }
 
-    auto act = [this](QMenu* into, const QString& title, const char* selector,
+    auto act = [this](QMenu* into, const QString& title, const char* name,
                       void (ClipMenuActions::*slot)()) {
-        QAction* action = addItem(into, title, selector);
+        QAction* action = addItem(into, title, name);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
 
     // Head.
-    act(menu, ActionTitle::Pin, "pinToFrontClip:", &ClipMenuActions::pinToFrontClip);
-    act(menu, MenuTitle::GrabOCRText, "GrabOCRAction:", &ClipMenuActions::GrabOCRAction);
+    act(menu, ActionTitle::Pin, "pinClip", &ClipMenuActions::pinClip);
+    act(menu, MenuTitle::GrabOCRText, "captureScreenText", &ClipMenuActions::captureScreenText);
     if (!isImageClip())
-        act(menu, MenuTitle::emoji(), "EmojiAction", &ClipMenuActions::EmojiAction);
+        act(menu, MenuTitle::emoji(), "showEmojiPicker", &ClipMenuActions::showEmojiPicker);
     if (isKind(clipCategory, ClipKind::Svg))
-        act(menu, ActionTitle::Svg, "SVGActionWithSender:", &ClipMenuActions::SvgActionWithSender);
+        act(menu, ActionTitle::Svg, "openSvg", &ClipMenuActions::openSvg);
     shareMenu = menu->addMenu(menuText(ActionTitle::ShareTo));
     addMoveToClipSet(menu);
 
     // The kind's own section.
     if (isImageClip()) {
-        act(menu, ActionTitle::ResizeImage, "resizeImage:", &ClipMenuActions::resizeImage);
+        act(menu, ActionTitle::ResizeImage, "resizeImage", &ClipMenuActions::resizeImage);
     } else if (isKind(clipCategory, ClipKind::URL)) {
-        act(menu, MenuTitle::PasteAsPlainText,
-            "pastePlainTextClicked:", &ClipMenuActions::pastePlainTextClicked);
+        act(menu, MenuTitle::PasteAsPlainText, "pastePlainText", &ClipMenuActions::pastePlainText);
         QMenu* url = menu->addMenu(menuText(ActionTitle::URL));
-        auto transform = [this, url](const QString& title, const char* selector,
+        auto transform = [this, url](const QString& title, const char* name,
                                      void (ClipboardTransforms::*body)(const QString&)) {
-            connect(addItem(url, title, selector), &QAction::triggered, this,
+            connect(addItem(url, title, name), &QAction::triggered, this,
                     [this, body] { runTextTransform(body); });
         };
-        transform(ActionTitle::ShortenURL, "shortenURL:", &ClipboardTransforms::shortenURL);
-        transform(ActionTitle::URLToQRCode, "urlToQrCode:", &ClipboardTransforms::urlToQRCode);
+        transform(ActionTitle::ShortenURL, "shortenURL", &ClipboardTransforms::shortenURL);
+        transform(ActionTitle::URLToQRCode, "urlToQRCode", &ClipboardTransforms::urlToQRCode);
     } else {
         addTextSection(menu);
     }
 
     // Tail.
-    act(menu, ActionTitle::Symbols, "symbols:", &ClipMenuActions::symbols);
-    act(menu, ActionTitle::cloudLink(),
-        "saveToiCloudClicked:", &ClipMenuActions::saveToCloudClicked);
-    act(menu, ActionTitle::AI, "tessarineAIClicked:", &ClipMenuActions::tessarineAIClicked);
+    act(menu, ActionTitle::Symbols, "openSymbols", &ClipMenuActions::openSymbols);
+    act(menu, ActionTitle::cloudLink(), "saveToCloud", &ClipMenuActions::saveToCloud);
+    act(menu, ActionTitle::AI, "showAIWindow", &ClipMenuActions::showAIWindow);
 }
 
 void ClipMenuActions::addMoveToClipSet(QMenu* menu)
@@ -217,92 +215,91 @@ void ClipMenuActions::addMoveToClipSet(QMenu* menu)
     for (const ClipSet& clipSet : m_services.clips->fetchAllClipSets()) {
         if (clipSetName && clipSet.name == *clipSetName)
             continue;
-        QAction* item = addItem(move, clipSet.name, "clipsetSelected:");
+        QAction* item = addItem(move, clipSet.name, "moveToClipSet");
         item->setData(clipSet.name);
-        connect(item, &QAction::triggered, this, [this, item] { clipSetSelected(item); });
+        connect(item, &QAction::triggered, this, [this, item] { moveToClipSet(item); });
     }
 }
 
 void ClipMenuActions::addTextSection(QMenu* menu)
 {
     using T = ClipboardTransforms;
-    auto transform = [this](QMenu* into, const QString& title, const char* selector,
+    auto transform = [this](QMenu* into, const QString& title, const char* name,
                             void (T::*body)(const QString&)) {
-        connect(addItem(into, title, selector), &QAction::triggered, this,
+        connect(addItem(into, title, name), &QAction::triggered, this,
                 [this, body] { runTextTransform(body); });
     };
-    auto act = [this](QMenu* into, const QString& title, const char* selector,
+    auto act = [this](QMenu* into, const QString& title, const char* name,
                       void (ClipMenuActions::*slot)()) {
-        connect(addItem(into, title, selector), &QAction::triggered, this, slot);
+        connect(addItem(into, title, name), &QAction::triggered, this, slot);
     };
     auto submenu = [menu](const QString& title) { return menu->addMenu(menuText(title)); };
 
-    act(menu, MenuTitle::PasteAsPlainText,
-        "pastePlainTextClicked:", &ClipMenuActions::pastePlainTextClicked);
-    act(menu, ActionTitle::Translate, "translate:", &ClipMenuActions::translate);
+    act(menu, MenuTitle::PasteAsPlainText, "pastePlainText", &ClipMenuActions::pastePlainText);
+    act(menu, ActionTitle::Translate, "translate", &ClipMenuActions::translate);
 
     QMenu* caseMenu = submenu(ActionTitle::Case);
-    transform(caseMenu, ActionTitle::Uppercase, "uppercase:", &T::uppercaseText);
-    transform(caseMenu, ActionTitle::Lowercase, "lowercase:", &T::lowercaseText);
-    transform(caseMenu, ActionTitle::WordCase, "WordCase:", &T::wordCaseText);
-    transform(caseMenu, ActionTitle::SentenceCase, "Sentencecase:", &T::sentenceCaseText);
-    transform(caseMenu, ActionTitle::TitleCase, "TitleCase:", &T::titleCaseText);
-    transform(caseMenu, ActionTitle::NutCase, "NutCase:", &T::nutCaseText);
+    transform(caseMenu, ActionTitle::Uppercase, "uppercaseText", &T::uppercaseText);
+    transform(caseMenu, ActionTitle::Lowercase, "lowercaseText", &T::lowercaseText);
+    transform(caseMenu, ActionTitle::WordCase, "wordCaseText", &T::wordCaseText);
+    transform(caseMenu, ActionTitle::SentenceCase, "sentenceCaseText", &T::sentenceCaseText);
+    transform(caseMenu, ActionTitle::TitleCase, "titleCaseText", &T::titleCaseText);
+    transform(caseMenu, ActionTitle::NutCase, "nutCaseText", &T::nutCaseText);
 
     QMenu* clean = submenu(ActionTitle::Clean);
-    transform(clean, ActionTitle::CleanAndUnwrap,
-              "cleanAndUnwrapTextClicked:", &T::cleanAndUnwrapText);
-    transform(clean, ActionTitle::RemoveDuplicateLines,
-              "removeDuplicateLines:", &T::removeDuplicateLines);
-    transform(clean, ActionTitle::RemoveEmptyLines, "removeEmptyLines:", &T::removeEmptyLines);
-    transform(clean, ActionTitle::RemoveLineNumbers, "removeLineNumbers:", &T::removeLineNumbers);
-    transform(clean, ActionTitle::RemoveQuotePrefixes,
-              "removeQuotePrefixes:", &T::removeQuotePrefixes);
-    transform(clean, ActionTitle::RemoveWhiteSpaces, "removeWhiteSpaces:", &T::removeWhiteSpaces);
+    transform(clean, ActionTitle::CleanAndUnwrap, "cleanAndUnwrapText", &T::cleanAndUnwrapText);
+    transform(clean, ActionTitle::RemoveDuplicateLines, "removeDuplicateLines",
+              &T::removeDuplicateLines);
+    transform(clean, ActionTitle::RemoveEmptyLines, "removeEmptyLines", &T::removeEmptyLines);
+    transform(clean, ActionTitle::RemoveLineNumbers, "removeLineNumbers", &T::removeLineNumbers);
+    transform(clean, ActionTitle::RemoveQuotePrefixes, "removeQuotePrefixes",
+              &T::removeQuotePrefixes);
+    transform(clean, ActionTitle::RemoveWhiteSpaces, "removeWhiteSpaces", &T::removeWhiteSpaces);
     addItem(clean, ActionTitle::RemoveLinesContaining, nullptr);
-    transform(clean, ActionTitle::RemoveNumbers,
-              "RemoveNumericCharacters:", &T::removeNumericCharacters);
-    transform(clean, ActionTitle::RemoveNonNumeric,
-              "RemoveNonNumericCharacters:", &T::removeNonNumericCharacters);
-    transform(clean, ActionTitle::RemoveMultipleSpaces,
-              "RemoveMultipleSpaces:", &T::removeMultipleSpaces);
+    transform(clean, ActionTitle::RemoveNumbers, "removeNumericCharacters",
+              &T::removeNumericCharacters);
+    transform(clean, ActionTitle::RemoveNonNumeric, "removeNonNumericCharacters",
+              &T::removeNonNumericCharacters);
+    transform(clean, ActionTitle::RemoveMultipleSpaces, "removeMultipleSpaces",
+              &T::removeMultipleSpaces);
 
     QMenu* convert = submenu(ActionTitle::Convert);
-    transform(convert, ActionTitle::Emojify, "emojify:", &T::emojify);
-    transform(convert, ActionTitle::NumbersToWords, "numbersToWord:", &T::numbersToWords);
+    transform(convert, ActionTitle::Emojify, "emojify", &T::emojify);
+    transform(convert, ActionTitle::NumbersToWords, "numbersToWords", &T::numbersToWords);
     addItem(convert, ActionTitle::WordsToNumbers, nullptr);
-    transform(convert, ActionTitle::UpsideDown, "upsideDownText:", &T::upsideDownText);
-    transform(convert, ActionTitle::Reversed, "reverseText:", &T::reverseText);
+    transform(convert, ActionTitle::UpsideDown, "upsideDownText", &T::upsideDownText);
+    transform(convert, ActionTitle::Reversed, "reverseText", &T::reverseText);
     addItem(convert, ActionTitle::Summarize, nullptr);
 
     QMenu* extract = submenu(ActionTitle::Extract);
-    transform(extract, ActionTitle::EmailAddresses,
-              "extractEmailAddress:", &T::extractEmailAddresses);
+    transform(extract, ActionTitle::EmailAddresses, "extractEmailAddresses",
+              &T::extractEmailAddresses);
     addItem(extract, ActionTitle::Dates, nullptr);
     addItem(extract, ActionTitle::PhoneNumbers, nullptr);
-    transform(extract, ActionTitle::URLs, "extractURLs:", &T::extractURLs);
+    transform(extract, ActionTitle::URLs, "extractURLs", &T::extractURLs);
 
     QMenu* insert = submenu(ActionTitle::Insert);
-    transform(insert, ActionTitle::Date, "date:", &T::insertDate);
-    transform(insert, ActionTitle::Time, "time:", &T::insertTime);
-    transform(insert, ActionTitle::DateAndTime, "dateAndTime:", &T::insertDateAndTime);
-    transform(insert, ActionTitle::HashTag, "hashTag:", &T::hashTagWords);
-    act(insert, ActionTitle::StartLineEndLine,
-        "startLineEndLine:", &ClipMenuActions::startLineEndLine);
+    transform(insert, ActionTitle::Date, "insertDate", &T::insertDate);
+    transform(insert, ActionTitle::Time, "insertTime", &T::insertTime);
+    transform(insert, ActionTitle::DateAndTime, "insertDateAndTime", &T::insertDateAndTime);
+    transform(insert, ActionTitle::HashTag, "hashTagWords", &T::hashTagWords);
+    act(insert, ActionTitle::StartLineEndLine, "startLineEndLine",
+        &ClipMenuActions::startLineEndLine);
 
     QMenu* sort = submenu(ActionTitle::Sort);
-    transform(sort, ActionTitle::SortAscending, "sortTextByLine:", &T::sortLinesAscending);
-    transform(sort, ActionTitle::SortDescending,
-              "sortTextByLineDescending:", &T::sortLinesDescending);
+    transform(sort, ActionTitle::SortAscending, "sortLinesAscending", &T::sortLinesAscending);
+    transform(sort, ActionTitle::SortDescending, "sortLinesDescending", &T::sortLinesDescending);
 
     QMenu* count = submenu(ActionTitle::Count);
-    transform(count, ActionTitle::WordCount, "wordCountAndFrequency:", &T::wordCountAndFrequency);
+    transform(count, ActionTitle::WordCount, "wordCountAndFrequency", &T::wordCountAndFrequency);
 
     QMenu* quotes = submenu(ActionTitle::Quotes);
-    connect(addItem(quotes, ActionTitle::SingleToDouble, "singleToDouble:"), &QAction::triggered,
-            this, [this] { replaceQuotes(QLatin1Char('\''), QLatin1Char('"')); });
-    connect(addItem(quotes, ActionTitle::DoubleToSingle, "doubleToSingle:"), &QAction::triggered,
-            this, [this] { replaceQuotes(QLatin1Char('"'), QLatin1Char('\'')); });
+    connect(addItem(quotes, ActionTitle::SingleToDouble, "singleToDoubleQuotes"),
+            &QAction::triggered, this,
+            [this] { replaceQuotes(QLatin1Char('\''), QLatin1Char('"')); });
+    connect(addItem(quotes, ActionTitle::DoubleToSingle, "doubleToSingleQuotes"),
+            &QAction::triggered, this,
+            [this] { replaceQuotes(QLatin1Char('"'), QLatin1Char('\'')); });
 }
 
 // ---------------------------------------------------------------------------
@@ -345,17 +342,17 @@ void ClipMenuActions::loadOpenWithMenu(QMenu* menu, const QString& kind)
         if (shownTitles.contains(title))
             title = QStringLiteral("%1 (%2)").arg(title, application.name);
         shownTitles.insert(title);
-        QAction* item = addItem(list, title, "openWithClicked:");
+        QAction* item = addItem(list, title, "openWith");
         item->setData(application.appId.isEmpty() ? application.url : application.appId);
         item->setIcon(QIcon(QPixmap::fromImage(
             app.icon.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-        connect(item, &QAction::triggered, this, [this, item] { openWithClicked(item); });
+        connect(item, &QAction::triggered, this, [this, item] { openWith(item); });
         if (app.isDefault)
             list->addSeparator();
     }
     list->addSeparator();
-    connect(addItem(list, MenuTitle::Other, "otherItemClicked:"), &QAction::triggered, this,
-            &ClipMenuActions::otherItemClicked);
+    connect(addItem(list, MenuTitle::Other, "openWithOther"), &QAction::triggered, this,
+            &ClipMenuActions::openWithOther);
 }
 
 void ClipMenuActions::loadShareMenu(QMenu* menu)
@@ -368,24 +365,24 @@ void ClipMenuActions::loadShareMenu(QMenu* menu)
     // A picture is not decoded to open the menu: that it has one is enough.
     const bool hasContent = image ? hasPicture() : !text.isEmpty();
 
-    QAction* email = addItem(menu, ActionTitle::email(), "emailClicked:");
+    QAction* email = addItem(menu, ActionTitle::email(), "emailClip");
     email->setEnabled(hasContent && m_services.temporaryFiles);
-    connect(email, &QAction::triggered, this, &ClipMenuActions::emailClicked);
-    QAction* save = addItem(menu, ActionTitle::saveToFile(), "saveToFileClicked:");
+    connect(email, &QAction::triggered, this, &ClipMenuActions::emailClip);
+    QAction* save = addItem(menu, ActionTitle::saveToFile(), "saveToFile");
     save->setEnabled((image && hasPicture()) ||
                      !clipFileFormats({image ? clipDict.value_or(ClipDictionary())
                                              : dictionary().value_or(ClipDictionary()),
                                        text, image ? mainImage.value_or(QImage()) : QImage()})
                           .isEmpty());
-    connect(save, &QAction::triggered, this, &ClipMenuActions::saveToFileClicked);
+    connect(save, &QAction::triggered, this, &ClipMenuActions::saveToFile);
     // The paste service takes texts, once it has been given a key.
     if (!image && !text.isEmpty() && m_services.pasteService &&
         m_services.pasteService->hasDeveloperKey())
-        connect(addItem(menu, ActionTitle::Pastebin, "postToPastebinClicked:"), &QAction::triggered,
-                this, &ClipMenuActions::postToPastebinClicked);
+        connect(addItem(menu, ActionTitle::Pastebin, "postToPasteService"), &QAction::triggered,
+                this, &ClipMenuActions::postToPasteService);
 }
 
-void ClipMenuActions::openWithClicked(QAction* item)
+void ClipMenuActions::openWith(QAction* item)
 {
     if (!item)
         return;
@@ -423,7 +420,7 @@ void ClipMenuActions::openClipWith(const ApplicationInfo& application, bool coun
         incrementActionUsedCount();
 }
 
-void ClipMenuActions::otherItemClicked()
+void ClipMenuActions::openWithOther()
 {
     const std::optional<OtherAppDialog::Choice> choice =
         m_services.dialogs.chooseApplication
@@ -446,7 +443,7 @@ void ClipMenuActions::defaultSettingsCheckBox()
     qInfo("default settings check box");
 }
 
-void ClipMenuActions::emailClicked()
+void ClipMenuActions::emailClip()
 {
     if (!m_services.temporaryFiles)
         return;
@@ -456,7 +453,7 @@ void ClipMenuActions::emailClicked()
         shareByEmail(readClipText(), QImage(), *m_services.temporaryFiles);
 }
 
-void ClipMenuActions::saveToFileClicked()
+void ClipMenuActions::saveToFile()
 {
     const bool image = isImageClip();
     const ClipFileSource source{dictionary().value_or(ClipDictionary()),
@@ -510,7 +507,7 @@ void ClipMenuActions::deleteClipInClipManager()
     Q_EMIT m_services.guiUpdates.clipListCommand(ClipListCommand::deleteClip);
 }
 
-void ClipMenuActions::pinToFrontClip()
+void ClipMenuActions::pinClip()
 {
     if (isImageClip()) {
         if (!needs("The pinned clip window", bool(m_services.windows.pinImage)))
@@ -533,7 +530,7 @@ void ClipMenuActions::pinToFrontClip()
     m_services.windows.pinText(formatted ? *formatted : AttributedText::plain(*clipAttr));
 }
 
-void ClipMenuActions::GrabOCRAction()
+void ClipMenuActions::captureScreenText()
 {
     // The X server lets every client read the screen: there is no
     // permission to ask for first.
@@ -543,7 +540,7 @@ void ClipMenuActions::GrabOCRAction()
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::EmojiAction()
+void ClipMenuActions::showEmojiPicker()
 {
     if (!needs("The emoji picker", bool(m_services.windows.showEmojiPicker)))
         return;
@@ -551,7 +548,7 @@ void ClipMenuActions::EmojiAction()
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::SvgActionWithSender()
+void ClipMenuActions::openSvg()
 {
     if (!needs("The SVG window", bool(m_services.windows.openSvg)))
         return;
@@ -563,7 +560,7 @@ void ClipMenuActions::SvgActionWithSender()
         m_services.windows.openSvg(svgURL);
 }
 
-void ClipMenuActions::postToPastebinClicked()
+void ClipMenuActions::postToPasteService()
 {
     const QString text = readClipText();
     if (text.isEmpty()) {
@@ -589,7 +586,7 @@ void ClipMenuActions::postToPastebinClicked()
         });
 }
 
-void ClipMenuActions::clipSetSelected(QAction* item)
+void ClipMenuActions::moveToClipSet(QAction* item)
 {
     if (!item || !m_services.store)
         return;
@@ -609,7 +606,7 @@ void ClipMenuActions::runTextTransform(void (ClipboardTransforms::*transform)(co
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::pastePlainTextClicked()
+void ClipMenuActions::pastePlainText()
 {
     const QString text = readClipText();
     if (text.isEmpty())
@@ -663,19 +660,19 @@ void ClipMenuActions::resizeImage()
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::symbols()
+void ClipMenuActions::openSymbols()
 {
     m_services.desktopApps.openUrl(QUrl(QString(WebLink::SymbolCharacters)));
     incrementActionUsedCount();
 }
 
-void ClipMenuActions::tessarineAIClicked()
+void ClipMenuActions::showAIWindow()
 {
     if (needs("The AI window", bool(m_services.windows.showAIWindow)))
         m_services.windows.showAIWindow();
 }
 
-void ClipMenuActions::saveToCloudClicked()
+void ClipMenuActions::saveToCloud()
 {
     if (!needs("Links for clips", m_services.cloudLink != nullptr))
         return;

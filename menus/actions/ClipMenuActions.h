@@ -32,8 +32,9 @@ struct ClipMenuActionServices;
 // that open a window of a subsystem that isn't there yet print one console
 // line. Each completed action the user chose adds one to "ActionUsedCount".
 //
-// Every item's object name is its action's selector ("uppercase:"), so the
-// other subsystems and the tests can find it.
+// Every item's object name is the name of the function it runs
+// ("uppercaseText", "pinClip"), so the other subsystems and the tests can
+// find it.
 class ClipMenuActions : public QObject {
     Q_OBJECT
 public:
@@ -78,28 +79,28 @@ public:
     void loadOpenWithMenu(QMenu* menu, const QString& kind);
     void loadShareMenu(QMenu* menu);
 
-    // --- Actions, by selector ------------------------------------------
+    // --- Actions ----------------------------------------------------------
     void newClipInClipManager();
     void deleteClipInClipManager();
-    void pinToFrontClip();
-    void GrabOCRAction();
-    void EmojiAction();
-    void SvgActionWithSender();
-    void openWithClicked(QAction* item);
-    void otherItemClicked();
+    void pinClip();
+    void captureScreenText();
+    void showEmojiPicker();
+    void openSvg();
+    void openWith(QAction* item);
+    void openWithOther();
     void defaultSettingsCheckBox();
-    void postToPastebinClicked();
-    void emailClicked();
-    void saveToFileClicked();
-    void clipSetSelected(QAction* item);
-    void pastePlainTextClicked();
+    void postToPasteService();
+    void emailClip();
+    void saveToFile();
+    void moveToClipSet(QAction* item);
+    void pastePlainText();
     void translate();
     void startLineEndLine();
     void replaceQuotes(QChar from, QChar to);
     void resizeImage();
-    void symbols();
-    void tessarineAIClicked();
-    void saveToCloudClicked();
+    void openSymbols();
+    void showAIWindow();
+    void saveToCloud();
 
     // Runs one text transformation of the clipboard engine on the clip's
     // text (the date stamps too: they insert nothing for a clip without
@@ -119,7 +120,7 @@ private:
     const std::optional<QImage>& picture();
     // Whether the clip has a picture, without decoding it.
     bool hasPicture() const;
-    QAction* addItem(QMenu* menu, const QString& title, const char* selector);
+    QAction* addItem(QMenu* menu, const QString& title, const char* name);
     void addTextSection(QMenu* menu);
     void addMoveToClipSet(QMenu* menu);
     void openClipWith(const ApplicationInfo& application, bool count);

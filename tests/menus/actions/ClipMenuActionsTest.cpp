@@ -123,11 +123,11 @@ TEST_F(ClipMenuActionsTest, SubmenusHoldTheirItemsAndUnbuiltOnesAreDisabled)
         EXPECT_FALSE(unbuilt->isEnabled()) << title;
     }
     EXPECT_TRUE(item(menu.get(), QStringLiteral("Emojify"))->isEnabled());
-    // The selectors of the other subsystems' items.
+    // The object names of the other subsystems' items.
     EXPECT_EQ(item(menu.get(), QStringLiteral("URLs/Links"))->objectName(),
-              QStringLiteral("extractURLs:"));
+              QStringLiteral("extractURLs"));
     EXPECT_EQ(item(menu.get(), QStringLiteral("Remove Numbers"))->objectName(),
-              QStringLiteral("RemoveNumericCharacters:"));
+              QStringLiteral("removeNumericCharacters"));
 }
 
 TEST_F(ClipMenuActionsTest, MoveToClipSetListsTheOtherSetsOldestFirstAndMovesTheClip)

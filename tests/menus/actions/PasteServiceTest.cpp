@@ -117,7 +117,7 @@ protected:
         host.board.clearWrites();
         ClipMenuActions* actions = buildText(text);
         const qsizetype before = server.requests.size();
-        actions->postToPastebinClicked();
+        actions->postToPasteService();
         waitFor([&] { return !alerts.requests.isEmpty() || !host.board.writes().isEmpty(); },
                 15000);
         EXPECT_LE(server.requests.size(), before + 1);
@@ -211,7 +211,7 @@ TEST_F(PasteServiceTest, AStatusOtherThan200IsAnError)
 TEST_F(PasteServiceTest, NothingIsSentWithoutTextKeyOrASafeAddress)
 {
     ClipMenuActions* actions = buildImage(testImage());
-    actions->postToPastebinClicked();
+    actions->postToPasteService();
     ASSERT_EQ(alerts.requests.size(), 1);
     EXPECT_EQ(alerts.requests.first().informativeText,
               QStringLiteral("We can only post text to Pastebin"));

@@ -181,7 +181,7 @@ TEST_F(OpenWithX11Test, ListsWhatGioListsForTextAndOpensTheClipInTheChosenApplic
     QStringList ids;
     QStringList titles;
     for (QAction* action : list->actions()) {
-        if (action->objectName() == QLatin1String("openWithClicked:")) {
+        if (action->objectName() == QLatin1String("openWith")) {
             ids << action->data().toString();
             titles << titleOfMenuText(action->text());
         }
