@@ -313,7 +313,8 @@ int CompositionRoot::start()
     connectClipboardToGui(*p.clipboard, p.guiUpdates);
 
     ShellServices services{*p.settings,     p.guiUpdates, *p.alert,     *p.desktopApps, *p.hotKeys,
-                           *p.eventMonitor, *p.keySender, *p.clipboard, *p.store};
+                           *p.eventMonitor, *p.keySender, *p.clipboard, *p.store,       *p.store,
+                           *p.store,        *p.store,     *p.store};
     services.database = p.stack.get();
     services.distributed = p.distributed.get();
     services.sound = p.sound.get();
@@ -354,8 +355,8 @@ int CompositionRoot::start()
     p.clipMenus->applicationNames = p.applicationNames.get();
     p.clipMenus->openReader = [&p] { return p.stack->openReader(); };
     plugClipMenusIntoShell(*p.shell, *p.clipMenus);
-    ClipActionsDeps actionDeps{*p.settings, p.guiUpdates,       *p.alert,         *p.desktopApps,
-                               *p.store,    *p.systemClipboard, *p.temporaryFiles};
+    ClipActionsDeps actionDeps{*p.settings, p.guiUpdates, *p.alert,           *p.desktopApps,
+                               *p.store,    *p.store,     *p.systemClipboard, *p.temporaryFiles};
     actionDeps.hotKeys = p.hotKeys.get();
     actionDeps.sharedLinks = p.sharedLinks.get();
     actionDeps.drive = p.fileSharing->drive.get();

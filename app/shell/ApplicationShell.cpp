@@ -30,7 +30,9 @@
 #include "platform/keyboard/KeyCombo.h"
 #include "platform/keyboard/KeyHold.h"
 #include "platform/keyboard/KeySender.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipSetEditor.h"
+#include "store/controller/ClipTriggers.h"
+#include "store/controller/SyncRecordStore.h"
 #include "store/folders/BackupFolderUrl.h"
 #include "store/folders/LastBackupMoment.h"
 #include "store/persistence/StoreDatabase.h"
@@ -70,7 +72,7 @@ QString documentsFolder()
 ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWindows& windows,
                                    const SyncHooks& sync, QObject* parent)
     : QObject(parent), m_services(services), m_clipboard(services.clipboard),
-      m_clipDb(services.clipDb), m_settings(services.settings), m_windows(windows), m_sync(sync)
+      m_settings(services.settings), m_windows(windows), m_sync(sync)
 {
     ShellHotKeyActions actions;
     actions.clearAllHistoryClips = [this] { clearAllHistoryClips(); };
@@ -93,7 +95,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     m_hotKeys = std::make_unique<ShellHotKeys>(services.hotKeys, m_settings, actions);
 
     TrayControllerServices controllerServices{
-        m_clipboard,          m_clipDb,       m_settings,     services.guiUpdates,
+        m_clipboard,          services.clips, m_settings,     services.guiUpdates,
         services.desktopApps, services.alert, services.sound, services.appearance};
     controllerServices.openedMenuType = [this] { return m_openedMenuType; };
     controllerServices.applicationActions.checkForUpdates = [this] { checkForUpdatesByUser(); };
@@ -111,7 +113,7 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
 
     TypedKeyMonitorTarget target;
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
-        return m_clipDb.pasteTriggerClip(typed, erase);
+        return m_services.triggers.pasteTriggerClip(typed, erase);
     };
     target.pasteClipByNumber = [this](const QString& numbers) { pasteClipByNumber(numbers); };
     target.toggleClipboard = [this] { m_clipboard.toggleClipboard(); };
@@ -119,10 +121,10 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     target.deleteHighlightedClip = [this] { m_trayController->deleteHighlightedClipRow(); };
     if (KeyHold* hold = services.keyHold) {
         target.isTrigger = [this](const QString& typed) {
-            return m_clipDb.isSwitchedOnTrigger(typed);
+            return m_services.triggers.isSwitchedOnTrigger(typed);
         };
         target.nextTriggerCharacters = [this](const QString& typed) {
-            return m_clipDb.nextTriggerCharacters(typed);
+            return m_services.triggers.nextTriggerCharacters(typed);
         };
         target.holdKeys = [hold](const QList<int>& keyCodes, const QStringList& characters) {
             hold->holdKeys(keyCodes, characters);
@@ -254,10 +256,10 @@ void ApplicationShell::completeLaunch()
 
     // Clips the user doesn't keep are gone before sync could see them.
     if (!m_settings.boolForKey(DefaultsKey::SaveClips))
-        m_clipDb.removeAllData();
+        m_services.clipSets.removeAllData();
     if (!(m_settings.boolForKey(DefaultsKey::iCloudStatus) && m_networkReachable &&
           startCloudSync()))
-        m_clipDb.ensureDefaultClipSets();
+        m_services.clipSets.ensureDefaultClipSets();
 
     m_trayController->setUpTrayIcon();
     // The tray host may come up a little after the program at login.
@@ -499,7 +501,7 @@ void ApplicationShell::pasteClipByNumber(const QString& numbers)
 void ApplicationShell::networkReachabilityChanged(bool satisfied)
 {
     m_networkReachable = satisfied;
-    m_clipDb.setNetworkReachable(satisfied);
+    m_services.syncRecords.setNetworkReachable(satisfied);
     m_startCounter = 1;
     // A network that comes back leaves the user's sync setting as it is.
     // Sync switched on but not started for want of a network starts once
@@ -529,7 +531,7 @@ void ApplicationShell::replaceCloudSync()
     // One coordinator at most: the old one stops before the new one starts.
     stopCloudSync();
     m_syncCoordinator = m_sync.makeSync();
-    m_clipDb.setSyncCoordinator(m_syncCoordinator);
+    m_services.syncRecords.setSyncCoordinator(m_syncCoordinator);
 }
 
 void ApplicationShell::stopCloudSync()
@@ -537,7 +539,7 @@ void ApplicationShell::stopCloudSync()
     if (m_syncCoordinator)
         m_syncCoordinator->reset();
     m_syncCoordinator.reset();
-    m_clipDb.setSyncCoordinator(nullptr);
+    m_services.syncRecords.setSyncCoordinator(nullptr);
 }
 
 void ApplicationShell::syncAccountChanged()

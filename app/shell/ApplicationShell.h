@@ -18,7 +18,11 @@ class Alert;
 class Appearance;
 class ClipManagerWindow;
 class Clipboard;
-class ClipStore;
+class ClipReader;
+class ClipSetEditor;
+class ClipTriggers;
+class ClipWriter;
+class SyncRecordStore;
 class StoreDatabase;
 class DayChangeWatcher;
 class InstanceMessenger;
@@ -54,7 +58,12 @@ struct ShellServices {
     GlobalEventMonitor& eventMonitor;
     KeySender& keySender;
     Clipboard& clipboard;
-    ClipStore& clipDb;
+    // The parts of the clip store the shell uses (all the same store).
+    ClipReader& clips;
+    ClipWriter& store;
+    ClipSetEditor& clipSets;
+    ClipTriggers& triggers;
+    SyncRecordStore& syncRecords;
     StoreDatabase* database = nullptr;
     InstanceMessenger* distributed = nullptr;
     Sound* sound = nullptr;
@@ -247,7 +256,6 @@ private:
 
     ShellServices m_services;
     Clipboard& m_clipboard;
-    ClipStore& m_clipDb;
     Settings& m_settings;
     FrequentEmojiDB* m_frequentEmoji = nullptr;
     float m_clipManagerWidth = 0;

@@ -16,7 +16,9 @@
 #include "platform/core/Settings.h"
 #include "platform/keyboard/HotKeyCenter.h"
 #include "platform/keyboard/KeySender.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipSetEditor.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QTimer>
 
@@ -44,7 +46,7 @@ QString paddedOk()
 
 std::vector<ClipSet> ApplicationShell::clipSetsByCreation()
 {
-    std::vector<ClipSet> sets = m_clipDb.fetchAllClipSets();
+    std::vector<ClipSet> sets = m_services.clips.fetchAllClipSets();
     std::stable_sort(sets.begin(), sets.end(), createdEarlier);
     return sets;
 }
@@ -81,7 +83,7 @@ void ApplicationShell::copyToClipSet(int number)
     if (!target)
         return;
     const qint64 limit = m_settings.integerForKey(DefaultsKey::ClipsLimit);
-    if (limit > 0 && m_clipDb.clipsCount(*target) >= limit) {
+    if (limit > 0 && m_services.clips.clipsCount(*target) >= limit) {
         Dispatch::mainAsync(this, [this] {
             m_services.alert.run(AlertRequest{QStringLiteral("Tessarine"),
                                               AlertText::ClipsLimitNeedsMemory,
@@ -134,7 +136,7 @@ void ApplicationShell::selectCopyTargetClipSet(int number)
     }
     const ClipSet& set = sets[size_t(number)];
     if (m_clipboard.copiedCliset == ClipSetName::History)
-        m_clipDb.setFirstCopy(true);
+        m_services.store.setFirstCopy(true);
     if (set.name == m_clipboard.copiedCliset)
         return;
     m_clipboard.copiedCliset = set.name;
@@ -161,7 +163,7 @@ void ApplicationShell::clearAllHistoryClips()
         if (showConfirmAlert(m_services.alert, QStringLiteral("Warning"),
                              AlertText::DeleteAllHistoryClips, QStringLiteral("Ok"),
                              QStringLiteral("Cancel")))
-            m_clipDb.removeAllHistoryClips();
+            m_services.clipSets.removeAllHistoryClips();
         return;
     }
     // The box only stops this alert; later the plain confirmation asks.
@@ -174,7 +176,7 @@ void ApplicationShell::clearAllHistoryClips()
     if (m_settings.boolForKey(DefaultsKey::SCHistoryFTOnly))
         m_settings.synchronize();
     if (answer == 0)
-        m_clipDb.removeAllHistoryClips();
+        m_services.clipSets.removeAllHistoryClips();
 }
 
 // ---------------------------------------------------------------------------

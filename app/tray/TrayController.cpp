@@ -48,9 +48,9 @@ QIcon dimmed(const QIcon& icon)
 TrayController::TrayController(const TrayControllerServices& services, const ShellWindows& windows,
                                QObject* parent)
     : QObject(parent), m_services(services), m_settings(services.settings),
-      m_clipboard(services.clipboard), m_store(services.clipsController),
+      m_clipboard(services.clipboard), m_store(services.clips),
       m_currentClipSet(ClipSetName::History), m_windows(windows),
-      m_mainMenuClips(std::make_unique<MenuClipPages>(services.clipsController))
+      m_mainMenuClips(std::make_unique<MenuClipPages>(services.clips))
 {
     m_trayIcon = new TrayIcon(this);
     m_menu = new QMenu;

@@ -36,7 +36,7 @@ struct ShellWindows;
 // What the main controller works with; none is owned.
 struct TrayControllerServices {
     Clipboard& clipboard;
-    ClipReader& clipsController;
+    ClipReader& clips;
     Settings& settings;
     GuiUpdateRequests& guiUpdates;
     DesktopApplications& desktopApps;

@@ -12,7 +12,8 @@
 #include "menus/pasteservice/PasteServiceClient.h"
 #include "menus/popup/PasteMenuRows.h"
 #include "menus/setpopup/ClipSetPopupMenuHost.h"
-#include "store/controller/ClipStore.h"
+#include "store/controller/ClipReader.h"
+#include "store/controller/ClipWriter.h"
 
 #include <QMenu>
 
@@ -29,7 +30,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     m_actionServices = std::make_unique<ClipMenuActionServices>(
         ClipMenuActionServices{deps.settings, deps.guiUpdates, deps.alert, deps.desktopApps});
     ClipMenuActionServices& actions = *m_actionServices;
-    actions.clips = &deps.store;
+    actions.clips = &deps.clips;
     actions.store = &deps.store;
     actions.transforms = &clipboard.transforms();
     actions.pastePlainText = [&clipboard](const QString& text) { clipboard.pastePlainText(text); };
@@ -55,7 +56,7 @@ ClipActionsInShell::ClipActionsInShell(const ClipActionsDeps& deps, ApplicationS
     };
 
     // The pop-up clip-set menus, on the group hot keys.
-    ClipSetPopupMenuServices menus{deps.settings, deps.store, deps.desktopApps,
+    ClipSetPopupMenuServices menus{deps.settings, deps.clips, deps.desktopApps,
                                    deps.systemClipboard};
     menus.hotKeys = deps.hotKeys;
     // Their rows are read ahead whenever the clip menus are rebuilt.

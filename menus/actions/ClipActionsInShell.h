@@ -8,7 +8,8 @@
 class Alert;
 class ApplicationShell;
 class ClipCloudLink;
-class ClipStore;
+class ClipReader;
+class ClipWriter;
 class ClipSetPopupMenuHost;
 class DriveShare;
 class HotKeyCenter;
@@ -32,7 +33,9 @@ struct ClipActionsDeps {
     GuiUpdateRequests& guiUpdates;
     Alert& alert;
     DesktopApplications& desktopApps;
-    ClipStore& store;
+    // The store's reading and writing parts (the same store).
+    ClipReader& clips;
+    ClipWriter& store;
     SystemClipboard& systemClipboard;
     TemporaryFiles& temporaryFiles;
     HotKeyCenter* hotKeys = nullptr;

@@ -60,8 +60,8 @@ void ShellFixture::createShell()
         systemClipboard, *settings, keys, &hotKeys, *store, *store, *store, environment, *alert};
     clipboard = std::make_unique<Clipboard>(engineServices);
     connectClipboardToGui(*clipboard, guiUpdates);
-    ShellServices services{*settings, guiUpdates, *alert,     desktopApps, hotKeys,
-                           monitor,   keys,       *clipboard, *store};
+    ShellServices services{*settings,  guiUpdates, *alert, desktopApps, hotKeys, monitor, keys,
+                           *clipboard, *store,     *store, *store,      *store,  *store};
     services.database = stack.get();
     services.sound = &sound;
     services.appearance = &appearance;
