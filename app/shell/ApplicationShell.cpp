@@ -104,12 +104,13 @@ ApplicationShell::ApplicationShell(const ShellServices& services, const ShellWin
     connect(m_trayController, &TrayController::statusMenuClosed, this,
             &ApplicationShell::statusMenuClosed);
     ClipManagerWindows& cmWindows = m_trayController->clipManagerWindows();
-    cmWindows.windowClosing = [this](ClipManagerWindow* window) { windowClosing(window); };
-    cmWindows.sidebarTriggered = [this](ClipManagerWindow* window) { toggleSidebar(window); };
-    cmWindows.dictationTriggered = [this](ClipManagerWindow* window) {
-        startSpeechRecording(window);
-    };
-    cmWindows.collectionEmptied = [this] { m_dictationNoticeShown = false; };
+    connect(&cmWindows, &ClipManagerWindows::windowClosing, this, &ApplicationShell::windowClosing);
+    connect(&cmWindows, &ClipManagerWindows::sidebarTriggered, this,
+            &ApplicationShell::toggleSidebar);
+    connect(&cmWindows, &ClipManagerWindows::dictationTriggered, this,
+            &ApplicationShell::startSpeechRecording);
+    connect(&cmWindows, &ClipManagerWindows::collectionEmptied, this,
+            [this] { m_dictationNoticeShown = false; });
 
     TypedKeyMonitorTarget target;
     target.pasteTriggerClip = [this](const QString& typed, int erase) {
@@ -615,11 +616,11 @@ void ApplicationShell::checkForUpdatesByUser()
 // ---------------------------------------------------------------------------
 // Clip manager windows
 
-void ApplicationShell::windowClosing(ClipManagerWindow* window)
+void ApplicationShell::windowClosing(ClipManagerWindow*)
 {
     Q_EMIT m_services.guiUpdates.clipSaveRequested();
-    m_trayController->forgetClipManagerTitled(window->windowTitle());
-    // The application that was in front before gets the focus back.
+    // The window leaves the list of clip managers right after this; the
+    // application that was in front before gets the focus back.
     if (const auto previous = m_services.desktopApps.lastForeignApplication())
         m_services.desktopApps.activateApplication(*previous);
 }

@@ -50,19 +50,13 @@ ClipManagerWindow* ClipManagerWindows::open(const ClipManagerContent& content, b
     else
         ShellWindows::unavailable("The clip manager's content");
     connect(window, &ClipManagerWindow::windowClosing, this, [this](ClipManagerWindow* closing) {
-        if (windowClosing)
-            windowClosing(closing);
-        else
-            forgetClipManagerTitled(closing->windowTitle());
+        Q_EMIT windowClosing(closing);
+        forgetClipManagerTitled(closing->windowTitle());
     });
-    connect(window, &ClipManagerWindow::sidebarTriggered, this, [this](ClipManagerWindow* w) {
-        if (sidebarTriggered)
-            sidebarTriggered(w);
-    });
-    connect(window, &ClipManagerWindow::dictationTriggered, this, [this](ClipManagerWindow* w) {
-        if (dictationTriggered)
-            dictationTriggered(w);
-    });
+    connect(window, &ClipManagerWindow::sidebarTriggered, this,
+            &ClipManagerWindows::sidebarTriggered);
+    connect(window, &ClipManagerWindow::dictationTriggered, this,
+            &ClipManagerWindows::dictationTriggered);
 
     // Centred on the screen, then moved right and down.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -125,8 +119,8 @@ void ClipManagerWindows::forgetClipManagerTitled(const QString& title)
         }
     }
     m_collection.removeAll(QPointer<ClipManagerWindow>());
-    if (m_collection.isEmpty() && collectionEmptied)
-        collectionEmptied();
+    if (m_collection.isEmpty())
+        Q_EMIT collectionEmptied();
 }
 
 void ClipManagerWindows::closeAllClipManagers()
@@ -140,6 +134,5 @@ void ClipManagerWindows::closeAllClipManagers()
         window->close();
         m_collection.removeAll(window);
     }
-    if (collectionEmptied)
-        collectionEmptied();
+    Q_EMIT collectionEmptied();
 }

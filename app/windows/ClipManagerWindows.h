@@ -26,13 +26,6 @@ public:
     void setContentSize(const QSize& size) { m_contentSize = size; }
     QSize contentSize() const { return m_contentSize; }
 
-    // The window delegate's handler of a closing window, and the toolbar's.
-    std::function<void(ClipManagerWindow*)> windowClosing;
-    std::function<void(ClipManagerWindow*)> sidebarTriggered;
-    std::function<void(ClipManagerWindow*)> dictationTriggered;
-    // The list became empty.
-    std::function<void()> collectionEmptied;
-
     void openClipManager();
     void openClipManagerOnClip(const QString& clipSetName, const QDateTime& createdDate);
     void openClipManagerForNewClipSet();
@@ -47,6 +40,16 @@ public:
     QList<ClipManagerWindow*> clipManagers() const;
     bool isEmpty() const { return clipManagers().isEmpty(); }
 
+Q_SIGNALS:
+    // A window is closing; it leaves the list right after.
+    void windowClosing(ClipManagerWindow* window);
+    // The toolbar's sidebar and dictation buttons of a window.
+    void sidebarTriggered(ClipManagerWindow* window);
+    void dictationTriggered(ClipManagerWindow* window);
+    // The list became empty.
+    void collectionEmptied();
+
+public:
     // Offset of a new window from the centre of the screen.
     static constexpr int kOffsetX = 25;
     static constexpr int kOffsetDown = 40;

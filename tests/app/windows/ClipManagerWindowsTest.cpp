@@ -21,10 +21,8 @@ protected:
             m_requests << content;
             return new QLabel(QStringLiteral("content"));
         };
-        m_windows.windowClosing = [this](ClipManagerWindow* window) {
-            m_windows.forgetClipManagerTitled(window->windowTitle());
-        };
-        m_windows.collectionEmptied = [this] { ++m_emptied; };
+        QObject::connect(&m_windows, &ClipManagerWindows::collectionEmptied, &m_owner,
+                         [this] { ++m_emptied; });
         QObject::connect(&m_guiUpdates, &GuiUpdateRequests::clipSetCommand, &m_owner,
                          [this](ClipSetCommand command) { m_posted << command; });
     }
